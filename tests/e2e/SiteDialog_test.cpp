@@ -2,7 +2,10 @@
 // new site...", a name typed in place, the local folder typed, the three tabs looked at (photographed when
 // QV_SCREENSHOTS names a folder), OK: Data/Sites.ini holds the site and the panel opens it.
 #include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
 
 #include "app/sites/engine/Sites.h"
 #include "common/QvIniFiles.h"
@@ -118,6 +121,128 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         EXPECT_EQ(SiteNames(*ini), QStringList{"Blog"});
         EXPECT_EQ(ReadSite(*ini, QStringLiteral("Blog")).LocalPath, local);
     }
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(5000);
+    }
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+}
+
+// A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the
+// host key, the browser in the server's home, "www" chosen; OK: the site's root and web address are stored and
+// both trees list their sides.
+TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
+    using namespace site_dialog_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& servers = QvRemoteServers::Get();
+    if (!servers.SshSkipReason().isEmpty() || servers.SshPort() <= 0) GTEST_SKIP() << qPrintable(servers.SshSkipReason());
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString home = servers.Home();
+    QDir(home + QStringLiteral("/www")).removeRecursively();
+    PutTestFile(home + QStringLiteral("/www/served.html"), "<p>served</p>");
+    servers.GiveToUser(home);
+    const QString local = copy.Root() + QStringLiteral("/blog");
+    PutTestFile(local + QStringLiteral("/index.html"), "<p>");
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = servers.UserName();
+    e.Password = servers.Password();
+    e.Port = servers.SshPort();
+    e.Server = 3;
+    SaveProfiles(ProfilesFilePath(copy.DataFolder), {e});
+    const QString trace = copy.TraceFile();
+    TChild process;
+    copy.Start(process, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(x.Display, window, {"Return"});
+        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
+    }
+    ASSERT_FALSE(sites.isEmpty());
+    ClickAt(x.Display, window, sites.center());
+    QThread::msleep(500);
+    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
+    QThread::msleep(500);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "30", "Blog"}, 10000);
+    Xdotool(x.Display, {"key", "Return"});
+    QRect path;
+    ASSERT_TRUE(WaitFor([&] { return (path = LastRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, path.center());
+    Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
+
+    // "...": the profile list, the host key, then the browser in the server's home.
+    const QRect browse = LastRect(trace, QStringLiteral("| btnRemotePath | Rect="));
+    ASSERT_TRUE(browse.isValid());
+    ClickAt(x.Display, dialog, browse.center());
+    qulonglong list = 0;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "FTP Profiles")) != 0; }, 10000));
+    QThread::msleep(400);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(list)});
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    qulonglong key = 0;
+    ASSERT_TRUE(WaitFor([&] { return (key = WindowByName(x.Display, "Untrusted key")) != 0; }, 15000));
+    QThread::msleep(300);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(key)});
+    Xdotool(x.Display, {"key", "--clearmodifiers", "space"});
+    QThread::msleep(200);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    qulonglong browser = 0;
+    ASSERT_TRUE(WaitFor([&] { return (browser = WindowByName(x.Display, "^Box: ")) != 0; }, 15000));
+    QRect rows;
+    ASSERT_TRUE(WaitFor([&] { return (rows = LastRect(trace, QStringLiteral("| FTPListView | Rect="))).isValid(); }, 8000));
+    QThread::msleep(300);
+    ClickAt(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
+    Xdotool(x.Display, {"type", "--delay", "60", "www"});
+    QThread::msleep(400);
+    Shot(x.Display, QStringLiteral("site-dialog-6-browser"));
+    ClickAt(x.Display, browser, LastRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Box: ") == 0; }, 8000));
+    QThread::msleep(400);
+    Shot(x.Display, QStringLiteral("site-dialog-7-remote-chosen"));
+    const QRect ok = LastRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
+    ASSERT_TRUE(ok.isValid());
+    ClickAt(x.Display, dialog, ok.center());
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
+        << ReadAll(trace).right(2000).constData();
+    {
+        auto ini = OpenSitesIni(copy.DataFolder);
+        const TSiteSettings s = ReadSite(*ini, QStringLiteral("Blog"));
+        EXPECT_EQ(s.Profile, QStringLiteral("Box"));
+        EXPECT_EQ(s.RemoteRootPath, home + QStringLiteral("/www"));
+        EXPECT_EQ(s.WebPath, QStringLiteral("http://127.0.0.1"));
+    }
+    // Both sides listed: the local tree at once, the remote tree from its button.
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>index.html"); }, 8000));
+    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote |")).center());
+    // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
+    EXPECT_TRUE(WaitFor([&] {
+        if (const qulonglong k = WindowByName(x.Display, "Untrusted key")) {
+            QThread::msleep(300);
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(k)});
+            Xdotool(x.Display, {"key", "--delay", "200", "Down", "space", "Return"});
+            QThread::msleep(500);
+        }
+        return ReadAll(trace).contains("|>served.html");
+    }, 20000)) << ReadAll(trace).right(2000).constData();
+    QThread::msleep(300);
+    Shot(x.Display, QStringLiteral("site-dialog-8-remote-tree"));
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(5000);
