@@ -11,6 +11,7 @@
 #include "common/QvIniFiles.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     servers.GiveToUser(home);
     const QString local = copy.Root() + QStringLiteral("/blog");
     PutTestFile(local + QStringLiteral("/index.html"), "<p>");
+    PutTestFile(local + QStringLiteral("/app.py"), "import os\nprint(undefined_name)\n");
     TEntry e;
     e.Name = QStringLiteral("Box");
     e.Address = QStringLiteral("localhost");
@@ -216,6 +218,51 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Box: ") == 0; }, 8000));
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-7-remote-chosen"));
+
+    // The language-server tab: New, pylsp for ".py".
+    const QString pylsp = QStandardPaths::findExecutable(QStringLiteral("pylsp"));
+    if (!pylsp.isEmpty()) {
+        ClickAt(x.Display, dialog, LastRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
+        Xdotool(x.Display, {"key", "ctrl+Tab"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "ctrl+Tab"});
+        QRect newLsp;
+        ASSERT_TRUE(WaitFor([&] { return (newLsp = LastRect(trace, QStringLiteral("Dialog Sites | btnNewLSP | Rect="))).isValid(); }, 5000));
+        ClickAt(x.Display, dialog, newLsp.center());
+        // The newest window of a title (the server and the extension dialogs share theirs).
+        auto newest = [&](const QString& Pattern) {
+            qulonglong best = 0;
+            for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", Pattern}, 3000).split(u'\n', Qt::SkipEmptyParts))
+                best = std::max(best, id.toULongLong());
+            return best;
+        };
+        qulonglong lsp = 0;
+        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| EditCommand | Rect=")).isValid() && (lsp = newest("^ ?LSP$")) != 0; }, 8000));
+        QThread::msleep(300);
+        auto typeInto = [&](qulonglong Win, const QString& Field, const QString& Text) {
+            ClickAt(x.Display, Win, LastRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
+            Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+            if (!Text.isEmpty()) Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
+        };
+        typeInto(lsp, "cboServerName", "pylsp");
+        typeInto(lsp, "EditCommand", pylsp);
+        typeInto(lsp, "EditArguments", QString());
+        const QRect lspOk = LastRect(trace, QStringLiteral("| btnOk | Rect="));
+        ClickAt(x.Display, lsp, LastRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
+        qulonglong ext = 0;
+        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| txtExtension | Rect=")).isValid() && (ext = newest("^ ?LSP$")) != lsp; }, 8000));
+        QThread::msleep(300);
+        typeInto(ext, "txtExtension", "py");
+        typeInto(ext, "cboLangId", "python");
+        ClickAt(x.Display, ext, LastRect(trace, QStringLiteral("| btnOk | Rect=")).center());
+        ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == lsp; }, 5000));
+        QThread::msleep(300);
+        Shot(x.Display, QStringLiteral("site-dialog-9-lsp-server"));
+        ClickAt(x.Display, lsp, lspOk.center());
+        ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == 0; }, 5000));
+        QThread::msleep(300);
+        Shot(x.Display, QStringLiteral("site-dialog-10-lsp-tab"));
+    }
     const QRect ok = LastRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
     ASSERT_TRUE(ok.isValid());
     ClickAt(x.Display, dialog, ok.center());
@@ -243,6 +290,28 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     }, 20000)) << ReadAll(trace).right(2000).constData();
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-dialog-8-remote-tree"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) {
+        // A Python file of the local tree (root, app.py, index.html) opened from its menu: pylsp's diagnostics.
+        // The site's server asks once whether it may start (the program's trust question): Yes.
+        EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("LSP - pylsp is running!"); }, 30000));
+        ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal |")).center());
+        QThread::msleep(500);
+        const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
+        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+        const QString mark = QStringLiteral("LSPDiagnostics - ") + local + QStringLiteral("/app.py | ");
+        EXPECT_TRUE(WaitFor([&] {
+            const QString t = QString::fromUtf8(ReadAll(trace));
+            const qsizetype at = t.lastIndexOf(mark);
+            return at >= 0 && t.mid(at, t.indexOf(u'\n', at) - at).contains(QStringLiteral("undefined name"));
+        }, 60000)) << ReadAll(trace).right(3000).constData();
+        QThread::msleep(500);
+        Shot(x.Display, QStringLiteral("site-dialog-11-diagnostics"));
+    }
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(5000);
