@@ -202,6 +202,26 @@ TEST_P(SyncDialog, Verdicts) {
     QFile::setPermissions(Remote + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_P(SyncDialog, UnreadableServerFolderIsNamedAndWarned) {
+    Write(Local + "/locked/mine.txt", "mine", 120);
+    Write(Remote + "/locked/theirs.txt", "theirs");
+    Write(Remote + "/new.txt", "new");
+    Give();
+    QFile::setPermissions(Remote + "/locked", QFileDevice::Permissions());
+    auto d = Open(1);
+    Scan(*d);
+    QFile::setPermissions(Remote + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(d->lblAction->text(), "WARNING: There where problems when scaning the remote server!!!");
+    const QStringList items = Items(*d);
+    ASSERT_EQ(items.size(), 2) << items.join(" | ").toStdString();
+    EXPECT_EQ(items[0], "Copy Remote /new.txt");
+    EXPECT_TRUE(items[1].startsWith("ERROR: ") && items[1].contains(Remote + "/locked")) << items[1].toStdString();
+    RunAndWait(*d);
+    EXPECT_EQ(Read(Local + "/new.txt"), "new");
+    EXPECT_EQ(Read(Local + "/locked/mine.txt"), "mine");
+    EXPECT_EQ(d->lblAction->text(), "WARNING: There where problems when scaning the remote server!!!");
+}
+
 TEST_P(SyncDialog, CancelledPasswordEndsTheRun) {
     Profile(QString());
     Write(Local + "/a.txt", "a", 120);

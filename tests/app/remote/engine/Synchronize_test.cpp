@@ -338,6 +338,10 @@ TEST_P(SyncRun, NameCaseFollowsTheServer) {
     Sync(0, [](TSyncTestHost& H) { H.Thread->Stop(); });
     if (Sftp) EXPECT_TRUE(Planned().isEmpty()) << Planned().join(", ").toStdString();
     else EXPECT_EQ(Planned(), (QStringList{"copy L index.html", "delete R Index.html"}));
+    // SFTP: the pair had no record and equal stamps; it is recorded now.
+    TSyncFile records(Dir.path(), "Site");
+    TDateTime l = 0, r = 0;
+    EXPECT_EQ(records.GetSavedTimeStamps(Local + "/index.html", Remote + "/Index.html", l, r), Sftp);
 }
 
 TEST_P(SyncRun, FailingItemsAndAttempts) {
