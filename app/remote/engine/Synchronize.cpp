@@ -162,6 +162,13 @@ QFileInfoList SyncLocalEntries(const QString& Folder) {
 
 bool SyncLocalIsFolder(const QFileInfo& Fi) { return Fi.isDir() && !Fi.isSymLink(); }
 
+// A local folder whose entries can be read: one that cannot lists as empty, which must not plan the deletion of
+// everything the other side holds.
+bool SyncLocalReadable(const QString& Folder) {
+    const QDir d(Folder);
+    return d.exists() && d.isReadable();
+}
+
 void SyncSleep(int Ms) { QThread::msleep(Ms); }
 
 }  // namespace
@@ -285,6 +292,11 @@ void TSynchronizeThread::Execute() {
             // A record file that could not be read was set aside; the run says so instead of going on
             // without the records.
             if (!FSyncFile->LoadError().isEmpty()) throw ERemoteError(FSyncFile->LoadError());
+            // A missing local root is made for a download; an upload from it would plan the deletion of everything
+            // on the server.
+            if (!QFileInfo::exists(FOrder.LocalRoot) && FOrder.Direction != 0) QDir().mkpath(FOrder.LocalRoot);
+            if (!SyncLocalReadable(FOrder.LocalRoot))
+                throw ERemoteError(QStringLiteral("The local folder \"%1\" cannot be read.").arg(FOrder.LocalRoot));
             const QString profiles = ProfilesFilePath(FOrder.DataFolder);
             FExcludeList = SyncExcludeList(GetSyncExcludes(profiles, FOrder.Profile));
             FCopyList.clear();
@@ -422,6 +434,10 @@ void TSynchronizeThread::ScanUpload() {
 void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& Remote, bool RemoteExists) {
     // A remote folder that is missing is not made for the scan: everything below it is planned for copying and
     // the upload makes the folders.
+    if (!SyncLocalReadable(Local)) {
+        FOut.ScanErrors << Local + QStringLiteral(": the folder cannot be read");
+        return;
+    }
     QList<TRemoteEntry> there;
     if (RemoteExists && !ListFolder(Remote, there)) return;
     for (const QFileInfo& fi : SyncLocalEntries(Local)) {

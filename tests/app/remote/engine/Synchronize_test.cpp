@@ -398,6 +398,18 @@ TEST_P(SyncRun, UnreadableServerFolderPlansNothingBelowIt) {
     EXPECT_TRUE(QFileInfo::exists(Local + "/locked/mine.txt"));
 }
 
+TEST_P(SyncRun, MissingLocalRootDeletesNothing) {
+    // An upload with deletion from a local folder that is not there (a typo, an unmounted disk) would otherwise
+    // plan the deletion of everything on the server.
+    Write(Remote + "/keep.txt", "keep");
+    Give();
+    QDir(Local).removeRecursively();
+    const TSyncOutcome r = Sync(0);
+    EXPECT_TRUE(r.Error.contains(Local)) << r.Error.toStdString();
+    EXPECT_EQ(Host.Reports, 0);
+    EXPECT_TRUE(QFileInfo::exists(Remote + "/keep.txt"));
+}
+
 TEST_P(SyncRun, BrokenRecordFileEndsWithItsError) {
     Write(Local + "/a.txt", "a", 120);
     Write(Dir.path() + "/Data/RemoteSync/Site.xml", "<records><a></b></records>");
