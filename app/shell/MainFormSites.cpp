@@ -89,6 +89,7 @@ void TMainForm::SetupSitesPanel() {
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.SyncStore = [] { return SiteSyncStoreOfRecords(); };
         k.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Information); };
+        k.Inform = [h](const QString& Caption, const QString& Text) { h->Prompt(Caption, Text, pbOK, TPromptType::Information); };
         k.AskPassword = [this](const QString& Caption, const QString& Prompt, QString& Value) {
             QInputDialog dlg(this);
             dlg.setObjectName(QStringLiteral("SitePassword"));

@@ -1238,9 +1238,12 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     case siteRenameRemote:
     case siteCreateRemoteDir:
     case siteCreateRemoteFile: RelistServerFolder(); break;
-    case siteGetSyncInfo:
-        if (H.Message) H.Message(SiteSyncInfoText(list, Job.Test, [this](const char* K, const char* D) { return Txt("FTP", K, D); }));
+    case siteGetSyncInfo: {
+        const QString text = SiteSyncInfoText(list, Job.Test, [this](const char* K, const char* D) { return Txt("FTP", K, D); });
+        if (H.Inform) H.Inform(Txt("FTP", "657", "Synchronization info"), text);
+        else if (H.Message) H.Message(text);
         break;
+    }
     case siteOpenRemoteFiles:
         for (const TSiteListEntry& e : list)
             if (QFileInfo(e.Value).isFile() && H.OpenRemoteDocument)

@@ -43,6 +43,7 @@ struct TSitesFormHooks {
     std::function<QIcon(int Index)> Image;
     std::function<QString()> DataFolder;
     std::function<void(const QString& Text)> Message;  // a plain box with OK
+    std::function<void(const QString& Caption, const QString& Text)> Inform;  // the same with a caption; unset: Message
     std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> AskPassword;
     std::function<THostKeyAnswer(const TRemoteHostKey& Key, bool Changed)> AskHostKey;
     std::function<bool(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
