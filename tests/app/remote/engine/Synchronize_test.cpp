@@ -398,6 +398,26 @@ TEST_P(SyncRun, UnreadableServerFolderPlansNothingBelowIt) {
     EXPECT_TRUE(QFileInfo::exists(Local + "/locked/mine.txt"));
 }
 
+TEST_P(SyncRun, RemoteLinksAreDeletedAsLinks) {
+    // A server folder holding a link to a folder elsewhere: the upload with deletion removes the link and the
+    // folder holding it, never what the link points to.
+    const QString outside = Remote + "-outside";
+    QDir(outside).removeRecursively();
+    Write(outside + "/precious.txt", "precious");
+    QDir().mkpath(Remote + "/old");
+    ASSERT_TRUE(QFile::link(outside, Remote + "/old/lnk"));
+    ASSERT_TRUE(QFile::link(outside, Remote + "/toplnk"));
+    Give();
+    QvRemoteServers::Get().GiveToUser(outside);
+    const TSyncOutcome r = Sync(0);
+    EXPECT_EQ(Planned(), (QStringList{"delete R old", "delete R toplnk"}));
+    EXPECT_EQ(r.Results, (QStringList{"1", "1"}));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/old"));
+    EXPECT_FALSE(QFileInfo(Remote + "/toplnk").isSymLink());
+    EXPECT_EQ(Read(outside + "/precious.txt"), "precious");
+    QDir(outside).removeRecursively();
+}
+
 TEST_P(SyncRun, MissingLocalRootDeletesNothing) {
     // An upload with deletion from a local folder that is not there (a typo, an unmounted disk) would otherwise
     // plan the deletion of everything on the server.
