@@ -2,6 +2,7 @@
 // to the page does, and its options saved when the window closes.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "MainFormSync.h"
 #include "DataFolder.h"
 #include "ShellUtils.h"
 #include "Trace.h"
@@ -304,6 +305,7 @@ void TMainForm::SetupFileManager() {
         k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
         k.CopyRemoteTo = [h](const QString& Name, const QString& Dest) { return h->FTPCopyTo(Name, Dest); };
         k.TempFolder = [h] { return h->GetTempDir(); };
+        k.Sync = [h](const QStringList& Selection) { FileManagerSync(h, dynamic_cast<TFMForm*>(h->FMForm()), Selection); };
         k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
         k.Upload = [h] { h->PublishFTPUpload(); };
         k.ArchivePassword = [](QString& Password) { return ArchivePasswordCallback(Password); };

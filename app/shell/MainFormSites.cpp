@@ -2,6 +2,7 @@
 // shared connection's dialogs, and its end when the window closes.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "MainFormSync.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -16,7 +17,9 @@
 #include "common/MemIni.h"
 #include "lsp/XLSPClient.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/settings/OptionDialog.h"
 #include "app/sites/forms/SitesForm.h"
+#include "app/web/QvPreviewFormUnit.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -28,6 +31,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QUrl>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace MainFormSites {
@@ -84,6 +89,7 @@ void TMainForm::SetupSitesPanel() {
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.SyncStore = [] { return SiteSyncStoreOfRecords(); };
         k.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Information); };
+        k.Inform = [h](const QString& Caption, const QString& Text) { h->Prompt(Caption, Text, pbOK, TPromptType::Information); };
         k.AskPassword = [this](const QString& Caption, const QString& Prompt, QString& Value) {
             QInputDialog dlg(this);
             dlg.setObjectName(QStringLiteral("SitePassword"));
@@ -136,6 +142,15 @@ void TMainForm::SetupSitesPanel() {
         k.StartProgram = [](const QString& Program, const QString& Argument) {
             return QProcess::startDetached(Program, {Argument});
         };
+        k.BrowserOptions = [this] { OptionsRequestClick(&TOptionDialog::FConfigureBrowsers); };
+        k.PreviewWindow = [](const QString& Address) {
+            TQvPreviewForm::OpenWindow(QFileInfo(Address).isFile() ? QUrl::fromLocalFile(Address).toString() : Address);
+        };
+        k.Mappings = [this] {
+            QStringList ls;
+            GetMappings(ls);
+            return ls;
+        };
         k.Confirm = [h](const QString& Caption, const QString& Text) {
             return h->Prompt(Caption, Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
         };
@@ -150,6 +165,10 @@ void TMainForm::SetupSitesPanel() {
             Documents()->LoadFile(Temp, 50001, false, true, true, -1, -1, false, false, false, ServerPath, false, true,
                                   RemoteFileName(ServerPath), nullptr, false);
             Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
+        k.SyncSite = [this, h](const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool IncludeHidden,
+                               const QStringList& Selection) {
+            SiteSync(h, this, Profile, LocalPath, RemotePath, IncludeHidden, Selection);
         };
         k.SiteDialog = [this, h] {
             TNewSiteHooks d;
@@ -202,8 +221,8 @@ void TMainForm::SetupSitesPanel() {
             };
         if (TraceMode > 0) {
             auto* place = new MainFormSites::TSitesPlaceTrace(form);
-            const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote,
-                                         form->stTest,  form->btnStop, form->ElPageControl1};
+            const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
+                                         form->btnStop, form->ElPageControl1, form->stSync};
             for (QWidget* w : placed) w->installEventFilter(place);
             connect(form->popMenuSites, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popMenuSites); });
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {

@@ -334,6 +334,18 @@ inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRec
     return false;
 }
 
+// The first contact's host-key question: "Accept and store the key" (Down to it, Space) and OK, once the dialog
+// is there and holds the focus.
+inline bool StoreHostKey(const QString& Display) {
+    qulonglong k = 0;
+    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 20000)) return false;
+    QThread::msleep(300);
+    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(k)}, 5000);
+    Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"), QStringLiteral("Down"),
+                      QStringLiteral("space"), QStringLiteral("Return")});
+    return WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 10000);
+}
+
 // The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".
 inline QRect EditorRect(const QString& line) {
     static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));

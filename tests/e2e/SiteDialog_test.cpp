@@ -2,12 +2,16 @@
 // new site...", a name typed in place, the local folder typed, the three tabs looked at (photographed when
 // QV_SCREENSHOTS names a folder), OK: Data/Sites.ini holds the site and the panel opens it.
 #include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
 
 #include "app/sites/engine/Sites.h"
 #include "common/QvIniFiles.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,195 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         auto ini = OpenSitesIni(copy.DataFolder);
         EXPECT_EQ(SiteNames(*ini), QStringList{"Blog"});
         EXPECT_EQ(ReadSite(*ini, QStringLiteral("Blog")).LocalPath, local);
+    }
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(5000);
+    }
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+}
+
+// A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the
+// host key, the browser in the server's home, "www" chosen; OK: the site's root and web address are stored and
+// both trees list their sides.
+TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
+    using namespace site_dialog_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& servers = QvRemoteServers::Get();
+    if (!servers.SshSkipReason().isEmpty() || servers.SshPort() <= 0) GTEST_SKIP() << qPrintable(servers.SshSkipReason());
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString home = servers.Home();
+    QDir(home + QStringLiteral("/www")).removeRecursively();
+    PutTestFile(home + QStringLiteral("/www/served.html"), "<p>served</p>");
+    servers.GiveToUser(home);
+    const QString local = copy.Root() + QStringLiteral("/blog");
+    PutTestFile(local + QStringLiteral("/index.html"), "<p>");
+    PutTestFile(local + QStringLiteral("/app.py"), "import os\nprint(undefined_name)\n");
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = servers.UserName();
+    e.Password = servers.Password();
+    e.Port = servers.SshPort();
+    e.Server = 3;
+    SaveProfiles(ProfilesFilePath(copy.DataFolder), {e});
+    const QString trace = copy.TraceFile();
+    TChild process;
+    copy.Start(process, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(x.Display, window, {"Return"});
+        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
+    }
+    ASSERT_FALSE(sites.isEmpty());
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
+    QThread::msleep(500);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "30", "Blog"}, 10000);
+    Xdotool(x.Display, {"key", "Return"});
+    QRect path;
+    ASSERT_TRUE(WaitFor([&] { return (path = LastRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, path.center());
+    Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
+
+    // "...": the profile list, the host key, then the browser in the server's home.
+    const QRect browse = LastRect(trace, QStringLiteral("| btnRemotePath | Rect="));
+    ASSERT_TRUE(browse.isValid());
+    ClickAt(x.Display, dialog, browse.center());
+    qulonglong list = 0;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "FTP Profiles")) != 0; }, 10000));
+    QThread::msleep(400);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(list)});
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    qulonglong key = 0;
+    ASSERT_TRUE(WaitFor([&] { return (key = WindowByName(x.Display, "Untrusted key")) != 0; }, 15000));
+    QThread::msleep(300);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(key)});
+    Xdotool(x.Display, {"key", "--clearmodifiers", "space"});
+    QThread::msleep(200);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    qulonglong browser = 0;
+    ASSERT_TRUE(WaitFor([&] { return (browser = WindowByName(x.Display, "^Box: ")) != 0; }, 15000));
+    QRect rows;
+    ASSERT_TRUE(WaitFor([&] { return (rows = LastRect(trace, QStringLiteral("| FTPListView | Rect="))).isValid(); }, 8000));
+    QThread::msleep(300);
+    ClickAt(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
+    Xdotool(x.Display, {"type", "--delay", "60", "www"});
+    QThread::msleep(400);
+    Shot(x.Display, QStringLiteral("site-dialog-6-browser"));
+    ClickAt(x.Display, browser, LastRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Box: ") == 0; }, 8000));
+    QThread::msleep(400);
+    Shot(x.Display, QStringLiteral("site-dialog-7-remote-chosen"));
+
+    // The language-server tab: New, pylsp for ".py".
+    const QString pylsp = QStandardPaths::findExecutable(QStringLiteral("pylsp"));
+    if (!pylsp.isEmpty()) {
+        ClickAt(x.Display, dialog, LastRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
+        Xdotool(x.Display, {"key", "ctrl+Tab"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "ctrl+Tab"});
+        QRect newLsp;
+        ASSERT_TRUE(WaitFor([&] { return (newLsp = LastRect(trace, QStringLiteral("Dialog Sites | btnNewLSP | Rect="))).isValid(); }, 5000));
+        ClickAt(x.Display, dialog, newLsp.center());
+        // The newest window of a title (the server and the extension dialogs share theirs).
+        auto newest = [&](const QString& Pattern) {
+            qulonglong best = 0;
+            for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", Pattern}, 3000).split(u'\n', Qt::SkipEmptyParts))
+                best = std::max(best, id.toULongLong());
+            return best;
+        };
+        qulonglong lsp = 0;
+        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| EditCommand | Rect=")).isValid() && (lsp = newest("^ ?LSP$")) != 0; }, 8000));
+        QThread::msleep(300);
+        auto typeInto = [&](qulonglong Win, const QString& Field, const QString& Text) {
+            ClickAt(x.Display, Win, LastRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
+            Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+            if (!Text.isEmpty()) Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
+        };
+        typeInto(lsp, "cboServerName", "pylsp");
+        typeInto(lsp, "EditCommand", pylsp);
+        typeInto(lsp, "EditArguments", QString());
+        const QRect lspOk = LastRect(trace, QStringLiteral("| btnOk | Rect="));
+        ClickAt(x.Display, lsp, LastRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
+        qulonglong ext = 0;
+        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| txtExtension | Rect=")).isValid() && (ext = newest("^ ?LSP$")) != lsp; }, 8000));
+        QThread::msleep(300);
+        typeInto(ext, "txtExtension", "py");
+        typeInto(ext, "cboLangId", "python");
+        ClickAt(x.Display, ext, LastRect(trace, QStringLiteral("| btnOk | Rect=")).center());
+        ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == lsp; }, 5000));
+        QThread::msleep(300);
+        Shot(x.Display, QStringLiteral("site-dialog-9-lsp-server"));
+        ClickAt(x.Display, lsp, lspOk.center());
+        ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == 0; }, 5000));
+        QThread::msleep(300);
+        Shot(x.Display, QStringLiteral("site-dialog-10-lsp-tab"));
+    }
+    const QRect ok = LastRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
+    ASSERT_TRUE(ok.isValid());
+    ClickAt(x.Display, dialog, ok.center());
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
+        << ReadAll(trace).right(2000).constData();
+    {
+        auto ini = OpenSitesIni(copy.DataFolder);
+        const TSiteSettings s = ReadSite(*ini, QStringLiteral("Blog"));
+        EXPECT_EQ(s.Profile, QStringLiteral("Box"));
+        EXPECT_EQ(s.RemoteRootPath, home + QStringLiteral("/www"));
+        EXPECT_EQ(s.WebPath, QStringLiteral("http://127.0.0.1"));
+    }
+    // Both sides listed: the local tree at once, the remote tree from its button.
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>index.html"); }, 8000));
+    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote |")).center());
+    // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
+    EXPECT_TRUE(WaitFor([&] {
+        if (const qulonglong k = WindowByName(x.Display, "Untrusted key")) {
+            QThread::msleep(300);
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(k)});
+            Xdotool(x.Display, {"key", "--delay", "200", "Down", "space", "Return"});
+            QThread::msleep(500);
+        }
+        return ReadAll(trace).contains("|>served.html");
+    }, 20000)) << ReadAll(trace).right(2000).constData();
+    QThread::msleep(300);
+    Shot(x.Display, QStringLiteral("site-dialog-8-remote-tree"));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) {
+        // A Python file of the local tree (root, app.py, index.html) opened from its menu: pylsp's diagnostics.
+        // The site's server asks once whether it may start (the program's trust question): Yes.
+        EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("LSP - pylsp is running!"); }, 30000));
+        ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal |")).center());
+        QThread::msleep(500);
+        const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
+        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+        const QString mark = QStringLiteral("LSPDiagnostics - ") + local + QStringLiteral("/app.py | ");
+        EXPECT_TRUE(WaitFor([&] {
+            const QString t = QString::fromUtf8(ReadAll(trace));
+            const qsizetype at = t.lastIndexOf(mark);
+            return at >= 0 && t.mid(at, t.indexOf(u'\n', at) - at).contains(QStringLiteral("undefined name"));
+        }, 60000)) << ReadAll(trace).right(3000).constData();
+        QThread::msleep(500);
+        Shot(x.Display, QStringLiteral("site-dialog-11-diagnostics"));
     }
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});

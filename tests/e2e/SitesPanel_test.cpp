@@ -149,9 +149,9 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     // The remote button lists the server's root, the test button the test server's. The first contact asks
     // about sshd's key: the user picks "Accept and store the key" (Down to it, Space) and OK.
     SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stRemote")));
-    QThread::msleep(2500);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0; }, 20000));
     SitesShot(x.Display, QStringLiteral("sites-3-hostkey"));
-    Xdotool(x.Display, {"key", "--delay", "200", "Down", "space", "Return"});
+    ASSERT_TRUE(StoreHostKey(x.Display));
     EXPECT_TRUE(WaitFor([&] { return SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).contains(QStringLiteral("|>notes.txt")); }, 20000))
         << SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).toStdString();
     EXPECT_TRUE(SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).contains(QStringLiteral("|>www|")));

@@ -83,6 +83,11 @@ TSaveAsRemoteForm::TSaveAsRemoteForm(IRemoteHost& Host, const QString& DataFolde
     bottom->addWidget(btnOpen);
     bottom->addWidget(btnCancel);
     lay->addLayout(bottom);
+    // Named, so that the dialog trace places them.
+    for (auto [w, n] : {std::pair<QWidget*, const char*>{FTPEdit, "FTPEdit"}, {tbBack, "tbBack"}, {tbNewFolder, "tbNewFolder"},
+                        {FTPListView, "FTPListView"}, {txtFileName, "txtFileName"}, {btnSave, "btnSave"},
+                        {btnOpen, "btnOpen"}, {btnCancel, "btnCancel"}})
+        w->setObjectName(QLatin1String(n));
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
@@ -186,7 +191,8 @@ bool TSaveAsRemoteForm::Connect() {
 bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequest& Request, const QString& RemoteFolder,
                                        const QString& SshKeyName) {
     FFTPProfileName = Profile;
-    FRemoteAddress = Request.Host;
+    // "localhost" is the loopback address, as every connect of a profile takes it.
+    FRemoteAddress = Request.Host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : Request.Host;
     TRemoteRequest r = Request;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct TRestore {

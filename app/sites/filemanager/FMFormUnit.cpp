@@ -510,6 +510,12 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     SetViewStyleRight(FSettings ? FSettings->ReadInteger(QStringLiteral("Customize"), QStringLiteral("FMRightViewStyle"), 4) : 4);
     ReadSettings();
     RemoteListChanged();
+    // Synchronisation is live once the program hands its dialog over.
+    if (H.Sync)
+        for (QAction* a : {fmtSync, cmSync}) {
+            a->setProperty("Later", false);
+            a->setEnabled(true);
+        }
 }
 
 TFMForm::~TFMForm() = default;
@@ -1689,5 +1695,7 @@ void TFMForm::TreeView1Click() {
 }
 
 void TFMForm::cmSyncClick() {
-    // The synchronisation dialog comes with its own change.
+    // Only while the right side shows the remote page of the shown File Commander.
+    if (!PageCheck() || RightFilePage->currentIndex() != 1 || !H.Sync) return;
+    Guard([this] { H.Sync(LeftPane->SelectedPaths()); });
 }

@@ -150,6 +150,8 @@ struct TFMFormHooks {
     std::function<QString()> TempFolder;
     // An archive's password (0 with Password set, else Cancel).
     std::function<int(QString& Password)> ArchivePassword;
+    // The synchronise dialog for the left folder and the remote pane's folder; the left list's selection.
+    std::function<void(const QStringList& Selection)> Sync;
 };
 
 class TFMForm : public QWidget, public IRemotePanel {

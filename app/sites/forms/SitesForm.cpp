@@ -104,6 +104,7 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     connect(stUpload, &QToolButton::clicked, this, [this] { TransferSelection(true); });
     connect(stDownload, &QToolButton::clicked, this, [this] { TransferSelection(false); });
     stSync = button("stSync");
+    connect(stSync, &QToolButton::clicked, this, [this] { stSyncClick(); });
     ElToolbar5->addSeparator();
     stLocal = button("stLocal");
     stRemote = button("stRemote");
@@ -167,7 +168,12 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         add(QStringLiteral("Paste"), "22009", "Paste", [this, Tree] { PasteInto(Tree); });
         add(QStringLiteral("Delete"), "22010", "Delete", [this] { DeleteSelected(); });
         m->addSeparator();
-        add(QStringLiteral("Sync"), "22011", "Synchronize", nullptr);
+        add(QStringLiteral("Sync"), "22011", "Synchronize", [this] { stSyncClick(); });
+        {
+            QAction* info = m->addAction(Txt("FTP", "657", "Synchronization info"));
+            info->setObjectName(p + QStringLiteral("SynchronizeInfo"));
+            connect(info, &QAction::triggered, this, [this] { SynchronizeInfoClick(); });
+        }
         QMenu* browsers = m->addMenu(Txt("Menu", "22013", "Open in browser"));
         browsers->setObjectName(p + QStringLiteral("OpenInBrowser"));
         connect(m, &QMenu::aboutToShow, this, [this, Tree, browsers] { FillBrowserMenu(Tree, browsers); });
@@ -477,13 +483,12 @@ void TSitesForm::UpdateButtons() {
     const bool idle = FConnectionCount < 1;
     stSites->setEnabled(idle);
     stLocal->setEnabled(idle);
-    // Upload and download of the selection on the current server; synchronisation needs the folder-sync
-    // dialog, which comes with its own change: present, disabled.
+    // Upload, download and synchronisation of the selection on the current server.
     const bool roots = !FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty();
     const bool current = (FCurrentServer == crRemote && !FProfileName.isEmpty() && !FRemoteRootPath.isEmpty()) ||
                          (FCurrentServer == crTest && !FProfileNameTest.isEmpty() && !FTestRootPath.isEmpty());
     for (QToolButton* b : {stUpload, stDownload}) b->setEnabled(p && idle && roots && current);
-    stSync->setEnabled(false);
+    stSync->setEnabled(p && idle && roots && current && bool(H.SyncSite));
     stRemote->setEnabled(p && idle && !FRemoteRootPath.isEmpty() && !FProfileName.isEmpty());
     stTest->setEnabled(p && idle && !FTestRootPath.isEmpty() && !FProfileNameTest.isEmpty());
 }
@@ -533,6 +538,108 @@ void TSitesForm::TransferSelection(bool Upload) {
     const TTransferType job = Upload ? siteUpload : siteDownload;
     if (FCurrentServer == crRemote) StartRemoteJob(job, FLocalRootPath, FRemoteRootPath, list);
     else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
+}
+
+void TSitesForm::stSyncClick() {
+    if (FSiteName.isEmpty() || FCurrentServer == crNone || FConnectionCount > 0 || !H.SyncSite) return;
+    const bool test = FCurrentServer == crTest;
+    const QString profile = test ? FProfileNameTest : FProfileName, root = test ? FTestRootPath : FRemoteRootPath;
+    if (profile.isEmpty() || root.isEmpty()) return;
+    // The run connects on its own: the panel's connection to that server goes first.
+    if (test) DisconnectTest();
+    else DisconnectRemote();
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    if (tree->selectedItems().isEmpty() && tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setSelected(true);
+    QStringList selection;
+    for (const TSiteListEntry& e : GetSelectedEntries(false, false)) selection << e.Name;
+    H.SyncSite(profile, FLocalRootPath, root, FIncludeHidden, selection);
+    // Both sides may have changed: the local tree is filled again, the server tree listed again when shown.
+    StoreTree(LocalTreeView, FLocalTreeStore);
+    RefreshLocalTree(FLocalRootPath, nullptr, true);
+    FItemPath.clear();
+    if (test) {
+        TestTreeView->clear();
+        if (page == 2) StartTestJob(siteListFolder, QString(), FTestRootPath);
+    } else {
+        RemoteTreeView->clear();
+        if (page == 1) StartRemoteJob(siteListFolder, QString(), FRemoteRootPath);
+    }
+}
+
+void TSitesForm::SynchronizeInfoClick() {
+    if (FSiteName.isEmpty() || FCurrentServer == crNone || FConnectionCount > 0) return;
+    const TSiteJobList pairs = GetSelectedEntries(false, true);
+    if (pairs.isEmpty()) return;
+    if (FCurrentServer == crTest) StartTestJob(siteGetSyncInfo, FLocalRootPath, FTestRootPath, pairs);
+    else StartRemoteJob(siteGetSyncInfo, FLocalRootPath, FRemoteRootPath, pairs);
+}
+
+QString SiteSyncInfoText(const TSiteJobList& Entries, bool Test,
+                         const std::function<QString(const char* Key, const char* Default)>& Text) {
+    const QLocale locale;
+    QString date[4];
+    double v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < Entries.size(); ++i) {
+        bool ok = false;
+        v[i] = locale.toDouble(Entries[i].Value, &ok);
+        if (!ok) v[i] = Entries[i].Value.toDouble(&ok);
+        if (!ok) v[i] = 0;
+        date[i] = v[i] == 0 ? QString() : Entries[i].Name;
+    }
+    const double a = v[0], b = v[1], c = v[2], e = v[3], eps = 0.00008;
+    const QString lt = Text("658", "local"), st = Test ? Text("659", "test server") : Text("30010", "remote server");
+    bool mark[2] = {false, false};
+    QString V = Text("664", "The %1 file and the %2 file are in agreement.");
+    V.replace(QLatin1String("%1"), lt).replace(QLatin1String("%2"), st);
+    auto with = [&](const char* Key, const char* Default, const QString& P3, const QString& P2 = QString()) {
+        QString t = Text(Key, Default);
+        t.replace(QLatin1String("%3"), P3);
+        if (!P2.isEmpty()) t.replace(QLatin1String("%2"), P2);
+        return t;
+    };
+    if (c > 0 && e > 0) {
+        if (a - c > eps && b - e < eps) {
+            V = with("30011", "Only the %3 file has changed since the last synchronization.", lt);
+            mark[0] = true;
+        } else if (b - e > eps && a - c < eps) {
+            V = with("30011", "Only the %3 file has changed since the last synchronization.", st);
+            mark[1] = true;
+        } else if (a - c > eps && b - e > eps) {
+            const char* both = "Both files have changed since the last synchronization.\\nThe %3 file is newer than the %2 file.";
+            if (a - b > eps) {
+                V = with("662", both, lt, st);
+                mark[0] = mark[1] = true;
+            } else if (a - b < -eps) {
+                V = with("662", both, st, lt);
+                mark[0] = mark[1] = true;
+            }
+        }
+    } else if (a == 0) {
+        V = with("665", "The %3 file does not exist.", lt);
+        mark[1] = true;
+    } else if (b == 0) {
+        V = with("665", "The %3 file does not exist.", st);
+        mark[0] = true;
+    } else if (a - b > eps) {
+        V = with("663", "The %3 file is newer.", lt);
+        mark[0] = true;
+    } else if (a - b < -eps) {
+        V = with("663", "The %3 file is newer.", st);
+        mark[1] = true;
+    }
+    // The stored "\\n" breaks the line (a line feed: a lone CR is no break in Qt's labels).
+    V.replace(QLatin1String("\\n"), QStringLiteral("\n"));
+    for (int i = 0; i < 2; ++i)
+        if (mark[i]) date[i] += QStringLiteral(" **");
+    const QString cr = QStringLiteral("\n"), tab = QStringLiteral("\t");
+    QString out = V + cr + cr + Text("666", "Local file") + cr + cr;
+    out += tab + Text("669", "Modified:") + cr + tab + date[0] + cr + cr;
+    out += tab + Text("670", "At the last synchronization:") + cr + tab + date[2] + cr + cr;
+    out += (Test ? Text("667", "File on the test server") : Text("668", "File on the remote server")) + cr + cr;
+    out += tab + Text("669", "Modified:") + cr + tab + date[1] + cr + cr;
+    out += tab + Text("670", "At the last synchronization:") + cr + tab + date[3];
+    return out;
 }
 
 QByteArray SiteFileTemplate(const QString& Name) {
@@ -732,10 +839,17 @@ QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet) 
 
 void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
     Menu->clear();
-    // "Options..." and "Edge" (the built-in preview window) come with the preview windows: present, disabled.
-    Menu->addAction(Txt("Menu", "22014", "Options..."))->setEnabled(false);
+    QAction* options = Menu->addAction(Txt("Menu", "5001", "Options..."));
+    options->setObjectName(QStringLiteral("BrowserOptions"));
+    options->setEnabled(bool(H.BrowserOptions));
+    connect(options, &QAction::triggered, this, [this] {
+        if (H.BrowserOptions) H.BrowserOptions();
+    });
     Menu->addSeparator();
-    Menu->addAction(QStringLiteral("Edge"))->setEnabled(false);
+    QAction* edge = Menu->addAction(Txt("Misc", "242", "Preview window"));
+    edge->setObjectName(QStringLiteral("Edge"));
+    edge->setEnabled(bool(H.PreviewWindow));
+    connect(edge, &QAction::triggered, this, [this, Tree] { EdgeClick(Tree); });
     Menu->addSeparator();
     if (!H.BrowserKeyExists || !H.BrowserKey) return;
     for (const TSiteBrowser& b : SiteBrowsers(H.BrowserKeyExists, H.BrowserKey)) {
@@ -747,10 +861,32 @@ void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
     }
 }
 
-void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
-    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+QString SiteMapToServer(const QString& Path, const QStringList& Mappings) {
+    for (const QString& line : Mappings) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString from = line.left(eq);
+        QString to = line.mid(eq + 1);
+        const bool nameOnly = to.endsWith(u'+');
+        if (nameOnly) to.chop(1);
+        // Only as the path's beginning: a folder name that merely occurs inside the path maps nothing.
+        if (!Path.startsWith(from, Qt::CaseInsensitive)) continue;
+        QString rest = Path.mid(from.size());
+        if (nameOnly) {
+            const qsizetype slash = rest.lastIndexOf(u'/'), dot = rest.lastIndexOf(u'.');
+            if (dot > slash) rest.truncate(dot);
+        }
+        if (to.endsWith(u'/') && rest.startsWith(u'/')) rest.remove(0, 1);
+        QString out = to + rest;
+        out.replace(u'\\', u'/');
+        return out;
+    }
+    return Path;
+}
+
+QString TSitesForm::BrowserTarget(QTreeWidget* Tree, bool Map) {
     QTreeWidgetItem* n = Tree->currentItem();
-    if (!n || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    if (!n) return QString();
     QString target = n->data(0, srPath).toString();
     if (Tree == LocalTreeView) {
         const QString ext = target.contains(u'.') ? target.mid(target.lastIndexOf(u'.')).toLower() : QString();
@@ -759,7 +895,7 @@ void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
             QFile in(target);
             if (!in.open(QIODevice::ReadOnly)) {
                 ShowError(in.errorString());
-                return;
+                return QString();
             }
             const QString page = QFileInfo(target).absolutePath() + QStringLiteral("/_qvtemp_mkfile.htm");
             QFile out(page);
@@ -767,23 +903,35 @@ void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
                 out.write("\xEF\xBB\xBF" + SiteMarkdownPage(QString::fromUtf8(in.readAll()),
                                                           H.MarkdownStyleSheet ? H.MarkdownStyleSheet() : QString())) < 0) {
                 ShowError(out.errorString());
-                return;
+                return QString();
             }
             target = page;
         }
-        // The local web server mappings come with the preview windows: until then the file itself opens.
-    } else {
-        const bool test = Tree == TestTreeView;
-        QString rel = target;
-        const QString root = test ? FTestRootPath : FRemoteRootPath;
-        if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
-        if (!rel.startsWith(u'/')) rel.prepend(u'/');
-        QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
-        if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
-        if (web.endsWith(u'/')) web.chop(1);
-        target = web + rel;
+        if (Map && H.Mappings) target = SiteMapToServer(target, H.Mappings());
+        return target;
     }
-    H.StartProgram(program, target);
+    const bool test = Tree == TestTreeView;
+    QString rel = target;
+    const QString root = test ? FTestRootPath : FRemoteRootPath;
+    if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
+    if (!rel.startsWith(u'/')) rel.prepend(u'/');
+    QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
+    if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
+    if (web.endsWith(u'/')) web.chop(1);
+    return web + rel;
+}
+
+void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
+    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+    if (!Tree->currentItem() || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    const QString target = BrowserTarget(Tree, true);
+    if (!target.isEmpty()) H.StartProgram(program, target);
+}
+
+void TSitesForm::EdgeClick(QTreeWidget* Tree) {
+    if (!H.PreviewWindow || !Tree->currentItem()) return;
+    const QString target = BrowserTarget(Tree, false);
+    if (!target.isEmpty()) H.PreviewWindow(target);
 }
 
 void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {
@@ -798,12 +946,16 @@ void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {
         else if (Tree == LocalTreeView) {
             if (id == QLatin1String("Paste")) on = nodes && clip && !busy;
             else if (id == QLatin1String("Upload")) on = (!FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty()) && !busy && FCurrentServer != crNone;
+            else if (id == QLatin1String("Sync"))
+                on = (!FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty()) && !busy && FCurrentServer != crNone && bool(H.SyncSite);
+            else if (id == QLatin1String("SynchronizeInfo")) on = nodes && !busy && FCurrentServer != crNone;
             else if (id != QLatin1String("Open")) on = nodes && !busy;
         } else {
             const bool test = Tree == TestTreeView;
             const bool root = test ? !FTestRootPath.isEmpty() : !FRemoteRootPath.isEmpty();
             if (id == QLatin1String("Paste")) on = !busy && clip && (from == 0 || from == (test ? 2 : 1));
             else if (id == QLatin1String("Download") || id == QLatin1String("Permissions")) on = root && !busy;
+            else if (id == QLatin1String("Sync")) on = root && !busy && bool(H.SyncSite);
             // A job that changes files or opens remote ones waits for the running one: not offered meanwhile.
             else on = nodes && !busy;
         }
@@ -1086,6 +1238,12 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     case siteRenameRemote:
     case siteCreateRemoteDir:
     case siteCreateRemoteFile: RelistServerFolder(); break;
+    case siteGetSyncInfo: {
+        const QString text = SiteSyncInfoText(list, Job.Test, [this](const char* K, const char* D) { return Txt("FTP", K, D); });
+        if (H.Inform) H.Inform(Txt("FTP", "657", "Synchronization info"), text);
+        else if (H.Message) H.Message(text);
+        break;
+    }
     case siteOpenRemoteFiles:
         for (const TSiteListEntry& e : list)
             if (QFileInfo(e.Value).isFile() && H.OpenRemoteDocument)

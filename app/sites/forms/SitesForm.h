@@ -43,6 +43,7 @@ struct TSitesFormHooks {
     std::function<QIcon(int Index)> Image;
     std::function<QString()> DataFolder;
     std::function<void(const QString& Text)> Message;  // a plain box with OK
+    std::function<void(const QString& Caption, const QString& Text)> Inform;  // the same with a caption; unset: Message
     std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> AskPassword;
     std::function<THostKeyAnswer(const TRemoteHostKey& Key, bool Changed)> AskHostKey;
     std::function<bool(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
@@ -76,6 +77,15 @@ struct TSitesFormHooks {
     std::function<TNewSiteHooks()> SiteDialog;
     // Runs the site dialog (tests answer it); unset: exec().
     std::function<bool(TNewSiteForm& Dialog)> RunSiteDialog;
+    // The synchronise dialog for the site's local root against a server root with that server's profile, limited
+    // to Selection (local paths) when the dialog asks for it; unset: Sync stays off.
+    std::function<void(const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool IncludeHidden,
+                       const QStringList& Selection)> SyncSite;
+    // "Open in browser": the settings dialog on its browser page; the program's own preview window for an address
+    // or file; the local web server mappings ("From=To" lines, "+" after To for a name-only entry).
+    std::function<void()> BrowserOptions;
+    std::function<void(const QString& Address)> PreviewWindow;
+    std::function<QStringList()> Mappings;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -149,6 +159,10 @@ public:
     // The "Open in browser" submenu of a tree's menu, rebuilt as the menu opens; a browser entry's click.
     void FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu);
     void OpenInBrowser(QTreeWidget* Tree, const QString& Browser);
+    // What a browser opens for the selected node of Tree: a local file (a Markdown file's preview page, written
+    // beside it), mapped to the local web server when Map is set; a server file's web address. Empty: nothing.
+    QString BrowserTarget(QTreeWidget* Tree, bool Map);
+    void EdgeClick(QTreeWidget* Tree);
     // New file and New folder below the selected node (or the root) and Rename, both named in place; the end of
     // the edit makes, renames or creates on disk or as a job on the server.
     void NewNode(QTreeWidget* Tree, bool Folder);
@@ -161,6 +175,11 @@ public:
     void OpenSelected(QTreeWidget* Tree);
     // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
     void TransferSelection(bool Upload);
+    // Sync: the current server is disconnected, the dialog runs on a connection of its own, the trees are filled
+    // again afterwards. Nothing selected: the active tree's root, so the whole site takes part.
+    void stSyncClick();
+    // Sync info: the time stamps of the first selected pair and of its last synchronisation, in a message.
+    void SynchronizeInfoClick();
     // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
     // server as the site asks. The jobs take their turn in the queue, so a running job keeps its list.
     void SaveFiles(const QStringList& Files);
@@ -258,6 +277,16 @@ QByteArray SiteFileTemplate(const QString& Name);
 bool SiteTypedNameOk(const QString& Name);
 
 // One configured browser: its menu caption and program path.
+// The text of the sync-info message from the four entries of the sync-info job (local, server, saved local,
+// saved server time: date text / day number, "0" for none). Text gives a language text (key of [FTP], default).
+QString SiteSyncInfoText(const TSiteJobList& Entries, bool Test,
+                         const std::function<QString(const char* Key, const char* Default)>& Text);
+
+// A local path through the local web server mappings: the first line whose From begins the path (without regard
+// to case) gives To + the rest, "\" made "/"; a name-only line ("+" after To) drops the rest's extension. No
+// line: the path as it is.
+QString SiteMapToServer(const QString& Path, const QStringList& Mappings);
+
 struct TSiteBrowser {
     QString Caption, Path;
 };

@@ -311,6 +311,30 @@ TEST_F(NewSiteForm, LanguageServersOfTheSite) {
     EXPECT_EQ(servers[0]->LSPServerName, QStringLiteral("pylsp2"));
 }
 
+// The program quitting with the dialog open while a server starts: the dialog goes with its timers, and nothing
+// of it runs afterwards.
+TEST_F(NewSiteForm, GoneWhileAServerStarts) {
+    TNewSiteHooks h = Hooks();
+    h.RunLSPForm = [&](TLSPForm& D) {
+        D.cboServerName->setEditText(QStringLiteral("pylsp"));
+        D.EditCommand->setText(QStringLiteral("pylsp"));
+        D.rbCommandline->setChecked(true);
+        return int(QDialog::Accepted);
+    };
+    auto f = std::make_unique<TNewSiteForm>(Store, h);
+    f->SetSiteName(QStringLiteral("Gamma"));
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    QTest::mouseClick(f->btnNewLSP, Qt::LeftButton);
+    QTest::mouseClick(f->btnLSPStart, Qt::LeftButton);
+    ASSERT_TRUE(f->LSPStartTimer.isActive());
+    f.reset();
+    Running << QStringLiteral("pylsp");
+    QTest::qWait(300);
+    EXPECT_EQ(Started, QStringList{"pylsp"});
+    EXPECT_TRUE(Closed.isEmpty());
+}
+
 // The panel's menu opens the dialog: a new site is opened afterwards, and a rename of the open site reopens it
 // under the new name.
 TEST_F(NewSiteForm, PanelMenuOpensTheDialogAndTheSiteAfterwards) {

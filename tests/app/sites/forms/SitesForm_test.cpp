@@ -2,12 +2,18 @@
 // on vsftpd (FTPS), the trees' listings, the queue of jobs, the idle timers, the path mappings and the selections.
 #include "app/sites/forms/SitesForm.h"
 #include "app/sites/forms/SitePermissions.h"
+#include "app/remote/SyncReportDialog.h"
 #include "app/remote/engine/RemoteProfiles.h"
 #include "common/QvIniFiles.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -800,6 +806,12 @@ TEST(SitesForm, BrowserOpensTheMarkdownPreviewPage) {
     k.BrowserKey = [&](const QString& K) { return K == QLatin1String("Browser1") ? program : QString(); };
     k.MarkdownExtensions = [] { return QStringLiteral(".md;.markdown;"); };
     k.MarkdownStyleSheet = [&] { return data.path() + QStringLiteral("/Data/markdown.css"); };
+    // The local web server maps the site's root; the preview window and the options are the program's.
+    k.Mappings = [&] { return QStringList{local + QStringLiteral("=http://localhost:8080")}; };
+    QStringList previews;
+    int options = 0;
+    k.PreviewWindow = [&](const QString& A) { previews << A; };
+    k.BrowserOptions = [&] { ++options; };
     QStringList started;
     k.StartProgram = [&](const QString& P, const QString& A) {
         started << P << A;
@@ -818,11 +830,15 @@ TEST(SitesForm, BrowserOpensTheMarkdownPreviewPage) {
     f.FillBrowserMenu(f.LocalTreeView, menu);
     const QList<QAction*> entries = menu->actions();
     ASSERT_EQ(entries.size(), 5);
-    EXPECT_FALSE(entries[0]->isEnabled());  // Options... comes with the preview windows
     EXPECT_EQ(entries[4]->text(), QStringLiteral("browser"));
     entries[4]->trigger();
     const QString pagePath = local + QStringLiteral("/docs/_qvtemp_mkfile.htm");
-    EXPECT_EQ(started, (QStringList{program, pagePath}));
+    EXPECT_EQ(started, (QStringList{program, QStringLiteral("http://localhost:8080/docs/_qvtemp_mkfile.htm")}));
+    // The preview window gets the page itself; Options... opens the settings.
+    entries[2]->trigger();
+    EXPECT_EQ(previews, QStringList{pagePath});
+    entries[0]->trigger();
+    EXPECT_EQ(options, 1);
     QFile page(pagePath);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray text = page.readAll();
@@ -909,4 +925,80 @@ TEST_F(SitesFormServers, PasteFormsCopyAndMoveTheRightFiles) {
         EXPECT_EQ(QFileInfo::exists(srcBase + QLatin1String(c.Source)), c.SourceStays);
     }
     EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+// Sync with nothing selected: the panel hands the dialog the whole site (its root selected) on the current
+// server's profile; the dialog's own connection makes both sides equal; the trees are filled again; Sync info on
+// a synchronised pair finds its records and names no side newer.
+TEST_F(SitesFormServers, SyncTheWholeSiteThenSyncInfo) {
+    PutTestFile(Local + QStringLiteral("/www/new.html"), "<p>new</p>");
+    PutTestFile(Local + QStringLiteral("/top.txt"), "top");
+    TSitesFormHooks k = Host.Hooks(Data.path());
+    k.SyncStore = [] { return SiteSyncStoreOfRecords(); };
+    QStringList call;
+    QString verdict;
+    k.SyncSite = [&](const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool Hidden,
+                     const QStringList& Selection) {
+        call << Profile << LocalPath << RemotePath << (Hidden ? "hidden" : "-") << Selection;
+        TSyncReportDialog d;
+        d.FDataFolder = Data.path();
+        d.FSyncSites = true;
+        d.FSyncOptions = TSiteSyncOptions{Profile, LocalPath, RemotePath, Hidden};
+        d.FFileList = Selection;
+        d.OnAcceptHostKey = [](const TRemoteHostKey&, bool, bool& Store) {
+            Store = false;
+            return true;
+        };
+        d.show();
+        d.scComboBox1->setCurrentIndex(2);
+        d.cbSelected->setChecked(true);
+        d.btnScan->click();
+        QElapsedTimer t;
+        t.start();
+        while (d.ElPageControl1->currentIndex() != 2 && d.Busy() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        d.btnScan->click();
+        while (d.Busy() && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        verdict = d.lblAction->text();
+        d.CloseDialog();
+    };
+    TSitesForm f(k);
+    f.OpenSite(QStringLiteral("Shop"));
+    f.SetCurrentServer(crRemote);
+    ASSERT_TRUE(f.stSync->isEnabled());
+    f.LocalTreeView->clearSelection();
+    f.stSync->click();
+    ASSERT_EQ(call.size(), 5);
+    EXPECT_EQ(call.mid(0, 4), (QStringList{"Live", Local, Root, "hidden"}));
+    EXPECT_EQ(call[4], Local);  // the root, so the whole site
+    EXPECT_EQ(verdict, "Synchronization finished.");
+    for (const char* p : {"/www/new.html", "/top.txt", "/www/a.txt", "/www/img/p.png"}) {
+        QFile l(Local + p), r(Root + p);
+        ASSERT_TRUE(l.open(QIODevice::ReadOnly) && r.open(QIODevice::ReadOnly)) << p;
+        EXPECT_EQ(l.readAll(), r.readAll()) << p;
+    }
+    // The local tree was filled again: the downloaded folder is in it.
+    QTreeWidgetItem* root = f.LocalTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    QTreeWidgetItem* www = Child(root, QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    www->setExpanded(true);
+    QTreeWidgetItem* a = Child(www, QStringLiteral("a.txt"));
+    ASSERT_TRUE(a) << Children(www).join(u'|').toStdString();
+    f.LocalTreeView->clearSelection();
+    a->setSelected(true);
+    Host.Messages.clear();
+    f.SynchronizeInfoClick();
+    ASSERT_TRUE(WaitIdle(f));
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].startsWith("The local file and the remote server file are in agreement.\n\n"))
+        << Host.Messages[0].toStdString();
+    EXPECT_FALSE(Host.Messages[0].contains(" **"));
+}
+
+TEST(SitesForm, LocalServerMappingsApplyAsAPrefixOnly) {
+    const QStringList m{"/srv/other=http://other/", "/SRV/site=http://localhost:8080", "/pages=http://p/+"};
+    EXPECT_EQ(SiteMapToServer("/srv/site/docs/_qvtemp_mkfile.htm", m), "http://localhost:8080/docs/_qvtemp_mkfile.htm");
+    EXPECT_EQ(SiteMapToServer("/home/srv/site/a.html", m), "/home/srv/site/a.html");  // inside, not at the start
+    EXPECT_EQ(SiteMapToServer("/pages/shop/item.php", m), "http://p/shop/item");  // name-only: no extension
+    EXPECT_EQ(SiteMapToServer("/elsewhere/a.html", {}), "/elsewhere/a.html");
 }

@@ -1,0 +1,83 @@
+#include "MainFormSync.h"
+
+#include "DataFolder.h"
+#include "MainForm.h"
+#include "MainFormHelper.h"
+
+#include "app/dialogs/InputBox.h"
+#include "app/documents/Documents.h"
+#include "app/remote/ConnectDialogs.h"
+#include "app/remote/SyncReportDialog.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/sites/filemanager/FMFormUnit.h"
+#include "common/MemIni.h"
+
+#include <QPointer>
+
+void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
+    auto* form = qobject_cast<TMainForm*>(h->parent());
+    QWidget* window = qobject_cast<QWidget*>(h->parent());
+    d.FDataFolder = GetUserDataFolder();
+    if (form)
+        d.OnImage = [form](int i) { return form->FToolbarImageList.Images ? form->FToolbarImageList.Images->Icon(i) : QIcon(); };
+    d.OnFileDone = [form](const QString& LocalPath) {
+        if (form && form->Documents()) form->Documents()->SetMemoDateTime(LocalPath);
+    };
+    QPointer<TSyncReportDialog> dialog(&d);
+    d.OnAskPassword = [dialog](const QString& Title, const QString& Prompt, QString& Value) {
+        return ::ShowInputBox(Title, Prompt, Value, true, false, dialog.data());
+    };
+    d.OnAcceptHostKey = [dialog](const TRemoteHostKey& Key, bool Changed, bool& Store) {
+        TValidateKeyForm dlg(Key, Changed, dialog.data());
+        dlg.exec();
+        const THostKeyAnswer a = dlg.Answer();
+        Store = a == THostKeyAnswer::AcceptAndStore;
+        return a != THostKeyAnswer::Refuse;
+    };
+    d.OnAskPrompts = [dialog](const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                              QStringList& Answers) {
+        TfmPrompt dlg(dialog.data());
+        dlg.InitForm(Name, Instruction, Prompts);
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        Answers = QStringList();
+        for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
+        dlg.GetResponse(Answers);
+        return ok;
+    };
+    d.OnTrustedFingerprint = [](const QString& Profile) {
+        if (!SettingsIni || !SettingsIni->ReadBool(Profile, QStringLiteral("TrustCertificate"), false)) return QString();
+        return SettingsIni->ReadString(Profile, QStringLiteral("CertificateFingerprint"), QString());
+    };
+    Q_UNUSED(window);
+}
+
+void FileManagerSync(TMainFormHelper* h, TFMForm* fm, const QStringList& Selection) {
+    if (!fm || !h->HasRemote() || !h->CheckFTPConnection()) return;
+    TRemoteConnection& r = h->Remote();
+    TSyncReportDialog d(fm);
+    WireSyncDialog(h, d);
+    d.FShared = &r;
+    d.FLocalRoot = fm->LeftPane->Folder();
+    d.FRemoteRoot = fm->FolderText();
+    d.FFileList = Selection;
+    QPointer<TFMForm> form(fm);
+    d.OnRunEnded = [form] {
+        if (form) form->LeftPane->Refresh();
+    };
+    r.FAbortFTP = false;
+    r.FTransferDataFTP = false;
+    d.exec();
+    r.FAbortFTP = false;
+    r.FTransferDataFTP = false;
+    if (form && h->HasRemote() && h->FTPConnected()) h->ChangeFTPDir(form->FolderText());
+}
+
+void SiteSync(TMainFormHelper* h, QWidget* Owner, const QString& Profile, const QString& LocalPath, const QString& RemotePath,
+              bool IncludeHidden, const QStringList& Selection) {
+    TSyncReportDialog d(Owner);
+    WireSyncDialog(h, d);
+    d.FSyncSites = true;
+    d.FSyncOptions = TSiteSyncOptions{Profile, LocalPath, RemotePath, IncludeHidden};
+    d.FFileList = Selection;
+    d.exec();
+}

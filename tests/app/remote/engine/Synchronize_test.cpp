@@ -1,0 +1,516 @@
+// Folder synchronisation: the exclude, selection and hidden-name rules as tables, the settings kept per profile,
+// and whole runs against the suite's vsftpd and sshd with temporary folders (upload, download and both ways,
+// deletions, the review's Abort and unchecked items, failing transfers and their attempts, an unreadable server
+// folder, records that make a second scan plan nothing).
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/remote/engine/SyncFile.h"
+#include "app/remote/engine/Synchronize.h"
+#include "tests/support/AcceptingRemoteHost.h"
+#include "tests/support/RemoteTestServers.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace sync_test {
+
+TEST(SyncRules, ExcludePatterns) {
+    const struct {
+        const char* Exclude;
+        const char* Path;
+        bool Excluded;
+    } cases[] = {
+        {"*.log|", "/r/a.log", true},
+        {"*.log|", "/r/d/e/deep.log", true},
+        {"*.log|", "/r/a.logx", false},
+        {"temp*|", "/r/d/tempfile.txt", true},
+        {"temp*|", "/r/d/atemp.txt", false},
+        {"*cache*|", "/r/x/my_cache_dir", true},
+        {"*cache*|", "/r/x/cach.txt", false},
+        {"sub|", "/r/a/sub", true},
+        {"sub|", "/r/a/clubsub", true},
+        {"sub|", "/r/a/subway", false},
+        {"img/logo.png|", "/r/img/logo.png", true},
+        {"*|", "/r/anything", false},
+        {"**|", "/r/anything", false},
+        {"*.LOG|", "/r/a.log", false},
+        {"", "/r/_qvsync", true},
+        // A blank pattern ends the test: later patterns, "_qvsync" too, are not applied.
+        {"a.txt||b.txt|", "/r/a.txt", true},
+        {"a.txt||b.txt|", "/r/b.txt", false},
+        {"a.txt||b.txt|", "/r/_qvsync", false},
+        {" *.tmp |", "/r/x.tmp", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SyncIsExcluded(QString::fromUtf8(c.Path), SyncExcludeList(QString::fromUtf8(c.Exclude))), c.Excluded)
+            << c.Exclude << " " << c.Path;
+}
+
+TEST(SyncRules, SelectionHiddenAndOwnFiles) {
+    const QStringList sel{"/site/img", "/site/page.html"};
+    EXPECT_TRUE(SyncIsFileInList("/site/img2/a.png", sel));  // plain text, no regard to separators
+    EXPECT_TRUE(SyncIsFileInList("/site/page.html", sel));
+    EXPECT_FALSE(SyncIsFileInList("/site/other.html", sel));
+    EXPECT_TRUE(SyncIsFolderInList("/site", sel));  // a folder on the way to a selected entry
+    EXPECT_TRUE(SyncIsFolderInList("/site/img/sub", sel));
+    EXPECT_FALSE(SyncIsFolderInList("/site/css", sel));
+    EXPECT_FALSE(SyncIsFileInList("/a", {}));
+
+    EXPECT_FALSE(SyncTakesPart(".htaccess", false));
+    EXPECT_TRUE(SyncTakesPart(".htaccess", true));
+    EXPECT_TRUE(SyncTakesPart("a.txt", false));
+    for (const char* n : {".", "..", "", "a/b", "_qvtemp_mkfile.htm", "_qvtemp_3_page.html", ".a.txt.qvpart"})
+        EXPECT_FALSE(SyncTakesPart(QString::fromUtf8(n), true)) << n;
+
+    EXPECT_EQ(SyncRelativePath("/srv/site//a/b.txt", "/srv/site"), "/a/b.txt");
+    EXPECT_EQ(SyncRelativePath("/srv/site", "/srv/site"), "");
+}
+
+TEST(SyncRules, SettingsKeptPerProfileInAnExistingProfileOnly) {
+    QTemporaryDir dir;
+    const QString file = ProfilesFilePath(dir.path());
+    TSyncSettings s;
+    s.Exclude = {"*.log", "cache"};
+    s.Directions = 0;
+    s.Selected = true;
+    s.IncludeSub = false;
+    s.Delete = false;
+    EXPECT_FALSE(SaveSyncSettings(file, "Site", s));  // no profile file
+    TEntry e;
+    e.Name = "Site";
+    e.Address = "example.org";
+    SaveProfiles(file, {e});
+    EXPECT_FALSE(SaveSyncSettings(file, "Other", s));  // not a profile of the store
+    ASSERT_TRUE(SaveSyncSettings(file, "Site", s));
+    EXPECT_EQ(GetSyncExcludes(file, "Site"), "*.log|cache|");
+    const TSyncSettings r = LoadSyncSettings(file, "Site");
+    EXPECT_EQ(r.Exclude, s.Exclude);
+    EXPECT_EQ(r.Directions, 0);
+    EXPECT_TRUE(r.Selected);
+    EXPECT_FALSE(r.IncludeSub);
+    EXPECT_FALSE(r.Delete);
+    // The profile's own keys stay.
+    TEntry back;
+    ASSERT_TRUE(LoadProfile(file, "Site", back));
+    EXPECT_EQ(back.Address, "example.org");
+    // Saving the profiles again keeps the dialog's keys.
+    SaveProfiles(file, {back});
+    EXPECT_EQ(GetSyncExcludes(file, "Site"), "*.log|cache|");
+    // Defaults for a profile without keys.
+    const TSyncSettings d = LoadSyncSettings(file, "Nobody");
+    EXPECT_EQ(d.Directions, 2);
+    EXPECT_TRUE(d.IncludeSub && d.Delete && !d.Selected && d.Exclude.isEmpty());
+}
+
+// ---- runs against the servers
+
+class TSyncTestHost : public ISyncHost {
+public:
+    void SyncProgress(int What, const QString& File) override {
+        if (OnProgress) OnProgress(What, File);
+    }
+    void SyncReport(const QList<TSyncAction>& A, const QStringList& E) override {
+        Report = A;
+        Actions = A;
+        ScanErrors = E;
+        ++Reports;
+        if (OnReport) QTimer::singleShot(0, [this] { OnReport(*this); });
+    }
+    QList<TSyncAction> SyncActions() override { return Actions; }
+    void SyncFileDone(const QString& L) override { Done << L; }
+    bool AskPassword(const QString&, const QString&, QString&) override { return false; }
+    bool AcceptHostKey(const TRemoteHostKey&, bool, bool& Store) override {
+        Store = false;
+        return true;
+    }
+    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
+    QString TrustedFingerprint(const QString&) override { return QString(); }
+    QString Text(const QString&, const QString&, const QString& D) override { return D; }
+
+    QList<TSyncAction> Report, Actions;
+    QStringList ScanErrors, Done;
+    int Reports = 0;
+    TSynchronizeThread* Thread = nullptr;
+    std::function<void(TSyncTestHost&)> OnReport;
+    std::function<void(int What, const QString& File)> OnProgress;
+};
+
+QByteArray Content(const char* Name, int Size) {
+    QByteArray b;
+    while (b.size() < Size) b += QByteArray(Name) + ';';
+    return b.left(Size);
+}
+void Write(const QString& Path, const QByteArray& B, int AgeSeconds = 0) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(B);
+    if (AgeSeconds) f.setFileTime(QDateTime::currentDateTime().addSecs(-AgeSeconds), QFileDevice::FileModificationTime);
+}
+QByteArray Read(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+// "copy L a/b.txt", "delete R old.txt": an action in words, paths below their roots.
+QStringList Plan(const QList<TSyncAction>& A, const QString& LocalRoot, const QString& RemoteRoot) {
+    QStringList out;
+    for (const TSyncAction& a : A) {
+        const QString root = a.Side == TSyncSide::Local ? LocalRoot : RemoteRoot;
+        out << QString("%1 %2 %3")
+                   .arg(a.Kind == TSyncKind::Copy ? "copy" : "delete", a.Side == TSyncSide::Local ? "L" : "R",
+                        SyncRelativePath(a.Source, root).mid(1));
+    }
+    out.sort();
+    return out;
+}
+
+class SyncRun : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        Sftp = GetParam();
+        QvRemoteServers& s = QvRemoteServers::Get();
+        const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+        if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+        Remote = s.Home() + (Sftp ? "/sync-sftp" : "/sync-ftp");
+        QDir(Remote).removeRecursively();
+        QDir().mkpath(Remote);
+        Local = Dir.path() + "/local";
+        QDir().mkpath(Local);
+        keys.Path = Dir.path() + "/Cert";
+        ssh.KeyStorage = &keys;
+        sftp.SSHClient = &ssh;
+        Conn = std::make_unique<TRemoteConnection>(RemoteHost, TRemoteClients{&ftp, &ssh, &sftp, &keys});
+        TRemoteConnectOrder o;
+        o.ProfileName = "Site";
+        o.Request.Host = "localhost";
+        o.Request.User = s.UserName();
+        o.Request.Password = s.Password();
+        o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+        ASSERT_GT(o.Request.Port, 0);
+        Conn->FTPConnect(o);
+        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
+        TEntry e;
+        e.Name = "Site";
+        SaveProfiles(ProfilesFilePath(Dir.path()), {e});
+    }
+    void TearDown() override {
+        if (Conn) Conn->FTPDisconnect();
+    }
+    void Give() { QvRemoteServers::Get().GiveToUser(Remote); }
+    void Exclude(const QString& V) {
+        TSyncSettings st;
+        st.Exclude = V.split('|', Qt::SkipEmptyParts);
+        ASSERT_TRUE(SaveSyncSettings(ProfilesFilePath(Dir.path()), "Site", st));
+    }
+    TSyncOutcome Sync(int Direction, std::function<void(TSyncTestHost&)> OnReport = {}, int ResumeMax = 2,
+                      std::function<bool(bool, int)> OnAttempt = {}) {
+        TSyncOrder o;
+        o.LocalRoot = Local;
+        o.RemoteRoot = Remote;
+        o.Profile = "Site";
+        o.DataFolder = Dir.path();
+        o.Direction = Direction;
+        o.ResumeMax = ResumeMax;
+        Host = TSyncTestHost();
+        auto t = MakeSynchronizeThread(Host, Conn->FAbortFTP, Conn.get(), o);
+        t->OnAttempt = OnAttempt;
+        Host.Thread = t.get();
+        Host.OnReport = OnReport ? OnReport : [](TSyncTestHost& H) { H.Thread->Run(); };
+        Host.OnProgress = OnProgress;
+        TSyncOutcome out;
+        QEventLoop loop;
+        t->Start([&](const TSyncOutcome& O) {
+            out = O;
+            loop.quit();
+        });
+        loop.exec();
+        EXPECT_FALSE(t->Running());
+        return out;
+    }
+    QStringList Planned() const { return Plan(Host.Report, Local, Remote); }
+    std::function<void(int, const QString&)> OnProgress;
+
+    bool Sftp = false;
+    QTemporaryDir Dir;
+    QString Remote, Local;
+    TAcceptingRemoteHost RemoteHost;
+    TFtpClient ftp;
+    TScSSHClient ssh;
+    TScSFTPClient sftp;
+    TScFileStorage keys;
+    std::unique_ptr<TRemoteConnection> Conn;
+    TSyncTestHost Host;
+};
+
+TEST_P(SyncRun, UploadDownloadAndBothWays) {
+    // Upload with deletion of extra entries: copies below a missing remote folder, a remote file and folder
+    // without local counterpart deleted, excluded and own files left alone.
+    Write(Local + "/a.txt", Content("a", 70000), 120);
+    Write(Local + "/sub/deep/b.txt", Content("b", 5), 120);
+    Write(Local + "/skip.log", "log", 120);
+    Write(Local + "/_qvtemp_mkfile.htm", "preview", 120);
+    Write(Remote + "/old.txt", "old");
+    Write(Remote + "/gone/x.txt", "x");
+    Give();
+    Exclude("*.log|");
+    TSyncOutcome r = Sync(0);
+    EXPECT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+    EXPECT_EQ(Planned(), (QStringList{"copy L a.txt", "copy L sub/deep/b.txt", "delete R gone", "delete R old.txt"}));
+    EXPECT_EQ(r.Results, (QStringList{"1", "1", "1", "1"}));
+    EXPECT_FALSE(r.Aborted);
+    EXPECT_EQ(Read(Remote + "/a.txt"), Content("a", 70000));
+    EXPECT_EQ(Read(Remote + "/sub/deep/b.txt"), Content("b", 5));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/old.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/gone"));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/skip.log"));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/_qvtemp_mkfile.htm"));
+    EXPECT_EQ(Host.Done.size(), 2);
+
+    // The records make the same scan plan nothing: the empty report ends the run as aborted without items.
+    r = Sync(0);
+    EXPECT_TRUE(Host.Report.isEmpty()) << Planned().join(", ").toStdString();
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_FALSE(r.Reported);
+
+    // Download with deletion: a new remote file comes down, a local extra goes, an unchecked item stays undone.
+    Write(Remote + "/new.txt", Content("n", 3000));
+    Write(Remote + "/sub/deep/c.txt", "c");
+    Write(Local + "/extra.txt", "extra", 120);
+    Give();
+    r = Sync(1, [](TSyncTestHost& H) {
+        for (TSyncAction& a : H.Actions)
+            if (a.Source.endsWith("/c.txt")) a.Checked = false;
+        H.Thread->Run();
+    });
+    EXPECT_EQ(Planned(), (QStringList{"copy R new.txt", "copy R sub/deep/c.txt", "delete L extra.txt"}));
+    EXPECT_EQ(Read(Local + "/new.txt"), Content("n", 3000));
+    EXPECT_FALSE(QFileInfo::exists(Local + "/extra.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Local + "/sub/deep/c.txt"));
+    EXPECT_TRUE(QFileInfo::exists(Local + "/skip.log"));
+    EXPECT_TRUE(QFileInfo::exists(Local + "/_qvtemp_mkfile.htm"));
+    QStringList undone;
+    for (int i = 0; i < r.Results.size(); ++i)
+        if (r.Results[i] == "0") undone << Host.Report[i].Source;
+    EXPECT_EQ(undone, QStringList{Remote + "/sub/deep/c.txt"});
+
+    // Both ways: a changed local file goes up, the remote-only file comes down, nothing is deleted anywhere.
+    Write(Local + "/a.txt", "changed here");
+    QFile::remove(Local + "/new.txt");
+    r = Sync(2);
+    EXPECT_EQ(Planned(), (QStringList{"copy L a.txt", "copy R new.txt", "copy R sub/deep/c.txt"}));
+    EXPECT_EQ(Read(Remote + "/a.txt"), "changed here");
+    EXPECT_EQ(Read(Local + "/new.txt"), Content("n", 3000));
+    EXPECT_EQ(Read(Local + "/sub/deep/c.txt"), "c");
+}
+
+TEST_P(SyncRun, AbortInTheReviewDoesNothing) {
+    Write(Local + "/a.txt", "a", 120);
+    Write(Remote + "/b.txt", "b");
+    Give();
+    const TSyncOutcome r = Sync(0, [](TSyncTestHost& H) { H.Thread->Stop(); });
+    EXPECT_EQ(Planned(), (QStringList{"copy L a.txt", "delete R b.txt"}));
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(r.Reported);
+    EXPECT_EQ(r.Results, (QStringList{"0", "0"}));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/a.txt"));
+    EXPECT_TRUE(QFileInfo::exists(Remote + "/b.txt"));
+}
+
+TEST_P(SyncRun, NameCaseFollowsTheServer) {
+    // Same stamps on both sides: over SFTP index.html finds Index.html (no copy, no deletion); over FTP the
+    // names differ, so the local file is planned for copying and the remote one for deletion.
+    const QDateTime t = QDateTime::currentDateTime().addSecs(-600);
+    Write(Local + "/index.html", "page");
+    Write(Remote + "/Index.html", "page");
+    for (const QString& p : {Local + "/index.html", Remote + "/Index.html"}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(t, QFileDevice::FileModificationTime);
+    }
+    Give();
+    Sync(0, [](TSyncTestHost& H) { H.Thread->Stop(); });
+    if (Sftp) EXPECT_TRUE(Planned().isEmpty()) << Planned().join(", ").toStdString();
+    else EXPECT_EQ(Planned(), (QStringList{"copy L index.html", "delete R Index.html"}));
+    // SFTP: the pair had no record and equal stamps; it is recorded now.
+    TSyncFile records(Dir.path(), "Site");
+    TDateTime l = 0, r = 0;
+    EXPECT_EQ(records.GetSavedTimeStamps(Local + "/index.html", Remote + "/Index.html", l, r), Sftp);
+}
+
+TEST_P(SyncRun, FailingItemsAndAttempts) {
+    // A read-only server folder: the upload fails, is tried exactly twice and keeps "0"; the other item runs.
+    Write(Local + "/ro/a.txt", "a", 120);
+    Write(Local + "/ok.txt", "ok", 120);
+    QDir().mkpath(Remote + "/ro");
+    Give();
+    QFile::setPermissions(Remote + "/ro", QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QStringList attempts;
+    auto count = [&](bool Up, int N) {
+        attempts << QString("%1%2").arg(Up ? "up" : "down").arg(N);
+        return true;
+    };
+    TSyncOutcome r = Sync(0, {}, 2, count);
+    EXPECT_EQ(Planned(), (QStringList{"copy L ok.txt", "copy L ro/a.txt"}));
+    EXPECT_EQ(r.Results.count("1"), 1);
+    EXPECT_EQ(Read(Remote + "/ok.txt"), "ok");
+    EXPECT_EQ(attempts.count("up1"), 2);
+    EXPECT_EQ(attempts.count("up2"), 1);  // ok.txt once, ro/a.txt twice
+    QFile::setPermissions(Remote + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A download that fails every time: with Resumes 0 one attempt (FTP; SFTP always makes one).
+    QDir(Local).removeRecursively();
+    QDir(Remote).removeRecursively();
+    Write(Remote + "/locked.txt", "secret");
+    Give();
+    QFile::setPermissions(Remote + "/locked.txt", QFileDevice::WriteOwner);
+    attempts.clear();
+    r = Sync(1, {}, 0, count);
+    EXPECT_EQ(r.Results, QStringList{"0"});
+    EXPECT_EQ(attempts, QStringList{"down1"});
+    EXPECT_FALSE(QFileInfo::exists(Local + "/locked.txt"));
+    EXPECT_TRUE(QDir(Local).entryList(QDir::Hidden | QDir::Files).filter(".qvpart").isEmpty());
+    if (!Sftp) {
+        attempts.clear();
+        r = Sync(1, {}, 2, count);
+        EXPECT_EQ(attempts, (QStringList{"down1", "down2", "down3"}));
+    }
+}
+
+TEST_P(SyncRun, UnreadableServerFolderPlansNothingBelowIt) {
+    Write(Local + "/locked/mine.txt", "mine", 120);
+    Write(Local + "/extra.txt", "extra", 120);
+    Write(Remote + "/locked/theirs.txt", "theirs");
+    Give();
+    QFile::setPermissions(Remote + "/locked", QFileDevice::Permissions());
+    const TSyncOutcome r = Sync(1, [](TSyncTestHost& H) { H.Thread->Stop(); });
+    QFile::setPermissions(Remote + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Planned(), QStringList{"delete L extra.txt"}) << Planned().join(",").toStdString();
+    ASSERT_EQ(Host.ScanErrors.size(), 1) << Host.ScanErrors.join("\n").toStdString() << Planned().join(",").toStdString();
+    EXPECT_TRUE(Host.ScanErrors[0].startsWith(Remote + "/locked: ")) << Host.ScanErrors[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Local + "/locked/mine.txt"));
+}
+
+TEST_P(SyncRun, RemoteLinksAreDeletedAsLinks) {
+    // A server folder holding a link to a folder elsewhere: the upload with deletion removes the link and the
+    // folder holding it, never what the link points to.
+    const QString outside = Remote + "-outside";
+    QDir(outside).removeRecursively();
+    Write(outside + "/precious.txt", "precious");
+    QDir().mkpath(Remote + "/old");
+    ASSERT_TRUE(QFile::link(outside, Remote + "/old/lnk"));
+    ASSERT_TRUE(QFile::link(outside, Remote + "/toplnk"));
+    Give();
+    QvRemoteServers::Get().GiveToUser(outside);
+    const TSyncOutcome r = Sync(0);
+    EXPECT_EQ(Planned(), (QStringList{"delete R old", "delete R toplnk"}));
+    EXPECT_EQ(r.Results, (QStringList{"1", "1"}));
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/old"));
+    EXPECT_FALSE(QFileInfo(Remote + "/toplnk").isSymLink());
+    EXPECT_EQ(Read(outside + "/precious.txt"), "precious");
+    QDir(outside).removeRecursively();
+}
+
+TEST_P(SyncRun, MissingLocalRootDeletesNothing) {
+    // An upload with deletion from a local folder that is not there (a typo, an unmounted disk) would otherwise
+    // plan the deletion of everything on the server.
+    Write(Remote + "/keep.txt", "keep");
+    Give();
+    QDir(Local).removeRecursively();
+    const TSyncOutcome r = Sync(0);
+    EXPECT_TRUE(r.Error.contains(Local)) << r.Error.toStdString();
+    EXPECT_EQ(Host.Reports, 0);
+    EXPECT_TRUE(QFileInfo::exists(Remote + "/keep.txt"));
+}
+
+TEST_P(SyncRun, BrokenRecordFileEndsWithItsError) {
+    Write(Local + "/a.txt", "a", 120);
+    Write(Dir.path() + "/Data/RemoteSync/Site.xml", "<records><a></b></records>");
+    const TSyncOutcome r = Sync(0);
+    EXPECT_FALSE(r.Error.isEmpty());
+    EXPECT_FALSE(r.Reported);
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/a.txt"));
+}
+
+TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
+    for (int i = 0; i < 150; ++i) Write(Local + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), QByteArray(2000, 'x'), 120);
+    Give();
+    // During the scan: the run ends without a report and nothing is copied.
+    TSynchronizeThread* current = nullptr;
+    OnProgress = [&](int What, const QString&) {
+        if (What == spChecking && current) current->Stop();
+    };
+    Host.Thread = nullptr;
+    TSyncOutcome r;
+    {
+        TSyncOrder o;
+        o.LocalRoot = Local;
+        o.RemoteRoot = Remote;
+        o.Profile = "Site";
+        o.DataFolder = Dir.path();
+        o.Direction = 0;
+        Host = TSyncTestHost();
+        Host.OnProgress = OnProgress;
+        auto t = MakeSynchronizeThread(Host, Conn->FAbortFTP, Conn.get(), o);
+        current = t.get();
+        Host.Thread = current;
+        Host.OnReport = [](TSyncTestHost& H) { H.Thread->Run(); };
+        QEventLoop loop;
+        t->Start([&](const TSyncOutcome& O) {
+            r = O;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(QDir(Remote).entryList(QDir::Files).isEmpty());
+
+    // During the run: the item under way finishes, the rest stays undone.
+    current = nullptr;
+    OnProgress = [&](int What, const QString&) {
+        if (What == spCopying && Host.Thread) Host.Thread->Stop();
+    };
+    r = Sync(0);
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(r.Reported);
+    ASSERT_EQ(r.Results.size(), 150);
+    EXPECT_GE(r.Results.count("1"), 1);
+    EXPECT_LT(r.Results.count("1"), 150);
+    EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), r.Results.count("1"));
+
+    // The worker destroyed in the middle of the run (the program quitting): it stops and is joined.
+    {
+        TSyncOrder o;
+        o.LocalRoot = Local;
+        o.RemoteRoot = Remote;
+        o.Profile = "Site";
+        o.DataFolder = Dir.path();
+        o.Direction = 0;
+        Host = TSyncTestHost();
+        auto t = MakeSynchronizeThread(Host, Conn->FAbortFTP, Conn.get(), o);
+        Host.Thread = t.get();
+        Host.OnReport = [](TSyncTestHost& H) { H.Thread->Run(); };
+        QEventLoop loop;
+        Host.OnProgress = [&](int What, const QString&) {
+            if (What == spCopying) loop.quit();
+        };
+        bool ended = false;
+        t->Start([&](const TSyncOutcome&) { ended = true; });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        t.reset();
+        EXPECT_FALSE(ended);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Sftp" : "Ftp"; });
+
+}  // namespace sync_test

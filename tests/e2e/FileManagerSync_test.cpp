@@ -1,0 +1,187 @@
+// Synchronisation from the File Commander in the real program under Xvfb, tried as a new user would on a fresh
+// data folder: connect to the suite's sshd, Sync with "Upload and download", Scan, one planned item unchecked,
+// Run: the checked files are on both sides with the same bytes and the unchecked one is untouched; the dialog
+// opens again with the options last used.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace fm_sync_e2e {
+
+struct TSyncRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Shots;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
+    QRect Last(const QString& Prefix) const {
+        const QStringList lines = Trace().split(u'\n');
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            const qsizetype at = lines[i].indexOf(Prefix + QStringLiteral(" | Rect="));
+            if (at >= 0) return EditorRect(lines[i].mid(at));
+        }
+        return QRect();
+    }
+    void ClickIn(qulonglong Win, const QPoint& At) {
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
+                            "click", "1"});
+    }
+    void Shot(const QString& Name) {
+        if (Shots.isEmpty()) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+};
+
+}  // namespace fm_sync_e2e
+
+using namespace fm_sync_e2e;
+
+TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    QTemporaryDir work;
+    const QString local = work.path() + "/files";
+    const QString remote = s.Home() + "/fmsync";
+    QDir(remote).removeRecursively();
+    PutTestFile(local + "/a.txt", QByteArray(5000, 'a'));
+    PutTestFile(local + "/b.txt", "keep me local\n");
+    PutTestFile(local + "/css/site.css", "body { margin: 0 }\n");
+    PutTestFile(remote + "/r.txt", "from the server\n");
+    for (const QString& f : {local + "/a.txt", local + "/b.txt", local + "/css/site.css"}) {
+        QFile h(f);
+        ASSERT_TRUE(h.open(QIODevice::ReadWrite));
+        h.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime);
+    }
+    s.GiveToUser(s.Home());
+
+    TSyncRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
+    TEntry sftp;
+    sftp.Name = "Box SFTP";
+    sftp.Address = "localhost";
+    sftp.UserName = s.UserName();
+    sftp.Password = s.Password();
+    sftp.Server = 3;
+    sftp.Port = s.SshPort();
+    sftp.remote = remote;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    QThread::msleep(500);
+
+    // The File Commander, connected over SFTP (profile list, host-key question).
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 8000));
+    const QRect connectButton = r.Last("FMPanel button fmtConnect");
+    r.ClickIn(r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+    qulonglong list = 0;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
+    qulonglong key = 0;
+    ASSERT_TRUE(WaitFor([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "space"});
+    QThread::msleep(200);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 15000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 8000));
+
+    // Sync: the options page, "Upload and download" (the default for a new profile) chosen.
+    auto openDialog = [&]() -> qulonglong {
+        const QRect b = r.Last("FMPanel button fmtSync");
+        r.ClickIn(r.Window, QPoint(b.x() + 10, b.center().y()));
+        qulonglong d = 0;
+        EXPECT_TRUE(WaitFor([&] { return (d = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 8000));
+        return d;
+    };
+    qulonglong dlg = openDialog();
+    ASSERT_NE(dlg, 0u);
+    QThread::msleep(300);
+    r.Shot("sync-options");
+    const QRect combo = r.Last("Dialog Synchronize | scComboBox1");
+    ASSERT_TRUE(combo.isValid());
+    r.ClickIn(dlg, combo.center());
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "End", "Return"});
+    QThread::msleep(200);
+
+    // Scan: the report lists the planned actions.
+    r.ClickIn(dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 20000)) << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    r.Shot("sync-report");
+    // The rows in scan order: a.txt, b.txt, css/site.css up, r.txt down. The second is unchecked.
+    const QRect view = r.Last("Dialog Synchronize | ListView1");
+    r.ClickIn(dlg, QPoint(view.x() + 150, view.bottom() - 10));
+    QThread::msleep(200);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Home", "Down", "space"});
+    QThread::msleep(300);
+    r.Shot("sync-unchecked");
+    r.ClickIn(dlg, r.Last("Dialog Synchronize | btnScan").center());
+
+    // Run: the checked files on both sides, byte-exact; the unchecked one untouched.
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(local + "/r.txt") && QFileInfo::exists(remote + "/css/site.css"); }, 20000));
+    EXPECT_EQ(ReadAll(remote + "/a.txt"), QByteArray(5000, 'a'));
+    EXPECT_EQ(ReadAll(remote + "/css/site.css"), "body { margin: 0 }\n");
+    EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
+    EXPECT_FALSE(QFileInfo::exists(remote + "/b.txt"));
+    EXPECT_EQ(ReadAll(local + "/b.txt"), "keep me local\n");
+    // The run's end writes the time-stamp records; then the dialog offers Close only.
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(r.Copy.DataFolder + "/Data/RemoteSync/Box SFTP.xml"); }, 10000));
+    QThread::msleep(500);
+    r.Shot("sync-done");
+    auto closeDialog = [&] {
+        return WaitFor([&] {
+            const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+            if (w == 0) return true;
+            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+            Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+            QThread::msleep(300);
+            return false;
+        }, 8000);
+    };
+    ASSERT_TRUE(closeDialog());
+
+    // Opened again: the direction last used.
+    const QString settings = QString::fromLocal8Bit(ReadAll(ProfilesFilePath(r.Copy.DataFolder)));
+    EXPECT_TRUE(settings.contains("Directions=2")) << settings.toStdString();
+    dlg = openDialog();
+    ASSERT_NE(dlg, 0u);
+    QThread::msleep(300);
+    r.Shot("sync-again");
+    ASSERT_TRUE(closeDialog());
+
+    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
+        Keys(r.X.Display, r.Window, {"ctrl+q"});
+        r.Q->waitForFinished(5000);
+    }
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}

@@ -1,0 +1,162 @@
+// Synchronising a site in the real program under Xvfb, tried as a new user would: a site whose remote server is
+// the suite's sshd, the Sites panel, the remote tree listed, Sync with nothing selected: the report lists the
+// whole site, Run makes both sides equal; then Sync info of a file in the local tree.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/engine/Sites.h"
+#include "common/QvIniFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace site_sync_e2e {
+
+QRect LastRect(const QString& Trace, const QString& Head) {
+    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const qsizetype at = lines[i].indexOf(Head + QStringLiteral(" | Rect="));
+        if (at >= 0) return EditorRect(lines[i].mid(at));
+    }
+    return {};
+}
+
+void ClickAt(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
+    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y()),
+                      "click", QString::number(Button)});
+}
+
+void Shot(const QString& Display, const QString& Name) {
+    const QString dir = qEnvironmentVariable("QV_E2E_SHOTS");
+    if (dir.isEmpty()) return;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
+    p.waitForFinished(10000);
+}
+
+}  // namespace site_sync_e2e
+
+using namespace site_sync_e2e;
+
+TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& servers = QvRemoteServers::Get();
+    if (!servers.SshSkipReason().isEmpty() || servers.SshPort() <= 0) GTEST_SKIP() << qPrintable(servers.SshSkipReason());
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString root = servers.Home() + QStringLiteral("/sitesync");
+    QDir(root).removeRecursively();
+    PutTestFile(root + QStringLiteral("/www/index.html"), "<p>server</p>");
+    PutTestFile(root + QStringLiteral("/notes.txt"), "server notes");
+    servers.GiveToUser(root);
+    const QString local = copy.Root() + QStringLiteral("/site");
+    PutTestFile(local + QStringLiteral("/about.html"), "<p>about</p>");
+    PutTestFile(local + QStringLiteral("/css/site.css"), "body{}");
+    TEntry e;
+    e.Name = QStringLiteral("Live");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = servers.UserName();
+    e.Password = servers.Password();
+    e.Port = servers.SshPort();
+    e.Server = 3;
+    SaveProfiles(ProfilesFilePath(copy.DataFolder), {e});
+    {
+        TSiteSettings site;
+        site.Name = QStringLiteral("Shop");
+        site.LocalPath = local;
+        site.Profile = QStringLiteral("Live");
+        site.RemoteRootPath = root;
+        auto ini = OpenSitesIni(copy.DataFolder);
+        ASSERT_EQ(WriteSite(*ini, site), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    const QString trace = copy.TraceFile();
+    TChild process;
+    copy.Start(process, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    // The Sites panel through the menu search, the site from its menu, the remote tree listed.
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(x.Display, window, {"Return"});
+        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites"))).isEmpty(); }, 5000);
+    }
+    ASSERT_FALSE(sites.isEmpty());
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
+    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
+    ASSERT_TRUE(StoreHostKey(x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>notes.txt"); }, 20000));
+
+    // Sync with nothing selected: the dialog, Scan, the report of the whole site.
+    const QRect sync = LastRect(trace, QStringLiteral("Sites widget stSync"));
+    ASSERT_FALSE(sync.isEmpty());
+    ClickAt(x.Display, window, sync.center());
+    qulonglong dlg = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^ ?Synchronize$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return !LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).isEmpty(); }, 8000));
+    QThread::msleep(300);
+    ClickAt(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
+    ASSERT_TRUE(WaitFor([&] { return !LastRect(trace, QStringLiteral("Dialog Synchronize | ListView1")).isEmpty(); }, 20000))
+        << ReadAll(trace).right(2000).constData();
+    QThread::msleep(300);
+    Shot(x.Display, QStringLiteral("site-sync-report"));
+    ClickAt(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
+    // Run: both sides equal.
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(copy.DataFolder + "/Data/RemoteSync/Live.xml"); }, 20000));
+    for (const char* p : {"/www/index.html", "/notes.txt", "/about.html", "/css/site.css"})
+        EXPECT_EQ(ReadAll(local + p), ReadAll(root + p)) << p;
+    EXPECT_EQ(ReadAll(root + "/about.html"), "<p>about</p>");
+    EXPECT_EQ(ReadAll(local + "/notes.txt"), "server notes");
+    QThread::msleep(500);
+    Shot(x.Display, QStringLiteral("site-sync-done"));
+    ASSERT_TRUE(WaitFor([&] {
+        const qulonglong w = WindowByName(x.Display, "^ ?Synchronize$");
+        if (w == 0) return true;
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(w)});
+        Xdotool(x.Display, {"key", "--clearmodifiers", "Escape"});
+        QThread::msleep(300);
+        return false;
+    }, 8000));
+
+    // Sync info of about.html in the local tree (root, css, about.html, ...): the menu, then its message.
+    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>css|>www|>about.html"); }, 10000)) << ReadAll(trace).right(1500).constData();
+    const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1"));
+    ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+    QThread::msleep(300);
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Down", "Menu"});
+    QThread::msleep(600);
+    Shot(x.Display, QStringLiteral("site-sync-menu"));
+    Xdotool(x.Display, {"key", "--delay", "150", "Up", "Up", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("file and the remote server file are in agreement."); }, 15000))
+        << ReadAll(trace).right(1500).constData();
+    QThread::msleep(400);
+    Shot(x.Display, QStringLiteral("site-sync-info"));
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(10000);
+    }
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+}
