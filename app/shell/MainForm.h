@@ -1708,6 +1708,7 @@ public:
     std::unique_ptr<class TQvUtils> FScriptUtils;           // "ScriptUtils"
     std::unique_ptr<class TQvDocument> FScriptDocument;     // "Document"
     std::unique_ptr<class TQvMainApp> FScriptMainApp;       // "MainApp"
+    std::unique_ptr<struct TScriptLibraryObjects> FScriptLibrary;  // "Printer", "Clipboard"
     struct TScriptAppServices ScriptAppServices();
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;

@@ -12,6 +12,7 @@
 #include "app/documents/TabGroups.h"
 #include "app/shell/DockPanels.h"
 #include "app/shell/MessagePanel.h"
+#include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
@@ -72,7 +73,6 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
@@ -100,6 +100,11 @@ void TMainForm::CreateScriptObjects() {
         return tab && FDocCommands->ClosePage(nullptr, tab, Memo);
     };
     FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
+    // The libraries: lists, streams, forms and graphics, dialogs, and the globals Printer and Clipboard.
+    TScriptDialogEnvironment env;
+    env.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+    env.Parent = [self = QPointer<TMainForm>(this)]() -> QWidget* { return self.data(); };
+    FScriptLibrary = RegisterScriptLibraries(*FScriptUnit, env);
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);

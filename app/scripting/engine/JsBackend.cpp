@@ -7,7 +7,7 @@
 
 namespace {
 const char* const kSetup = R"JS(
-(function(g, bridge, globalNames, classNames, builtinNames) {
+(function(g, bridge, globalNames, classNames, builtinNames, constants) {
   var kinds = {};
   function kindOf(id, cls, name) {
     var key = cls + "." + name;
@@ -45,6 +45,9 @@ const char* const kSetup = R"JS(
   builtinNames.forEach(function(n) {
     if (!(n in g)) g[n] = function() { return bridge.builtin(n, Array.prototype.slice.call(arguments)); };
   });
+  Object.keys(constants).forEach(function(n) {
+    if (!(n in g)) Object.defineProperty(g, n, { value: constants[n], writable: false, configurable: true });
+  });
   g.__qvGlobal = g;
   g.__qvLimit = 1000;
   g.__qvC = 1000;
@@ -59,7 +62,8 @@ const char* const kBuiltinNames[] = {
     "DaysInMonth", "Length", "Copy", "Pos", "Delete", "Insert", "Uppercase", "Lowercase", "Trim", "NameCase",
     "CompareText", "Chr", "Ord", "SetLength", "Round", "Trunc", "Int", "Frac", "Sqrt", "Abs", "Sin", "Cos", "ArcTan",
     "Tan", "Exp", "Ln", "Pi", "Inc", "Dec", "RaiseException", "ShowMessage", "Randomize", "Random", "ValidInt",
-    "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex"};
+    "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex", "MessageDlg", "InputBox",
+    "InputQuery"};
 
 bool IsHolder(const QJSValue& V) { return V.isObject() && !V.isArray() && !V.isCallable() && V.hasOwnProperty(QStringLiteral("value")); }
 }  // namespace
@@ -332,13 +336,18 @@ void TJsBackend::Setup() {
     QJSEngine::setObjectOwnership(FBridge, QJSEngine::CppOwnership);
     QJSValue bridge = FEngine->newQObject(FBridge);
     QStringList objects, classes, builtins;
+    QJSValue constants = FEngine->newObject();
     if (TScriptGlobalUnit* u = FComponent->Parent()) {
         objects = u->ObjectNames();
         classes = u->ClassNames();
+        for (const QString& n : u->ConstNames()) {
+            QVariant v;
+            if (u->FindConst(n, v)) constants.setProperty(n, FEngine->toScriptValue(v));
+        }
     }
     for (const char* b : kBuiltinNames) builtins << QString::fromLatin1(b);
     QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup));
-    const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins)});
+    const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins), constants});
     Q_ASSERT(!done.isError());
 }
 

@@ -384,3 +384,15 @@ void TScriptGlobalUnit::RemoveObject(const QString& Name) {
 TScriptClassInfo* TScriptGlobalUnit::ClassOf(const IScriptHost* Host) const {
     return IScriptHost::Alive(Host) ? FindClass(Host->ScriptClassName()) : nullptr;
 }
+
+void TScriptGlobalUnit::AddConst(const QString& Name, const QVariant& Value) {
+    if (!FConsts.contains(Name.toUpper())) FConstOrder << Name;
+    FConsts.insert(Name.toUpper(), Value);
+}
+
+bool TScriptGlobalUnit::FindConst(const QString& Name, QVariant& Value) const {
+    const auto it = FConsts.constFind(Name.toUpper());
+    if (it == FConsts.constEnd()) return false;
+    Value = *it;
+    return true;
+}
