@@ -37,4 +37,12 @@ private:
     int FUndoDepth = 0;
     TQvMemo* Memo() const { return FMemo ? FMemo() : nullptr; }
     void ReplaceRange(TQvMemo* M, int X1, int Y1, int X2, int Y2, const QString& Text);
+
+public:
+    // Tag and method navigation (the members of the same names; Step +1 for the next method, -1 for the previous).
+    static QString TagAtCursor(TQvMemo* M, bool Select);
+    static bool NextTag(TQvMemo* M, bool Select, bool EndTag);
+    static bool PreviousTag(TQvMemo* M, bool Select, bool EndTag);
+    static QString MethodAtCursor(TQvMemo* M, bool Select);
+    static bool GotoMethod(TQvMemo* M, bool Select, int Step, bool SkipCurrent);
 };

@@ -7,6 +7,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/scripting/ScriptStrings.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
 #include "platform/AnsiCodePage.h"
 
@@ -19,6 +20,10 @@ struct TDocumentFixture : TMainFormFixture {
     QStringList Shown;
     void SetUp() override {
         TMainFormFixture::SetUp();
+        // The HTML definition of the shipped files, known by its extension (the tag navigation reads its states).
+        PutTestFile(Source + "/Syntax/html.syx", ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/html.syx"));
+        PutTestFile(App + "/_Quillon.ini",
+                    "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n.html=HTML\n[HTML]\nFile=html.syx\n[Syntaxlist]\nList=HTML\nCount=1\n"), false));
         Form = Create({"/NOREOPEN"});
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -165,6 +170,79 @@ TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt)
     EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), before - 1);
     EXPECT_EQ(ReadTestFile(path), QByteArray("on disk"));
     EXPECT_FALSE(Form->Documents()->GetMemoControl(path));
+}
+
+// Runs Expr (a string or Boolean result) with the caret at X, Y: the result, then "caret x,y" and the selection.
+QStringList Navigate(TDocumentFixture& F, int X, int Y, const QString& Expr) {
+    return F.Run("nav.pas", QString("var a, b, c, d: Integer;\nbegin\n  Document.CursorY := %1;\n  Document.CursorX := %2;\n"
+                                    "  ShowMessage(VarToStr(%3));\n  Document.GetSelection(a, b, c, d);\n"
+                                    "  ShowMessage(IntToStr(Document.CursorX) + ',' + IntToStr(Document.CursorY) + ' ' + Document.SelText);\nend.")
+                                .arg(Y)
+                                .arg(X)
+                                .arg(Expr));
+}
+
+TEST_F(TDocumentFixture, TagNavigationFindsWholeTagsAndPassesOverWhatIsNoTag) {
+    TQvDocumentMemo* memo = Open("nav.html", "<p\r\n  id=\"x\">end</p>\r\n1 < 2 and <b>bold</b> x <\r\n"
+                                             "<div class=\"a b\">some text</div>\r\n<i unclosed");
+    ASSERT_TRUE(memo);
+    const struct { int X, Y; const char* Expr; QStringList Expected; } cases[] = {
+        // In a quoted attribute: the whole tag; with bSelect it is selected and the caret after it.
+        {14, 3, "Document.GetTagAtCursor(False)", {"<div class=\"a b\">", "14,3 "}},
+        {14, 3, "Document.GetTagAtCursor(True)", {"<div class=\"a b\">", "17,3 <div class=\"a b\">"}},
+        // Plain text between tags: nothing, nothing moves.
+        {18, 3, "Document.GetTagAtCursor(True)", {"", "18,3 "}},
+        // A tag that starts on the first line, found from the next one.
+        {2, 1, "Document.GetTagAtCursor(False)", {"<p\r\n  id=\"x\">", "2,1 "}},
+        // Never closed: nothing.
+        {1, 4, "Document.GetTagAtCursor(True)", {"", "1,4 "}},
+        // The comparison's "<" is passed over; without bSelect the caret stays on the found "<".
+        {0, 2, "Document.GotoNextStartTag(False)", {"True", "10,2 "}},
+        {0, 2, "Document.GotoNextStartTag(True)", {"True", "13,2 <b>"}},
+        {0, 2, "Document.GotoNextEndTag(True)", {"True", "21,2 </b>"}},
+        // A "<" as a line's last character is no candidate going forwards.
+        {22, 2, "Document.GotoNextStartTag(False)", {"True", "0,3 "}},
+        {0, 4, "Document.GotoNextEndTag(False)", {"False", "0,4 "}},
+        {2, 0, "Document.GotoPreviousEndTag(False)", {"False", "2,0 "}},
+        {0, 3, "Document.GotoPreviousEndTag(True)", {"True", "21,2 </b>"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Navigate(*this, c.X, c.Y, c.Expr), c.Expected) << c.Expr << " at " << c.X << "," << c.Y;
+    // From a selection: the search starts at its start, and the selection is gone afterwards.
+    memo->SetSelection2(10, 2, 13, 2, true, false);
+    EXPECT_EQ(Run("prev.pas", "begin\n  ShowMessage(VarToStr(Document.GotoPreviousEndTag(False)) + ' ' + IntToStr(Document.CursorX) + ',' +\n"
+                              "    IntToStr(Document.CursorY) + ' [' + Document.SelText + ']');\nend."),
+              QStringList{"True 12,1 []"});
+}
+
+TEST_F(TDocumentFixture, MethodNavigationFollowsTheMethodHeadsAndTheirFolds) {
+    TQvDocumentMemo* memo = Open("nav.txt", "class C {\r\n  void a() {\r\n  }\r\n  // between\r\n  void b() {\r\n    x;\r\n  }\r\n}");
+    ASSERT_TRUE(memo);
+    // Two method folds as the analysis marks them: lines 1..2 and 4..6.
+    TQvMemoStrings& st = *memo->Lines();
+    int id = 11;
+    for (const auto& [head, end] : {std::pair{1, 2}, std::pair{4, 6}}) {
+        for (int row : {head, end}) {
+            TQvMemoStrings::TRowFoldFields f = st.RowFoldFields(row);
+            f.NodeTopIdNr = id;
+            if (row == head) f.ceListItem = ceMethod;
+            st.SetRowFoldFields(row, f);
+        }
+        st.SetRowFlag(head, abNodeHead, true);
+        st.SetRowFlag(end, abNodeEnd, true);
+        ++id;
+    }
+    const struct { int X, Y; const char* Expr; QStringList Expected; } cases[] = {
+        {2, 5, "Document.GetMethodAtCursor(False)", {"  void b() {\r\n    x;\r\n  }", "2,5 "}},
+        {2, 5, "Document.GetMethodAtCursor(True)", {"  void b() {\r\n    x;\r\n  }", "3,6   void b() {\r\n    x;\r\n  }"}},
+        {0, 3, "Document.GetMethodAtCursor(True)", {"", "0,3 "}},  // between two methods
+        {0, 0, "Document.GotoNextMethod(False)", {"True", "0,1 "}},
+        {0, 0, "Document.GotoNextMethod(True)", {"True", "3,2   void a() {\r\n  }"}},
+        {0, 7, "Document.GotoNextMethod(False)", {"False", "0,7 "}},
+        {0, 5, "Document.GotoPreviousMethod(False, False)", {"True", "0,4 "}},
+        {0, 5, "Document.GotoPreviousMethod(False, True)", {"True", "0,1 "}},  // passes the one holding the caret
+        {0, 1, "Document.GotoPreviousMethod(False, False)", {"False", "0,1 "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Navigate(*this, c.X, c.Y, c.Expr), c.Expected) << c.Expr << " at " << c.X << "," << c.Y;
 }
 
 }  // namespace MainFormScriptDocumentTest
