@@ -10,8 +10,11 @@
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
+#include "app/shell/ActionList.h"
 #include "app/shell/DockPanels.h"
 #include "app/shell/MessagePanel.h"
+#include "app/projects/ProjectForm.h"
+#include "app/projects/QvExplorerFormUnit.h"
 #include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
@@ -36,9 +39,12 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 // X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
@@ -451,6 +457,21 @@ TScriptAppServices TMainForm::ScriptAppServices() {
             if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i >= 1 && i <= 5 ? i : 0))) a->trigger();
             return 0;
         }
+        if (Name == u"QUIT") {
+            // After the script's line: closing the window halts the script first.
+            QTimer::singleShot(0, self.data(), [self] { if (self) self->FileExitClick(); });
+            return 0;
+        }
+        if (Name.endsWith(QLatin1String("Action"))) {
+            // The sort, trim, JSON and Tidy commands, as their menu entries run them.
+            QAction* a = self->CommandAction(Name);
+            // Its state as the menu would show it now.
+            if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
+            if (Name.startsWith(QLatin1String("Tidy")) && (!a || !a->isEnabled()))
+                throw std::runtime_error("HTML Tidy is not available in this build");
+            if (a && a->isEnabled()) a->trigger();
+            return 0;
+        }
         if (Name == u"SETHIGHLIGHTER") {
             const QString want = A.value(0).toString().remove(u'&');
             if (QMenu* menu = self->ElSyntaxMenu())
@@ -464,5 +485,34 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         return 0;
     };
     a.Settings = SettingsIni.get();
+    a.MainMenu = [self]() -> QMenuBar* { return self ? self->menuBar() : nullptr; };
+    a.QuickbarPages = [self]() -> QTabWidget* { return self ? self->etPageControl : nullptr; };
+    a.Window = [self]() -> QWidget* { return self.data(); };
+    a.Value = [self](const QString& Name) -> QVariant {
+        if (!self) return QVariant();
+        if (Name == u"APPDATAPATH") return QDir::cleanPath(GetUserDataFolder());
+        if (Name == u"CURRENTVIEW") return self->ElMainPageControl ? self->ElMainPageControl->currentIndex() : 1;
+        if (Name == u"LANGUAGEFILENAME") return self->FLanguageFile ? QFileInfo(self->FLanguageFile->FileName()).fileName() : QString();
+        if (Name == u"CURRENTFOLDER") {
+            TQvExplorerForm* e = self->FHelper ? self->FHelper->ExplorerPanel(1) : nullptr;
+            return e ? e->CurrentPath() : QString();
+        }
+        if (Name == u"PROJECTNAME" || Name == u"PROJECTDEFAULTDIR") {
+            TProjectForm* p = ClosingFlag ? nullptr : self->ProjectTabForm();
+            if (!p || p->Project().FName.isEmpty()) return QString();
+            return Name == u"PROJECTNAME" ? QFileInfo(p->Project().FName).completeBaseName() : p->Project().FDefaultRootDir;
+        }
+        return QVariant();
+    };
+    a.SetValue = [self](const QString& Name, const QVariant& V) {
+        if (!self) return;
+        if (Name == u"CURRENTVIEW" && self->ElMainPageControl) {
+            const int i = V.toInt();
+            if (i >= 0 && i < self->ElMainPageControl->count() && self->ElMainPageControl->isTabVisible(i))
+                self->ElMainPageControl->setCurrentIndex(i);
+        } else if (Name == u"CURRENTFOLDER") {
+            if (TQvExplorerForm* e = self->FHelper ? self->FHelper->ExplorerPanel(1) : nullptr) e->SetCurrentPath(V.toString());
+        }
+    };
     return a;
 }
