@@ -49,11 +49,17 @@ void TQvDocument::Register(TScriptGlobalUnit& Unit) {
                           "function LastSavedDate: TDateTime", "procedure MoveLinesDown", "procedure MoveLinesUp",
                           "procedure MultiEditDelete", "procedure SetColumnMode(const bActive: Boolean)", "procedure SplitLines",
                           "procedure UnfoldAll", "procedure UnfoldNode", "procedure UnfoldRegion",
-                          "procedure UnhighlightText(const wsText: string; const bWords: Boolean = True)", "procedure Unindent"})
+                          "procedure UnhighlightText(const wsText: string; const bWords: Boolean = True)", "procedure Unindent",
+                          "function FindRegExAt(const line: Integer; const wSub: string; const nfrom: Integer; var wx: string): Integer;",
+                          "procedure Print(bPrompt: Boolean)", "procedure Reload(bPromptToSave: Boolean)",
+                          "function ReplaceAll(sFind,sReplace: string; bMatchCase,bWholeWords,bRegExp: Boolean; bSilent: Boolean = False): Integer",
+                          "function Save: Boolean", "function SaveAs(sFileName: string): Boolean",
+                          "function SaveAsNoMRU(sFileName: string): Boolean", "procedure SmartPasteFromClipboard"})
         c->AddMethod(QString::fromLatin1(d));
     c->AddProperty(QStringLiteral("SelLength"), QStringLiteral("Integer"));
     c->AddProperty(QStringLiteral("SelStart"), QStringLiteral("Integer"));
     c->AddProperty(QStringLiteral("HighlighterAtCursor"), QStringLiteral("string"), true);
+    c->AddProperty(QStringLiteral("Wordwrap"), QStringLiteral("Boolean"));
 }
 
 void TQvDocument::ReplaceRange(TQvMemo* M, int X1, int Y1, int X2, int Y2, const QString& Text) {
@@ -84,6 +90,7 @@ QVariant TQvDocument::ScriptGet(const QString& Name) {
         default: return QStringLiteral("Windows");
         }
     }
+    if (Name == u"WORDWRAP") return Command ? Command(QStringLiteral("WORDWRAP"), {}).toBool() : false;
     if (!m) {
         if (Name == u"CANUNDO" || Name == u"CANREDO" || Name == u"MODIFIED") return false;
         if (Name == u"CURSORX" || Name == u"CURSORY" || Name == u"LINECOUNT" || Name == u"SELLENGTH" || Name == u"SELSTART") return 0;
@@ -109,6 +116,16 @@ QVariant TQvDocument::ScriptGet(const QString& Name) {
 
 void TQvDocument::ScriptSet(const QString& Name, const QVariant& V) {
     TQvMemo* m = Memo();
+    // The check of the word-wrap command changes also without a document; the line-break commands act on the
+    // active document themselves.
+    if (Name == u"WORDWRAP") {
+        if (Command) Command(QStringLiteral("WORDWRAP"), {V.toBool()});
+        return;
+    }
+    if (Name == u"NEWLINEFORMAT") {
+        if (Command) Command(QStringLiteral("LINEBREAKS"), {V.toString().toLower()});
+        return;
+    }
     if (!m) return;
     if (Name == u"SELTEXT" || Name == u"WIDESELTEXT") {
         m->SetSelectionText(V.toString());
@@ -125,10 +142,19 @@ void TQvDocument::ScriptSet(const QString& Name, const QVariant& V) {
         m->SetSelLength(V.toLongLong());
     } else if (Name == u"USEBOM") {
         m->SetUseBOM(V.toBool());
-    } else if (Name == u"CODEPAGE" || Name == u"NEWLINEFORMAT") {
-        // The encoding and line-break conversions of a document are the main window's commands; they come to
-        // scripts with the rest of this object.
-        throw std::runtime_error(QStringLiteral("Document.%1 cannot be set by a script yet").arg(Name == u"CODEPAGE" ? "CodePage" : "NewlineFormat").toStdString());
+        if (Command) Command(QStringLiteral("STATUSENCODING"), {});
+    } else if (Name == u"CODEPAGE") {
+        // Between a Unicode and a non-Unicode code page the text is re-encoded as one undoable step; otherwise the
+        // file is read again in the new code page.
+        auto unicode = [](int cp) { return cp == 1200 || cp == 1201 || cp == 65001; };
+        const int cp = V.toInt(), old = int(m->CodePage());
+        if (!Command) return;
+        if (unicode(cp) != unicode(old)) {
+            Command(QStringLiteral("REENCODE"), {cp, m->UseBOM()});
+            Command(QStringLiteral("STATUSENCODING"), {});
+        } else {
+            Command(QStringLiteral("REREAD"), {cp});
+        }
     }
 }
 
@@ -146,6 +172,22 @@ QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
         if (m) m->GetSelection(x1, y1, x2, y2);
         A[0] = x1, A[1] = y1, A[2] = x2, A[3] = y2;
         return 0;
+    }
+    if (Name == u"SAVE" || Name == u"SAVEAS" || Name == u"SAVEASNOMRU")
+        return Command ? Command(Name, A).toBool() : false;
+    if (Name == u"SMARTPASTEFROMCLIPBOARD") {
+        if (Command) Command(QStringLiteral("SMARTPASTE"), {});
+        return 0;
+    }
+    if (Name == u"REPLACEALL") return Command ? Command(Name, A).toInt() : 0;  // resets the options also without an editor
+    if (Name == u"FINDREGEXAT") {
+        while (A.size() < 4) A << QString();
+        QString found;
+        const int count = m && m->Lines() ? int(m->Lines()->Count()) : 0;
+        int r = -1;
+        if (m && i(0) >= 0 && i(0) < count) r = m->Lines()->WRegexPosAt(i(0), s(1), i(2), found);
+        A[3] = r > 0 ? found : QString();
+        return r > 0 ? r : -1;
     }
     if (!m) {
         static const QStringList booleans{"DELETELINE", "DELETECURRENTLINE", "GOTONEXTENDTAG", "GOTONEXTMETHOD",
@@ -231,6 +273,10 @@ QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
     if (Name == u"MOVELINESDOWN") { m->acnMoveLinesDown(); return 0; }
     if (Name == u"MOVELINESUP") { m->acnMoveLinesUp(); return 0; }
     if (Name == u"SPLITLINES") { m->acnSplitLines(); return 0; }
+    if (Name == u"RELOAD" || Name == u"PRINT") {
+        if (Command) Command(Name, A);
+        return 0;
+    }
     const int count = m->Lines() ? int(m->Lines()->Count()) : 0;
     if (Name == u"LINES.SET" || Name == u"WIDELINES.SET") {
         // One line replaced as one undoable step; a line beyond the text is left alone.

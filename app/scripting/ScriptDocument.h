@@ -26,6 +26,11 @@ public:
     // Closes the editor's document the normal way (its save question, the closed-files list, the per-file state);
     // true when it closed.
     std::function<bool(TQvMemo*)> ClosePage;
+    // The main window's commands on the active document, by upper-case name: "LINEBREAKS" (the word), "REENCODE"
+    // (code page, mark: the undoable encoding step), "REREAD" (code page), "WORDWRAP" (read: no arguments; write:
+    // the value), "REPLACEALL" (find, replace, case, words, expression, silent: the count), "RELOAD" (prompt),
+    // "SAVE", "SAVEAS" / "SAVEASNOMRU" (name), "PRINT" (prompt), "SMARTPASTE", "STATUSENCODING".
+    std::function<QVariant(const QString& Name, const QVariantList& Args)> Command;
 
     // Closes an undo group a run left open, in the editor that opened it (the end of every run calls it).
     void CloseOpenUndo();

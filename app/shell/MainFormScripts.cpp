@@ -9,7 +9,9 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/documents/TabGroups.h"
+#include "app/dialogs/Prompt.h"
 #include "app/shell/ActionList.h"
 #include "app/shell/DockPanels.h"
 #include "app/shell/MessagePanel.h"
@@ -39,6 +41,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QStringDecoder>
 #include <QThread>
@@ -105,6 +108,7 @@ void TMainForm::CreateScriptObjects() {
         QWidget* tab = TDocuments::SheetOf(Memo);
         return tab && FDocCommands->ClosePage(nullptr, tab, Memo);
     };
+    FScriptDocument->Command = [this](const QString& Name, const QVariantList& A) { return ScriptDocumentCommand(Name, A); };
     FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
     // The libraries: lists, streams, forms and graphics, dialogs, and the globals Printer and Clipboard.
     TScriptDialogEnvironment env;
@@ -515,4 +519,104 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         }
     };
     return a;
+}
+
+QVariant TMainForm::ScriptDocumentCommand(const QString& Name, const QVariantList& A) {
+    TQvMemo* m = FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr;
+    auto action = [this](const char* N) -> QAction* {
+        QAction* a = CommandAction(QString::fromLatin1(N));
+        if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
+        return a;
+    };
+    if (Name == u"LINEBREAKS") {
+        const QString w = A.value(0).toString();
+        const char* item = w == u"unix" ? "ConvertToUnix" : w == u"mac" ? "ConvertToMac" : "ConvertToWindows";
+        if (QAction* a = MenuItem(QString::fromLatin1(item)); a && a->isEnabled()) a->trigger();
+        return 0;
+    }
+    if (Name == u"WORDWRAP") {
+        QAction* wrap = CommandAction(QStringLiteral("WrapAction"));
+        if (A.isEmpty()) return wrap && wrap->isChecked();
+        const bool b = A.value(0).toBool();
+        if (wrap) {
+            const QSignalBlocker block(wrap);
+            wrap->setChecked(b);
+        }
+        if (m && !m->SyncEdit()) {
+            m->SetWordWrap(b);
+            QAction* block = MenuItem(QStringLiteral("EditBlockSelect"));
+            m->SetColumnMode(b ? false : block && block->isChecked());
+        }
+        return 0;
+    }
+    if (Name == u"SAVE") return FDocCommands ? FDocCommands->SaveFile() : false;
+    if (Name == u"SAVEAS" || Name == u"SAVEASNOMRU")
+        return FDocCommands ? FDocCommands->SaveFileAs(A.value(0).toString(), Name == u"SAVEASNOMRU", false) : false;
+    if (Name == u"SMARTPASTE") {
+        if (QAction* a = action("SmartPasteAction"); a && a->isEnabled()) a->trigger();
+        return 0;
+    }
+    if (Name == u"REPLACEALL") {
+        if (!FHelper) return 0;
+        TMainSearch& search = FHelper->Search();
+        TAdvSearchOptions& o = search.AdvSearchOpt;
+        o.bRegular = o.bCase = o.bMatchWord = o.bReplacePreserveCase = o.bProcedure = false;
+        TQvFindOptions f = 0;
+        if (!m) {
+            search.SetFindOptions(f);
+            return 0;
+        }
+        search.SetFindText(A.value(0).toString());
+        search.SetReplaceText(A.value(1).toString());
+        if (A.value(3).toBool()) { f |= frWord; o.bMatchWord = true; }
+        if (A.value(2).toBool()) { f |= frCase; o.bCase = true; }
+        if (A.value(4).toBool()) { f |= frRegExp; o.bRegular = true; }
+        search.SetFindOptions(f);
+        m->SetCurX(0);
+        m->SetCurY(0);
+        m->OpenAllNodes(false, true);
+        const bool silent = A.value(5).toBool();
+        o.bListItemsFound = false;
+        o.bListItemsReplaced = !silent;
+        search.LastSearchCount = 0;
+        // The run returns after its end handler, which keeps its count.
+        search.ReplaceAllInMemo(silent, true);
+        return search.LastSearchCount;
+    }
+    if (!m) return 0;
+    if (Name == u"REENCODE") {
+        if (FDocuments) FDocuments->SetMemoEncoding(A.value(0).toInt(), A.value(1).toBool());
+        return 0;
+    }
+    if (Name == u"REREAD") {
+        ConvertToCodePage(A.value(0).toInt());
+        return 0;
+    }
+    if (Name == u"STATUSENCODING") {
+        SetStatusBarEnCoding(m);
+        return 0;
+    }
+    if (Name == u"RELOAD") {
+        if (A.value(0).toBool() && m->Modified() && FHelper) {
+            const int r = FHelper->Prompt(LanguageText(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
+                                          LanguageText(QStringLiteral("Messages"), QStringLiteral("002"),
+                                                       QStringLiteral("The current file has changed. Save changes?")),
+                                          pbYes | pbNo | pbCancel, TPromptType::Confirmation);
+            if (r == mrCancel) return 0;
+            if (r == mrYes && !(FDocCommands && FDocCommands->FileSaveCurrent(m))) return 0;
+        }
+        m->ReloadFile(false);
+        m->SetModified(false);
+        m->SetModifiedAndSaved(false);
+        return 0;
+    }
+    if (Name == u"PRINT") {
+        if (A.value(0).toBool()) {
+            if (QAction* a = action("PrintAction"); a && a->isEnabled()) a->trigger();
+        } else if (FPrintDocs) {
+            FPrintDocs->PrintFile(m->FilePath(), false, nullptr, m);
+        }
+        return 0;
+    }
+    return 0;
 }

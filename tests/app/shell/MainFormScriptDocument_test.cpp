@@ -9,6 +9,7 @@
 #include "app/scripting/ScriptStrings.h"
 #include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "app/dialogs/Prompt.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QTest>
@@ -170,6 +171,77 @@ TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt)
     EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), before - 1);
     EXPECT_EQ(ReadTestFile(path), QByteArray("on disk"));
     EXPECT_FALSE(Form->Documents()->GetMemoControl(path));
+}
+
+TEST_F(TDocumentFixture, LineBreaksEncodingsRegexReplaceAndReloadInBothDialects) {
+    for (const char* dialect : {"pas", "js"}) {
+        const bool pas = QString(dialect) == "pas";
+        auto run = [&](const QString& Pas, const QString& Js) { return Run(QString("e.") + dialect, pas ? Pas : Js); };
+        TQvDocumentMemo* memo = Open(QString("lb_%1.txt").arg(dialect), "one\ntwo\nthree");
+        ASSERT_TRUE(memo);
+        // Only "unix" and "mac" are words of their own: anything else gives CR LF.
+        run("begin\n  Document.NewlineFormat := 'MixedUnix';\n  ShowMessage(Document.NewlineFormat);\nend.",
+            "Document.NewlineFormat = 'MixedUnix';\nShowMessage(Document.NewlineFormat);");
+        EXPECT_EQ(memo->Lines()->SysTextType(), sttWindows) << dialect;
+        EXPECT_EQ(run("begin\n  Document.NewlineFormat := 'UNIX';\n  ShowMessage(Document.NewlineFormat);\nend.",
+                      "Document.NewlineFormat = 'UNIX';\nShowMessage(Document.NewlineFormat);"),
+                  QStringList{"UNIX"}) << dialect;
+        // A regular expression in a line, its match written back; a line that does not exist gives -1.
+        EXPECT_EQ(run("var w: string;\nbegin\n  ShowMessage(IntToStr(Document.FindRegExAt(1, 'w+o', 1, w)) + ' ' + w + ' ' +\n"
+                      "    IntToStr(Document.FindRegExAt(9, 'x', 1, w)));\nend.",
+                      "var w = {value: ''};\nvar r = Document.FindRegExAt(1, 'w+o', 1, w);\n"
+                      "ShowMessage(r + ' ' + w.value + ' ' + Document.FindRegExAt(9, 'x', 1, w));"),
+                  QStringList{"2 wo -1"}) << dialect;
+        // Replace all from the document start: the count of replacements.
+        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('t[a-z]+', 'T', False, False, True, True)));\nend.",
+                      "ShowMessage('' + Document.ReplaceAll('t[a-z]+', 'T', false, false, true, true));"),
+                  QStringList{"2"}) << dialect;
+        EXPECT_EQ(memo->Lines()->Get(1), "T");
+        EXPECT_EQ(memo->Lines()->Get(2), "T");
+    }
+}
+
+TEST_F(TDocumentFixture, CodePageChangesReencodeOrRereadAndReloadAsksFirst) {
+    const QString file = Dir.path() + "/cp.txt";
+    PutTestFile(file, "caf\xE9");
+    Form->Documents()->OpenFile(file);
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(memo);
+    const unsigned first = memo->CodePage();
+    ASSERT_NE(first, 65001u);
+    ASSERT_EQ(memo->Lines()->Get(0), QString::fromUtf8("café"));
+    // To a Unicode code page: the text stays, and one Undo goes back to the old code page.
+    EXPECT_EQ(Run("u.pas", "begin\n  Document.CodePage := 65001;\n  ShowMessage(IntToStr(Document.CodePage));\nend."),
+              QStringList{"65001"});
+    EXPECT_EQ(memo->Lines()->Get(0), QString::fromUtf8("café"));
+    memo->Undo();
+    EXPECT_EQ(memo->CodePage(), first);
+    // Between two non-Unicode code pages the file is read again.
+    Run("r.pas", "begin\n  Document.CodePage := 1251;\nend.");
+    EXPECT_EQ(memo->CodePage(), 1251u);
+    EXPECT_EQ(memo->Lines()->Get(0), QString::fromUtf8("cafй"));
+
+    // Reload with its question: Cancel keeps the edit, No drops it, Yes saves it first.
+    const QString path = memo->FilePath();
+    int answer = mrCancel;
+    QStringList asked;
+    Form->Helper()->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        asked << Text;
+        return answer;
+    };
+    const struct { int Answer; QString Text; QByteArray OnDisk; } cases[] = {
+        {mrCancel, "edited", "caf\xE9"}, {mrNo, QString::fromUtf8("cafй"), "caf\xE9"}, {mrYes, "edited", "edited"}};
+    for (const auto& c : cases) {
+        answer = c.Answer;
+        memo->SelectAll(true);
+        memo->SetSelectionText("edited");
+        Run("rl.js", "Document.Reload(true);");
+        EXPECT_EQ(memo->Text(), c.Text) << c.Answer;
+        EXPECT_EQ(ReadTestFile(path), c.OnDisk) << c.Answer;
+        EXPECT_EQ(memo->Modified(), c.Answer == mrCancel) << c.Answer;
+    }
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.value(0), "The current file has changed. Save changes?");
 }
 
 // Runs Expr (a string or Boolean result) with the caret at X, Y: the result, then "caret x,y" and the selection.
