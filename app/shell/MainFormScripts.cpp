@@ -140,6 +140,7 @@ void TMainForm::CreateScriptObjects() {
         for (int g = 0; g < 6; ++g)
             if (TPageControl* pc = FDocuments->GetPageControlFromIndex(g))
                 connect(pc, &QTabWidget::currentChanged, this, [] { RaiseScriptEvent("OnDocumentTabChange"); });
+    if (FDocCommands) FDocCommands->OnNewDocument = [](TQvMemo*) { RaiseScriptEvent("OnNewDocument"); };
     // Closing a document, after its save question: the script action "Run when file is closed".
     if (FDocCommands)
         FDocCommands->OnDocumentQuestionDone = [this](TQvMemo* Memo) {

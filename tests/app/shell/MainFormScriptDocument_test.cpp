@@ -159,6 +159,29 @@ TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
     EXPECT_EQ(seen, (QStringList{"before", "after"}));
 }
 
+TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
+    QString script = "procedure Seen(Sender: TObject);\nbegin\n  WStrings.Add('x');\nend;\nbegin\n";
+    QStringList& seen = Form->FScriptStrings->Lines;
+    TQvDocumentMemo* memo = Open("ev.txt", Lines(5));
+    ASSERT_TRUE(memo);
+    const struct { const char* Event; std::function<void()> Do; } cases[] = {
+        {"OnNewDocument", [&] { Form->DocumentCommands()->NewTextFile("x.txt", 0, false, false, false, QString(), false, nullptr, -1, false); }},
+        {"OnDocumentFocused", [&] { Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(memo)); memo->clearFocus(); memo->setFocus(); }},
+        {"OnDocumentCursorChange", [&] { memo->SetTextCursor(2, 3, true); }},
+        {"OnDocumentSelectionChange", [&] { memo->SetSelection2(0, 0, 3, 1, true, false); }},
+        {"OnDocumentReload", [&] { Form->tabReloadClick(); }},
+        {"OnMainTabChange", [&] { Form->ElMainPageControl->setCurrentIndex(0); Form->ElMainPageControl->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        // Each run replaces the one before: only this event has the handler.
+        Run("ev.pas", script + "  Events." + c.Event + " := Seen;\nend.");
+        seen.clear();
+        c.Do();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(seen.isEmpty()) << c.Event;
+    }
+}
+
 TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt) {
     TQvDocumentMemo* memo = Open("keep.txt", "on disk");
     ASSERT_TRUE(memo);
