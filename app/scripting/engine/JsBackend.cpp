@@ -24,10 +24,15 @@ const char* const kSetup = R"JS(
         var k = kindOf(id, cls, name);
         if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
         if (k === 2) return bridge.get(id, name);
-        if (k === 3) return new Proxy({}, {
-          get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
-          set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
-        });
+        if (k === 3) {
+          // One index proxy per property, made on first use.
+          var ix = "\u0001" + name;
+          if (!(ix in t)) t[ix] = new Proxy({}, {
+            get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
+            set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
+          });
+          return t[ix];
+        }
         if (k === 5) return function() { return bridge.call(id, "FREE", []); };
         return undefined;
       },
@@ -268,6 +273,7 @@ QJSValue TJsBridge::global(const QString& Name) {
 
 TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
 TJsBackend::~TJsBackend() {
+    FProxies.clear();
     FEngine.reset();
     delete FBridge;
 }
@@ -287,9 +293,13 @@ QJSValue TJsBackend::Wrap(IScriptHost* Host) {
         FIds.insert(Host, id);
         FHosts.insert(id, Host);
     }
+    // One proxy per object: a script that names a global in a loop does not make a proxy at every step.
+    if (auto it = FProxies.constFind(id); it != FProxies.constEnd()) return *it;
     TScriptClassInfo* ci = FComponent->Parent() ? FComponent->Parent()->ClassOf(Host) : nullptr;
-    return FEngine->globalObject().property(QStringLiteral("__qvWrap"))
+    const QJSValue proxy = FEngine->globalObject().property(QStringLiteral("__qvWrap"))
         .call({QJSValue(id), QJSValue(ci ? ci->Name : Host->ScriptClassName())});
+    FProxies.insert(id, proxy);
+    return proxy;
 }
 
 QJSValue TJsBackend::ToJs(const QVariant& V) {
@@ -328,6 +338,7 @@ QVariant TJsBackend::FromJs(const QJSValue& V) {
 }
 
 void TJsBackend::Setup() {
+    FProxies.clear();
     FEngine.reset();
     delete FBridge;
     FEngine = std::make_unique<QJSEngine>();

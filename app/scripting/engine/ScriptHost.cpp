@@ -8,9 +8,10 @@
 #include <cmath>
 
 namespace {
+// Never destroyed: hosts held in statics (a program's or a test's) may go after every other static.
 QSet<const IScriptHost*>& LiveHosts() {
-    static QSet<const IScriptHost*> hosts;
-    return hosts;
+    static auto* hosts = new QSet<const IScriptHost*>;
+    return *hosts;
 }
 }  // namespace
 
