@@ -16,6 +16,9 @@
 
 #include <stdexcept>
 
+#include <signal.h>
+#include <unistd.h>
+
 TQvMainApp::TQvMainApp(TScriptAppServices Services) : S(std::move(Services)) {}
 TQvMainApp::~TQvMainApp() = default;
 
@@ -118,6 +121,8 @@ bool TQvMainApp::Capture(const QString& File, const QString& Params, QString& Te
     QProcess p;
     p.setWorkingDirectory(info.absolutePath());
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own process group, so that a halt ends what the program started too.
+    p.setChildProcessModifier([] { ::setsid(); });
     p.start(info.absoluteFilePath(), QProcess::splitCommand(Params));
     if (!p.waitForStarted(10000)) return false;
     QByteArray out;
@@ -126,6 +131,7 @@ bool TQvMainApp::Capture(const QString& File, const QString& Params, QString& Te
         out += p.readAll();
         if (p.state() == QProcess::NotRunning) break;
         if (S.KeepWaiting && !S.KeepWaiting()) {
+            if (const qint64 pid = p.processId(); pid > 0) ::kill(-pid_t(pid), SIGKILL);
             p.kill();
             p.waitForFinished(2000);
             break;
