@@ -74,6 +74,8 @@ public:
     // A document's save question was answered and the close goes on (the script action "Run when file is
     // closed"); not raised for the question before a tool runs.
     std::function<void(TQvMemo* Memo)> OnDocumentQuestionDone;
+    // A new document was made (its editor ready).
+    std::function<void(TQvMemo* Memo)> OnNewDocument;
     std::function<void()> AfterSaveAsCheck;                    // the outside-change check is due
     // Before a save over a file that another program changed: answers a TSaveOverChangeAnswer (unset: cancel).
     std::function<int(const QString& Caption, const QString& Text)> AskSaveOverChange;

@@ -72,6 +72,7 @@ TQvMemo* TDocumentCommands::NewTextFile(const QString& filename, int enCode, boo
         editor->setFocus();
     }
     IsCreatingNewDocument = false;
+    if (editor && OnNewDocument) OnNewDocument(editor);
     return editor;
 }
 

@@ -2,6 +2,7 @@
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
 #include "platform/AnsiCodePage.h"
 
@@ -26,8 +27,39 @@ void TQvDocument::Register(TScriptGlobalUnit& Unit) {
                           "procedure InsertText(wStr: string)", "procedure PasteFromClipboard", "procedure Redo",
                           "procedure SelectAll", "procedure SelectCurrentLine", "procedure SelectLine(Index: Integer)",
                           "procedure SetSelection(startx,starty,endx,endy: Integer; bRedraw: Boolean = True)",
-                          "procedure SetSelText(const s: string)", "procedure Undo"})
+                          "procedure SetSelText(const s: string)", "procedure Undo",
+                          "procedure AddSelectionAsMultiSelection(const bRedraw: Boolean)", "procedure BeginUpdate",
+                          "procedure Capitalize", "procedure CursorLeft(bSelect: Boolean)", "procedure CursorRight(bSelect: Boolean)",
+                          "procedure CursorWordLeft(bSelect: Boolean)", "procedure CursorWordRight(bSelect: Boolean)",
+                          "procedure CursorDown(bSelect: Boolean)", "procedure CursorUp(bSelect: Boolean)",
+                          "procedure CursorPageDown(bSelect: Boolean)", "procedure CursorPageUp(bSelect: Boolean)",
+                          "procedure CursorDocStart(bSelect: Boolean)", "procedure CursorDocEnd(bSelect: Boolean)",
+                          "procedure CursorLineStart(bSelect: Boolean)", "procedure CursorLineEnd(bSelect: Boolean)",
+                          "procedure DeleteBlankLines", "function DeleteCurrentLine: Boolean",
+                          "procedure DuplicateLineNTimes(const nr: Integer)", "procedure EndUpdate", "procedure ExitMultiEditMode",
+                          "procedure FoldAll", "procedure FoldNode", "procedure FoldRegion",
+                          "function GetMethodAtCursor(bSelect: Boolean): string", "function GetTagAtCursor(bSelect: Boolean): string",
+                          "function GotoNextEndTag(bSelect: Boolean): Boolean", "function GotoNextMethod(bSelect: Boolean): Boolean",
+                          "function GotoNextStartTag(bSelect: Boolean): Boolean", "function GotoPreviousEndTag(bSelect: Boolean): Boolean",
+                          "function GotoPreviousMethod(bSelect: Boolean; bSkipCurrentMethod: Boolean): Boolean",
+                          "function GotoPreviousStartTag(bSelect: Boolean): Boolean",
+                          "procedure HighlightText(const wsText: string; const bWords: Boolean = True)", "procedure Indent",
+                          "procedure InsertTag(sStartTag,sEndTag: string)", "function IsColumnModeActive(): Boolean",
+                          "procedure JoinLines(const bAddSpaces: Boolean = True; const bSkipBlankLines: Boolean = False)",
+                          "function LastSavedDate: TDateTime", "procedure MoveLinesDown", "procedure MoveLinesUp",
+                          "procedure MultiEditDelete", "procedure SetColumnMode(const bActive: Boolean)", "procedure SplitLines",
+                          "procedure UnfoldAll", "procedure UnfoldNode", "procedure UnfoldRegion",
+                          "procedure UnhighlightText(const wsText: string; const bWords: Boolean = True)", "procedure Unindent",
+                          "function FindRegExAt(const line: Integer; const wSub: string; const nfrom: Integer; var wx: string): Integer;",
+                          "procedure Print(bPrompt: Boolean)", "procedure Reload(bPromptToSave: Boolean)",
+                          "function ReplaceAll(sFind,sReplace: string; bMatchCase,bWholeWords,bRegExp: Boolean; bSilent: Boolean = False): Integer",
+                          "function Save: Boolean", "function SaveAs(sFileName: string): Boolean",
+                          "function SaveAsNoMRU(sFileName: string): Boolean", "procedure SmartPasteFromClipboard"})
         c->AddMethod(QString::fromLatin1(d));
+    c->AddProperty(QStringLiteral("SelLength"), QStringLiteral("Integer"));
+    c->AddProperty(QStringLiteral("SelStart"), QStringLiteral("Integer"));
+    c->AddProperty(QStringLiteral("HighlighterAtCursor"), QStringLiteral("string"), true);
+    c->AddProperty(QStringLiteral("Wordwrap"), QStringLiteral("Boolean"));
 }
 
 void TQvDocument::ReplaceRange(TQvMemo* M, int X1, int Y1, int X2, int Y2, const QString& Text) {
@@ -58,9 +90,10 @@ QVariant TQvDocument::ScriptGet(const QString& Name) {
         default: return QStringLiteral("Windows");
         }
     }
+    if (Name == u"WORDWRAP") return Command ? Command(QStringLiteral("WORDWRAP"), {}).toBool() : false;
     if (!m) {
         if (Name == u"CANUNDO" || Name == u"CANREDO" || Name == u"MODIFIED") return false;
-        if (Name == u"CURSORX" || Name == u"CURSORY" || Name == u"LINECOUNT") return 0;
+        if (Name == u"CURSORX" || Name == u"CURSORY" || Name == u"LINECOUNT" || Name == u"SELLENGTH" || Name == u"SELSTART") return 0;
         return QString();
     }
     if (Name == u"FILENAME" || Name == u"WIDEFILENAME") return m->FilePath();
@@ -72,11 +105,27 @@ QVariant TQvDocument::ScriptGet(const QString& Name) {
     if (Name == u"CURSORY") return m->CurY();
     if (Name == u"LINECOUNT") return m->Lines() ? int(m->Lines()->Count()) : 0;
     if (Name == u"MODIFIED") return m->Modified();
+    if (Name == u"SELLENGTH") return qint64(m->SelLength());
+    if (Name == u"SELSTART") return qint64(m->SelStart());
+    if (Name == u"HIGHLIGHTERATCURSOR") {
+        const TQvCustomMemoStyles* st = m->StyleAtCursor();
+        return st ? st->SyntaxName.toLower() : QString();
+    }
     return 0;
 }
 
 void TQvDocument::ScriptSet(const QString& Name, const QVariant& V) {
     TQvMemo* m = Memo();
+    // The check of the word-wrap command changes also without a document; the line-break commands act on the
+    // active document themselves.
+    if (Name == u"WORDWRAP") {
+        if (Command) Command(QStringLiteral("WORDWRAP"), {V.toBool()});
+        return;
+    }
+    if (Name == u"NEWLINEFORMAT") {
+        if (Command) Command(QStringLiteral("LINEBREAKS"), {V.toString().toLower()});
+        return;
+    }
     if (!m) return;
     if (Name == u"SELTEXT" || Name == u"WIDESELTEXT") {
         m->SetSelectionText(V.toString());
@@ -87,12 +136,25 @@ void TQvDocument::ScriptSet(const QString& Name, const QVariant& V) {
         if (Name == u"CURSORX") m->SetCurX(V.toInt());
         else m->SetCurY(V.toInt());
         m->ClearSelection(true);
+    } else if (Name == u"SELSTART") {
+        m->SetSelStart(V.toLongLong());
+    } else if (Name == u"SELLENGTH") {
+        m->SetSelLength(V.toLongLong());
     } else if (Name == u"USEBOM") {
         m->SetUseBOM(V.toBool());
-    } else if (Name == u"CODEPAGE" || Name == u"NEWLINEFORMAT") {
-        // The encoding and line-break conversions of a document are the main window's commands; they come to
-        // scripts with the rest of this object.
-        throw std::runtime_error(QStringLiteral("Document.%1 cannot be set by a script yet").arg(Name == u"CODEPAGE" ? "CodePage" : "NewlineFormat").toStdString());
+        if (Command) Command(QStringLiteral("STATUSENCODING"), {});
+    } else if (Name == u"CODEPAGE") {
+        // Between a Unicode and a non-Unicode code page the text is re-encoded as one undoable step; otherwise the
+        // file is read again in the new code page.
+        auto unicode = [](int cp) { return cp == 1200 || cp == 1201 || cp == 65001; };
+        const int cp = V.toInt(), old = int(m->CodePage());
+        if (!Command) return;
+        if (unicode(cp) != unicode(old)) {
+            Command(QStringLiteral("REENCODE"), {cp, m->UseBOM()});
+            Command(QStringLiteral("STATUSENCODING"), {});
+        } else {
+            Command(QStringLiteral("REREAD"), {cp});
+        }
     }
 }
 
@@ -111,9 +173,108 @@ QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
         A[0] = x1, A[1] = y1, A[2] = x2, A[3] = y2;
         return 0;
     }
+    if (Name == u"SAVE" || Name == u"SAVEAS" || Name == u"SAVEASNOMRU")
+        return Command ? Command(Name, A).toBool() : false;
+    if (Name == u"SMARTPASTEFROMCLIPBOARD") {
+        if (Command) Command(QStringLiteral("SMARTPASTE"), {});
+        return 0;
+    }
+    if (Name == u"REPLACEALL") return Command ? Command(Name, A).toInt() : 0;  // resets the options also without an editor
+    if (Name == u"FINDREGEXAT") {
+        while (A.size() < 4) A << QString();
+        QString found;
+        const int count = m && m->Lines() ? int(m->Lines()->Count()) : 0;
+        int r = -1;
+        if (m && i(0) >= 0 && i(0) < count) r = m->Lines()->WRegexPosAt(i(0), s(1), i(2), found);
+        A[3] = r > 0 ? found : QString();
+        return r > 0 ? r : -1;
+    }
     if (!m) {
-        if (Name == u"DELETELINE") return false;
-        if (Name == u"GETSELTEXT") return QString();
+        static const QStringList booleans{"DELETELINE", "DELETECURRENTLINE", "GOTONEXTENDTAG", "GOTONEXTMETHOD",
+                                          "GOTONEXTSTARTTAG", "GOTOPREVIOUSENDTAG", "GOTOPREVIOUSMETHOD",
+                                          "GOTOPREVIOUSSTARTTAG", "ISCOLUMNMODEACTIVE"};
+        static const QStringList strings{"GETSELTEXT", "GETMETHODATCURSOR", "GETTAGATCURSOR"};
+        if (booleans.contains(Name)) return false;
+        if (strings.contains(Name)) return QString();
+        return 0;
+    }
+    const bool b0 = A.value(0).toBool();
+    if (Name == u"GETTAGATCURSOR") return TagAtCursor(m, b0);
+    if (Name == u"GOTONEXTSTARTTAG" || Name == u"GOTONEXTENDTAG") return NextTag(m, b0, Name == u"GOTONEXTENDTAG");
+    if (Name == u"GOTOPREVIOUSSTARTTAG" || Name == u"GOTOPREVIOUSENDTAG") return PreviousTag(m, b0, Name == u"GOTOPREVIOUSENDTAG");
+    if (Name == u"GETMETHODATCURSOR") return MethodAtCursor(m, b0);
+    if (Name == u"GOTONEXTMETHOD") return GotoMethod(m, b0, 1, false);
+    if (Name == u"GOTOPREVIOUSMETHOD") return GotoMethod(m, b0, -1, A.value(1).toBool());
+    // Caret moves: with bSelect the selection grows, else the caret moves alone.
+    if (Name.startsWith(QLatin1String("CURSOR"))) {
+        const QString k = Name.mid(6);
+        if (k == u"LEFT" || k == u"RIGHT" || k == u"UP" || k == u"DOWN") {
+            if (b0) {
+                if (k == u"LEFT") m->acnSelectLeft();
+                else if (k == u"RIGHT") m->acnSelectRight();
+                else if (k == u"UP") m->acnSelectUp();
+                else m->acnSelectDown();
+            } else {
+                m->MoveCursor(k == u"LEFT" ? -1 : k == u"RIGHT" ? 1 : 0, k == u"UP" ? -1 : k == u"DOWN" ? 1 : 0, 0, false, false, false);
+            }
+        } else if (k == u"WORDLEFT") {
+            b0 ? m->acnSelectPreviousWord(false, false) : m->acnPreviousWord(false, false);
+        } else if (k == u"WORDRIGHT") {
+            b0 ? m->acnSelectNextWord(false, false) : m->acnNextWord(false, false);
+        } else if (k == u"PAGEDOWN") {
+            b0 ? m->acnSelectPageDown() : m->acnScrollPageDown();
+        } else if (k == u"PAGEUP") {
+            b0 ? m->acnSelectPageUp() : m->acnScrollPageUp();
+        } else if (k == u"DOCSTART") {
+            b0 ? m->acnSelectHome() : m->acnDocumentBeginning();
+        } else if (k == u"DOCEND") {
+            b0 ? m->acnSelectEnd() : m->acnDocumentEnd();
+        } else if (k == u"LINESTART") {
+            b0 ? m->acnSelectToBOL() : m->acnHome();
+        } else if (k == u"LINEEND") {
+            b0 ? m->acnSelectToEOL() : m->acnEnd();
+        }
+        return 0;
+    }
+    if (Name == u"ADDSELECTIONASMULTISELECTION") { m->AddSelectionAsMultiSelection(b0); return 0; }
+    if (Name == u"BEGINUPDATE") { m->BeginUpdate(); return 0; }
+    if (Name == u"ENDUPDATE") { m->EndUpdate(); return 0; }
+    if (Name == u"CAPITALIZE") { m->acnCapitalize(); return 0; }
+    if (Name == u"DELETEBLANKLINES") { m->acnDeleteBlankLines(); return 0; }
+    if (Name == u"DELETECURRENTLINE") return m->DeleteCurrentLineResult();
+    if (Name == u"DUPLICATELINENTIMES") { m->acnDuplicateLineTimes(A.value(0).toInt()); return 0; }
+    if (Name == u"EXITMULTIEDITMODE") { m->ExitMultiEditMode(); return 0; }
+    if (Name == u"MULTIEDITDELETE") { m->MultiEditDelete(); return 0; }
+    if (Name == u"FOLDALL") { m->CloseAllNodes(); return 0; }
+    if (Name == u"FOLDNODE") { m->CloseNearestNode(); return 0; }
+    if (Name == u"FOLDREGION") { m->CloseNearestRegion(); return 0; }
+    if (Name == u"UNFOLDALL") { m->OpenAllNodes(false, true); return 0; }
+    if (Name == u"UNFOLDNODE") { m->OpenNearestNode(m->CurY(), false); return 0; }
+    if (Name == u"UNFOLDREGION") { m->OpenNearestRegion(m->CurY(), false); return 0; }
+    if (Name == u"HIGHLIGHTTEXT" || Name == u"UNHIGHLIGHTTEXT") {
+        const bool words = A.size() < 2 || A.value(1).toBool();
+        if (Name == u"HIGHLIGHTTEXT") words ? m->AddHighlightWordToList(A.value(0).toString()) : m->AddHighlightSelectionToList(A.value(0).toString());
+        else if (words) m->RemoveHighlightWordsFromList(A.value(0).toString(), false, false);
+        else m->RemoveHighlightSelectionFromList(A.value(0).toString(), false, false);
+        m->update();
+        return 0;
+    }
+    if (Name == u"INDENT") { m->acnIndent(); return 0; }
+    if (Name == u"UNINDENT") { m->acnUnIndent(); return 0; }
+    if (Name == u"INSERTTAG") {
+        const QString start = A.value(0).toString();
+        m->InsertTagShortcut(start + A.value(1).toString(), int(start.size()));
+        return 0;
+    }
+    if (Name == u"ISCOLUMNMODEACTIVE") return m->ColumnMode();
+    if (Name == u"SETCOLUMNMODE") { m->SetColumnMode(b0); return 0; }
+    if (Name == u"JOINLINES") { m->JoinLines(false, !(A.size() < 1 || b0), A.value(1).toBool(), false, false); return 0; }
+    if (Name == u"LASTSAVEDDATE") return m->FileTimeStamp();
+    if (Name == u"MOVELINESDOWN") { m->acnMoveLinesDown(); return 0; }
+    if (Name == u"MOVELINESUP") { m->acnMoveLinesUp(); return 0; }
+    if (Name == u"SPLITLINES") { m->acnSplitLines(); return 0; }
+    if (Name == u"RELOAD" || Name == u"PRINT") {
+        if (Command) Command(Name, A);
         return 0;
     }
     const int count = m->Lines() ? int(m->Lines()->Count()) : 0;

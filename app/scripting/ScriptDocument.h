@@ -26,6 +26,11 @@ public:
     // Closes the editor's document the normal way (its save question, the closed-files list, the per-file state);
     // true when it closed.
     std::function<bool(TQvMemo*)> ClosePage;
+    // The main window's commands on the active document, by upper-case name: "LINEBREAKS" (the word), "REENCODE"
+    // (code page, mark: the undoable encoding step), "REREAD" (code page), "WORDWRAP" (read: no arguments; write:
+    // the value), "REPLACEALL" (find, replace, case, words, expression, silent: the count), "RELOAD" (prompt),
+    // "SAVE", "SAVEAS" / "SAVEASNOMRU" (name), "PRINT" (prompt), "SMARTPASTE", "STATUSENCODING".
+    std::function<QVariant(const QString& Name, const QVariantList& Args)> Command;
 
     // Closes an undo group a run left open, in the editor that opened it (the end of every run calls it).
     void CloseOpenUndo();
@@ -37,4 +42,12 @@ private:
     int FUndoDepth = 0;
     TQvMemo* Memo() const { return FMemo ? FMemo() : nullptr; }
     void ReplaceRange(TQvMemo* M, int X1, int Y1, int X2, int Y2, const QString& Text);
+
+public:
+    // Tag and method navigation (the members of the same names; Step +1 for the next method, -1 for the previous).
+    static QString TagAtCursor(TQvMemo* M, bool Select);
+    static bool NextTag(TQvMemo* M, bool Select, bool EndTag);
+    static bool PreviousTag(TQvMemo* M, bool Select, bool EndTag);
+    static QString MethodAtCursor(TQvMemo* M, bool Select);
+    static bool GotoMethod(TQvMemo* M, bool Select, int Step, bool SkipCurrent);
 };

@@ -1,6 +1,11 @@
 #include "ScriptMainApp.h"
 
+#include "ScriptMenus.h"
 #include "common/MemIni.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QWidget>
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,11 +16,45 @@
 
 #include <stdexcept>
 
+#include <signal.h>
+#include <unistd.h>
+
+TQvMainApp::TQvMainApp(TScriptAppServices Services) : S(std::move(Services)) {}
+TQvMainApp::~TQvMainApp() = default;
+
+namespace {
+// The forwards to the main window's commands: member name, command.
+const std::pair<const char*, const char*> kForwards[] = {
+    {"SORT_ASCENDING", "SortLinesAction"}, {"SORT_DESCENDING", "SortLinesDescAction"},
+    {"SORT_ASCENDING_UNIQUE", "SortLinesUniqueAction"}, {"SORT_DESCENDING_UNIQUE", "SortLinesDescUniqueAction"},
+    {"SORT_ASCENDINGNUMERIC", "SortLinesNumericAction"}, {"SORT_DESCENDINGNUMERIC", "SortLinesNumericDescAction"},
+    {"TRIM_TRAILINGSPACES", "RemoveTrailingSpacesAction"}, {"JSON_MINIFY", "JSONMinifyAction"},
+    {"JSON_PRETTYPRINT", "JSONPrettyPrintAction"}, {"HTML_TIDYHTML", "TidyHtmlAction"},
+    {"HTML_TIDYXHTML", "TidyxHtmlAction"}, {"HTML_TIDYXML", "TidyXMLAction"}};
+}  // namespace
+
 void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
+    RegisterScriptMenus(Unit);
     TScriptClassInfo* c = Unit.AddClass(QStringLiteral("TQvMainApp"), QStringLiteral("TComponent"));
     c->AddProperty(QStringLiteral("DocumentCount"), QStringLiteral("Integer"), true);
     c->AddProperty(QStringLiteral("DocumentIndex"), QStringLiteral("Integer"));
-    for (const char* d : {"procedure ClearMessageText", "function CloseAll: Boolean",
+    for (const char* p : {"AppDataPath:string:r", "AppPath:string:r", "CurrentFolder:string", "CurrentView:Integer",
+                          "ExeName:string:r", "Height:Integer", "HInstance:Integer:r", "hWnd:Integer:r", "Left:Integer",
+                          "ProjectDefaultDir:string:r", "ProjectName:string:r", "Top:Integer", "Width:Integer",
+                          "WindowState:Integer"}) {
+        const QStringList part = QString::fromLatin1(p).split(u':');
+        c->AddProperty(part[0], part[1], part.size() > 2);
+    }
+    for (const char* d : {"procedure BringToFront", "function GetCurrentLanguageFileName: string",
+                          "function GetMainMenu: TElMainMenu", "function GetBottombarPageControl: TElPageControl",
+                          "function GetQuickbarPageControl: TElPageControl", "function GetSidebarPageControl: TElPageControl",
+                          "procedure HTML_TidyHTML", "procedure HTML_TidyXHTML", "procedure HTML_TidyXML",
+                          "procedure JSON_Minify", "procedure JSON_PrettyPrint",
+                          "procedure OutputDebugObjectString(const strText: string; obj: TObject)", "procedure Quit",
+                          "procedure SendToBack", "procedure Sort_Ascending", "procedure Sort_Descending",
+                          "procedure Sort_Ascending_Unique", "procedure Sort_Descending_Unique",
+                          "procedure Sort_AscendingNumeric", "procedure Sort_DescendingNumeric", "procedure Trim_TrailingSpaces",
+                          "procedure ClearMessageText", "function CloseAll: Boolean",
                           "function InputBox(const wsCaption, wsPrompt: string): string",
                           "procedure NewDocument(sFileExt: String)",
                           "procedure NewDocumentEx(sFileExt: string; enc: Integer; bom: Boolean; NewLineFormat: string)",
@@ -83,6 +122,8 @@ bool TQvMainApp::Capture(const QString& File, const QString& Params, QString& Te
     QProcess p;
     p.setWorkingDirectory(info.absolutePath());
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // Its own process group, so that a halt ends what the program started too.
+    p.setChildProcessModifier([] { ::setsid(); });
     p.start(info.absoluteFilePath(), QProcess::splitCommand(Params));
     if (!p.waitForStarted(10000)) return false;
     QByteArray out;
@@ -91,6 +132,7 @@ bool TQvMainApp::Capture(const QString& File, const QString& Params, QString& Te
         out += p.readAll();
         if (p.state() == QProcess::NotRunning) break;
         if (S.KeepWaiting && !S.KeepWaiting()) {
+            if (const qint64 pid = p.processId(); pid > 0) ::kill(-pid_t(pid), SIGKILL);
             p.kill();
             p.waitForFinished(2000);
             break;
@@ -158,12 +200,38 @@ bool TQvMainApp::RunApp(const QString& File, const QString& Params, bool Output,
 QVariant TQvMainApp::ScriptGet(const QString& Name) {
     if (Name == u"DOCUMENTCOUNT") return S.DocumentCount ? S.DocumentCount() : 0;
     if (Name == u"DOCUMENTINDEX") return S.DocumentIndex ? S.DocumentIndex() : -1;
-    return 0;
+    QWidget* w = S.Window ? S.Window() : nullptr;
+    if (Name == u"LEFT") return w ? w->x() : 0;
+    if (Name == u"TOP") return w ? w->y() : 0;
+    if (Name == u"WIDTH") return w ? w->width() : 0;
+    if (Name == u"HEIGHT") return w ? w->height() : 0;
+    if (Name == u"WINDOWSTATE") return !w ? 0 : w->isMinimized() ? 1 : w->isMaximized() ? 2 : 0;
+    if (Name == u"HWND") return w ? qint64(w->winId()) : 0;
+    if (Name == u"HINSTANCE") return 0;  // no application window of its own on Linux
+    if (Name == u"APPPATH") return QCoreApplication::applicationDirPath();
+    if (Name == u"EXENAME") return QCoreApplication::applicationFilePath();
+    const bool text = Name == u"APPDATAPATH" || Name == u"CURRENTFOLDER" || Name == u"PROJECTNAME" || Name == u"PROJECTDEFAULTDIR";
+    if (S.Value) {
+        const QVariant v = S.Value(Name);
+        if (v.isValid()) return v;
+    }
+    return text ? QVariant(QString()) : QVariant(0);
 }
 
 void TQvMainApp::ScriptSet(const QString& Name, const QVariant& V) {
     if (Name == u"DOCUMENTINDEX" && S.SetDocumentIndex && S.DocumentCount && V.toInt() >= 0 && V.toInt() < S.DocumentCount())
         S.SetDocumentIndex(V.toInt());
+    QWidget* w = S.Window ? S.Window() : nullptr;
+    const int n = std::clamp(V.toInt(), -100000, 100000);
+    if (w) {
+        if (Name == u"LEFT") w->move(n, w->y());
+        else if (Name == u"TOP") w->move(w->x(), n);
+        else if (Name == u"WIDTH") w->resize(std::max(1, n), w->height());
+        else if (Name == u"HEIGHT") w->resize(w->width(), std::max(1, n));
+        else if (Name == u"WINDOWSTATE" && n >= 0 && n <= 2)
+            w->setWindowState(n == 1 ? Qt::WindowMinimized : n == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    }
+    if ((Name == u"CURRENTFOLDER" || Name == u"CURRENTVIEW") && S.SetValue) S.SetValue(Name, V);
 }
 
 QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
@@ -208,8 +276,43 @@ QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
         return 0;
     }
     if (Name == u"NEXTDOC" || Name == u"PREVIOUSDOC" || Name == u"GETCLIPBOARD" || Name == u"SETCLIPBOARD" ||
-        Name == u"SETHIGHLIGHTER" || Name == u"HTML_TIDYHTML" || Name == u"HTML_TIDYXHTML" || Name == u"HTML_TIDYXML")
+        Name == u"SETHIGHLIGHTER" || Name == u"QUIT")
         return S.Command ? S.Command(Name, A) : QVariant(0);
+    for (const auto& [member, action] : kForwards)
+        if (Name == QLatin1String(member)) return S.Command ? S.Command(QString::fromLatin1(action), A) : QVariant(0);
+    if (Name == u"GETMAINMENU") {
+        QMenuBar* bar = S.MainMenu ? S.MainMenu() : nullptr;
+        if (!bar) return ScriptHostToVariant(nullptr);
+        if (!FMenu) FMenu = std::make_unique<TScriptMainMenu>(bar);
+        return ScriptHostToVariant(FMenu.get());
+    }
+    if (Name == u"GETQUICKBARPAGECONTROL") {
+        QTabWidget* pages = S.QuickbarPages ? S.QuickbarPages() : nullptr;
+        if (!pages) return ScriptHostToVariant(nullptr);
+        if (!FQuickbar) FQuickbar = std::make_unique<TScriptPageControl>(pages);
+        return ScriptHostToVariant(FQuickbar.get());
+    }
+    // The side and bottom panels are dock windows here, not page controls: nothing to hand over.
+    if (Name == u"GETBOTTOMBARPAGECONTROL" || Name == u"GETSIDEBARPAGECONTROL") return ScriptHostToVariant(nullptr);
+    if (Name == u"GETCURRENTLANGUAGEFILENAME") return S.Value ? S.Value(QStringLiteral("LANGUAGEFILENAME")).toString() : QString();
+    if (Name == u"OUTPUTDEBUGOBJECTSTRING") {
+        // The object's text: its class name, empty for nil.
+        IScriptHost* h = ScriptHostFromVariant(A.value(1));
+        SetMessageText(QStringLiteral("\r\n") + s(0) + u' ' + (h ? h->ScriptClassName() : QString()), true);
+        return 0;
+    }
+    if (Name == u"BRINGTOFRONT" || Name == u"SENDTOBACK") {
+        if (QWidget* w = S.Window ? S.Window() : nullptr) {
+            if (Name == u"BRINGTOFRONT") {
+                if (w->isMinimized()) w->showNormal();
+                w->raise();
+                w->activateWindow();
+            } else {
+                w->lower();
+            }
+        }
+        return 0;
+    }
     if (Name == u"RUNAPP") return RunApp(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
     if (Name == u"RUNAPPANDWAIT") {
         RunAppAndWait(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);

@@ -9,8 +9,14 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QMenuBar;
+class QTabWidget;
+class QWidget;
 class TMemIniFileW;
+class TScriptMainMenu;
+class TScriptPageControl;
 
 struct TScriptAppServices {
     std::function<int()> DocumentCount;  // tabs of the main tab group
@@ -32,11 +38,20 @@ struct TScriptAppServices {
     // SETCLIPBOARD, SETHIGHLIGHTER, HTML_TIDYHTML, HTML_TIDYXHTML, HTML_TIDYXML); the result of the call.
     std::function<QVariant(const QString& Name, const QVariantList& Args)> Command;
     TMemIniFileW* Settings = nullptr;
+    // The menu bar, the quick bar's pages and the main window (geometry, state, order).
+    std::function<QMenuBar*()> MainMenu;
+    std::function<QTabWidget*()> QuickbarPages;
+    std::function<QWidget*()> Window;
+    // The properties the main window answers by their upper-case names (APPDATAPATH, APPPATH, EXENAME,
+    // CURRENTFOLDER, CURRENTVIEW, PROJECTNAME, PROJECTDEFAULTDIR, LANGUAGEFILENAME) and the writable ones.
+    std::function<QVariant(const QString& Name)> Value;
+    std::function<void(const QString& Name, const QVariant& Value)> SetValue;
 };
 
 class TQvMainApp : public IScriptHost {
 public:
-    explicit TQvMainApp(TScriptAppServices Services) : S(std::move(Services)) {}
+    explicit TQvMainApp(TScriptAppServices Services);
+    ~TQvMainApp() override;
     QString ScriptClassName() const override { return QStringLiteral("TQvMainApp"); }
     QVariant ScriptCall(const QString& Name, QVariantList& Args) override;
     QVariant ScriptGet(const QString& Name) override;
@@ -54,6 +69,8 @@ public:
     TScriptAppServices S;
 
 private:
+    std::unique_ptr<TScriptMainMenu> FMenu;
+    std::unique_ptr<TScriptPageControl> FQuickbar;
     void SetMessageText(const QString& Text, bool Append);
     bool RunApp(const QString& File, const QString& Params, bool Output, int Mode);
     void RunAppAndWait(const QString& File, const QString& Params, bool Output, int Mode);

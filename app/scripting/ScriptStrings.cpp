@@ -1,5 +1,6 @@
 #include "ScriptStrings.h"
 
+#include "ScriptClasses.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QCollator>
@@ -111,7 +112,10 @@ void TWStringlist::Sort() {
 void TWStringlist::LoadFromFile(const QString& FileName) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly)) FileError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
-    const QByteArray data = f.read(256 * 1024 * 1024);
+    LoadFromBytes(f.read(256 * 1024 * 1024));
+}
+
+void TWStringlist::LoadFromBytes(const QByteArray& data) {
     TEncoding enc = eAnsi;
     QString text;
     if (data.startsWith("\xEF\xBB\xBF")) {
@@ -133,19 +137,22 @@ void TWStringlist::LoadFromFile(const QString& FileName) {
     Loaded = true;
 }
 
-void TWStringlist::SaveToFile(const QString& FileName) const {
+QByteArray TWStringlist::SaveBytes() const {
     const QString text = Text();
-    QByteArray bytes;
     TEncoding enc = Encoding;
     // A list that never read a file: ANSI when every character fits it, else UTF-8 with its mark (ANSI alone
     // would turn the others into "?").
     if (!Loaded && AnsiCodePage::ToUnicode(AnsiCodePage::FromUnicode(text)) != text) enc = eUtf8;
     switch (enc) {
-    case eUtf8: bytes = "\xEF\xBB\xBF" + text.toUtf8(); break;
-    case eUtf16LE: { QStringEncoder e(QStringConverter::Utf16LE); bytes = "\xFF\xFE" + QByteArray(e.encode(text)); break; }
-    case eUtf16BE: { QStringEncoder e(QStringConverter::Utf16BE); bytes = "\xFE\xFF" + QByteArray(e.encode(text)); break; }
-    default: bytes = AnsiCodePage::FromUnicode(text); break;
+    case eUtf8: return "\xEF\xBB\xBF" + text.toUtf8();
+    case eUtf16LE: { QStringEncoder e(QStringConverter::Utf16LE); return "\xFF\xFE" + QByteArray(e.encode(text)); }
+    case eUtf16BE: { QStringEncoder e(QStringConverter::Utf16BE); return "\xFE\xFF" + QByteArray(e.encode(text)); }
+    default: return AnsiCodePage::FromUnicode(text);
     }
+}
+
+void TWStringlist::SaveToFile(const QString& FileName) const {
+    const QByteArray bytes = SaveBytes();
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         FileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
@@ -187,7 +194,18 @@ QVariant TWStringlist::ScriptCall(const QString& N, QVariantList& A) {
     }
     if (N == u"LOADFROMFILE") { LoadFromFile(s(0)); return 0; }
     if (N == u"SAVETOFILE") { SaveToFile(s(0)); return 0; }
-    if (N == u"LOADFROMSTREAM" || N == u"SAVETOSTREAM") throw std::runtime_error("Streams are not available");
+    if (N == u"LOADFROMSTREAM" || N == u"SAVETOSTREAM") {
+        // From the stream's position to its end, or written at its position.
+        QIODevice* d = ScriptStreamDevice(ObjectArg(A.value(0)));
+        if (!d) throw std::runtime_error("A stream is expected");
+        if (N == u"LOADFROMSTREAM") {
+            LoadFromBytes(d->readAll());
+        } else {
+            const QByteArray bytes = SaveBytes();
+            if (d->write(bytes) != bytes.size()) throw std::runtime_error("Stream write error");
+        }
+        return 0;
+    }
     if (N == u"SETOBJECT") { Check(i(0), count); Objects[i(0)] = ObjectArg(A.value(1)); return 0; }
     if (N == u"SETSTRING" || N == u"STRINGS.SET") { Check(i(0), count); Lines[i(0)] = s(1); return 0; }
     if (N == u"SETTEXT") { SetText(s(0)); return 0; }

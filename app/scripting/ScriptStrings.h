@@ -29,6 +29,9 @@ public:
     void SetText(const QString& S);
     void LoadFromFile(const QString& FileName);
     void SaveToFile(const QString& FileName) const;
+    // The bytes as a file holds them: a mark chooses the encoding, else the ANSI code page.
+    void LoadFromBytes(const QByteArray& Data);
+    QByteArray SaveBytes() const;
     int IndexOfName(const QString& Name) const;
     int Find(const QString& S) const;
     void Sort();

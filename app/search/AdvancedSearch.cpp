@@ -649,6 +649,7 @@ void TAdvancedSearch::AdvSearchThreadsDone(const TAdvSearchRunEnd& End)
     FListing = false;
     FSearch.AdvSearchOpt.MultiExpressionList = nullptr;
     FRunning = false;  // the worker object goes once its thread has ended
+    FSearch.LastSearchCount = FSearch.FSearchCount;
     FSearch.FSearchCount = FSearch.SearchTotal = FSearch.FSearchFileNr = FSearch.FSearchFileTotal = 0;
     FFileNode = nullptr;
     FSearch.FFindMatchList.reset();

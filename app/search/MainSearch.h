@@ -95,6 +95,7 @@ public:
     void SetAbortSearch(bool Value) { FAbortSearch.store(Value, std::memory_order_release); }
     int SearchTotal = 0;
     int FSearchCount = 0;
+    int LastSearchCount = 0;  // the count of the last run, kept after its end resets the others
     int FSearchFileNr = 0;
     int FSearchFileTotal = 0;
     QString FSearchFiles;

@@ -1743,7 +1743,10 @@ public:
     std::unique_ptr<class TQvUtils> FScriptUtils;           // "ScriptUtils"
     std::unique_ptr<class TQvDocument> FScriptDocument;     // "Document"
     std::unique_ptr<class TQvMainApp> FScriptMainApp;       // "MainApp"
+    std::unique_ptr<struct TScriptLibraryObjects> FScriptLibrary;  // "Printer", "Clipboard"
     struct TScriptAppServices ScriptAppServices();
+    // The main window's side of the script Document's commands (line breaks, encodings, wrap, replace, reload, ...).
+    QVariant ScriptDocumentCommand(const QString& Name, const QVariantList& Args);
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events

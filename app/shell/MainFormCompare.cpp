@@ -2,6 +2,8 @@
 // life cycle (entering, recomputing, leaving), the compare toolbar and menus with their enabling rules,
 // synchronised scrolling of two editors, and the two-row strip with the character differences of the caret row.
 #include "MainForm.h"
+#include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptEvents.h"
 #include "ToolbarImageLists.h"
 #include "Trace.h"
 
@@ -1072,6 +1074,7 @@ void TMainForm::OnMemoVScrollChange(QObject* Sender, int Value)
         return;
     }
     if (!FSyncScrollChecked) return;
+    RaiseScriptEvent("OnDocumentVScroll", FScriptDocument.get());
     TQvMemo* left = memo == FMemoSyncScrollLeft.data() ? memo : FMemoSyncScrollLeft.data();
     TQvMemo* right = memo == FMemoSyncScrollLeft.data() ? FMemoSyncScrollRight.data() : memo;
     if (!left || !right || left == right || (memo != left && memo != right)) return;

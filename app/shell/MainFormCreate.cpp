@@ -1,5 +1,6 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
+#include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"

@@ -3,6 +3,7 @@
 // Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
 // the .editorconfig writer.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -270,6 +271,7 @@ void TMainForm::tabReloadClick() {
     memo->SetModifiedAndSaved(false);
     RefreshDocumentFields(memo);
     RepaintDocumentTabs();
+    RaiseScriptEvent("OnDocumentReload");
 }
 
 // ---- followed log files

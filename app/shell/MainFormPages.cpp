@@ -2,6 +2,7 @@
 // with the page (menus, caption, status bar, the preview's file and its temporary copy), and the switches that
 // show or hide the page tabs.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
 
@@ -99,6 +100,7 @@ bool TMainForm::ElMainPageControlChanging(int) {
 void TMainForm::ElMainPageControlChange() {
     if (!isVisible() || FIsThemeChanging || !FDocuments) return;
     DebugListAdd(QStringLiteral("### ElMainPageControlChange()"));
+    RaiseScriptEvent("OnMainTabChange");
     PreviewPage::DeleteTempCopy(FHtmlTempBrowserPath);
     const int index = ElMainPageControl->currentIndex();
     const char* const actions[] = {"ShowHomeAction", "ShowEditorAction", "ShowEdgePreviewAction", "ShowFileCommanderAction"};

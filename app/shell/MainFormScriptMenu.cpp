@@ -159,6 +159,8 @@ void TMainForm::SetupScriptMenu() {
     bind("ScriptMenuRunOnDocument", [this] { ScriptMenuRunOnDocumentClick(); });
     bind("ScriptMenuQuickAdd", [this] { ScriptMenuQuickAddClick(); });
     bind("ScriptMenuManage", [this] { ScriptMenuManageClick(); });
+    // The active document as a new user tool, in the options dialog's tools page.
+    bind("ScriptMenuAdd", [this] { etUSAddToolClick(); });
     if (QMenu* recent = Menu(QStringLiteral("ScriptMenuRecent"))) {
         recent->menuAction()->setEnabled(true);
         connect(recent, &QMenu::aboutToShow, this, [this] { ScriptMenuRecentClick(); });

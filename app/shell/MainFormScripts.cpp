@@ -9,9 +9,15 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/documents/TabGroups.h"
+#include "app/dialogs/Prompt.h"
+#include "app/shell/ActionList.h"
 #include "app/shell/DockPanels.h"
 #include "app/shell/MessagePanel.h"
+#include "app/projects/ProjectForm.h"
+#include "app/projects/QvExplorerFormUnit.h"
+#include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
@@ -35,9 +41,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
+
+#include <stdexcept>
 
 namespace {
 // X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
@@ -72,7 +82,6 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
@@ -99,7 +108,13 @@ void TMainForm::CreateScriptObjects() {
         QWidget* tab = TDocuments::SheetOf(Memo);
         return tab && FDocCommands->ClosePage(nullptr, tab, Memo);
     };
+    FScriptDocument->Command = [this](const QString& Name, const QVariantList& A) { return ScriptDocumentCommand(Name, A); };
     FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
+    // The libraries: lists, streams, forms and graphics, dialogs, and the globals Printer and Clipboard.
+    TScriptDialogEnvironment env;
+    env.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+    env.Parent = [self = QPointer<TMainForm>(this)]() -> QWidget* { return self.data(); };
+    FScriptLibrary = RegisterScriptLibraries(*FScriptUnit, env);
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);
@@ -125,6 +140,7 @@ void TMainForm::CreateScriptObjects() {
         for (int g = 0; g < 6; ++g)
             if (TPageControl* pc = FDocuments->GetPageControlFromIndex(g))
                 connect(pc, &QTabWidget::currentChanged, this, [] { RaiseScriptEvent("OnDocumentTabChange"); });
+    if (FDocCommands) FDocCommands->OnNewDocument = [](TQvMemo*) { RaiseScriptEvent("OnNewDocument"); };
     // Closing a document, after its save question: the script action "Run when file is closed".
     if (FDocCommands)
         FDocCommands->OnDocumentQuestionDone = [this](TQvMemo* Memo) {
@@ -446,9 +462,19 @@ TScriptAppServices TMainForm::ScriptAppServices() {
             if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i >= 1 && i <= 5 ? i : 0))) a->trigger();
             return 0;
         }
-        if (Name.startsWith(u"HTML_TIDY")) {
-            // As the menu runs them: Tidy on the active document.
-            self->RunTidy(Name == u"HTML_TIDYXHTML" ? 1 : Name == u"HTML_TIDYXML" ? 2 : 0);
+        if (Name == u"QUIT") {
+            // After the script's line: closing the window halts the script first.
+            QTimer::singleShot(0, self.data(), [self] { if (self) self->FileExitClick(); });
+            return 0;
+        }
+        if (Name.endsWith(QLatin1String("Action"))) {
+            // The sort, trim, JSON and Tidy commands, as their menu entries run them.
+            QAction* a = self->CommandAction(Name);
+            // Its state as the menu would show it now.
+            if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
+            if (Name.startsWith(QLatin1String("Tidy")) && !a)
+                throw std::runtime_error("HTML Tidy is not available in this build");
+            if (a && a->isEnabled()) a->trigger();
             return 0;
         }
         if (Name == u"SETHIGHLIGHTER") {
@@ -464,5 +490,134 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         return 0;
     };
     a.Settings = SettingsIni.get();
+    a.MainMenu = [self]() -> QMenuBar* { return self ? self->menuBar() : nullptr; };
+    a.QuickbarPages = [self]() -> QTabWidget* { return self ? self->etPageControl : nullptr; };
+    a.Window = [self]() -> QWidget* { return self.data(); };
+    a.Value = [self](const QString& Name) -> QVariant {
+        if (!self) return QVariant();
+        if (Name == u"APPDATAPATH") return QDir::cleanPath(GetUserDataFolder());
+        if (Name == u"CURRENTVIEW") return self->ElMainPageControl ? self->ElMainPageControl->currentIndex() : 1;
+        if (Name == u"LANGUAGEFILENAME") return self->FLanguageFile ? QFileInfo(self->FLanguageFile->FileName()).fileName() : QString();
+        if (Name == u"CURRENTFOLDER") {
+            TQvExplorerForm* e = self->FHelper ? self->FHelper->ExplorerPanel(1) : nullptr;
+            return e ? e->CurrentPath() : QString();
+        }
+        if (Name == u"PROJECTNAME" || Name == u"PROJECTDEFAULTDIR") {
+            TProjectForm* p = ClosingFlag ? nullptr : self->ProjectTabForm();
+            if (!p || p->Project().FName.isEmpty()) return QString();
+            return Name == u"PROJECTNAME" ? QFileInfo(p->Project().FName).completeBaseName() : p->Project().FDefaultRootDir;
+        }
+        return QVariant();
+    };
+    a.SetValue = [self](const QString& Name, const QVariant& V) {
+        if (!self) return;
+        if (Name == u"CURRENTVIEW" && self->ElMainPageControl) {
+            const int i = V.toInt();
+            if (i >= 0 && i < self->ElMainPageControl->count() && self->ElMainPageControl->isTabVisible(i))
+                self->ElMainPageControl->setCurrentIndex(i);
+        } else if (Name == u"CURRENTFOLDER") {
+            if (TQvExplorerForm* e = self->FHelper ? self->FHelper->ExplorerPanel(1) : nullptr) e->SetCurrentPath(V.toString());
+        }
+    };
     return a;
+}
+
+QVariant TMainForm::ScriptDocumentCommand(const QString& Name, const QVariantList& A) {
+    TQvMemo* m = FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr;
+    auto action = [this](const char* N) -> QAction* {
+        QAction* a = CommandAction(QString::fromLatin1(N));
+        if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
+        return a;
+    };
+    if (Name == u"LINEBREAKS") {
+        const QString w = A.value(0).toString();
+        const char* item = w == u"unix" ? "ConvertToUnix" : w == u"mac" ? "ConvertToMac" : "ConvertToWindows";
+        if (QAction* a = MenuItem(QString::fromLatin1(item)); a && a->isEnabled()) a->trigger();
+        return 0;
+    }
+    if (Name == u"WORDWRAP") {
+        QAction* wrap = CommandAction(QStringLiteral("WrapAction"));
+        if (A.isEmpty()) return wrap && wrap->isChecked();
+        const bool b = A.value(0).toBool();
+        if (wrap) {
+            const QSignalBlocker block(wrap);
+            wrap->setChecked(b);
+        }
+        if (m && !m->SyncEdit()) {
+            m->SetWordWrap(b);
+            QAction* block = MenuItem(QStringLiteral("EditBlockSelect"));
+            m->SetColumnMode(b ? false : block && block->isChecked());
+        }
+        return 0;
+    }
+    if (Name == u"SAVE") return FDocCommands ? FDocCommands->SaveFile() : false;
+    if (Name == u"SAVEAS" || Name == u"SAVEASNOMRU")
+        return FDocCommands ? FDocCommands->SaveFileAs(A.value(0).toString(), Name == u"SAVEASNOMRU", false) : false;
+    if (Name == u"SMARTPASTE") {
+        if (QAction* a = action("SmartPasteAction"); a && a->isEnabled()) a->trigger();
+        return 0;
+    }
+    if (Name == u"REPLACEALL") {
+        if (!FHelper) return 0;
+        TMainSearch& search = FHelper->Search();
+        TAdvSearchOptions& o = search.AdvSearchOpt;
+        o.bRegular = o.bCase = o.bMatchWord = o.bReplacePreserveCase = o.bProcedure = false;
+        TQvFindOptions f = 0;
+        if (!m) {
+            search.SetFindOptions(f);
+            return 0;
+        }
+        search.SetFindText(A.value(0).toString());
+        search.SetReplaceText(A.value(1).toString());
+        if (A.value(3).toBool()) { f |= frWord; o.bMatchWord = true; }
+        if (A.value(2).toBool()) { f |= frCase; o.bCase = true; }
+        if (A.value(4).toBool()) { f |= frRegExp; o.bRegular = true; }
+        search.SetFindOptions(f);
+        m->SetCurX(0);
+        m->SetCurY(0);
+        m->OpenAllNodes(false, true);
+        const bool silent = A.value(5).toBool();
+        o.bListItemsFound = false;
+        o.bListItemsReplaced = !silent;
+        search.LastSearchCount = 0;
+        // The run returns after its end handler, which keeps its count.
+        search.ReplaceAllInMemo(silent, true);
+        return search.LastSearchCount;
+    }
+    if (!m) return 0;
+    if (Name == u"REENCODE") {
+        if (FDocuments) FDocuments->SetMemoEncoding(A.value(0).toInt(), A.value(1).toBool());
+        return 0;
+    }
+    if (Name == u"REREAD") {
+        ConvertToCodePage(A.value(0).toInt());
+        return 0;
+    }
+    if (Name == u"STATUSENCODING") {
+        SetStatusBarEnCoding(m);
+        return 0;
+    }
+    if (Name == u"RELOAD") {
+        if (A.value(0).toBool() && m->Modified() && FHelper) {
+            const int r = FHelper->Prompt(LanguageText(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
+                                          LanguageText(QStringLiteral("Messages"), QStringLiteral("002"),
+                                                       QStringLiteral("The current file has changed. Save changes?")),
+                                          pbYes | pbNo | pbCancel, TPromptType::Confirmation);
+            if (r == mrCancel) return 0;
+            if (r == mrYes && !(FDocCommands && FDocCommands->FileSaveCurrent(m))) return 0;
+        }
+        m->ReloadFile(false);
+        m->SetModified(false);
+        m->SetModifiedAndSaved(false);
+        return 0;
+    }
+    if (Name == u"PRINT") {
+        if (A.value(0).toBool()) {
+            if (QAction* a = action("PrintAction"); a && a->isEnabled()) a->trigger();
+        } else if (FPrintDocs) {
+            FPrintDocs->PrintFile(m->FilePath(), false, nullptr, m);
+        }
+        return 0;
+    }
+    return 0;
 }

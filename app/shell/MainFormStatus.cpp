@@ -3,6 +3,8 @@
 // document fields (position, encoding, modified) with the width rule and the character hint, and the status
 // marks drawn on the document tabs.
 #include "MainForm.h"
+#include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -96,7 +98,7 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
                 FDocuments->SetActiveDocumentView(pc->Tag());
         }
         if (FHelper) SpellLanguage = FHelper->SpellLanguage;
-        // The script event of a focused document waits for the script layer's event object.
+        RaiseScriptEvent("OnDocumentFocused");
     };
     Memo->installEventFilter(new MainFormStatus::TRightButtonFilter(this, Memo));
     Memo->OnURLClick = [this](QObject*, const QString& Url) {
@@ -107,7 +109,9 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
     };
     Memo->OnCursorChange = [this](QObject* Sender) { OnCursorChange(Sender); };
     Memo->OnSelectionChange = [this](QObject* Sender, bool Multi) {
-        if (ProgramClosing() || !ShowsInStatusBar(Sender)) return;
+        if (ProgramClosing()) return;
+        RaiseScriptEvent("OnDocumentSelectionChange");
+        if (!ShowsInStatusBar(Sender)) return;
         SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
         if (Multi) StatusbarChanged();
     };
@@ -149,8 +153,10 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
     Memo->OnIncrementalChange = [this](QObject* Sender, const QString& SearchString, bool Active) {
         IncrementalChange(Sender, SearchString, Active);
     };
-    // The script event of horizontal scrolling waits for the script layer's event object.
-    Memo->OnHScrollChange = [](QObject*, int) {};
+    // The scroll events name the scripts' Document as their sender (the editor is no script object).
+    Memo->OnHScrollChange = [this](QObject*, int) {
+        if (!ProgramClosing()) RaiseScriptEvent("OnDocumentHScroll", FScriptDocument.get());
+    };
     // The colour hint's swatch: the editor has selected the literal, which the picker's output replaces.
     Memo->OnShowColorDialog = [this](QObject*) {
         if (ProgramClosing()) return;
@@ -206,7 +212,7 @@ void TMainForm::OnCursorChange(QObject* Sender) {
     if (ShowsInStatusBar(Sender)) SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
     NavigationCursorChange(qobject_cast<TQvMemo*>(Sender));
     CompareCursorChange(qobject_cast<TQvMemo*>(Sender));
-    // The script event comes with its area.
+    RaiseScriptEvent("OnDocumentCursorChange");
 }
 
 void TMainForm::SetStatusLineColData(TQvMemo* Memo) {

@@ -7,7 +7,7 @@
 
 namespace {
 const char* const kSetup = R"JS(
-(function(g, bridge, globalNames, classNames, builtinNames) {
+(function(g, bridge, globalNames, classNames, builtinNames, constants) {
   var kinds = {};
   function kindOf(id, cls, name) {
     var key = cls + "." + name;
@@ -24,10 +24,15 @@ const char* const kSetup = R"JS(
         var k = kindOf(id, cls, name);
         if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
         if (k === 2) return bridge.get(id, name);
-        if (k === 3) return new Proxy({}, {
-          get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
-          set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
-        });
+        if (k === 3) {
+          // One index proxy per property, made on first use.
+          var ix = "\u0001" + name;
+          if (!(ix in t)) t[ix] = new Proxy({}, {
+            get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
+            set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
+          });
+          return t[ix];
+        }
         if (k === 5) return function() { return bridge.call(id, "FREE", []); };
         return undefined;
       },
@@ -45,6 +50,9 @@ const char* const kSetup = R"JS(
   builtinNames.forEach(function(n) {
     if (!(n in g)) g[n] = function() { return bridge.builtin(n, Array.prototype.slice.call(arguments)); };
   });
+  Object.keys(constants).forEach(function(n) {
+    if (!(n in g)) Object.defineProperty(g, n, { value: constants[n], writable: false, configurable: true });
+  });
   g.__qvGlobal = g;
   g.__qvLimit = 1000;
   g.__qvC = 1000;
@@ -59,7 +67,8 @@ const char* const kBuiltinNames[] = {
     "DaysInMonth", "Length", "Copy", "Pos", "Delete", "Insert", "Uppercase", "Lowercase", "Trim", "NameCase",
     "CompareText", "Chr", "Ord", "SetLength", "Round", "Trunc", "Int", "Frac", "Sqrt", "Abs", "Sin", "Cos", "ArcTan",
     "Tan", "Exp", "Ln", "Pi", "Inc", "Dec", "RaiseException", "ShowMessage", "Randomize", "Random", "ValidInt",
-    "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex"};
+    "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex", "MessageDlg", "InputBox",
+    "InputQuery"};
 
 bool IsHolder(const QJSValue& V) { return V.isObject() && !V.isArray() && !V.isCallable() && V.hasOwnProperty(QStringLiteral("value")); }
 }  // namespace
@@ -264,6 +273,7 @@ QJSValue TJsBridge::global(const QString& Name) {
 
 TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
 TJsBackend::~TJsBackend() {
+    FProxies.clear();
     FEngine.reset();
     delete FBridge;
 }
@@ -283,9 +293,13 @@ QJSValue TJsBackend::Wrap(IScriptHost* Host) {
         FIds.insert(Host, id);
         FHosts.insert(id, Host);
     }
+    // One proxy per object: a script that names a global in a loop does not make a proxy at every step.
+    if (auto it = FProxies.constFind(id); it != FProxies.constEnd()) return *it;
     TScriptClassInfo* ci = FComponent->Parent() ? FComponent->Parent()->ClassOf(Host) : nullptr;
-    return FEngine->globalObject().property(QStringLiteral("__qvWrap"))
+    const QJSValue proxy = FEngine->globalObject().property(QStringLiteral("__qvWrap"))
         .call({QJSValue(id), QJSValue(ci ? ci->Name : Host->ScriptClassName())});
+    FProxies.insert(id, proxy);
+    return proxy;
 }
 
 QJSValue TJsBackend::ToJs(const QVariant& V) {
@@ -324,6 +338,7 @@ QVariant TJsBackend::FromJs(const QJSValue& V) {
 }
 
 void TJsBackend::Setup() {
+    FProxies.clear();
     FEngine.reset();
     delete FBridge;
     FEngine = std::make_unique<QJSEngine>();
@@ -332,13 +347,18 @@ void TJsBackend::Setup() {
     QJSEngine::setObjectOwnership(FBridge, QJSEngine::CppOwnership);
     QJSValue bridge = FEngine->newQObject(FBridge);
     QStringList objects, classes, builtins;
+    QJSValue constants = FEngine->newObject();
     if (TScriptGlobalUnit* u = FComponent->Parent()) {
         objects = u->ObjectNames();
         classes = u->ClassNames();
+        for (const QString& n : u->ConstNames()) {
+            QVariant v;
+            if (u->FindConst(n, v)) constants.setProperty(n, FEngine->toScriptValue(v));
+        }
     }
     for (const char* b : kBuiltinNames) builtins << QString::fromLatin1(b);
     QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup));
-    const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins)});
+    const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins), constants});
     Q_ASSERT(!done.isError());
 }
 

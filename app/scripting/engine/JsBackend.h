@@ -59,6 +59,7 @@ private:
     QHash<int, IScriptHost*> FHosts;
     QHash<const IScriptHost*, int> FIds;
     int FNextId = 1;
+    QHash<int, QJSValue> FProxies;  // by id; emptied before the engine goes
     bool FExecuted = false;
     bool CheckResult(const QJSValue& R, TScriptError& Error);
     void Setup();

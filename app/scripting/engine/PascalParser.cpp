@@ -813,6 +813,10 @@ private:
             Expect("]");
             return a;
         }
+        if (IsWord(t, "nil")) {
+            Next();
+            return Make<TConst>();
+        }
         if (EatSym("@")) {
             const QString name = ExpectIdent();
             if (!P.RoutineIndex.contains(name.toUpper())) Fail(QStringLiteral("Unknown routine '%1'").arg(name));

@@ -21,7 +21,7 @@ enum TBuiltin {
     bDelete, bInsert, bUppercase, bLowercase, bTrim, bNameCase, bCompareText, bChr, bOrd, bSetLength, bRound,
     bTrunc, bInt, bFrac, bSqrt, bAbs, bSin, bCos, bArcTan, bTan, bExp, bLn, bPi, bInc, bDec, bRaiseException,
     bShowMessage, bRandomize, bRandom, bValidInt, bValidFloat, bValidDate, bCreateOleObject, bVarArrayCreate,
-    bLow, bHigh, bAssigned, bExceptionMessage, bOdd, bIntToHex
+    bLow, bHigh, bAssigned, bExceptionMessage, bOdd, bIntToHex, bMessageDlg, bInputBox, bInputQuery
 };
 
 struct TBuiltinInfo {
@@ -46,7 +46,7 @@ const TBuiltinInfo kBuiltins[] = {
     {"Randomize", 0, 0, 0}, {"Random", 0, 0, 1}, {"ValidInt", 0, 1, 1}, {"ValidFloat", 0, 1, 1},
     {"ValidDate", 0, 1, 1}, {"CreateOleObject", 0, 1, 1}, {"VarArrayCreate", 0, 2, 2}, {"Low", 0, 1, 1},
     {"High", 0, 1, 1}, {"Assigned", 0, 1, 1}, {"ExceptionMessage", 0, 0, 0}, {"Odd", 0, 1, 1},
-    {"IntToHex", 0, 2, 2},
+    {"IntToHex", 0, 2, 2}, {"MessageDlg", 0, 3, 4}, {"InputBox", 0, 3, 3}, {"InputQuery", 4, 3, 3},
 };
 
 QDateTime ToDateTime(double V) { return DateTimeUtil::ToQDateTime(V); }
@@ -148,6 +148,11 @@ PExpr OuterNameExpr(TProgram& P, const QString& Name, const QString& Key, const 
         auto o = std::make_unique<TGlobalObject>();
         o->Name = Name;
         return o;
+    }
+    if (QVariant v; P.Global && P.Global->FindConst(Name, v)) {
+        auto c = std::make_unique<TConst>();
+        c->V = TScriptValue::FromVariant(v);
+        return c;
     }
     if ((P.Global && P.Global->FindClass(Name)) || Key == u"EXCEPTION") {
         auto c = std::make_unique<TClassRef>();
@@ -372,6 +377,33 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
     case bExceptionMessage: r = V(X.P.LastException); break;
     case bOdd: r = V((arg(0).ToInt() & 1) != 0); break;
     case bIntToHex: r = V(QString::number(arg(0).ToInt(), 16).toUpper().rightJustified(int(std::clamp<std::int64_t>(arg(1).ToInt(), 0, 64)), u'0')); break;
+    case bMessageDlg: {
+        // Buttons as bits (mbYes + mbNo) or as a set literal ([mbYes, mbNo]).
+        int buttons = 0;
+        if (arg(2).Kind == V::vArr) {
+            if (arg(2).A)
+                for (const V& b : *arg(2).A) buttons |= int(b.ToInt());
+        } else {
+            buttons = int(arg(2).ToInt());
+        }
+        const TScriptServices& own = X.P.Component->Services;
+        const auto& dlg = own.MessageDlg ? own.MessageDlg : TScriptServices::Defaults().MessageDlg;
+        r = V(std::int64_t(dlg ? dlg(arg(0).ToString(), int(arg(1).ToInt()), buttons) : 2));  // mrCancel
+        break;
+    }
+    case bInputBox: case bInputQuery: {
+        const TScriptServices& own = X.P.Component->Services;
+        const auto& ask = own.InputQuery ? own.InputQuery : TScriptServices::Defaults().InputQuery;
+        QString value = arg(2).ToString();
+        const bool ok = ask && ask(arg(0).ToString(), arg(1).ToString(), value);
+        if (Id == bInputBox) {
+            r = V(ok ? value : arg(2).ToString());
+        } else {
+            if (ok) a[2] = V(value);
+            r = V(ok);
+        }
+        break;
+    }
     default: X.Fail(*this, QStringLiteral("Unknown routine"));
     }
     const unsigned mask = kBuiltins[Id].VarMask;

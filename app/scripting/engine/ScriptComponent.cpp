@@ -19,6 +19,11 @@ const QStringList& TScriptComponent::Dialects() {
     return d;
 }
 
+TScriptServices& TScriptServices::Defaults() {
+    static TScriptServices d;
+    return d;
+}
+
 TScriptComponent::TScriptComponent(TScriptGlobalUnit* Parent, QObject* Owner) : QObject(Owner), FParent(Parent) {}
 
 TScriptComponent::~TScriptComponent() {

@@ -29,9 +29,16 @@ public:
     virtual void Terminate() {}
 };
 
-// Services the dialects share: message output and the folders units come from.
+// Services the dialects share: message output and the dialogs' answers. A component's own service wins; else
+// the program-wide one (Defaults) answers; without either a dialog answers as cancelled.
 struct TScriptServices {
     std::function<void(const QString& Text)> ShowMessage;
+    // Type: mtWarning 0, mtError 1, mtInformation 2, mtConfirmation 3, mtCustom 4; Buttons: the mb* bits; the
+    // mr* result of the button pressed.
+    std::function<int(const QString& Text, int Type, int Buttons)> MessageDlg;
+    // true on OK with Value the entered text.
+    std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> InputQuery;
+    static TScriptServices& Defaults();
 };
 
 class TScriptComponent : public QObject {

@@ -8,9 +8,10 @@
 #include <cmath>
 
 namespace {
+// Never destroyed: hosts held in statics (a program's or a test's) may go after every other static.
 QSet<const IScriptHost*>& LiveHosts() {
-    static QSet<const IScriptHost*> hosts;
-    return hosts;
+    static auto* hosts = new QSet<const IScriptHost*>;
+    return *hosts;
 }
 }  // namespace
 
@@ -383,4 +384,16 @@ void TScriptGlobalUnit::RemoveObject(const QString& Name) {
 
 TScriptClassInfo* TScriptGlobalUnit::ClassOf(const IScriptHost* Host) const {
     return IScriptHost::Alive(Host) ? FindClass(Host->ScriptClassName()) : nullptr;
+}
+
+void TScriptGlobalUnit::AddConst(const QString& Name, const QVariant& Value) {
+    if (!FConsts.contains(Name.toUpper())) FConstOrder << Name;
+    FConsts.insert(Name.toUpper(), Value);
+}
+
+bool TScriptGlobalUnit::FindConst(const QString& Name, QVariant& Value) const {
+    const auto it = FConsts.constFind(Name.toUpper());
+    if (it == FConsts.constEnd()) return false;
+    Value = *it;
+    return true;
 }

@@ -119,11 +119,16 @@ public:
     QStringList ClassNames() const { return FClassOrder; }
     // The class record of Host (its registered class), null when unregistered.
     TScriptClassInfo* ClassOf(const IScriptHost* Host) const;
+    // Named constants of the libraries (colours, dialog buttons, file modes): read-only values in every dialect.
+    void AddConst(const QString& Name, const QVariant& Value);
+    bool FindConst(const QString& Name, QVariant& Value) const;
+    QStringList ConstNames() const { return FConstOrder; }
 
 private:
     QHash<QString, std::shared_ptr<TScriptClassInfo>> FClasses;  // by upper-case name
     QHash<QString, IScriptHost*> FObjects;
-    QStringList FClassOrder, FObjectOrder;
+    QHash<QString, QVariant> FConsts;
+    QStringList FClassOrder, FObjectOrder, FConstOrder;
 };
 
 // A script-visible error: message, unit ("" for the script itself) and position.

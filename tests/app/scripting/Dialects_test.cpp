@@ -2,6 +2,7 @@
 // (arithmetic and strings, a loop with a condition, a routine with a var parameter, a caught exception, a string
 // list created and freed, an event handler raised after the main body, a message answered by the test), the new
 // scripts' templates run unchanged, and syntax errors name their line and column.
+#include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
@@ -24,12 +25,23 @@ struct TDialectsFixture : testing::Test {
         Events.Register(Unit);
         TWStringlist::Register(Unit);
         Unit.AddObject("WStrings", &Global);
+        Library = RegisterScriptLibraries(Unit);
     }
+    std::unique_ptr<TScriptLibraryObjects> Library;
     std::unique_ptr<TScriptComponent> Make(const QString& Dialect, const QString& Source) {
         auto s = std::make_unique<TScriptComponent>(&Unit);
         s->SetSyntaxType(Dialect);
         s->SetLines(Source);
         s->Services.ShowMessage = [this](const QString& M) { Shown << M; };
+        // The dialogs answer here: Yes to every message box, the proposed text with "!" to every input box.
+        s->Services.MessageDlg = [this](const QString& T, int Type, int Buttons) {
+            Shown << QStringLiteral("dlg %1 %2 %3").arg(T).arg(Type).arg(Buttons);
+            return 6;
+        };
+        s->Services.InputQuery = [](const QString&, const QString&, QString& V) {
+            V += u'!';
+            return true;
+        };
         return s;
     }
     // The error as "message @line:col", else "".
@@ -92,6 +104,16 @@ TEST_F(TDialectsFixture, OneTableOfProgramsGivesEqualResultsInAllFourDialects) {
           "var l = new TWStringlist();\nl.Add(\"a\");\nl.Add(\"b\");\nShowMessage(IntToStr(l.GetCount()) + \"|\" + l.GetString(1));\n"
           "l.Free();"},
          {"2|b"}},
+        {"message and input dialogs answered by the test",
+         {"var s: string;\nbegin\n  if MessageDlg('Go?', mtConfirmation, [mbYes, mbNo], 0) = mrYes then s := 'a';\n"
+          "  if InputQuery('T', 'P', s) then ShowMessage(s);\n  ShowMessage(InputBox('T', 'P', 'd'));\nend.",
+          "dim s\nif MessageDlg(\"Go?\", mtConfirmation, mbYes + mbNo, 0) = mrYes then\n  s = \"a\"\nend if\n"
+          "if InputQuery(\"T\", \"P\", s) then\n  ShowMessage(s)\nend if\nShowMessage(InputBox(\"T\", \"P\", \"d\"))",
+          "string s = \"\";\n{\n  if (MessageDlg(\"Go?\", mtConfirmation, mbYes + mbNo, 0) == mrYes) s = \"a\";\n"
+          "  if (InputQuery(\"T\", \"P\", s)) ShowMessage(s);\n  ShowMessage(InputBox(\"T\", \"P\", \"d\"));\n}",
+          "var s = {value: ''};\nif (MessageDlg('Go?', mtConfirmation, mbYes + mbNo, 0) == mrYes) s.value = 'a';\n"
+          "if (InputQuery('T', 'P', s)) ShowMessage(s.value);\nShowMessage(InputBox('T', 'P', 'd'));"},
+         {"dlg Go? 3 3", "a!", "d!"}},
     };
     for (const TCase& c : cases) {
         for (int d = 0; d < 4; ++d) {

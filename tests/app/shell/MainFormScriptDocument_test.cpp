@@ -7,7 +7,9 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/scripting/ScriptStrings.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "app/dialogs/Prompt.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QTest>
@@ -19,6 +21,10 @@ struct TDocumentFixture : TMainFormFixture {
     QStringList Shown;
     void SetUp() override {
         TMainFormFixture::SetUp();
+        // The HTML definition of the shipped files, known by its extension (the tag navigation reads its states).
+        PutTestFile(Source + "/Syntax/html.syx", ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/html.syx"));
+        PutTestFile(App + "/_Quillon.ini",
+                    "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n.html=HTML\n[HTML]\nFile=html.syx\n[Syntaxlist]\nList=HTML\nCount=1\n"), false));
         Form = Create({"/NOREOPEN"});
         Form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -153,6 +159,29 @@ TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
     EXPECT_EQ(seen, (QStringList{"before", "after"}));
 }
 
+TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
+    QString script = "procedure Seen(Sender: TObject);\nbegin\n  WStrings.Add('x');\nend;\nbegin\n";
+    QStringList& seen = Form->FScriptStrings->Lines;
+    TQvDocumentMemo* memo = Open("ev.txt", Lines(5));
+    ASSERT_TRUE(memo);
+    const struct { const char* Event; std::function<void()> Do; } cases[] = {
+        {"OnNewDocument", [&] { Form->DocumentCommands()->NewTextFile("x.txt", 0, false, false, false, QString(), false, nullptr, -1, false); }},
+        {"OnDocumentFocused", [&] { Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(memo)); memo->clearFocus(); memo->setFocus(); }},
+        {"OnDocumentCursorChange", [&] { memo->SetTextCursor(2, 3, true); }},
+        {"OnDocumentSelectionChange", [&] { memo->SetSelection2(0, 0, 3, 1, true, false); }},
+        {"OnDocumentReload", [&] { Form->tabReloadClick(); }},
+        {"OnMainTabChange", [&] { Form->ElMainPageControl->setCurrentIndex(0); Form->ElMainPageControl->setCurrentIndex(1); }},
+    };
+    for (const auto& c : cases) {
+        // Each run replaces the one before: only this event has the handler.
+        Run("ev.pas", script + "  Events." + c.Event + " := Seen;\nend.");
+        seen.clear();
+        c.Do();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(seen.isEmpty()) << c.Event;
+    }
+}
+
 TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt) {
     TQvDocumentMemo* memo = Open("keep.txt", "on disk");
     ASSERT_TRUE(memo);
@@ -165,6 +194,150 @@ TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt)
     EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), before - 1);
     EXPECT_EQ(ReadTestFile(path), QByteArray("on disk"));
     EXPECT_FALSE(Form->Documents()->GetMemoControl(path));
+}
+
+TEST_F(TDocumentFixture, LineBreaksEncodingsRegexReplaceAndReloadInBothDialects) {
+    for (const char* dialect : {"pas", "js"}) {
+        const bool pas = QString(dialect) == "pas";
+        auto run = [&](const QString& Pas, const QString& Js) { return Run(QString("e.") + dialect, pas ? Pas : Js); };
+        TQvDocumentMemo* memo = Open(QString("lb_%1.txt").arg(dialect), "one\ntwo\nthree");
+        ASSERT_TRUE(memo);
+        // Only "unix" and "mac" are words of their own: anything else gives CR LF.
+        run("begin\n  Document.NewlineFormat := 'MixedUnix';\n  ShowMessage(Document.NewlineFormat);\nend.",
+            "Document.NewlineFormat = 'MixedUnix';\nShowMessage(Document.NewlineFormat);");
+        EXPECT_EQ(memo->Lines()->SysTextType(), sttWindows) << dialect;
+        EXPECT_EQ(run("begin\n  Document.NewlineFormat := 'UNIX';\n  ShowMessage(Document.NewlineFormat);\nend.",
+                      "Document.NewlineFormat = 'UNIX';\nShowMessage(Document.NewlineFormat);"),
+                  QStringList{"UNIX"}) << dialect;
+        // A regular expression in a line, its match written back; a line that does not exist gives -1.
+        EXPECT_EQ(run("var w: string;\nbegin\n  ShowMessage(IntToStr(Document.FindRegExAt(1, 'w+o', 1, w)) + ' ' + w + ' ' +\n"
+                      "    IntToStr(Document.FindRegExAt(9, 'x', 1, w)));\nend.",
+                      "var w = {value: ''};\nvar r = Document.FindRegExAt(1, 'w+o', 1, w);\n"
+                      "ShowMessage(r + ' ' + w.value + ' ' + Document.FindRegExAt(9, 'x', 1, w));"),
+                  QStringList{"2 wo -1"}) << dialect;
+        // Replace all from the document start: the count of replacements.
+        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('t[a-z]+', 'T', False, False, True, True)));\nend.",
+                      "ShowMessage('' + Document.ReplaceAll('t[a-z]+', 'T', false, false, true, true));"),
+                  QStringList{"2"}) << dialect;
+        EXPECT_EQ(memo->Lines()->Get(1), "T");
+        EXPECT_EQ(memo->Lines()->Get(2), "T");
+    }
+}
+
+TEST_F(TDocumentFixture, CodePageChangesReencodeOrRereadAndReloadAsksFirst) {
+    const QString file = Dir.path() + "/cp.txt";
+    PutTestFile(file, "caf\xE9");
+    Form->Documents()->OpenFile(file);
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(memo);
+    const unsigned first = memo->CodePage();
+    ASSERT_NE(first, 65001u);
+    ASSERT_EQ(memo->Lines()->Get(0), QString::fromUtf8("café"));
+    // To a Unicode code page: the text stays, and one Undo goes back to the old code page.
+    EXPECT_EQ(Run("u.pas", "begin\n  Document.CodePage := 65001;\n  ShowMessage(IntToStr(Document.CodePage));\nend."),
+              QStringList{"65001"});
+    EXPECT_EQ(memo->Lines()->Get(0), QString::fromUtf8("café"));
+    memo->Undo();
+    EXPECT_EQ(memo->CodePage(), first);
+    // Between two non-Unicode code pages the file is read again.
+    Run("r.pas", "begin\n  Document.CodePage := 1251;\nend.");
+    EXPECT_EQ(memo->CodePage(), 1251u);
+    EXPECT_EQ(memo->Lines()->Get(0), QString::fromUtf8("cafй"));
+
+    // Reload with its question: Cancel keeps the edit, No drops it, Yes saves it first.
+    const QString path = memo->FilePath();
+    int answer = mrCancel;
+    QStringList asked;
+    Form->Helper()->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        asked << Text;
+        return answer;
+    };
+    const struct { int Answer; QString Text; QByteArray OnDisk; } cases[] = {
+        {mrCancel, "edited", "caf\xE9"}, {mrNo, QString::fromUtf8("cafй"), "caf\xE9"}, {mrYes, "edited", "edited"}};
+    for (const auto& c : cases) {
+        answer = c.Answer;
+        memo->SelectAll(true);
+        memo->SetSelectionText("edited");
+        Run("rl.js", "Document.Reload(true);");
+        EXPECT_EQ(memo->Text(), c.Text) << c.Answer;
+        EXPECT_EQ(ReadTestFile(path), c.OnDisk) << c.Answer;
+        EXPECT_EQ(memo->Modified(), c.Answer == mrCancel) << c.Answer;
+    }
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.value(0), "The current file has changed. Save changes?");
+}
+
+// Runs Expr (a string or Boolean result) with the caret at X, Y: the result, then "caret x,y" and the selection.
+QStringList Navigate(TDocumentFixture& F, int X, int Y, const QString& Expr) {
+    return F.Run("nav.pas", QString("var a, b, c, d: Integer;\nbegin\n  Document.CursorY := %1;\n  Document.CursorX := %2;\n"
+                                    "  ShowMessage(VarToStr(%3));\n  Document.GetSelection(a, b, c, d);\n"
+                                    "  ShowMessage(IntToStr(Document.CursorX) + ',' + IntToStr(Document.CursorY) + ' ' + Document.SelText);\nend.")
+                                .arg(Y)
+                                .arg(X)
+                                .arg(Expr));
+}
+
+TEST_F(TDocumentFixture, TagNavigationFindsWholeTagsAndPassesOverWhatIsNoTag) {
+    TQvDocumentMemo* memo = Open("nav.html", "<p\r\n  id=\"x\">end</p>\r\n1 < 2 and <b>bold</b> x <\r\n"
+                                             "<div class=\"a b\">some text</div>\r\n<i unclosed");
+    ASSERT_TRUE(memo);
+    const struct { int X, Y; const char* Expr; QStringList Expected; } cases[] = {
+        // In a quoted attribute: the whole tag; with bSelect it is selected and the caret after it.
+        {14, 3, "Document.GetTagAtCursor(False)", {"<div class=\"a b\">", "14,3 "}},
+        {14, 3, "Document.GetTagAtCursor(True)", {"<div class=\"a b\">", "17,3 <div class=\"a b\">"}},
+        // Plain text between tags: nothing, nothing moves.
+        {18, 3, "Document.GetTagAtCursor(True)", {"", "18,3 "}},
+        // A tag that starts on the first line, found from the next one.
+        {2, 1, "Document.GetTagAtCursor(False)", {"<p\r\n  id=\"x\">", "2,1 "}},
+        // Never closed: nothing.
+        {1, 4, "Document.GetTagAtCursor(True)", {"", "1,4 "}},
+        // The comparison's "<" is passed over; without bSelect the caret stays on the found "<".
+        {0, 2, "Document.GotoNextStartTag(False)", {"True", "10,2 "}},
+        {0, 2, "Document.GotoNextStartTag(True)", {"True", "13,2 <b>"}},
+        {0, 2, "Document.GotoNextEndTag(True)", {"True", "21,2 </b>"}},
+        // A "<" as a line's last character is no candidate going forwards.
+        {22, 2, "Document.GotoNextStartTag(False)", {"True", "0,3 "}},
+        {0, 4, "Document.GotoNextEndTag(False)", {"False", "0,4 "}},
+        {2, 0, "Document.GotoPreviousEndTag(False)", {"False", "2,0 "}},
+        {0, 3, "Document.GotoPreviousEndTag(True)", {"True", "21,2 </b>"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Navigate(*this, c.X, c.Y, c.Expr), c.Expected) << c.Expr << " at " << c.X << "," << c.Y;
+    // From a selection: the search starts at its start, and the selection is gone afterwards.
+    memo->SetSelection2(10, 2, 13, 2, true, false);
+    EXPECT_EQ(Run("prev.pas", "begin\n  ShowMessage(VarToStr(Document.GotoPreviousEndTag(False)) + ' ' + IntToStr(Document.CursorX) + ',' +\n"
+                              "    IntToStr(Document.CursorY) + ' [' + Document.SelText + ']');\nend."),
+              QStringList{"True 12,1 []"});
+}
+
+TEST_F(TDocumentFixture, MethodNavigationFollowsTheMethodHeadsAndTheirFolds) {
+    TQvDocumentMemo* memo = Open("nav.txt", "class C {\r\n  void a() {\r\n  }\r\n  // between\r\n  void b() {\r\n    x;\r\n  }\r\n}");
+    ASSERT_TRUE(memo);
+    // Two method folds as the analysis marks them: lines 1..2 and 4..6.
+    TQvMemoStrings& st = *memo->Lines();
+    int id = 11;
+    for (const auto& [head, end] : {std::pair{1, 2}, std::pair{4, 6}}) {
+        for (int row : {head, end}) {
+            TQvMemoStrings::TRowFoldFields f = st.RowFoldFields(row);
+            f.NodeTopIdNr = id;
+            if (row == head) f.ceListItem = ceMethod;
+            st.SetRowFoldFields(row, f);
+        }
+        st.SetRowFlag(head, abNodeHead, true);
+        st.SetRowFlag(end, abNodeEnd, true);
+        ++id;
+    }
+    const struct { int X, Y; const char* Expr; QStringList Expected; } cases[] = {
+        {2, 5, "Document.GetMethodAtCursor(False)", {"  void b() {\r\n    x;\r\n  }", "2,5 "}},
+        {2, 5, "Document.GetMethodAtCursor(True)", {"  void b() {\r\n    x;\r\n  }", "3,6   void b() {\r\n    x;\r\n  }"}},
+        {0, 3, "Document.GetMethodAtCursor(True)", {"", "0,3 "}},  // between two methods
+        {0, 0, "Document.GotoNextMethod(False)", {"True", "0,1 "}},
+        {0, 0, "Document.GotoNextMethod(True)", {"True", "3,2   void a() {\r\n  }"}},
+        {0, 7, "Document.GotoNextMethod(False)", {"False", "0,7 "}},
+        {0, 5, "Document.GotoPreviousMethod(False, False)", {"True", "0,4 "}},
+        {0, 5, "Document.GotoPreviousMethod(False, True)", {"True", "0,1 "}},  // passes the one holding the caret
+        {0, 1, "Document.GotoPreviousMethod(False, False)", {"False", "0,1 "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Navigate(*this, c.X, c.Y, c.Expr), c.Expected) << c.Expr << " at " << c.X << "," << c.Y;
 }
 
 }  // namespace MainFormScriptDocumentTest

@@ -9,6 +9,12 @@
 #include "app/shell/MessagePanel.h"
 #include "QvMemoControl/store/QvMemoStrings.h"
 
+#include "app/datafolder/DataFolder.h"
+#include "app/scripting/ScriptStrings.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace MainFormScriptMainAppTest {
@@ -140,6 +146,53 @@ TEST_F(TMainAppFixture, TidyMembersRunTidyOnTheActiveDocument) {
     Run("t.pas", "begin\n  MainApp.HTML_TidyXML;\nend.");
     EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), tabs + 1);
     EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), Dir.path() + "/w/new2.html");
+}
+
+TEST_F(TMainAppFixture, AScriptsMenuEntryRunsItsHandlerAndLeavesWithTheScript) {
+    QMenu* first = Form->menuBar()->actions().value(0) ? Form->menuBar()->actions()[0]->menu() : nullptr;
+    ASSERT_TRUE(first);
+    const int entries = int(first->actions().size());
+    for (const auto& [name, text] :
+         {std::pair{"m.pas", "var Item: TElMenuItem;\nprocedure Clicked(Sender: TObject);\nbegin\n  WStrings.Add('clicked ' + Item.Caption);\nend;\n"
+                             "begin\n  ShowMessage(MainApp.GetMainMenu.Items.Items[0].Caption + '|' + IntToStr(MainApp.GetMainMenu.Items.Count));\n"
+                             "  Item := TElMenuItem.Create(nil);\n  Item.Caption := 'From script';\n  Item.OnClick := Clicked;\n"
+                             "  MainApp.GetMainMenu.Items.Items[0].Add(Item);\nend."},
+          std::pair{"m.js", "var Item = new TElMenuItem(null);\nItem.Caption = 'From script';\n"
+                            "Item.OnClick = function(Sender) { WStrings.Add('clicked ' + Item.Caption); };\n"
+                            "ShowMessage(MainApp.GetMainMenu().Items.Items[0].Caption + '|' + MainApp.GetMainMenu().Items.Count);\n"
+                            "MainApp.GetMainMenu().Items.Items[0].Add(Item);\n"}}) {
+        QStringList& seen = Form->FScriptStrings->Lines;
+        seen.clear();
+        EXPECT_EQ(Run(name, text), QStringList{Form->menuBar()->actions()[0]->text() + "|" +
+                                               QString::number(Form->menuBar()->actions().size())}) << name;
+        ASSERT_EQ(first->actions().size(), entries + 1) << name;
+        QAction* added = first->actions().last();
+        EXPECT_EQ(added->text(), "From script");
+        added->trigger();
+        EXPECT_EQ(seen, QStringList{"clicked From script"}) << name;
+        // The next run clears the script: its entry leaves the menu, and nothing of it answers any more.
+        Run("empty.pas", "begin\nend.");
+        EXPECT_EQ(first->actions().size(), entries) << name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(TMainAppFixture, WindowPagesForwardsAndObjectTexts) {
+    ASSERT_TRUE(Form->etPageControl && Form->etPageControl->count() > 1);
+    Form->Documents()->NewTextFile("sort.txt", 0, false);
+    Active()->SetText("b\r\na\r\nc");
+    Form->activateWindow();
+    Active()->setFocus();
+    EXPECT_EQ(Run("w.pas", "var p: TElPageControl;\nbegin\n  MainApp.Width := 777;\n  p := MainApp.GetQuickbarPageControl;\n"
+                           "  p.ActivePageIndex := 1;\n  ShowMessage(IntToStr(p.PageCount) + ' ' + IntToStr(p.ActivePageIndex) + ' ' +\n"
+                           "    p.GetPageCaption(1) + ' ' + IntToStr(MainApp.Width) + ' ' + IntToStr(MainApp.CurrentView) + ' ' + MainApp.AppDataPath);\n"
+                           "  MainApp.Sort_Ascending;\n  MainApp.ClearMessageText;\n"
+                           "  MainApp.OutputDebugObjectString('list', WStrings);\n  MainApp.OutputDebugObjectString('none', nil);\nend."),
+              (QStringList{QString("%1 1 %2 777 1 %3").arg(Form->etPageControl->count()).arg(Form->etPageControl->tabText(1), QDir::cleanPath(GetUserDataFolder()))}));
+    EXPECT_EQ(Form->width(), 777);
+    EXPECT_EQ(Form->etPageControl->currentIndex(), 1);
+    EXPECT_EQ(Active()->Text(), "a\r\nb\r\nc");
+    EXPECT_EQ(Messages(), (QStringList{"", "list TWStringlist", "", "none "}));
 }
 
 }  // namespace MainFormScriptMainAppTest

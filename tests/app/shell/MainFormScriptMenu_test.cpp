@@ -7,6 +7,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/scripting/NewExtensionForm.h"
+#include "app/settings/OptionDialog.h"
 #include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
@@ -325,3 +326,25 @@ TEST_F(TScriptMenuFixture, TheScriptPageOfTheQuickBarRunsTheScriptsCommandsAndKe
 }
 
 }  // namespace MainFormScriptMenuTest
+
+namespace MainFormScriptMenuAddTest {
+using MainFormScriptMenuTest::TScriptMenuFixture;
+
+TEST_F(TScriptMenuFixture, AddScriptOpensTheToolsPageWithTheActiveScript) {
+    const QString path = Dir.path() + "/tool.pas";
+    PutTestFile(path, "begin\nend.");
+    Form->Documents()->OpenFile(path);
+    bool tools = false;
+    QString script;
+    Form->OnExecDialog = [&](QDialog& D) {
+        if (auto* o = qobject_cast<TOptionDialog*>(&D)) {
+            tools = o->FConfigureTools;
+            script = o->FScriptName;
+        }
+        return int(QDialog::Rejected);
+    };
+    Trigger("ScriptMenuAdd");
+    EXPECT_TRUE(tools);
+    EXPECT_EQ(script, Active()->FilePath());
+}
+}  // namespace MainFormScriptMenuAddTest
