@@ -1143,6 +1143,12 @@ public:
     bool DropUrl(TQvMemo* Memo, const QString& Url, const QString& Title, const QPoint& At);
     bool DropText(TQvMemo* Memo, const QString& Text, const QPoint& At);
     bool DropOnTarget(TQvMemo* Memo, int Group, const QMimeData* Data, const QPoint& At, Qt::KeyboardModifiers Modifiers);
+    // Drags out of the clip tree, the clipboard history, the unit converter's results and the project tree
+    // (MainFormPanelDrops.cpp): each carries a marker of ours and is taken only from that panel's own view
+    // (Source). The drop moves the caret of Memo to At and lets the panel insert its selection there; project
+    // files open in the group of Memo (or Group when no editor was hit). True when the drop was taken.
+    bool PanelDragAccepted(const QMimeData* Data, const QObject* Source) const;
+    bool DropFromPanel(TQvMemo* Memo, int Group, const QMimeData* Data, const QObject* Source, const QPoint& At);
     // Hooks of the later owners and of tests: remote files ("name=profile|path" lines),
     // the script editor, the project's files, the plain open dialog, the binary-reopen question (true: Reload)
     // and the encoding chooser (unset: More... stays disabled).
