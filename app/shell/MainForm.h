@@ -1149,6 +1149,8 @@ public:
     // files open in the group of Memo (or Group when no editor was hit). True when the drop was taken.
     bool PanelDragAccepted(const QMimeData* Data, const QObject* Source) const;
     bool DropFromPanel(TQvMemo* Memo, int Group, const QMimeData* Data, const QObject* Source, const QPoint& At);
+    // With tracing on: where the rows of a panel's list sit in the window after it painted ("DragRows - Prefix").
+    static void TraceViewRows(class QAbstractItemView* View, const QString& Prefix);
     // Hooks of the later owners and of tests: remote files ("name=profile|path" lines),
     // the script editor, the project's files, the plain open dialog, the binary-reopen question (true: Reload)
     // and the encoding chooser (unset: More... stays disabled).

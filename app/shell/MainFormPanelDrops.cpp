@@ -16,11 +16,52 @@
 #include "app/projects/ProjectForm.h"
 #include "Trace.h"
 
+#include <QAbstractItemView>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 
 enum class TPanelDrag { None, Clip, History, Convert, Project };
+
+// Traces the visible rows of a view a moment after it painted, for the tests that drag them.
+class TRowTrace : public QObject {
+public:
+    TRowTrace(QAbstractItemView* View, const QString& Prefix) : QObject(View), FView(View), FPrefix(Prefix) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(300);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        View->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint && !FTimer.isActive()) FTimer.start();
+        return false;
+    }
+
+private:
+    void Write() {
+        if (!FView || !FView->isVisible() || !FView->model()) return;
+        QWidget* win = FView->window();
+        QList<QModelIndex> pending{QModelIndex()};
+        while (!pending.isEmpty()) {
+            const QModelIndex parent = pending.takeFirst();
+            for (int r = 0; r < FView->model()->rowCount(parent); ++r) {
+                const QModelIndex i = FView->model()->index(r, 0, parent);
+                const QRect rect = FView->visualRect(i);
+                if (!rect.isValid() || !FView->viewport()->rect().intersects(rect)) continue;
+                const QPoint at = FView->viewport()->mapTo(win, rect.topLeft());
+                WriteDebugTrace(QStringLiteral("DragRows - %1 - %2 | Rect=%3,%4,%5,%6")
+                                    .arg(FPrefix, i.data().toString().left(80))
+                                    .arg(at.x()).arg(at.y()).arg(rect.width()).arg(rect.height()));
+                pending << i;
+            }
+        }
+    }
+    QPointer<QAbstractItemView> FView;
+    QString FPrefix;
+    QTimer FTimer;
+};
 
 }  // namespace
 
@@ -36,6 +77,10 @@ static TPanelDrag PanelDragKind(const TMainForm& Form, const QMimeData* Data, co
     if (Form.FProjectForm && Source == Form.FProjectForm->ProjectTree && Data->hasFormat(QLatin1String(TPathTreeView::kNodesMime)))
         return TPanelDrag::Project;
     return TPanelDrag::None;
+}
+
+void TMainForm::TraceViewRows(QAbstractItemView* View, const QString& Prefix) {
+    if (TraceMode > 0 && View) new TRowTrace(View, Prefix);
 }
 
 bool TMainForm::PanelDragAccepted(const QMimeData* Data, const QObject* Source) const {
