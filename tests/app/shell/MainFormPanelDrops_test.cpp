@@ -6,6 +6,8 @@
 #include "app/commands/tools/ConvertForm.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/projects/PathTreeView.h"
+#include "app/projects/ProjectForm.h"
 
 #include "QvMemoControl/store/QvMemoStrings.h"
 
@@ -15,6 +17,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 namespace MainFormPanelDropsTest {
 
@@ -99,6 +102,30 @@ TEST_F(TDropFixture, HistoryEntriesAndConverterResultsGoInAtTheDropPointFromThei
     m->SetReadOnly(true);
     EXPECT_FALSE(Form->DropFromPanel(m, -1, entries.get(), history->ClipboardListbox, first));
     EXPECT_EQ(Text(m), QStringLiteral("fi") + value + QStringLiteral("rst\nsecold-new-ond\n"));
+}
+
+TEST_F(TDropFixture, SelectedProjectFilesDroppedOnAnEditorOpen) {
+    TQvDocumentMemo* m = Open("x.txt", "x\n");
+    ASSERT_TRUE(m);
+    const QString dir = Dir.path() + "/proj", file = dir + "/src/main.cpp";
+    PutTestFile(file, "int main() {}\n");
+    PutTestFile(dir + "/p.qvproj", "[Settings]\r\n./p.qvpcfg\r\n");
+    ASSERT_TRUE(Form->LoadProjectFile(dir + "/p.qvproj"));
+    TProjectForm* project = Form->FProjectForm;
+    ASSERT_TRUE(project);
+    project->AddFiles({file});
+    QTreeWidgetItem* item = nullptr;
+    for (QTreeWidgetItemIterator it(project->ProjectTree); *it && !item; ++it)
+        if ((*it)->text(0) == QStringLiteral("main.cpp")) item = *it;
+    ASSERT_TRUE(item);
+    project->ProjectTree->clearSelection();
+    item->setSelected(true);
+    std::unique_ptr<QMimeData> nodes(Marker(TPathTreeView::kNodesMime));
+    EXPECT_FALSE(Form->DropFromPanel(m, -1, nodes.get(), m, QPoint(1, 1))) << "only from the project tree";
+    EXPECT_EQ(Form->Documents()->GetMemoControl(file), nullptr);
+    ASSERT_TRUE(Form->DropFromPanel(m, -1, nodes.get(), project->ProjectTree, QPoint(1, 1)));
+    EXPECT_NE(Form->Documents()->GetMemoControl(file), nullptr);
+    EXPECT_EQ(Text(m), QStringLiteral("x\n")) << "the editor it was dropped on is unchanged";
 }
 
 TEST_F(TDropFixture, ATextDragRestingOnAnotherTabShowsItsDocument) {
