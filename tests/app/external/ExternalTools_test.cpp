@@ -153,6 +153,18 @@ TEST_F(ExternalToolsTest, EvaluationPastesOrReplacesInTheWindowsEditor)
     M->SelectAll(false);
     ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
     EXPECT_EQ(M->Text(), "5");
+    // A name asks for its value.
+    QStringList Asked;
+    Form->OnInputValue = [&Asked](const QString& P) {
+        Asked << P;
+        return QStringLiteral("2");
+    };
+    M->SetText("Pi*r*r");
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
+    EXPECT_EQ(Asked, QStringList({"r = ?"})) << "asked once, the answer used for both";
+    EXPECT_EQ(M->Text(), QLocale().toString(12.5663706143592, 'g', 15));
+    Form->OnInputValue = nullptr;
     // A text the evaluator cannot read is told and changes nothing.
     M->SetText("1+");
     M->SelectAll(false);
