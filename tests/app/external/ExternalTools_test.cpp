@@ -4,6 +4,7 @@
 // occurrence wrapping round with the question, and the sort window that outlives the separate window.
 #include "tests/app/search/SearchFixture.h"
 
+#include "app/commands/tools/LineForms.h"
 #include "app/commands/tools/SortForm.h"
 #include "app/documents/Documents.h"
 #include "app/external/ExternalMemoForm.h"
@@ -13,7 +14,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -43,10 +48,25 @@ QList<TSortForm*> SortForms(QObject* Owner)
     return Out;
 }
 
+// Answers the next modal dialog once it is up (Answer gets it; false leaves it for the caller).
+void AnswerModal(std::function<void(QWidget*)> Answer)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [Answer, poll] {
+        if (QWidget* D = QApplication::activeModalWidget()) {
+            Answer(D);
+            return;
+        }
+        QTimer::singleShot(20, *poll);
+    };
+    QTimer::singleShot(20, *poll);
+}
+
 }  // namespace ExternalTools_test
 
 using ExternalTools_test::ExternalToolsTest;
 using ExternalTools_test::SortForms;
+using ExternalTools_test::AnswerModal;
 
 TEST_F(ExternalToolsTest, DateAndTimeByTheLongDateTimeSetting)
 {
@@ -200,4 +220,59 @@ TEST_F(ExternalToolsTest, TheDialogCommandsOpenTheirDialogForTheWindowsEditor)
         EXPECT_FALSE(Shown.isEmpty()) << Name << ": no dialog";
         EXPECT_EQ(M->Text(), Before) << Name << ": cancelled, nothing changes";
     }
+}
+
+// The wrap dialog at column 40 splits only the selected lines; a wrap that splits nothing leaves the document
+// unmodified; Unwrap, once its question is answered, joins the paragraphs and keeps the blank line between them.
+TEST_F(ExternalToolsTest, WrapAtAColumnAndUnwrapInTheWindowsEditor)
+{
+    const QString Long = "alpha beta gamma delta epsilon zeta eta theta iota kappa";  // 56 characters
+    TQvDocumentMemo* M = Doc(QStringList(5, Long).join("\r\n"));
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SetModified(false);
+    const auto wrapAt = [&](const QString& Column) {
+        AnswerModal([Column](QWidget* D) {
+            auto* F = dynamic_cast<TWrapLinesForm*>(D);
+            if (!F) return qobject_cast<QDialog*>(D)->reject();
+            F->rbWrapAtColumn->setChecked(true);
+            F->txtColumn->setText(Column);
+            F->accept();
+        });
+        return W->RunAction("WrapLinesAtMarginAction");
+    };
+    // Lines 2 and 3 selected (the selection ends inside line 3).
+    M->SetSelectionFields(0, 1, 5, 2);
+    ASSERT_TRUE(wrapAt("40"));
+    QStringList Lines = M->Text().split("\r\n");
+    ASSERT_EQ(Lines.size(), 7) << M->Text().toStdString();
+    EXPECT_EQ(Lines[0], Long);
+    EXPECT_EQ(Lines[5], Long);
+    EXPECT_EQ(Lines[6], Long);
+    for (int i = 1; i <= 4; ++i) EXPECT_LE(Lines[i].size(), 40) << i;
+    EXPECT_EQ((Lines[1] + ' ' + Lines[2]).simplified(), Long) << "split at a blank, nothing lost";
+    EXPECT_TRUE(M->Modified());
+
+    // Nothing longer than 80: no split, not modified.
+    M->SetText("short\r\nlines");
+    M->SetModified(false);
+    M->SetSelectionFields(0, 0, 0, 0);
+    ASSERT_TRUE(wrapAt("80"));
+    EXPECT_EQ(M->Text(), "short\r\nlines");
+    EXPECT_FALSE(M->Modified());
+
+    // Unwrap: two paragraphs of two lines.
+    M->SetText("one\r\ntwo\r\n\r\nthree\r\nfour");
+    M->SetSelectionFields(0, 0, 0, 0);
+    QString Asked;
+    AnswerModal([&Asked](QWidget* D) {
+        auto* Box = qobject_cast<QMessageBox*>(D);
+        if (!Box) return qobject_cast<QDialog*>(D)->reject();
+        Asked = Box->text();
+        for (QAbstractButton* B : Box->buttons())
+            if (Box->buttonRole(B) == QMessageBox::AcceptRole) B->click();
+    });
+    ASSERT_TRUE(W->RunAction("UnwrapLinesAction"));
+    EXPECT_EQ(Asked, "This action will unwrap lines and keep paragraphs.");
+    EXPECT_EQ(M->Text(), "one two\r\n\r\nthree four");
 }
