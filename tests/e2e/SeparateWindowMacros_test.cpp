@@ -101,3 +101,41 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     s.Macro(own, 0);
     e2e::Keys(s.X.Display, own, {"Escape"});
 }
+
+// A macro list line with a key ("Wrap|16468": Ctrl+T) gives the window a key of its own: Ctrl+T in the separate
+// window plays the macro in the window's document, the document of the main window stays as it was; the line
+// "a|b|5" gives an item without a key and breaks nothing.
+TEST(SeparateWindowMacrosXvfb, AListKeyPlaysInTheWindowsEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
+    PutTestFile(a, "");
+    PutTestFile(b, "");
+    separatemacros_e2e::TRun s({a, b});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const QString macros = s.Copy.DataFolder + "/Data/Macros/";
+    QDir().mkpath(macros);
+    PutTestFile(macros + "_macrolist.txt", "Wrap|16468\r\na|b|5\r\n");
+    PutTestFile(macros + "Wrap.mcr", "1 0 W\r\n");
+    // a's tab lies left of b's (the one shown): a click on its caption shows a, and traces its tab.
+    QRect tabB;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("PageControlChanged() - Tab: " + b)) tabB = EditorRect(line);
+    ASSERT_GT(tabB.width(), 0);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), QString::number(tabB.left() - tabB.width() + 15),
+                          QString::number(tabB.center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().contains("PageControlChanged() - Tab: " + a); }, 8000));
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+t"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "W"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
+    s.Shot("separate-window-macro-key", own);
+    // The main window's document: nothing played there.
+    e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});
+    QThread::msleep(500);
+    EXPECT_EQ(separatemacros_e2e::Text(b), "");
+}
