@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QProcess>
+
 using namespace e2e;
 
 namespace PanelDrops_test {
@@ -204,5 +207,7 @@ TEST(PanelDropsXvfb, TextMovesAndCopiesIntoAnotherTabClipsAndHistoryEntriesGoInA
         const QByteArray last = t.mid(t.lastIndexOf('\n') + 1);
         return last.count("alphabeta") == 1 && last.count("[SIGNED]") == 1 && t.startsWith("alpha\nbeta\nx");
     })) << ReadAll(a).constData();
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    QProcess::execute("import", {"-display", r.X.Display, "-window", "root", QDir::tempPath() + "/qv-shots/panel-drops.png"});
     r.Process.Kill();
 }
