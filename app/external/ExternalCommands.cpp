@@ -185,7 +185,8 @@ QList<TExternalCommand> Build()
         "MultiSelectionUndoAddWordAction");
     // Edit > Insert (insertion tools)
     Row("InsertDateTimeAction", Edit, [](TExternalMemoForm& F) { F.InsertDateTimeActionExecute(); }, erEditable, "TimeDateAction");
-    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditable, "ColumnInsertNumbersAction");
+    // Numbers go into a column block: outside column mode the main window's command has nothing to fill.
+    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditableColumn, "ColumnInsertNumbersAction");
     Row("InsertFileAction", Edit, OnMain("InsertFileAction"), erEditable, "InsertFileAction");
     Row("SyncEditModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetSyncEdit(!M->SyncEdit()); },

@@ -276,3 +276,18 @@ TEST_F(ExternalToolsTest, WrapAtAColumnAndUnwrapInTheWindowsEditor)
     EXPECT_EQ(Asked, "This action will unwrap lines and keep paragraphs.");
     EXPECT_EQ(M->Text(), "one two\r\n\r\nthree four");
 }
+
+// Insert numbers fills a column block: outside column mode the window offers it not (it would do nothing).
+TEST_F(ExternalToolsTest, InsertNumbersNeedsColumnMode)
+{
+    TQvDocumentMemo* M = Doc("a\r\nb");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    QAction* A = W->Action("InsertAscNumbersAction");
+    ASSERT_TRUE(A);
+    for (bool Column : {false, true, false}) {
+        M->SetColumnMode(Column);
+        W->UpdateActions();
+        EXPECT_EQ(A->isEnabled(), Column);
+    }
+}
