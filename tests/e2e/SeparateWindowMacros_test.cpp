@@ -139,3 +139,119 @@ TEST(SeparateWindowMacrosXvfb, AListKeyPlaysInTheWindowsEditor) {
     QThread::msleep(500);
     EXPECT_EQ(separatemacros_e2e::Text(b), "");
 }
+
+namespace separatemacros_e2e {
+
+QString PdfText(const QString& Pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", Pdf, "-"});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The last traced line of the print dialog's control Name (empty before the dialog showed it).
+QString PrintControl(const TRun& S, const QString& Name, qsizetype Mark) {
+    QString last;
+    for (const QString& line : S.Trace().mid(Mark).split(u'\n'))
+        if (line.startsWith("QvPrintDialog - " + Name + " |")) last = line;
+    return last;
+}
+
+}  // namespace separatemacros_e2e
+
+// File > Print in the separate window: with a selection the dialog opens on Selection and has no Preview button;
+// All through "Print to PDF" writes the document's text; Pages 2 to 2 writes the second page alone; an empty page
+// field is told and nothing is printed.
+TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    QTemporaryDir docs;
+    const QString c = docs.path() + "/c.txt";
+    QByteArray text;
+    for (int i = 1; i <= 160; ++i) text += "Row" + QByteArray::number(1000 + i) + "\n";
+    PutTestFile(c, text);
+    separatemacros_e2e::TRun s({c});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(c);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+Home", "shift+Down", "shift+Down"});
+    QThread::msleep(300);
+    // File > Print... of the window; the trace mark before it.
+    const auto openPrint = [&](qsizetype& Mark) {
+        Mark = s.Trace().size();
+        for (int i = 0; i < 3; ++i) {
+            e2e::Keys(s.X.Display, own, {"alt+f"});
+            QThread::msleep(400);
+            Xdotool(s.X.Display, {"key", "p"});
+            // The second trace of the controls: the dialog has its place on the screen by then.
+            if (WaitFor([&] { return s.Trace().mid(Mark).count("QvPrintDialog - btnOk |") >= 2; }, 5000)) return true;
+        }
+        return false;
+    };
+    // A radio button takes clicks on its mark and caption only: near its left edge.
+    const auto click = [&](const QString& Line) {
+        const QRect r = EditorRect(Line);
+        const int x = Line.contains("| Checked=") ? r.left() + 8 : r.center().x();
+        Xdotool(s.X.Display, {"mousemove", QString::number(x), QString::number(r.center().y()), "click", "1"});
+        QThread::msleep(300);
+    };
+    const auto typeInto = [&](const QString& Name, qsizetype Mark, const QString& Value) {
+        click(separatemacros_e2e::PrintControl(s, Name, Mark));
+        Xdotool(s.X.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        if (!Value.isEmpty()) Xdotool(s.X.Display, {"type", "--delay", "20", Value});
+        QThread::msleep(200);
+    };
+    qsizetype mark = 0;
+    const bool opened = openPrint(mark);
+    if (!opened) QProcess::execute("import", {"-display", s.X.Display, "-window", "root", "/tmp/print-fail.png"});
+    ASSERT_TRUE(opened) << s.Trace().right(2000).toStdString();
+    EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "PrintSelection", mark).contains("| Checked=1")) << separatemacros_e2e::PrintControl(s, "PrintSelection", mark).toStdString();
+    EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "btnPreview", mark).isEmpty()) << "the window's dialog has no Preview button";
+
+    // All, to a PDF.
+    click(separatemacros_e2e::PrintControl(s, "PrintAll", mark));
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString all = docs.path() + "/all.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", all));
+    ASSERT_TRUE(WaitFor([&] { return separatemacros_e2e::PdfText(all).contains("Row1160"); }, 15000))
+        << QDir(docs.path()).entryList().join(",").toStdString() << " | "
+        << s.Trace().split(u'\n').filter(QRegularExpression("Print|print")).mid(0, 40).join(u'\n').toStdString();
+    const QStringList pages = separatemacros_e2e::PdfText(all).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3) << "the document should fill three pages";
+    EXPECT_TRUE(pages[0].contains("Row1001"));
+
+    // Pages 2 to 2: the second page alone.
+    ASSERT_TRUE(openPrint(mark));
+    click(separatemacros_e2e::PrintControl(s, "PrintPages", mark));
+    typeInto("EditFrom", mark, "2");
+    typeInto("EditTo", mark, "2");
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString second = docs.path() + "/second.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", second));
+    ASSERT_TRUE(WaitFor([&] { return !separatemacros_e2e::PdfText(second).isEmpty(); }, 15000));
+    const QStringList got = separatemacros_e2e::PdfText(second).split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(got.size(), 1);
+    const QRegularExpression row("Row\\d{4}");
+    EXPECT_EQ(got.value(0).trimmed().section(u'\n', 0, 0).trimmed(), pages[1].trimmed().section(u'\n', 0, 0).trimmed());
+    EXPECT_EQ(got.value(0).count(row), pages[1].count(row));
+    EXPECT_FALSE(got.value(0).contains("Row1001"));
+
+    // An empty page field: a message, no file dialog, no print.
+    ASSERT_TRUE(openPrint(mark));
+    click(separatemacros_e2e::PrintControl(s, "PrintPages", mark));
+    typeInto("EditFrom", mark, "");
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    qulonglong told = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        const QString ids = Xdotool(s.X.Display, {"search", "--onlyvisible", "--name", "."}, 3000);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+            const QString name = WindowCaption(s.X.Display, id.toULongLong());
+            if (name != "Print" && !name.contains("c.txt") && !name.startsWith("Quillon") && !name.isEmpty()) told = id.toULongLong();
+        }
+        return told != 0;
+    }, 5000)) << "no message for the empty page field";
+    s.Shot("separate-window-print-empty-pages", told ? told : own);
+    EXPECT_EQ(WindowByName(s.X.Display, "^Save As$"), 0u);
+    if (told) e2e::Keys(s.X.Display, told, {"Return"});
+}
