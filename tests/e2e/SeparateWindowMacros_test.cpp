@@ -175,7 +175,7 @@ TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
     ASSERT_NE(own, 0u);
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
-    e2e::Keys(s.X.Display, own, {"ctrl+Home", "shift+Down", "shift+Down"});
+    e2e::Keys(s.X.Display, own, {"ctrl+Home", "shift+Down", "shift+End"});
     QThread::msleep(300);
     // File > Print... of the window; the trace mark before it.
     const auto openPrint = [&](qsizetype& Mark) {
@@ -209,7 +209,16 @@ TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
     EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "PrintSelection", mark).contains("| Checked=1")) << separatemacros_e2e::PrintControl(s, "PrintSelection", mark).toStdString();
     EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "btnPreview", mark).isEmpty()) << "the window's dialog has no Preview button";
 
+    // The selection, to a PDF: its two lines only.
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString selection = docs.path() + "/selection.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", selection));
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::PdfText(selection).contains("Row1002"); }, 15000))
+        << QDir(docs.path()).entryList().join(",").toStdString();
+    EXPECT_FALSE(separatemacros_e2e::PdfText(selection).contains("Row1003"));
+
     // All, to a PDF.
+    ASSERT_TRUE(openPrint(mark));
     click(separatemacros_e2e::PrintControl(s, "PrintAll", mark));
     click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
     const QString all = docs.path() + "/all.pdf";
