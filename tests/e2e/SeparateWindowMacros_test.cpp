@@ -264,3 +264,57 @@ TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
     EXPECT_EQ(WindowByName(s.X.Display, "^Save As$"), 0u);
     if (told) e2e::Keys(s.X.Display, told, {"Return"});
 }
+
+// Tools > Expression evaluator in the separate window: "2,5*2" replaced by "5", "1+1=" given its result, "Pi*r*r"
+// asking "r = ?" and 2 giving the circle's area, "1+" told and left as it is.
+TEST(SeparateWindowMacrosXvfb, EvaluatingExpressionsInTheWindow) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString e = docs.path() + "/e.txt";
+    PutTestFile(e, "2,5*2");
+    separatemacros_e2e::TRun s({e});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(e);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    // Types Text over the whole document, selects it, and runs the evaluator's entry Down steps below the first.
+    const auto evaluate = [&](const QString& Text, int Down) {
+        e2e::Keys(s.X.Display, own, {"ctrl+a"});
+        if (!Text.isEmpty()) Xdotool(s.X.Display, {"type", "--delay", "30", Text});
+        e2e::Keys(s.X.Display, own, {"ctrl+a"});
+        QThread::msleep(200);
+        e2e::Keys(s.X.Display, own, {"alt+t"});
+        QThread::msleep(400);
+        Xdotool(s.X.Display, {"key", "Right"});
+        QThread::msleep(300);
+        for (int i = 0; i < Down; ++i) Xdotool(s.X.Display, {"key", "Down"});
+        Xdotool(s.X.Display, {"key", "Return"});
+        QThread::msleep(400);
+    };
+    const auto savedAs = [&](const QByteArray& Want) {
+        e2e::Keys(s.X.Display, own, {"ctrl+s"});
+        return WaitFor([&] { return ReadAll(e) == Want; }, 5000);
+    };
+    evaluate(QString(), 1);
+    EXPECT_TRUE(savedAs("5")) << ReadAll(e).constData();
+    evaluate("1+1=", 0);
+    EXPECT_TRUE(savedAs("1+1=2")) << ReadAll(e).constData();
+    evaluate("Pi*r*r", 1);
+    ASSERT_TRUE(WaitFor([&] { return focus() != own && focus() != 0; }, 5000)) << "no question for r";
+    QThread::msleep(300);
+    const qulonglong question = focus();
+    s.Shot("separate-window-evaluator-question", question);
+    Xdotool(s.X.Display, {"type", "--delay", "30", "2"});
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    EXPECT_TRUE(savedAs(QLocale().toString(12.5663706143592, 'g', 15).toUtf8())) << ReadAll(e).constData();
+    evaluate("1+", 1);
+    qulonglong told = 0;
+    EXPECT_TRUE(WaitFor([&] { return (told = focus()) != own && told != 0; }, 5000)) << "the evaluator's message";
+    s.Shot("separate-window-evaluator-error", told);
+    if (told && told != own) Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != told; }, 5000));
+    EXPECT_TRUE(savedAs("1+")) << ReadAll(e).constData();
+}
