@@ -5,6 +5,7 @@
 #include "tests/app/search/SearchFixture.h"
 
 #include "app/commands/tools/LineForms.h"
+#include "app/search/dialogs/HighlightExpressionOptions.h"
 #include "app/commands/tools/SortForm.h"
 #include "app/documents/Documents.h"
 #include "app/external/ExternalMemoForm.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -290,4 +292,32 @@ TEST_F(ExternalToolsTest, InsertNumbersNeedsColumnMode)
         W->UpdateActions();
         EXPECT_EQ(A->isEnabled(), Column);
     }
+}
+
+// Search > Highlight expressions in the window: the dialog shows the window editor's expressions; one unticked
+// there leaves this editor only, the other document keeps its own.
+TEST_F(ExternalToolsTest, HighlightExpressionsDialogActsOnTheWindowsEditorOnly)
+{
+    TQvDocumentMemo* Other = Doc("foo bar");
+    TQvDocumentMemo* M = Doc("foo bar");
+    for (TQvDocumentMemo* E : {Other, M}) E->AddHighlightExpression("foo", false, false, false, clYellow, clBlack);
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    W->UpdateActions();
+    ASSERT_TRUE(W->Action("HighlightExpressionAction") && W->Action("HighlightExpressionAction")->isEnabled());
+    QStringList Listed;
+    AnswerModal([&Listed](QWidget* D) {
+        auto* F = dynamic_cast<THighlightExpressionOptions*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        for (int i = 0; i < F->ListBox->count(); ++i) {
+            QListWidgetItem* I = F->ListBox->item(i);
+            Listed << I->text() + (I->checkState() == Qt::Checked ? "+" : "-");
+            if (I->text() == "foo") I->setCheckState(Qt::Unchecked);
+        }
+        F->btnOK->click();
+    });
+    ASSERT_TRUE(W->RunAction("HighlightExpressionAction"));
+    EXPECT_TRUE(Listed.contains("foo+")) << Listed.join(',').toStdString();
+    EXPECT_TRUE(M->HighlightExpressions().isEmpty());
+    EXPECT_EQ(Other->HighlightExpressions(), QStringList({"foo"}));
 }
