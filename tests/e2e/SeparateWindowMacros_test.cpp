@@ -318,3 +318,31 @@ TEST(SeparateWindowMacrosXvfb, EvaluatingExpressionsInTheWindow) {
     ASSERT_TRUE(WaitFor([&] { return focus() != told; }, 5000));
     EXPECT_TRUE(savedAs("1+")) << ReadAll(e).constData();
 }
+
+// Search > Next occurrence (Ctrl+Shift+Down) in the window at the last "foo": the question whether to go on from
+// the start, Yes selects the first "foo" of the window's document.
+TEST(SeparateWindowMacrosXvfb, NextOccurrenceAsksAndWrapsRound) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString n = docs.path() + "/n.txt";
+    PutTestFile(n, "foo a\nfoo b\nfoo c\n");
+    separatemacros_e2e::TRun s({n});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(n);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    // The caret inside the last "foo".
+    e2e::Keys(s.X.Display, own, {"ctrl+End", "Up", "Home", "Right", "ctrl+shift+Down"});
+    qulonglong question = 0;
+    ASSERT_TRUE(WaitFor([&] { return (question = focus()) != own && question != 0; }, 5000)) << "no question at the end";
+    QThread::msleep(300);
+    s.Shot("separate-window-next-occurrence", question);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    // The first "foo" is selected: typing replaces it.
+    e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "X a\nfoo b\nfoo c\n"; }, 5000))
+        << separatemacros_e2e::Text(n).toStdString();
+}
