@@ -1,6 +1,7 @@
-// A document's separate window in the real program under Xvfb, as a new user records a macro there: Macro > Quick
-// record, "ab" and Enter typed, Macro > Stop, Macro > Play: the text holds "ab" on two lines, one Ctrl+Z takes the
-// play back, the macro list holds one "_QuickMacro" line and both windows' macro menus list it.
+// A document's separate window in the real program under Xvfb, as a new user works there: Macro > Quick record,
+// "ab" and Enter typed, Stop, Play (the text holds "ab" on two lines, one Ctrl+Z takes the play back, the list holds
+// one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
+// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -16,10 +17,10 @@ struct TRun {
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    explicit TRun(const QStringList& Files) {
+    explicit TRun(const QStringList& Files, const QString& MoreSettings = QString()) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
-        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return;
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + MoreSettings)) return;
         if (!X.Start()) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
@@ -345,4 +346,33 @@ TEST(SeparateWindowMacrosXvfb, NextOccurrenceAsksAndWrapsRound) {
     e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "X a\nfoo b\nfoo c\n"; }, 5000))
         << separatemacros_e2e::Text(n).toStdString();
+}
+
+// Tools > Command prompt in the window: the terminal (a stand-in script named in [Tools] Command) starts in the
+// document's folder, Quillon's own working folder stays where it was.
+TEST(SeparateWindowMacrosXvfb, CommandPromptStartsInTheDocumentsFolder) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString folder = docs.path() + "/sub", doc = folder + "/a.txt", mark = docs.path() + "/cwd.txt";
+    PutTestFile(doc, "text\n");
+    const QString script = docs.path() + "/terminal.sh";
+    PutTestFile(script, ("#!/bin/sh\npwd > '" + mark + "'\n").toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    separatemacros_e2e::TRun s({doc}, "[Tools]\r\nCommand=" + script + "\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const QString before = QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath();
+    ASSERT_FALSE(before.isEmpty());
+    const qulonglong own = s.OpenInNewWindow(doc);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    // Tools: Up from the first entry wraps round to the last, Command prompt.
+    e2e::Keys(s.X.Display, own, {"alt+t"});
+    QThread::msleep(400);
+    Xdotool(s.X.Display, {"key", "Up"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(mark).size() > 0; }, 10000)) << "the terminal did not start";
+    EXPECT_EQ(QDir(QString::fromUtf8(ReadAll(mark)).trimmed()).canonicalPath(), QDir(folder).canonicalPath());
+    EXPECT_EQ(QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath(), before);
 }
