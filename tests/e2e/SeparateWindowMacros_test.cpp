@@ -1,7 +1,8 @@
 // A document's separate window in the real program under Xvfb, as a new user works there: Macro > Quick record,
 // "ab" and Enter typed, Stop, Play (the text holds "ab" on two lines, one Ctrl+Z takes the play back, the list holds
 // one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
-// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder.
+// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder;
+// wrapping at a column and removing line breaks.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -375,4 +376,77 @@ TEST(SeparateWindowMacrosXvfb, CommandPromptStartsInTheDocumentsFolder) {
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(mark).size() > 0; }, 10000)) << "the terminal did not start";
     EXPECT_EQ(QDir(QString::fromUtf8(ReadAll(mark)).trimmed()).canonicalPath(), QDir(folder).canonicalPath());
     EXPECT_EQ(QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath(), before);
+}
+
+// Format > Insert line breaks... in the window at column 40 with two lines of five selected splits only those
+// two; Format > Remove line breaks... joins each paragraph into one line and keeps the blank line between them.
+TEST(SeparateWindowMacrosXvfb, WrapAtAColumnAndUnwrap) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString w = docs.path() + "/w.txt";
+    const QString line = "alpha beta gamma delta epsilon zeta eta theta iota kappa";  // 56 characters
+    PutTestFile(w, (QStringList{line, line, line, "", line}.join("\n") + "\n").toUtf8());
+    separatemacros_e2e::TRun s({w});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(w);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+Home", "Down", "shift+Down", "shift+End"});
+    // Format: Up from the first entry wraps round to the last (Remove line breaks), once more Insert line breaks.
+    const auto format = [&](int Ups) {
+        e2e::Keys(s.X.Display, own, {"alt+o"});
+        QThread::msleep(400);
+        for (int i = 0; i < Ups; ++i) Xdotool(s.X.Display, {"key", "Up"});
+        QThread::msleep(200);
+        Xdotool(s.X.Display, {"key", "Return"});
+    };
+    const qsizetype mark = s.Trace().size();
+    format(2);
+    const auto control = [&](const QString& Name) {
+        QString last;
+        for (const QString& l : s.Trace().mid(mark).split(u'\n'))
+            if (l.startsWith("WrapLinesForm - " + Name + " |")) last = l;
+        return last;
+    };
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).count("WrapLinesForm - txtColumn |") >= 2; }, 8000)) << "no wrap dialog";
+    const QRect radio = EditorRect(control("rbWrapAtColumn")), column = EditorRect(control("txtColumn"));
+    Xdotool(s.X.Display, {"mousemove", QString::number(radio.left() + 8), QString::number(radio.center().y()), "click", "1"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"mousemove", QString::number(column.center().x()), QString::number(column.center().y()), "click", "1"});
+    Xdotool(s.X.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(s.X.Display, {"type", "--delay", "20", "40"});
+    Xdotool(s.X.Display, {"key", "Return"});
+    QThread::msleep(500);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    QStringList lines;
+    EXPECT_TRUE(WaitFor([&] {
+        lines = separatemacros_e2e::Text(w).split(u'\n');
+        return lines.size() == 8;
+    }, 5000)) << separatemacros_e2e::Text(w).toStdString();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], line);
+    for (int i = 1; i <= 4; ++i) EXPECT_LE(lines[i].size(), 40) << i;
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], line);
+
+    // Remove line breaks on the whole document, the question answered with its first button.
+    e2e::Keys(s.X.Display, own, {"ctrl+Home"});
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    format(1);
+    qulonglong question = 0;
+    ASSERT_TRUE(WaitFor([&] { return (question = focus()) != own && question != 0; }, 5000)) << "no question";
+    QThread::msleep(300);
+    s.Shot("separate-window-unwrap-question", question);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] {
+        lines = separatemacros_e2e::Text(w).split(u'\n');
+        return lines.size() == 4;
+    }, 5000)) << separatemacros_e2e::Text(w).toStdString();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].simplified(), QStringList(3, line).join(' '));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], line);
 }
