@@ -4,6 +4,7 @@
 // occurrence wrapping round with the question, and the sort window that outlives the separate window.
 #include "tests/app/search/SearchFixture.h"
 
+#include "app/commands/tools/InsertForms.h"
 #include "app/commands/tools/LineForms.h"
 #include "app/search/dialogs/HighlightExpressionOptions.h"
 #include "app/commands/tools/SortForm.h"
@@ -320,4 +321,29 @@ TEST_F(ExternalToolsTest, HighlightExpressionsDialogActsOnTheWindowsEditorOnly)
     EXPECT_TRUE(Listed.contains("foo+")) << Listed.join(',').toStdString();
     EXPECT_TRUE(M->HighlightExpressions().isEmpty());
     EXPECT_EQ(Other->HighlightExpressions(), QStringList({"foo"}));
+}
+
+// Insert numbers in the window with both fields left empty: a column numbered from 1 by 1.
+TEST_F(ExternalToolsTest, InsertNumbersWithEmptyFieldsCountsFromOneByOne)
+{
+    TQvDocumentMemo* M = Doc("a\r\nb\r\nc");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SetColumnMode(true);
+    M->SetSelectionFields(0, 0, 0, 2);
+    AnswerModal([](QWidget* D) {
+        auto* F = dynamic_cast<TInsertNumbersForm*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        F->txtStart->setText(QString());
+        F->txtInc->setText(QString());
+        // Its OK button: the default one.
+        for (QPushButton* B : F->findChildren<QPushButton*>())
+            if (B->isDefault()) {
+                B->click();
+                break;
+            }
+    });
+    W->UpdateActions();
+    ASSERT_TRUE(W->RunAction("InsertAscNumbersAction"));
+    EXPECT_EQ(M->Text(), "1a\r\n2b\r\n3c");
 }
