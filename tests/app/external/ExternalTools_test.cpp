@@ -54,15 +54,17 @@ QList<TSortForm*> SortForms(QObject* Owner)
 // Answers the next modal dialog once it is up (Answer gets it; false leaves it for the caller).
 void AnswerModal(std::function<void(QWidget*)> Answer)
 {
+    // The pending timer holds the poll; the poll itself only a weak reference (no cycle once it has answered).
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [Answer, poll] {
+    std::weak_ptr<std::function<void()>> weak = poll;
+    *poll = [Answer, weak] {
         if (QWidget* D = QApplication::activeModalWidget()) {
             Answer(D);
             return;
         }
-        QTimer::singleShot(20, *poll);
+        if (auto p = weak.lock()) QTimer::singleShot(20, [p] { (*p)(); });
     };
-    QTimer::singleShot(20, *poll);
+    QTimer::singleShot(20, [poll] { (*poll)(); });
 }
 
 }  // namespace ExternalTools_test
