@@ -420,6 +420,8 @@ public:
     // this editor) or from srcText when it is not empty; the caret follows a drag over the editor.
     void DropText(int x, int Y, bool bDel, TQvCustomMemo* SourceMemo, const QString& srcText);
     void TrackMouse(int x, int Y);
+    // The end of a drag that another widget handles and that TrackMouse followed: the caret shows as usual again.
+    void EndTrackMouse();
     // Whether a typed character opens the completion list (bServerOnly: only the language server's triggers).
     bool IsCompletionTrigger(QChar ch, bool bServerOnly) const;
     // Scrolls the text for a pixel row of the document map.

@@ -535,18 +535,23 @@ void TPrintDocuments::PrintEditor(TQvMemo* Memo) {
     // The jobs ask ActiveMemo for their editor: it answers Memo for this command only.
     const std::function<TQvMemo*()> saved = ActiveMemo;
     const std::function<int()> page = MainPage;
+    const std::function<bool()> tabs = ActiveGroupHasTabs;
     struct TRestore {
         TPrintDocuments& D;
         std::function<TQvMemo*()> Active;
         std::function<int()> Page;
+        std::function<bool()> Tabs;
         ~TRestore() {
             D.ActiveMemo = Active;
             D.MainPage = Page;
+            D.ActiveGroupHasTabs = Tabs;
         }
-    } restore{*this, saved, page};
+    } restore{*this, saved, page, tabs};
     QPointer<TQvMemo> guarded(Memo);
     ActiveMemo = [guarded] { return guarded.data(); };
     MainPage = nullptr;
+    // The editor may be a separate window's whose tab left the main window's group: the group's tabs do not count.
+    ActiveGroupHasTabs = nullptr;
     Command(false);
 }
 

@@ -70,9 +70,6 @@ TExec Op(TMemoOp Operation)
     };
 }
 
-// Not built yet: the row stays, disabled.
-const TExec Later;
-
 // The main window's command on this window's editor: its dialog reads the active document, this one.
 TExec OnMain(const char* Name)
 {
@@ -185,7 +182,8 @@ QList<TExternalCommand> Build()
         "MultiSelectionUndoAddWordAction");
     // Edit > Insert (insertion tools)
     Row("InsertDateTimeAction", Edit, [](TExternalMemoForm& F) { F.InsertDateTimeActionExecute(); }, erEditable, "TimeDateAction");
-    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditable, "ColumnInsertNumbersAction");
+    // Numbers go into a column block: outside column mode the main window's command has nothing to fill.
+    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditableColumn, "ColumnInsertNumbersAction");
     Row("InsertFileAction", Edit, OnMain("InsertFileAction"), erEditable, "InsertFileAction");
     Row("SyncEditModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetSyncEdit(!M->SyncEdit()); },
@@ -210,7 +208,8 @@ QList<TExternalCommand> Build()
     Row("HighlightSelectionAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnHighlightSelection(false)))), erEditable,
         "HighlightSelectionAction");
     // The highlighted-expressions dialog; its key is that of the main window's menu item.
-    Row("HighlightExpressionAction", Search, Later, erEditable, "HighlightExpressions");
+    Row("HighlightExpressionAction", Search, [](TExternalMemoForm& F) { F.HighlightExpressionActionExecute(); }, erEditable,
+        "HighlightExpressions");
     Row("UnhighlightWordAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnUnHighlightText()))), erEditable, "UnHighlightWordsAction");
     Row("UnhighlightSelectionAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnUnHighlightSelection()))), erEditable,
         "UnHighlightSelectionAction");

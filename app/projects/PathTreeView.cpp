@@ -1,8 +1,17 @@
 #include "PathTreeView.h"
 
 #include <QLabel>
+#include <QMimeData>
 
 TPathTreeView::TPathTreeView(QWidget* Parent) : QTreeWidget(Parent) { setHeaderHidden(true); }
+
+QStringList TPathTreeView::mimeTypes() const { return QTreeWidget::mimeTypes() << QLatin1String(kNodesMime); }
+
+QMimeData* TPathTreeView::mimeData(const QList<QTreeWidgetItem*>& Items) const {
+    QMimeData* m = QTreeWidget::mimeData(Items);
+    if (m) m->setData(QLatin1String(kNodesMime), QByteArray::number(Items.size()));
+    return m;
+}
 
 void TPathTreeView::SetLabelPath(QLabel* Label) {
     FLabelPath = Label;

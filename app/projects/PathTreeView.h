@@ -12,6 +12,8 @@ public:
     // The item roles the tree keeps: the caller's data and the node's image index.
     static constexpr int DataRole = Qt::UserRole;
     static constexpr int ImageRole = Qt::UserRole + 1;
+    // Drags of the tree's nodes carry this marker beside the view's own data (an editor's drop opens them).
+    static constexpr const char* kNodesMime = "application/x-quillon-projectnodes";
 
     explicit TPathTreeView(QWidget* Parent = nullptr);
 
@@ -33,6 +35,10 @@ public:
 
     static int ImageIndex(const QTreeWidgetItem* Item);
     static void SetImageIndex(QTreeWidgetItem* Item, int Index);
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& Items) const override;
 
 private:
     QString FDestPath;

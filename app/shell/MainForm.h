@@ -1148,6 +1148,14 @@ public:
     bool DropUrl(TQvMemo* Memo, const QString& Url, const QString& Title, const QPoint& At);
     bool DropText(TQvMemo* Memo, const QString& Text, const QPoint& At);
     bool DropOnTarget(TQvMemo* Memo, int Group, const QMimeData* Data, const QPoint& At, Qt::KeyboardModifiers Modifiers);
+    // Drags out of the clip tree, the clipboard history, the unit converter's results and the project tree
+    // (MainFormPanelDrops.cpp): each carries a marker of ours and is taken only from that panel's own view
+    // (Source). The drop moves the caret of Memo to At and lets the panel insert its selection there; project
+    // files open in the group of Memo (or Group when no editor was hit). True when the drop was taken.
+    bool PanelDragAccepted(const QMimeData* Data, const QObject* Source) const;
+    bool DropFromPanel(TQvMemo* Memo, int Group, const QMimeData* Data, const QObject* Source, const QPoint& At);
+    // With tracing on: where the rows of a panel's list sit in the window after it painted ("DragRows - Prefix").
+    static void TraceViewRows(class QAbstractItemView* View, const QString& Prefix);
     // Hooks of the later owners and of tests: remote files ("name=profile|path" lines),
     // the script editor, the project's files, the plain open dialog, the binary-reopen question (true: Reload)
     // and the encoding chooser (unset: More... stays disabled).

@@ -62,6 +62,7 @@ void TMainForm::BindClipboardHistory() {
         if (FHelper) FHelper->AddLanguageForm(form, [form, text] { form->SetLanguage(text); });
         form->UpdateClipboardHistory(FCommands->FClipboardList);
         ClipboardHistoryForm = form;
+        TraceViewRows(form->ClipboardListbox, QStringLiteral("ClipboardHistory"));
         return form;
     });
     if (SettingsIni && FCommands->ClipboardHistoryOptions().Save) LoadClipboardHistoryItems();

@@ -44,6 +44,7 @@ void TMainForm::BindClipPanel() {
         form->SetCustomize();
         if (FHelper) FHelper->AddLanguageForm(form, [form, text] { form->SetLanguage(text); });
         ClipPanel = form;
+        TraceViewRows(form->ElClipTree, QStringLiteral("ClipTree"));
         return form;
     });
     // Clip shortcuts go to ClipFromShortcut (MainFormClipShortcuts.cpp); OnClipFromShortcut stays a test hook.

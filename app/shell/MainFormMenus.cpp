@@ -809,8 +809,9 @@ void TMainForm::ExpressionEvaluatorGetValue(const QString& Name, double& Value, 
     Error = false;
     const QString prompt = Name + QStringLiteral(" = ?");
     QString answer;
+    // The window's own input box, so that its hook answers as for every other prompt.
     if (OnInputValue) answer = OnInputValue(prompt);
-    else ::ShowInputBox(QString(), prompt, answer, false, false, this);
+    else ShowInputBox(QString(), prompt, answer, false);
     bool ok = false;
     const double v = QLocale().toDouble(answer.trimmed(), &ok);
     if (ok) Value = v;

@@ -12,6 +12,7 @@
 #include "app/dialogs/CreateNewDocumentForm.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/StatusFields.h"
+#include "app/documents/TabGroups.h"
 #include "MainFormHelper.h"
 #include "app/sites/ftp/FTPForm.h"
 #include "app/language/MessageBox.h"
@@ -35,6 +36,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -102,6 +106,20 @@ public:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(Event);
             const QMimeData* m = e->mimeData();
+            const bool panel = FForm->PanelDragAccepted(m, e->source());
+            if (panel || (m && (m->hasText() || m->hasFormat(QLatin1String(TFTPForm::kRowsMime)))))
+                HoverTab(qobject_cast<QWidget*>(Watched), e->position().toPoint());
+            if (panel) {
+                // The caret of the editor under the pointer follows it, as for a text drag.
+                QPoint at;
+                TQvMemo* memo = MemoAt(qobject_cast<QWidget*>(Watched), e->position().toPoint(), at);
+                if (FTracked && FTracked != memo) FTracked->EndTrackMouse();
+                FTracked = memo;
+                if (memo) memo->TrackMouse(at.x(), at.y());
+                e->setDropAction(Qt::CopyAction);
+                e->accept();
+                return true;
+            }
             if (m && (m->hasUrls() || m->hasText() || m->hasFormat(QStringLiteral("text/x-moz-url")) ||
                       m->hasFormat(QLatin1String(TFTPForm::kRowsMime)))) {
                 e->acceptProposedAction();
@@ -109,8 +127,25 @@ public:
             }
             return false;
         }
+        case QEvent::DragLeave:
+            FTabTimer.stop();
+            if (FTracked) FTracked->EndTrackMouse();
+            return false;
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(Event);
+            FTabTimer.stop();
+            if (FTracked) FTracked->EndTrackMouse();
+            if (FForm->PanelDragAccepted(e->mimeData(), e->source())) {
+                QPoint at(-1, -1);
+                TQvMemo* memo = MemoAt(qobject_cast<QWidget*>(Watched), e->position().toPoint(), at);
+                if (FForm->DropFromPanel(memo, FGroup, e->mimeData(), e->source(), at)) {
+                    e->setDropAction(Qt::CopyAction);
+                    e->accept();
+                } else {
+                    e->ignore();
+                }
+                return true;
+            }
             // Rows of the remote files panel dropped on an editor or a tab group: opened as by a double click.
             if (e->mimeData() && e->mimeData()->hasFormat(QLatin1String(TFTPForm::kRowsMime))) {
                 e->acceptProposedAction();
@@ -136,8 +171,42 @@ public:
     }
 
 private:
+    // The editor under Pos (in Watched's coordinates) and the point in its own.
+    static TQvMemo* MemoAt(QWidget* Watched, const QPoint& Pos, QPoint& At) {
+        if (!Watched) return nullptr;
+        TQvMemo* memo = nullptr;
+        for (QWidget* c = Watched->childAt(Pos); c && c != Watched && !memo; c = c->parentWidget())
+            memo = qobject_cast<TQvMemo*>(c);
+        if (memo) At = memo->mapFrom(Watched, Pos);
+        return memo;
+    }
+    // A text drag that rests on another tab of the group shows that tab, so the text can go into its document.
+    void HoverTab(QWidget* Watched, const QPoint& Pos) {
+        auto* pc = qobject_cast<TPageControl*>(Watched);
+        QTabBar* bar = pc ? pc->tabBar() : nullptr;
+        const int tab = bar && bar->isVisible() ? bar->tabAt(bar->mapFrom(pc, Pos)) : -1;
+        if (tab < 0 || tab == pc->currentIndex()) {
+            FTabTimer.stop();
+            FHoverTab = -1;
+            return;
+        }
+        if (tab == FHoverTab && FTabTimer.isActive()) return;
+        FHoverTab = tab;
+        if (!FTabTimer.parent()) {
+            FTabTimer.setParent(this);
+            FTabTimer.setSingleShot(true);
+            QObject::connect(&FTabTimer, &QTimer::timeout, this, [this, pc = QPointer<TPageControl>(pc)] {
+                if (pc && FHoverTab >= 0 && FHoverTab < pc->count()) pc->setCurrentIndex(FHoverTab);
+                FHoverTab = -1;
+            });
+        }
+        FTabTimer.start(QApplication::style() ? QApplication::style()->styleHint(QStyle::SH_TabBar_ChangeCurrentDelay) : 500);
+    }
     TMainForm* FForm;
     int FGroup;
+    QTimer FTabTimer;
+    int FHoverTab = -1;
+    QPointer<TQvMemo> FTracked;  // the editor whose caret follows a panel's drag
 };
 
 }  // namespace

@@ -44,7 +44,7 @@
 
 namespace {
 
-// With tracing on: the named controls of the language-server, template, extension and project settings dialogs,
+// With tracing on: the named controls of the language-server, template, extension, project settings, print and wrap dialogs,
 // where they sit on the screen (global), their state and for boxes and labels their text, written when a dialog is
 // shown and every 500 ms while it is: the end-to-end tests read and click them.
 class TDialogControlTrace : public QObject {
@@ -55,7 +55,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
         static const QStringList kDialogs{QStringLiteral("LSPForm"), QStringLiteral("LSPTemplateForm"),
-                                          QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings")};
+                                          QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings"),
+                                          QStringLiteral("QvPrintDialog"), QStringLiteral("WrapLinesForm")};
         auto* w = static_cast<QWidget*>(Watched);
         if (!w->isWindow() || !kDialogs.contains(w->objectName()) || w->property("QvTraced").toBool()) return false;
         w->setProperty("QvTraced", true);

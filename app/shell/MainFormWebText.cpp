@@ -394,9 +394,16 @@ void TMainForm::SetupWebTextCommands()
             auto* m = ActiveQvMemo(FDocuments.get());
             return m && m->IsHtml();
         };
+        // DOS documents hold their bytes as characters; a Windows or other single-byte document is 8-bit too,
+        // its text decoded (code 128 of Windows-1252 is the euro sign, saved back as that byte).
         form->AsciiCodePage = [this] {
             auto* m = ActiveQvMemo(FDocuments.get());
-            return m && m->IsASCII() ? m->CodePage() : -1;
+            if (!m || m->BinaryMode()) return -1;
+            return m->IsASCII() || IsSingleByteCodePage(m->CodePage()) ? m->CodePage() : -1;
+        };
+        form->AsciiHoldsBytes = [this] {
+            auto* m = ActiveQvMemo(FDocuments.get());
+            return m && m->IsASCII();
         };
         form->OnInsert = [this](const QString& Text, bool Char) {
             auto* m = ActiveQvMemo(FDocuments.get());

@@ -2,6 +2,8 @@
 
 #include "common/MemIni.h"
 #include "common/QvUniUtils.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/CodePageConverter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -58,6 +60,38 @@ QString CharCellInsertText(const QString& Cell, bool Html)
 QString CharCodeText(const QString& Cell)
 {
     return QStringLiteral("U+") + QString::number(quint32(CodeOf(Cell)), 16).toUpper().rightJustified(4, u'0');
+}
+
+bool IsSingleByteCodePage(int CodePage)
+{
+    static const int multi[] = {1200,  1201,  12000, 12001, 65000, 65001, 932,   936,   949,   950,   1361, 20932,
+                                50220, 50221, 50222, 50225, 50227, 50229, 51932, 51936, 51949, 52936, 54936};
+    const int cp = ResolveCodePage(CodePage);
+    if (cp < 0 || !IsCodePageConvertible(cp)) return false;
+    for (int m : multi)
+        if (cp == m) return false;
+    return true;
+}
+
+TAsciiCell AsciiPageCell(int Code, int CodePage, bool HoldsBytes)
+{
+    TAsciiCell cell;
+    if (Code < 0 || Code > 255) return cell;
+    if (HoldsBytes || Code < 128) {
+        cell.Raw = QString(QChar(Code));
+        cell.Shown = cell.Raw;
+        if (HoldsBytes || Code < 32) ShowControlCharsCodePage(cell.Shown, false, CodePage);
+        return cell;
+    }
+    // A decoded document holds characters: the byte's own one, when it has one that writes back as that byte.
+    const char byte = char(Code);
+    bool ok = false;
+    const QString decoded = MultiByteToWide(CodePage, QByteArrayView(&byte, 1), &ok);
+    if (!ok || decoded.size() != 1 || decoded.at(0) == QChar(0xFFFD)) return cell;
+    bool back = false;
+    if (WideToMultiByte(CodePage, decoded, &back) != QByteArray(1, byte) || !back) return cell;
+    cell.Raw = cell.Shown = decoded;
+    return cell;
 }
 
 int CharColumns(int Width, int CellWidth) { return std::max(1, Width / std::max(1, CellWidth) - 2); }
@@ -159,11 +193,16 @@ void THtmlCharsDialog::FillPage(int Index)
 {
     if (!FSymbolsLoaded || Index < 0 || Index > 4) return;
     QTableWidget* g = StringGrid[Index];
-    QStringList cells;
+    QStringList cells, shownCells;
     int codePage = -1;
     if (Index == 4 && AsciiCodePage) codePage = AsciiCodePage();
     if (codePage >= 0) {
-        for (int c = 0; c < 256; ++c) cells << QString(QChar(c));
+        const bool bytes = !AsciiHoldsBytes || AsciiHoldsBytes();
+        for (int c = 0; c < 256; ++c) {
+            const TAsciiCell cell = AsciiPageCell(c, codePage, bytes);
+            cells << cell.Raw;
+            shownCells << cell.Shown;
+        }
     } else {
         cells = SymbolCells(Index < FSymbols.size() ? FSymbols.at(Index) : QString());
     }
@@ -172,9 +211,8 @@ void THtmlCharsDialog::FillPage(int Index)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c, ++n) {
             const QString raw = n < cells.size() ? cells.at(n) : QString();
-            QString shown = raw;
             // An 8-bit document's byte in its code page, control characters as symbols.
-            if (codePage >= 0 && !raw.isEmpty()) ShowControlCharsCodePage(shown, false, codePage);
+            const QString shown = n < shownCells.size() ? shownCells.at(n) : raw;
             QTableWidgetItem* it = g->item(r, c);
             if (!it) {
                 it = new QTableWidgetItem;

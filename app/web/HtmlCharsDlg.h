@@ -20,6 +20,16 @@ QStringList SymbolCells(const QString& Line);
 QString CharCellInsertText(const QString& Cell, bool Html);
 // "U+" + at least four upper-case hex digits of the cell's code point.
 QString CharCodeText(const QString& Cell);
+// Whether every byte of CodePage stands for a character of its own (not UTF-8 or UTF-16, not a double-byte code
+// page): the documents whose ASCII page shows the 256 codes.
+bool IsSingleByteCodePage(int CodePage);
+// A cell of the ASCII page of an 8-bit document in CodePage: Raw is what a click inserts, the byte itself when
+// the document holds its bytes as characters (DOS documents), else the byte's character in the code page (code
+// 128 of Windows-1252: the euro sign), empty when the code page has none; Shown is what the cell paints.
+struct TAsciiCell {
+    QString Raw, Shown;
+};
+TAsciiCell AsciiPageCell(int Code, int CodePage, bool HoldsBytes);
 // Column count of a panel Width wide (cells CellWidth wide): Width / CellWidth - 2, at least 1.
 int CharColumns(int Width, int CellWidth);
 // The lines of a symbols file: UTF-16 or UTF-8 by its byte-order mark, else the system's 8-bit code page.
@@ -43,6 +53,8 @@ public:
     std::function<bool()> HasEditor;
     std::function<bool()> IsHtml;
     std::function<int()> AsciiCodePage;
+    // Whether that document holds its bytes as characters 0-255 (DOS documents); unset: it does.
+    std::function<bool()> AsciiHoldsBytes;
     // Inserts the text (Char: the character itself, else a reference) and gives the focus back to the editor.
     std::function<void(const QString& Text, bool Char)> OnInsert;
     // Language texts (section, key, default); empty: defaults. HasMenuSection: the active file has [Menu].

@@ -71,7 +71,7 @@ void ClickAt(const QString& Display, qulonglong Window, int X, int Y)
 
 // The characters panel from its toolbar button: in an HTML file the copyright sign's cell inserts its
 // reference, in a text file the sign; hovering names the character without inserting; the ASCII page of an
-// 8-bit document holds the codes 0-255 and the click on cell 128 saves byte 0x80. No settings file.
+// 8-bit document holds the codes 0-255 and the click on cell 128 saves byte 0x80. (The first start without a settings file is the next test.)
 TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir docs;
@@ -82,7 +82,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
-    // The bare portable copy knows no syntax list: the HTML definition is named as in the shipped settings.
+    // A settings file of its own that names only the HTML definition, as the shipped settings do.
     ASSERT_TRUE(copy.InstallDataFolder("[FileExt]\r\n.html=Html\r\n[Html]\r\nFile=html.syx\r\n[Syntaxlist]\r\nList=Html\r\nCount=1\r\n"));
     QDir().mkpath(copy.DataFolder + "/Data");
     for (const char* f : {"PanelSymbols.txt", "UnicodeData.ini"})
@@ -128,6 +128,75 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     ClickAt(x.Display, window, 15, 597);
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n");
     Shot(x.Display, "chars-html");
+}
+
+// A new user's first start (no settings file: the shipped defaults): in an HTML file the copyright sign's cell
+// inserts its reference; a file opened as Windows-1252 (the encoding chosen in the open dialog) shows "€" in the
+// ASCII page's cell 128, and a click there saves byte 0x80.
+TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString html = copy.Root() + "/a.html", ansi = copy.Root() + "/d.txt";
+    PutTestFile(html, "\n");
+    PutTestFile(ansi, "x\n");
+    ASSERT_FALSE(QFile::exists(copy.DataFolder + "/Quillon.ini"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {html}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!") && trace().contains("Loaded: " + html); }, 60000));
+    EXPECT_TRUE(trace().contains("Loaded: " + html + " | CP=")) << trace().right(3000).toStdString();
+    QThread::msleep(800);
+    Shot(x.Display, "chars-first-start");
+    const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
+        Keys(x.Display, window, {"ctrl+s"});
+        QByteArray got;
+        WaitFor([&] { return Want.contains(got = ReadAll(Path)); }, 5000);
+        return got;
+    };
+    // The panel from its toolbar button, the Symbols page, the copyright sign.
+    ClickAt(x.Display, window, 272, 41);
+    QThread::msleep(800);
+    ClickAt(x.Display, window, 35, 575);
+    Shot(x.Display, "chars-first-panel");
+    ClickAt(x.Display, window, 15, 597);
+    EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n") << trace().right(2000).toStdString();
+
+    // File > Open with the second entry of the encoding list: the system's 8-bit code page, Windows-1252.
+    bool open = false;
+    for (int i = 0; i < 3 && !open; ++i) {
+        Keys(x.Display, window, {"ctrl+o"});
+        open = WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000);
+    }
+    ASSERT_TRUE(open);
+    const qulonglong dlg = WindowByName(x.Display, "^Open$");
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+    QThread::msleep(300);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
+    Xdotool(x.Display, {"type", "--delay", "5", ansi}, 20000);
+    for (const char* k : {"alt+e", "Down", "Return"}) {
+        Xdotool(x.Display, {"key", "--clearmodifiers", k}, 5000);
+        QThread::msleep(250);
+    }
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + ansi + " | CP=1252 |"); }, 10000))
+        << trace().right(2000).toStdString();
+    QThread::msleep(500);
+    // The ASCII page; the hint over cell 128 names the euro sign; the click writes its byte.
+    ClickAt(x.Display, window, 398, 575);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "43", "677"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "677"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+20AC : EURO SIGN"); }, 5000))
+        << trace().right(1500).toStdString();
+    Shot(x.Display, "chars-1252");
+    ClickAt(x.Display, window, 15, 677);
+    EXPECT_EQ(saved(ansi, {"\x80x\n"}).toHex(), QByteArray("\x80x\n").toHex());
 }
 
 // Html > Conversion > Text to Html (B/W), found through the menu search, on page.html: page.html itself exists,

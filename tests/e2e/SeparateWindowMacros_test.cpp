@@ -1,6 +1,8 @@
-// A document's separate window in the real program under Xvfb, as a new user records a macro there: Macro > Quick
-// record, "ab" and Enter typed, Macro > Stop, Macro > Play: the text holds "ab" on two lines, one Ctrl+Z takes the
-// play back, the macro list holds one "_QuickMacro" line and both windows' macro menus list it.
+// A document's separate window in the real program under Xvfb, as a new user works there: Macro > Quick record,
+// "ab" and Enter typed, Stop, Play (the text holds "ab" on two lines, one Ctrl+Z takes the play back, the list holds
+// one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
+// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder;
+// wrapping at a column and removing line breaks.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -16,10 +18,10 @@ struct TRun {
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    explicit TRun(const QStringList& Files) {
+    explicit TRun(const QStringList& Files, const QString& MoreSettings = QString()) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
-        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return;
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + MoreSettings)) return;
         if (!X.Start()) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
@@ -100,4 +102,351 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     // The window's menu lists it (the trace keeps each shown menu's entries), ticked.
     s.Macro(own, 0);
     e2e::Keys(s.X.Display, own, {"Escape"});
+}
+
+// A macro list line with a key ("Wrap|16468": Ctrl+T) gives the window a key of its own: Ctrl+T in the separate
+// window plays the macro in the window's document, the document of the main window stays as it was; the line
+// "a|b|5" gives an item without a key and breaks nothing.
+TEST(SeparateWindowMacrosXvfb, AListKeyPlaysInTheWindowsEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
+    PutTestFile(a, "");
+    PutTestFile(b, "");
+    separatemacros_e2e::TRun s({a, b});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const QString macros = s.Copy.DataFolder + "/Data/Macros/";
+    QDir().mkpath(macros);
+    PutTestFile(macros + "_macrolist.txt", "Wrap|16468\r\na|b|5\r\n");
+    PutTestFile(macros + "Wrap.mcr", "1 0 W\r\n");
+    // a's tab lies left of b's (the one shown): a click on its caption shows a, and traces its tab.
+    QRect tabB;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("PageControlChanged() - Tab: " + b)) tabB = EditorRect(line);
+    ASSERT_GT(tabB.width(), 0);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), QString::number(tabB.left() - tabB.width() + 15),
+                          QString::number(tabB.center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().contains("PageControlChanged() - Tab: " + a); }, 8000));
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+t"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "W"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
+    s.Shot("separate-window-macro-key", own);
+    // The main window's document: nothing played there.
+    e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});
+    QThread::msleep(500);
+    EXPECT_EQ(separatemacros_e2e::Text(b), "");
+}
+
+namespace separatemacros_e2e {
+
+QString PdfText(const QString& Pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", Pdf, "-"});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+// The last traced line of the print dialog's control Name (empty before the dialog showed it).
+QString PrintControl(const TRun& S, const QString& Name, qsizetype Mark) {
+    QString last;
+    for (const QString& line : S.Trace().mid(Mark).split(u'\n'))
+        if (line.startsWith("QvPrintDialog - " + Name + " |")) last = line;
+    return last;
+}
+
+}  // namespace separatemacros_e2e
+
+// File > Print in the separate window: with a selection the dialog opens on Selection and has no Preview button;
+// All through "Print to PDF" writes the document's text; Pages 2 to 2 writes the second page alone; an empty page
+// field is told and nothing is printed.
+TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    QTemporaryDir docs;
+    const QString c = docs.path() + "/c.txt";
+    QByteArray text;
+    for (int i = 1; i <= 160; ++i) text += "Row" + QByteArray::number(1000 + i) + "\n";
+    PutTestFile(c, text);
+    separatemacros_e2e::TRun s({c});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(c);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+Home", "shift+Down", "shift+End"});
+    QThread::msleep(300);
+    // File > Print... of the window; the trace mark before it.
+    const auto openPrint = [&](qsizetype& Mark) {
+        Mark = s.Trace().size();
+        for (int i = 0; i < 3; ++i) {
+            e2e::Keys(s.X.Display, own, {"alt+f"});
+            QThread::msleep(400);
+            Xdotool(s.X.Display, {"key", "p"});
+            // The second trace of the controls: the dialog has its place on the screen by then.
+            if (WaitFor([&] { return s.Trace().mid(Mark).count("QvPrintDialog - btnOk |") >= 2; }, 5000)) return true;
+        }
+        return false;
+    };
+    // A radio button takes clicks on its mark and caption only: near its left edge.
+    const auto click = [&](const QString& Line) {
+        const QRect r = EditorRect(Line);
+        const int x = Line.contains("| Checked=") ? r.left() + 8 : r.center().x();
+        Xdotool(s.X.Display, {"mousemove", QString::number(x), QString::number(r.center().y()), "click", "1"});
+        QThread::msleep(300);
+    };
+    const auto typeInto = [&](const QString& Name, qsizetype Mark, const QString& Value) {
+        click(separatemacros_e2e::PrintControl(s, Name, Mark));
+        Xdotool(s.X.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        if (!Value.isEmpty()) Xdotool(s.X.Display, {"type", "--delay", "20", Value});
+        QThread::msleep(200);
+    };
+    qsizetype mark = 0;
+    const bool opened = openPrint(mark);
+    if (!opened) QProcess::execute("import", {"-display", s.X.Display, "-window", "root", "/tmp/print-fail.png"});
+    ASSERT_TRUE(opened) << s.Trace().right(2000).toStdString();
+    EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "PrintSelection", mark).contains("| Checked=1")) << separatemacros_e2e::PrintControl(s, "PrintSelection", mark).toStdString();
+    EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "btnPreview", mark).isEmpty()) << "the window's dialog has no Preview button";
+
+    // The selection, to a PDF: its two lines only.
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString selection = docs.path() + "/selection.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", selection));
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::PdfText(selection).contains("Row1002"); }, 15000))
+        << QDir(docs.path()).entryList().join(",").toStdString();
+    EXPECT_FALSE(separatemacros_e2e::PdfText(selection).contains("Row1003"));
+
+    // All, to a PDF.
+    ASSERT_TRUE(openPrint(mark));
+    click(separatemacros_e2e::PrintControl(s, "PrintAll", mark));
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString all = docs.path() + "/all.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", all));
+    ASSERT_TRUE(WaitFor([&] { return separatemacros_e2e::PdfText(all).contains("Row1160"); }, 15000))
+        << QDir(docs.path()).entryList().join(",").toStdString() << " | "
+        << s.Trace().split(u'\n').filter(QRegularExpression("Print|print")).mid(0, 40).join(u'\n').toStdString();
+    const QStringList pages = separatemacros_e2e::PdfText(all).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3) << "the document should fill three pages";
+    EXPECT_TRUE(pages[0].contains("Row1001"));
+
+    // Pages 2 to 2: the second page alone.
+    ASSERT_TRUE(openPrint(mark));
+    click(separatemacros_e2e::PrintControl(s, "PrintPages", mark));
+    typeInto("EditFrom", mark, "2");
+    typeInto("EditTo", mark, "2");
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    const QString second = docs.path() + "/second.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", second));
+    ASSERT_TRUE(WaitFor([&] { return !separatemacros_e2e::PdfText(second).isEmpty(); }, 15000));
+    const QStringList got = separatemacros_e2e::PdfText(second).split(u'\f', Qt::SkipEmptyParts);
+    EXPECT_EQ(got.size(), 1);
+    const QRegularExpression row("Row\\d{4}");
+    EXPECT_EQ(got.value(0).trimmed().section(u'\n', 0, 0).trimmed(), pages[1].trimmed().section(u'\n', 0, 0).trimmed());
+    EXPECT_EQ(got.value(0).count(row), pages[1].count(row));
+    EXPECT_FALSE(got.value(0).contains("Row1001"));
+
+    // An empty page field: a message, no file dialog, no print.
+    ASSERT_TRUE(openPrint(mark));
+    click(separatemacros_e2e::PrintControl(s, "PrintPages", mark));
+    typeInto("EditFrom", mark, "");
+    click(separatemacros_e2e::PrintControl(s, "btnOk", mark));
+    qulonglong told = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        const QString ids = Xdotool(s.X.Display, {"search", "--onlyvisible", "--name", "."}, 3000);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+            const QString name = WindowCaption(s.X.Display, id.toULongLong());
+            if (name != "Print" && !name.contains("c.txt") && !name.startsWith("Quillon") && !name.isEmpty()) told = id.toULongLong();
+        }
+        return told != 0;
+    }, 5000)) << "no message for the empty page field";
+    s.Shot("separate-window-print-empty-pages", told ? told : own);
+    EXPECT_EQ(WindowByName(s.X.Display, "^Save As$"), 0u);
+    if (told) e2e::Keys(s.X.Display, told, {"Return"});
+}
+
+// Tools > Expression evaluator in the separate window: "2,5*2" replaced by "5", "1+1=" given its result, "Pi*r*r"
+// asking "r = ?" and 2 giving the circle's area, "1+" told and left as it is.
+TEST(SeparateWindowMacrosXvfb, EvaluatingExpressionsInTheWindow) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString e = docs.path() + "/e.txt";
+    PutTestFile(e, "2,5*2");
+    separatemacros_e2e::TRun s({e});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(e);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    // Types Text over the whole document, selects it, and runs the evaluator's entry Down steps below the first.
+    const auto evaluate = [&](const QString& Text, int Down) {
+        e2e::Keys(s.X.Display, own, {"ctrl+a"});
+        if (!Text.isEmpty()) Xdotool(s.X.Display, {"type", "--delay", "30", Text});
+        e2e::Keys(s.X.Display, own, {"ctrl+a"});
+        QThread::msleep(200);
+        e2e::Keys(s.X.Display, own, {"alt+t"});
+        QThread::msleep(400);
+        Xdotool(s.X.Display, {"key", "Right"});
+        QThread::msleep(300);
+        for (int i = 0; i < Down; ++i) Xdotool(s.X.Display, {"key", "Down"});
+        Xdotool(s.X.Display, {"key", "Return"});
+        QThread::msleep(400);
+    };
+    const auto savedAs = [&](const QByteArray& Want) {
+        e2e::Keys(s.X.Display, own, {"ctrl+s"});
+        return WaitFor([&] { return ReadAll(e) == Want; }, 5000);
+    };
+    evaluate(QString(), 1);
+    EXPECT_TRUE(savedAs("5")) << ReadAll(e).constData();
+    evaluate("1+1=", 0);
+    EXPECT_TRUE(savedAs("1+1=2")) << ReadAll(e).constData();
+    evaluate("Pi*r*r", 1);
+    ASSERT_TRUE(WaitFor([&] { return focus() != own && focus() != 0; }, 5000)) << "no question for r";
+    QThread::msleep(300);
+    const qulonglong question = focus();
+    s.Shot("separate-window-evaluator-question", question);
+    Xdotool(s.X.Display, {"type", "--delay", "30", "2"});
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    EXPECT_TRUE(savedAs(QLocale().toString(12.5663706143592, 'g', 15).toUtf8())) << ReadAll(e).constData();
+    evaluate("1+", 1);
+    qulonglong told = 0;
+    EXPECT_TRUE(WaitFor([&] { return (told = focus()) != own && told != 0; }, 5000)) << "the evaluator's message";
+    s.Shot("separate-window-evaluator-error", told);
+    if (told && told != own) Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != told; }, 5000));
+    EXPECT_TRUE(savedAs("1+")) << ReadAll(e).constData();
+}
+
+// Search > Next occurrence (Ctrl+Shift+Down) in the window at the last "foo": the question whether to go on from
+// the start, Yes selects the first "foo" of the window's document.
+TEST(SeparateWindowMacrosXvfb, NextOccurrenceAsksAndWrapsRound) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString n = docs.path() + "/n.txt";
+    PutTestFile(n, "foo a\nfoo b\nfoo c\n");
+    separatemacros_e2e::TRun s({n});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(n);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    // The caret inside the last "foo".
+    e2e::Keys(s.X.Display, own, {"ctrl+End", "Up", "Home", "Right", "ctrl+shift+Down"});
+    qulonglong question = 0;
+    ASSERT_TRUE(WaitFor([&] { return (question = focus()) != own && question != 0; }, 5000)) << "no question at the end";
+    QThread::msleep(300);
+    s.Shot("separate-window-next-occurrence", question);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    // The first "foo" is selected: typing replaces it.
+    e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "X a\nfoo b\nfoo c\n"; }, 5000))
+        << separatemacros_e2e::Text(n).toStdString();
+}
+
+// Tools > Command prompt in the window: the terminal (a stand-in script named in [Tools] Command) starts in the
+// document's folder, Quillon's own working folder stays where it was.
+TEST(SeparateWindowMacrosXvfb, CommandPromptStartsInTheDocumentsFolder) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString folder = docs.path() + "/sub", doc = folder + "/a.txt", mark = docs.path() + "/cwd.txt";
+    PutTestFile(doc, "text\n");
+    const QString script = docs.path() + "/terminal.sh";
+    PutTestFile(script, ("#!/bin/sh\npwd > '" + mark + "'\n").toUtf8());
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    separatemacros_e2e::TRun s({doc}, "[Tools]\r\nCommand=" + script + "\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const QString before = QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath();
+    ASSERT_FALSE(before.isEmpty());
+    const qulonglong own = s.OpenInNewWindow(doc);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    // Tools: Up from the first entry wraps round to the last, Command prompt.
+    e2e::Keys(s.X.Display, own, {"alt+t"});
+    QThread::msleep(400);
+    Xdotool(s.X.Display, {"key", "Up"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(mark).size() > 0; }, 10000)) << "the terminal did not start";
+    EXPECT_EQ(QDir(QString::fromUtf8(ReadAll(mark)).trimmed()).canonicalPath(), QDir(folder).canonicalPath());
+    EXPECT_EQ(QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath(), before);
+}
+
+// Format > Insert line breaks... in the window at column 40 with two lines of five selected splits only those
+// two; Format > Remove line breaks... joins each paragraph into one line and keeps the blank line between them.
+TEST(SeparateWindowMacrosXvfb, WrapAtAColumnAndUnwrap) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString w = docs.path() + "/w.txt";
+    const QString line = "alpha beta gamma delta epsilon zeta eta theta iota kappa";  // 56 characters
+    PutTestFile(w, (QStringList{line, line, line, "", line}.join("\n") + "\n").toUtf8());
+    separatemacros_e2e::TRun s({w});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(w);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+Home", "Down", "shift+Down", "shift+End"});
+    // Format: Up from the first entry wraps round to the last (Remove line breaks), once more Insert line breaks.
+    const auto format = [&](int Ups) {
+        e2e::Keys(s.X.Display, own, {"alt+o"});
+        QThread::msleep(400);
+        for (int i = 0; i < Ups; ++i) Xdotool(s.X.Display, {"key", "Up"});
+        QThread::msleep(200);
+        Xdotool(s.X.Display, {"key", "Return"});
+    };
+    const qsizetype mark = s.Trace().size();
+    format(2);
+    const auto control = [&](const QString& Name) {
+        QString last;
+        for (const QString& l : s.Trace().mid(mark).split(u'\n'))
+            if (l.startsWith("WrapLinesForm - " + Name + " |")) last = l;
+        return last;
+    };
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).count("WrapLinesForm - txtColumn |") >= 2; }, 8000)) << "no wrap dialog";
+    const QRect radio = EditorRect(control("rbWrapAtColumn")), column = EditorRect(control("txtColumn"));
+    Xdotool(s.X.Display, {"mousemove", QString::number(radio.left() + 8), QString::number(radio.center().y()), "click", "1"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"mousemove", QString::number(column.center().x()), QString::number(column.center().y()), "click", "1"});
+    Xdotool(s.X.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(s.X.Display, {"type", "--delay", "20", "40"});
+    Xdotool(s.X.Display, {"key", "Return"});
+    QThread::msleep(500);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    QStringList lines;
+    EXPECT_TRUE(WaitFor([&] {
+        lines = separatemacros_e2e::Text(w).split(u'\n');
+        return lines.size() == 8;
+    }, 5000)) << separatemacros_e2e::Text(w).toStdString();
+    ASSERT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines[0], line);
+    for (int i = 1; i <= 4; ++i) EXPECT_LE(lines[i].size(), 40) << i;
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], line);
+
+    // Remove line breaks on the whole document, the question answered with its first button.
+    e2e::Keys(s.X.Display, own, {"ctrl+Home"});
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    format(1);
+    qulonglong question = 0;
+    ASSERT_TRUE(WaitFor([&] { return (question = focus()) != own && question != 0; }, 5000)) << "no question";
+    QThread::msleep(300);
+    s.Shot("separate-window-unwrap-question", question);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] {
+        lines = separatemacros_e2e::Text(w).split(u'\n');
+        return lines.size() == 4;
+    }, 5000)) << separatemacros_e2e::Text(w).toStdString();
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0].simplified(), QStringList(3, line).join(' '));
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], line);
 }

@@ -135,6 +135,13 @@ void TQvCustomMemo::DropText(int x, int Y, bool bDel, TQvCustomMemo* SourceMemo,
     Invalidate();
 }
 
+void TQvCustomMemo::EndTrackMouse()
+{
+    if (!FFileDrag) return;
+    FFileDrag = false;
+    UpdateCaretPos(true);
+}
+
 void TQvCustomMemo::TrackMouse(int x, int Y)
 {
     if (FClosing || FCellSize.H <= 0) return;

@@ -718,6 +718,8 @@ void TQvCustomMemo::BuildHtmlBW(bool bFragment)
     for (int line = first; line <= last && line < LineCount();) {
         int rows = 0;
         QString s = Store().GetUnwrappedLine(line, rows);
+        // "&" first, so that the text's own references ("&amp;") show as typed, as in the coloured export.
+        s.replace(u'&', QLatin1String("&amp;"));
         s.replace(u'<', QLatin1String("<samp><</samp>"));
         FHtml->Add(s);
         line += std::max(1, rows);
@@ -744,6 +746,7 @@ QString TQvCustomMemo::GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, cons
     bool changed = false;
     QString s = ExpandTabs(Store().GetUnwrappedLine(LineNo, rows), std::max(1, FTabSize), changed);
     ReplaceLeadingChar(s, u' ', QChar(0x00A0));
+    s.replace(u'&', QLatin1String("&amp;"));
     s.replace(u'<', QLatin1String("<samp><</samp>"));
     return s;
 }

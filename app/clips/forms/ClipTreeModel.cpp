@@ -113,10 +113,10 @@ Qt::ItemFlags TClipTreeModel::flags(const QModelIndex& Index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
 }
 
-QStringList TClipTreeModel::mimeTypes() const { return {QStringLiteral("application/x-quillon-clipnodes")}; }
+QStringList TClipTreeModel::mimeTypes() const { return {QLatin1String(kNodesMime)}; }
 
 QMimeData* TClipTreeModel::mimeData(const QModelIndexList&) const {
     auto* m = new QMimeData;
-    m->setData(QStringLiteral("application/x-quillon-clipnodes"), "1");
+    m->setData(QLatin1String(kNodesMime), "1");
     return m;
 }

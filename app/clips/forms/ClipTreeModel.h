@@ -43,6 +43,8 @@ public:
     QVariant data(const QModelIndex& Index, int Role) const override;
     Qt::ItemFlags flags(const QModelIndex& Index) const override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    // The tree's own drags: the panel moves its selection, an editor inserts the selected clip.
+    static constexpr const char* kNodesMime = "application/x-quillon-clipnodes";
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& Indexes) const override;
     bool canDropMimeData(const QMimeData*, Qt::DropAction, int, int, const QModelIndex&) const override { return true; }

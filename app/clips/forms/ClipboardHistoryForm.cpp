@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -24,6 +25,21 @@ QString RowText(QString s) {
         if (c == u'\n' || c == u'\r' || c == u'\t') c = u' ';
     return s;
 }
+
+// The entries leave the list only as a marker: what a drop pastes is the panel's choice (the selection,
+// oldest first), so the texts themselves do not travel.
+class TClipboardList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QLatin1String(TQvClipboardHistoryForm::kEntriesMime)}; }
+    QMimeData* mimeData(const QList<QListWidgetItem*>& Items) const override {
+        auto* m = new QMimeData;
+        m->setData(QLatin1String(TQvClipboardHistoryForm::kEntriesMime), QByteArray::number(Items.size()));
+        return m;
+    }
+};
 }  // namespace
 
 TQvClipboardHistoryForm::TQvClipboardHistoryForm(TClipboardHistory& History, TClipText Text, QWidget* Parent)
@@ -51,11 +67,14 @@ TQvClipboardHistoryForm::TQvClipboardHistoryForm(TClipboardHistory& History, TCl
 
     Splitter1 = new QSplitter(Qt::Vertical, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    ClipboardListbox = new QListWidget(Splitter1);
+    ClipboardListbox = new TClipboardList(Splitter1);
     ClipboardListbox->setObjectName(QStringLiteral("ClipboardListbox"));
     ClipboardListbox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ClipboardListbox->setUniformItemSizes(true);
     ClipboardListbox->setTextElideMode(Qt::ElideRight);
+    ClipboardListbox->setDragEnabled(true);
+    ClipboardListbox->setDragDropMode(QAbstractItemView::DragOnly);
+    ClipboardListbox->setDefaultDropAction(Qt::CopyAction);
     Memo1 = new QPlainTextEdit(Splitter1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

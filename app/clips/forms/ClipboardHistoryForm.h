@@ -28,6 +28,8 @@ public:
     QToolBar* ElToolbar5;
     QAction *tbClear, *tbRemoveFromClipHistory, *tbCopyFromClipHistory, *tbPasteFromClipHistory, *tbOptions;
     QListWidget* ClipboardListbox;
+    // A drag of selected entries carries only this marker: the drop on an editor pastes them through the panel.
+    static constexpr const char* kEntriesMime = "application/x-quillon-cliphistory";
     QPlainTextEdit* Memo1;
     QSplitter* Splitter1;
 

@@ -149,13 +149,13 @@ void TConvertList::mouseDoubleClickEvent(QMouseEvent* Event) {
 
 void TConvertList::startDrag(Qt::DropActions Actions) {
     FEditTimer->stop();
-    // A copy: the editors' text drop inserts the row's value at the drop point.
+    // A copy: the drop on an editor inserts the row's value at the drop point.
     QTreeWidget::startDrag(Actions & Qt::CopyAction ? Qt::CopyAction : Actions);
 }
 
 QMimeData* TConvertList::mimeData(const QList<QTreeWidgetItem*>& Items) const {
     auto* data = new QMimeData;
-    if (!Items.isEmpty()) data->setText(Items.first()->text(0));
+    if (!Items.isEmpty()) data->setData(QLatin1String(kValueMime), Items.first()->text(0).toUtf8());
     return data;
 }
 

@@ -49,6 +49,8 @@ protected:
 // The list: Space or a click (once no double click follows) starts editing a row's value.
 class TConvertList : public QTreeWidget {
 public:
+    // A drag of the result row: an editor's drop inserts it through the panel (InsertText).
+    static constexpr const char* kValueMime = "application/x-quillon-unitvalue";
     explicit TConvertList(TConvertForm* Form);
 
 protected:

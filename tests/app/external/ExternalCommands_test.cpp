@@ -124,17 +124,8 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
     for (const char* Always : {"CloseAction", "SaveAsAction", "PrintAction", "QuickFindAction", "FindAction", "ReplaceAction",
                                "HexadecimalViewAction", "OpenHelpAction"})
         EXPECT_EQ(Row(Always).Rule, erAlways) << Always;
-    // The row whose work comes with a later issue (and nothing else) is still waiting.
-    std::set<QString> Waiting;
-    for (const TExternalCommand& C : T)
-        if (!C.Execute)
-            Waiting.insert(C.Name);
-    const std::set<QString> Expected = {"HighlightExpressionAction"};
-    std::vector<QString> Extra, Missing;
-    std::set_difference(Waiting.begin(), Waiting.end(), Expected.begin(), Expected.end(), std::back_inserter(Extra));
-    std::set_difference(Expected.begin(), Expected.end(), Waiting.begin(), Waiting.end(), std::back_inserter(Missing));
-    EXPECT_TRUE(Extra.empty()) << "an editor operation is missing: " << (Extra.empty() ? "" : Extra[0].toStdString());
-    EXPECT_TRUE(Missing.empty()) << (Missing.empty() ? "" : Missing[0].toStdString());
+    // Every row has its operation.
+    for (const TExternalCommand& C : T) EXPECT_TRUE(bool(C.Execute)) << "an operation is missing: " << C.Name.toStdString();
 }
 
 TEST(ExternalImages, TheListsByDotsPerInch)

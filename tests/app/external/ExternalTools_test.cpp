@@ -4,6 +4,9 @@
 // occurrence wrapping round with the question, and the sort window that outlives the separate window.
 #include "tests/app/search/SearchFixture.h"
 
+#include "app/commands/tools/InsertForms.h"
+#include "app/commands/tools/LineForms.h"
+#include "app/search/dialogs/HighlightExpressionOptions.h"
 #include "app/commands/tools/SortForm.h"
 #include "app/documents/Documents.h"
 #include "app/external/ExternalMemoForm.h"
@@ -13,7 +16,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
@@ -43,10 +51,27 @@ QList<TSortForm*> SortForms(QObject* Owner)
     return Out;
 }
 
+// Answers the next modal dialog once it is up (Answer gets it; false leaves it for the caller).
+void AnswerModal(std::function<void(QWidget*)> Answer)
+{
+    // The pending timer holds the poll; the poll itself only a weak reference (no cycle once it has answered).
+    auto poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> weak = poll;
+    *poll = [Answer, weak] {
+        if (QWidget* D = QApplication::activeModalWidget()) {
+            Answer(D);
+            return;
+        }
+        if (auto p = weak.lock()) QTimer::singleShot(20, [p] { (*p)(); });
+    };
+    QTimer::singleShot(20, [poll] { (*poll)(); });
+}
+
 }  // namespace ExternalTools_test
 
 using ExternalTools_test::ExternalToolsTest;
 using ExternalTools_test::SortForms;
+using ExternalTools_test::AnswerModal;
 
 TEST_F(ExternalToolsTest, DateAndTimeByTheLongDateTimeSetting)
 {
@@ -153,6 +178,18 @@ TEST_F(ExternalToolsTest, EvaluationPastesOrReplacesInTheWindowsEditor)
     M->SelectAll(false);
     ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
     EXPECT_EQ(M->Text(), "5");
+    // A name asks for its value.
+    QStringList Asked;
+    Form->OnInputValue = [&Asked](const QString& P) {
+        Asked << P;
+        return QStringLiteral("2");
+    };
+    M->SetText("Pi*r*r");
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
+    EXPECT_EQ(Asked, QStringList({"r = ?"})) << "asked once, the answer used for both";
+    EXPECT_EQ(M->Text(), QLocale().toString(12.5663706143592, 'g', 15));
+    Form->OnInputValue = nullptr;
     // A text the evaluator cannot read is told and changes nothing.
     M->SetText("1+");
     M->SelectAll(false);
@@ -188,4 +225,127 @@ TEST_F(ExternalToolsTest, TheDialogCommandsOpenTheirDialogForTheWindowsEditor)
         EXPECT_FALSE(Shown.isEmpty()) << Name << ": no dialog";
         EXPECT_EQ(M->Text(), Before) << Name << ": cancelled, nothing changes";
     }
+}
+
+// The wrap dialog at column 40 splits only the selected lines; a wrap that splits nothing leaves the document
+// unmodified; Unwrap, once its question is answered, joins the paragraphs and keeps the blank line between them.
+TEST_F(ExternalToolsTest, WrapAtAColumnAndUnwrapInTheWindowsEditor)
+{
+    const QString Long = "alpha beta gamma delta epsilon zeta eta theta iota kappa";  // 56 characters
+    TQvDocumentMemo* M = Doc(QStringList(5, Long).join("\r\n"));
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SetModified(false);
+    const auto wrapAt = [&](const QString& Column) {
+        AnswerModal([Column](QWidget* D) {
+            auto* F = dynamic_cast<TWrapLinesForm*>(D);
+            if (!F) return qobject_cast<QDialog*>(D)->reject();
+            F->rbWrapAtColumn->setChecked(true);
+            F->txtColumn->setText(Column);
+            F->accept();
+        });
+        return W->RunAction("WrapLinesAtMarginAction");
+    };
+    // Lines 2 and 3 selected (the selection ends inside line 3).
+    M->SetSelectionFields(0, 1, 5, 2);
+    ASSERT_TRUE(wrapAt("40"));
+    QStringList Lines = M->Text().split("\r\n");
+    ASSERT_EQ(Lines.size(), 7) << M->Text().toStdString();
+    EXPECT_EQ(Lines[0], Long);
+    EXPECT_EQ(Lines[5], Long);
+    EXPECT_EQ(Lines[6], Long);
+    for (int i = 1; i <= 4; ++i) EXPECT_LE(Lines[i].size(), 40) << i;
+    EXPECT_EQ((Lines[1] + ' ' + Lines[2]).simplified(), Long) << "split at a blank, nothing lost";
+    EXPECT_TRUE(M->Modified());
+
+    // Nothing longer than 80: no split, not modified.
+    M->SetText("short\r\nlines");
+    M->SetModified(false);
+    M->SetSelectionFields(0, 0, 0, 0);
+    ASSERT_TRUE(wrapAt("80"));
+    EXPECT_EQ(M->Text(), "short\r\nlines");
+    EXPECT_FALSE(M->Modified());
+
+    // Unwrap: two paragraphs of two lines.
+    M->SetText("one\r\ntwo\r\n\r\nthree\r\nfour");
+    M->SetSelectionFields(0, 0, 0, 0);
+    QString Asked;
+    AnswerModal([&Asked](QWidget* D) {
+        auto* Box = qobject_cast<QMessageBox*>(D);
+        if (!Box) return qobject_cast<QDialog*>(D)->reject();
+        Asked = Box->text();
+        for (QAbstractButton* B : Box->buttons())
+            if (Box->buttonRole(B) == QMessageBox::AcceptRole) B->click();
+    });
+    ASSERT_TRUE(W->RunAction("UnwrapLinesAction"));
+    EXPECT_EQ(Asked, "This action will unwrap lines and keep paragraphs.");
+    EXPECT_EQ(M->Text(), "one two\r\n\r\nthree four");
+}
+
+// Insert numbers fills a column block: outside column mode the window offers it not (it would do nothing).
+TEST_F(ExternalToolsTest, InsertNumbersNeedsColumnMode)
+{
+    TQvDocumentMemo* M = Doc("a\r\nb");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    QAction* A = W->Action("InsertAscNumbersAction");
+    ASSERT_TRUE(A);
+    for (bool Column : {false, true, false}) {
+        M->SetColumnMode(Column);
+        W->UpdateActions();
+        EXPECT_EQ(A->isEnabled(), Column);
+    }
+}
+
+// Search > Highlight expressions in the window: the dialog shows the window editor's expressions; one unticked
+// there leaves this editor only, the other document keeps its own.
+TEST_F(ExternalToolsTest, HighlightExpressionsDialogActsOnTheWindowsEditorOnly)
+{
+    TQvDocumentMemo* Other = Doc("foo bar");
+    TQvDocumentMemo* M = Doc("foo bar");
+    for (TQvDocumentMemo* E : {Other, M}) E->AddHighlightExpression("foo", false, false, false, clYellow, clBlack);
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    W->UpdateActions();
+    ASSERT_TRUE(W->Action("HighlightExpressionAction") && W->Action("HighlightExpressionAction")->isEnabled());
+    QStringList Listed;
+    AnswerModal([&Listed](QWidget* D) {
+        auto* F = dynamic_cast<THighlightExpressionOptions*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        for (int i = 0; i < F->ListBox->count(); ++i) {
+            QListWidgetItem* I = F->ListBox->item(i);
+            Listed << I->text() + (I->checkState() == Qt::Checked ? "+" : "-");
+            if (I->text() == "foo") I->setCheckState(Qt::Unchecked);
+        }
+        F->btnOK->click();
+    });
+    ASSERT_TRUE(W->RunAction("HighlightExpressionAction"));
+    EXPECT_TRUE(Listed.contains("foo+")) << Listed.join(',').toStdString();
+    EXPECT_TRUE(M->HighlightExpressions().isEmpty());
+    EXPECT_EQ(Other->HighlightExpressions(), QStringList({"foo"}));
+}
+
+// Insert numbers in the window with both fields left empty: a column numbered from 1 by 1.
+TEST_F(ExternalToolsTest, InsertNumbersWithEmptyFieldsCountsFromOneByOne)
+{
+    TQvDocumentMemo* M = Doc("a\r\nb\r\nc");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SetColumnMode(true);
+    M->SetSelectionFields(0, 0, 0, 2);
+    AnswerModal([](QWidget* D) {
+        auto* F = dynamic_cast<TInsertNumbersForm*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        F->txtStart->setText(QString());
+        F->txtInc->setText(QString());
+        // Its OK button: the default one.
+        for (QPushButton* B : F->findChildren<QPushButton*>())
+            if (B->isDefault()) {
+                B->click();
+                break;
+            }
+    });
+    W->UpdateActions();
+    ASSERT_TRUE(W->RunAction("InsertAscNumbersAction"));
+    EXPECT_EQ(M->Text(), "1a\r\n2b\r\n3c");
 }

@@ -379,8 +379,8 @@ TEST_F(TPickerFixture, HtmlToTextAndJsonOnTheWholeDocument)
 }  // namespace MainFormPickersTest
 
 namespace MainFormPickersTest {
-// The ASCII page of an 8-bit document in Windows-1252: cell 128 shows the euro sign and inserts code 128, the
-// byte such a document saves.
+// The ASCII page of an 8-bit document in Windows-1252: cell 128 shows the euro sign; a DOS-style document (bytes
+// as characters) gets code 128, a decoded one the euro sign, each what saves as byte 0x80.
 TEST_F(TPickerFixture, AsciiPageFollowsTheDocumentsCodePage)
 {
     QDir().mkpath(GetUserDataFolder() + "/Data");
@@ -408,8 +408,15 @@ TEST_F(TPickerFixture, AsciiPageFollowsTheDocumentsCodePage)
     EXPECT_EQ(it->text(), QString(QChar(0x20AC)));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(it).center());
     EXPECT_EQ(Memo->MemoText(), QString(QChar(0x80)));
-    // A Unicode document: the symbols file's printable ASCII line.
+    // A Windows document holds decoded text: the same cell inserts the euro sign itself.
     Memo->SetIsASCII(false);
+    chars->FillPage(4);
+    it = g->item(128 / cols, 128 % cols);
+    EXPECT_EQ(it->text(), QString(QChar(0x20AC)));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(it).center());
+    EXPECT_EQ(Memo->MemoText(), QString(QChar(0x80)) + QChar(0x20AC));
+    // A Unicode document: the symbols file's printable ASCII line.
+    Memo->SetCodePage(65001);
     chars->FillPage(4);
     EXPECT_EQ(g->item(0, 1)->text(), "!");
 }

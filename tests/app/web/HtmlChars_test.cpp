@@ -84,3 +84,33 @@ TEST(HtmlChars, EmojiCellInsertsOneWholeCharacter)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(got, QStringList({emoji, "&#128512;"}));
 }
+
+// The ASCII page of 8-bit documents: a DOS document holds its bytes, a decoded one the byte's character in its code
+// page, always one that saves back as that byte.
+TEST(HtmlChars, AsciiPageCellsOfEightBitDocuments)
+{
+    struct Case {
+        int Code, CodePage;
+        bool Bytes;
+        char16_t Raw, Shown;  // 0: empty
+    } cases[] = {
+        {0x80, 1252, false, 0x20AC, 0x20AC},  // the euro sign, saved back as 0x80
+        {0xE9, 1252, false, 0x00E9, 0x00E9},
+        {0x81, 1252, false, 0x81, 0x81},      // unassigned in Windows-1252: the C1 control, which saves back as 0x81
+        {0xC0, 1251, false, 0x0410, 0x0410},  // Cyrillic A
+        {0x41, 1252, false, u'A', u'A'},
+        {0x01, 1252, false, 0x01, 0x263A},    // control characters painted as symbols
+        {0x80, 437, true, 0x80, 0x00C7},      // a DOS document keeps the byte, painted in its code page
+        {0xC4, 437, true, 0xC4, 0x2500},
+    };
+    for (const Case& c : cases) {
+        const TAsciiCell cell = AsciiPageCell(c.Code, c.CodePage, c.Bytes);
+        const QString raw = c.Raw ? QString(QChar(c.Raw)) : QString(), shown = c.Shown ? QString(QChar(c.Shown)) : QString();
+        EXPECT_EQ(cell.Raw, raw) << c.Code << " in " << c.CodePage;
+        EXPECT_EQ(cell.Shown, shown) << c.Code << " in " << c.CodePage;
+    }
+    EXPECT_TRUE(IsSingleByteCodePage(1252));
+    EXPECT_TRUE(IsSingleByteCodePage(437));
+    EXPECT_TRUE(IsSingleByteCodePage(1251));
+    for (int cp : {65001, 1200, 1201, 932, 936, 949, 950}) EXPECT_FALSE(IsSingleByteCodePage(cp)) << cp;
+}

@@ -218,11 +218,11 @@ TEST(MemoExport, HtmlLineForTheCompareReport)
 {
     TExportMemo m("cpp.syx", "C++");
     m.SetTabSize(4);
-    m.Lines({QStringLiteral("\t  int a<b;")});
+    m.Lines({QStringLiteral("\t  int a<b&amp;c;")});
     TStyle st;
     m.GetUpStyle(st, -1, false);
     EXPECT_EQ(m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), false),
-              QString(QChar(0xA0)).repeated(6) + QStringLiteral("int a<samp><</samp>b;"));
+              QString(QChar(0xA0)).repeated(6) + QStringLiteral("int a<samp><</samp>b&amp;amp;c;"));
     const QString coloured = m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), true);
     EXPECT_TRUE(coloured.contains(QStringLiteral("<span class=\"bold\" style=\"color: #0000FF;\">int</span>")))
         << coloured.toStdString();
