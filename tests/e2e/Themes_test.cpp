@@ -50,7 +50,7 @@ QRect WindowRect(const QString& Display, qulonglong Window) {
     return QRect(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
 }
 
-QString Shot(const QString& Display, const QString& Name) {
+QString ThemesShot(const QString& Display, const QString& Name) {
     const QString d = QDir::tempPath() + QStringLiteral("/qv-shots");
     QDir().mkpath(d);
     const QString path = d + u'/' + Name;
@@ -125,7 +125,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         const QImage img = GrabWindow(x.Display, window, r);
         // The window's own face is dark too.
         EXPECT_LT(img.pixelColor(r.width() / 2, 2).lightness(), 90);
-        Shot(x.Display, "themes-dark.png");
+        ThemesShot(x.Display, "themes-dark.png");
         Keys(x.Display, window, {"ctrl+q"});
         ASSERT_TRUE(q->waitForFinished(15000));
     }
@@ -145,7 +145,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         qulonglong dialog = 0;
         ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
         QThread::msleep(500);
-        Shot(x.Display, "themes-dialog.png");
+        ThemesShot(x.Display, "themes-dialog.png");
         Keys(x.Display, dialog, {"g"});
         QThread::msleep(300);
         Keys(x.Display, dialog, {"Return"});
@@ -157,7 +157,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
             return PixelsOf(img, glossyBk) > 20000 && PixelsOfTextColour(img, glossyKeyword, glossyBk) >= 8 &&
                    PixelsOf(img, darkBk) < 2000;
         }, 10000));
-        Shot(x.Display, "themes-glossy.png");
+        ThemesShot(x.Display, "themes-glossy.png");
         Keys(x.Display, window, {"ctrl+q"});
         ASSERT_TRUE(q->waitForFinished(15000));
     }
@@ -226,7 +226,7 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
     Xdotool(x.Display, {"type", "--delay", "5", "Mine"});
     Keys(x.Display, naming, {"shift+Tab", "shift+Tab", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "5", "Eve Tester"});
-    Shot(x.Display, "themes-export-name.png");
+    ThemesShot(x.Display, "themes-export-name.png");
     Keys(x.Display, naming, {"Return"});
     // The save dialog proposes Mine.xml in the colour theme folder.
     const QString file = copy.DataFolder + "/Syntax color themes/Mine.xml";
@@ -247,7 +247,7 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
     ClickAt(x.Display, d + QPoint(722, 158));  // "Import..."
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", file));
     QThread::msleep(500);
-    Shot(x.Display, "themes-imported.png");
+    ThemesShot(x.Display, "themes-imported.png");
     ClickAt(x.Display, d + QPoint(486, 593));  // OK
     ASSERT_TRUE(WaitFor([&] { return Active(copy) == "Copy"; }, 10000)) << Active(copy).toStdString();
     const auto source = SectionOf(copy, "Theme_Windows");
