@@ -849,6 +849,14 @@ public:
     void BindClipPanel();
     // The document list panel (MainFormDocList.cpp).
     void BindDocumentListPanel();
+    // The Home tab's start page (MainFormStartPage.cpp): its maker, the refresh when Home is shown, the
+    // sessions list after a session was saved elsewhere.
+    void SetupStartPage();
+    void HomePageShown();
+    void StartPageSessionsChanged();
+    class TQvWebForm* StartPage() const;
+    // The start page's link entries (tests; default: a free preview window of 800 x 600).
+    std::function<void(const QString& Url)> OnOpenLinkWindow;
     QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();
