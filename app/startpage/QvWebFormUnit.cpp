@@ -903,6 +903,8 @@ bool TQvWebForm::OtherFilterKey(int Page, QKeyEvent* E) {
 }
 
 bool TQvWebForm::eventFilter(QObject* Watched, QEvent* Event) {
+    // Events arrive while the pages are still being built.
+    if (!lbRecentSessions || !PageChangeTimer) return QWidget::eventFilter(Watched, Event);
     const QEvent::Type type = Event->type();
     if (Watched == txtFileSearch || Watched == txtProjectSearch || Watched == txtSessionSearch) {
         const int page = Watched == txtFileSearch ? 0 : Watched == txtProjectSearch ? 1 : 2;
