@@ -80,7 +80,12 @@ void TMainForm::SetupStartPage() {
         h.SyntaxFromCaption = [this](const QString& Caption) {
             return FDocuments ? FDocuments->Syntax().SyntaxFromCaption(Caption) : Caption;
         };
-        h.ToolbarImage = [this](int Index) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon(); };
+        h.ToolbarImage = [this](int Index) {
+            if (!FToolbarImageList.Images) return QIcon();
+            const QIcon icon = FToolbarImageList.Images->Icon(Index);
+            // An image list without the open-folder picture keeps the closed one for an expanded group.
+            return icon.isNull() && Index == 85 ? FToolbarImageList.Images->Icon(84) : icon;
+        };
         h.FileImage = [this](const QString& Path) {
             return FileTypeIcon(StartPageRanking::IsRemoteEntry(Path) ? Path.section(u'/', -1) : Path, FFileTypeImageSize);
         };
@@ -118,9 +123,16 @@ void TMainForm::SetupStartPage() {
         };
         h.OpenProject = [this](const QString& Path) { return LoadProjectFile(Path); };
         h.OpenSession = [this](const QString& Name, TMemIniFileW* Sessions) { OpenSession(Name, Sessions); };
-        h.NewDocument = [this] { if (FDocCommands) FDocCommands->FileNewClick(); };
+        // A new document shows at once: the Home page gives way to the editor.
+        h.NewDocument = [this] {
+            if (!FDocCommands) return;
+            FDocCommands->FileNewClick();
+            ShowEditorPage();
+        };
         h.NewFromTree = [this](const QString& Syntax, const QString& Entry) {
-            if (FDocCommands) FDocCommands->NewFromTree(Syntax, Entry);
+            if (!FDocCommands) return;
+            FDocCommands->NewFromTree(Syntax, Entry);
+            ShowEditorPage();
         };
         h.ShowHelp = [this](const QString& Topic, int Context) {
             if (OnShowHelp) OnShowHelp(Topic, Context);
@@ -129,9 +141,7 @@ void TMainForm::SetupStartPage() {
         h.HelpKeys = [this] { HelpKeysClick(); };
         h.HelpContents = [this] { ShowHelp(QString(), 0); };
         h.BugReport = [this] { mHelpBugReportClick(); };
-        h.CheckForUpdates = [this] {
-            if (OnShowUpdateForm) OnShowUpdateForm();
-        };
+        h.CheckForUpdates = [this] { mHelpCheckUpdateClick(); };
         h.OpenLink = [this](const QString& Url) {
             if (OnOpenLinkWindow) OnOpenLinkWindow(Url);
             else TQvPreviewForm::OpenWindow(Url, QSize(800, 600));
@@ -139,6 +149,11 @@ void TMainForm::SetupStartPage() {
         h.SendMail = [this](const QString& Subject, const QString& Body, const QString& Recipient) {
             SendMailMessage(SettingsIni.get(), [this](const QString& S, const QString& K) { return LanguageText(S, K, QString()); },
                             Subject, Body, Recipient, QString(), this);
+        };
+        // The deployment's support address, the one the Help menu's bug report uses; none is built in.
+        h.SupportAddress = [] {
+            return SettingsIni ? SettingsIni->ReadString(QStringLiteral("BugReport"), QStringLiteral("SupportAddress"), QString()).trimmed()
+                               : QString();
         };
         h.BuildText = QStringLiteral("VER%1").arg(BuildNumber);
         auto* form = new TQvWebForm(std::move(h), Host);

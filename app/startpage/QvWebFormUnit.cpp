@@ -344,14 +344,23 @@ void TQvWebForm::BuildToolbar() {
         else if (name == u"msForum") run = link("ForumLink", "https://quillon.example.org/Forum/index.php");
         else if (name == u"mhBug") run = call(&FHost.BugReport);
         else if (name == u"msEMail")
-            run = [this, setting] {
-                const QString to = setting("SupportAddress", "support@quillon.example.org");
+            run = [this] {
+                const QString to = FHost.SupportAddress ? FHost.SupportAddress() : QString();
                 if (FHost.SendMail && !to.isEmpty())
                     FHost.SendMail(QStringLiteral("Qv Quillon v") + StartPageRanking::VersionText(FHost.BuildText), QString(), to);
             };
         else if (name == u"msUpdates") run = call(&FHost.CheckForUpdates);
         connect(a, &QAction::triggered, this, [run] { if (run) run(); });
     }
+    // A mail to nobody would only open an empty message.
+    connect(menus[2], &QMenu::aboutToShow, this, [this] { UpdateSupportItems(); });
+    UpdateSupportItems();
+}
+
+void TQvWebForm::UpdateSupportItems() {
+    const bool mail = FHost.SupportAddress && !FHost.SupportAddress().isEmpty();
+    for (const char* n : {"mhBug", "msEMail"})
+        if (QAction* a = HelpItem(QLatin1String(n))) a->setVisible(mail);
 }
 
 QAction* TQvWebForm::HelpItem(const QString& Name) const {

@@ -65,6 +65,8 @@ struct TWebFormHost {
     std::function<void()> HelpKeys, HelpContents, BugReport, CheckForUpdates;
     std::function<void(const QString& Url)> OpenLink;
     std::function<void(const QString& Subject, const QString& Body, const QString& Recipient)> SendMail;
+    // The support address of the bug report and the mail entry; empty: both entries are hidden.
+    std::function<QString()> SupportAddress;
     QString BuildText;  // e.g. "VER16602"
     // The recent-files window's own "Recently closed" box, mirrored after a click here (may be unset).
     std::function<void(bool Checked)> MirrorRecentlyClosed;
@@ -148,6 +150,7 @@ private:
     friend class TRecentItemDelegate;
     void BuildToolbar();
     void BuildPages();
+    void UpdateSupportItems();
     void FilterChanged(int Page);
     void MarkCurrent(QListWidget* List, bool Mark);
     bool FileKey(QKeyEvent* Event);

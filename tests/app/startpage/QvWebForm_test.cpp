@@ -34,6 +34,7 @@ struct Page {
     QStringList Projects{"/p/one.qvproj", "/p/two.QVPROJ", "/p/three.qvproj"};
     QStringList Log;  // what the page asked of the program, in order
     bool HasMenu = true;
+    QString Support = QStringLiteral("help@example.org");
     std::unique_ptr<TQvWebForm> Form;
 
     explicit Page(const QString& SettingsText = QString()) {
@@ -81,6 +82,7 @@ struct Page {
         h.SyntaxCaption = [](const QString& S) { return S == u"Cpp" ? QStringLiteral("C++ code") : S; };
         h.CheckForUpdates = [this] { Log << QStringLiteral("updates"); };
         h.SendMail = [this](const QString& S, const QString& B, const QString& R) { Log << QStringLiteral("mail ") + S + u'|' + B + u'|' + R; };
+        h.SupportAddress = [this] { return Support; };
         h.BuildText = QStringLiteral("VER16602");
         return h;
     }
@@ -322,5 +324,10 @@ TEST(QvWebForm, PageOfHomePageIndexCaptionsAndSupportEntries) {
 
     f.HelpItem(QStringLiteral("msUpdates"))->trigger();
     f.HelpItem(QStringLiteral("msEMail"))->trigger();
-    EXPECT_EQ(p.Take(), (QStringList{"updates", "mail Qv Quillon v16.60.2||support@quillon.example.org"}));
+    EXPECT_EQ(p.Take(), (QStringList{"updates", "mail Qv Quillon v16.60.2||help@example.org"}));
+    // Without a support address neither mail entry is offered.
+    p.Support.clear();
+    Q_EMIT f.RzToolButton3->menu()->aboutToShow();
+    EXPECT_FALSE(f.HelpItem(QStringLiteral("msEMail"))->isVisible());
+    EXPECT_FALSE(f.HelpItem(QStringLiteral("mhBug"))->isVisible());
 }
