@@ -857,6 +857,12 @@ public:
     class TQvWebForm* StartPage() const;
     // The start page's link entries (tests; default: a free preview window of 800 x 600).
     std::function<void(const QString& Url)> OnOpenLinkWindow;
+    // The recent-files window (one, made on first use; none while closing) under the Open button's arrow and the
+    // favourites and sessions buttons; Mode as TRecentFilesForm::TMode.
+    class TRecentFilesForm* RecentFilesForm();
+    void ShowRecentFilesWindow(int Mode, QWidget* Button);
+    void SetupRecentFilesButtons();
+    QPointer<class TRecentFilesForm> FRecentFilesForm;
     QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();

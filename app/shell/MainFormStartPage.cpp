@@ -7,17 +7,27 @@
 
 #include "app/dialogs/DocListForm.h"
 #include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
 #include "app/startpage/MailComposeDlg.h"
 #include "app/startpage/QvWebFormUnit.h"
+#include "app/startpage/RecentDlg.h"
+#include "app/startpage/Sessions.h"
+#include "Toolbars.h"
 #include "app/startpage/StartPageRanking.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/QvUnicodeStrings.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -156,10 +166,17 @@ void TMainForm::SetupStartPage() {
                                : QString();
         };
         h.BuildText = QStringLiteral("VER%1").arg(BuildNumber);
+        h.MirrorRecentlyClosed = [this](bool Checked) {
+            if (TRecentFilesForm* r = RecentFilesForm()) {
+                r->cbRecentlyClosed->setChecked(Checked);
+                r->cbRecentlyClosedClick(false);
+            }
+        };
         auto* form = new TQvWebForm(std::move(h), Host);
         if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
         return form;
     });
+    SetupRecentFilesButtons();
     OnShowHelpToolbar = [this](bool Visible) {
         if (TQvWebForm* w = StartPage()) w->ShowHelpToolbar(Visible);
     };
@@ -175,4 +192,143 @@ void TMainForm::HomePageShown() {
 
 void TMainForm::StartPageSessionsChanged() {
     if (TQvWebForm* w = StartPage()) w->UpdateSessions();
+}
+
+// ---- the recent-files window under the Open, favourites and sessions buttons
+
+TRecentFilesForm* TMainForm::RecentFilesForm() {
+    if (!FRecentFilesForm && !ProgramClosing()) {
+        TRecentHost h;
+        h.Settings = SettingsIni.get();
+        h.DataFolder = GetUserDataFolder();
+        h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+        h.RecentFiles = [this](bool Opened) { return ListOf(Opened ? FMRU.get() : FMRUClosed.get()); };
+        h.RemoveRecentFile = [this](bool Opened, const QString& Path) {
+            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
+                l->RemovePath(Path);
+                l->SaveListIfChanged();
+            }
+        };
+        h.ClearRecentFiles = [this](bool Opened) {
+            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
+                l->ClearList();
+                l->SaveListIfChanged();
+            }
+        };
+        h.ToolbarImage = [this](int Index) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon(); };
+        h.FileImage = [this](const QString& Path) { return FileTypeIcon(StartPageRanking::ShownName(Path), FFileTypeImageSize); };
+        h.Bulk = [this](bool On) {
+            if (!FDocuments) return;
+            TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+            FUpdateAllDocuments = FDocuments->FUpdateAllDocuments = On;
+            if (!pc) return;
+            if (On) {
+                pc->BeginUpdate();
+                return;
+            }
+            pc->EndUpdate();
+            FDocuments->PageControlChanged(nullptr, nullptr, false);
+        };
+        h.LoadFile = [this](const QString& Path) {
+            if (!FDocuments) return;
+            try {
+                FDocuments->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
+                                     QString(), nullptr, false);
+            } catch (const std::exception& e) {
+                ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
+                            QStringLiteral("\r\n") + Path + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
+            }
+            ShowEditorPage();
+        };
+        h.OpenScript = [this](const QString& Path) {
+            if (OnOpenScriptFile) OnOpenScriptFile(Path, 50001);
+        };
+        h.OpenRemote = [this](const QString& Entry) {
+            if (OnOpenRemoteFiles) OnOpenRemoteFiles({StartPageRanking::RemoteEntryLine(Entry)});
+        };
+        h.OpenSession = [this](const QString& Name, TMemIniFileW* Sessions) { OpenSession(Name, Sessions); };
+        h.ActiveDocument = [this](QString& FilePath, QString& ServerPath) {
+            TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+            if (!m) return false;
+            FilePath = m->FilePath();
+            ServerPath = m->ServerPath();
+            return true;
+        };
+        h.SaveSession = [this]() -> QString {
+            TSaveSession dlg(Sessions::SessionsFileName(GetUserDataFolder()), SessionTexts(), FRecentFilesForm);
+            if (ExecDialog(dlg) != QDialog::Accepted || !FDocuments) return QString();
+            // Only the groups shown go into the session.
+            QString lists[6];
+            for (int g = 0; g < 6; ++g)
+                if (g == 0 || FDocuments->IsDocumentViewVisible(g)) FDocuments->GetAllOpenFilesInTabGroup(g, lists[g]);
+            const std::array<int, 3> counts = Sessions::CountTabGroups([this](int G) { return FDocuments->IsDocumentViewVisible(G); });
+            dlg.SaveToFile(QString(), lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], unsigned(counts[0]),
+                           unsigned(counts[1]), unsigned(counts[2]));
+            return dlg.cboSessions->currentText().trimmed();
+        };
+        h.MirrorRecentlyClosed = [this](bool Checked) {
+            if (TQvWebForm* w = StartPage()) {
+                w->cbRecentlyClosed->setChecked(Checked);
+                w->cbRecentlyClosedClick(false);
+            }
+        };
+        h.SessionsChanged = [this] { StartPageSessionsChanged(); };
+        h.ShowError = [this](const QString& Text) { ShowMessage(Text); };
+        h.MainSize = [this] { return size(); };
+        FRecentFilesForm = new TRecentFilesForm(std::move(h), this);
+    }
+    return FRecentFilesForm;
+}
+
+void TMainForm::ShowRecentFilesWindow(int Mode, QWidget* Button) {
+    TRecentFilesForm* f = RecentFilesForm();
+    if (!f || !Button) return;
+    const QPoint at = Button->mapToGlobal(QPoint(0, Button->height() + 1));
+    const int right = Button->mapToGlobal(QPoint(Button->width() - 1, 0)).x();
+    f->Popup(TRecentFilesForm::TMode(Mode), at, layoutDirection() == Qt::RightToLeft, right);
+}
+
+void TMainForm::SetupRecentFilesButtons() {
+    if (!ToolBar) return;
+    // A button's drop-down stands for the window: the menu only draws the arrow.
+    auto dropDown = [this](QToolButton* B, int Mode) {
+        auto* menu = new QMenu(B);
+        B->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [this, B, menu, Mode] {
+            QTimer::singleShot(0, this, [this, B, menu, Mode] {
+                menu->close();
+                ShowRecentFilesWindow(Mode, B);
+            });
+        });
+    };
+    QToolButton* open = ToolBar->findChild<QToolButton*>(QStringLiteral("TBOpen"));
+    if (open) {
+        open->setPopupMode(QToolButton::MenuButtonPopup);
+        dropDown(open, int(TRecentFilesForm::TMode::Recent));
+    }
+    QAction* before = nullptr;
+    if (QToolButton* save = ToolBar->findChild<QToolButton*>(QStringLiteral("TBSave")))
+        for (QAction* a : ToolBar->actions())
+            if (ToolBar->widgetForAction(a) == save) before = a;
+    const struct {
+        const char* Name;
+        TRecentFilesForm::TMode Mode;
+        const char* Theme;
+        const char* Letters;
+    } buttons[] = {{"tbFavoriteFiles", TRecentFilesForm::TMode::Favorites, "bookmark-new", "Fv"},
+                   {"tbSessions", TRecentFilesForm::TMode::Sessions, "document-open-recent", "Ss"}};
+    for (const auto& b : buttons) {
+        if (ToolBar->findChild<QToolButton*>(QLatin1String(b.Name))) continue;
+        auto* button = new QToolButton(ToolBar);
+        button->setObjectName(QLatin1String(b.Name));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setPopupMode(QToolButton::InstantPopup);
+        QIcon icon = QIcon::fromTheme(QLatin1String(b.Theme));
+        if (icon.isNull()) icon = FallbackToolbarIcon(QLatin1String(b.Letters), ToolBar->iconSize(), true);
+        button->setIcon(icon);
+        dropDown(button, int(b.Mode));
+        if (before) ToolBar->insertWidget(before, button);
+        else ToolBar->addWidget(button);
+    }
 }

@@ -1,5 +1,6 @@
 #include "QvWebFormUnit.h"
 
+#include "RecentItemPaint.h"
 #include "Sessions.h"
 #include "StartPageRanking.h"
 #include "common/MemIni.h"
@@ -33,34 +34,13 @@
 
 using StartPageRanking::TPage;
 
+using RecentItemPaint::Darker;
+using RecentItemPaint::Lighter;
+using StartPageRanking::ShownName;
+
 namespace {
 
-constexpr int kMarkRole = Qt::UserRole + 1;
 constexpr int kImageCollapsed = 84, kImageExpanded = 85;
-
-// A channel moved Percent of its distance towards 255 (positive: lighter) or lowered by Percent of that distance.
-QColor Lighter(const QColor& C, double Part) {
-    auto ch = [Part](int v) { return std::clamp(int(std::lround(v + (255 - v) * Part)), 0, 255); };
-    return QColor(ch(C.red()), ch(C.green()), ch(C.blue()));
-}
-QColor Darker(const QColor& C, double Part) {
-    auto ch = [Part](int v) { return std::clamp(int(std::lround(v - (255 - v) * Part)), 0, 255); };
-    return QColor(ch(C.red()), ch(C.green()), ch(C.blue()));
-}
-
-qreal Dpi(const QWidget* W) {
-    const QScreen* s = W && W->screen() ? W->screen() : QGuiApplication::primaryScreen();
-    return s ? s->logicalDotsPerInch() : 96.0;
-}
-
-// The name shown on the first line: for a remote entry the text after its last "/".
-QString ShownName(const QString& Entry) {
-    if (StartPageRanking::IsRemoteEntry(Entry)) {
-        const qsizetype at = Entry.lastIndexOf(QLatin1Char('/'));
-        return at >= 0 ? Entry.mid(at + 1) : Entry;
-    }
-    return StartPageRanking::NamePart(Entry);
-}
 
 }  // namespace
 
@@ -96,25 +76,7 @@ public:
         int x = work.left();
         if (FCheckBoxes) {
             const QRect box = FForm->CheckRect(r);
-            const qreal dpi = Dpi(FForm);
-            P->setRenderHint(QPainter::Antialiasing, true);
-            P->setPen(QPen(pal.color(QPalette::Mid), 1));
-            P->setBrush(window);
-            P->drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-            if (Index.data(kMarkRole).toBool()) {
-                QPen pen(pal.color(QPalette::WindowText), std::max<qreal>(1, std::round(2 * dpi / 96)));
-                pen.setCapStyle(Qt::RoundCap);
-                pen.setJoinStyle(Qt::RoundJoin);
-                P->setPen(pen);
-                P->setBrush(Qt::NoBrush);
-                const QRectF b = QRectF(box).adjusted(box.width() * 0.2, box.height() * 0.2, -box.width() * 0.2, -box.height() * 0.2);
-                QPainterPath check;
-                check.moveTo(b.left(), b.center().y());
-                check.lineTo(b.left() + b.width() * 0.4, b.bottom());
-                check.lineTo(b.right(), b.top());
-                P->drawPath(check);
-            }
-            P->setRenderHint(QPainter::Antialiasing, false);
+            RecentItemPaint::DrawCheckBox(*P, box, pal, Index.data(RecentItemPaint::MarkRole).toBool());
             x += box.width() + 8;
         }
         const QString entry = Index.data(Qt::DisplayRole).toString();
@@ -131,7 +93,7 @@ public:
                     nfm.elidedText(ShownName(entry), Qt::ElideRight, work.right() - textLeft));
         // The path line: 3 px smaller (not below 8 pt), dimmer, filter characters bold.
         QFont pathFont = Option.font;
-        const qreal dpi = Dpi(FForm);
+        const qreal dpi = FForm->screen() ? FForm->screen()->logicalDotsPerInch() : 96.0;
         const qreal pt = pathFont.pointSizeF() > 0 ? pathFont.pointSizeF() : 9;
         pathFont.setPointSizeF(std::max<qreal>(8, pt - std::round(3 * dpi / 96) * 72 / dpi));
         const QColor dim = Darker(selected ? highlightText : text, 0.4);
@@ -496,7 +458,7 @@ void FillList(QListWidget* List, const QStringList& Entries, bool Marks) {
     List->clear();
     for (const QString& e : Entries) {
         auto* item = new QListWidgetItem(e, List);
-        if (Marks) item->setData(kMarkRole, false);
+        if (Marks) item->setData(RecentItemPaint::MarkRole, false);
         item->setToolTip(e);
     }
     List->setUpdatesEnabled(true);
@@ -647,16 +609,16 @@ void TQvWebForm::NewTreeActivated() {
 
 bool TQvWebForm::Checked(int Index) const {
     const QListWidgetItem* item = lbRecentFile->item(Index);
-    return item && item->data(kMarkRole).toBool();
+    return item && item->data(RecentItemPaint::MarkRole).toBool();
 }
 
 void TQvWebForm::SetChecked(int Index, bool Value) {
-    if (QListWidgetItem* item = lbRecentFile->item(Index)) item->setData(kMarkRole, Value);
+    if (QListWidgetItem* item = lbRecentFile->item(Index)) item->setData(RecentItemPaint::MarkRole, Value);
 }
 
 void TQvWebForm::CheckAll(bool Value) {
     lbRecentFile->setUpdatesEnabled(false);
-    for (int i = 0; i < lbRecentFile->count(); ++i) lbRecentFile->item(i)->setData(kMarkRole, Value);
+    for (int i = 0; i < lbRecentFile->count(); ++i) lbRecentFile->item(i)->setData(RecentItemPaint::MarkRole, Value);
     lbRecentFile->setUpdatesEnabled(true);
 }
 
@@ -667,7 +629,7 @@ QStringList TQvWebForm::MarkedFiles() const {
     return out;
 }
 
-int TQvWebForm::CheckSize() const { return int(std::lround(16 * Dpi(this) / 96)); }
+int TQvWebForm::CheckSize() const { return RecentItemPaint::CheckSide(this); }
 
 QRect TQvWebForm::CheckRect(const QRect& Row) const {
     const int c = CheckSize();
