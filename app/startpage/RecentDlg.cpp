@@ -133,6 +133,18 @@ private:
     TRecentFilesForm* F;
 };
 
+// Watches the whole application while the window shows: activation moving away closes it, unless one of its own
+// dialogs or menus holds it.
+class TRecentActivationWatch : public QObject {
+public:
+    explicit TRecentActivationWatch(TRecentFilesForm* Form) : QObject(Form), F(Form) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        F->ActivationEvent(Watched, Event);
+        return false;
+    }
+    TRecentFilesForm* F;
+};
+
 TRecentFilesForm::TRecentFilesForm(TRecentHost Host, QWidget* Owner)
     : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint), FHost(std::move(Host)) {
     setObjectName(QStringLiteral("RecentFilesForm"));
@@ -217,10 +229,10 @@ TRecentFilesForm::TRecentFilesForm(TRecentHost Host, QWidget* Owner)
     connect(btnClear, &QPushButton::clicked, this, [this] { ClearList(); });
     connect(btnAddToFavorites, &QPushButton::clicked, this, [this] { AddToFavorites(); });
     connect(btnSaveSession, &QPushButton::clicked, this, [this] { SaveSessionClick(); });
-    qApp->installEventFilter(this);
+    FWatch = new TRecentActivationWatch(this);
 }
 
-TRecentFilesForm::~TRecentFilesForm() { qApp->removeEventFilter(this); }
+TRecentFilesForm::~TRecentFilesForm() { qApp->removeEventFilter(FWatch); }
 
 QString TRecentFilesForm::T(const QString& Section, const QString& Key, const QString& Default) const {
     return FHost.Text ? FHost.Text(Section, Key, Default) : Default;
@@ -367,6 +379,7 @@ void TRecentFilesForm::Popup(TMode Mode, const QPoint& Anchor, bool RightToLeft,
     QPoint at = Anchor;
     if (RightToLeft) at.setX(RightEdge - width() + 1);
     move(at);
+    qApp->installEventFilter(FWatch);
     show();
     raise();
     activateWindow();
@@ -380,7 +393,6 @@ void TRecentFilesForm::SetSizes() {
     const int h = main.height();
     int listH = std::max(h / 3, std::min(RecentList->count() * ih, h / 2));
     listH = listH / ih * ih + 4;
-    const int chrome = height() - RecentList->height();
     RecentList->setFixedHeight(listH);
     FMaxWidth += 140;
     const int w = std::max(FMaxWidth, main.width() / 2);
@@ -389,7 +401,9 @@ void TRecentFilesForm::SetSizes() {
         width = std::min(w, main.width() / 2);
         if (mOptionOnSameLine->isChecked()) width += FMaxNameWidth + 10;
     }
-    resize(std::max(width, minimumSizeHint().width()), listH + std::max(chrome, 90));
+    // The window grows or shrinks with its list: the filter row and the buttons keep their own heights.
+    layout()->activate();
+    resize(std::max(width, minimumSizeHint().width()), layout()->sizeHint().height());
 }
 
 void TRecentFilesForm::UpdateButtons() {
@@ -600,6 +614,7 @@ void TRecentFilesForm::OptionToggled(QAction* Item) {
 void TRecentFilesForm::CloseWindow() {
     FClosing = true;
     FSessions.reset();
+    qApp->removeEventFilter(FWatch);
     hide();
 }
 
@@ -610,29 +625,29 @@ void TRecentFilesForm::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void TRecentFilesForm::ActivationEvent(QObject* Watched, QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    if (!isVisible() || FKeyDown) return;
+    if (type == QEvent::ApplicationDeactivate) {
+        CloseWindow();
+        return;
+    }
+    if (type == QEvent::MouseButtonPress && Watched->isWidgetType()) {
+        QWidget* w = static_cast<QWidget*>(Watched);
+        if (w->window() != this && w->window() != ElPopupMenu1) CloseWindow();
+        return;
+    }
+    if (Watched == this && type == QEvent::WindowDeactivate) {
+        QTimer::singleShot(0, this, [this] {
+            QWidget* active = QApplication::activeWindow();
+            if (isVisible() && !FKeyDown && active && active != this) CloseWindow();
+        });
+    }
+}
+
 bool TRecentFilesForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (!RecentList || !btnDelete) return QWidget::eventFilter(Watched, Event);
-    // Activation moving away closes the window, unless one of its own dialogs or menus holds it.
-    if (isVisible() && !FKeyDown) {
-        if (type == QEvent::ApplicationDeactivate) {
-            CloseWindow();
-            return false;
-        }
-        if (type == QEvent::MouseButtonPress && Watched->isWidgetType()) {
-            QWidget* w = static_cast<QWidget*>(Watched);
-            if (w->window() != this && !ElPopupMenu1->isAncestorOf(w) && w != ElPopupMenu1) {
-                CloseWindow();
-                return false;
-            }
-        }
-        if (Watched == this && type == QEvent::WindowDeactivate) {
-            QTimer::singleShot(0, this, [this] {
-                QWidget* active = QApplication::activeWindow();
-                if (isVisible() && !FKeyDown && active && active != this) CloseWindow();
-            });
-        }
-    }
     if (Watched == txtFileSearch && type == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(Event);
         switch (k->key()) {
@@ -698,4 +713,10 @@ bool TRecentFilesForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+QStringList TRecentFilesForm::Rows() const {
+    QStringList out;
+    for (int i = 0; i < RecentList->count(); ++i) out << RecentList->item(i)->text();
+    return out;
 }

@@ -96,6 +96,9 @@ protected:
 
 private:
     friend class TRecentListDelegate;
+    friend class TRecentActivationWatch;
+    void ActivationEvent(QObject* Watched, QEvent* Event);
+    QObject* FWatch = nullptr;
     void Fill(bool OnShow);
     QStringList Source(bool OnShow) const;
     void AddRows(const QStringList& Entries);
