@@ -863,6 +863,10 @@ public:
     void ShowRecentFilesWindow(int Mode, QWidget* Button);
     void SetupRecentFilesButtons();
     QPointer<class TRecentFilesForm> FRecentFilesForm;
+    // The add-on manager (modal; FAddons while it shows), opened on page InitPage.
+    void OpenAddonsManager(int InitPage);
+    void SetupAddonsManager();
+    QPointer<class TAddonForm> FAddons;
     QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();

@@ -10,6 +10,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
+#include "app/startpage/AddonsU.h"
 #include "app/startpage/MailComposeDlg.h"
 #include "app/startpage/QvWebFormUnit.h"
 #include "app/startpage/RecentDlg.h"
@@ -19,9 +20,14 @@
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/QvUnicodeStrings.h"
 #include "common/MemIni.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "common/QvMRUList.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
 #include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
@@ -177,6 +183,7 @@ void TMainForm::SetupStartPage() {
         return form;
     });
     SetupRecentFilesButtons();
+    SetupAddonsManager();
     OnShowHelpToolbar = [this](bool Visible) {
         if (TQvWebForm* w = StartPage()) w->ShowHelpToolbar(Visible);
     };
@@ -331,4 +338,73 @@ void TMainForm::SetupRecentFilesButtons() {
         if (before) ToolBar->insertWidget(before, button);
         else ToolBar->addWidget(button);
     }
+}
+
+// ---- the add-on manager
+
+void TMainForm::OpenAddonsManager(int InitPage) {
+    if (ProgramClosing() || FAddons) return;
+    TAddonHost h;
+    h.Settings = SettingsIni.get();
+    h.DataFolder = GetUserDataFolder();
+    h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+    h.StandardExtensions = [](const QString& File) {
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(nullptr, File, QFileInfo(File).completeBaseName());
+        // The definition names them without their dots.
+        QStringList out;
+        for (const QString& e : reader.StandardFileExtensions().split(u'|', Qt::SkipEmptyParts))
+            out << (e.startsWith(u'.') ? e : u'.' + e);
+        return out.join(u'|');
+    };
+    h.SyntaxListChanged = [this] {
+        if (FDocuments) FDocuments->Syntax().FillSyntaxMenu();
+        PopulateNewList();
+    };
+    h.ReloadLanguage = [this](bool Force) {
+        if (FHelper) FHelper->SetLanguage(Force);
+    };
+    h.SaveSettings = [] {
+        try {
+            if (SettingsIni) SettingsIni->UpdateFile();
+        } catch (...) {
+            // A settings file that cannot be written keeps the change in memory.
+        }
+    };
+    h.Warning = [this](const QString& Text) {
+        if (FHelper) FHelper->Prompt(QString(), Text, pbOK, TPromptType::Warning);
+    };
+    h.Confirm = [this](const QString& Text) {
+        return FHelper && FHelper->Prompt(QString(), Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
+    };
+    h.ChooseArchive = [this](const QString& Folder) {
+        return QFileDialog::getOpenFileName(FAddons ? static_cast<QWidget*>(FAddons) : this, QString(), Folder,
+                                            QStringLiteral("Extension files (*.zip)"));
+    };
+    h.Today = [] { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); };
+    TAddonForm form(std::move(h), this);
+    FAddons = &form;
+    form.SetDefaultPage(InitPage);
+    try {
+        ExecDialog(form);
+    } catch (...) {
+        FAddons = nullptr;
+        throw;
+    }
+    FAddons = nullptr;
+    FillDictionaryMenu();
+    if (auto* spell = ToolBar ? ToolBar->findChild<QToolButton*>(QStringLiteral("tbSpellCheck")) : nullptr;
+        spell && !spell->text().isEmpty() && ElPopupMenuSpell)
+        for (QAction* a : ElPopupMenuSpell->actions())
+            if (a->isCheckable()) a->setChecked(a->text() == spell->text());
+}
+
+void TMainForm::SetupAddonsManager() {
+    OnOpenAddonsPage = [this](int Page) { OpenAddonsManager(Page); };
+    if (TQvAction* a = FindAction(QStringLiteral("OpenAddonsAction"))) {
+        a->Category = QStringLiteral("Environment");
+        a->OnExecute = [this] { OpenAddonsManager(0); };
+        a->setEnabled(true);
+    }
+    if (FDocuments) FDocuments->Syntax().OnAddonsRequested = [this] { OpenAddonsManager(1); };
 }
