@@ -401,7 +401,11 @@ void TMainForm::OpenAddonsManager(int InitPage) {
 
 void TMainForm::SetupAddonsManager() {
     OnOpenAddonsPage = [this](int Page) { OpenAddonsManager(Page); };
-    if (TQvAction* a = FindAction(QStringLiteral("OpenAddonsAction"))) {
+    // The command may come before the menu table names it; the table then binds its entry to this one.
+    TQvAction* a = FindAction(QStringLiteral("OpenAddonsAction"));
+    if (!a && FActionList)
+        a = FActionList->Add(QStringLiteral("OpenAddonsAction"), QStringLiteral("Environment"), QStringLiteral("Add-ons..."), QKeySequence(), {});
+    if (a) {
         a->Category = QStringLiteral("Environment");
         a->OnExecute = [this] { OpenAddonsManager(0); };
         a->setEnabled(true);
