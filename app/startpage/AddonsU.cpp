@@ -105,7 +105,9 @@ public:
         P->setFont(Option.font);
         P->setPen(grey);
         const QString upper = FPage == 1 ? key("VersionString") : e.Display;
-        const QString lower = FPage == 1 ? key("Author") : key("VersionString") + QStringLiteral(" - ") + key("Author");
+        const QString version = key("VersionString"), author = key("Author");
+        const QString lower = FPage == 1 ? author
+                                         : version.isEmpty() || author.isEmpty() ? version + author : version + QStringLiteral(" - ") + author;
         P->drawText(QRect(second, area.top(), area.right() - second, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, upper);
         P->drawText(QRect(second, area.top() + area.height() / 2, area.right() - second, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, lower);
         P->restore();

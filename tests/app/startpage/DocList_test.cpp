@@ -190,7 +190,9 @@ TEST(DocList, ContextMenuTableByRowsSelected) {
             EXPECT_EQ(a->isVisible(), c.OneDocument) << at.toStdString() << " " << a->text().toStdString();
         EXPECT_EQ(f.tabAddToProject->isVisible(), c.AddToProject) << at.toStdString();
         // Add to project with one document needs an open project.
-        if (c.Rows > 0 && c.Selected <= 1) EXPECT_FALSE(f.tabAddToProject->isEnabled());
+        if (c.Rows > 0 && c.Selected <= 1) {
+            EXPECT_FALSE(f.tabAddToProject->isEnabled());
+        }
     }
     Group g;
     g.Add("/d/a.txt");

@@ -1,0 +1,203 @@
+// The add-on manager window on a data folder the test builds: the pages and the enabling rules, activating a
+// highlighter (the settings written, an extension another highlighter owned moving over, an empty list) and
+// deactivating it, the "+", "-" and Enter rules of the extension editor, the language switch and the removal of
+// the active user-defined language, enabling, importing and removing an extension.
+#include "app/startpage/AddonsU.h"
+
+#include "common/MemIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace AddonFormTest {
+
+void Put(const QString& Path, const QByteArray& Data) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Data);
+}
+
+QByteArray Utf16(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
+struct Manager {
+    QTemporaryDir Dir;
+    std::unique_ptr<TMemIniFileW> Ini;
+    QStringList Log;
+    QString Archive;
+    std::unique_ptr<TAddonForm> Form;
+    explicit Manager(const QString& Settings) {
+        Put(Dir.filePath("s.ini"), Settings.toUtf8());
+        Ini = std::make_unique<TMemIniFileW>(Dir.filePath("s.ini"), 65001);
+        Put(Dir.filePath("Syntax/cpp.syx"), "[StandardExtensions]\ndefault=cpp|h\n");
+        Put(Dir.filePath("Syntax/plain.syx"), "[Options]\n");
+        Put(Dir.filePath("Syntax/User defined/cpp.syx"), "[StandardExtensions]\ndefault=cpp|h\n");
+        Put(Dir.filePath("Language/deu.ini"), "[Menu]\n");
+        Put(Dir.filePath("Language/eng.ini"), "[Menu]\n");
+        Put(Dir.filePath("Language/User defined/fra.ini"), "[Menu]\n");
+    }
+    TAddonForm& Open(int Page) {
+        TAddonHost h;
+        h.Settings = Ini.get();
+        h.DataFolder = Dir.path();
+        h.StandardExtensions = [](const QString& File) {
+            return File.endsWith("cpp.syx") ? QStringLiteral(".cpp|.h") : QString();
+        };
+        h.SyntaxListChanged = [this] { Log << "menus"; };
+        h.ReloadLanguage = [this](bool Force) { Log << (Force ? "reload forced" : "reload"); };
+        h.Warning = [this](const QString& T) { Log << "warning " + T; };
+        h.Confirm = [](const QString&) { return true; };
+        h.ChooseArchive = [this](const QString&) { return Archive; };
+        h.Today = [] { return QStringLiteral("19.12.26"); };
+        h.Text = [](const QString& S, const QString& K, const QString& D) {
+            return S == u"Messages" ? S + u' ' + K : D;
+        };
+        Form = std::make_unique<TAddonForm>(std::move(h));
+        Form->SetDefaultPage(Page);
+        Form->show();
+        return *Form;
+    }
+    QString S(const char* Section, const char* Key) { return Ini->ReadString(QLatin1String(Section), QLatin1String(Key), QStringLiteral("<none>")); }
+    QString V(const char* Section, const char* Key) { return Ini->ReadString(QLatin1String(Section), QLatin1String(Key), QString()); }
+    QStringList Rows(QListWidget* L) {
+        QStringList r;
+        for (int i = 0; i < L->count(); ++i) r << L->item(i)->text();
+        return r;
+    }
+};
+
+int RowOf(const TAddonForm& F, int Page, const QString& Base, AddonLists::TOrigin Origin) {
+    for (int i = 0; i < F.Entries(Page).size(); ++i)
+        if (F.Entries(Page)[i].BaseName == Base && F.Entries(Page)[i].Origin == Origin) return i;
+    return -1;
+}
+
+TEST(AddonForm, ActivationMovesExtensionsAndDeactivationClears) {
+    Manager m("[Syntaxlist]\nList=\n[FileExt]\n.h=plain\n[plain]\nExt=.h|.p\n");
+    TAddonForm& f = m.Open(1);
+    EXPECT_EQ(f.ElPageControl1->currentIndex(), 1);
+    EXPECT_TRUE(f.GlyphBtnHighlighters->isChecked());
+    // The hidden copy of cpp: greyed, its editor disabled.
+    f.ListBox3->setCurrentRow(RowOf(f, 1, "cpp", AddonLists::TOrigin::Hidden));
+    EXPECT_FALSE(f.txtExtensions->isEnabled());
+    f.ListBox3->setCurrentRow(RowOf(f, 1, "cpp", AddonLists::TOrigin::UserDefined));
+    EXPECT_TRUE(f.txtExtensions->isEnabled());
+    f.ActivateSyntax();
+    EXPECT_EQ(m.S("Syntaxlist", "List"), "cpp|");
+    EXPECT_EQ(m.S("Syntaxlist", "Count"), "1");
+    EXPECT_EQ(m.S("cpp", "Ext"), ".cpp|.h");
+    EXPECT_EQ(m.S("cpp", "File"), "cpp.syx");
+    EXPECT_EQ(m.S("cpp", "Theme"), "Theme_Default");
+    EXPECT_EQ(m.S("cpp Gutter", "ThemeColorStyle"), "1");
+    EXPECT_EQ(m.S("FileExt", ".h"), "cpp");
+    EXPECT_EQ(m.S("plain", "Ext"), ".p|");  // .h moved over
+    EXPECT_EQ(m.Log, QStringList{"menus"});
+    TMemIniFileW list(m.Dir.filePath("Syntax/_list.ver"), 1200);
+    EXPECT_EQ(list.ReadString("cpp", "Extensions", ""), ".cpp|.h|");
+
+    f.DeactivateSyntax();
+    EXPECT_EQ(m.S("FileExt", ".h"), "<none>");
+    EXPECT_EQ(m.S("cpp", "File"), "<none>");
+    EXPECT_EQ(m.V("Syntaxlist", "List"), "");
+    EXPECT_EQ(m.S("Syntaxlist", "Count"), "0");
+    EXPECT_EQ(f.ExtensionsListBox->count(), 0);
+}
+
+TEST(AddonForm, ExtensionEditorRules) {
+    Manager m("[Syntaxlist]\nList=plain|\n[plain]\nExt=.p\n");
+    TAddonForm& f = m.Open(1);
+    f.ListBox3->setCurrentRow(RowOf(f, 1, "plain", AddonLists::TOrigin::Shipped));
+    EXPECT_EQ(m.Rows(f.ExtensionsListBox), QStringList{".p"});
+    struct Case {
+        const char* Typed;
+        bool Enter;
+        const char* Added;    // empty: nothing added
+        const char* Warning;  // the message shown, if any
+    } cases[] = {{"x", false, "", ""},        {"qq", false, ".qq", ""},  {"qq", true, "", ""},
+                 {".c", true, ".c", ""},      {".TXT", false, "", "warning Messages 177"},
+                 {"nfo", false, "", "warning Messages 178"}};
+    for (const Case& c : cases) {
+        const int before = f.ExtensionsListBox->count();
+        m.Log.clear();
+        f.txtExtensions->setText(QLatin1String(c.Typed));
+        if (c.Enter) QTest::keyClick(f.txtExtensions, Qt::Key_Return);
+        else f.btnAddExtension->click();
+        if (*c.Added) {
+            ASSERT_EQ(f.ExtensionsListBox->count(), before + 1) << c.Typed;
+            EXPECT_EQ(f.ExtensionsListBox->item(before)->text(), QLatin1String(c.Added));
+        } else {
+            EXPECT_EQ(f.ExtensionsListBox->count(), before) << c.Typed;
+        }
+        EXPECT_EQ(m.Log.join(""), QLatin1String(c.Warning)) << c.Typed;
+    }
+    EXPECT_EQ(m.S("plain", "Ext"), ".p|.qq|.c");  // an active highlighter stores every change
+    EXPECT_EQ(m.S("FileExt", ".qq"), "plain");
+    f.ExtensionsListBox->setCurrentRow(1);
+    f.btnDeleteExtension->click();
+    EXPECT_EQ(m.S("plain", "Ext"), ".p|.c");
+    EXPECT_EQ(m.S("FileExt", ".qq"), "<none>");
+}
+
+TEST(AddonForm, LanguageSwitchAndRemovingTheActiveUserDefinedOne) {
+    Manager m("[Customize]\nLanguage=fra.ini\n");
+    TAddonForm& f = m.Open(2);
+    const int deu = RowOf(f, 2, "deu", AddonLists::TOrigin::Shipped);
+    f.ListBox4->setCurrentRow(deu);
+    EXPECT_TRUE(f.btnLanguageRemove->isEnabled());
+    f.SwitchLanguage();
+    EXPECT_EQ(m.S("Customize", "Language"), "deu.ini");
+    EXPECT_EQ(m.Log, QStringList{"reload"});
+    EXPECT_FALSE(f.btnLanguageRemove->isEnabled()) << "the active shipped language stays";
+    f.ListBox4->setCurrentRow(RowOf(f, 2, "fra", AddonLists::TOrigin::UserDefined));
+    f.SwitchLanguage();
+    m.Log.clear();
+    ASSERT_TRUE(f.btnLanguageRemove->isEnabled());
+    f.btnLanguageRemove->click();
+    EXPECT_FALSE(QFile::exists(m.Dir.filePath("Language/User defined/fra.ini")));
+    EXPECT_EQ(m.Log, QStringList{"reload forced"});
+    EXPECT_EQ(RowOf(f, 2, "fra", AddonLists::TOrigin::UserDefined), -1);
+}
+
+TEST(AddonForm, ExtensionsEnableImportAndRemove) {
+    if (QStandardPaths::findExecutable("zip").isEmpty()) GTEST_SKIP() << "no zip program";
+    Manager m("[Extensionlist]\nList=\n");
+    QTemporaryDir src;
+    Put(src.filePath("tool/tool.js"), "// script");
+    Put(src.filePath("tool/info.ini"), Utf16("[tool]\r\nName=The Tool\r\nFile=tool.js\r\nAuthor=Me\r\n"));
+    m.Archive = src.filePath("tool.zip");
+    QProcess zip;
+    zip.setWorkingDirectory(src.path());
+    zip.start("zip", {"-r", "-q", "tool.zip", "tool"});
+    ASSERT_TRUE(zip.waitForFinished(10000));
+    TAddonForm& f = m.Open(3);
+    f.btnImportExtension->click();
+    ASSERT_EQ(f.Entries(3).size(), 1);
+    EXPECT_EQ(f.Entries(3)[0].Display, "The Tool");
+    EXPECT_FALSE(f.Entries(3)[0].Checked);
+    EXPECT_EQ(m.V("Extensionlist", "List"), "");
+    f.ListBoxExtensions->setCurrentRow(0);
+    f.ToggleExtension();
+    EXPECT_EQ(m.S("Extensionlist", "List"), "tool\\tool.js|");
+    EXPECT_TRUE(f.Entries(3)[0].Checked);
+    f.btnRemoveExtension->click();
+    EXPECT_EQ(m.V("Extensionlist", "List"), "");
+    EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Extensions/tool")));
+    EXPECT_TRUE(f.Entries(3).isEmpty());
+}
+
+}  // namespace AddonFormTest
