@@ -382,6 +382,9 @@ void TMainForm::OpenAddonsManager(int InitPage) {
                                             QStringLiteral("Extension files (*.zip)"));
     };
     h.Today = [] { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); };
+    h.Information = [this](const QString& Text) {
+        if (FHelper) FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information);
+    };
     TAddonForm form(std::move(h), this);
     FAddons = &form;
     form.SetDefaultPage(InitPage);

@@ -1,9 +1,14 @@
 #include "AddonsU.h"
 
+#include "DownloadURL.h"
 #include "RecentItemPaint.h"
 #include "common/MemIni.h"
 
 #include <QButtonGroup>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,8 +164,6 @@ TAddonForm::TAddonForm(TAddonHost Host, QWidget* Parent) : QDialog(Parent), FHos
     sideLayout->addStretch(1);
     btnCheckForUpdatesOnline = new QPushButton(QStringLiteral("Extensions"), side);
     btnCheckForUpdatesOnline->setObjectName(QStringLiteral("btnCheckForUpdatesOnline"));
-    // The online check and its downloads are not wired to this window yet.
-    btnCheckForUpdatesOnline->setEnabled(false);
     sideLayout->addWidget(btnCheckForUpdatesOnline);
     body->addWidget(side);
     ElPageControl1 = new QStackedWidget(this);
@@ -263,6 +266,7 @@ TAddonForm::TAddonForm(TAddonHost Host, QWidget* Parent) : QDialog(Parent), FHos
 
     connect(FPageButtons, &QButtonGroup::idClicked, this, [this](int Id) { ShowPage(Id); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCheckForUpdatesOnline, &QPushButton::clicked, this, [this] { CheckForUpdatesOnline(); });
     connect(btnRemoveSpell, &QPushButton::clicked, this, [this] { RemoveDictionary(); });
     connect(btnAddExtension, &QPushButton::clicked, this, [this] { AddExtension(false); });
     connect(btnDeleteExtension, &QPushButton::clicked, this, [this] { DeleteExtension(); });
@@ -660,4 +664,119 @@ bool TAddonForm::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     return QDialog::eventFilter(Watched, Event);
+}
+
+// ---- the online check
+
+QString TAddonForm::ServerAddress() const {
+    QString base = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("AddonServer"), QString()).trimmed()
+                                  : QString();
+    if (base.isEmpty()) base = QStringLiteral("https://quillon.example.org/addons");
+    while (base.endsWith(u'/')) base.chop(1);
+    return base;
+}
+
+bool TAddonForm::RunDownload(const QStringList& Lines) {
+    if (FHost.RunDownload) return FHost.RunDownload(Lines);
+    auto* t = new TDownloadURLThread(this);
+    t->DownloadFiles = Lines;
+    if (FHost.Settings) t->CAFile = FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("CAFile"), QString()).trimmed();
+    QProgressDialog progress(this);
+    progress.setWindowTitle(windowTitle());
+    progress.setCancelButtonText(T(QStringLiteral("Buttons"), QStringLiteral("107"), QStringLiteral("Abort")));
+    progress.setMinimumDuration(0);
+    progress.setRange(0, 0);
+    bool aborted = false, ended = false;
+    QEventLoop loop;
+    t->OnFile = [&progress](const QString& Name) { progress.setLabelText(Name); };
+    t->OnProgress = [&progress](qint64, qint64 Stop, qint64 Pos, int, int) {
+        if (Stop > 0) {
+            progress.setRange(0, 1000);
+            progress.setValue(int(std::min<qint64>(1000, Pos * 1000 / Stop)));
+        }
+    };
+    t->OnTerminate = [&](TDownloadURLThread*) {
+        ended = true;
+        loop.quit();
+    };
+    connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        // Abort stops the request at once; the worker then ends on its own.
+        aborted = true;
+        t->Detach();
+        loop.quit();
+    });
+    t->start();
+    progress.show();
+    if (!ended) loop.exec();
+    return !aborted;
+}
+
+void TAddonForm::CheckForUpdatesOnline() {
+    const int page = Page();
+    const auto kind = TAddonKind(page);
+    const QString temp = FHost.DataFolder + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    const QString list = temp + QStringLiteral("/_list.ini"), sig = list + QStringLiteral(".sig");
+    // An old copy must never stand for a list that failed to arrive, nor an old signature vouch for a new one.
+    QFile::remove(list);
+    QFile::remove(sig);
+    const QString base = ServerAddress();
+    if (QUrl(base).scheme().toLower() != u"https") {
+        if (FHost.Warning) FHost.Warning(QStringLiteral("[Customize] AddonServer: ") + base);
+        return;
+    }
+    const QString folder = base + u'/' + RemoteFolder(kind) + u'/';
+    if (!RunDownload({folder + QStringLiteral("_list.ver=") + list, folder + QStringLiteral("_list.ver.sig=") + sig})) return;
+    if (!QFileInfo::exists(list)) return;
+    const QString key = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("UpdatePublicKey"), QString()) : QString();
+    const TListTrust trust = VerifyList(list, sig, key);
+    std::unique_ptr<TMemIniFileW> remote = OpenVersionList(list);
+    const QString local = page == 0 ? FSpellFolder : page == 1 ? FSyntaxFolder : page == 2 ? FLanguageFolder : FExtensionsFolder;
+    std::unique_ptr<TMemIniFileW> localList = OpenVersionList(local + QStringLiteral("/_list.ver"));
+    QList<TInstalledDictionary> dictionaries;
+    for (const TAddonEntry& e : FEntries[0]) dictionaries << TInstalledDictionary{e.BaseName, e.Display};
+    const QList<TCandidate> candidates = Candidates(kind, *remote, *localList, local, temp, dictionaries);
+    const QString a = QStringLiteral("Addons");
+    if (candidates.isEmpty()) {
+        if (FHost.Information) FHost.Information(T(a, QStringLiteral("070"), QStringLiteral("No new or updated add-ons were found.")));
+        return;
+    }
+    QString text = T(a, QStringLiteral("068"), QStringLiteral("New or updated add-ons are available:")) + QStringLiteral("\r\n\r\n");
+    QStringList lines;
+    for (const TCandidate& c : candidates) {
+        text += c.MessageLine + QStringLiteral("\r\n");
+        for (int i = 0; i < c.RemoteFiles.size(); ++i) {
+            QDir().mkpath(QFileInfo(c.TempFiles[i]).path());
+            QFile::remove(c.TempFiles[i]);
+            lines << base + c.RemoteFiles[i] + u'=' + c.TempFiles[i];
+        }
+    }
+    text += QStringLiteral("\r\n") + T(a, QStringLiteral("069"), QStringLiteral("Do you want to download and install them?"));
+    if (FHost.Confirm && !FHost.Confirm(text)) return;
+    QListWidget* lists[4] = {ListBox2, ListBox3, ListBox4, ListBoxExtensions};
+    const int row = lists[page]->currentRow();
+    const bool completed = RunDownload(lines);
+    QStringList failed;
+    if (completed) {
+        for (const TInstallOutcome& o : InstallDownloaded(kind, trust, *remote, *localList, candidates))
+            if (!o.Installed) failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(a, o.ReasonKey, o.Error));
+        try {
+            localList->UpdateFile();
+        } catch (const std::exception& e) {
+            failed << QString::fromUtf8(e.what());
+        }
+    } else {
+        // Aborted: nothing of the run is recorded; what arrived waits in the temporary folder no longer.
+        for (const TCandidate& c : candidates)
+            for (const QString& f : c.TempFiles) QFile::remove(f);
+    }
+    switch (page) {
+    case 0: FillDictionaryList(); btnRemoveSpell->setEnabled(false); break;
+    case 1: FillSyntaxList(); break;
+    case 2: FillLanguageList(); break;
+    default: FillExtensionList(); break;
+    }
+    if (row >= 0 && row < lists[page]->count()) lists[page]->setCurrentRow(row);
+    SelectionRules(page);
+    if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
 }

@@ -39,6 +39,10 @@ struct TAddonHost {
     // The archive to import; empty when cancelled.
     std::function<QString(const QString& Folder)> ChooseArchive;
     std::function<QString()> Today;
+    std::function<void(const QString& Text)> Information;
+    // Runs one download (lines "URL=local file") with a progress dialog whose Abort stops it at once; false when
+    // the user aborted. Unset: the window's own progress dialog.
+    std::function<bool(const QStringList& Lines)> RunDownload;
 };
 
 class TAddonForm : public QDialog {
@@ -67,6 +71,12 @@ public:
     void ImportExtension();
     void ToggleExtension();
     void RemoveExtension();
+    // The online check of the shown page's kind: the server's list fetched and verified, the newer and missing
+    // add-ons offered, downloaded, checked and installed; only what arrived and passed is recorded.
+    void CheckForUpdatesOnline();
+    // [Customize] AddonServer (https), without a trailing "/".
+    QString ServerAddress() const;
+    bool RunDownload(const QStringList& Lines);
 
     QStringList SyntaxActive() const { return FSyntaxActiveList; }
     QStringList ExtensionActive() const { return FExtensionActiveList; }

@@ -4,6 +4,8 @@
 // the active user-defined language, enabling, importing and removing an extension.
 #include "app/startpage/AddonsU.h"
 
+#include "HttpsTestServer.h"
+#include "app/startpage/UpdateCheck.h"
 #include "common/MemIni.h"
 
 #include <QDir>
@@ -64,6 +66,7 @@ struct Manager {
         h.Confirm = [](const QString&) { return true; };
         h.ChooseArchive = [this](const QString&) { return Archive; };
         h.Today = [] { return QStringLiteral("19.12.26"); };
+        h.Information = [this](const QString&) { Log << "information"; };
         h.Text = [](const QString& S, const QString& K, const QString& D) {
             return S == u"Messages" ? S + u' ' + K : D;
         };
@@ -198,6 +201,105 @@ TEST(AddonForm, ExtensionsEnableImportAndRemove) {
     EXPECT_EQ(m.V("Extensionlist", "List"), "");
     EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Extensions/tool")));
     EXPECT_TRUE(f.Entries(3).isEmpty());
+}
+
+// The online check through the window against the HTTPS test server: the list signed with the configured key.
+struct AddonFormOnline : ::testing::Test {
+    QvHttpsServer& S = QvHttpsServer::Get();
+    QString Key;
+    void SetUp() override {
+        if (!S.SkipReason().isEmpty()) GTEST_SKIP() << S.SkipReason().toStdString();
+        Key = S.MakeSigningKey();
+        if (Key.isEmpty()) GTEST_SKIP() << "openssl cannot make Ed25519 keys";
+    }
+    QString Settings() const {
+        return QStringLiteral("[Customize]\nAddonServer=%1/addons\nCAFile=%2\nUpdatePublicKey=%3\nLanguage=eng.ini\n")
+            .arg(S.BaseUrl(), S.CaFile(), Key);
+    }
+    // Publishes folder/_list.ver with Sections (name -> keys), each file's hash, and the signature.
+    void Publish(const QString& Folder, const QMap<QString, QMap<QString, QString>>& Sections, const QMap<QString, QByteArray>& Files,
+                 const QMap<QString, QByteArray>& Served) {
+        QTemporaryDir tmp;
+        TMemIniFileW list(tmp.filePath("_list.ver"), 1200);
+        for (auto it = Sections.begin(); it != Sections.end(); ++it) {
+            for (auto k = it.value().begin(); k != it.value().end(); ++k) list.WriteString(it.key(), k.key(), k.value());
+            QString hashes;
+            for (auto f = Files.begin(); f != Files.end(); ++f)
+                if (f.key().startsWith(it.key() + u'.')) {
+                    Put(tmp.filePath(f.key()), f.value());
+                    hashes += f.key() + u':' + QString::fromLatin1(UpdateCheck::FileSha256(tmp.filePath(f.key())).toHex()) + u'|';
+                }
+            list.WriteString(it.key(), "SHA256", hashes);
+        }
+        list.UpdateFile();
+        QFile l(tmp.filePath("_list.ver"));
+        l.open(QIODevice::ReadOnly);
+        const QString served = S.WriteFile("addons/" + Folder + "/_list.ver", l.readAll());
+        S.WriteFile("addons/" + Folder + "/_list.ver.sig", S.SignFileDigest(served).toLatin1());
+        for (auto f = Served.begin(); f != Served.end(); ++f) S.WriteFile("addons/" + Folder + "/" + f.key(), f.value());
+    }
+};
+
+TEST_F(AddonFormOnline, LanguagesCheckInstallsANewerAndANewLanguage) {
+    Manager m(Settings());
+    {
+        TMemIniFileW local(m.Dir.filePath("Language/_list.ver"), 1200);
+        local.WriteString("deu", "Version", "2");
+        local.UpdateFile();
+    }
+    const QByteArray deu = "[Menu]\r\nm00=&Datei\r\n", fra = "[Menu]\r\nm00=&Fichier\r\n";
+    Publish("language", {{"deu", {{"Name", "Deutsch"}, {"Version", "3"}, {"Author", "Team"}}}, {"fra", {{"Name", "Fran\u00e7ais"}, {"Version", "1"}}}},
+            {{"deu.ini", deu}, {"fra.ini", fra}}, {{"deu.ini", deu}, {"fra.ini", fra}});
+    TAddonForm& g = m.Open(2);
+    g.CheckForUpdatesOnline();  // the question is answered Yes
+    QFile d(m.Dir.filePath("Language/deu.ini")), r(m.Dir.filePath("Language/fra.ini"));
+    ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+    EXPECT_EQ(d.readAll(), deu);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    EXPECT_EQ(r.readAll(), fra);
+    TMemIniFileW local(m.Dir.filePath("Language/_list.ver"), 1200);
+    EXPECT_EQ(local.ReadString("deu", "Version", ""), "3");
+    EXPECT_EQ(local.ReadString("fra", "Name", ""), "Fran\u00e7ais");
+    // Downloads land in the parent folder: the user-defined fra keeps hiding the downloaded one.
+    EXPECT_NE(RowOf(g, 2, "fra", AddonLists::TOrigin::Hidden), -1);
+    EXPECT_TRUE(m.Log.filter("warning").isEmpty()) << m.Log.join("\n").toStdString();
+    // Nothing newer now: the window says so.
+    m.Log.clear();
+    g.CheckForUpdatesOnline();
+    EXPECT_EQ(m.Log, QStringList{"information"});
+}
+
+TEST_F(AddonFormOnline, TamperedExtensionArchiveInstallsNothingAndSaysWhy) {
+    if (QStandardPaths::findExecutable("zip").isEmpty()) GTEST_SKIP() << "no zip program";
+    Manager m(Settings());
+    QTemporaryDir src;
+    auto zipOf = [&src](const QByteArray& Script) {
+        Put(src.filePath("Tidy/tidy.js"), Script);
+        Put(src.filePath("Tidy/info.ini"), Utf16("[Tidy]\r\nName=Tidy\r\nFile=tidy.js\r\n"));
+        QFile::remove(src.filePath("Tidy.zip"));
+        QProcess zip;
+        zip.setWorkingDirectory(src.path());
+        zip.start("zip", {"-r", "-q", "Tidy.zip", "Tidy"});
+        zip.waitForFinished(10000);
+        QFile z(src.filePath("Tidy.zip"));
+        z.open(QIODevice::ReadOnly);
+        return z.readAll();
+    };
+    const QByteArray good = zipOf("// tidy\n"), bad = zipOf("steal()\n");
+    Publish("extensions", {{"Tidy", {{"Name", "Tidy"}, {"File", "tidy.js"}, {"Version", "1"}}}}, {{"Tidy.zip", good}}, {{"Tidy.zip", bad}});
+    TAddonForm& f = m.Open(3);
+    f.CheckForUpdatesOnline();
+    EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Extensions/Tidy")));
+    ASSERT_EQ(m.Log.filter("warning").size(), 1) << m.Log.join("\n").toStdString();
+    EXPECT_TRUE(m.Log.filter("warning").first().startsWith("warning Tidy: "));
+    TMemIniFileW local(m.Dir.filePath("Extensions/_list.ver"), 1200);
+    EXPECT_FALSE(local.SectionExists("Tidy")) << "a failed add-on is offered again";
+    // The matching archive installs.
+    S.WriteFile("addons/extensions/Tidy.zip", good);
+    m.Log.clear();
+    f.CheckForUpdatesOnline();
+    EXPECT_TRUE(QFileInfo::exists(m.Dir.filePath("Extensions/Tidy/tidy.js")));
+    EXPECT_NE(RowOf(f, 3, "Tidy", AddonLists::TOrigin::Shipped), -1);
 }
 
 }  // namespace AddonFormTest
