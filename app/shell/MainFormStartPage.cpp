@@ -382,6 +382,8 @@ void TMainForm::OpenAddonsManager(int InitPage) {
                                             QStringLiteral("Extension files (*.zip)"));
     };
     h.Today = [] { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); };
+    h.OpenUrl = [this](const QString& Url) { OpenWithDesktop(Url); };
+    h.ExecDialog = [this](QDialog& D) { return ExecDialog(D); };
     h.Information = [this](const QString& Text) {
         if (FHelper) FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information);
     };

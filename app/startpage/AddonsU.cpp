@@ -1,5 +1,7 @@
 #include "AddonsU.h"
 
+#include "AddonArchive.h"
+#include "AddonDownloadU.h"
 #include "DownloadURL.h"
 #include "RecentItemPaint.h"
 #include "common/MemIni.h"
@@ -198,8 +200,6 @@ TAddonForm::TAddonForm(TAddonHost Host, QWidget* Parent) : QDialog(Parent), FHos
     btnRemoveSpell->setEnabled(false);
     btnDownloadSpell1 = button("btnDownloadSpell1", "Extensions");
     btnDownloadSpell2 = button("btnDownloadSpell2", "Extensions");
-    btnDownloadSpell1->setEnabled(false);
-    btnDownloadSpell2->setEnabled(false);
     {
         auto* r = new QVBoxLayout;
         r->addWidget(btnRemoveSpell);
@@ -267,6 +267,10 @@ TAddonForm::TAddonForm(TAddonHost Host, QWidget* Parent) : QDialog(Parent), FHos
     connect(FPageButtons, &QButtonGroup::idClicked, this, [this](int Id) { ShowPage(Id); });
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCheckForUpdatesOnline, &QPushButton::clicked, this, [this] { CheckForUpdatesOnline(); });
+    connect(btnDownloadSpell1, &QPushButton::clicked, this, [this] { ChooseDictionaries(); });
+    connect(btnDownloadSpell2, &QPushButton::clicked, this, [this] {
+        if (FHost.OpenUrl) FHost.OpenUrl(ServerAddress() + QStringLiteral("/Spell/index.html"));
+    });
     connect(btnRemoveSpell, &QPushButton::clicked, this, [this] { RemoveDictionary(); });
     connect(btnAddExtension, &QPushButton::clicked, this, [this] { AddExtension(false); });
     connect(btnDeleteExtension, &QPushButton::clicked, this, [this] { DeleteExtension(); });
@@ -715,22 +719,10 @@ void TAddonForm::CheckForUpdatesOnline() {
     const int page = Page();
     const auto kind = TAddonKind(page);
     const QString temp = FHost.DataFolder + QStringLiteral("/temp");
-    QDir().mkpath(temp);
-    const QString list = temp + QStringLiteral("/_list.ini"), sig = list + QStringLiteral(".sig");
-    // An old copy must never stand for a list that failed to arrive, nor an old signature vouch for a new one.
-    QFile::remove(list);
-    QFile::remove(sig);
     const QString base = ServerAddress();
-    if (QUrl(base).scheme().toLower() != u"https") {
-        if (FHost.Warning) FHost.Warning(QStringLiteral("[Customize] AddonServer: ") + base);
-        return;
-    }
-    const QString folder = base + u'/' + RemoteFolder(kind) + u'/';
-    if (!RunDownload({folder + QStringLiteral("_list.ver=") + list, folder + QStringLiteral("_list.ver.sig=") + sig})) return;
-    if (!QFileInfo::exists(list)) return;
-    const QString key = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("UpdatePublicKey"), QString()) : QString();
-    const TListTrust trust = VerifyList(list, sig, key);
-    std::unique_ptr<TMemIniFileW> remote = OpenVersionList(list);
+    TListTrust trust = TListTrust::NoList;
+    std::unique_ptr<TMemIniFileW> remote = FetchRemoteList(kind, trust);
+    if (!remote) return;
     const QString local = page == 0 ? FSpellFolder : page == 1 ? FSyntaxFolder : page == 2 ? FLanguageFolder : FExtensionsFolder;
     std::unique_ptr<TMemIniFileW> localList = OpenVersionList(local + QStringLiteral("/_list.ver"));
     QList<TInstalledDictionary> dictionaries;
@@ -770,13 +762,90 @@ void TAddonForm::CheckForUpdatesOnline() {
         for (const TCandidate& c : candidates)
             for (const QString& f : c.TempFiles) QFile::remove(f);
     }
-    switch (page) {
-    case 0: FillDictionaryList(); btnRemoveSpell->setEnabled(false); break;
+    RefillAfterDownload(page, row);
+    if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
+}
+
+std::unique_ptr<TMemIniFileW> TAddonForm::FetchRemoteList(TAddonKind Kind, TListTrust& Trust) {
+    const QString temp = FHost.DataFolder + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    const QString list = temp + QStringLiteral("/_list.ini"), sig = list + QStringLiteral(".sig");
+    // An old copy must never stand for a list that failed to arrive, nor an old signature vouch for a new one.
+    QFile::remove(list);
+    QFile::remove(sig);
+    const QString base = ServerAddress();
+    if (QUrl(base).scheme().toLower() != u"https") {
+        if (FHost.Warning) FHost.Warning(QStringLiteral("[Customize] AddonServer: ") + base);
+        return nullptr;
+    }
+    const QString folder = base + u'/' + RemoteFolder(Kind) + u'/';
+    if (!RunDownload({folder + QStringLiteral("_list.ver=") + list, folder + QStringLiteral("_list.ver.sig=") + sig})) return nullptr;
+    if (!QFileInfo::exists(list)) return nullptr;
+    const QString key = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("UpdatePublicKey"), QString()) : QString();
+    Trust = VerifyList(list, sig, key);
+    return OpenVersionList(list);
+}
+
+void TAddonForm::RefillAfterDownload(int Page, int Row) {
+    QListWidget* lists[4] = {ListBox2, ListBox3, ListBox4, ListBoxExtensions};
+    switch (Page) {
+    case 0:
+        FillDictionaryList();
+        btnRemoveSpell->setEnabled(false);
+        break;
     case 1: FillSyntaxList(); break;
     case 2: FillLanguageList(); break;
     default: FillExtensionList(); break;
     }
-    if (row >= 0 && row < lists[page]->count()) lists[page]->setCurrentRow(row);
-    SelectionRules(page);
+    if (Row >= 0 && Row < lists[Page]->count()) lists[Page]->setCurrentRow(Row);
+    SelectionRules(Page);
+}
+
+void TAddonForm::ChooseDictionaries() {
+    TListTrust trust = TListTrust::NoList;
+    std::unique_ptr<TMemIniFileW> remote = FetchRemoteList(TAddonKind::Dictionaries, trust);
+    if (!remote) return;
+    TAddonDownloadForm chooser(FHost.Settings, FHost.Text, this);
+    TElWideStringList sections;
+    remote->ReadSections(sections);
+    QStringList names;
+    for (std::int64_t i = 0; i < sections.Count(); ++i)
+        if (AddonArchive::IsPlainFolderName(sections.Strings(i))) names << sections.Strings(i);
+    chooser.Fill(names, [&remote](const QString& S) { return remote->ReadString(S, QStringLiteral("Name"), QString()); });
+    const int result = FHost.ExecDialog ? FHost.ExecDialog(chooser) : chooser.exec();
+    if (result != QDialog::Accepted) return;
+    const int row = ListBox2->currentRow();
+    const QString temp = FHost.DataFolder + QStringLiteral("/temp"), base = ServerAddress();
+    QList<TCandidate> candidates;
+    QStringList lines;
+    for (const QString& s : chooser.Checked()) {
+        TCandidate c;
+        c.Section = s;
+        for (const char* ext : {".aff", ".dic"}) {
+            c.RemoteFiles << QStringLiteral("/Spell/") + s + QLatin1String(ext);
+            c.LocalFiles << FSpellFolder + u'/' + s + QLatin1String(ext);
+            c.TempFiles << temp + u'/' + s + QLatin1String(ext);
+            QFile::remove(c.TempFiles.last());
+            lines << base + c.RemoteFiles.last() + u'=' + c.TempFiles.last();
+        }
+        candidates << c;
+    }
+    QDir().mkpath(FSpellFolder);
+    QStringList failed;
+    if (RunDownload(lines)) {
+        std::unique_ptr<TMemIniFileW> local = OpenVersionList(FSpellFolder + QStringLiteral("/_list.ver"));
+        for (const TInstallOutcome& o : InstallDownloaded(TAddonKind::Dictionaries, trust, *remote, *local, candidates))
+            if (!o.Installed)
+                failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
+        try {
+            local->UpdateFile();
+        } catch (const std::exception& e) {
+            failed << QString::fromUtf8(e.what());
+        }
+    } else {
+        for (const TCandidate& c : candidates)
+            for (const QString& f : c.TempFiles) QFile::remove(f);
+    }
+    RefillAfterDownload(0, row);
     if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
 }

@@ -43,6 +43,9 @@ struct TAddonHost {
     // Runs one download (lines "URL=local file") with a progress dialog whose Abort stops it at once; false when
     // the user aborted. Unset: the window's own progress dialog.
     std::function<bool(const QStringList& Lines)> RunDownload;
+    // The desktop's browser for a web page; modal dialogs run through ExecDialog when set (tests).
+    std::function<void(const QString& Url)> OpenUrl;
+    std::function<int(QDialog& Dialog)> ExecDialog;
 };
 
 class TAddonForm : public QDialog {
@@ -77,6 +80,8 @@ public:
     // [Customize] AddonServer (https), without a trailing "/".
     QString ServerAddress() const;
     bool RunDownload(const QStringList& Lines);
+    // The dictionary chooser: every dictionary of the server's list; the checked ones downloaded and installed.
+    void ChooseDictionaries();
 
     QStringList SyntaxActive() const { return FSyntaxActiveList; }
     QStringList ExtensionActive() const { return FExtensionActiveList; }
@@ -104,6 +109,9 @@ protected:
 
 private:
     friend class TAddonItemDelegate;
+    // Fetches and verifies the server's list of Kind into temp/_list.ini; nullptr when it did not arrive.
+    std::unique_ptr<TMemIniFileW> FetchRemoteList(AddonLists::TAddonKind Kind, AddonLists::TListTrust& Trust);
+    void RefillAfterDownload(int Page, int Row);
     void SelectionRules(int Page);
     const AddonLists::TAddonEntry* Selected(int Page) const;
     TMemIniFile* ListOf(int Page, AddonLists::TOrigin Origin) const;

@@ -2,6 +2,7 @@
 // highlighter (the settings written, an extension another highlighter owned moving over, an empty list) and
 // deactivating it, the "+", "-" and Enter rules of the extension editor, the language switch and the removal of
 // the active user-defined language, enabling, importing and removing an extension.
+#include "app/startpage/AddonDownloadU.h"
 #include "app/startpage/AddonsU.h"
 
 #include "HttpsTestServer.h"
@@ -300,6 +301,39 @@ TEST_F(AddonFormOnline, TamperedExtensionArchiveInstallsNothingAndSaysWhy) {
     f.CheckForUpdatesOnline();
     EXPECT_TRUE(QFileInfo::exists(m.Dir.filePath("Extensions/Tidy/tidy.js")));
     EXPECT_NE(RowOf(f, 3, "Tidy", AddonLists::TOrigin::Shipped), -1);
+}
+
+TEST_F(AddonFormOnline, DictionaryChooserInstallsTheCheckedOnes) {
+    Manager m(Settings());
+    Publish("Spell", {{"de_DE", {{"Name", "Deutsch"}, {"Version", "4"}}}, {"en_GB", {{"Name", "English (UK)"}, {"Version", "2"}}}},
+            {{"de_DE.aff", "SET UTF-8\n"}, {"de_DE.dic", "1\nHaus\n"}, {"en_GB.aff", "SET UTF-8\n"}, {"en_GB.dic", "1\nhouse\n"}},
+            {{"de_DE.aff", "SET UTF-8\n"}, {"de_DE.dic", "1\nHaus\n"}, {"en_GB.aff", "SET UTF-8\n"}, {"en_GB.dic", "1\nhouse\n"}});
+    QStringList offered;
+    // Run the chooser through the host: check the second line and Download.
+    {
+        TAddonHost h;
+        h.Settings = m.Ini.get();
+        h.DataFolder = m.Dir.path();
+        h.Warning = [&m](const QString& T) { m.Log << "warning " + T; };
+        h.ExecDialog = [&offered](QDialog& D) {
+            auto* c = dynamic_cast<TAddonDownloadForm*>(&D);
+            if (!c) return int(QDialog::Rejected);
+            for (int i = 0; i < c->CheckListBox1->count(); ++i) offered << c->CheckListBox1->item(i)->text();
+            c->CheckListBox1->item(1)->setCheckState(Qt::Checked);
+            return int(QDialog::Accepted);
+        };
+        m.Form = std::make_unique<TAddonForm>(std::move(h));
+        m.Form->show();
+    }
+    m.Form->ChooseDictionaries();
+    EXPECT_EQ(offered, (QStringList{"de_DE - Deutsch", "en_GB - English (UK)"}));
+    EXPECT_TRUE(QFileInfo::exists(m.Dir.filePath("Spell/en_GB.dic")));
+    EXPECT_TRUE(QFileInfo::exists(m.Dir.filePath("Spell/en_GB.aff")));
+    EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Spell/de_DE.dic")));
+    EXPECT_EQ(m.Form->Entries(0).size(), 1);
+    TMemIniFileW local(m.Dir.filePath("Spell/_list.ver"), 1200);
+    EXPECT_EQ(local.ReadString("en_GB", "Version", ""), "2");
+    EXPECT_TRUE(m.Log.isEmpty()) << m.Log.join("\n").toStdString();
 }
 
 }  // namespace AddonFormTest
