@@ -699,7 +699,9 @@ bool TAddonForm::RunDownload(const QStringList& Lines) {
             progress.setValue(int(std::min<qint64>(1000, Pos * 1000 / Stop)));
         }
     };
-    t->OnTerminate = [&](TDownloadURLThread*) {
+    FLastErrors.clear();
+    t->OnTerminate = [&](TDownloadURLThread* Sender) {
+        FLastErrors = Sender->TransferErrors();
         ended = true;
         loop.quit();
     };
@@ -780,7 +782,11 @@ std::unique_ptr<TMemIniFileW> TAddonForm::FetchRemoteList(TAddonKind Kind, TList
     }
     const QString folder = base + u'/' + RemoteFolder(Kind) + u'/';
     if (!RunDownload({folder + QStringLiteral("_list.ver=") + list, folder + QStringLiteral("_list.ver.sig=") + sig})) return nullptr;
-    if (!QFileInfo::exists(list)) return nullptr;
+    if (!QFileInfo::exists(list)) {
+        // The server could not be reached or has no list: say why rather than nothing at all.
+        if (FHost.Warning) FHost.Warning(FLastErrors.isEmpty() ? folder + QStringLiteral("_list.ver") : FLastErrors.first());
+        return nullptr;
+    }
     const QString key = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("UpdatePublicKey"), QString()) : QString();
     Trust = VerifyList(list, sig, key);
     return OpenVersionList(list);

@@ -127,5 +127,6 @@ private:
     std::unique_ptr<TMemIniFileW> FSpellIni, FSyntaxIni, FUserSyntaxIni, FLangIni, FUserLangIni, FExtensionIni;
     QStringList FSyntaxActiveList, FExtensionActiveList;
     QList<AddonLists::TAddonEntry> FEntries[4];
+    QStringList FLastErrors;  // the failed entries of the last download
     QButtonGroup* FPageButtons = nullptr;
 };
