@@ -195,6 +195,8 @@ void TMainForm::HomePageShown() {
     if (!w) return;
     w->HomePageInit();
     w->PageChangeTimer->start();
+    // At once as well: keys typed right after the page came belong in the filter box.
+    w->FocusFilter();
 }
 
 void TMainForm::StartPageSessionsChanged() {

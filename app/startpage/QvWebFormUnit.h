@@ -92,6 +92,8 @@ public:
     // The check box's handler; FromUser false when the recent-files window mirrors its own box.
     void cbRecentlyClosedClick(bool FromUser);
     void ShowHelpToolbar(bool Visible);
+    // The shown page's filter box takes the focus (only while Home is the main page).
+    void FocusFilter();
 
     bool Checked(int Index) const;
     void SetChecked(int Index, bool Value);
@@ -158,7 +160,6 @@ private:
     void OpenPopup(QListWidget* List, QMenu* Menu, const QPoint& At);
     void UpdatePopup(int Page);
     void UpdateItemHeights();
-    void FocusFilter();
     bool Opened() const;
     bool IsClosing() const { return FHost.Closing && FHost.Closing(); }
     bool IsThemeChanging() const { return FHost.ThemeChanging && FHost.ThemeChanging(); }
