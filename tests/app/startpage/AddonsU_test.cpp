@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -333,6 +336,34 @@ TEST_F(AddonFormOnline, DictionaryChooserInstallsTheCheckedOnes) {
     EXPECT_EQ(m.Form->Entries(0).size(), 1);
     TMemIniFileW local(m.Dir.filePath("Spell/_list.ver"), 1200);
     EXPECT_EQ(local.ReadString("en_GB", "Version", ""), "2");
+    EXPECT_TRUE(m.Log.isEmpty()) << m.Log.join("\n").toStdString();
+}
+
+// Abort while the server stalls, then the manager goes at once: the worker ends on its own and calls nothing back.
+TEST_F(AddonFormOnline, AbortMidDownloadThenCloseTheManager) {
+    Manager m(Settings().replace("/addons", "/stall/addons"));
+    Publish("language", {{"deu", {{"Name", "Deutsch"}, {"Version", "9"}}}}, {}, {});
+    // The list is big enough that half of it is a real piece of a transfer.
+    S.WriteFile("addons/language/_list.ver", QByteArray(256 * 1024, 'x'));
+    TAddonForm& f = m.Open(2);
+    bool cancelled = false;
+    QTimer::singleShot(300, &f, [&] {
+        for (QProgressDialog* p : f.findChildren<QProgressDialog*>())
+            if (QPushButton* abort = p->findChild<QPushButton*>()) {
+                abort->click();
+                cancelled = true;
+            }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    f.CheckForUpdatesOnline();
+    EXPECT_TRUE(cancelled);
+    EXPECT_LT(clock.elapsed(), 20000) << "Abort stops the stalled transfer at once";
+    m.Form.reset();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("temp/_list.ini")));
     EXPECT_TRUE(m.Log.isEmpty()) << m.Log.join("\n").toStdString();
 }
 
