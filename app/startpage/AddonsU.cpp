@@ -316,6 +316,8 @@ void TAddonForm::ShowPage(int Page) {
     if (QAbstractButton* b = FPageButtons->button(Page)) b->setChecked(true);
     const char* keys[4] = {"063", "086", "087", "088"};
     btnCheckForUpdatesOnline->setText(T(QStringLiteral("Addons"), QLatin1String(keys[Page]), QStringLiteral("Check for updates")));
+    // A long translation still reads whole as the button's hint.
+    btnCheckForUpdatesOnline->setToolTip(btnCheckForUpdatesOnline->text());
     QListWidget* l = Page == 1 ? ListBox3 : Page == 2 ? ListBox4 : nullptr;
     if (l && l->count() > 0 && l->currentRow() < 0) l->setCurrentRow(0);
     SelectionRules(Page);
