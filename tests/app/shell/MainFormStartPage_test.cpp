@@ -11,8 +11,10 @@
 #include "app/startpage/FavoriteFiles.h"
 #include "app/startpage/QvWebFormUnit.h"
 #include "app/startpage/RecentDlg.h"
+#include "app/startpage/Sessions.h"
 #include "common/QvMRUList.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -81,6 +83,40 @@ TEST_F(TStartPageFixture, RecentWindowUnderTheOpenButtonAndFavorites) {
     Form->ShowRecentFilesWindow(int(TRecentFilesForm::TMode::Favorites), fav);
     w->btnAddToFavorites->click();
     EXPECT_EQ(FavoriteFiles::Read(FavoriteFiles::FileName(Data)), QStringList{a});
+}
+
+TEST_F(TStartPageFixture, SaveSessionFromTheWindowWithOneGroupShown) {
+    const QString a = File("alpha.txt");
+    ASSERT_TRUE(Form->Documents()->LoadFile(a, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
+                                            QString(), nullptr, false));
+    Form->OnExecDialog = [](QDialog& D) {
+        if (auto* s = dynamic_cast<TSaveSession*>(&D)) {
+            s->cboSessions->setEditText("Only one");
+            return int(QDialog::Accepted);
+        }
+        return int(QDialog::Rejected);
+    };
+    QToolButton* sessions = Form->findChild<QToolButton*>("tbSessions");
+    ASSERT_TRUE(sessions);
+    Form->ShowRecentFilesWindow(int(TRecentFilesForm::TMode::Sessions), sessions);
+    TRecentFilesForm* w = Form->RecentFilesForm();
+    w->btnSaveSession->click();
+    EXPECT_TRUE(w->Rows().contains("Only one"));
+    EXPECT_TRUE(w->isVisible()) << "the window stays while its dialog is up";
+    auto ini = Sessions::OpenSessionsFile(Sessions::SessionsFileName(Data));
+    EXPECT_EQ(ini->ReadInteger("Only one", "TabGroups1", -1), 1);
+    EXPECT_EQ(ini->ReadInteger("Only one", "TabGroups2", -1), 0);
+    EXPECT_EQ(ini->ReadInteger("Only one", "TabGroups3", -1), 0);
+    EXPECT_TRUE(ini->ReadString("Only one", "LeftFiles", "").contains(a));
+    EXPECT_EQ(ini->ReadString("Only one", "RightFiles", ""), "");
+    // The start page, once made, lists it too.
+    Form->findChild<QTabWidget*>("ElMainPageControl")->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(Form->StartPage());
+    Form->StartPage()->scToolPager1->setCurrentIndex(2);
+    QStringList rows;
+    for (int i = 0; i < Form->StartPage()->lbRecentSessions->count(); ++i) rows << Form->StartPage()->lbRecentSessions->item(i)->text();
+    EXPECT_EQ(rows, QStringList{"Only one"});
 }
 
 TEST_F(TStartPageFixture, AddonsCommandOpensTheManagerOnItsPage) {
