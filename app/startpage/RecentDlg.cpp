@@ -148,6 +148,8 @@ public:
 TRecentFilesForm::TRecentFilesForm(TRecentHost Host, QWidget* Owner)
     : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint), FHost(std::move(Host)) {
     setObjectName(QStringLiteral("RecentFilesForm"));
+    // Never shown (no frame); it names the window for the desktop's tools.
+    setWindowTitle(QStringLiteral("Recent files"));
     resize(517, 431);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(8, 8, 8, 8);
