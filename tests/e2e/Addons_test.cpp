@@ -86,12 +86,15 @@ TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
     }
     ASSERT_NE(dialog, 0u) << "Environment > Add-ons did not open the manager";
     Shot(x.Display, "addons.png");
-    ClickIn(x.Display, dialog, 100, 146);  // Languages
-    QThread::msleep(300);
+    ClickIn(x.Display, dialog, 100, 146);  // Languages (the click after it is handled after it)
     ClickIn(x.Display, dialog, 100, 523);  // Check for updates
     ASSERT_TRUE(WaitFor([&] { return s.RequestLog().contains("/e2e-addons/language/_list.ver.sig"); }, 10000));
-    // The question: Yes is its default button.
-    QThread::msleep(800);
+    // The question takes the focus; Yes is its default button.
+    // (the progress dialog carries the manager's title; the question has its own)
+    ASSERT_TRUE(WaitFor([&] {
+        const QString name = Xdotool(x.Display, {"getwindowfocus", "getwindowname"}, 2000).trimmed();
+        return !name.isEmpty() && name != "Addons" && !name.startsWith("Quillon");
+    }, 10000));
     Xdotool(x.Display, {"key", "Return"}, 3000);
     const QString lang = copy.DataFolder + "/Language";
     EXPECT_TRUE(WaitFor([&] { return ReadAll(lang + "/fra.ini") == fra && ReadAll(lang + "/deu.ini") == deu; }, 20000));
@@ -99,7 +102,6 @@ TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
     EXPECT_EQ(recorded.ReadString("fra", "Author", ""), "Equipe");
     EXPECT_EQ(recorded.ReadString("deu", "Version", ""), "9");
     // fra is the third row (deu, eng, fra): its box switches the language, written to the settings at once.
-    QThread::msleep(500);
     ClickIn(x.Display, dialog, 229, 98);
     EXPECT_TRUE(WaitFor([&] { return QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAll(copy.DataFolder + "/Quillon.ini").constData() + 2),
                                                        (ReadAll(copy.DataFolder + "/Quillon.ini").size() - 2) / 2)
