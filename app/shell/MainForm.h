@@ -854,6 +854,24 @@ public:
     void BindClipPanel();
     // The document list panel (MainFormDocList.cpp).
     void BindDocumentListPanel();
+    // The Home tab's start page (MainFormStartPage.cpp): its maker, the refresh when Home is shown, the
+    // sessions list after a session was saved elsewhere.
+    void SetupStartPage();
+    void HomePageShown();
+    void StartPageSessionsChanged();
+    class TQvWebForm* StartPage() const;
+    // The start page's link entries (tests; default: a free preview window of 800 x 600).
+    std::function<void(const QString& Url)> OnOpenLinkWindow;
+    // The recent-files window (one, made on first use; none while closing) under the Open button's arrow and the
+    // favourites and sessions buttons; Mode as TRecentFilesForm::TMode.
+    class TRecentFilesForm* RecentFilesForm();
+    void ShowRecentFilesWindow(int Mode, QWidget* Button);
+    void SetupRecentFilesButtons();
+    QPointer<class TRecentFilesForm> FRecentFilesForm;
+    // The add-on manager (modal; FAddons while it shows), opened on page InitPage.
+    void OpenAddonsManager(int InitPage);
+    void SetupAddonsManager();
+    QPointer<class TAddonForm> FAddons;
     QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();

@@ -55,6 +55,7 @@ void TMainForm::SetupCommands() {
     BindClipboardHistory();
     BindClipPanel();
     BindDocumentListPanel();
+    SetupStartPage();
     FActionList->InvalidateIdleList();
 }
 

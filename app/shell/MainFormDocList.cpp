@@ -3,12 +3,15 @@
 #include "MainFormHelper.h"
 
 #include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
 #include "app/startpage/DocList.h"
 #include "common/MemIni.h"
 
 #include <QDockWidget>
+#include <QMenu>
+#include <QTabBar>
 
 void TMainForm::BindDocumentListPanel() {
     PanelCreators.insert(QStringLiteral("SidePanelDocuments"), [this](QDockWidget* Host) -> QWidget* {
@@ -56,6 +59,32 @@ void TMainForm::BindDocumentListPanel() {
         };
         h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
         h.Settings = SettingsIni.get();
+        h.TabCommand = [this](const QString& Command) {
+            if (!FDocuments || !FDocCommands) return;
+            if (Command == u"tabCloseAllNotThis") {
+                FDocCommands->CloseAllDocumentTabsIn(FDocuments->ActiveDocumentView(), ctoAllButActive, false, false);
+                return;
+            }
+            if (Command == u"tabOpenInNew" && !FDocCommands->CheckFileStatus(FDocuments->GetMemoControl())) return;
+            // The tab menu's own command, on the active document (no tab under a pointer).
+            FDocuments->FTab = nullptr;
+            if (QAction* a = EditorTabPopup ? EditorTabPopup->findChild<QAction*>(Command) : nullptr) {
+                if (EditorTabPopup) EditorTabPopupPopup();
+                if (a->isEnabled()) a->trigger();
+            }
+        };
+        h.ActiveReadOnly = [this] {
+            TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+            return m && m->ReadOnly();
+        };
+        h.ProjectOpen = [this] { return ProjectExists(); };
+        h.ReorderTab = [group](int From, int To) {
+            TPageControl* pc = group();
+            if (!pc || From < 0 || To < 0 || From >= pc->PageCount() || To >= pc->PageCount()) return;
+            TElTabSheet* sheet = pc->Page(From);
+            pc->tabBar()->moveTab(From, To);
+            pc->SetActivePage(sheet);
+        };
         auto* form = new TDocumentListForm(std::move(h), Host);
         if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
         DocumentListPanel = form;

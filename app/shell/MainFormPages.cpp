@@ -116,6 +116,7 @@ void TMainForm::ElMainPageControlChange() {
         SetEditorMenuItems(false);
         SetCaption(QStringLiteral("Quillon - ") + text("Tabs", "003", "Home"));
         if (FStatusBar) FStatusBar->SetSimplePanel(true);
+        HomePageShown();
         break;
     case 1:
         DebugListAdd(QStringLiteral("ElMainPageControlChange() - Editor!"));

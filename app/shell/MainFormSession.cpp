@@ -105,6 +105,7 @@ void TMainForm::SaveSessionActionExecute() {
     // The project path joins once projects can be opened.
     dlg.SaveToFile(QString(), lists[0], lists[1], lists[2], lists[3], lists[4], lists[5], unsigned(counts[0]),
                    unsigned(counts[1]), unsigned(counts[2]));
+    StartPageSessionsChanged();
 }
 
 void TMainForm::ExitAndSaveSessionActionExecute() {

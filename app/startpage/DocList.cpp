@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolBar>
@@ -68,6 +69,7 @@ TDocumentListForm::TDocumentListForm(TDocListHost Host, QWidget* Parent) : QWidg
     Listbox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Listbox1->setUniformItemSizes(true);
     Listbox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Listbox1->viewport()->installEventFilter(this);
     l->addWidget(Listbox1, 1);
 
     connect(tbNewDoc, &QAction::triggered, this, [this] { if (FHost.NewDocument) FHost.NewDocument(); });
@@ -94,7 +96,43 @@ TDocumentListForm::TDocumentListForm(TDocListHost Host, QWidget* Parent) : QWidg
     PopupMenu->addSeparator();
     mMoveRight = PopupMenu->addAction(QStringLiteral("Move"));
     mMoveLeft = PopupMenu->addAction(QStringLiteral("Move left"));
+    tabCloseAllNotThis = PopupMenu->addAction(QStringLiteral("Close all except current"));
     PopupMenu->addSeparator();
+    mCompare = PopupMenu->addMenu(QStringLiteral("Compare"));
+    mTabReadOnly = PopupMenu->addAction(QStringLiteral("Read Only"));
+    mTabReadOnly->setCheckable(true);
+    tabOpenInNew = PopupMenu->addAction(QStringLiteral("Open in Notepad"));
+    tabReload = PopupMenu->addAction(QStringLiteral("Reload"));
+    ElMenuItem360 = PopupMenu->addMenu(QStringLiteral("File"));
+    tabPrintPreview = PopupMenu->addAction(QStringLiteral("Print preview"));
+    tabPrint = PopupMenu->addAction(QStringLiteral("Print"));
+    PopupMenu->addSeparator();
+    tabAddToProject = PopupMenu->addAction(QStringLiteral("Add to Project"));
+    tabCopyPath = PopupMenu->addAction(QStringLiteral("Copy file path"));
+    tabCopyFileName = PopupMenu->addAction(QStringLiteral("Copy file name"));
+    PopupMenu->addSeparator();
+    auto command = [this](QAction* A, const char* Command) {
+        A->setObjectName(QLatin1String(Command));
+        connect(A, &QAction::triggered, this, [this, Command] {
+            if (FHost.TabCommand) FHost.TabCommand(QLatin1String(Command));
+        });
+    };
+    command(mCompare->addAction(QStringLiteral("Right")), "mTabCompareRight");
+    command(mCompare->addAction(QStringLiteral("Open")), "mTabCompareWithOpen");
+    command(mCompare->addAction(QStringLiteral("File...")), "mTabCompareWithFile");
+    command(mCompare->addAction(QStringLiteral("Saved")), "mTabCompareWithSaved");
+    command(ElMenuItem360->addAction(QStringLiteral("Rename")), "tabFileRename");
+    command(ElMenuItem360->addAction(QStringLiteral("Rename and move")), "tabFileRenameMove");
+    command(ElMenuItem360->addAction(QStringLiteral("Delete")), "tabFileDelete");
+    command(tabCloseAllNotThis, "tabCloseAllNotThis");
+    command(mTabReadOnly, "mTabReadOnly");
+    command(tabOpenInNew, "tabOpenInNew");
+    command(tabReload, "tabReload");
+    command(tabPrintPreview, "tabPrintPreview");
+    command(tabPrint, "tabPrint");
+    command(tabAddToProject, "tabAddToProject");
+    command(tabCopyPath, "tabCopyPath");
+    command(tabCopyFileName, "tabCopyFileName");
     mOptions = PopupMenu->addMenu(QStringLiteral("Options"));
     mOptSortNone = mOptions->addAction(QStringLiteral("No sort"));
     mOptSortAsc = mOptions->addAction(QStringLiteral("Asc sort"));
@@ -142,6 +180,25 @@ void TDocumentListForm::SetLanguage() {
     mOptSortNone->setText(T("Options EditMisc", "118", "No sort"));
     mOptSortAsc->setText(T("Options EditMisc", "116", "Asc sort"));
     mOptShowPath->setText(T("Options EditMisc", "119", "Show path"));
+    tabCloseAllNotThis->setText(T("Menu", "10014", "Close all except current"));
+    mCompare->setTitle(T("Menu", "6009", "Compare"));
+    const QList<QAction*> compare = mCompare->actions(), file = ElMenuItem360->actions();
+    compare[0]->setText(T("Menu", "10025", "Right"));
+    compare[1]->setText(T("Menu", "10026", "Open"));
+    compare[2]->setText(T("Menu", "6010", "File..."));
+    compare[3]->setText(T("Menu", "6011", "Saved"));
+    file[0]->setText(T("Menu", "0027", "Rename"));
+    file[1]->setText(T("Menu", "0028", "Rename and move"));
+    file[2]->setText(T("Menu", "0025", "Delete"));
+    ElMenuItem360->setTitle(T("Misc", "249", "File"));
+    tabPrint->setText(T("Menu", "0009", "Print"));
+    tabPrintPreview->setText(T("Menu", "0008", "Print preview"));
+    mTabReadOnly->setText(T("Messages", "016", "Read only"));
+    tabReload->setText(T("Misc", "046", "Reload"));
+    tabAddToProject->setText(T("Misc", "058", "Add to Project"));
+    tabCopyPath->setText(T("Misc", "059", "Copy file path"));
+    tabCopyFileName->setText(T("Misc", "233", "Copy file name"));
+    tabOpenInNew->setText(T("Misc", "124", "Open in Notepad"));
 }
 
 void TDocumentListForm::SetCustomize() {
@@ -345,10 +402,65 @@ QMenu* TDocumentListForm::PreparePopup() {
     const int selected = int(Listbox1->selectedItems().size());
     const bool empty = Listbox1->count() == 0;
     const int group = FHost.ActiveGroup ? FHost.ActiveGroup() : 0;
+    const bool one = !empty && selected <= 1;
     tabClose->setVisible(!empty);
     tabCloseAll->setVisible(!empty);
     mMoveRight->setVisible(group == 0);
     mMoveLeft->setVisible(group > 0);
-    (void)selected;
+    // The commands on one document only while at most one row is selected.
+    for (QAction* a : {tabCloseAllNotThis, mCompare->menuAction(), mTabReadOnly, tabOpenInNew, tabReload, ElMenuItem360->menuAction(),
+                       tabPrintPreview, tabPrint, tabCopyPath, tabCopyFileName})
+        a->setVisible(one);
+    mTabReadOnly->setChecked(one && FHost.ActiveReadOnly && FHost.ActiveReadOnly());
+    tabAddToProject->setVisible(!empty);
+    tabAddToProject->setEnabled(!empty && (selected > 1 || (FHost.ProjectOpen && FHost.ProjectOpen())));
     return PopupMenu;
+}
+
+void TDocumentListForm::DragRow(int From, int To) {
+    if (FSorted || !FHost.ReorderTab || From < 0 || From >= Listbox1->count()) return;
+    const int from = Listbox1->item(From)->data(kPageRole).toInt();
+    const int last = Listbox1->count() - 1;
+    const int to = Listbox1->item(To < 0 || To > last ? last : To)->data(kPageRole).toInt();
+    if (from == to) return;
+    FHost.ReorderTab(from, to);
+    FActiveIndex = -1;
+    UpdateList(true);
+}
+
+bool TDocumentListForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Listbox1 && Watched == Listbox1->viewport()) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(Event);
+            FDragging = false;
+            FDragRow = -1;
+            if (m->button() == Qt::LeftButton && (m->modifiers() & Qt::ControlModifier)) {
+                FDragRow = Listbox1->row(Listbox1->itemAt(m->position().toPoint()));
+                FDragStart = m->position().toPoint();
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(Event);
+            if (FDragRow >= 0 && (m->position().toPoint() - FDragStart).manhattanLength() > 5) FDragging = true;
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* m = static_cast<QMouseEvent*>(Event);
+            if (FDragging) {
+                QListWidgetItem* target = Listbox1->itemAt(m->position().toPoint());
+                const int from = FDragRow;
+                FDragging = false;
+                FDragRow = -1;
+                DragRow(from, target ? Listbox1->row(target) : -1);
+                return true;  // a drop is no click
+            }
+            FDragRow = -1;
+            break;
+        }
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }

@@ -42,6 +42,13 @@ struct TDocListHost {
     std::function<void()> CloseAll;
     std::function<QString(const QString& Section, const QString& Key, const QString& Default)> Text;
     TMemIniFileW* Settings = nullptr;
+    // The main window's tab command of that name on the active document (tabReload, tabPrint, mTabCompareRight,
+    // tabCloseAllNotThis, ...).
+    std::function<void(const QString& Command)> TabCommand;
+    std::function<bool()> ActiveReadOnly;  // the active document is read-only
+    std::function<bool()> ProjectOpen;     // a project file is open
+    // Moves tab From of the active group to place To and makes it active.
+    std::function<void(int From, int To)> ReorderTab;
 };
 
 // The natural order of two row texts: digits compare as numbers, letters without regard to case.
@@ -79,12 +86,19 @@ public:
     QAction *mNew = nullptr, *mOpen = nullptr, *tabClose = nullptr, *tabCloseAll = nullptr, *mMoveLeft = nullptr,
             *mMoveRight = nullptr, *mOptShowPath = nullptr, *mOptSortAsc = nullptr, *mOptSortNone = nullptr;
     QMenu* mOptions = nullptr;
+    QAction *tabCloseAllNotThis = nullptr, *mTabReadOnly = nullptr, *tabOpenInNew = nullptr, *tabReload = nullptr,
+            *tabPrintPreview = nullptr, *tabPrint = nullptr, *tabAddToProject = nullptr, *tabCopyPath = nullptr,
+            *tabCopyFileName = nullptr;
+    QMenu *mCompare = nullptr, *ElMenuItem360 = nullptr;
+    // A Ctrl+drag from row From dropped on row To (-1: below the rows); nothing while sorted.
+    void DragRow(int From, int To);
     QTimer* Timer1 = nullptr;
     // Rows rewritten by the last refresh (tests: an up-to-date list changes none).
     int LastChanges() const { return FLastChanges; }
 
 protected:
     void showEvent(class QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     QString RowText(const TDocListTab& Tab) const;
@@ -97,4 +111,7 @@ private:
     bool FShowPath = false;
     bool FSorted = true;
     int FLastChanges = 0;
+    int FDragRow = -1;
+    QPoint FDragStart;
+    bool FDragging = false;
 };

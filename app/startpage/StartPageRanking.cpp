@@ -14,6 +14,11 @@ QString NamePart(const QString& Entry) {
     return at >= 0 ? Entry.mid(at + 1) : Entry;
 }
 
+QString ShownName(const QString& Entry) {
+    if (IsRemoteEntry(Entry)) return Entry.mid(Entry.lastIndexOf(QLatin1Char('/')) + 1);
+    return NamePart(Entry);
+}
+
 int Score(const QString& Filter, const QString& Entry, TPage Page, bool* Matched) {
     int d = 0;
     const bool ok = TQvUniUtils::WNCFuzzyFind(Filter, Entry, d);

@@ -25,6 +25,8 @@ QStringList Rank(const QString& Filter, const QStringList& Entries, TPage Page);
 
 // The marked paths as "name=path" lines sorted as text ignoring case: the order they open in.
 QStringList OpenOrder(const QStringList& Paths);
+// The name a list row shows for an entry: for a remote reference the text after its last "/", else NamePart.
+QString ShownName(const QString& Entry);
 // A remote reference ("connection|/path") holds "|".
 inline bool IsRemoteEntry(const QString& Path) { return Path.contains(QLatin1Char('|')); }
 // The line handed to the remote opener: the text after the last "/" of the entry, "=", the entry.

@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -22,6 +24,9 @@ struct Group {
     int Active = 0, Index = 0;
     QList<int> Activated, Closed;
     QList<std::pair<int, QList<int>>> Moved;
+    QList<std::pair<int, int>> Reordered;
+    QStringList Commands;
+    bool Project = false, GroupOneShown = true;
     QTemporaryDir Dir;
     std::unique_ptr<TMemIniFileW> Ini{std::make_unique<TMemIniFileW>(Dir.filePath("s.ini"), 1200)};
 
@@ -33,8 +38,15 @@ struct Group {
         h.ActivateTab = [this](int P) { Activated << P; Active = P; };
         h.CloseTabs = [this](const QList<int>& P) { Closed = P; };
         h.MoveTabs = [this](int T, const QList<int>& P) { Moved.append({T, P}); };
-        h.GroupVisible = [](int) { return true; };
+        h.GroupVisible = [this](int G) { return G != 1 || GroupOneShown; };
         h.Settings = Ini.get();
+        h.TabCommand = [this](const QString& C) { Commands << C; };
+        h.ProjectOpen = [this] { return Project; };
+        h.ReorderTab = [this](int From, int To) {
+            Reordered.append({From, To});
+            Tabs.move(From, To);
+            Active = To;
+        };
         return h;
     }
     void Add(const QString& Path) {
@@ -154,4 +166,72 @@ TEST(DocList, TheContextMenuByTheListsState) {
     EXPECT_TRUE(f.tabClose->isVisible());
     EXPECT_TRUE(f.mMoveLeft->isVisible());
     EXPECT_FALSE(f.mMoveRight->isVisible());
+}
+
+TEST(DocList, ContextMenuTableByRowsSelected) {
+    struct Case {
+        int Rows, Selected;
+        bool Close, OneDocument, AddToProject;
+    } cases[] = {{0, 0, false, false, false}, {2, 0, true, true, true}, {2, 1, true, true, true}, {3, 2, true, false, true}};
+    for (const Case& c : cases) {
+        Group g;
+        for (int i = 0; i < c.Rows; ++i) g.Add(QStringLiteral("/d/f%1.txt").arg(i));
+        TDocumentListForm f(g.Host());
+        f.show();
+        f.Listbox1->clearSelection();
+        for (int i = 0; i < c.Selected; ++i) f.Listbox1->item(i)->setSelected(true);
+        f.PreparePopup();
+        const QString at = QStringLiteral("rows %1, selected %2").arg(c.Rows).arg(c.Selected);
+        EXPECT_TRUE(f.mNew->isVisible() && f.mOpen->isVisible() && f.mOptions->menuAction()->isVisible()) << at.toStdString();
+        EXPECT_EQ(f.tabClose->isVisible(), c.Close) << at.toStdString();
+        EXPECT_EQ(f.tabCloseAll->isVisible(), c.Close) << at.toStdString();
+        for (QAction* a : {f.tabCloseAllNotThis, f.mCompare->menuAction(), f.mTabReadOnly, f.tabOpenInNew, f.tabReload,
+                           f.ElMenuItem360->menuAction(), f.tabPrint, f.tabPrintPreview, f.tabCopyPath, f.tabCopyFileName})
+            EXPECT_EQ(a->isVisible(), c.OneDocument) << at.toStdString() << " " << a->text().toStdString();
+        EXPECT_EQ(f.tabAddToProject->isVisible(), c.AddToProject) << at.toStdString();
+        // Add to project with one document needs an open project.
+        if (c.Rows > 0 && c.Selected <= 1) {
+            EXPECT_FALSE(f.tabAddToProject->isEnabled());
+        }
+    }
+    Group g;
+    g.Add("/d/a.txt");
+    g.Project = true;
+    TDocumentListForm f(g.Host());
+    f.show();
+    f.PreparePopup();
+    EXPECT_TRUE(f.tabAddToProject->isEnabled());
+    f.tabReload->trigger();
+    f.mCompare->actions().at(0)->trigger();
+    EXPECT_EQ(g.Commands, (QStringList{"tabReload", "mTabCompareRight"}));
+}
+
+TEST(DocList, CtrlDragReordersOnlyUnsortedAndMoveSkipsAHiddenGroup) {
+    Group g;
+    for (const char* p : {"/d/a.txt", "/d/b.txt", "/d/c.txt"}) g.Add(p);
+    TDocumentListForm f(g.Host());
+    f.resize(300, 300);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    auto drag = [&f](int From, int To) {
+        QWidget* v = f.Listbox1->viewport();
+        const QPoint a = f.Listbox1->visualItemRect(f.Listbox1->item(From)).center();
+        const QPoint b = f.Listbox1->visualItemRect(f.Listbox1->item(To)).center();
+        QTest::mousePress(v, Qt::LeftButton, Qt::ControlModifier, a);
+        QMouseEvent move(QEvent::MouseMove, QPointF(b), v->mapToGlobal(QPointF(b)), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QApplication::sendEvent(v, &move);
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::ControlModifier, b);
+    };
+    drag(0, 2);
+    EXPECT_TRUE(g.Reordered.isEmpty()) << "sorted rows keep the tabs";
+    f.SetSorted(false);
+    drag(0, 2);
+    ASSERT_EQ(g.Reordered.size(), 1);
+    EXPECT_EQ(g.Reordered[0], (std::pair<int, int>{0, 2}));
+    EXPECT_EQ(Rows(f), (QStringList{"b.txt", "c.txt", "a.txt"}));
+
+    g.GroupOneShown = false;
+    f.Listbox1->item(0)->setSelected(true);
+    f.mMoveRight->trigger();
+    EXPECT_TRUE(g.Moved.isEmpty()) << "group 1 hidden";
 }

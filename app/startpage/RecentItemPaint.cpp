@@ -1,0 +1,56 @@
+#include "RecentItemPaint.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RecentItemPaint {
+
+QColor Lighter(const QColor& C, double Part) {
+    auto ch = [Part](int v) { return std::clamp(int(std::lround(v + (255 - v) * Part)), 0, 255); };
+    return QColor(ch(C.red()), ch(C.green()), ch(C.blue()));
+}
+
+QColor Darker(const QColor& C, double Part) {
+    auto ch = [Part](int v) { return std::clamp(int(std::lround(v - (255 - v) * Part)), 0, 255); };
+    return QColor(ch(C.red()), ch(C.green()), ch(C.blue()));
+}
+
+QColor Blend(const QColor& A, const QColor& B, double PartA) {
+    auto ch = [PartA](int a, int b) { return std::clamp(int(std::lround(a * PartA + b * (1 - PartA))), 0, 255); };
+    return QColor(ch(A.red(), B.red()), ch(A.green(), B.green()), ch(A.blue(), B.blue()));
+}
+
+int CheckSide(const QWidget* W) {
+    const QScreen* s = W && W->screen() ? W->screen() : QGuiApplication::primaryScreen();
+    return int(std::lround(16 * (s ? s->logicalDotsPerInch() : 96.0) / 96));
+}
+
+void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Checked) {
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    P.setPen(QPen(Pal.color(QPalette::Mid), 1));
+    P.setBrush(Pal.color(QPalette::Base));
+    P.drawRect(QRectF(Box).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (Checked) {
+        QPen pen(Pal.color(QPalette::WindowText), std::max(1.0, std::round(Box.width() / 8.0)));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        P.setPen(pen);
+        P.setBrush(Qt::NoBrush);
+        const QRectF b = QRectF(Box).adjusted(Box.width() * 0.2, Box.height() * 0.2, -Box.width() * 0.2, -Box.height() * 0.2);
+        QPainterPath check;
+        check.moveTo(b.left(), b.center().y());
+        check.lineTo(b.left() + b.width() * 0.4, b.bottom());
+        check.lineTo(b.right(), b.top());
+        P.drawPath(check);
+    }
+    P.restore();
+}
+
+}  // namespace RecentItemPaint

@@ -1,0 +1,29 @@
+// What the start page's lists and the recent-files window draw alike: the item role of a check mark, the colour
+// steps of their rows and the anti-aliased check box.
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QRect>
+#include <Qt>
+
+class QPainter;
+class QWidget;
+
+namespace RecentItemPaint {
+
+// The item data role holding an entry's check mark.
+constexpr int MarkRole = Qt::UserRole + 1;
+
+// Each channel moved Part of its distance towards 255.
+QColor Lighter(const QColor& C, double Part);
+// Each channel lowered by Part of its distance to 255, not below 0.
+QColor Darker(const QColor& C, double Part);
+// PartA of A and the rest of B, per channel.
+QColor Blend(const QColor& A, const QColor& B, double PartA);
+// The side of the check box: 16 pixels at 96 DPI, scaled by the screen of W.
+int CheckSide(const QWidget* W);
+// The check box: window colour framed in the shadow colour, a two-stroke mark in the text colour when Checked.
+void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Checked);
+
+}  // namespace RecentItemPaint

@@ -1,0 +1,116 @@
+// The add-on manager in the real program under Xvfb against the HTTPS test server on loopback, with no settings
+// but AddonServer, CAFile and UpdatePublicKey: Environment > Add-ons opens on Dictionaries; Languages > Check for
+// updates offers a newer deu and a new fra, Yes, both land in Language/ and are recorded; a click on fra's box
+// switches the interface to it.
+#include "E2eSupport.h"
+#include "HttpsTestServer.h"
+#include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace e2e;
+
+namespace addons_e2e {
+
+void Shot(const QString& Display, const QString& Name) {
+    if (qEnvironmentVariableIsSet("QV_SHOTS"))
+        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+}
+
+// Clicks at X, Y inside Window (its top-left from xdotool's geometry).
+void ClickIn(const QString& Display, qulonglong Window, int X, int Y) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const qsizetype at = geo.indexOf("Position: ");
+    const QString pos = geo.mid(at + 10).section(u' ', 0, 0);
+    const int left = pos.section(u',', 0, 0).toInt(), top = pos.section(u',', 1, 1).toInt();
+    Xdotool(Display, {"mousemove", QString::number(left + X), QString::number(top + Y)}, 3000);
+    Xdotool(Display, {"click", "1"}, 3000);
+}
+
+TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvHttpsServer& s = QvHttpsServer::Get();
+    if (!s.SkipReason().isEmpty()) GTEST_SKIP() << s.SkipReason().toStdString();
+    const QString key = s.MakeSigningKey();
+    ASSERT_FALSE(key.isEmpty());
+    // The server: deu release 9 (newer than anything shipped), fra new; each file's hash in the signed list.
+    QFile shipped(QvTestSourceDir() + "/InstallData/Language/deu.ini");
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray deu = shipped.readAll() + "\r\n; served\r\n";
+    QByteArray fra = deu;
+    fra.replace("&Datei", "&Fichier");
+    QTemporaryDir tmp;
+    PutTestFile(tmp.filePath("deu.ini"), deu);
+    PutTestFile(tmp.filePath("fra.ini"), fra);
+    {
+        TMemIniFileW list(tmp.filePath("_list.ver"), 1200);
+        list.WriteString("deu", "Name", "Deutsch");
+        list.WriteString("deu", "Version", "9");
+        list.WriteString("deu", "Author", "Team");
+        list.WriteString("deu", "SHA256", "deu.ini:" + QString::fromLatin1(QCryptographicHash::hash(deu, QCryptographicHash::Sha256).toHex()) + "|");
+        list.WriteString("fra", "Name", "Fran\u00e7ais");
+        list.WriteString("fra", "Version", "1");
+        list.WriteString("fra", "Author", "Equipe");
+        list.WriteString("fra", "SHA256", "fra.ini:" + QString::fromLatin1(QCryptographicHash::hash(fra, QCryptographicHash::Sha256).toHex()) + "|");
+        list.UpdateFile();
+    }
+    const QString served = s.WriteFile("e2e-addons/language/_list.ver", ReadAll(tmp.filePath("_list.ver")));
+    s.WriteFile("e2e-addons/language/_list.ver.sig", s.SignFileDigest(served).toLatin1());
+    s.WriteFile("e2e-addons/language/deu.ini", deu);
+    s.WriteFile("e2e-addons/language/fra.ini", fra);
+
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nAddonServer=" + s.BaseUrl() + "/e2e-addons\r\nCAFile=" + s.CaFile() +
+                                       "\r\nUpdatePublicKey=" + key + "\r\n"));
+    TChild q;
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    // Environment > Add-ons: the fifth entry (the Languages submenu among them).
+    qulonglong dialog = 0;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        Keys(x.Display, window, {"alt+n"});
+        QThread::msleep(400);
+        Keys(x.Display, window, {"Down", "Down", "Down", "Down", "Return"});
+        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 5000);
+    }
+    ASSERT_NE(dialog, 0u) << "Environment > Add-ons did not open the manager";
+    Shot(x.Display, "addons.png");
+    ClickIn(x.Display, dialog, 100, 146);  // Languages (the click after it is handled after it)
+    ClickIn(x.Display, dialog, 100, 523);  // Check for updates
+    ASSERT_TRUE(WaitFor([&] { return s.RequestLog().contains("/e2e-addons/language/_list.ver.sig"); }, 10000));
+    // The question takes the focus; Yes is its default button.
+    // (the progress dialog carries the manager's title; the question has its own)
+    ASSERT_TRUE(WaitFor([&] {
+        const QString name = Xdotool(x.Display, {"getwindowfocus", "getwindowname"}, 2000).trimmed();
+        return !name.isEmpty() && name != "Addons" && !name.startsWith("Quillon");
+    }, 10000));
+    Xdotool(x.Display, {"key", "Return"}, 3000);
+    const QString lang = copy.DataFolder + "/Language";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(lang + "/fra.ini") == fra && ReadAll(lang + "/deu.ini") == deu; }, 20000));
+    TMemIniFileW recorded(lang + "/_list.ver", 1200);
+    EXPECT_EQ(recorded.ReadString("fra", "Author", ""), "Equipe");
+    EXPECT_EQ(recorded.ReadString("deu", "Version", ""), "9");
+    // fra is the third row (deu, eng, fra): its box switches the language, written to the settings at once.
+    ClickIn(x.Display, dialog, 229, 98);
+    EXPECT_TRUE(WaitFor([&] { return QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAll(copy.DataFolder + "/Quillon.ini").constData() + 2),
+                                                       (ReadAll(copy.DataFolder + "/Quillon.ini").size() - 2) / 2)
+                                          .contains("Language=fra.ini"); }, 5000));
+    Shot(x.Display, "addons-fra.png");
+    Keys(x.Display, dialog, {"Escape"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(15000));
+}
+
+}  // namespace addons_e2e
