@@ -94,7 +94,10 @@ public:
 void TMainForm::SetupEditorPopupMenu() {
     QMenu* menu = FCommands ? FCommands->CreateEditorPopupMenu(this) : nullptr;
     if (!menu) return;
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupMenuPopup(menu); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        PopupMenuPopup(menu);
+        TraceMenuEntries(menu, QStringLiteral("EditorPopup"));
+    });
     if (QAction* url = Item(menu, "popOpenURL")) connect(url, &QAction::triggered, this, [this] { popOpenURLClick(); });
     if (QAction* find = Item(menu, "popFindInProject"))
         connect(find, &QAction::triggered, this, [this] { popFindInProjectClick(); });
@@ -109,6 +112,9 @@ void TMainForm::SetupEditorPopupMenu() {
 
 void TMainForm::PopupMenuPopup(QMenu* Menu) {
     if (!Menu) return;
+    // The menu takes the hover popup's place: a language-server hover left standing over the menu would also
+    // turn the code actions the sub-menu asks for into the hover's pick list.
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->FActiveMemo.data() : nullptr) m->HideHint();
     ApplyMenuFontToPopup(Menu);
     if (FHelper) FHelper->SetLanguageEditorMenu();
     if (QAction* find = Item(Menu, "popFind")) {

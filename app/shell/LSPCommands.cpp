@@ -6,6 +6,7 @@
 
 #include "DockPanels.h"
 #include "ToolbarImageLists.h"
+#include "Trace.h"
 #include "app/dialogs/SelectFileForm.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -23,7 +24,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using QvLsp::TLSPClient;
@@ -48,6 +51,24 @@ TLSPRange RangeOfData(const QVariant& V)
 }
 
 TMainForm* FormOfHelper(QObject* H) { return qobject_cast<TMainForm*>(H->parent()); }
+
+// With tracing on, once the list has been laid out: each row's text and place on the screen, for the
+// end-to-end tests that double-click them.
+void TraceTreeRows(QTreeWidget* Tree)
+{
+    if (TraceMode <= 0 || !Tree) return;
+    QTimer::singleShot(200, Tree, [Tree] {
+        if (!Tree->isVisible()) return;
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            const QRect r = Tree->visualItemRect(*it);
+            if (r.isEmpty()) continue;
+            const QPoint at = Tree->viewport()->mapToGlobal(r.topLeft());
+            WriteDebugTrace(QStringLiteral("%1 row %2 | Rect=%3,%4,%5,%6")
+                                .arg(Tree->objectName(), (*it)->text(0))
+                                .arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+        }
+    });
+}
 
 }  // namespace
 
@@ -118,6 +139,7 @@ void TMainFormHelper::OnLSPFindReferences(TLSPClient*, int, TLSPFindReferencesRe
     }
     tree->expandAll();
     tree->setUpdatesEnabled(true);
+    TraceTreeRows(tree);
 }
 
 void TMainFormHelper::OnLSPReferencesProgress(const QString& Token, const TLSPWorkDoneProgressValue& Value)
@@ -174,6 +196,7 @@ void TMainFormHelper::UpdateDiagnostics(TQvMemo* AMemo)
         }
     tree->expandAll();
     tree->setUpdatesEnabled(true);
+    TraceTreeRows(tree);
 }
 
 void TMainFormHelper::LSPTreeNodeJump(QTreeWidgetItem* Node)
@@ -300,6 +323,14 @@ void TMainForm::SetupLSPCommands()
         diag->setWidget(tree);
         h->FLSPDiagnosticsTree = tree;
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [h](QTreeWidgetItem* Item) { h->LSPTreeNodeJump(Item); });
+        // The list is filled only while the panel shows: opening it lists what the active editor has now.
+        connect(diag, &QDockWidget::visibilityChanged, this, [this, h](bool Visible) {
+            if (!Visible) return;
+            QTimer::singleShot(0, this, [this, h] {
+                if (TQvDocumentMemo* m = FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr)
+                    h->UpdateDiagnostics(m);
+            });
+        });
     }
     h->OnLSPPanelShowing = [this](const QString& Name) {
         QDockWidget* p = DockPanel(Name);
@@ -364,8 +395,13 @@ void TMainForm::SetupLSPCommands()
         return nullptr;
     };
     if (QMenu* client = popup->findChild<QMenu*>(QStringLiteral("popLSPClient")))
-        connect(client, &QMenu::aboutToShow, this, [this] { popLSPClientSubMenuPopup(); });
+        connect(client, &QMenu::aboutToShow, this, [this, client] {
+            popLSPClientSubMenuPopup();
+            TraceMenuEntries(client, QStringLiteral("popLSPClient"));
+        });
     h->FCodeActionsMenu = popup->findChild<QMenu*>(QStringLiteral("popCodeActions"));
+    if (QMenu* actions = h->FCodeActionsMenu)
+        connect(actions, &QMenu::aboutToShow, this, [actions] { TraceMenuEntries(actions, QStringLiteral("popCodeActions")); });
     if (h->FCodeActionsMenu)
         h->FCodeActionsMenu->addAction(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")));
     const struct {

@@ -403,20 +403,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     if (name == QLatin1String("HelpMenu")) HelpMenuClick();
     // With tracing on, each entry of the shown menu: its state and where it sits on the screen (the end-to-end
     // tests read and click them).
-    if (TraceMode > 0)
-        QTimer::singleShot(150, Menu, [this, Menu, name] {
-            if (!Menu->isVisible()) return;
-            for (QAction* a : Menu->actions()) {
-                if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
-                const QRect g = Menu->actionGeometry(a);
-                const QPoint at = Menu->mapToGlobal(g.topLeft());
-                Trace(QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
-                          .arg(name, a->objectName()).arg(a->isEnabled() ? 1 : 0).arg(at.x()).arg(at.y()).arg(g.width()).arg(g.height()),
-                      false);
-                if (a->isCheckable())
-                    Trace(QStringLiteral("%1 - %2 | Checked=%3").arg(name, a->objectName()).arg(a->isChecked() ? 1 : 0), false);
-            }
-        });
+    TraceMenuEntries(Menu, name);
 }
 
 void TMainForm::CheckMenusActionUpdate() {

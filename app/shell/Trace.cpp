@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QSet>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -168,4 +169,25 @@ void InstallDialogTrace() {
     if (trace || !qApp) return;
     trace = new TDialogTrace(qApp);
     qApp->installEventFilter(trace);
+}
+
+void TraceMenuEntries(QMenu* Menu, const QString& Name, int DelayMs) {
+    if (TraceMode <= 0 || !Menu) return;
+    QTimer::singleShot(DelayMs, Menu, [Menu, Name] {
+        if (!Menu->isVisible()) return;
+        for (QAction* a : Menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
+            const QRect g = Menu->actionGeometry(a);
+            const QPoint at = Menu->mapToGlobal(g.topLeft());
+            WriteDebugTrace(QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                                .arg(Name, a->objectName())
+                                .arg(a->isEnabled() ? 1 : 0)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(g.width())
+                                .arg(g.height()));
+            if (a->isCheckable())
+                WriteDebugTrace(QStringLiteral("%1 - %2 | Checked=%3").arg(Name, a->objectName()).arg(a->isChecked() ? 1 : 0));
+        }
+    });
 }
