@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -98,6 +99,12 @@ void TMainForm::SetupEditorPopupMenu() {
         PopupMenuPopup(menu);
         TraceMenuEntries(menu, QStringLiteral("EditorPopup"));
     });
+    // The chosen item runs after the menu hides: the menu's place is forgotten only once that is done.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (FHelper) FHelper->PinLSPMenuPlace(nullptr);
+        });
+    });
     if (QAction* url = Item(menu, "popOpenURL")) connect(url, &QAction::triggered, this, [this] { popOpenURLClick(); });
     if (QAction* find = Item(menu, "popFindInProject"))
         connect(find, &QAction::triggered, this, [this] { popFindInProjectClick(); });
@@ -114,7 +121,10 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
     if (!Menu) return;
     // The menu takes the hover popup's place: a language-server hover left standing over the menu would also
     // turn the code actions the sub-menu asks for into the hover's pick list.
-    if (TQvDocumentMemo* m = FDocuments ? FDocuments->FActiveMemo.data() : nullptr) m->HideHint();
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->FActiveMemo.data() : nullptr) {
+        m->HideHint();
+        if (FHelper) FHelper->PinLSPMenuPlace(m);
+    }
     ApplyMenuFontToPopup(Menu);
     if (FHelper) FHelper->SetLanguageEditorMenu();
     if (QAction* find = Item(Menu, "popFind")) {

@@ -249,12 +249,17 @@ void TMainForm::popRenameSymbolClick()
     TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!m || !FHelper) return;
     if (m->LSPHoverHint() && m->LSPHoverHint()->isVisible()) m->HideHint();
+    // The place is taken before the box: while it is open the menu's place is forgotten and the mouse moves.
+    const QPoint at = FHelper->LSPMousePos(m);
     QString name;
     if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("505"), QString()),
                       LanguageText(QStringLiteral("Misc"), QStringLiteral("506"), QString()), name, false))
         return;
     // Also an empty name: the server decides.
+    FHelper->FLSPMenuMemo = m;
+    FHelper->FLSPMenuPos = at;
     FHelper->LSPSendRenameRequest(m, name);
+    FHelper->PinLSPMenuPlace(nullptr);
 }
 
 void TMainForm::popFormatDocumentClick()

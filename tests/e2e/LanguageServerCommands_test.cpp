@@ -1,9 +1,7 @@
-// The language-server commands in the real program under Xvfb, tried as a new user would: a project made here
-// (util.h declaring add, util.cpp defining it, main.cpp calling it, compile_commands.json) served by the real
-// clangd, with main.cpp and util.cpp open and util.h closed. The mouse rests on add (the hover popup shows it),
-// a right-click opens the editor menu, its "Language server" sub-menu's "Rename symbol" asks for the new name:
-// "sum" changes both editors (read back from the saved files) and util.h on disk, and one Ctrl+Z in main.cpp
-// takes its part back. With QV_E2E_SHOTS set, a screenshot of the sub-menu goes there.
+// The language-server commands in the real program under Xvfb, tried as a new user would, on projects made here
+// and served by the real clangd (and pylsp): each command chosen with the mouse from the editor menu's "Language
+// server" sub-menu, or from View > Panels, at the places the program's trace names. With QV_E2E_SHOTS set,
+// screenshots go there.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -42,6 +40,15 @@ struct TServedProject {
     QString Proj;
 
     QString Trace() { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The requests sent and the answers shown, for a failure's message.
+    QString Requests() {
+        QStringList lines;
+        for (const QString& l : Trace().split(u'\n'))
+            if (l.startsWith("LSPRequest - ") || l.startsWith("LSPHover - ") || l.startsWith("LSP - ") ||
+                l.startsWith("PageControlChanged() - Cell: "))
+                lines << l.left(300);
+        return lines.join(u'\n');
+    }
     qsizetype Mark() { return Trace().size(); }
     // The last trace line after From that contains Head (empty when none).
     QString LineAfter(qsizetype From, const QString& Head) {
@@ -85,22 +92,36 @@ struct TServedProject {
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y())}, 5000);
     }
     void ScreenMouseTo(QPoint P) { Xdotool(X.Display, {"mousemove", QString::number(P.x()), QString::number(P.y())}, 5000); }
-    // The mouse resting on Col, Line of Path: the hover line the program traced, once it names Expect.
-    QString HoverAt(const QString& Path, int Col, int Line, const QString& Expect) {
-        const QPoint p = Cell(Path, Col, Line);
-        QString shown;
-        for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
+    // The point of the window where the mouse resting on Col, Line of Path shows a hover naming Expect: from the
+    // traced cell, corrected by where the hover requests say the mouse was (the gutter may have grown since the
+    // cell was traced); null when it is not found. The hover line shown there is kept in Hover.
+    QPoint Aim(const QString& Path, int Col, int Line, const QString& Expect) {
+        const QRect c = EditorRect(LineAfter(0, "PageControlChanged() - Cell: " + Path + " |"));
+        if (!c.isValid()) return {};
+        QPoint p(c.x() + Col * c.width() + c.width() / 4, c.y() + Line * c.height() + c.height() / 2);
+        static const QRegularExpression at("\\| At=(\\d+),(\\d+)");
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            // Away first (the menu bar), so that the rest on the point is a new one.
+            MouseTo(QPoint(c.x() + 100, 30));
             const qsizetype from = Mark();
-            MouseTo(p + QPoint(attempt + 1, 1));
-            MouseTo(p + QPoint(attempt, 0));
-            WaitFor([&] {
-                const QString l = LineAfter(from, "LSPHover - Shown: ");
-                if (l.contains(Expect)) shown = l;
-                return !shown.isEmpty();
-            }, 10000);
+            MouseTo(p + QPoint(1, 1));
+            MouseTo(p);
+            const QString sent = WaitLine(from, "LSPRequest - textDocument/hover | " + Path + " |", 6000);
+            const auto m = at.match(sent);
+            // No request: the mouse is not on a character (left of the text); half a cell further right.
+            if (!m.hasMatch()) {
+                p += QPoint(c.width() / 2, 0);
+                continue;
+            }
+            Hover = WaitLine(from, "LSPHover - Shown: ", 10000);
+            if (Hover.contains(Expect)) return p;
+            // The mouse names the caret place nearest to it: half a cell at a time, so as not to step over it.
+            const int x = m.captured(1).toInt(), y = m.captured(2).toInt();
+            p += QPoint((Col - x) * std::max(2, c.width() / 2), (Line - y) * c.height());
         }
-        return shown;
+        return {};
     }
+    QString Hover;
     // Opens the editor menu with a right-click where the mouse is, goes into "Language server" and clicks Item
     // there (Sub: first into that sub-menu, then its entry whose object name Item is, when Item is not empty).
     bool LanguageServerMenu(QPoint At, const QString& Item, const QString& Sub = QString()) {
@@ -142,18 +163,16 @@ TEST(LanguageServerCommandsXvfb, RenameFromTheEditorMenuChangesEditorsAndTheClos
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString clangd = QStandardPaths::findExecutable("clangd");
     if (clangd.isEmpty()) GTEST_SKIP() << "clangd is not installed (scripts/install-deps.sh)";
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
-                                                      "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
-    const QString proj = copy.Root() + "/proj";
-    PutTestFile(proj + "/util.h", "int add(int, int);\n");
+    language_server_commands_e2e::TServedProject r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
+                                                        "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
+    const QString proj = r.Proj = r.Copy.Root() + "/proj";
+    // util.h with CR LF breaks and no final one: both stay.
+    PutTestFile(proj + "/util.h", "// sums\r\nint add(int, int);");
     PutTestFile(proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
-    // Rows of calls, so that the mouse in the middle of the editor finds add near wherever it stands.
-    QByteArray text = "#include \"util.h\"\nint main() {\n  int r = 0;\n";
-    for (int i = 0; i < 60; ++i) text += "  r = " + QByteArray("add(r,r)+").repeated(20) + "0;\n";
-    text += "  return r;\n}\n";
+    const QByteArray text = "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return add(r, r);\n}\n";
     const QString main = proj + "/main.cpp", util = proj + "/util.cpp";
     PutTestFile(main, text);
     PutTestFile(proj + "/compile_commands.json",
@@ -164,77 +183,41 @@ TEST(LanguageServerCommandsXvfb, RenameFromTheEditorMenuChangesEditorsAndTheClos
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
                                         clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
                                         proj + "\r\n"));
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TChild q;
-    copy.Start(q, {proj + "/p.qvproj", util, main}, copy.Environment("xcb", x.Display));
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
-    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {proj + "/p.qvproj", util, main}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(x.Display, "^Confirm");
-        return trace().contains("LSP - clangd is running!");
-    }, 60000)) << trace().right(2000).toStdString();
-    const QString active = QStringLiteral("PageControlChanged() - Active: ") + main;
-    // The file named last or first may come up active: main.cpp is brought to the front.
-    if (!WaitFor([&] { return trace().contains(active); }, 10000)) Keys(x.Display, window, {"ctrl+Tab"});
-    ASSERT_TRUE(WaitFor([&] { return trace().contains(active); }, 20000))
-        << trace().right(3000).toStdString();
-    QString t = trace();
-    const qsizetype at = t.lastIndexOf(active);
-    const QRect r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
-    ASSERT_GT(r.height(), 200);
-    QThread::msleep(2000);   // clangd reads both files
+        AnswerShown(r.X.Display, "^Confirm");
+        return r.Trace().contains("LSP - clangd is running!");
+    }, 60000)) << r.Trace().right(2000).toStdString();
+    // clangd has read both files once it has published their diagnostics.
+    for (const QString& f : {main, util})
+        ASSERT_FALSE(r.WaitLine(0, "LSPDiagnostics - " + f + " |", 60000).isEmpty()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
 
-    // The mouse resting on add: the hover popup names it, so the place is on the word.
-    QPoint on;
-    int from = int(trace().size());
-    for (int dx = 0; dx < 90 && on.isNull(); dx += 9) {
-        const QPoint p(r.center().x() + dx, r.center().y());
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x()), QString::number(p.y())}, 5000);
-        QThread::msleep(100);
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x() + 1), QString::number(p.y())}, 5000);
-        if (WaitFor([&] {
-                const QString s = trace().mid(from);
-                const qsizetype h = s.lastIndexOf("LSPHover - Shown: ");
-                return h >= 0 && s.mid(h, s.indexOf(u'\n', h) - h).contains("add");
-            }, 4000))
-            on = QPoint(p.x() + 1, p.y());
-    }
-    ASSERT_FALSE(on.isNull()) << trace().right(2000).toStdString();
+    // The mouse resting on add (the hover names it), then the editor menu's "Rename symbol": "sum".
+    const QPoint addAt = r.Aim(main, 11, 2, "function add");
+    ASSERT_FALSE(addAt.isNull()) << r.Requests().toStdString();
+    r.Shot("lsp-hover-add");
+    ASSERT_TRUE(r.LanguageServerMenu(addAt, "popRenameSymbol")) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Rename symbol$", "sum")) << r.Trace().right(2000).toStdString();
 
-    // Right-click there: the first item is the "Language server" sub-menu; from its first item Up wraps to its
-    // last, "Format document", and the one above it is "Rename symbol".
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(on.x()), QString::number(on.y()),
-                        "click", "3"}, 5000);
-    QThread::msleep(800);
-    Xdotool(x.Display, {"key", "Down", "Right"}, 5000);
-    QThread::msleep(500);
-    const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
-    if (!shots.isEmpty())
-        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-client-menu.png"});
-    Xdotool(x.Display, {"key", "Up", "Up", "Return"}, 5000);
-    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Rename symbol$", "sum")) << trace().right(2000).toStdString();
-
-    // Both editors change (saved to read them back) and the closed header on disk.
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "int sum(int, int);\n"; }, 20000)) << ReadAll(proj + "/util.h").constData();
-    Keys(x.Display, window, {"ctrl+s"});
-    QByteArray saved;
-    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(main)).contains("r = sum(r,r)+sum(r,r)") && !saved.contains("add("); }, 10000))
-        << saved.left(300).constData();
+    // The closed header on disk, its breaks kept; both editors (saved to read them back).
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "// sums\r\nint sum(int, int);"; }, 20000))
+        << ReadAll(proj + "/util.h").constData() << r.Requests().toStdString();
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
+    const QByteArray renamed = "#include \"util.h\"\nint main() {\n  int r = sum(1, 2);\n  return sum(r, r);\n}\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == renamed; }, 10000)) << ReadAll(main).constData();
     // One Ctrl+Z in main.cpp takes all of its part back.
-    Keys(x.Display, window, {"ctrl+z", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 10000)) << ReadAll(main).left(300).constData();
-    // Save All writes util.cpp's renamed definition.
-    Keys(x.Display, window, {"ctrl+shift+s"});
+    Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 10000)) << ReadAll(main).constData();
+    // util.cpp's definition renamed too, and one Ctrl+Z there restores it.
+    ASSERT_TRUE(r.Activate(util));
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int sum(int a, int b)"); }, 10000)) << ReadAll(util).constData();
-
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        if (!q->waitForFinished(3000)) Xdotool(x.Display, {"key", "n"});
-        q->waitForFinished(3000);
-    }
-    EXPECT_EQ(q->state(), QProcess::NotRunning);
+    Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int add(int a, int b)"); }, 10000)) << ReadAll(util).constData();
+    EXPECT_TRUE(r.Quit());
 }
 
 // Every other command of the "Language server" sub-menu, each from the real menus, in a project served by clangd
@@ -287,8 +270,9 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     EXPECT_TRUE(diag.contains("Expected ';'")) << diag.toStdString();
 
     // The mouse on the mark: the hover shows clangd's message on the error colour's tint.
-    const QString onMark = r.HoverAt(main, 0, 4, "Diagnostic: 1 Expected ';'");
-    ASSERT_FALSE(onMark.isEmpty()) << r.Trace().right(3000).toStdString();
+    const QPoint markAt = r.Aim(main, 0, 4, "Diagnostic: 1 Expected ';'");
+    const QString onMark = r.Hover;
+    ASSERT_FALSE(markAt.isNull()) << r.Requests().toStdString();
     const QRect popup = EditorRect(onMark.mid(onMark.lastIndexOf("| Rect=")));
     ASSERT_TRUE(popup.isValid()) << onMark.toStdString();
     int tinted = 0;
@@ -329,8 +313,8 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
 
     // Go to declaration on add (the hover names it first): util.h opens with the caret on add.
     ASSERT_TRUE(r.Activate(main));
-    const QPoint addAt = r.Cell(main, 11, 2);
-    ASSERT_FALSE(r.HoverAt(main, 11, 2, "add").isEmpty()) << r.Trace().right(2000).toStdString();
+    const QPoint addAt = r.Aim(main, 11, 2, "function add");
+    ASSERT_FALSE(addAt.isNull()) << r.Requests().toStdString();
     {
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindDecl")) << r.Trace().right(2000).toStdString();
@@ -354,7 +338,7 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     ASSERT_TRUE(r.Activate(main));
     {
         const qsizetype from = r.Mark();
-        ASSERT_TRUE(r.LanguageServerMenu(r.Cell(main, 0, 4), QString(), "popCodeActions")) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(r.LanguageServerMenu(markAt, QString(), "popCodeActions")) << r.Trace().right(2000).toStdString();
         static const QRegularExpression fix("LSPCodeActions - (CodeAction\\d+): [^\\n]*insert ';'");
         QString name;
         ASSERT_TRUE(WaitFor([&] {
@@ -389,10 +373,11 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
 
     // Go to definition on helper in app.py opens lib.py at its def.
     ASSERT_TRUE(r.Activate(app));
-    ASSERT_FALSE(r.HoverAt(app, 8, 2, "helper").isEmpty()) << r.Trace().right(2000).toStdString();
+    const QPoint helperAt = r.Aim(app, 8, 2, "helper");
+    ASSERT_FALSE(helperAt.isNull()) << r.Requests().toStdString();
     {
         const qsizetype from = r.Mark();
-        ASSERT_TRUE(r.LanguageServerMenu(r.Cell(app, 8, 2), "popFindDefinition")) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(r.LanguageServerMenu(helperAt, "popFindDefinition")) << r.Trace().right(2000).toStdString();
         const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/lib.py |", 30000);
         EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
