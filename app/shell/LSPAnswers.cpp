@@ -294,7 +294,8 @@ void TMainFormHelper::OnLSPDocumentSymbols(TLSPClient* Sender, int Id, TLSPDocum
 
 void TMainFormHelper::AddSiteToDocumentSymbols()
 {
-    // The site manager keeps no site folder yet, and the symbols panel does not exist: nothing to hand over.
+    // The window hands the panel, when it exists, the project's files and those below the open site's root.
+    if (SitesForm() && OnDocumentSymbolsFiles) OnDocumentSymbolsFiles();
 }
 
 void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient*, const QString& Uri, std::vector<TLSPDiagnostic>& Items)

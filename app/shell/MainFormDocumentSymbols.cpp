@@ -7,9 +7,11 @@
 #include "app/documents/Documents.h"
 #include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
+#include "app/sites/forms/SitesForm.h"
 #include "lsp/XLSPClient.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QPointer>
 #include <QScreen>
@@ -118,6 +120,22 @@ void TMainForm::SetupDocumentSymbols()
 
 void TMainForm::HandDocumentSymbolsFiles()
 {
-    if (TDocumentSymbolsForm* f = DocumentSymbolsForm())
-        f->AddFiles(ProjectExists() ? FProjectForm->Project().FFileList : QStringList());
+    TDocumentSymbolsForm* f = DocumentSymbolsForm();
+    if (!f) return;
+    QStringList files = ProjectExists() ? FProjectForm->Project().FFileList : QStringList();
+    if (auto* site = FHelper ? dynamic_cast<TSitesForm*>(FHelper->SitesForm()) : nullptr)
+        files << SiteLocalFiles(site->LocalRootPath(), site->IncludeHidden());
+    files.removeDuplicates();
+    f->AddFiles(files);
+}
+
+QStringList TMainForm::SiteLocalFiles(const QString& Root, bool IncludeHidden)
+{
+    QStringList files;
+    if (Root.isEmpty() || !QFileInfo(Root).isDir()) return files;
+    // Links to folders are not followed: a link back up the tree would never end.
+    QDir::Filters filter = QDir::Files | QDir::NoDotAndDotDot;
+    if (IncludeHidden) filter |= QDir::Hidden;
+    for (QDirIterator it(Root, filter, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+    return files;
 }

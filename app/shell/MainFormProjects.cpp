@@ -402,7 +402,10 @@ void TMainForm::ProjectCloseClick() {
     }
     // The to-do view, the symbols panel and the server lists come with their panels.
     if (auto* bm = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr) bm->Clear();
-    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) symbols->Clear();
+    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) {
+        symbols->Clear();
+        HandDocumentSymbolsFiles();  // an open site's files stay listed
+    }
     SaveLastOpenFiles();
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);

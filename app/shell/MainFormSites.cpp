@@ -123,6 +123,7 @@ void TMainForm::SetupSitesPanel() {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
         k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.SiteFilesChanged = [h] { h->AddSiteToDocumentSymbols(); };
         k.BrowserKeyExists = [](const QString& Key) {
             return SettingsIni && SettingsIni->ValueExists(QStringLiteral("Customize"), Key);
         };
