@@ -26,7 +26,6 @@
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 using QvLsp::TLSPClient;
@@ -51,24 +50,6 @@ TLSPRange RangeOfData(const QVariant& V)
 }
 
 TMainForm* FormOfHelper(QObject* H) { return qobject_cast<TMainForm*>(H->parent()); }
-
-// With tracing on, once the list has been laid out: each row's text and place on the screen, for the
-// end-to-end tests that double-click them.
-void TraceTreeRows(QTreeWidget* Tree)
-{
-    if (TraceMode <= 0 || !Tree) return;
-    QTimer::singleShot(200, Tree, [Tree] {
-        if (!Tree->isVisible()) return;
-        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
-            const QRect r = Tree->visualItemRect(*it);
-            if (r.isEmpty()) continue;
-            const QPoint at = Tree->viewport()->mapToGlobal(r.topLeft());
-            WriteDebugTrace(QStringLiteral("%1 row %2 | Rect=%3,%4,%5,%6")
-                                .arg(Tree->objectName(), (*it)->text(0))
-                                .arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
-        }
-    });
-}
 
 }  // namespace
 

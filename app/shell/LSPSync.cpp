@@ -321,6 +321,7 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
     QString id;
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
     if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler());
 }
 
