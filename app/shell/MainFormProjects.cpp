@@ -26,6 +26,8 @@
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <map>
@@ -537,6 +539,8 @@ void TMainForm::SetupProjectCommands() {
             if (m->CurY() != Line) m->SetCurY(Line);
             m->SetSelection2(Column, Line, Column, Line, true, true);  // scrolled as a find does
             m->setFocus();
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("ProjectTodo - Opened: %1 | Caret=%2,%3").arg(Path).arg(m->CurX()).arg(m->CurY()));
         };
         h.LanguageText = [self](const QString& S, const QString& K, const QString& D) { return self ? self->LanguageText(S, K, D) : D; };
         h.ReadBool = [](const QString& K, bool D) { return SettingsIni ? SettingsIni->ReadBool(QStringLiteral("ProjectTodo"), K, D) : D; };
@@ -549,7 +553,30 @@ void TMainForm::SetupProjectCommands() {
             if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
             return !Name.isEmpty();
         };
-        return new TProjectTodoForm(std::move(h), Host);
+        auto* form = new TProjectTodoForm(std::move(h), Host);
+        // With tracing on: the rows once listed (file, folder, line) and the controls' places, for the end-to-end
+        // tests.
+        if (TraceMode > 0)
+            connect(form->ListView1->model(), &QAbstractItemModel::rowsInserted, form, [form] {
+                QTimer::singleShot(200, form, [form] {
+                    if (!form->isVisible()) return;
+                    auto place = [](QWidget* W, QRect R) {
+                        const QPoint at = W->mapToGlobal(R.topLeft());
+                        return QStringLiteral("Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+                    };
+                    WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox | ") + place(form->SearchBox, form->SearchBox->rect()));
+                    if (QWidget* b = form->RzToolbar1->widgetForAction(form->tbRescanAll))
+                        WriteDebugTrace(QStringLiteral("ProjectTodo - tbRescanAll | ") + place(b, b->rect()));
+                    QTreeWidget* list = form->ListView1;
+                    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                        const QTreeWidgetItem* row = list->topLevelItem(i);
+                        WriteDebugTrace(QStringLiteral("ProjectTodo row %1 | %2 | %3 | %4 | ")
+                                            .arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
+                                        place(list->viewport(), list->visualItemRect(row)));
+                    }
+                });
+            });
+        return form;
     });
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
