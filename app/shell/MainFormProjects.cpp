@@ -26,6 +26,7 @@
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
+#include <QListWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QLineEdit>
@@ -296,6 +297,20 @@ public:
         if (!F.MessageListBox) return;
         F.MessageListBox->addItems(Lines);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
+        // With tracing on: the lines and where they stand once shown, for the end-to-end tests.
+        if (TraceMode > 0) {
+            WriteDebugTrace(QStringLiteral("ProjectCommand - Output: %1 lines").arg(Lines.size()));
+            QListWidget* list = F.MessageListBox;
+            QTimer::singleShot(200, list, [list] {
+                for (int i = 0; i < list->count(); ++i) {
+                    const QRect r = list->visualItemRect(list->item(i));
+                    const QPoint at = r.isEmpty() ? QPoint() : list->viewport()->mapToGlobal(r.topLeft());
+                    WriteDebugTrace(QStringLiteral("Messages row %1 | Rect=%2,%3,%4,%5")
+                                        .arg(list->item(i)->text())
+                                        .arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+                }
+            });
+        }
     }
     void SetProjectProfile(int Profile) override {
         const char* items[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
