@@ -374,7 +374,9 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
 
 void TMainForm::SetProjectMenu(bool Loaded) {
     for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
-                          "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
+                          "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles",
+                          // the profiles' own entries too: the sub-menu alone left them disabled
+                          "ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) {
             a->setEnabled(Loaded);
         }
@@ -690,6 +692,10 @@ void TMainForm::SetupProjectCommands() {
             saveGroup->addAction(a);
             a->setEnabled(true);
         }
+    // With tracing on, the entries of the two sub-menus as they show (the end-to-end tests click them).
+    for (const char* sub : {"ProjectProfiles", "ProjectUser"})
+        if (QMenu* m = Menu(QString::fromLatin1(sub)))
+            connect(m, &QMenu::aboutToShow, this, [m] { TraceMenuEntries(m, m->objectName()); });
     auto* profileGroup = new QActionGroup(this);
     const char* profiles[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
     for (int n = 0; n < 3; ++n)

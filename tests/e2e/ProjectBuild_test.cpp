@@ -2,7 +2,8 @@
 // Makefile and a main.c holding an error; Build command make, parse string "%F:%L:%C", Run ./main): Project > Build
 // lists gcc's lines in the message panel, a double-click on the error line opens main.c with the caret at its line
 // and column, the fix typed there and saved builds without an error, and Project > Run starts the program in the
-// project's folder. What is shown is read from the trace.
+// project's folder; Release and Debug switch the build command and write the profile to the settings; Project >
+// User > User1 runs its own command. What is shown is read from the trace.
 #include "E2eServedProject.h"
 #include "tests/support/TestFiles.h"
 
@@ -22,7 +23,8 @@ TEST(ProjectBuildXvfb, BuildListsTheErrorADoubleClickFindsItAndRunStartsTheProgr
     r.Copy.EnableTrace(true);
     ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n")));
     const QString proj = r.Proj = r.Copy.Root() + "/proj", main = proj + "/main.c";
-    PutTestFile(proj + "/Makefile", "main: main.c\n\tcc -o main main.c\n");
+    PutTestFile(proj + "/Makefile", "main: main.c\n\tcc -o main main.c\nrelease:\n\t@echo built for release\n"
+                                    "user1:\n\t@echo ran user one\n");
     // The program leaves its line in a file too: a started program's output has no window to go to.
     PutTestFile(main, "#include <stdio.h>\nint main(void) {\n  FILE* f = fopen(\"ran.txt\", \"w\");\n"
                       "  fputs(\"hello\\n\", f);\n  fclose(f);\n  puts(\"hello\");\n  return y;\n}\n");
@@ -30,7 +32,8 @@ TEST(ProjectBuildXvfb, BuildListsTheErrorADoubleClickFindsItAndRunStartsTheProgr
                                      "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
     PutTestFile(proj + "/p.qvpcfg",
                 Utf16WithMark("[Project]\r\nVersion=6\r\nParseString=%F:%L:%C\r\n[Build]\r\nCompiler=make\r\n"
-                              "[BuildDebug]\r\nCompiler=make\r\n[Viewer]\r\nViewer=./main\r\n"));
+                              "CompilerArg=release\r\n[BuildDebug]\r\nCompiler=make\r\n[Command1]\r\nCompiler=make\r\n"
+                              "CompilerArg=user1\r\n[Viewer]\r\nViewer=./main\r\n"));
     ASSERT_TRUE(r.X.Start());
     r.Copy.Start(r.Q, {proj + "/p.qvproj"}, r.Copy.Environment("xcb", r.X.Display));
     ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
@@ -74,5 +77,40 @@ TEST(ProjectBuildXvfb, BuildListsTheErrorADoubleClickFindsItAndRunStartsTheProgr
     // Run: the program runs in the project's folder.
     ASSERT_TRUE(project("ProjectRun"));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/ran.txt") == "hello\n"; }, 20000)) << r.Trace().right(1500).toStdString();
+
+    // Project > <Sub> > <Entry>.
+    auto sub = [&](const QString& Sub, const QString& Entry) {
+        const qsizetype mark = r.Mark();
+        Keys(r.X.Display, r.Window, {"alt+p"});
+        const QRect menu = EditorRect(r.WaitLine(mark, "ProjectMenu - " + Sub + " | Enabled=1 |", 10000));
+        if (!menu.isValid()) return false;
+        r.ScreenMouseTo(menu.center());
+        const QRect item = EditorRect(r.WaitLine(mark, Sub + " - " + Entry + " | Enabled=1 |", 10000));
+        if (!item.isValid()) return false;
+        r.ClickAt(item.center());
+        return true;
+    };
+    auto settings = [&] {
+        const QByteArray b = ReadAll(proj + "/p.qvpcfg");
+        return b.startsWith("\xFF\xFE") ? QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2)
+                                         : QString();
+    };
+    // Release: its own build command runs, and the profile is written to the settings.
+    ASSERT_TRUE(sub("ProjectProfiles", "ProjectProfilesRelease")) << r.Trace().right(2000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return settings().contains("Profile=1"); }, 10000)) << settings().toStdString();
+    from = r.Mark();
+    ASSERT_TRUE(project("ProjectBuild"));
+    EXPECT_FALSE(r.WaitLine(from, "Messages row built for release |", 30000).isEmpty()) << r.Trace().right(2000).toStdString();
+    // Debug again: the debug command (make's first target).
+    ASSERT_TRUE(sub("ProjectProfiles", "ProjectProfilesDebug")) << r.Trace().right(2000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return settings().contains("Profile=0"); }, 10000)) << settings().toStdString();
+    from = r.Mark();
+    ASSERT_TRUE(project("ProjectBuild"));
+    ASSERT_FALSE(r.WaitLine(from, "ProjectCommand - Output: ", 30000).isEmpty());
+    EXPECT_FALSE(r.Trace().mid(from).contains("built for release"));
+    // Project > User > User1: its own definition.
+    from = r.Mark();
+    ASSERT_TRUE(sub("ProjectUser", "ProjectUser1")) << r.Trace().right(2000).toStdString();
+    EXPECT_FALSE(r.WaitLine(from, "Messages row ran user one |", 30000).isEmpty()) << r.Trace().right(2000).toStdString();
     EXPECT_TRUE(r.Quit());
 }
