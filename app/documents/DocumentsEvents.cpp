@@ -151,6 +151,11 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
+    // The first character's cell, relative to the window: the end-to-end tests point at text through it.
+    const QRect cell = memo->CharCellRect(0, 0);
+    const QPoint cellAt = memo->mapTo(memo->window(), cell.topLeft());
+    FHost.Trace(QStringLiteral("PageControlChanged() - Cell: %1 | Rect=%2,%3,%4,%5")
+                    .arg(memo->FilePath()).arg(cellAt.x()).arg(cellAt.y()).arg(cell.width()).arg(cell.height()));
     if (TPageControl* group = GetPageControlOfMemo(memo)) {
         const QRect tab = group->DocumentTabBar()->TabRectAt(group->indexOf(SheetOf(memo)));
         const QPoint t = group->DocumentTabBar()->mapTo(memo->window(), tab.topLeft());

@@ -178,17 +178,26 @@ void TDocumentSymbolsForm::showEvent(QShowEvent* Event)
     if (txtSearch->text().isEmpty()) ElMainPageControl->setCurrentIndex(0);
 }
 
+static QString EntryPath(const QComboBox* Box, int I);
+
 void TDocumentSymbolsForm::AddFiles(const QStringList& Paths)
 {
     const QSignalBlocker block(ComboBox1);
+    // The list is handed over again each time the panel is entered: the chosen file stays chosen while listed
+    // (else a click into the search box lost it, and the search had no server to ask).
+    const QString chosen = EntryPath(ComboBox1, ComboBox1->currentIndex());
     ComboBox1->clear();
     QList<TDocumentInfo> infos;
     for (const QString& p : Paths) infos.append({QFileInfo(p).fileName(), p});
     std::stable_sort(infos.begin(), infos.end(), [](const TDocumentInfo& A, const TDocumentInfo& B) {
         return QString::localeAwareCompare(A.name, B.name) < 0;
     });
-    for (const TDocumentInfo& i : infos) ComboBox1->addItem(i.name, QStringList{i.name, i.path});
-    ComboBox1->setCurrentIndex(-1);
+    int keep = -1;
+    for (const TDocumentInfo& i : infos) {
+        if (!chosen.isEmpty() && i.path == chosen) keep = ComboBox1->count();
+        ComboBox1->addItem(i.name, QStringList{i.name, i.path});
+    }
+    ComboBox1->setCurrentIndex(keep);
 }
 
 int TDocumentSymbolsForm::FindPage(const QString& Path) const

@@ -164,7 +164,10 @@ void TMainForm::SetupDockPanels() {
         }
     }
     for (const char* sub : {"ViewPanels", "PanelsLSP", "panelsProject"})
-        if (QMenu* m = Menu(QString::fromLatin1(sub))) m->menuAction()->setEnabled(true);
+        if (QMenu* m = Menu(QString::fromLatin1(sub))) {
+            m->menuAction()->setEnabled(true);
+            connect(m, &QMenu::aboutToShow, this, [m] { TraceMenuEntries(m, m->objectName()); });
+        }
     if (QMenu* panels = Menu(QStringLiteral("ViewPanels")))
         connect(panels, &QMenu::aboutToShow, this, [this] { ViewPanelsSubMenuPopup(); });
 

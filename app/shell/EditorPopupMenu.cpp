@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -94,7 +95,16 @@ public:
 void TMainForm::SetupEditorPopupMenu() {
     QMenu* menu = FCommands ? FCommands->CreateEditorPopupMenu(this) : nullptr;
     if (!menu) return;
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupMenuPopup(menu); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        PopupMenuPopup(menu);
+        TraceMenuEntries(menu, QStringLiteral("EditorPopup"));
+    });
+    // The chosen item runs after the menu hides: the menu's place is forgotten only once that is done.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (FHelper) FHelper->PinLSPMenuPlace(nullptr);
+        });
+    });
     if (QAction* url = Item(menu, "popOpenURL")) connect(url, &QAction::triggered, this, [this] { popOpenURLClick(); });
     if (QAction* find = Item(menu, "popFindInProject"))
         connect(find, &QAction::triggered, this, [this] { popFindInProjectClick(); });
@@ -109,6 +119,12 @@ void TMainForm::SetupEditorPopupMenu() {
 
 void TMainForm::PopupMenuPopup(QMenu* Menu) {
     if (!Menu) return;
+    // The menu takes the hover popup's place: a language-server hover left standing over the menu would also
+    // turn the code actions the sub-menu asks for into the hover's pick list.
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->FActiveMemo.data() : nullptr) {
+        m->HideHint();
+        if (FHelper) FHelper->PinLSPMenuPlace(m);
+    }
     ApplyMenuFontToPopup(Menu);
     if (FHelper) FHelper->SetLanguageEditorMenu();
     if (QAction* find = Item(Menu, "popFind")) {

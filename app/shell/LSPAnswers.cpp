@@ -15,6 +15,7 @@
 #include "lsp/XLSPFunctions.h"
 #include "lsp/XLSPNavResults.h"
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,6 +195,8 @@ void TMainFormHelper::OnLSPHover(TLSPClient* Sender, int Id, TLSPHoverResult& Va
 {
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
     if (!memo) return;
+    // An answer that arrives while a menu is open (asked for just before the right-click) is not shown over it.
+    if (QApplication::activePopupWidget()) return;
     QString text = Value.contents.value;
     if (text.isEmpty()) {
         if (Value.contentsMarkedArray.empty()) text = MarkedText(Value.contentsMarked);
@@ -218,7 +221,6 @@ void TMainFormHelper::OnLSPHover(TLSPClient* Sender, int Id, TLSPHoverResult& Va
     item.detail.clear();
     item.documentationMarkup = text;
     item.resolved = true;
-    (void)haveItem;
     std::vector<TLinkItemRec> links;
     auto link = [&](TLSPKind Kind, const char* Key, const char* English, const char* Action) {
         if (!Sender->IsRequestSupported(Kind)) return;
@@ -237,8 +239,13 @@ void TMainFormHelper::OnLSPHover(TLSPClient* Sender, int Id, TLSPHoverResult& Va
     if (TraceMode > 0) {
         QStringList names;
         for (const TLinkItemRec& l : links) names << l.HRef;
+        // A diagnostic under the mouse: its severity and message; then where the popup stands on the screen.
+        const QString diagnostic = haveItem ? QStringLiteral(" | Diagnostic: %1 %2").arg(item.kind).arg(item.label) : QString();
+        const QRect g = memo->LSPHoverHint() ? memo->LSPHoverHint()->geometry() : QRect();
         WriteDebugTrace(QStringLiteral("LSPHover - Shown: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
-                        QStringLiteral(" | Links: ") + names.join(QStringLiteral(", ")));
+                        QStringLiteral(" | Links: ") + names.join(QStringLiteral(", ")) +
+                        QString(diagnostic).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                        QStringLiteral(" | Rect=%1,%2,%3,%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()));
     }
 }
 
@@ -287,7 +294,8 @@ void TMainFormHelper::OnLSPDocumentSymbols(TLSPClient* Sender, int Id, TLSPDocum
 
 void TMainFormHelper::AddSiteToDocumentSymbols()
 {
-    // The site manager keeps no site folder yet, and the symbols panel does not exist: nothing to hand over.
+    // The window hands the panel, when it exists, the project's files and those below the open site's root.
+    if (SitesForm() && OnDocumentSymbolsFiles) OnDocumentSymbolsFiles();
 }
 
 void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient*, const QString& Uri, std::vector<TLSPDiagnostic>& Items)

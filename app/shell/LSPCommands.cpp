@@ -6,6 +6,7 @@
 
 #include "DockPanels.h"
 #include "ToolbarImageLists.h"
+#include "Trace.h"
 #include "app/dialogs/SelectFileForm.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -23,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -118,6 +120,7 @@ void TMainFormHelper::OnLSPFindReferences(TLSPClient*, int, TLSPFindReferencesRe
     }
     tree->expandAll();
     tree->setUpdatesEnabled(true);
+    TraceTreeRows(tree);
 }
 
 void TMainFormHelper::OnLSPReferencesProgress(const QString& Token, const TLSPWorkDoneProgressValue& Value)
@@ -174,6 +177,7 @@ void TMainFormHelper::UpdateDiagnostics(TQvMemo* AMemo)
         }
     tree->expandAll();
     tree->setUpdatesEnabled(true);
+    TraceTreeRows(tree);
 }
 
 void TMainFormHelper::LSPTreeNodeJump(QTreeWidgetItem* Node)
@@ -226,12 +230,17 @@ void TMainForm::popRenameSymbolClick()
     TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!m || !FHelper) return;
     if (m->LSPHoverHint() && m->LSPHoverHint()->isVisible()) m->HideHint();
+    // The place is taken before the box: while it is open the menu's place is forgotten and the mouse moves.
+    const QPoint at = FHelper->LSPMousePos(m);
     QString name;
     if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("505"), QString()),
                       LanguageText(QStringLiteral("Misc"), QStringLiteral("506"), QString()), name, false))
         return;
     // Also an empty name: the server decides.
+    FHelper->FLSPMenuMemo = m;
+    FHelper->FLSPMenuPos = at;
     FHelper->LSPSendRenameRequest(m, name);
+    FHelper->PinLSPMenuPlace(nullptr);
 }
 
 void TMainForm::popFormatDocumentClick()
@@ -300,6 +309,14 @@ void TMainForm::SetupLSPCommands()
         diag->setWidget(tree);
         h->FLSPDiagnosticsTree = tree;
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [h](QTreeWidgetItem* Item) { h->LSPTreeNodeJump(Item); });
+        // The list is filled only while the panel shows: opening it lists what the active editor has now.
+        connect(diag, &QDockWidget::visibilityChanged, this, [this, h](bool Visible) {
+            if (!Visible) return;
+            QTimer::singleShot(0, this, [this, h] {
+                if (TQvDocumentMemo* m = FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr)
+                    h->UpdateDiagnostics(m);
+            });
+        });
     }
     h->OnLSPPanelShowing = [this](const QString& Name) {
         QDockWidget* p = DockPanel(Name);
@@ -364,8 +381,13 @@ void TMainForm::SetupLSPCommands()
         return nullptr;
     };
     if (QMenu* client = popup->findChild<QMenu*>(QStringLiteral("popLSPClient")))
-        connect(client, &QMenu::aboutToShow, this, [this] { popLSPClientSubMenuPopup(); });
+        connect(client, &QMenu::aboutToShow, this, [this, client] {
+            popLSPClientSubMenuPopup();
+            TraceMenuEntries(client, QStringLiteral("popLSPClient"));
+        });
     h->FCodeActionsMenu = popup->findChild<QMenu*>(QStringLiteral("popCodeActions"));
+    if (QMenu* actions = h->FCodeActionsMenu)
+        connect(actions, &QMenu::aboutToShow, this, [actions] { TraceMenuEntries(actions, QStringLiteral("popCodeActions")); });
     if (h->FCodeActionsMenu)
         h->FCodeActionsMenu->addAction(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")));
     const struct {

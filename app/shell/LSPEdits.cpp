@@ -375,6 +375,11 @@ void TMainFormHelper::OnLSPCodeAction(TLSPClient* Sender, int Id, TLSPCodeAction
     } else if (hover) {
         rows.push_back({ReadText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")), std::nullopt, std::nullopt});
     }
+    if (TraceMode > 0) {
+        for (size_t i = 0; i < FCodeActionItems.size(); ++i)
+            WriteDebugTrace(QStringLiteral("LSPCodeActions - CodeAction%1: %2").arg(i).arg(FCodeActionItems[i]->title));
+        if (!hover) TraceMenuEntries(FCodeActionsMenu, QStringLiteral("popCodeActions"));
+    }
     if (pick && hover && !rows.empty()) {
         pick->SetRows(std::move(rows));
         pick->PrepareShow();
@@ -460,4 +465,10 @@ void TMainFormHelper::LSPJumpTo(const QString& Path, const TLSPPosition& At, con
         memo->SetFindScroll(scroll);
     }
     memo->setFocus();
+    if (TraceMode > 0) {
+        int sx = 0, sy = 0, ex = 0, ey = 0;
+        memo->GetSelection(sx, sy, ex, ey);
+        WriteDebugTrace(QStringLiteral("LSPJumpTo - %1 | Caret=%2,%3 | Selection=%4,%5,%6,%7")
+                            .arg(Path).arg(memo->CurX()).arg(memo->CurY()).arg(sx).arg(sy).arg(ex).arg(ey));
+    }
 }

@@ -4,6 +4,7 @@
 #include "MainFormHelper.h"
 
 #include "MainForm.h"
+#include "Trace.h"
 #include "app/dialogs/DigitsEdit.h"
 #include "app/dialogs/SelectFileForm.h"
 #include "app/documents/DocumentMemo.h"
@@ -181,6 +182,18 @@ void TMainFormHelper::LSPSendDidCloseNotification(TQvMemo* AMemo)
 
 // ---- requests ----
 
+void TMainFormHelper::PinLSPMenuPlace(TQvMemo* AMemo)
+{
+    FLSPMenuMemo = AMemo;
+    FLSPMenuPos = AMemo ? MousePos(AMemo) : QPoint(-1, -1);
+}
+
+QPoint TMainFormHelper::LSPMousePos(TQvMemo* AMemo)
+{
+    if (AMemo && FLSPMenuMemo == AMemo && FLSPMenuPos.x() >= 0) return FLSPMenuPos;
+    return MousePos(AMemo);
+}
+
 namespace {
 
 // A request at a position of the editor's file; its id when sent, else 0.
@@ -190,6 +203,8 @@ int SendAt(TLSPClient* Client, TLSPKind Kind, TQvMemo* M, QPoint Pos, QJsonObjec
     QJsonObject p{{QStringLiteral("textDocument"), JsonDocument(M->FilePath())},
                   {QStringLiteral("position"), JsonPosition(Pos.y(), Pos.x())}};
     for (auto it = Extra.begin(); it != Extra.end(); ++it) p.insert(it.key(), it.value());
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("LSPRequest - %1 | %2 | At=%3,%4").arg(KindToMethod(Kind), M->FilePath()).arg(Pos.x()).arg(Pos.y()));
     return Client->SendRequest(Kind, JsonText(p), QvLsp::TLSPResponseHandler());
 }
 
@@ -248,24 +263,24 @@ bool TMainFormHelper::LSPSendSignatureHelpRequest(TQvMemo* AMemo)
 
 void TMainFormHelper::LSPSendGotoDeclarationRequest(TQvMemo* AMemo)
 {
-    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDeclaration), lspGotoDeclaration, AMemo, MousePos(AMemo));
+    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDeclaration), lspGotoDeclaration, AMemo, LSPMousePos(AMemo));
 }
 
 void TMainFormHelper::LSPSendGotoDefinitionRequest(TQvMemo* AMemo)
 {
-    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDefinition), lspGotoDefinition, AMemo, MousePos(AMemo));
+    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDefinition), lspGotoDefinition, AMemo, LSPMousePos(AMemo));
 }
 
 void TMainFormHelper::LSPSendGotoTypeDefinitionRequest(TQvMemo* AMemo)
 {
     if (AMemo)
-        SendAt(LSPClientFor(AMemo, lspGotoTypeDefinition), lspGotoTypeDefinition, AMemo, MousePos(AMemo));
+        SendAt(LSPClientFor(AMemo, lspGotoTypeDefinition), lspGotoTypeDefinition, AMemo, LSPMousePos(AMemo));
 }
 
 void TMainFormHelper::LSPSendGotoImplementationRequest(TQvMemo* AMemo)
 {
     if (AMemo)
-        SendAt(LSPClientFor(AMemo, lspGotoImplementation), lspGotoImplementation, AMemo, MousePos(AMemo));
+        SendAt(LSPClientFor(AMemo, lspGotoImplementation), lspGotoImplementation, AMemo, LSPMousePos(AMemo));
 }
 
 void TMainFormHelper::LSPSendFindReferencesRequest(TQvMemo* AMemo)
@@ -275,7 +290,7 @@ void TMainFormHelper::LSPSendFindReferencesRequest(TQvMemo* AMemo)
     if (!client) return;
     if (AMemo->LSPHoverHint() && AMemo->LSPHoverHint()->isVisible()) AMemo->HideHint();
     FFindReferencesGUID = QUuid::createUuid().toString(QUuid::WithBraces);
-    SendAt(client, lspReferences, AMemo, MousePos(AMemo),
+    SendAt(client, lspReferences, AMemo, LSPMousePos(AMemo),
            {{QStringLiteral("context"), QJsonObject{{QStringLiteral("includeDeclaration"), true}}},
             {QStringLiteral("partialResultToken"), QString()},
             {QStringLiteral("workDoneToken"), FFindReferencesGUID}});
@@ -285,7 +300,7 @@ void TMainFormHelper::LSPSendDocumentHighlightRequest(TQvMemo* AMemo)
 {
     if (!AMemo) return;
     TLSPClient* client = LSPClientFor(AMemo, lspDocumentHighlight);
-    LSPNoteAsker(client, SendAt(client, lspDocumentHighlight, AMemo, MousePos(AMemo)), AMemo);
+    LSPNoteAsker(client, SendAt(client, lspDocumentHighlight, AMemo, LSPMousePos(AMemo)), AMemo);
 }
 
 int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient** Sent)
@@ -306,6 +321,7 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
     QString id;
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
     if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler());
 }
 
@@ -321,7 +337,7 @@ void TMainFormHelper::LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix)
         start = {sx, sy};
         end = {ex, ey};
     } else {
-        start = end = MousePos(AMemo);
+        start = end = LSPMousePos(AMemo);
     }
     QJsonArray only;
     if (bQuickfix) {
@@ -430,7 +446,7 @@ void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
 void TMainFormHelper::LSPSendRenameRequest(TQvMemo* AMemo, const QString& NewName)
 {
     if (AMemo)
-        SendAt(LSPClientFor(AMemo, lspRename), lspRename, AMemo, MousePos(AMemo),
+        SendAt(LSPClientFor(AMemo, lspRename), lspRename, AMemo, LSPMousePos(AMemo),
                {{QStringLiteral("newName"), NewName}});
 }
 

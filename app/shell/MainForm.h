@@ -432,7 +432,6 @@ public:
     QAction* MenuItem(const QString& Name) const;
     // The top-level menus' preparation before they open (the same for all thirteen).
     void TopMenuClick(QMenu* Menu);
-    void TraceMenuEntries(QMenu* Menu);
     void TraceSubmenus();
     void CheckMenusActionUpdate();
     void ShowRulerActionUpdate(QObject* Sender);
@@ -709,6 +708,8 @@ public:
     // The document symbols panel (MainFormDocumentSymbols.cpp): null until made.
     void SetupDocumentSymbols();
     TDocumentSymbolsForm* DocumentSymbolsForm() const;
+    // The files below a site's local root (hidden ones when the site includes them), for the symbols panel.
+    static QStringList SiteLocalFiles(const QString& Root, bool IncludeHidden);
     // Hands the open project's files to the panel (none without a project).
     void HandDocumentSymbolsFiles();
     // The kind filter dialog's answer; tests put their own in (false: cancelled).

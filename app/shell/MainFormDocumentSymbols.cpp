@@ -3,16 +3,24 @@
 #include "MainForm.h"
 
 #include "MainFormHelper.h"
+#include "Trace.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
+#include "app/sites/forms/SitesForm.h"
 #include "lsp/XLSPClient.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QPointer>
 #include <QScreen>
+#include <QToolBar>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QTimer>
 
 namespace {
 
@@ -64,6 +72,8 @@ void TMainForm::SetupDocumentSymbols()
                 m->SetSelection2(int(s.character), int(s.line), int(e.character), int(e.line), true, true);
             }
             m->setFocus();
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("DocumentSymbols - Opened: %1 | Caret=%2,%3").arg(Path).arg(m->CurX()).arg(m->CurY()));
         };
         h.FocusEditor = [self] {
             if (!self || !self->Documents()) return;
@@ -95,9 +105,13 @@ void TMainForm::SetupDocumentSymbols()
                 tickets->erase(it);
             }
             panel->AddSymbols(t, V);
+            for (QTreeWidget* tree : panel->findChildren<QTreeWidget*>(QStringLiteral("SymbolTree")))
+                TraceTreeRows(tree, QString(), true);
         };
         FHelper->OnLSPWorkspaceSymbolsAnswer = [panel](QvLsp::TLSPClient*, std::vector<TLSPSymbolInformation>& V) {
-            if (panel) panel->AddWorkspaceSymbols(V);
+            if (!panel) return;
+            panel->AddWorkspaceSymbols(V);
+            TraceTreeRows(panel->ElTreeSearch, QString(), true);
         };
         // The editor that takes the focus brings its file's outline up while following is on.
         connect(qApp, &QApplication::focusChanged, form, [self, panel](QWidget*, QWidget* Now) {
@@ -105,7 +119,11 @@ void TMainForm::SetupDocumentSymbols()
             if (!SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)) return;
             for (QWidget* w = Now; w; w = w->parentWidget())
                 if (auto* m = qobject_cast<TQvDocumentMemo*>(w)) {
-                    if (!m->FilePath().isEmpty()) panel->ActivePage(m->FilePath());
+                    if (m->FilePath().isEmpty()) return;
+                    panel->ActivePage(m->FilePath());
+                    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("DocumentSymbols - Following: ") + m->FilePath());
+                    for (QTreeWidget* tree : panel->findChildren<QTreeWidget*>(QStringLiteral("SymbolTree")))
+                        TraceTreeRows(tree, QString(), true);
                     return;
                 }
         });
@@ -118,6 +136,38 @@ void TMainForm::SetupDocumentSymbols()
 
 void TMainForm::HandDocumentSymbolsFiles()
 {
-    if (TDocumentSymbolsForm* f = DocumentSymbolsForm())
-        f->AddFiles(ProjectExists() ? FProjectForm->Project().FFileList : QStringList());
+    TDocumentSymbolsForm* f = DocumentSymbolsForm();
+    if (!f) return;
+    QStringList files = ProjectExists() ? FProjectForm->Project().FFileList : QStringList();
+    if (auto* site = FHelper ? dynamic_cast<TSitesForm*>(FHelper->SitesForm()) : nullptr)
+        files << SiteLocalFiles(site->LocalRootPath(), site->IncludeHidden());
+    files.removeDuplicates();
+    f->AddFiles(files);
+    // With tracing on: the box's entries and where the panel's controls stand, for the end-to-end tests.
+    if (TraceMode > 0)
+        QTimer::singleShot(200, f, [f] {
+            if (!f->isVisible()) return;
+            QStringList items;
+            for (int i = 0; i < f->ComboBox1->count(); ++i) items << f->ComboBox1->itemText(i);
+            auto place = [](QWidget* W) {
+                const QPoint at = W->mapToGlobal(QPoint(0, 0));
+                return QStringLiteral("Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(W->width()).arg(W->height());
+            };
+            WriteDebugTrace(QStringLiteral("DocumentSymbols - ComboBox1 | %1 | Items=%2").arg(place(f->ComboBox1), items.join(u'|')));
+            WriteDebugTrace(QStringLiteral("DocumentSymbols - txtSearch | ") + place(f->txtSearch));
+            for (QAction* a : {f->tbRefresh, f->tbSymbolFilter})
+                if (QWidget* b = f->Toolbar1->widgetForAction(a))
+                    WriteDebugTrace(QStringLiteral("DocumentSymbols - %1 | ").arg(a->objectName()) + place(b));
+        });
+}
+
+QStringList TMainForm::SiteLocalFiles(const QString& Root, bool IncludeHidden)
+{
+    QStringList files;
+    if (Root.isEmpty() || !QFileInfo(Root).isDir()) return files;
+    // Links to folders are not followed: a link back up the tree would never end.
+    QDir::Filters filter = QDir::Files | QDir::NoDotAndDotDot;
+    if (IncludeHidden) filter |= QDir::Hidden;
+    for (QDirIterator it(Root, filter, QDirIterator::Subdirectories); it.hasNext();) files << it.next();
+    return files;
 }

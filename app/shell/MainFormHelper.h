@@ -536,6 +536,14 @@ public:
     std::vector<std::shared_ptr<TLSPCodeAction>> FCodeActionItems;
     // The "LSP Client" menu's code-action sub-menu; set by the window.
     QPointer<QMenu> FCodeActionsMenu;
+    // The place the editor menu was opened on: its commands act there. The mouse has gone to the menu by the
+    // time one is chosen, and the move Qt reports to the editor when the menu closes names another character.
+    // PinLSPMenuPlace(nullptr) forgets it.
+    void PinLSPMenuPlace(TQvMemo* AMemo);
+    // The character a positional request is about: the pinned place for its editor, else the one under the mouse.
+    QPoint LSPMousePos(TQvMemo* AMemo);
+    QPointer<TQvMemo> FLSPMenuMemo;
+    QPoint FLSPMenuPos{-1, -1};
     // The location box of "none found" (tests replace it) and the jump's modal pick list (true: a row chosen).
     std::function<void(const QString& Text)> OnLSPLocationMessage;
     std::function<bool(TSelectFileForm& Pick)> OnRunLocationPick;

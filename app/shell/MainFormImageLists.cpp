@@ -5,6 +5,7 @@
 
 #include "DataFolder.h"
 #include "ToolbarImageLists.h"
+#include "platform/CompletionImages.h"
 
 #include "app/settings/GuiSettings.h"
 #include "common/MemIni.h"
@@ -59,15 +60,16 @@ void TMainForm::CreateImageLists() {
     scGPImageList->SetGrayscaleFactor(240);
     FtmpToolbarImageList = new TToolbarImages(this);
     FtmpToolbarImageList->SetName(kTempListPlaceholder);
-    // The completion lists' own drawings come with the completion list; until then they are empty lists.
+    // The completion lists: one picture per kind of entry, also used by the symbol lists.
     ImageListMemoAuto16x16 = new TToolbarImages(this);
+    ImageListMemoAuto16x16->List = CompletionImages::Standard(16);
     ImageListMemoAuto16x16->SetName(QStringLiteral("ImageListMemoAuto16x16"));
     ImageListMemoAuto32x32 = new TToolbarImages(this);
+    ImageListMemoAuto32x32->List = CompletionImages::Standard(32);
     ImageListMemoAuto32x32->SetName(QStringLiteral("ImageListMemoAuto32x32"));
-    ImageListMemoAuto32x32->List.Width = ImageListMemoAuto32x32->List.Height = 32;
     ImageListMemoAuto24x24 = new TToolbarImages(this);
+    ImageListMemoAuto24x24->List = CompletionImages::Standard(24);
     ImageListMemoAuto24x24->SetName(QStringLiteral("ImageListMemoAuto24x24"));
-    ImageListMemoAuto24x24->List.Width = ImageListMemoAuto24x24->List.Height = 24;
     scGPImageListAuto = new TToolbarImages(this);
     scGPImageListAuto->SetName(QStringLiteral("scGPImageListAuto"));
     scGPImageListAuto->Source = ImageListMemoAuto32x32;

@@ -4,6 +4,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "MessageListParse.h"
+#include "Trace.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,4 +102,6 @@ void TMainForm::MessageListBoxDblClick() {
             if (pos.Line - 1 != memo->CurY()) memo->SetCurY(pos.Line - 1);
             memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true);
         });
+    if (memo && TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("MessageListBoxDblClick() - %1 | Caret=%2,%3").arg(memo->FilePath()).arg(memo->CurX()).arg(memo->CurY()));
 }

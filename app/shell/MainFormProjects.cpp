@@ -26,6 +26,9 @@
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
+#include <QListWidget>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QAbstractButton>
 #include <map>
@@ -295,6 +298,20 @@ public:
         if (!F.MessageListBox) return;
         F.MessageListBox->addItems(Lines);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
+        // With tracing on: the lines and where they stand once shown, for the end-to-end tests.
+        if (TraceMode > 0) {
+            WriteDebugTrace(QStringLiteral("ProjectCommand - Output: %1 lines").arg(Lines.size()));
+            QListWidget* list = F.MessageListBox;
+            QTimer::singleShot(200, list, [list] {
+                for (int i = 0; i < list->count(); ++i) {
+                    const QRect r = list->visualItemRect(list->item(i));
+                    const QPoint at = r.isEmpty() ? QPoint() : list->viewport()->mapToGlobal(r.topLeft());
+                    WriteDebugTrace(QStringLiteral("Messages row %1 | Rect=%2,%3,%4,%5")
+                                        .arg(list->item(i)->text())
+                                        .arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+                }
+            });
+        }
     }
     void SetProjectProfile(int Profile) override {
         const char* items[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
@@ -358,7 +375,9 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
 
 void TMainForm::SetProjectMenu(bool Loaded) {
     for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
-                          "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
+                          "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles",
+                          // the profiles' own entries too: the sub-menu alone left them disabled
+                          "ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) {
             a->setEnabled(Loaded);
         }
@@ -403,7 +422,10 @@ void TMainForm::ProjectCloseClick() {
     }
     // The to-do view, the symbols panel and the server lists come with their panels.
     if (auto* bm = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr) bm->Clear();
-    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) symbols->Clear();
+    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) {
+        symbols->Clear();
+        HandDocumentSymbolsFiles();  // an open site's files stay listed
+    }
     SaveLastOpenFiles();
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
@@ -535,6 +557,8 @@ void TMainForm::SetupProjectCommands() {
             if (m->CurY() != Line) m->SetCurY(Line);
             m->SetSelection2(Column, Line, Column, Line, true, true);  // scrolled as a find does
             m->setFocus();
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("ProjectTodo - Opened: %1 | Caret=%2,%3").arg(Path).arg(m->CurX()).arg(m->CurY()));
         };
         h.LanguageText = [self](const QString& S, const QString& K, const QString& D) { return self ? self->LanguageText(S, K, D) : D; };
         h.ReadBool = [](const QString& K, bool D) { return SettingsIni ? SettingsIni->ReadBool(QStringLiteral("ProjectTodo"), K, D) : D; };
@@ -547,7 +571,30 @@ void TMainForm::SetupProjectCommands() {
             if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
             return !Name.isEmpty();
         };
-        return new TProjectTodoForm(std::move(h), Host);
+        auto* form = new TProjectTodoForm(std::move(h), Host);
+        // With tracing on: the rows once listed (file, folder, line) and the controls' places, for the end-to-end
+        // tests.
+        if (TraceMode > 0)
+            connect(form->ListView1->model(), &QAbstractItemModel::rowsInserted, form, [form] {
+                QTimer::singleShot(200, form, [form] {
+                    if (!form->isVisible()) return;
+                    auto place = [](QWidget* W, QRect R) {
+                        const QPoint at = W->mapToGlobal(R.topLeft());
+                        return QStringLiteral("Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+                    };
+                    WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox | ") + place(form->SearchBox, form->SearchBox->rect()));
+                    if (QWidget* b = form->RzToolbar1->widgetForAction(form->tbRescanAll))
+                        WriteDebugTrace(QStringLiteral("ProjectTodo - tbRescanAll | ") + place(b, b->rect()));
+                    QTreeWidget* list = form->ListView1;
+                    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                        const QTreeWidgetItem* row = list->topLevelItem(i);
+                        WriteDebugTrace(QStringLiteral("ProjectTodo row %1 | %2 | %3 | %4 | ")
+                                            .arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
+                                        place(list->viewport(), list->visualItemRect(row)));
+                    }
+                });
+            });
+        return form;
     });
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
@@ -646,6 +693,10 @@ void TMainForm::SetupProjectCommands() {
             saveGroup->addAction(a);
             a->setEnabled(true);
         }
+    // With tracing on, the entries of the two sub-menus as they show (the end-to-end tests click them).
+    for (const char* sub : {"ProjectProfiles", "ProjectUser"})
+        if (QMenu* m = Menu(QString::fromLatin1(sub)))
+            connect(m, &QMenu::aboutToShow, this, [m] { TraceMenuEntries(m, m->objectName()); });
     auto* profileGroup = new QActionGroup(this);
     const char* profiles[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
     for (int n = 0; n < 3; ++n)

@@ -129,6 +129,7 @@ void TMainForm::SetupSitesPanel() {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
         k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.SiteFilesChanged = [h] { h->AddSiteToDocumentSymbols(); };
         k.BrowserKeyExists = [](const QString& Key) {
             return SettingsIni && SettingsIni->ValueExists(QStringLiteral("Customize"), Key);
         };
@@ -224,7 +225,7 @@ void TMainForm::SetupSitesPanel() {
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
                                          form->btnStop, form->ElPageControl1, form->stSync};
             for (QWidget* w : placed) w->installEventFilter(place);
-            connect(form->popMenuSites, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popMenuSites); });
+            connect(form->popMenuSites, &QMenu::aboutToShow, form, [form] { TraceMenuEntries(form->popMenuSites, form->popMenuSites->objectName()); });
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {
                 for (const QTreeWidget* t : {form->LocalTreeView, form->RemoteTreeView, form->TestTreeView})
                     MainFormSites::TraceTree(t);

@@ -369,7 +369,7 @@ void TMainForm::TraceSubmenus() {
     for (QAction* topAction : menuBar()->actions())
         if (QMenu* topMenu = topAction->menu())
             for (QMenu* sub : topMenu->findChildren<QMenu*>())
-                connect(sub, &QMenu::aboutToShow, this, [this, sub] { TraceMenuEntries(sub); });
+                connect(sub, &QMenu::aboutToShow, this, [sub] { TraceMenuEntries(sub, sub->objectName()); });
 }
 
 void TMainForm::TopMenuClick(QMenu* Menu) {
@@ -412,25 +412,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     if (name == QLatin1String("HelpMenu")) HelpMenuClick();
     // With tracing on, each entry of the shown menu: its state and where it sits on the screen (the end-to-end
     // tests read and click them).
-    TraceMenuEntries(Menu);
-}
-
-void TMainForm::TraceMenuEntries(QMenu* Menu) {
-    if (TraceMode <= 0 || !Menu) return;
-    const QString name = Menu->objectName();
-    QTimer::singleShot(150, Menu, [this, Menu, name] {
-        if (!Menu->isVisible()) return;
-        for (QAction* a : Menu->actions()) {
-            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
-            const QRect g = Menu->actionGeometry(a);
-            const QPoint at = Menu->mapToGlobal(g.topLeft());
-            Trace(QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
-                      .arg(name, a->objectName()).arg(a->isEnabled() ? 1 : 0).arg(at.x()).arg(at.y()).arg(g.width()).arg(g.height()),
-                  false);
-            if (a->isCheckable())
-                Trace(QStringLiteral("%1 - %2 | Checked=%3").arg(name, a->objectName()).arg(a->isChecked() ? 1 : 0), false);
-        }
-    });
+    TraceMenuEntries(Menu, name);
 }
 
 void TMainForm::CheckMenusActionUpdate() {

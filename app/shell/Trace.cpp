@@ -19,6 +19,9 @@
 #include <QHash>
 #include <QSet>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QPointer>
 #include <QTimer>
 
@@ -168,4 +171,47 @@ void InstallDialogTrace() {
     if (trace || !qApp) return;
     trace = new TDialogTrace(qApp);
     qApp->installEventFilter(trace);
+}
+
+void TraceMenuEntries(QMenu* Menu, const QString& Name, int DelayMs) {
+    if (TraceMode <= 0 || !Menu) return;
+    QTimer::singleShot(DelayMs, Menu, [Menu, Name] {
+        if (!Menu->isVisible()) return;
+        for (QAction* a : Menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
+            const QRect g = Menu->actionGeometry(a);
+            const QPoint at = Menu->mapToGlobal(g.topLeft());
+            WriteDebugTrace(QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                                .arg(Name, a->objectName())
+                                .arg(a->isEnabled() ? 1 : 0)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(g.width())
+                                .arg(g.height()));
+            if (a->isCheckable())
+                WriteDebugTrace(QStringLiteral("%1 - %2 | Checked=%3").arg(Name, a->objectName()).arg(a->isChecked() ? 1 : 0));
+        }
+    });
+}
+
+void TraceTreeRows(QTreeWidget* Tree, const QString& Name, bool Paths, int DelayMs) {
+    if (TraceMode <= 0 || !Tree) return;
+    QTimer::singleShot(DelayMs, Tree, [Tree, Name, Paths] {
+        if (!Tree->isVisible()) return;
+        const QString name = Name.isEmpty() ? Tree->objectName() : Name;
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it) {
+            // A row under a collapsed one is listed too, with an empty rectangle.
+            const QRect r = Tree->visualItemRect(*it);
+            QString text = (*it)->text(0);
+            if (Paths)
+                for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) text = p->text(0) + u'/' + text;
+            const QPoint at = r.isEmpty() ? QPoint() : Tree->viewport()->mapToGlobal(r.topLeft());
+            WriteDebugTrace(QStringLiteral("%1 row %2 | Rect=%3,%4,%5,%6")
+                                .arg(name, text)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(r.width())
+                                .arg(r.height()));
+        }
+    });
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QMenu;
+class QTreeWidget;
 class TMemIniFileW;
 
 // 0 off, 1 trace file, 2 debugger output (standard error on Linux). Set once at start-up.
@@ -38,3 +40,11 @@ void ParseTraceOptions(const QStringList& Lines, int& Mode, bool& Append);
 // "Dialog <title> | <objectName> | Rect=x,y,w,h" relative to the dialog, for the end-to-end tests that click
 // them. Installed once on the application.
 void InstallDialogTrace();
+
+// With tracing on: once Menu has settled after DelayMs, each visible named entry of it as
+// "<Name> - <objectName> | Enabled=0/1 | Rect=x,y,w,h" in screen coordinates (checkable ones also "| Checked=").
+void TraceMenuEntries(QMenu* Menu, const QString& Name, int DelayMs = 150);
+// With tracing on, once Tree has been laid out after DelayMs: each row as "<Name> row <text> | Rect=x,y,w,h" in
+// screen coordinates, empty for a row under a collapsed one (Name defaults to the tree's object name; with Paths the text is the row's path of texts
+// joined by "/").
+void TraceTreeRows(QTreeWidget* Tree, const QString& Name = QString(), bool Paths = false, int DelayMs = 200);

@@ -265,8 +265,13 @@ QString TLSPHoverHintForm::MarkdownToHintHtml(const QString& Text, bool bDiagnos
                                             : memo->HintLineColor();
             paragraph = HintMix(FBackgroundColor, line, 60);
         }
-        s.replace(QStringLiteral("<p>"),
-                  QStringLiteral("<p><font bgcolor=\"") + HtmlColor(paragraph) + QStringLiteral("\" color=\"#e0e0e0\">"));
+        // Light text on a dark tint, dark text on a light one: the light grey alone was unreadable on the tint a
+        // white popup gives.
+        const TColor rgb = ColorToRGB(paragraph);
+        const int luma = (Colors::RedOf(rgb) * 299 + Colors::GreenOf(rgb) * 587 + Colors::BlueOf(rgb) * 114) / 1000;
+        const QString ink = luma > 140 ? QStringLiteral("#202020") : QStringLiteral("#e0e0e0");
+        s.replace(QStringLiteral("<p>"), QStringLiteral("<p><font bgcolor=\"") + HtmlColor(paragraph) +
+                                             QStringLiteral("\" color=\"") + ink + QStringLiteral("\">"));
         s.replace(QStringLiteral("</p>"), QStringLiteral("</font></p>"));
     }
     const TColor code = HintMix(FBackgroundColor, Colors::Rgb(0xB4, 0xA0, 0x8C), 40);

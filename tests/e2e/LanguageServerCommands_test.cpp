@@ -1,123 +1,228 @@
-// The language-server commands in the real program under Xvfb, tried as a new user would: a project made here
-// (util.h declaring add, util.cpp defining it, main.cpp calling it, compile_commands.json) served by the real
-// clangd, with main.cpp and util.cpp open and util.h closed. The mouse rests on add (the hover popup shows it),
-// a right-click opens the editor menu, its "Language server" sub-menu's "Rename symbol" asks for the new name:
-// "sum" changes both editors (read back from the saved files) and util.h on disk, and one Ctrl+Z in main.cpp
-// takes its part back. With QV_E2E_SHOTS set, a screenshot of the sub-menu goes there.
-#include "E2eSupport.h"
+// The language-server commands in the real program under Xvfb, tried as a new user would, on projects made here
+// and served by the real clangd (and pylsp): each command chosen with the mouse from the editor menu's "Language
+// server" sub-menu, or from View > Panels, at the places the program's trace names. With QV_E2E_SHOTS set,
+// screenshots go there.
+#include "E2eServedProject.h"
 #include "tests/support/TestFiles.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 using namespace e2e;
 
-namespace language_server_commands_e2e {
-
-QByteArray Utf16File(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
-}  // namespace language_server_commands_e2e
-
 TEST(LanguageServerCommandsXvfb, RenameFromTheEditorMenuChangesEditorsAndTheClosedHeader) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString clangd = QStandardPaths::findExecutable("clangd");
     if (clangd.isEmpty()) GTEST_SKIP() << "clangd is not installed (scripts/install-deps.sh)";
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
-                                                      "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
-    const QString proj = copy.Root() + "/proj";
-    PutTestFile(proj + "/util.h", "int add(int, int);\n");
+    TServedProject r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
+                                                        "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
+    const QString proj = r.Proj = r.Copy.Root() + "/proj";
+    // util.h with CR LF breaks and no final one: both stay.
+    PutTestFile(proj + "/util.h", "// sums\r\nint add(int, int);");
     PutTestFile(proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
-    // Rows of calls, so that the mouse in the middle of the editor finds add near wherever it stands.
-    QByteArray text = "#include \"util.h\"\nint main() {\n  int r = 0;\n";
-    for (int i = 0; i < 60; ++i) text += "  r = " + QByteArray("add(r,r)+").repeated(20) + "0;\n";
-    text += "  return r;\n}\n";
+    const QByteArray text = "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return add(r, r);\n}\n";
     const QString main = proj + "/main.cpp", util = proj + "/util.cpp";
     PutTestFile(main, text);
     PutTestFile(proj + "/compile_commands.json",
                 "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"},"
                 "{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"util.cpp\", \"command\": \"c++ -c util.cpp\"}]\n");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", language_server_commands_e2e::Utf16File(
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
                                         clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
                                         proj + "\r\n"));
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TChild q;
-    copy.Start(q, {proj + "/p.qvproj", util, main}, copy.Environment("xcb", x.Display));
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
-    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {proj + "/p.qvproj", util, main}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(x.Display, "^Confirm");
-        return trace().contains("LSP - clangd is running!");
-    }, 60000)) << trace().right(2000).toStdString();
-    const QString active = QStringLiteral("PageControlChanged() - Active: ") + main;
-    // The file named last or first may come up active: main.cpp is brought to the front.
-    if (!WaitFor([&] { return trace().contains(active); }, 10000)) Keys(x.Display, window, {"ctrl+Tab"});
-    ASSERT_TRUE(WaitFor([&] { return trace().contains(active); }, 20000))
-        << trace().right(3000).toStdString();
-    QString t = trace();
-    const qsizetype at = t.lastIndexOf(active);
-    const QRect r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
-    ASSERT_GT(r.height(), 200);
-    QThread::msleep(2000);   // clangd reads both files
+        AnswerShown(r.X.Display, "^Confirm");
+        return r.Trace().contains("LSP - clangd is running!");
+    }, 60000)) << r.Trace().right(2000).toStdString();
+    // clangd has read both files once it has published their diagnostics.
+    for (const QString& f : {main, util})
+        ASSERT_FALSE(r.WaitLine(0, "LSPDiagnostics - " + f + " |", 60000).isEmpty()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
 
-    // The mouse resting on add: the hover popup names it, so the place is on the word.
-    QPoint on;
-    int from = int(trace().size());
-    for (int dx = 0; dx < 90 && on.isNull(); dx += 9) {
-        const QPoint p(r.center().x() + dx, r.center().y());
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x()), QString::number(p.y())}, 5000);
-        QThread::msleep(100);
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x() + 1), QString::number(p.y())}, 5000);
-        if (WaitFor([&] {
-                const QString s = trace().mid(from);
-                const qsizetype h = s.lastIndexOf("LSPHover - Shown: ");
-                return h >= 0 && s.mid(h, s.indexOf(u'\n', h) - h).contains("add");
-            }, 4000))
-            on = QPoint(p.x() + 1, p.y());
-    }
-    ASSERT_FALSE(on.isNull()) << trace().right(2000).toStdString();
+    // The mouse resting on add (the hover names it), then the editor menu's "Rename symbol": "sum".
+    const QPoint addAt = r.Aim(main, 11, 2, "function add");
+    ASSERT_FALSE(addAt.isNull()) << r.Requests().toStdString();
+    r.Shot("lsp-hover-add");
+    ASSERT_TRUE(r.LanguageServerMenu(addAt, "popRenameSymbol")) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Rename symbol$", "sum")) << r.Trace().right(2000).toStdString();
 
-    // Right-click there: the first item is the "Language server" sub-menu; from its first item Up wraps to its
-    // last, "Format document", and the one above it is "Rename symbol".
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(on.x()), QString::number(on.y()),
-                        "click", "3"}, 5000);
-    QThread::msleep(800);
-    Xdotool(x.Display, {"key", "Down", "Right"}, 5000);
-    QThread::msleep(500);
-    const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
-    if (!shots.isEmpty())
-        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-client-menu.png"});
-    Xdotool(x.Display, {"key", "Up", "Up", "Return"}, 5000);
-    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Rename symbol$", "sum")) << trace().right(2000).toStdString();
-
-    // Both editors change (saved to read them back) and the closed header on disk.
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "int sum(int, int);\n"; }, 20000)) << ReadAll(proj + "/util.h").constData();
-    Keys(x.Display, window, {"ctrl+s"});
-    QByteArray saved;
-    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(main)).contains("r = sum(r,r)+sum(r,r)") && !saved.contains("add("); }, 10000))
-        << saved.left(300).constData();
+    // The closed header on disk, its breaks kept; both editors (saved to read them back).
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "// sums\r\nint sum(int, int);"; }, 20000))
+        << ReadAll(proj + "/util.h").constData() << r.Requests().toStdString();
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
+    const QByteArray renamed = "#include \"util.h\"\nint main() {\n  int r = sum(1, 2);\n  return sum(r, r);\n}\n";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == renamed; }, 10000)) << ReadAll(main).constData();
     // One Ctrl+Z in main.cpp takes all of its part back.
-    Keys(x.Display, window, {"ctrl+z", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 10000)) << ReadAll(main).left(300).constData();
-    // Save All writes util.cpp's renamed definition.
-    Keys(x.Display, window, {"ctrl+shift+s"});
+    Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 10000)) << ReadAll(main).constData();
+    // util.cpp's definition renamed too, and one Ctrl+Z there restores it.
+    ASSERT_TRUE(r.Activate(util));
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int sum(int a, int b)"); }, 10000)) << ReadAll(util).constData();
+    Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int add(int a, int b)"); }, 10000)) << ReadAll(util).constData();
+    EXPECT_TRUE(r.Quit());
+}
 
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        if (!q->waitForFinished(3000)) Xdotool(x.Display, {"key", "n"});
-        q->waitForFinished(3000);
+// Every other command of the "Language server" sub-menu, each from the real menus, in a project served by clangd
+// and pylsp: main.cpp (calling add, a semicolon missing), fmt.cpp and app.py open, util.h and lib.py closed.
+TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd and pylsp are needed (scripts/install-deps.sh)";
+    TServedProject r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral(
+        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n.py=Python\r\n[C++]\r\nFile=cpp.syx\r\n"
+        "[Python]\r\nFile=python.syx\r\n[Syntaxlist]\r\nList=C++|Python\r\nCount=2\r\n")));
+    const QString proj = r.Proj = r.Copy.Root() + "/proj";
+    const QString main = proj + "/main.cpp", fmt = proj + "/fmt.cpp", app = proj + "/app.py";
+    PutTestFile(proj + "/util.h", "int add(int, int);\n");
+    PutTestFile(proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
+    PutTestFile(main, "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return r\n}\n");
+    PutTestFile(fmt, "int  main( ){return 0;}\n");
+    QByteArray commands = "[";
+    for (const char* f : {"main.cpp", "util.cpp", "fmt.cpp"})
+        commands += "{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"" + f + "\", \"command\": \"c++ -c " + f + "\"},";
+    commands.chop(1);
+    PutTestFile(proj + "/compile_commands.json", commands + "]\n");
+    PutTestFile(proj + "/lib.py", "def helper(v):\n    return v\n");
+    PutTestFile(app, "from lib import helper\nx=1\nprint(helper(x))\n");
+    PutTestFile(proj + "/p.qvproj", ("[Files]\r\nmain.cpp\r\nutil.cpp\r\nutil.h\r\nfmt.cpp\r\napp.py\r\nlib.py\r\n\r\n[Settings]\r\n" +
+                                     proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg",
+                Utf16WithMark(
+                    "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" + clangd +
+                    "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" + proj +
+                    "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + pylsp +
+                    "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + proj + "\r\n"));
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {proj + "/p.qvproj", app, fmt, main}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
+    // Each server's first start asks whether it may run: yes.
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(r.X.Display, "^Confirm");
+        const QString t = r.Trace();
+        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
+    }, 90000)) << r.Trace().right(3000).toStdString();
+
+    // The missing semicolon: clangd's error on the token after it, line 5.
+    ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
+    const QString diag = r.WaitLine(0, "LSPDiagnostics - " + main + " | 4:0 1 ", 60000);
+    ASSERT_FALSE(diag.isEmpty()) << r.Trace().right(3000).toStdString();
+    EXPECT_TRUE(diag.contains("Expected ';'")) << diag.toStdString();
+
+    // The mouse on the mark: the hover shows clangd's message on the error colour's tint.
+    const QPoint markAt = r.Aim(main, 0, 4, "Diagnostic: 1 Expected ';'");
+    const QString onMark = r.Hover;
+    ASSERT_FALSE(markAt.isNull()) << r.Requests().toStdString();
+    const QRect popup = EditorRect(onMark.mid(onMark.lastIndexOf("| Rect=")));
+    ASSERT_TRUE(popup.isValid()) << onMark.toStdString();
+    int tinted = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage img = GrabScreen(r.X.Display, popup);
+        tinted = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                tinted += c.red() - c.green() > 30 && c.blue() - c.green() > 10;
+            }
+        return tinted > 200;
+    }, 10000)) << tinted << " tinted pixels in " << onMark.toStdString();
+    r.Shot("lsp-diagnostic-hover");
+
+    // View > Panels > Language server > Diagnostics lists the error; a double-click on it selects its range.
+    {
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.LanguageServerPanel("ViewDiagnosticsPanel")) << r.Trace().right(2000).toStdString();
+        const QRect row = EditorRect(r.WaitLine(from, "LSPDiagnosticsTree row Line 5: Expected ';'", 20000));
+        ASSERT_TRUE(row.isValid()) << r.Trace().right(2000).toStdString();
+        r.Shot("lsp-diagnostics-panel");
+        r.ScreenMouseTo(QPoint(row.x() + 40, row.center().y()));
+        Xdotool(r.X.Display, {"click", "--repeat", "2", "--delay", "80", "1"}, 5000);
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + main + " |", 10000);
+        EXPECT_TRUE(jump.contains("| Selection=0,4,1,4")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
-    EXPECT_EQ(q->state(), QProcess::NotRunning);
+
+    // Go to declaration on add (the hover names it first): util.h opens with the caret on add.
+    ASSERT_TRUE(r.Activate(main));
+    const QPoint addAt = r.Aim(main, 11, 2, "function add");
+    ASSERT_FALSE(addAt.isNull()) << r.Requests().toStdString();
+    {
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindDecl")) << r.Trace().right(2000).toStdString();
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/util.h |", 20000);
+        EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
+    }
+
+    // Find references on add: a node for each file, the places' lines under them.
+    ASSERT_TRUE(r.Activate(main));
+    {
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindReferences")) << r.Trace().right(2000).toStdString();
+        EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row Line: 3: int r = add(1, 2); |", 30000).isEmpty())
+            << r.Trace().right(2000).toStdString();
+        for (const QString& f : {main, proj + "/util.h", proj + "/util.cpp"})
+            EXPECT_FALSE(r.LineAfter(from, "LSPReferencesTree row " + f + " |").isEmpty()) << f.toStdString();
+        r.Shot("lsp-references-panel");
+    }
+
+    // Code actions with the mouse on the mark: clangd's fix, chosen from the sub-menu, inserts the ";".
+    ASSERT_TRUE(r.Activate(main));
+    {
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.LanguageServerMenu(markAt, QString(), "popCodeActions")) << r.Trace().right(2000).toStdString();
+        static const QRegularExpression fix("LSPCodeActions - (CodeAction\\d+): [^\\n]*insert ';'");
+        QString name;
+        ASSERT_TRUE(WaitFor([&] {
+            const auto m = fix.match(r.Trace().mid(from));
+            if (m.hasMatch()) name = m.captured(1);
+            return !name.isEmpty();
+        }, 30000)) << r.Trace().right(2000).toStdString();
+        const QRect entry = EditorRect(r.WaitLine(from, "popCodeActions - " + name + " | Enabled=1 |", 10000));
+        ASSERT_TRUE(entry.isValid()) << r.Trace().right(2000).toStdString();
+        r.Shot("lsp-code-actions");
+        r.ScreenMouseTo(entry.center());
+        Xdotool(r.X.Display, {"click", "1"}, 5000);
+        Keys(r.X.Display, r.Window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("  return r;\n}"); }, 20000)) << ReadAll(main).constData();
+    }
+
+    // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py.
+    auto format = [&](const QString& Path) {
+        if (!r.Activate(Path)) return false;
+        if (!r.LanguageServerMenu(r.Cell(Path, 2, 0), "popFormatDocument")) return false;
+        qulonglong dlg = 0;
+        if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "Formatting options")) != 0; }, 10000)) return false;
+        Keys(r.X.Display, dlg, {"Return"});
+        return WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000);
+    };
+    ASSERT_TRUE(format(fmt)) << r.Trace().right(2000).toStdString();
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(fmt) == "int main() { return 0; }\n"; }, 30000)) << ReadAll(fmt).constData();
+    ASSERT_TRUE(format(app)) << r.Trace().right(2000).toStdString();
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(app).contains("\nx = 1\n"); }, 30000)) << ReadAll(app).constData();
+
+    // Go to definition on helper in app.py opens lib.py at its def.
+    ASSERT_TRUE(r.Activate(app));
+    const QPoint helperAt = r.Aim(app, 8, 2, "helper");
+    ASSERT_FALSE(helperAt.isNull()) << r.Requests().toStdString();
+    {
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.LanguageServerMenu(helperAt, "popFindDefinition")) << r.Trace().right(2000).toStdString();
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/lib.py |", 30000);
+        EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
+    }
+    EXPECT_TRUE(r.Quit());
 }

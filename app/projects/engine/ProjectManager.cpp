@@ -71,13 +71,16 @@ void TProjectManager::SaveProjectTree() {
 
 bool TProjectManager::FillProjectManager() {
     FTree.Clear();
-    FProject.FFileList.clear();
-    FProject.FRemoteList.clear();
     const QString treeFile = ProjectFiles::TreeFileName(FProject.FName);
+    // Without its tree file, the project's tree is made from the files the project file lists: emptying that
+    // list first left such a project without files, and its next save wrote it so.
     if (!QFileInfo::exists(treeFile)) {
+        FProject.FRemoteList.clear();
         FillProjectTree();
         return true;
     }
+    FProject.FFileList.clear();
+    FProject.FRemoteList.clear();
     try {
         QFile f(treeFile);
         if (!f.open(QIODevice::ReadOnly))

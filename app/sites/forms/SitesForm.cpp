@@ -325,6 +325,7 @@ void TSitesForm::OpenSite(const QString& Name) {
         ClearSite();
         return;
     }
+    if (H.SiteFilesChanged) H.SiteFilesChanged();
     if (H.EnableLSPTimer) H.EnableLSPTimer();
 }
 
@@ -427,6 +428,8 @@ void TSitesForm::CloseSite(bool Exit) {
     RemoteTreeView->clear();
     TestTreeView->clear();
     SetCurrentServer(crNone);
+    // Not while the program closes: the panels are going.
+    if (!Exit && H.SiteFilesChanged) H.SiteFilesChanged();
 }
 
 void TSitesForm::CloseLSPServers(bool Exit) {

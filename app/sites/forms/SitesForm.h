@@ -52,6 +52,8 @@ struct TSitesFormHooks {
     std::function<int(const QString& Caption, const QString& Text)> AskOverwrite;
     std::function<void(const QString& Caption)> SetCaption;  // of the dock panel
     std::function<void()> EnableLSPTimer;                     // the site language-server timer item
+    // A site was opened (its local root read) or closed: the document symbols panel's file list follows.
+    std::function<void()> SiteFilesChanged;
     std::function<void(const QString& Name, bool Exit)> CloseLSPServer;
     std::function<bool()> LanguageHasMenu;
     std::function<void(const QString&, QString&, int&)> SystemProxy;

@@ -101,6 +101,19 @@ TEST_F(SymbolsPanel, FileBoxIsSortedAndKeepsSameNamesApart)
     EXPECT_TRUE(Asked.isEmpty());
 }
 
+// The list handed over again (each entry into the panel) keeps the chosen file while it is listed.
+TEST_F(SymbolsPanel, HandingTheFilesAgainKeepsTheChosenOne)
+{
+    Form->ComboBox1->setCurrentIndex(2);
+    const QString chosen = Form->ComboBox1->itemData(2).toStringList().value(1);
+    Form->AddFiles({B, A, QStringLiteral("/q/a.cpp")});
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), 2);
+    Form->AddFiles({QStringLiteral("/q/a.cpp"), chosen});
+    EXPECT_EQ(Form->ComboBox1->itemData(Form->ComboBox1->currentIndex()).toStringList().value(1), chosen);
+    Form->AddFiles({QStringLiteral("/q/a.cpp")});
+    EXPECT_EQ(Form->ComboBox1->currentIndex(), -1);
+}
+
 TEST_F(SymbolsPanel, DefaultFilterShowsKindsOneToTwentySixInEitherForm)
 {
     std::vector<TLSPDocumentSymbol> tree;

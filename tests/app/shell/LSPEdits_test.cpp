@@ -536,3 +536,35 @@ TEST_F(LSPEdits, HoverLinksRunHighlightClearAndRename)
     EXPECT_EQ(Received("textDocument/rename")[0].value("params").toObject().value("newName").toString(), "begin");
     F->Helper()->CloseLSPServer("fake", false);
 }
+
+// A command chosen from the editor menu acts on the character the menu was opened on: the mouse has moved to the
+// menu by then, and the rename box's own loop runs the menu's closing.
+TEST_F(LSPEdits, TheEditorMenusCommandsActWhereTheMenuOpened)
+{
+    StartEdits("reply initialize {\"capabilities\":{\"textDocumentSync\":2,\"hoverProvider\":true,\"renameProvider\":true}}\n");
+    QMenu* menu = F->Commands()->CreateEditorPopupMenu(F.get());
+    ASSERT_TRUE(menu);
+    auto mouseAt = [this](int X, int Y) {
+        const QPoint at = U->CharCellRect(X, Y).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), U->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(U, &move);
+    };
+    mouseAt(5, 0);
+    Q_EMIT menu->aboutToShow();
+    mouseAt(1, 2);
+    Q_EMIT menu->aboutToHide();
+    F->OnInputBox = [](const QString&, QString& Value) {
+        QApplication::processEvents();
+        Value = "sum";
+        return true;
+    };
+    F->popRenameSymbolClick();
+    ASSERT_TRUE(LspWait([&] { return Received("textDocument/rename").size() == 1; }, 5000));
+    const QJsonObject pos = Received("textDocument/rename")[0].value("params").toObject().value("position").toObject();
+    EXPECT_EQ(pos.value("line").toInt(), 0);
+    EXPECT_EQ(pos.value("character").toInt(), 5);
+    // Forgotten once the menu has closed: a later request asks about the mouse's place.
+    EXPECT_EQ(F->Helper()->LSPMousePos(U), QPoint(1, 2));
+    F->Helper()->CloseLSPServer("fake", false);
+}

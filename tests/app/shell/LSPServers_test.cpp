@@ -320,7 +320,8 @@ TEST_F(LSPAnswers, HoverFormsTextsLinksAndTheAskingEditor)
     Hover(empty);
     ASSERT_TRUE(Hint()->isVisible());
     EXPECT_TRUE(Hint()->Html().contains("expected ';'")) << Hint()->Html().toStdString();
-    EXPECT_TRUE(Hint()->Html().contains("color:#e0e0e0")) << Hint()->Html().toStdString();
+    // On the error colour's light tint (a white popup), in dark text.
+    EXPECT_TRUE(Hint()->Html().contains("color:#202020")) << Hint()->Html().toStdString();
     M->LSPDiagnostics().clear();
 
     // An answer for an editor that is no longer the active one does nothing.

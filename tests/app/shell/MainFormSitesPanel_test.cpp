@@ -10,6 +10,9 @@
 #include "tests/support/RemoteTestServers.h"
 #include "app/sites/engine/Sites.h"
 #include "app/sites/forms/SitesForm.h"
+#include "app/projects/DocumentSymbols.h"
+
+#include <QComboBox>
 
 #include <QDockWidget>
 #include <QFile>
@@ -59,6 +62,41 @@ TEST_F(TMainFormFixture, SitesPanelOpensASiteNamesTheDockAndClosesWithTheWindow)
     QPointer<TSitesForm> guard(panel);
     EXPECT_TRUE(F->close());
     if (guard) EXPECT_TRUE(guard->SiteName().isEmpty());
+}
+
+// The document symbols panel lists the files below an open site's local root (in sub-folders too, hidden ones as
+// the site says) and drops them when the site closes.
+TEST_F(TMainFormFixture, AnOpenSitesFilesAreListedInTheDocumentSymbolsPanel) {
+    const QString local = Dir.path() + QStringLiteral("/site");
+    PutTestFile(local + QStringLiteral("/main.cpp"), "int main() { return 0; }\n");
+    PutTestFile(local + QStringLiteral("/lib/util.cpp"), "int add(int a, int b) { return a + b; }\n");
+    PutTestFile(local + QStringLiteral("/.hidden.cpp"), "\n");
+    {
+        QDir().mkpath(Data + QStringLiteral("/Data"));
+        auto ini = OpenSitesIni(Data);
+        TSiteSettings s;
+        s.Name = QStringLiteral("Shown");
+        s.LocalPath = local;
+        s.IncludeHidden = false;
+        ASSERT_EQ(WriteSite(*ini, s), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    auto F = Create();
+    F->Helper()->CreateSitesForm();
+    F->Helper()->CreateDocumentSymbolForm();
+    auto* panel = dynamic_cast<TSitesForm*>(F->Helper()->SitesForm());
+    TDocumentSymbolsForm* symbols = F->DocumentSymbolsForm();
+    ASSERT_TRUE(panel && symbols);
+    auto listed = [&] {
+        QStringList names;
+        for (int i = 0; i < symbols->ComboBox1->count(); ++i) names << symbols->ComboBox1->itemText(i);
+        return names;
+    };
+    EXPECT_TRUE(listed().isEmpty());
+    panel->OpenSite(QStringLiteral("Shown"));
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("main.cpp"), QStringLiteral("util.cpp")}));
+    F->Helper()->CloseSite(false);
+    EXPECT_TRUE(listed().isEmpty());
 }
 
 // The site language-server timer item: a site without servers turns it off and starts nothing; a site with

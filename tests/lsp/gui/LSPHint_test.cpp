@@ -160,7 +160,7 @@ TEST(LSPHoverHint, CodeEmphasisAndErrorParagraphsAreColouredAsSpans)
         << code.toStdString();
     EXPECT_TRUE(code.contains(QStringLiteral("<em><span style=\"color:#728fce\">now</span></em>")));
     EXPECT_FALSE(code.contains(QStringLiteral("<font")));
-    // Severity 1: paragraphs on 60 % background, 40 % error colour (weight 153), text #e0e0e0.
+    // Severity 1: paragraphs on 60 % background, 40 % error colour (weight 153); dark text on that light tint.
     const QString err = hint.MarkdownToHintHtml(QStringLiteral("expected ';'"), true, 1);
     const TColor p = BlendColors(clWhite, Colors::Rgb(0xDC, 0x50, 0x78), 153);
     const QString pc = QStringLiteral("#%1%2%3")
@@ -169,9 +169,12 @@ TEST(LSPHoverHint, CodeEmphasisAndErrorParagraphsAreColouredAsSpans)
                            .arg(Colors::BlueOf(p), 2, 16, QLatin1Char('0'))
                            .toUpper();
     EXPECT_TRUE(err.startsWith(QStringLiteral("<p><span style=\"background-color:") + pc +
-                               QStringLiteral("; color:#e0e0e0\">expected ")))
+                               QStringLiteral("; color:#202020\">expected ")))
         << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("</span></p><br>")));
+    // On a dark popup the tint is dark too: light text.
+    hint.SetBackgroundColor(clBlack);
+    EXPECT_TRUE(hint.MarkdownToHintHtml(QStringLiteral("expected ';'"), true, 1).contains(QStringLiteral("; color:#e0e0e0\">expected ")));
     // The popup's mix weight at 90 is 229 (double rounding).
     EXPECT_EQ(BlendColorsPercent(clWhite, clBlack, 90), BlendColors(clWhite, clBlack, 229));
 }

@@ -128,6 +128,19 @@ TEST_F(ProjectFiles_, LegacyFileBlockIsRebuiltAndSavedAsVersion6) {
     EXPECT_NE(m.Tree().Root()->Children[1]->Children.size(), 0u);
 }
 
+// A current project whose tree file is missing: its tree is made from the files the project file lists.
+TEST_F(ProjectFiles_, WithoutItsTreeFileTheListedFilesMakeTheTree) {
+    Put(QStringLiteral("proj/p.qvproj"), "[Files]\r\nsrc/main.cpp\r\n../lib/lib.c\r\n\r\n[Settings]\r\n./p.qvpcfg\r\n");
+    ASSERT_FALSE(QFileInfo::exists(Proj(QStringLiteral("p.XML"))));
+    TProjectManager m(Host);
+    ASSERT_TRUE(m.LoadFile(Proj(QStringLiteral("p.qvproj"))));
+    EXPECT_TRUE(m.IsProjectFile(Proj(QStringLiteral("src/main.cpp"))));
+    EXPECT_TRUE(m.IsProjectFile(QDir::cleanPath(Proj(QStringLiteral("../lib/lib.c")))));
+    TProjectNode* root = m.Tree().Root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->Children.size(), 2u);
+}
+
 TEST_F(ProjectFiles_, NonAnsiFileNameRoundTrips) {
     const QString name = QStringLiteral("src/\u65e5\u672c\u0436.c");
     Put(QStringLiteral("proj/") + name, "");
