@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <unistd.h>
 #include <QTemporaryDir>
 
@@ -129,7 +133,15 @@ bool LockProfileFolder(const QString& Dir, bool Lock) {
     if (geteuid() != 0)
         return QFile::setPermissions(Dir, Lock ? (QFileDevice::ReadOwner | QFileDevice::ExeOwner)
                                                : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    return QProcess::execute(QStringLiteral("/usr/bin/chattr"), {Lock ? QStringLiteral("+i") : QStringLiteral("-i"), Dir}) == 0;
+    // Spawned from here rather than through QProcess: under ThreadSanitizer a fork made inside Qt leaves the checker
+    // without the main thread's later locks, and the threaded suites that follow show false races.
+    const QByteArray path = QFile::encodeName(Dir);
+    char* argv[] = {const_cast<char*>("chattr"), const_cast<char*>(Lock ? "+i" : "-i"), const_cast<char*>(path.constData()),
+                    nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, "/usr/bin/chattr", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(RemoteProfilesTest, ReadOnlyFolderKeepsTheOldFile) {
