@@ -40,7 +40,10 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <memory>
 
 namespace {
 
@@ -113,6 +116,54 @@ void TraceProjectPanel(TProjectForm* Form) {
         WriteDebugTrace(QStringLiteral("ProjectFindList - ") + rows.join(QStringLiteral(" | ")));
     }
 }
+
+// With tracing on: where the to-do panel's buttons, search box and shown rows sit in the window, and how many
+// rows it shows, for the tests that click them.
+class TProjectTodoTrace : public QObject {
+public:
+    explicit TProjectTodoTrace(TProjectTodoForm* Form) : QObject(Form), FForm(Form) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(200);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        Form->installEventFilter(this);
+        Form->ListView1->viewport()->installEventFilter(this);
+    }
+    void Later() {
+        if (TraceMode > 0) FTimer.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
+        return false;
+    }
+
+private:
+    void Write() {
+        if (TraceMode <= 0 || !FForm->isVisible()) return;
+        QWidget* win = FForm->window();
+        auto place = [win](QWidget* W, const QRect& R) {
+            const QPoint at = W->mapTo(win, R.topLeft());
+            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+        };
+        QTreeWidget* list = FForm->ListView1;
+        WriteDebugTrace(QStringLiteral("ProjectTodo | Rows=%1 | Scan=%2 | Search=%3")
+                            .arg(list->topLevelItemCount()).arg(FForm->ScansStarted()).arg(FForm->SearchBox->text()));
+        for (QAction* a : {FForm->tbRescanAll, FForm->tbOptions})
+            if (QWidget* b = FForm->RzToolbar1->widgetForAction(a)) WriteDebugTrace(QStringLiteral("ProjectTodo - ") + a->objectName() + place(b, b->rect()));
+        WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox") + place(FForm->SearchBox, FForm->SearchBox->rect()));
+        for (int i = 0; i < list->topLevelItemCount() && i < 200; ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            const QRect r = list->visualItemRect(row);
+            if (!r.isValid() || !list->viewport()->rect().intersects(r)) continue;
+            WriteDebugTrace(QStringLiteral("ProjectTodo row %1 - %2 | %3 | %4 | %5").arg(i).arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
+                            place(list->viewport(), r));
+        }
+    }
+    TProjectTodoForm* FForm;
+    QTimer FTimer;
+};
 
 class TProjectPanelTrace : public QObject {
 public:
@@ -546,8 +597,41 @@ void TMainForm::SetupProjectCommands() {
             if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
             return !Name.isEmpty();
         };
-        return new TProjectTodoForm(std::move(h), Host);
+        h.SaveFailed = [self](const QString& Name) {
+            if (self)
+                self->ShowMessage(self->LanguageText(QStringLiteral("Messages"), QStringLiteral("012"), QStringLiteral("Could not save the file!")) +
+                                  QStringLiteral("\n") + Name);
+        };
+        auto trace = std::make_shared<QPointer<TProjectTodoTrace>>();
+        h.RowsChanged = [trace] {
+            if (*trace) (*trace)->Later();
+        };
+        auto* form = new TProjectTodoForm(std::move(h), Host);
+        form->SetCustomize(QApplication::font());
+        if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
+        if (TraceMode > 0) {
+            *trace = new TProjectTodoTrace(form);
+            connect(form->popTodo, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popTodo); });
+            connect(form->ColumnMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->ColumnMenu); });
+        }
+        return form;
     });
+    // A saved file of the open project is scanned again by the to-do panel, when there is one.
+    if (FDocCommands) {
+        const QPointer<TMainForm> self(this);
+        FDocCommands->OnFilesSaved = [self, before = FDocCommands->OnFilesSaved](const QStringList& Files) {
+            if (before) before(Files);
+            if (!self || self->ProgramClosing() || !self->ProjectExists()) return;
+            QDockWidget* dock = self->DockPanel(QStringLiteral("panelProjectTodo"));
+            auto* todo = dock ? dynamic_cast<TProjectTodoForm*>(dock->widget()) : nullptr;
+            if (!todo) return;
+            for (const QString& f : Files)
+                if (self->FProjectForm->Manager().IsProjectFile(f)) {
+                    todo->ScanAll();
+                    return;
+                }
+        };
+    }
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
     if (FDocCommands)

@@ -1,15 +1,19 @@
 // The Project menu's commands in the main window: their enabling without and with a project, opening a project
-// file (again, or missing), the recent projects, a cancelled close and run last.
+// file (again, or missing), the recent projects, a cancelled close and run last; the to-do panel's rescans.
 #include "MainFormFixture.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/projects/ProjectForm.h"
+#include "app/projects/ProjectTodo.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/shell/ActionList.h"
 #include "common/QvMRUList.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -135,4 +139,56 @@ TEST_F(MainFormProjects, TheEditorMenuFindsTheWordAtTheCaretInTheProject) {
     QStringList files;
     for (int i = 0; i < r.Top(0)->Count(); ++i) files << r.Top(0)->Child(i)->ExFile;
     EXPECT_EQ(files, QStringList{dir + "/src/util.cpp"});
+}
+
+// The to-do panel on the real main window: a saved file of the project is scanned again, another saved file is
+// not; a panel that freed itself (as its close does) is made anew on the next use and scans, and a save after it
+// reaches only the new one.
+TEST_F(MainFormProjects, TheTodoPanelRescansSavedProjectFilesAndIsMadeAgainOnceGone) {
+    Open();
+    const QString project = MakeProject("p.qvproj");
+    const QString dir = Dir.path() + "/proj";
+    PutTestFile(dir + "/src/main.cpp", "int x;\n// TODO a\n");
+    PutTestFile(dir + "/outside.cpp", "int y;\n");
+    ASSERT_TRUE(F->LoadProjectFile(project));
+    F->FProjectForm->AddFiles({dir + "/src/main.cpp"});
+    auto panel = [&] { return dynamic_cast<TProjectTodoForm*>(F->Helper()->ProjectTodoForm()); };
+    auto rows = [](TProjectTodoForm* P) {
+        QStringList out;
+        for (const TTodoItem& t : P->TodoList()) out << t.Text;
+        return out;
+    };
+    auto waitRows = [&](TProjectTodoForm* P, const QStringList& Want) {
+        QElapsedTimer t;
+        t.start();
+        while (rows(P) != Want && t.elapsed() < 10000) QTest::qWait(10);
+        return rows(P) == Want;
+    };
+    TProjectTodoForm* todo = panel();
+    ASSERT_NE(todo, nullptr);
+    todo->ScanAll();
+    ASSERT_TRUE(waitRows(todo, {"TODO a"}));
+
+    auto editAndSave = [&](const QString& Path, const QString& Text) {
+        if (!F->Documents()->OpenFile(Path)) return false;
+        TQvDocumentMemo* m = F->Documents()->FActiveMemo.data();
+        if (!m) return false;
+        m->SetSelection2(0, 0, 0, 0, false, false);
+        m->SetSelectionText(Text);
+        return F->DocumentCommands()->SaveFile(m);
+    };
+    // Outside the project: no scan starts.
+    const int scans = todo->ScansStarted();
+    ASSERT_TRUE(editAndSave(dir + "/outside.cpp", "// TODO outside\n"));
+    EXPECT_EQ(todo->ScansStarted(), scans);
+    ASSERT_TRUE(editAndSave(dir + "/src/main.cpp", "// NOTE b\n"));
+    EXPECT_TRUE(waitRows(todo, {"NOTE b", "TODO a"})) << rows(todo).join(" / ").toStdString();
+
+    // Gone, then made again on the next use.
+    delete todo;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return F->Helper()->Form(QStringLiteral("panelProjectTodo")) == nullptr; }, 1000));
+    TProjectTodoForm* again = panel();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(editAndSave(dir + "/src/main.cpp", "// TODO c\n"));
+    EXPECT_TRUE(waitRows(again, {"TODO c", "NOTE b", "TODO a"})) << rows(again).join(" / ").toStdString();
 }
