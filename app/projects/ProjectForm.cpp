@@ -420,13 +420,13 @@ void TProjectForm::AddAllOpenFiles(bool bCurrentTabGroupOnly) {
     FManager.SaveProject();
 }
 
-void TProjectForm::tbAddActiveClick() {
+void TProjectForm::tbAddActiveClick(TProjectNode* Folder) {
     if (!IsOpen() || !ConfirmAddTarget()) return;
     const TProjectOpenTab t = FHost.ActiveDocument();
     if (t.Path.isEmpty() || FManager.Project().FFileList.contains(t.Path)) return;
     FManager.Project().FFileList << t.Path;
     if (!t.Remote.isEmpty()) FManager.Project().FRemoteList << t.Remote;
-    AddFileNode(t.Path, t.Remote, nullptr);
+    AddFileNode(t.Path, t.Remote, Folder);
     AfterAdd();
 }
 

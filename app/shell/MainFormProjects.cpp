@@ -303,6 +303,13 @@ public:
         if (F.TimerPool()) F.TimerPool()->SetEnabled(TTimerPool::ExternalChange, true);
     }
     void ShowInFolder(const QString& Path) override { F.OpenInWindowsExplorer(Path); }
+    QString DocumentTabMime() override { return QString::fromLatin1(TPageControl::kTabDragMime); }
+    void SearchInProject() override {
+        if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SearchInWindow"), true))
+            F.OpenModalFindForm(false, true);
+        else
+            F.OpenSearchForm(false, true, false, true, true);
+    }
     void ShowDocumentsPage() override {
         if (F.ElMainPageControl && F.ElMainPageControl->count() > 1) F.ElMainPageControl->setCurrentIndex(1);
     }
@@ -524,6 +531,8 @@ void TMainForm::SetupProjectCommands() {
         form->OnOpenFavorite = [this](const QString& File) {
             if (LoadProjectFile(File)) ShowProjectPanel();
         };
+        form->SetCustomize(FPanelToolbarSize, menuBar()->font(), MonitorDPI());
+        if (TraceMode > 0) connect(form->PopMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->PopMenu); });
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
@@ -654,8 +663,7 @@ void TMainForm::SetupProjectCommands() {
         {"AddFolderToProjectAction", [this] { ShowProjectPanel(); if (ProjectExists()) FProjectForm->tbProjAddFolder->trigger(); }, open},
         {"AddSyncFolderToProjectAction", [this] {
              ShowProjectPanel();
-             QString folder, masks = QStringLiteral("*.*");
-             if (ProjectExists() && FProjectHost->ChooseFolder(folder, masks)) FProjectForm->AddSyncFolder(folder, masks);
+             if (ProjectExists()) FProjectForm->pmAddSyncFolderClick();
          }, open},
         {"ConvertProjectFilesAction", [this] { if (ProjectExists()) ConvertFilesActionExecute(); }, open},
         {"ProjectCompileAction", [this] { if (ProjectExists()) FProjectForm->tbProjCompileClick(); }, open},
