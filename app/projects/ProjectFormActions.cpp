@@ -263,9 +263,11 @@ void TProjectForm::SetCustomize(int ButtonSize, const QFont& MenuFont, qreal Dpi
     for (QToolBar* bar : {ElToolbar2, ElToolbar6}) {
         if (!bar) continue;
         bar->setIconSize(QSize(16, 16));
+        // Only the height: a button narrower than its caption would overlap the next one instead of moving into
+        // the toolbar's extension menu.
         for (QAction* a : bar->actions())
-            if (QWidget* w = bar->widgetForAction(a); w && qobject_cast<QToolButton*>(w)) w->setMinimumSize(button, button);
-        bar->setFixedHeight(button + 2);
+            if (QWidget* w = bar->widgetForAction(a); w && qobject_cast<QToolButton*>(w)) w->setMinimumHeight(button);
+        bar->setMinimumHeight(button + 2);
     }
     for (QMenu* m : {PopMenu, popRun, popCommands, ElFavoritesMenu})
         if (m) m->setFont(MenuFont);

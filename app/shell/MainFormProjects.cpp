@@ -38,6 +38,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QTreeWidget>
@@ -352,6 +353,22 @@ public:
         if (!F.MessageListBox) return;
         F.MessageListBox->addItems(Lines);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
+        if (TraceMode > 0) TraceMessageRows();
+    }
+    // With tracing on: the message list's rows and where the first ones sit in the window, once it is laid out.
+    void TraceMessageRows() {
+        const QPointer<QListWidget> list(F.MessageListBox);
+        QTimer::singleShot(300, list, [list] {
+            if (!list) return;
+            WriteDebugTrace(QStringLiteral("MessageList | Rows=%1").arg(list->count()));
+            QWidget* win = list->window();
+            for (int i = 0; i < list->count() && i < 50; ++i) {
+                const QRect r = list->visualItemRect(list->item(i));
+                const QPoint at = list->viewport()->mapTo(win, r.topLeft());
+                WriteDebugTrace(QStringLiteral("MessageList row %1 - %2 | Rect=%3,%4,%5,%6")
+                                    .arg(i).arg(list->item(i)->text()).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+            }
+        });
     }
     void SetProjectProfile(int Profile) override {
         const char* items[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
@@ -743,6 +760,8 @@ void TMainForm::SetupProjectCommands() {
         if (QAction* a = entry(profiles[n], [this, n] { if (ProjectExists()) FProjectForm->mpProfileClick(n); }, true)) {
             profileGroup->addAction(a);
             a->setChecked(n == 0);
+            // Reached only through the Profiles entry, which a project enables.
+            a->setEnabled(true);
         }
     auto* addGroup = new QActionGroup(this);
     QAction* virt = entry("ProjectAddVirtual", [] {

@@ -15,7 +15,7 @@ using namespace e2e;
 
 namespace project_todo_e2e {
 
-QString ReadClipboard(const QString& Display) {
+QString TodoReadClipboard(const QString& Display) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", Display);
@@ -29,9 +29,9 @@ QString ReadClipboard(const QString& Display) {
     return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
 }
 
-bool XclipInstalled() { return !QStandardPaths::findExecutable("xclip").isEmpty(); }
+bool TodoXclipInstalled() { return !QStandardPaths::findExecutable("xclip").isEmpty(); }
 
-QByteArray Utf16BigEndian(const QString& Text) {
+QByteArray TodoUtf16BigEndian(const QString& Text) {
     QByteArray b("\xFE\xFF");
     for (QChar c : Text) {
         b += char(c.unicode() >> 8);
@@ -40,7 +40,7 @@ QByteArray Utf16BigEndian(const QString& Text) {
     return b;
 }
 
-void Shot(const QString& Display, const QString& Name) {
+void TodoShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
     QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
@@ -60,7 +60,7 @@ struct TTodoTrace {
     QRect Rescan, SearchBox;
 };
 
-TTodoTrace LastPass(const QString& Trace) {
+TTodoTrace TodoLastPass(const QString& Trace) {
     TTodoTrace t;
     static const QRegularExpression head("ProjectTodo \\| Rows=(\\d+) \\| Scan=(\\d+) \\| Search=(.*)$");
     static const QRegularExpression row("ProjectTodo row \\d+ - (.*) \\| (.*) \\| (.*) \\| (\\d+) \\| Rect=(\\d+),(\\d+),(\\d+),(\\d+)$");
@@ -87,7 +87,7 @@ TTodoTrace LastPass(const QString& Trace) {
     return t;
 }
 
-QStringList Texts(const TTodoTrace& T) {
+QStringList TodoTexts(const TTodoTrace& T) {
     QStringList out;
     for (const TTodoRow& r : T.List) out << r.Text;
     return out;
@@ -99,7 +99,7 @@ using namespace project_todo_e2e;
 
 TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    if (!XclipInstalled()) GTEST_SKIP() << "xclip is not installed";
+    if (!TodoXclipInstalled()) GTEST_SKIP() << "xclip is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
@@ -108,7 +108,7 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     const QString mainCpp = proj + "/src/main.cpp";
     PutTestFile(mainCpp, "int main() {\n    // TODO fix the exit code\n    return 0; // NOTE keep zero\n}\n");
     PutTestFile(proj + "/web/index.html", "<html>\n<!-- TODO add a title -->\n<body>TODO not a comment</body>\n</html>\n");
-    PutTestFile(proj + "/web/form.php", Utf16BigEndian("<?php\n// NOTE2 check input\n$a = 1; /* TODO3 escape */\n"));
+    PutTestFile(proj + "/web/form.php", TodoUtf16BigEndian("<?php\n// NOTE2 check input\n$a = 1; /* TODO3 escape */\n"));
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n111\r\n").toUtf8());
     const QString cfg = "[Project]\r\nVersion=6\r\n";
     PutTestFile(proj + "/p.qvpcfg", QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(cfg.utf16()), cfg.size() * 2));
@@ -138,7 +138,7 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     TTodoTrace pass;
     auto shows = [&](int N, const QString& S, int MinScan = 0) {
         return WaitFor([&] {
-            pass = LastPass(trace());
+            pass = TodoLastPass(trace());
             return pass.Rows == N && pass.Search == S && pass.List.size() == N && pass.Scan >= MinScan;
         }, 20000);
     };
@@ -159,7 +159,7 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
                                     "TODO3 escape |form.php|" + web + "|3"}));
     }
     QThread::msleep(300);
-    Shot(x.Display, "project-todo-list.png");
+    TodoShot(x.Display, "project-todo-list.png");
 
     // "todo" in the search box: the TODO rows, whatever their case; Escape shows all again.
     ASSERT_TRUE(pass.SearchBox.isValid());
@@ -167,7 +167,7 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     QThread::msleep(300);
     Xdotool(x.Display, {"type", "--delay", "40", "todo"}, 10000);
     ASSERT_TRUE(shows(3, "todo")) << trace().right(2000).toStdString();
-    EXPECT_EQ(Texts(pass), (QStringList{"TODO fix the exit code", "TODO add a title ", "TODO3 escape "}));
+    EXPECT_EQ(TodoTexts(pass), (QStringList{"TODO fix the exit code", "TODO add a title ", "TODO3 escape "}));
     Xdotool(x.Display, {"key", "Escape"});
     ASSERT_TRUE(shows(5, "")) << trace().right(2000).toStdString();
 
@@ -217,14 +217,14 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     };
     ASSERT_TRUE(menuEntry("todoCopyAll")) << trace().right(2000).toStdString();
     QString clip;
-    EXPECT_TRUE(WaitFor([&] { return (clip = ReadClipboard(x.Display)) == expected; }, 10000)) << clip.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return (clip = TodoReadClipboard(x.Display)) == expected; }, 10000)) << clip.toStdString();
 
     // Save...: the same text in the chosen file.
     const QString saved = copy.Root() + "/todo.csv";
     ASSERT_TRUE(menuEntry("todoSave")) << trace().right(2000).toStdString();
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", saved));
     EXPECT_TRUE(WaitFor([&] { return QString::fromLatin1(ReadAll(saved)) == expected; }, 10000)) << ReadAll(saved).constData();
-    Shot(x.Display, "project-todo-after.png");
+    TodoShot(x.Display, "project-todo-after.png");
 
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
