@@ -45,6 +45,9 @@ struct TActionsHost : IProjectFormHost {
         return !FolderAnswer.isEmpty();
     }
     void SearchInProject() override { ++Searches; }
+    QHash<QString, QString> Settings;
+    QString ReadSetting(const QString& S, const QString& K, const QString& D) override { return Settings.value(S + "/" + K, D); }
+    void WriteSetting(const QString& S, const QString& K, const QString& V) override { Settings[S + "/" + K] = V; }
 };
 
 TEST(CopyAsSnippets, EachKindWrapsThePath) {
@@ -258,6 +261,26 @@ TEST_F(TreeActions, AddSyncFolderAsksFolderAndMaskAndSavesTheProject) {
 
     Form->pmSearch->trigger();
     EXPECT_EQ(Host.Searches, 1);
+}
+
+// Add folder: the mask box proposes the last mask, and the answer is kept for the next time; only the files the
+// mask takes join; a cancelled mask box asks for no folder.
+TEST_F(TreeActions, AddFolderAsksTheMaskFirstAndKeepsIt) {
+    PutTestFile(P("lib/a.txt"), "x");
+    PutTestFile(P("lib/b.png"), "x");
+    Host.Settings["Customize/AddFolderToProjectTreeFilter"] = "*.md";
+    Host.FolderAnswer = P("lib");
+    Host.Answer = "*.txt";
+    Form->tbProjAddFolder->trigger();
+    EXPECT_EQ(Host.Prompts.value(0).section(u'=', 1), "*.md");
+    EXPECT_EQ(Host.Settings.value("Customize/AddFolderToProjectTreeFilter"), "*.txt");
+    EXPECT_TRUE(Form->Project().FFileList.contains(P("lib/a.txt")));
+    EXPECT_FALSE(Form->Project().FFileList.contains(P("lib/b.png")));
+
+    Host.InputOk = false;
+    Host.FolderStart = "untouched";
+    Form->tbProjAddFolder->trigger();
+    EXPECT_EQ(Host.FolderStart, "untouched") << "no folder asked for after a cancelled mask";
 }
 
 }  // namespace tree_actions_test
