@@ -168,6 +168,21 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     ASSERT_TRUE(menu("ProjectBuild"));
     ASSERT_TRUE(listed("release build ran", mark)) << MessageRows(trace()).join("\n").toStdString();
 
+    // The tree's menu on main.c offers the project's own entries, Find in project and Add sync folder among them.
+    {
+        const QString t = trace(), node = "ProjectTree - main.c | Rect=";
+        const QRect r = EditorRect(t.mid(t.lastIndexOf(node)).section(u'\n', 0, 0));
+        ASSERT_TRUE(r.isValid());
+        const qsizetype before = trace().count("PopMenu - pmAddSyncFolder | Enabled=1");
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(r.x() + 20),
+                            QString::number(r.center().y()), "click", "3"});
+        EXPECT_TRUE(WaitFor([&] { return trace().count("PopMenu - pmAddSyncFolder | Enabled=1") > before; }, 8000));
+        EXPECT_TRUE(trace().contains("PopMenu - pmSearch | Enabled=1"));
+        QThread::msleep(200);
+        CommandsShot(x.Display, "project-tree-menu.png");
+        Xdotool(x.Display, {"key", "Escape"});
+    }
+
     // Project > User > User1.
     mark = trace().size();
     ASSERT_TRUE(menu("ProjectUser1", "ProjectUser"));
