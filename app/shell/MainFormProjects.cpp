@@ -10,6 +10,8 @@
 #include "CrashArea.h"
 #include "DockPanels.h"
 #include "MessagePanel.h"
+#include "app/terminal/CmdForm.h"
+#include "app/terminal/engine/TerminalText.h"
 #include "TimerPool.h"
 #include "Trace.h"
 #include "app/dialogs/LSPTemplates.h"
@@ -305,6 +307,46 @@ public:
     }
     void ShowInFolder(const QString& Path) override { F.OpenInWindowsExplorer(Path); }
     QString DocumentTabMime() override { return QString::fromLatin1(TPageControl::kTabDragMime); }
+    // A new command tab of the terminal panel: into the folder, then the program with each argument quoted as one
+    // shell word (nothing in a name or an argument is read by the shell).
+    bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) override {
+        if (!F.TerminalPanel || F.ProgramClosing()) return false;
+        if (QDockWidget* d = F.DockPanel(QStringLiteral("PanelCmdPrompt")); d && F.DockManager()) {
+            if (!F.DockManager()->PanelVisible(d) || d->isHidden()) F.DockManager()->ShowPanel(d);
+            d->raise();
+        }
+        auto* cmd = dynamic_cast<TCmdForm*>(F.CreateCmdPromptForm(F.TerminalPanel->ElPageControlTerminalLeft, 1));
+        if (!cmd) return false;
+        QStringList words{TerminalText::ShellQuote(Program)};
+        for (const QString& a : Arguments) words << TerminalText::ShellQuote(a);
+        // One line: the program runs only when the change into its folder worked.
+        QString lines = words.join(u' ') + QStringLiteral("\r\n");
+        if (!Folder.isEmpty()) lines.prepend(TerminalText::ChangeFolderCommand(Folder).chopped(2) + QStringLiteral(" && "));
+        // Its page in front (the panel's first terminal may be made as it shows): the shell starts when it shows,
+        // and the lines go out once its first prompt is there (text sent before would be lost with the start).
+        const QPointer<TCmdForm> made(cmd);
+        auto* wait = new QTimer(cmd);
+        wait->setInterval(100);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(wait, &QTimer::timeout, cmd, [made, wait, tries, lines] {
+            if (!made) return;
+            if (made->FShellPrompt.isEmpty() && ++*tries < 300) return;
+            wait->stop();
+            wait->deleteLater();
+            made->SendText(lines);
+        });
+        wait->start();
+        const QPointer<TTerminalPanel> panel(F.TerminalPanel);
+        auto front = [made, panel] {
+            if (!made || !panel) return;
+            QTabWidget* pc = panel->ElPageControlTerminalLeft;
+            for (int i = 0; i < pc->count(); ++i)
+                if (TTerminalPanel::TerminalOf(pc, i) == made) pc->setCurrentIndex(i);
+        };
+        front();
+        QTimer::singleShot(0, cmd, front);
+        return true;
+    }
     void SearchInProject() override {
         if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SearchInWindow"), true))
             F.OpenModalFindForm(false, true);

@@ -9,10 +9,14 @@
 #include "app/projects/ProjectTodo.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/shell/ActionList.h"
+#include "app/shell/MessagePanel.h"
+#include "app/terminal/CmdForm.h"
 #include "common/QvMRUList.h"
 
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -191,4 +195,36 @@ TEST_F(MainFormProjects, TheTodoPanelRescansSavedProjectFilesAndIsMadeAgainOnceG
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(editAndSave(dir + "/src/main.cpp", "// TODO c\n"));
     EXPECT_TRUE(waitRows(again, {"TODO c", "NOTE b", "TODO a"})) << rows(again).join(" / ").toStdString();
+}
+
+// Run without build of a program marked to run in the console: a new command tab of the terminal panel changes
+// into the working folder and starts it there, each argument one word whatever blanks or quotes it holds.
+TEST_F(MainFormProjects, RunInTheConsoleGoesToANewTerminalTab) {
+    if (QStandardPaths::findExecutable("bash").isEmpty()) GTEST_SKIP() << "bash is not installed";
+    Open();
+    F->show();
+    const QString dir = Dir.path() + "/proj";
+    const QString project = MakeProject("p.qvproj");
+    PutTestFile(dir + "/p.qvpcfg", QByteArray("\xFF\xFE") + [] {
+        const QString t = "[Project]\r\nVersion=6\r\n[Viewer]\r\nViewer=sh\r\nViewerArgs=-c \"echo it\\'s $1 > 'out file.txt'\" x \"a b\"\r\nViewerAsDos=1\r\n";
+        return QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2);
+    }());
+    ASSERT_TRUE(F->LoadProjectFile(project));
+    ASSERT_NE(F->TerminalPanel, nullptr);
+    const int tabs = F->TerminalPanel->ElPageControlTerminalLeft->count();
+    F->FProjectForm->mrRunNoBuildClick();
+    EXPECT_GE(F->TerminalPanel->ElPageControlTerminalLeft->count(), tabs + 1) << tabs;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadTestFile(dir + "/out file.txt") == "it's a b\n"; }, 20000))
+        << ReadTestFile(dir + "/out file.txt").constData();
+    // It ran in the tab in front, which is now in the project's folder.
+    QTabWidget* left = F->TerminalPanel->ElPageControlTerminalLeft;
+    auto* cmd = dynamic_cast<TCmdForm*>(TTerminalPanel::TerminalOf(left, left->currentIndex()));
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cmd->FShellPrompt == dir + "> "; }, 5000)) << [&] {
+        std::string o;
+        for (int i = 0; i < left->count(); ++i)
+            if (auto* c = dynamic_cast<TCmdForm*>(TTerminalPanel::TerminalOf(left, i)))
+                o += std::to_string(i) + ":" + c->FShellPrompt.toStdString() + "|" + c->FCurrentPath.toStdString() + "|" + c->LastLine().toStdString() + "\n";
+        return o + "current " + std::to_string(left->currentIndex());
+    }();
 }
