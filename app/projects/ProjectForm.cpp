@@ -118,8 +118,17 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
         if (IsOpen() && FHost.ChooseFiles(files)) AddFiles(files);
     });
     connect(tbProjAddFolder, &QAction::triggered, this, [this] {
-        QString folder, masks = QStringLiteral("*.*");
-        if (IsOpen() && FHost.ChooseFolder(folder, masks)) AddFolder(folder, masks);
+        if (!IsOpen()) return;
+        // The mask first (the last one proposed); a cancelled or empty answer adds nothing.
+        const QString section = QStringLiteral("Customize"), key = QStringLiteral("AddFolderToProjectTreeFilter");
+        QString masks = FHost.ReadSetting(section, key, QStringLiteral("*.*"));
+        if (!FHost.InputBox(Text("Messages", "101", "Add folder"), Text("Messages", "102", "File mask (for example *.html;*.css):"), masks) ||
+            masks.trimmed().isEmpty())
+            return;
+        masks = masks.trimmed();
+        FHost.WriteSetting(section, key, masks);
+        QString folder;
+        if (FHost.ChooseFolder(folder, masks)) AddFolder(folder, masks);
     });
     connect(tbAddActive, &QAction::triggered, this, [this] { tbAddActiveClick(); });
     connect(tbProjDel, &QAction::triggered, this, [this] { DeleteSelected(true); });
@@ -420,13 +429,13 @@ void TProjectForm::AddAllOpenFiles(bool bCurrentTabGroupOnly) {
     FManager.SaveProject();
 }
 
-void TProjectForm::tbAddActiveClick() {
+void TProjectForm::tbAddActiveClick(TProjectNode* Folder) {
     if (!IsOpen() || !ConfirmAddTarget()) return;
     const TProjectOpenTab t = FHost.ActiveDocument();
     if (t.Path.isEmpty() || FManager.Project().FFileList.contains(t.Path)) return;
     FManager.Project().FFileList << t.Path;
     if (!t.Remote.isEmpty()) FManager.Project().FRemoteList << t.Remote;
-    AddFileNode(t.Path, t.Remote, nullptr);
+    AddFileNode(t.Path, t.Remote, Folder);
     AfterAdd();
 }
 

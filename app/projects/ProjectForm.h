@@ -65,6 +65,10 @@ public:
     virtual bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) {
         return false;
     }
+    // The drag format of a document tab; a drop of one onto the tree adds the active document there.
+    virtual QString DocumentTabMime() { return {}; }
+    // Search in the project's files (the find window or the find bar, as the settings say).
+    virtual void SearchInProject() {}
 };
 
 // One command of a project as it is started: the program (a bare name found on PATH), its arguments (the stored
@@ -98,7 +102,14 @@ public:
     void AddFolder(const QString& Folder, const QString& Masks);
     void AddAllOpenFiles(bool bCurrentTabGroupOnly);
     void AddDocument();
-    void tbAddActiveClick();
+    // The active document added to the project; below Folder when given (a tab dropped there).
+    void tbAddActiveClick(TProjectNode* Folder = nullptr);
+    // A document tab dropped onto Item (a file stands for its folder; none for empty space).
+    void DocumentTabDropped(QTreeWidgetItem* Item);
+    // Asks for a folder (from the project's folder) and its mask, adds it as a synchronised folder and saves.
+    void pmAddSyncFolderClick();
+    // The look: toolbar buttons ButtonSize square, the menus in MenuFont, rows for Dpi.
+    void SetCustomize(int ButtonSize, const QFont& MenuFont, qreal Dpi);
     void DeleteSelected(bool bPrompt);
     void SelectAndRemove(const QString& Path);
     void FindAndSelectFile(const QString& Path);
@@ -148,6 +159,7 @@ public:
     // ---- the tree's own commands (ProjectFormActions.cpp)
     QMenu* PopMenu = nullptr;
     QMenu* mCopyTo = nullptr;
+    QAction *pmSearch = nullptr, *pmAddSyncFolder = nullptr;
     QAction *pmNew = nullptr, *pmOpen = nullptr, *pmOpenSelected = nullptr, *pmNewFolder = nullptr, *pmDelete = nullptr,
             *mOpenNodes = nullptr, *mCloseNodes = nullptr, *mOpenInExplorer = nullptr, *pmSettings = nullptr;
     // The copy commands: the snippet of the selected node on the clipboard; Shift names the full path.

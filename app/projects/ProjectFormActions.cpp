@@ -22,9 +22,27 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+
+#include <cmath>
 #include <QTreeWidgetItemIterator>
 
 using namespace ProjectNodeKind;
+
+namespace {
+// Rows at least Height pixels tall; drawn as Qt draws them.
+class TMinimumRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int Height = 0;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(Option, Index);
+        s.setHeight(std::max(s.height(), Height));
+        return s;
+    }
+};
+}  // namespace
 
 void TProjectForm::SetupTreeActions() {
     PopMenu = new QMenu(this);
@@ -69,9 +87,11 @@ void TProjectForm::SetupTreeActions() {
     info->setObjectName(QStringLiteral("mCopyInfo"));
     info->setEnabled(false);
     pmNewFolder = add(PopMenu, "pmNewFolder", Text("Project", "133", "New folder"), [this] { pmNewFolderClick(); });
+    pmSearch = add(PopMenu, "pmSearch", Text("Project", "159", "Find in project"), [this] { FHost.SearchInProject(); });
     PopMenu->addSeparator();
     add(PopMenu, "pmAddFolder", Text("Project", "126", "Add folder..."), [this] { tbProjAddFolder->trigger(); });
     add(PopMenu, "pmAddFiles", Text("Project", "105", "Add files..."), [this] { tbProjAdd->trigger(); });
+    pmAddSyncFolder = add(PopMenu, "pmAddSyncFolder", Text("Project", "144", "Add sync folder..."), [this] { pmAddSyncFolderClick(); });
     add(PopMenu, "pmAddActive", Text("Project", "106", "Add active document"), [this] { tbAddActiveClick(); });
     pmDelete = add(PopMenu, "pmDelete", Text("Project", "107", "Delete"), [this] { DeleteSelected(true); });
     PopMenu->addSeparator();
@@ -210,6 +230,60 @@ bool TProjectForm::MoveSelectedTo(QTreeWidgetItem* Item) {
     return true;
 }
 
+void TProjectForm::DocumentTabDropped(QTreeWidgetItem* Item) {
+    if (!IsOpen()) return;
+    TProjectNode* n = NodeOf(Item);
+    if (n && n->IsFile()) n = n->Parent;
+    // A synchronised folder lists its own files: the document goes to the project's root instead.
+    if (n && (n->ImageIndex == SyncFolder || n->ImageIndex == SyncFile)) n = nullptr;
+    ProjectTree->clearSelection();
+    if (QTreeWidgetItem* i = n ? ItemOf(n) : nullptr) {
+        ProjectTree->setCurrentItem(i);
+        i->setSelected(true);
+    }
+    tbAddActiveClick(n);
+}
+
+void TProjectForm::pmAddSyncFolderClick() {
+    if (!IsOpen()) return;
+    QString folder = QFileInfo(FManager.Project().FName).absolutePath(), masks = QStringLiteral("*.*");
+    if (!FHost.ChooseFolder(folder, masks) || folder.isEmpty()) return;
+    // A cancelled mask box keeps the mask it proposed.
+    QString answer = masks;
+    if (FHost.InputBox(Text("Messages", "101", "Add folder"), Text("Messages", "102", "File mask (for example *.html;*.css):"), answer) &&
+        !answer.trimmed().isEmpty())
+        masks = answer.trimmed();
+    AddSyncFolder(QDir::cleanPath(folder), masks);
+    const QString name = FManager.Project().FName;
+    if (!name.isEmpty() && !name.startsWith(u'*')) SaveProject();
+}
+
+void TProjectForm::SetCustomize(int ButtonSize, const QFont& MenuFont, qreal Dpi) {
+    const int button = std::max(ButtonSize, 16);
+    for (QToolBar* bar : {ElToolbar2, ElToolbar6}) {
+        if (!bar) continue;
+        bar->setIconSize(QSize(16, 16));
+        // Only the height: a button narrower than its caption would overlap the next one instead of moving into
+        // the toolbar's extension menu.
+        for (QAction* a : bar->actions())
+            if (QWidget* w = bar->widgetForAction(a); w && qobject_cast<QToolButton*>(w)) w->setMinimumHeight(button);
+        bar->setMinimumHeight(button + 2);
+    }
+    for (QMenu* m : {PopMenu, popRun, popCommands, ElFavoritesMenu})
+        if (m) m->setFont(MenuFont);
+    // Rows tall enough for the text and for a 16-pixel picture at the monitor's scale.
+    const int text = ProjectTree->fontMetrics().height();
+    const int picture = int(std::nearbyint(17.0 * (Dpi > 0 ? Dpi : 96.0) / 96.0));
+    ProjectTree->setIconSize(QSize(16, 16));
+    auto* rows = dynamic_cast<TMinimumRowDelegate*>(ProjectTree->itemDelegate());
+    if (!rows) {
+        rows = new TMinimumRowDelegate(ProjectTree);
+        ProjectTree->setItemDelegate(rows);
+    }
+    rows->Height = std::max(text, picture);
+    ProjectTree->doItemsLayout();
+}
+
 bool TProjectForm::TreePreviewKey(int Key, Qt::KeyboardModifiers Modifiers) {
     if (!(Modifiers & Qt::AltModifier) || (Key != Qt::Key_Up && Key != Qt::Key_Right && Key != Qt::Key_Down)) return false;
     QTreeWidgetItem* i = ProjectTree->currentItem();
@@ -244,15 +318,31 @@ bool TProjectForm::TreeEvent(QObject* Watched, QEvent* Event) {
         }
     }
     if (Watched == ProjectTree->viewport()) {
+        const QString tabMime = FHost.DocumentTabMime();
+        auto isTab = [&](const QDropEvent* D) { return !tabMime.isEmpty() && D->mimeData() && D->mimeData()->hasFormat(tabMime); };
         if (Event->type() == QEvent::DragEnter || Event->type() == QEvent::DragMove) {
             auto* d = static_cast<QDropEvent*>(Event);
-            if (d->source() == ProjectTree) {
+            if (d->source() == ProjectTree || isTab(d)) {
                 d->setDropAction(Qt::MoveAction);
                 d->accept();
                 return true;
             }
         } else if (Event->type() == QEvent::Drop) {
             auto* d = static_cast<QDropEvent*>(Event);
+            if (isTab(d)) {
+                // Taken (the tab stays where it is); the active document is added after the drag has ended.
+                d->setDropAction(Qt::MoveAction);
+                d->accept();
+                const TProjectNode* at = NodeOf(ProjectTree->itemAt(d->position().toPoint()));
+                QTimer::singleShot(0, this, [this, at] {
+                    // The node may have gone meanwhile: looked up again.
+                    QTreeWidgetItem* item = nullptr;
+                    for (QTreeWidgetItemIterator it(ProjectTree); *it && at; ++it)
+                        if (NodeOf(*it) == at) item = *it;
+                    DocumentTabDropped(item);
+                });
+                return true;
+            }
             if (d->source() == ProjectTree) {
                 MoveSelectedTo(ProjectTree->itemAt(d->position().toPoint()));
                 // The view never moves items itself: the model moved them and the view was rebuilt.

@@ -19,6 +19,7 @@
 
 namespace {
 constexpr int kColumnRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
 }
 
 TProjectTodoForm::TProjectTodoForm(TProjectTodoHost Host, QWidget* Parent) : QWidget(Parent), FHost(std::move(Host)) {
@@ -70,14 +71,16 @@ TProjectTodoForm::TProjectTodoForm(TProjectTodoHost Host, QWidget* Parent) : QWi
                                 QStringLiteral("Line")});
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSortIndicatorShown(true);
-    ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    todoCopyAll = new QAction(QStringLiteral("Copy All"), ListView1);
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    popTodo = new QMenu(this);
+    popTodo->setObjectName(QStringLiteral("popProjectTodo"));
+    todoCopyAll = popTodo->addAction(QStringLiteral("Copy All"));
     todoCopyAll->setObjectName(QStringLiteral("todoCopyAll"));
-    auto* sep = new QAction(ListView1);
-    sep->setSeparator(true);
-    todoSave = new QAction(QStringLiteral("Save..."), ListView1);
+    popTodo->addSeparator();
+    todoSave = popTodo->addAction(QStringLiteral("Save..."));
     todoSave->setObjectName(QStringLiteral("todoSave"));
-    ListView1->addActions({todoCopyAll, sep, todoSave});
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { popTodo->popup(ListView1->viewport()->mapToGlobal(At)); });
     layout->addWidget(ListView1, 1);
 
     connect(tbRescanAll, &QAction::triggered, this, [this] { ScanAll(); });
@@ -87,7 +90,7 @@ TProjectTodoForm::TProjectTodoForm(TProjectTodoHost Host, QWidget* Parent) : QWi
     connect(todoCopyAll, &QAction::triggered, this, [this] { CopyAll(); });
     connect(todoSave, &QAction::triggered, this, [this] {
         QString name;
-        if (FHost.ChooseSaveFile && FHost.ChooseSaveFile(name)) SaveTo(name);
+        if (FHost.ChooseSaveFile && FHost.ChooseSaveFile(name) && !SaveTo(name) && FHost.SaveFailed) FHost.SaveFailed(name);
     });
     SetLanguage();
 }
@@ -111,6 +114,25 @@ void TProjectTodoForm::SetLanguage() {
     tbOptions->setToolTip(t("Hints", "013", "Options"));
     todoCopyAll->setText(t("Misc", "17006", "Copy All"));
     todoSave->setText(t("Menu", "2030", "Save..."));
+    SearchBox->setPlaceholderText(t("Misc", "364", "Search"));
+    if (!QIcon::fromTheme(QStringLiteral("edit-find")).isNull() && SearchBox->actions().isEmpty())
+        SearchBox->addAction(QIcon::fromTheme(QStringLiteral("edit-find")), QLineEdit::LeadingPosition);
+}
+
+void TProjectTodoForm::SetCustomize(const QFont& Font, int IconSize) {
+    setFont(Font);
+    ListView1->setFont(Font);
+    SearchBox->setFont(Font);
+    RzToolbar1->setIconSize(QSize(IconSize, IconSize));
+    if (FHost.Image) {
+        tbRescanAll->setIcon(FHost.Image(78));
+        tbOptions->setIcon(FHost.Image(75));
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = ListView1->topLevelItem(i);
+            row->setIcon(0, FHost.Image(row->data(0, kImageRole).toInt()));
+        }
+    }
+    ApplyColumns();
 }
 
 void TProjectTodoForm::showEvent(QShowEvent* Event) {
@@ -118,6 +140,8 @@ void TProjectTodoForm::showEvent(QShowEvent* Event) {
     SetLanguage();
     FSortedColumn = 0;
     FDescending = false;
+    // The rows stand in scan order until a header is clicked: no arrow claims otherwise.
+    ListView1->header()->setSortIndicator(-1, Qt::AscendingOrder);
     auto read = [this](const char* K) { return FHost.ReadBool ? FHost.ReadBool(QString::fromLatin1(K), true) : true; };
     todoFilename->setChecked(read("ShowFileName"));
     todoPath->setChecked(read("ShowPath"));
@@ -182,12 +206,14 @@ void TProjectTodoForm::Fill(const QList<const TTodoItem*>& Items) {
         const QFileInfo fi(t->Filename);
         auto* row = new QTreeWidgetItem(QStringList{t->Text, fi.fileName(), fi.path(), QString::number(t->Line + 1)});
         row->setData(0, kColumnRole, t->Column);
+        row->setData(0, kImageRole, ImageOf(*t));
         if (FHost.Image) row->setIcon(0, FHost.Image(ImageOf(*t)));
         rows << row;
     }
     ListView1->addTopLevelItems(rows);
     ListView1->setUpdatesEnabled(true);
     ApplyColumns();
+    Changed();
 }
 
 void TProjectTodoForm::UpdateTodoList(const QList<TTodoItem>& Items) {
@@ -224,6 +250,7 @@ void TProjectTodoForm::SortBy(int Column) {
     });
     ListView1->addTopLevelItems(rows);
     ListView1->header()->setSortIndicator(FSortedColumn, FDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    Changed();
 }
 
 void TProjectTodoForm::ListView1Click(QTreeWidgetItem* Item) {

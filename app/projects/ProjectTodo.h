@@ -29,6 +29,9 @@ struct TProjectTodoHost {
     std::function<void(const QString& Key, bool Value)> WriteBool;
     std::function<QIcon(int Index)> Image;
     std::function<bool(QString& FileName)> ChooseSaveFile;
+    std::function<void(const QString& FileName)> SaveFailed;  // tells the user the file was not written
+    // After the rows changed (a result, a search, a sort): for the program's trace.
+    std::function<void()> RowsChanged;
 };
 
 class TProjectTodoForm : public QWidget {
@@ -43,6 +46,8 @@ public:
     // A result of scan Scan: shown only when it is the newest started.
     void ScanFinished(int Scan, const QList<TTodoItem>& Items);
     void SetLanguage();
+    // The look: the panel and its list in Font, the toolbar's pictures at IconSize, the images asked again.
+    void SetCustomize(const QFont& Font, int IconSize = 16);
     void SaveOptions();
     // The rows as shown, as comma-separated lines (each with CR LF).
     QString RowsText() const;
@@ -61,6 +66,7 @@ public:
     QMenu* ColumnMenu = nullptr;
     QAction *todoFilename = nullptr, *todoPath = nullptr, *todoLine = nullptr;
     QTreeWidget* ListView1 = nullptr;
+    QMenu* popTodo = nullptr;  // the list's context menu
     QAction *todoCopyAll = nullptr, *todoSave = nullptr;
     int ScansStarted() const { return FScan; }
     const QList<TTodoItem>& TodoList() const { return FTodoList; }
@@ -73,6 +79,9 @@ private:
     void Fill(const QList<const TTodoItem*>& Items);
     void SearchBoxChange(const QString& Text);
     void ApplyColumns();
+    void Changed() const {
+        if (FHost.RowsChanged) FHost.RowsChanged();
+    }
 
     TProjectTodoHost FHost;
     QList<TTodoItem> FTodoList;

@@ -10,6 +10,8 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/projects/ProjectForm.h"
+#include "app/projects/ProjectTodo.h"
 #include "app/projects/QvCEFormUnit.h"
 #include "app/settings/OptionDialog.h"
 #include "common/MemIni.h"
@@ -91,6 +93,8 @@ void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool b
         CustomizeDockPanels();
         CustomizeExplorerPanels(bUpdateTheme);
         if (TQvCodeExplorerForm* ce = CodeExplorer()) ce->SetCustomize();
+        if (form->FProjectForm) form->FProjectForm->SetCustomize(form->FPanelToolbarSize, form->menuBar()->font(), form->MonitorDPI());
+        if (auto* todo = dynamic_cast<TProjectTodoForm*>(Form(QStringLiteral("panelProjectTodo")))) todo->SetCustomize(QApplication::font());
     });
     step(14, [&] { CustomizeFileQue(); });
     step(15, [&] { CustomizeEditors(bUpdateSyntax, bUpdateFolding); });

@@ -10,6 +10,8 @@
 #include "CrashArea.h"
 #include "DockPanels.h"
 #include "MessagePanel.h"
+#include "app/terminal/CmdForm.h"
+#include "app/terminal/engine/TerminalText.h"
 #include "TimerPool.h"
 #include "Trace.h"
 #include "app/dialogs/LSPTemplates.h"
@@ -41,9 +43,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <memory>
 
 namespace {
 
@@ -117,6 +123,54 @@ void TraceProjectPanel(TProjectForm* Form) {
         WriteDebugTrace(QStringLiteral("ProjectFindList - ") + rows.join(QStringLiteral(" | ")));
     }
 }
+
+// With tracing on: where the to-do panel's buttons, search box and shown rows sit in the window, and how many
+// rows it shows, for the tests that click them.
+class TProjectTodoTrace : public QObject {
+public:
+    explicit TProjectTodoTrace(TProjectTodoForm* Form) : QObject(Form), FForm(Form) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(200);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        Form->installEventFilter(this);
+        Form->ListView1->viewport()->installEventFilter(this);
+    }
+    void Later() {
+        if (TraceMode > 0) FTimer.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
+        return false;
+    }
+
+private:
+    void Write() {
+        if (TraceMode <= 0 || !FForm->isVisible()) return;
+        QWidget* win = FForm->window();
+        auto place = [win](QWidget* W, const QRect& R) {
+            const QPoint at = W->mapTo(win, R.topLeft());
+            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+        };
+        QTreeWidget* list = FForm->ListView1;
+        WriteDebugTrace(QStringLiteral("ProjectTodo | Rows=%1 | Scan=%2 | Search=%3")
+                            .arg(list->topLevelItemCount()).arg(FForm->ScansStarted()).arg(FForm->SearchBox->text()));
+        for (QAction* a : {FForm->tbRescanAll, FForm->tbOptions})
+            if (QWidget* b = FForm->RzToolbar1->widgetForAction(a)) WriteDebugTrace(QStringLiteral("ProjectTodo - ") + a->objectName() + place(b, b->rect()));
+        WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox") + place(FForm->SearchBox, FForm->SearchBox->rect()));
+        for (int i = 0; i < list->topLevelItemCount() && i < 200; ++i) {
+            QTreeWidgetItem* row = list->topLevelItem(i);
+            const QRect r = list->visualItemRect(row);
+            if (!r.isValid() || !list->viewport()->rect().intersects(r)) continue;
+            WriteDebugTrace(QStringLiteral("ProjectTodo row %1 - %2 | %3 | %4 | %5").arg(i).arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
+                            place(list->viewport(), r));
+        }
+    }
+    TProjectTodoForm* FForm;
+    QTimer FTimer;
+};
 
 class TProjectPanelTrace : public QObject {
 public:
@@ -256,6 +310,53 @@ public:
         if (F.TimerPool()) F.TimerPool()->SetEnabled(TTimerPool::ExternalChange, true);
     }
     void ShowInFolder(const QString& Path) override { F.OpenInWindowsExplorer(Path); }
+    QString DocumentTabMime() override { return QString::fromLatin1(TPageControl::kTabDragMime); }
+    // A new command tab of the terminal panel: into the folder, then the program with each argument quoted as one
+    // shell word (nothing in a name or an argument is read by the shell).
+    bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) override {
+        if (!F.TerminalPanel || F.ProgramClosing()) return false;
+        if (QDockWidget* d = F.DockPanel(QStringLiteral("PanelCmdPrompt")); d && F.DockManager()) {
+            if (!F.DockManager()->PanelVisible(d) || d->isHidden()) F.DockManager()->ShowPanel(d);
+            d->raise();
+        }
+        auto* cmd = dynamic_cast<TCmdForm*>(F.CreateCmdPromptForm(F.TerminalPanel->ElPageControlTerminalLeft, 1));
+        if (!cmd) return false;
+        QStringList words{TerminalText::ShellQuote(Program)};
+        for (const QString& a : Arguments) words << TerminalText::ShellQuote(a);
+        // One line: the program runs only when the change into its folder worked.
+        QString lines = words.join(u' ') + QStringLiteral("\r\n");
+        if (!Folder.isEmpty()) lines.prepend(TerminalText::ChangeFolderCommand(Folder).chopped(2) + QStringLiteral(" && "));
+        // Its page in front (the panel's first terminal may be made as it shows): the shell starts when it shows,
+        // and the lines go out once its first prompt is there (text sent before would be lost with the start).
+        const QPointer<TCmdForm> made(cmd);
+        auto* wait = new QTimer(cmd);
+        wait->setInterval(100);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(wait, &QTimer::timeout, cmd, [made, wait, tries, lines] {
+            if (!made) return;
+            if (made->FShellPrompt.isEmpty() && ++*tries < 300) return;
+            wait->stop();
+            wait->deleteLater();
+            made->SendText(lines);
+        });
+        wait->start();
+        const QPointer<TTerminalPanel> panel(F.TerminalPanel);
+        auto front = [made, panel] {
+            if (!made || !panel) return;
+            QTabWidget* pc = panel->ElPageControlTerminalLeft;
+            for (int i = 0; i < pc->count(); ++i)
+                if (TTerminalPanel::TerminalOf(pc, i) == made) pc->setCurrentIndex(i);
+        };
+        front();
+        QTimer::singleShot(0, cmd, front);
+        return true;
+    }
+    void SearchInProject() override {
+        if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SearchInWindow"), true))
+            F.OpenModalFindForm(false, true);
+        else
+            F.OpenSearchForm(false, true, false, true, true);
+    }
     void ShowDocumentsPage() override {
         if (F.ElMainPageControl && F.ElMainPageControl->count() > 1) F.ElMainPageControl->setCurrentIndex(1);
     }
@@ -298,20 +399,22 @@ public:
         if (!F.MessageListBox) return;
         F.MessageListBox->addItems(Lines);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
-        // With tracing on: the lines and where they stand once shown, for the end-to-end tests.
-        if (TraceMode > 0) {
-            WriteDebugTrace(QStringLiteral("ProjectCommand - Output: %1 lines").arg(Lines.size()));
-            QListWidget* list = F.MessageListBox;
-            QTimer::singleShot(200, list, [list] {
-                for (int i = 0; i < list->count(); ++i) {
-                    const QRect r = list->visualItemRect(list->item(i));
-                    const QPoint at = r.isEmpty() ? QPoint() : list->viewport()->mapToGlobal(r.topLeft());
-                    WriteDebugTrace(QStringLiteral("Messages row %1 | Rect=%2,%3,%4,%5")
-                                        .arg(list->item(i)->text())
-                                        .arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
-                }
-            });
-        }
+        if (TraceMode > 0) TraceMessageRows();
+    }
+    // With tracing on: the message list's rows and where the first ones sit in the window, once it is laid out.
+    void TraceMessageRows() {
+        const QPointer<QListWidget> list(F.MessageListBox);
+        QTimer::singleShot(300, list, [list] {
+            if (!list) return;
+            WriteDebugTrace(QStringLiteral("MessageList | Rows=%1").arg(list->count()));
+            QWidget* win = list->window();
+            for (int i = 0; i < list->count() && i < 50; ++i) {
+                const QRect r = list->visualItemRect(list->item(i));
+                const QPoint at = list->viewport()->mapTo(win, r.topLeft());
+                WriteDebugTrace(QStringLiteral("MessageList row %1 - %2 | Rect=%3,%4,%5,%6")
+                                    .arg(i).arg(list->item(i)->text()).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+            }
+        });
     }
     void SetProjectProfile(int Profile) override {
         const char* items[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
@@ -496,6 +599,8 @@ void TMainForm::SetupProjectCommands() {
         form->OnOpenFavorite = [this](const QString& File) {
             if (LoadProjectFile(File)) ShowProjectPanel();
         };
+        form->SetCustomize(FPanelToolbarSize, menuBar()->font(), MonitorDPI());
+        if (TraceMode > 0) connect(form->PopMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->PopMenu); });
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
@@ -571,31 +676,41 @@ void TMainForm::SetupProjectCommands() {
             if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
             return !Name.isEmpty();
         };
+        h.SaveFailed = [self](const QString& Name) {
+            if (self)
+                self->ShowMessage(self->LanguageText(QStringLiteral("Messages"), QStringLiteral("012"), QStringLiteral("Could not save the file!")) +
+                                  QStringLiteral("\n") + Name);
+        };
+        auto trace = std::make_shared<QPointer<TProjectTodoTrace>>();
+        h.RowsChanged = [trace] {
+            if (*trace) (*trace)->Later();
+        };
         auto* form = new TProjectTodoForm(std::move(h), Host);
-        // With tracing on: the rows once listed (file, folder, line) and the controls' places, for the end-to-end
-        // tests.
-        if (TraceMode > 0)
-            connect(form->ListView1->model(), &QAbstractItemModel::rowsInserted, form, [form] {
-                QTimer::singleShot(200, form, [form] {
-                    if (!form->isVisible()) return;
-                    auto place = [](QWidget* W, QRect R) {
-                        const QPoint at = W->mapToGlobal(R.topLeft());
-                        return QStringLiteral("Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-                    };
-                    WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox | ") + place(form->SearchBox, form->SearchBox->rect()));
-                    if (QWidget* b = form->RzToolbar1->widgetForAction(form->tbRescanAll))
-                        WriteDebugTrace(QStringLiteral("ProjectTodo - tbRescanAll | ") + place(b, b->rect()));
-                    QTreeWidget* list = form->ListView1;
-                    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                        const QTreeWidgetItem* row = list->topLevelItem(i);
-                        WriteDebugTrace(QStringLiteral("ProjectTodo row %1 | %2 | %3 | %4 | ")
-                                            .arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
-                                        place(list->viewport(), list->visualItemRect(row)));
-                    }
-                });
-            });
+        form->SetCustomize(QApplication::font());
+        if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
+        if (TraceMode > 0) {
+            *trace = new TProjectTodoTrace(form);
+            connect(form->popTodo, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popTodo); });
+            connect(form->ColumnMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->ColumnMenu); });
+        }
         return form;
     });
+    // A saved file of the open project is scanned again by the to-do panel, when there is one.
+    if (FDocCommands) {
+        const QPointer<TMainForm> self(this);
+        FDocCommands->OnFilesSaved = [self, before = FDocCommands->OnFilesSaved](const QStringList& Files) {
+            if (before) before(Files);
+            if (!self || self->ProgramClosing() || !self->ProjectExists()) return;
+            QDockWidget* dock = self->DockPanel(QStringLiteral("panelProjectTodo"));
+            auto* todo = dock ? dynamic_cast<TProjectTodoForm*>(dock->widget()) : nullptr;
+            if (!todo) return;
+            for (const QString& f : Files)
+                if (self->FProjectForm->Manager().IsProjectFile(f)) {
+                    todo->ScanAll();
+                    return;
+                }
+        };
+    }
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
     if (FDocCommands)
@@ -618,8 +733,7 @@ void TMainForm::SetupProjectCommands() {
         {"AddFolderToProjectAction", [this] { ShowProjectPanel(); if (ProjectExists()) FProjectForm->tbProjAddFolder->trigger(); }, open},
         {"AddSyncFolderToProjectAction", [this] {
              ShowProjectPanel();
-             QString folder, masks = QStringLiteral("*.*");
-             if (ProjectExists() && FProjectHost->ChooseFolder(folder, masks)) FProjectForm->AddSyncFolder(folder, masks);
+             if (ProjectExists()) FProjectForm->pmAddSyncFolderClick();
          }, open},
         {"ConvertProjectFilesAction", [this] { if (ProjectExists()) ConvertFilesActionExecute(); }, open},
         {"ProjectCompileAction", [this] { if (ProjectExists()) FProjectForm->tbProjCompileClick(); }, open},
@@ -703,6 +817,8 @@ void TMainForm::SetupProjectCommands() {
         if (QAction* a = entry(profiles[n], [this, n] { if (ProjectExists()) FProjectForm->mpProfileClick(n); }, true)) {
             profileGroup->addAction(a);
             a->setChecked(n == 0);
+            // Reached only through the Profiles entry, which a project enables.
+            a->setEnabled(true);
         }
     auto* addGroup = new QActionGroup(this);
     QAction* virt = entry("ProjectAddVirtual", [] {

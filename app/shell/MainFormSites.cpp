@@ -217,7 +217,8 @@ void TMainForm::SetupSitesPanel() {
         *made = form;
         // Saved documents inside the open site's local root are uploaded when the site asks for it.
         if (FDocCommands)
-            FDocCommands->OnFilesSaved = [made](const QStringList& Files) {
+            FDocCommands->OnFilesSaved = [made, before = FDocCommands->OnFilesSaved](const QStringList& Files) {
+                if (before) before(Files);
                 if (*made) (*made)->SaveFiles(Files);
             };
         if (TraceMode > 0) {

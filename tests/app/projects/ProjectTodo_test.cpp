@@ -34,7 +34,8 @@ struct TodoPanel : ::testing::Test {
     QTemporaryDir Dir;
     QHash<QString, bool> Settings;
     std::optional<QStringList> Files;
-    QStringList Opened;
+    QStringList Opened, Failed;
+    QString SaveName;
     std::unique_ptr<TProjectTodoForm> Form;
     void SetUp() override {
         TProjectTodoHost h;
@@ -42,6 +43,11 @@ struct TodoPanel : ::testing::Test {
         h.OpenAt = [this](const QString& P, int L, int C) { Opened << QStringLiteral("%1@%2:%3").arg(P).arg(L).arg(C); };
         h.ReadBool = [this](const QString& K, bool D) { return Settings.value(K, D); };
         h.WriteBool = [this](const QString& K, bool V) { Settings[K] = V; };
+        h.ChooseSaveFile = [this](QString& N) {
+            N = SaveName;
+            return !N.isEmpty();
+        };
+        h.SaveFailed = [this](const QString& N) { Failed << N; };
         Form = std::make_unique<TProjectTodoForm>(std::move(h));
         Form->resize(600, 300);
     }
@@ -131,6 +137,22 @@ TEST_F(TodoPanel, SavingANameOutsideTheAnsiCodePageWritesUtf8WithItsMark) {
     const QByteArray b = f.readAll();
     EXPECT_TRUE(b.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(b.mid(3)), Form->RowsText());
+}
+
+TEST_F(TodoPanel, SaveFromTheMenuWritesTheRowsOrSaysTheFileWasNotWritten) {
+    Form->UpdateTodoList({Item("/p/a.c", 0, 1, "TODO x")});
+    SaveName = Dir.path() + "/ok.csv";
+    Form->todoSave->trigger();
+    EXPECT_TRUE(Failed.isEmpty());
+    QFile f(SaveName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "TODO x,a.c,/p,1\r\n");
+    SaveName = Dir.path() + "/no/such/folder/x.csv";
+    Form->todoSave->trigger();
+    EXPECT_EQ(Failed, QStringList{SaveName});
+    SaveName.clear();  // the dialog cancelled: nothing written, nothing said
+    Form->todoSave->trigger();
+    EXPECT_EQ(Failed.size(), 1);
 }
 
 TEST_F(TodoPanel, AScanRunningWhenThePanelGoesHandsNothingOver) {

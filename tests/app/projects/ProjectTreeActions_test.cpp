@@ -1,6 +1,6 @@
 // The panel's tree commands on a stand-in host: the copy-as snippets and the path they name, moving nodes by
-// drag and drop (into a synchronised folder or into the node's own subtree refused), the sort order, new folders
-// and the Alt+arrow previews.
+// drag and drop (into a synchronised folder or into the node's own subtree refused), a document tab dropped onto
+// the tree, adding a synchronised folder, the sort order, new folders and the Alt+arrow previews.
 #include "app/projects/ProjectForm.h"
 #include "app/dialogs/DialogEnvironment.h"
 
@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,11 +28,26 @@ struct TActionsHost : IProjectFormHost {
     QStringList Shown;
     void LoadFile(const QString& Path) override { Loaded << Path; }
     TProjectOpenTab ActiveDocument() override { return {Active, QString()}; }
-    bool InputBox(const QString&, const QString&, QString& Value) override {
-        Value = Answer;
-        return true;
+    bool InputOk = true;
+    QStringList Prompts;
+    bool InputBox(const QString&, const QString& Prompt, QString& Value) override {
+        Prompts << Prompt + "=" + Value;
+        if (InputOk) Value = Answer;
+        return InputOk;
     }
     void ShowInFolder(const QString& Path) override { Shown << Path; }
+    QString TabMime, FolderStart, FolderAnswer;
+    int Searches = 0;
+    QString DocumentTabMime() override { return TabMime; }
+    bool ChooseFolder(QString& Folder, QString&) override {
+        FolderStart = Folder;
+        Folder = FolderAnswer;
+        return !FolderAnswer.isEmpty();
+    }
+    void SearchInProject() override { ++Searches; }
+    QHash<QString, QString> Settings;
+    QString ReadSetting(const QString& S, const QString& K, const QString& D) override { return Settings.value(S + "/" + K, D); }
+    void WriteSetting(const QString& S, const QString& K, const QString& V) override { Settings[S + "/" + K] = V; }
 };
 
 TEST(CopyAsSnippets, EachKindWrapsThePath) {
@@ -163,6 +179,108 @@ TEST_F(TreeActions, NewFolderAndAltArrowPreviews) {
     EXPECT_TRUE(Form->mOpenInExplorer->isEnabled());
     Form->mOpenInExplorerClick();
     EXPECT_EQ(Host.Shown, QStringList{P("proj/file9.txt")});
+}
+
+// A document tab dropped onto the tree (the events a drag sends): the active document joins the folder of the
+// node under the drop (a file stands for its folder), or the root over empty space; a document already in the
+// project is not added twice; a drag of another kind moves nothing in.
+TEST_F(TreeActions, ADocumentTabDroppedOnTheTreeJoinsTheFolderUnderIt) {
+    Host.TabMime = "application/x-test-tab";
+    PutTestFile(P("proj/new.c"), "x");
+    PutTestFile(P("proj/other.c"), "x");
+    auto drop = [&](const QPoint& At, const QString& Format) {
+        QMimeData data;
+        data.setData(Format, "0");
+        QWidget* vp = Form->ProjectTree->viewport();
+        QDragEnterEvent enter(At, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &enter);
+        const bool taken = enter.isAccepted();
+        QDropEvent d(QPointF(At), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &d);
+        QTest::qWait(0);
+        QCoreApplication::processEvents();
+        return taken;
+    };
+    Form->ProjectTree->expandAll();
+    auto rowOf = [&](const char* Text) { return Form->ProjectTree->visualItemRect(Form->ItemOf(Find(Text))).center(); };
+
+    Host.Active = P("proj/new.c");
+    ASSERT_TRUE(drop(rowOf("logo.png"), Host.TabMime));
+    ASSERT_NE(Find("new.c"), nullptr);
+    EXPECT_EQ(Find("new.c")->Parent, Find("img")) << Find("new.c")->Parent->Text.toStdString();
+    EXPECT_TRUE(Form->Project().FFileList.contains(P("proj/new.c")));
+    EXPECT_TRUE(drop(rowOf("logo.png"), Host.TabMime));
+    EXPECT_EQ(Form->Project().FFileList.count(P("proj/new.c")), 1) << "a project file is not added again";
+
+    Host.Active = P("proj/other.c");
+    const QPoint below(10, Form->ProjectTree->viewport()->height() - 5);
+    ASSERT_EQ(Form->ProjectTree->itemAt(below), nullptr);
+    ASSERT_TRUE(drop(below, Host.TabMime));
+    ASSERT_NE(Find("other.c"), nullptr);
+    EXPECT_EQ(Find("other.c")->Parent, Form->Manager().Tree().Root());
+
+    PutTestFile(P("proj/third.c"), "x");
+    Host.Active = P("proj/third.c");
+    drop(rowOf("logo.png"), "text/plain");
+    EXPECT_EQ(Find("third.c"), nullptr) << "not a tab: nothing added";
+}
+
+// Add sync folder: the folder box starts in the project's folder, the mask box proposes "*.*"; the folder's node
+// lists the files the mask takes and the project file names the folder afterwards. A cancelled mask box keeps
+// "*.*". The Search entry hands over to the program's find.
+TEST_F(TreeActions, AddSyncFolderAsksFolderAndMaskAndSavesTheProject) {
+    PutTestFile(P("docs/a.txt"), "x");
+    PutTestFile(P("docs/b.png"), "x");
+    PutTestFile(P("more/c.png"), "x");
+    Host.FolderAnswer = P("docs");
+    Host.Answer = "*.txt";
+    Form->pmAddSyncFolderClick();
+    EXPECT_EQ(Host.FolderStart, P("proj"));
+    EXPECT_EQ(Host.Prompts.value(0).section(u'=', 1), "*.*");
+    TProjectNode* docs = Find("docs");
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->ImageIndex, SyncFolder);
+    EXPECT_EQ(Children(docs), QStringList{"a.txt"});
+    QFile cfg(P("proj/p.qvpcfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    const QByteArray b = cfg.readAll();
+    const QString text = b.startsWith("\xFF\xFE") ? QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2)
+                                                   : QString::fromUtf8(b);
+    EXPECT_TRUE(text.contains(P("docs") + "=*.txt")) << text.toStdString();
+
+    Host.FolderAnswer = P("more");
+    Host.InputOk = false;
+    Form->pmAddSyncFolderClick();
+    ASSERT_NE(Find("more"), nullptr);
+    EXPECT_EQ(Children(Find("more")), QStringList{"c.png"});
+
+    Host.FolderAnswer.clear();  // the folder box cancelled
+    const int count = Form->Manager().Tree().Count();
+    Form->pmAddSyncFolderClick();
+    EXPECT_EQ(Form->Manager().Tree().Count(), count);
+
+    Form->pmSearch->trigger();
+    EXPECT_EQ(Host.Searches, 1);
+}
+
+// Add folder: the mask box proposes the last mask, and the answer is kept for the next time; only the files the
+// mask takes join; a cancelled mask box asks for no folder.
+TEST_F(TreeActions, AddFolderAsksTheMaskFirstAndKeepsIt) {
+    PutTestFile(P("lib/a.txt"), "x");
+    PutTestFile(P("lib/b.png"), "x");
+    Host.Settings["Customize/AddFolderToProjectTreeFilter"] = "*.md";
+    Host.FolderAnswer = P("lib");
+    Host.Answer = "*.txt";
+    Form->tbProjAddFolder->trigger();
+    EXPECT_EQ(Host.Prompts.value(0).section(u'=', 1), "*.md");
+    EXPECT_EQ(Host.Settings.value("Customize/AddFolderToProjectTreeFilter"), "*.txt");
+    EXPECT_TRUE(Form->Project().FFileList.contains(P("lib/a.txt")));
+    EXPECT_FALSE(Form->Project().FFileList.contains(P("lib/b.png")));
+
+    Host.InputOk = false;
+    Host.FolderStart = "untouched";
+    Form->tbProjAddFolder->trigger();
+    EXPECT_EQ(Host.FolderStart, "untouched") << "no folder asked for after a cancelled mask";
 }
 
 }  // namespace tree_actions_test
