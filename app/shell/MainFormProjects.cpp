@@ -600,7 +600,7 @@ void TMainForm::SetupProjectCommands() {
             if (LoadProjectFile(File)) ShowProjectPanel();
         };
         form->SetCustomize(FPanelToolbarSize, menuBar()->font(), MonitorDPI());
-        if (TraceMode > 0) connect(form->PopMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->PopMenu); });
+        if (TraceMode > 0) connect(form->PopMenu, &QMenu::aboutToShow, this, [form] { TraceMenuEntries(form->PopMenu, form->PopMenu->objectName()); });
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
@@ -690,8 +690,8 @@ void TMainForm::SetupProjectCommands() {
         if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
         if (TraceMode > 0) {
             *trace = new TProjectTodoTrace(form);
-            connect(form->popTodo, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popTodo); });
-            connect(form->ColumnMenu, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->ColumnMenu); });
+            connect(form->popTodo, &QMenu::aboutToShow, this, [form] { TraceMenuEntries(form->popTodo, form->popTodo->objectName()); });
+            connect(form->ColumnMenu, &QMenu::aboutToShow, this, [form] { TraceMenuEntries(form->ColumnMenu, form->ColumnMenu->objectName()); });
         }
         return form;
     });
