@@ -364,6 +364,10 @@ void TMainForm::BuildMainMenu() {
 }
 
 void TMainForm::TraceSubmenus() {
+    // The main toolbar's buttons: where each stands (the end-to-end tests click them there).
+    if (TraceMode > 0 && ToolBar)
+        for (QToolButton* b : ToolBar->findChildren<QToolButton*>())
+            if (!b->objectName().isEmpty()) TracePlace(b, QStringLiteral("Main toolbar"));
     // Submenus trace their entries too when shown (the end-to-end tests click them rather than walk them by keys).
     if (TraceMode <= 0) return;
     for (QAction* topAction : menuBar()->actions())

@@ -215,3 +215,34 @@ void TraceTreeRows(QTreeWidget* Tree, const QString& Name, bool Paths, int Delay
         }
     });
 }
+
+namespace {
+
+class TPlaceTrace : public QObject {
+public:
+    TPlaceTrace(QObject* Parent, const QString& Prefix) : QObject(Parent), FPrefix(Prefix) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) {
+            auto* w = static_cast<QWidget*>(Watched);
+            if (w->isVisible()) {
+                const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+                WriteDebugTrace(QStringLiteral("%1 %2 | Rect=%3,%4,%5,%6")
+                                    .arg(FPrefix, w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
+            }
+        }
+        return false;
+    }
+
+private:
+    QString FPrefix;
+};
+
+}  // namespace
+
+void TracePlace(QWidget* W, const QString& Prefix) {
+    if (TraceMode <= 0 || !W) return;
+    W->installEventFilter(new TPlaceTrace(W, Prefix));
+}

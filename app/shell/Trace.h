@@ -7,6 +7,7 @@
 
 class QMenu;
 class QTreeWidget;
+class QWidget;
 class TMemIniFileW;
 
 // 0 off, 1 trace file, 2 debugger output (standard error on Linux). Set once at start-up.
@@ -48,3 +49,6 @@ void TraceMenuEntries(QMenu* Menu, const QString& Name, int DelayMs = 150);
 // screen coordinates, empty for a row under a collapsed one (Name defaults to the tree's object name; with Paths the text is the row's path of texts
 // joined by "/").
 void TraceTreeRows(QTreeWidget* Tree, const QString& Name = QString(), bool Paths = false, int DelayMs = 200);
+// With tracing on: W's place in its window as "<Prefix> <objectName> | Rect=x,y,w,h" whenever it is shown, moved or
+// resized (window coordinates; the end-to-end tests click toolbar buttons there).
+void TracePlace(QWidget* W, const QString& Prefix);

@@ -346,6 +346,25 @@ inline bool StoreHostKey(const QString& Display) {
     return WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 10000);
 }
 
+// The last traced place of a main toolbar button ("Main toolbar <name> | Rect=..." in window coordinates), once
+// there is one.
+inline QRect MainToolbarButton(const QString& TraceFile, const QString& Name, int Ms = 10000) {
+    QRect r;
+    const QString head = QStringLiteral("Main toolbar ") + Name + QStringLiteral(" | Rect=");
+    WaitFor([&] {
+        const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).split(u'\n');
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].contains(head)) {
+                static const QRegularExpression re(QStringLiteral("Rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)"));
+                const auto m = re.match(lines[i]);
+                if (m.hasMatch()) r = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+                break;
+            }
+        return r.width() > 0 && r.x() >= 0;
+    }, Ms);
+    return r;
+}
+
 // The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".
 inline QRect EditorRect(const QString& line) {
     static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));

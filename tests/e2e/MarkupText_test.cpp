@@ -105,7 +105,11 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
         return got;
     };
     // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns).
-    ClickAt(x.Display, window, 272, 41);
+    {
+        const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
+        ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
+        ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
+    }
     QThread::msleep(800);
     ClickAt(x.Display, window, 398, 575);
     Shot(x.Display, "chars-ascii");
@@ -161,7 +165,11 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
         return got;
     };
     // The panel from its toolbar button, the Symbols page, the copyright sign.
-    ClickAt(x.Display, window, 272, 41);
+    {
+        const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
+        ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
+        ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
+    }
     QThread::msleep(800);
     ClickAt(x.Display, window, 35, 575);
     Shot(x.Display, "chars-first-panel");

@@ -106,7 +106,9 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
     QThread::msleep(500);
     // The last (empty) line, the picker under the arrow of the characters button, its first cell.
     Keys(x.Display, window, {"ctrl+End"});
-    click(window, 286, 41);
+    const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
+    ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
+    click(window, chars.right() - 5, chars.center().y());
     QThread::msleep(400);
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
         QProcess shot;
@@ -116,7 +118,7 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
         shot.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-picker.png"});
         shot.waitForFinished(10000);
     }
-    click(window, 286, 73);
+    click(window, chars.right() - 5, chars.bottom() + 23);
     Keys(x.Display, window, {"ctrl+s"});
     // The file keeps its code page: the dash is byte 96 in Windows-1252, or UTF-8 where that is the default.
     const QByteArray want = "3 * 4 =12\n6\nA9993E364706816ABA3E25717850C26C9CD0D89D\n";
