@@ -315,23 +315,33 @@ inline bool AnswerNameDialog(const QString& Display, const QString& Title, const
     return false;
 }
 
-// Clicks R's centre and waits until the popup menu it opens traces its entry Entry (once more after Escape if a
-// loaded machine lost the click): the keys that follow then reach the open menu.
-inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRect& R, const QString& TraceFile,
-                           const QString& Menu, const QString& Entry) {
+// Clicks the centre of the place Where gives (read again before each try: a panel may still be settling) and waits
+// until the popup menu it opens traces its entry Entry (once more after Escape if a loaded machine lost the click):
+// the keys that follow then reach the open menu.
+inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const std::function<QRect()>& Where,
+                           const QString& TraceFile, const QString& Menu, const QString& Entry) {
     const QByteArray traced = (Menu + QStringLiteral(" - ") + Entry + QStringLiteral(" | Enabled=")).toUtf8();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const qsizetype before = ReadAll(TraceFile).count(traced);
-        if (i > 0) Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
+        if (i > 0) {
+            Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
+            QThread::msleep(500);
+        }
+        const QRect R = Where();
         Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
-                          QString::number(R.center().x()), QString::number(R.center().y()), QStringLiteral("click"),
-                          QStringLiteral("1")});
-        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 8000)) {
+                          QString::number(R.center().x()), QString::number(R.center().y())});
+        QThread::msleep(200);
+        Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")});
+        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 10000)) {
             QThread::msleep(150);
             return true;
         }
     }
     return false;
+}
+inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRect& R, const QString& TraceFile,
+                           const QString& Menu, const QString& Entry) {
+    return ClickOpensMenu(Display, Window, [R] { return R; }, TraceFile, Menu, Entry);
 }
 
 // The first contact's host-key question: "Accept and store the key" (Down to it, Space) and OK, once the dialog

@@ -93,7 +93,7 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     }
     ASSERT_FALSE(sites.isEmpty());
     // The site menu, its last entry (the site) by Up and Return.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastSitesRect(trace, QStringLiteral("stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     // The editor of page.html (the active tab): type at its start, Ctrl+S.

@@ -74,7 +74,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     }
     ASSERT_FALSE(sites.isEmpty());
     // The site menu's first entry.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Shot(x.Display, QStringLiteral("site-dialog-0-menu"));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
@@ -174,7 +174,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
     }
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));

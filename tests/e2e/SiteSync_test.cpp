@@ -101,7 +101,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
         WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites"))).isEmpty(); }, 5000);
     }
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
@@ -143,14 +143,22 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>css|>www|>about.html"); }, 10000)) << ReadAll(trace).right(1500).constData();
     const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1"));
-    ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
-    QThread::msleep(300);
-    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Down", "Menu"});
-    QThread::msleep(600);
-    Shot(x.Display, QStringLiteral("site-sync-menu"));
-    Xdotool(x.Display, {"key", "--delay", "150", "Up", "Up", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("file and the remote server file are in agreement."); }, 15000))
-        << ReadAll(trace).right(1500).constData();
+    // (Once more if a loaded machine had not opened the menu when the keys came.)
+    bool told = false;
+    for (int i = 0; i < 3 && !told; ++i) {
+        if (i > 0) {
+            Xdotool(x.Display, {"key", "Escape"});
+            QThread::msleep(500);
+        }
+        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Down", "Menu"});
+        QThread::msleep(600 + 600 * i);
+        if (i == 0) Shot(x.Display, QStringLiteral("site-sync-menu"));
+        Xdotool(x.Display, {"key", "--delay", "150", "Up", "Up", "Return"});
+        told = WaitFor([&] { return ReadAll(trace).contains("file and the remote server file are in agreement."); }, 10000);
+    }
+    ASSERT_TRUE(told) << ReadAll(trace).right(1500).constData();
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-sync-info"));
     Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});

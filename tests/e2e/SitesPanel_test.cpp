@@ -136,7 +136,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     ASSERT_FALSE(sites.isEmpty()) << ReadAll(trace).right(3000).constData();
     // The site menu: its site is the last entry.
     auto pickFromMenu = [&](const QStringList& KeyNames) {
-        ASSERT_TRUE(ClickOpensMenu(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stSites")), trace,
+        ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return SitesWidgetRect(trace, QStringLiteral("stSites")); }, trace,
                                    QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
         Xdotool(x.Display, QStringList{"key", "--delay", "100"} + KeyNames);
     };
