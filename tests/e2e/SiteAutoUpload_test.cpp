@@ -2,7 +2,7 @@
 // remote server is the suite's sshd; a file of the local root opened, typed into and saved with Ctrl+S reaches the
 // server byte-exact, and a saved file outside the local root does not. A file opened from the remote tree, edited
 // and saved is on the server and its tab counts as saved; with the server gone the save fails with a message and
-// the tab stays modified, and the next save after the server is back uploads it.
+// the tab stays modified (quitting asks about it), and the next save after the server is back uploads it.
 #include "E2eSupport.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -177,6 +177,14 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     EXPECT_TRUE(told.contains(QStringLiteral("could not be uploaded")) && told.contains(QStringLiteral("remote.html"))) << told.toStdString();
     ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^(Error|Warning|Information)$")) == 0; }, 10000));
     EXPECT_EQ(ReadAll(remoteFile), "edit <p>remote</p>\n");
+    // The tab is still modified: quitting asks to save it; Cancel keeps the program running.
+    mark = ReadAll(trace).size();
+    Keys(x.Display, window, {"ctrl+q"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Save changes made to file ?"); }, 15000))
+        << ReadAll(trace).right(1500).constData();
+    EXPECT_TRUE(ReadAll(trace).mid(mark).contains("remote.html")) << ReadAll(trace).right(1500).constData();
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^Qv Quillon Message$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^Qv Quillon Message$"), QStringLiteral("Escape")) == 0; }, 10000));
 
     // Back on the same port: the next save uploads the document.
     ASSERT_EQ(servers.SshPort(), ssh) << qPrintable(servers.LastError());
