@@ -1,7 +1,8 @@
 // Synchronisation from the File Commander in the real program under Xvfb, tried as a new user would on a fresh
 // data folder: connect to the suite's sshd, Sync with "Upload and download", Scan, one planned item unchecked,
 // Run: the checked files are on both sides with the same bytes and the unchecked one is untouched; the dialog
-// opens again with the options last used.
+// opens again with the options last used. The window frame's close box is refused while the worker runs (its scan
+// and the review it pauses in) and closes the dialog once the run has ended.
 #include "E2eSupport.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -15,6 +16,11 @@
 #include <gtest/gtest.h>
 
 using namespace e2e;
+
+namespace tabgroups_e2e {
+// The desktop's close request to a window (TabGroups_test.cpp).
+bool SendDeleteWindow(const QString& Display, qulonglong Window);
+}  // namespace tabgroups_e2e
 
 namespace fm_sync_e2e {
 
@@ -133,9 +139,13 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "End", "Return"});
     QThread::msleep(200);
 
-    // Scan: the report lists the planned actions.
+    // Scan: the report lists the planned actions. The close box, pressed right after Scan, reaches the dialog while
+    // its worker scans or waits in the review: refused, the report still comes (it is traced only while shown).
     r.ClickIn(dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(r.X.Display, dlg));
     ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 20000)) << r.Trace().right(2000).toStdString();
+    // Once more during the review, with the worker paused: the dialog stays and its list takes the clicks below.
+    ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(r.X.Display, dlg));
     QThread::msleep(300);
     r.Shot("sync-report");
     // The rows in scan order: a.txt, b.txt, css/site.css up, r.txt down. The second is unchecked.
@@ -158,6 +168,10 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(r.Copy.DataFolder + "/Data/RemoteSync/Box SFTP.xml"); }, 10000));
     QThread::msleep(500);
     r.Shot("sync-done");
+    // The worker has ended: now the close box closes the dialog.
+    ASSERT_EQ(WindowByName(r.X.Display, "^ ?Synchronize$"), dlg);
+    ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(r.X.Display, dlg));
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^ ?Synchronize$") == 0; }, 8000));
     auto closeDialog = [&] {
         return WaitFor([&] {
             const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");

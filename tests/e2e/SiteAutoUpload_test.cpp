@@ -1,6 +1,8 @@
 // The real program under Xvfb, as a user of a site with "Upload files automatically when saving": the site's
 // remote server is the suite's sshd; a file of the local root opened, typed into and saved with Ctrl+S reaches the
-// server byte-exact, and a saved file outside the local root does not.
+// server byte-exact, and a saved file outside the local root does not. A file opened from the remote tree, edited
+// and saved is on the server and its tab counts as saved; with the server gone the save fails with a message and
+// the tab stays modified (quitting asks about it), and the next save after the server is back uploads it.
 #include "E2eSupport.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -16,6 +18,14 @@
 using namespace e2e;
 
 namespace site_upload_e2e {
+
+// The rectangle of the last trace line holding Head after the first From characters.
+QRect LastTracedRect(const QString& Trace, const QString& Head, qsizetype From) {
+    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).mid(From).split(QStringLiteral("\r\n"));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(Head)) return EditorRect(lines[i]);
+    return {};
+}
 
 QRect LastSitesRect(const QString& Trace, const QString& Name) {
     const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
@@ -117,6 +127,75 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(outside).startsWith("x"); }, 10000)) << ReadAll(outside).constData();
     QThread::msleep(1500);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/outside.html")));
+
+    // The remote tree listed (the first contact may ask about the server's key), its file opened through the menu.
+    const QString remoteFile = root + QStringLiteral("/remote.html");
+    PutTestFile(remoteFile, "<p>remote</p>\n");
+    servers.GiveToUser(root);
+    auto answerHostKey = [&] {
+        if (WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0) StoreHostKey(x.Display);
+    };
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(LastSitesRect(trace, "stRemote").center().x()),
+                        QString::number(LastSitesRect(trace, "stRemote").center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] {
+        answerHostKey();
+        return ReadAll(trace).contains("|>remote.html");
+    }, 20000)) << ReadAll(trace).right(1500).constData();
+    qsizetype mark = ReadAll(trace).size();
+    const QRect page = LastSitesRect(trace, QStringLiteral("ElPageControl1"));
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(page.x() + 40),
+                        QString::number(page.y() + 10), "click", "1"});
+    QThread::msleep(300);
+    // The rows: the root, page.html (uploaded above), remote.html.
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Menu"});
+    QThread::msleep(600);
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("LoadFile() - Loaded: "); }, 20000))
+        << ReadAll(trace).right(1500).constData();
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] { return (editor = LastTracedRect(trace, QStringLiteral("PageControlChanged() - Active: "), mark)).isValid(); }, 5000));
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(editor.x() + 80),
+                        QString::number(editor.y() + 30), "click", "1"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+Home"});
+    Xdotool(x.Display, {"type", "--delay", "30", "edit "});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] {
+        answerHostKey();
+        return ReadAll(remoteFile) == "edit <p>remote</p>\n";
+    }, 30000)) << ReadAll(remoteFile).constData() << TracedMessages(trace).join('\n').toStdString();
+
+    // The server gone: the save fails with a message naming the entry, the server's copy stays as it was.
+    servers.KillSsh();
+    mark = ReadAll(trace).size();
+    Xdotool(x.Display, {"type", "--delay", "30", "again "});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Prompt() - "); }, 60000)) << ReadAll(trace).right(1500).constData();
+    const QString told = QString::fromUtf8(ReadAll(trace).mid(mark));
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be uploaded")) && told.contains(QStringLiteral("remote.html"))) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^(Error|Warning|Information)$")) == 0; }, 10000));
+    EXPECT_EQ(ReadAll(remoteFile), "edit <p>remote</p>\n");
+    // The tab is still modified: quitting asks to save it; Cancel keeps the program running.
+    mark = ReadAll(trace).size();
+    Keys(x.Display, window, {"ctrl+q"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Save changes made to file ?"); }, 15000))
+        << ReadAll(trace).right(1500).constData();
+    EXPECT_TRUE(ReadAll(trace).mid(mark).contains("remote.html")) << ReadAll(trace).right(1500).constData();
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^Qv Quillon Message$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^Qv Quillon Message$"), QStringLiteral("Escape")) == 0; }, 10000));
+
+    // Back on the same port: the next save uploads the document.
+    ASSERT_EQ(servers.SshPort(), ssh) << qPrintable(servers.LastError());
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] {
+        answerHostKey();
+        return ReadAll(remoteFile) == "edit again <p>remote</p>\n";
+    }, 30000)) << ReadAll(remoteFile).constData() << TracedMessages(trace).join('\n').toStdString();
+
+    // Every tab counts as saved: quitting asks nothing.
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(10000);
