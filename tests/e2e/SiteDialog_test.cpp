@@ -43,6 +43,32 @@ void Shot(const QString& Display, const QString& Name) {
     p.waitForFinished(10000);
 }
 
+// View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
+QRect SitesPanelEntry(const QString& Display, qulonglong Window, const QString& Trace, int& Checked) {
+    Checked = -1;
+    const qsizetype from = ReadAll(Trace).size();
+    auto after = [&](const QString& Needle) {
+        QRect r;
+        for (const QString& line : QString::fromUtf8(ReadAll(Trace).mid(from)).split(QStringLiteral("\r\n")))
+            if (line.contains(Needle)) {
+                if (Needle.endsWith(QLatin1String("Checked="))) Checked = line.section(Needle, 1).left(1).toInt();
+                else r = EditorRect(line);
+            }
+        return r;
+    };
+    Keys(Display, Window, {"alt+v"});
+    QRect panels;
+    if (!WaitFor([&] { return (panels = after(QStringLiteral(" - ViewPanels | Enabled=1 |"))).isValid(); }, 5000)) return {};
+    Xdotool(Display, {"mousemove", QString::number(panels.center().x()), QString::number(panels.center().y()), "click", "1"});
+    QRect entry;
+    WaitFor([&] {
+        entry = after(QStringLiteral("ViewPanels - ViewSitesPanel | Enabled=1 |"));
+        after(QStringLiteral("ViewPanels - ViewSitesPanel | Checked="));
+        return entry.isValid() && Checked >= 0;
+    }, 5000);
+    return entry;
+}
+
 }  // namespace site_dialog_e2e
 
 TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
@@ -121,6 +147,25 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         EXPECT_EQ(SiteNames(*ini), QStringList{"Blog"});
         EXPECT_EQ(ReadSite(*ini, QStringLiteral("Blog")).LocalPath, local);
     }
+    // Closed by its title's close button, the panel comes back through View > Panels, checked again.
+    QRect close;
+    ASSERT_TRUE(WaitFor([&] { return (close = LastRect(trace, QStringLiteral("Dock SidePanelSites close |"))).isValid(); }, 5000));
+    ClickAt(x.Display, window, close.center());
+    int checked = -1;
+    QRect entry;
+    ASSERT_TRUE(WaitFor([&] {
+        entry = SitesPanelEntry(x.Display, window, trace, checked);
+        if (checked != 0) Xdotool(x.Display, {"key", "Escape", "Escape"});
+        return checked == 0;
+    }, 10000)) << "the closed panel's entry stays checked";
+    qsizetype shown = ReadAll(trace).size();
+    Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y()), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).mid(shown).contains("Dock SidePanelSites close |"); }, 5000));
+    SitesPanelEntry(x.Display, window, trace, checked);
+    EXPECT_EQ(checked, 1);
+    Shot(x.Display, QStringLiteral("site-dialog-6-panel-again"));
+    Xdotool(x.Display, {"key", "Escape", "Escape"});
+    QThread::msleep(300);
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(5000);
