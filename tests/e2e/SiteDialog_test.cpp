@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <csignal>
+#include <sys/types.h>
+
 #include <gtest/gtest.h>
 
 using namespace e2e;
@@ -41,6 +44,21 @@ void Shot(const QString& Display, const QString& Name) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
     p.waitForFinished(10000);
+}
+
+// The Sites panel shown through the menu search (Ctrl+H): where its site list stands.
+QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& Trace) {
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(Display, Window, {"Escape"});
+        Keys(Display, Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(Display, Window, {"Return"});
+        WaitFor([&] { return !(sites = LastRect(Trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
+    }
+    return sites;
 }
 
 // View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
@@ -88,16 +106,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     // The site menu's first entry.
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
@@ -173,6 +182,44 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
 
+// Told to end (as a desktop session does) while the site dialog is open: the program closes as the user would,
+// the dialog with it, and exits cleanly (in the AddressSanitizer tree: with no report).
+TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpen) {
+    using namespace site_dialog_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString trace = copy.TraceFile();
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    if (QvTestSanitized()) {
+        // Leak stacks unwound in full, so that the system libraries' own leaks at exit (D-Bus, the GL driver)
+        // match their suppressions.
+        env.insert("ASAN_OPTIONS", "halt_on_error=1 detect_leaks=1 fast_unwind_on_malloc=0");
+        env.insert("LSAN_OPTIONS", "suppressions=" + QvTestSourceDir() + "/scripts/lsan.supp");
+    }
+    TChild process;
+    copy.Start(process, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
+    ASSERT_FALSE(sites.isEmpty());
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Sites$") != 0; }, 10000));
+    QThread::msleep(500);
+    ::kill(pid_t(process->processId()), SIGTERM);
+    EXPECT_TRUE(process->waitForFinished(30000)) << "still running with the dialog open";
+    const QString out = QString::fromLocal8Bit(process->readAll());
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0) << out.right(4000).toStdString();
+    EXPECT_FALSE(out.contains("AddressSanitizer") || out.contains("runtime error:")) << out.right(4000).toStdString();
+}
+
 // A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the
 // host key, the browser in the server's home, "www" chosen; OK: the site's root and web address are stored and
 // both trees list their sides.
@@ -208,16 +255,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
