@@ -11,6 +11,7 @@
 #include "common/QvIniFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <csignal>
@@ -59,6 +60,21 @@ QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& T
         WaitFor([&] { return !(sites = LastRect(Trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
     }
     return sites;
+}
+
+// The id of a running child of Parent whose command line names Program; 0 when there is none.
+qint64 ChildRunning(qint64 Parent, const QByteArray& Program) {
+    for (const QString& id : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = id.toLongLong(&number);
+        if (!number) continue;
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) state ppid ...": the parent is the second field after the name's closing bracket.
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(close + 2).split(' ').value(1).toLongLong() != Parent) continue;
+        if (ReadAll(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(Program)) return pid;
+    }
+    return 0;
 }
 
 // View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
@@ -182,9 +198,10 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
 
-// Told to end (as a desktop session does) while the site dialog is open: the program closes as the user would,
-// the dialog with it, and exits cleanly (in the AddressSanitizer tree: with no report).
-TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpen) {
+// Told to end (as a desktop session does) while the site dialog is open and its language server starts: the
+// program closes as the user would, the dialog with it, and exits cleanly (in the AddressSanitizer tree: with no
+// report).
+TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     using namespace site_dialog_e2e;
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TXvfb x;
@@ -210,14 +227,54 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpen) {
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Sites$") != 0; }, 10000));
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
     QThread::msleep(500);
+    // A new site with pylsp, started from the language-server tab: the end comes while the server starts.
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "30", "Py"}, 10000);
+    Xdotool(x.Display, {"key", "Return"});
+    QRect remote;
+    ASSERT_TRUE(WaitFor([&] { return (remote = LastRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, remote.center());
+    Xdotool(x.Display, {"key", "ctrl+Tab"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"key", "ctrl+Tab"});
+    QRect add;
+    ASSERT_TRUE(WaitFor([&] { return (add = LastRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, add.center());
+    qulonglong lsp = 0;
+    ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 10000));
+    QRect name, command, ok;
+    ASSERT_TRUE(WaitFor([&] {
+        name = LastRect(trace, QStringLiteral("| cboServerName | Rect="));
+        command = LastRect(trace, QStringLiteral("| EditCommand | Rect="));
+        ok = LastRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
+        return name.isValid() && command.isValid() && ok.isValid();
+    }, 5000));
+    ClickAt(x.Display, lsp, name.center());
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
+    ClickAt(x.Display, lsp, command.center());
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
+    ClickAt(x.Display, lsp, ok.center());
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 5000));
+    QRect start;
+    ASSERT_TRUE(WaitFor([&] { return (start = LastRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, start.center());
+    qint64 server = 0;
+    ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 15000))
+        << "the server was not started";
+    Shot(x.Display, QStringLiteral("site-dialog-7-server-starting"));
     ::kill(pid_t(process->processId()), SIGTERM);
     EXPECT_TRUE(process->waitForFinished(30000)) << "still running with the dialog open";
     const QString out = QString::fromLocal8Bit(process->readAll());
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0) << out.right(4000).toStdString();
     EXPECT_FALSE(out.contains("AddressSanitizer") || out.contains("runtime error:")) << out.right(4000).toStdString();
+    // The server went with the program.
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(server)); }, 15000));
 }
 
 // A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the
