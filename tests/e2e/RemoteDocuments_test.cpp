@@ -1,8 +1,9 @@
 // Remote documents in the real program under Xvfb, tried as a new user would against the suite's vsftpd: a
 // double-click on "a.txt" in the remote files panel opens it in a tab, a typed word and Ctrl+Shift+S put exactly
 // the new text on the server in the file's line breaks, and quitting asks nothing (the tab counts as saved); after
-// a restart the document reopens from the server (the server's newer text is what is saved next), and a remote
-// entry on the command line opens that file.
+// a restart the document reopens from the server (the server's newer text is what is saved next), a remote
+// entry on the command line opens that file, Save As (Remote) through the folder browser puts it into another
+// folder, File > Reopen opens a remote entry from the server, and File > Open from server opens two files.
 #include "E2eSupport.h"
 #include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
