@@ -204,6 +204,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
 TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     using namespace site_dialog_e2e;
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) GTEST_SKIP() << "pylsp is not installed";
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TPortableCopy copy;
