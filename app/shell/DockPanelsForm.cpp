@@ -13,6 +13,7 @@
 #include "app/search/SearchResultsPanel.h"
 #include "common/MemIni.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cmath>
 
@@ -112,6 +114,18 @@ void TMainForm::SetupDockPanels() {
             // Panels a layout shows get their contents from CreateVisiblePanelForms.
             if (Visible && !LMDDockManager1->Applying()) PanelEnter(name);
         });
+        if (TraceMode > 0)
+            connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool Visible) {
+                // Where the title's close button stands once the panel is laid out (the end-to-end runs click it).
+                if (!Visible) return;
+                QTimer::singleShot(300, dock, [this, dock] {
+                    auto* close = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
+                    if (!close || !close->isVisible()) return;
+                    const QPoint at = close->mapTo(this, QPoint(0, 0));
+                    WriteDebugTrace(QStringLiteral("Dock %1 close | Rect=%2,%3,%4,%5")
+                                        .arg(dock->objectName()).arg(at.x()).arg(at.y()).arg(close->width()).arg(close->height()));
+                });
+            });
     }
     // The lists the window holds itself.
     QDockWidget* message = site->Panel(QStringLiteral("BottomPanelMessage"));

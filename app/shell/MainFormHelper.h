@@ -230,6 +230,9 @@ public:
     // Accessors that create: the form a panel's own area registered, empty while closing or until one is.
     QWidget *ClipForm(), *CodeExplorerForm(), *ExplorerForm1(), *ExplorerForm2(), *FMForm(), *FTPTabForm(),
         *PreviewForm(), *ProjectTabForm(), *ProjectTodoForm(), *WebForm();
+    // Makes Value the start page of ElTabHome (one is made first when there is none); the page held before gives
+    // way and is deleted, so that the sheet never holds two.
+    void SetWebForm(QWidget* Value);
     // Fields only.
     QWidget* BookmarkForm() const { return Form(QStringLiteral("SidePanelBookmarks")); }
     QWidget* ConvertForm() const { return Form(QStringLiteral("SidePanelConvert")); }

@@ -345,6 +345,11 @@ void TMainForm::mruReopenClick() {
     menu->clear();
     TElWideStringList& entries = list->Strings();
     const int shown = list->MaxDisplay() > 0 ? std::min<int>(int(entries.Count()), list->MaxDisplay()) : int(entries.Count());
+    if (TraceMode > 0) {
+        QStringList names;
+        for (int i = 0; i < shown; ++i) names << entries.Get(i);
+        WriteDebugTrace(QStringLiteral("mruReopen - ") + names.join(QStringLiteral(" | ")));
+    }
     for (int i = 0; i < shown; ++i) {
         QAction* a = menu->addAction(QStringLiteral("%1 %2").arg(i + 1).arg(entries.Get(i)));
         a->setObjectName(QStringLiteral("mruEntry%1").arg(i));

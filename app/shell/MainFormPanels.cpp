@@ -196,6 +196,27 @@ QWidget* TMainFormHelper::WebForm() {
     return Closing() ? nullptr : Form(QStringLiteral("ElTabHome"));
 }
 
+void TMainFormHelper::SetWebForm(QWidget* Value) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    const QString host = QStringLiteral("ElTabHome");
+    if (!form || Closing()) return;
+    CreateWebForm();
+    QWidget* old = Form(host);
+    if (!Value || Value == old) return;
+    QWidget* sheet = form->findChild<QWidget*>(host);
+    if (!sheet) return;
+    if (!sheet->layout()) new QVBoxLayout(sheet);
+    sheet->layout()->setContentsMargins(0, 0, 0, 0);
+    Value->setParent(sheet);
+    sheet->layout()->addWidget(Value);
+    Value->show();
+    FForms.insert(host, Value);
+    if (old) {
+        old->hide();
+        delete old;
+    }
+}
+
 // ---- terminals
 
 TTerminalWidget* TMainFormHelper::CmdPromptForm() const {

@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "DataFolder.h"
+#include "Trace.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -268,6 +269,16 @@ void TMainFormHelper::FTPSaveActionExecute() {
     }
 }
 
+namespace {
+
+// The browser's rows are traced after each listing (its path changes then), so that the end-to-end tests click them.
+void TraceBrowserRows(TSaveAsRemoteForm& F) {
+    if (TraceMode <= 0) return;
+    QObject::connect(F.FTPEdit, &QLineEdit::textChanged, &F, [&F] { TraceTreeRows(F.FTPListView, QStringLiteral("RemoteBrowser"), false, 300); });
+}
+
+}  // namespace
+
 bool TMainFormHelper::RunRemoteBrowser(bool OpenMode, const QString& Name, QString& Folder, QString& Names, QString& Profile) {
     auto* form = qobject_cast<TMainForm*>(parent());
     Remote();  // the shared connection's questions answer the browser's too
@@ -275,6 +286,7 @@ bool TMainFormHelper::RunRemoteBrowser(bool OpenMode, const QString& Name, QStri
     f.FOpenFilesMode = OpenMode;
     f.SizeUnit = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("FileCommander"), QStringLiteral("FTPFileSizeUnit"), 1) : 1;
     f.txtFileName->setText(Name);
+    TraceBrowserRows(f);
     const bool ok = OnRunRemoteBrowser ? OnRunRemoteBrowser(f) : f.exec() == QDialog::Accepted;
     Folder = f.FTPEdit->text();
     if (!Folder.endsWith(u'/')) Folder += u'/';
@@ -292,6 +304,7 @@ bool TMainFormHelper::RunFolderBrowser(QString& Profile, QString& Folder, QStrin
     f.FOpenFilesMode = true;
     f.FSelectDir = true;
     f.SizeUnit = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("FileCommander"), QStringLiteral("FTPFileSizeUnit"), 1) : 1;
+    TraceBrowserRows(f);
     const bool ok = OnRunRemoteBrowser ? OnRunRemoteBrowser(f) : f.exec() == QDialog::Accepted;
     Folder = f.FTPEdit->text();
     if (!Folder.endsWith(u'/')) Folder += u'/';

@@ -1,8 +1,9 @@
 // Remote documents in the real program under Xvfb, tried as a new user would against the suite's vsftpd: a
 // double-click on "a.txt" in the remote files panel opens it in a tab, a typed word and Ctrl+Shift+S put exactly
 // the new text on the server in the file's line breaks, and quitting asks nothing (the tab counts as saved); after
-// a restart the document reopens from the server (the server's newer text is what is saved next), and a remote
-// entry on the command line opens that file.
+// a restart the document reopens from the server (the server's newer text is what is saved next), a remote
+// entry on the command line opens that file, Save As (Remote) through the folder browser puts it into another
+// folder, File > Reopen opens a remote entry from the server, and File > Open from server opens two files.
 #include "E2eSupport.h"
 #include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
@@ -53,6 +54,45 @@ void TypeAndSave(TPanelRun& R, const QRect& Editor, const QString& Text) {
     R.Keys({"ctrl+shift+s"});
 }
 
+// Opens the top menu of Key and clicks through the traced entries of Path ("Menu - Entry"), submenus included.
+bool ClickMenu(TPanelRun& R, const QString& Key, const QStringList& Path) {
+    qsizetype mark = R.Mark();
+    R.Keys({Key});
+    for (const QString& step : Path) {
+        QRect at;
+        if (!WaitFor([&] { return (at = R.LastRect(step + QStringLiteral(" | Enabled=1"), mark)).isValid(); }, 8000)) return false;
+        mark = R.Mark();
+        Xdotool(R.X.Display, {"mousemove", QString::number(at.center().x()), QString::number(at.center().y()), "click", "1"});
+        QThread::msleep(300);
+    }
+    return true;
+}
+
+// The remote folder browser asks for the profile first: the only one is taken.
+bool ConnectFromProfiles(TPanelRun& R) {
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(R.X.Display, "FTP Profiles")) != 0; }, 10000)) return false;
+    Xdotool(R.X.Display, {"windowfocus", "--sync", QString::number(dlg)});
+    QThread::msleep(700);
+    Xdotool(R.X.Display, {"key", "--clearmodifiers", "Down", "Return"});
+    return WaitFor([&] { return WindowByName(R.X.Display, "FTP Profiles") == 0; }, 10000);
+}
+
+// The place of the browser's row Name in its listing after Mark.
+QPoint BrowserRow(const TPanelRun& R, const QString& Name, qsizetype Mark) {
+    const QRect r = R.LastRect(QStringLiteral("RemoteBrowser row ") + Name + QStringLiteral(" |"), Mark);
+    return r.isValid() ? QPoint(r.x() + 30, r.center().y()) : QPoint();
+}
+
+void ClickScreen(TPanelRun& R, const QPoint& At, const QStringList& Modifiers = {}, int Repeat = 1) {
+    for (const QString& m : Modifiers) Xdotool(R.X.Display, {"keydown", m});
+    QStringList a{"mousemove", QString::number(At.x()), QString::number(At.y()), "click"};
+    if (Repeat > 1) a << "--repeat" << QString::number(Repeat) << "--delay" << "80";
+    a << "1";
+    Xdotool(R.X.Display, a);
+    for (const QString& m : Modifiers) Xdotool(R.X.Display, {"keyup", m});
+}
+
 }  // namespace
 
 TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
@@ -63,6 +103,8 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
     QDir(home).removeRecursively();
     PutTestFile(home + "/a.txt", "alpha\r\nline two\r\n");
     PutTestFile(home + "/b.txt", "bee\n");
+    PutTestFile(home + "/c.txt", "sea\r\n");
+    QDir().mkpath(home + "/sub");
     s.GiveToUser(s.Home());
     const int port = s.FtpPort(QvFtpServerMode::Plain);
     ASSERT_GT(port, 0) << qPrintable(s.LastError());
@@ -136,5 +178,55 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
     ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
     TypeAndSave(r, editor, "a ");
     EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/b.txt") == "a bee\n"; }, 10000)) << ReadAll(home + "/b.txt").constData();
+
+    // File > FTP > Save As (Remote): the browser, opened into "sub", saves the document there byte-exact.
+    mark = r.Mark();
+    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - FileFTP", "FileFTP - FileFTPSaveAs"})) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(ConnectFromProfiles(r));
+    QPoint row;
+    ASSERT_TRUE(WaitFor([&] { return (row = BrowserRow(r, "sub", mark)) != QPoint(); }, 15000)) << r.Trace().mid(mark).toStdString();
+    r.Shot("remote-browser-save");
+    mark = r.Mark();
+    ClickScreen(r, row, {}, 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "/sub/b\\.txt$") != 0; }, 10000)) << r.Trace().mid(mark).toStdString();
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/sub/b.txt") == "a bee\n"; }, 10000)) << ReadAll(home + "/sub/b.txt").constData();
+    EXPECT_EQ(ReadAll(home + "/b.txt"), "a bee\n");
+
+    // File > Reopen: the remote a.txt closed in the last run reopens from the server.
+    mark = r.Mark();
+    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - mruReopen"}));
+    int entry = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QString& line : r.Trace().mid(mark).split(u'\n'))
+            if (line.startsWith("mruReopen - ")) {
+                const QStringList names = line.mid(12).trimmed().split(" | ");
+                for (int i = 0; i < names.size() && entry < 0; ++i)
+                    if (names[i].endsWith("docs-e2e/a.txt")) entry = i;
+            }
+        return entry >= 0;
+    }, 8000)) << r.Trace().mid(mark).toStdString();
+    const QRect item = r.LastRect(QString("mruReopen - mruEntry%1 | Enabled=1").arg(entry), mark);
+    ASSERT_TRUE(item.isValid());
+    ClickScreen(r, item.center());
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 15000)) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+    TypeAndSave(r, editor, "R");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/a.txt") == "RXserver side\r\n"; }, 10000)) << ReadAll(home + "/a.txt").constData();
+
+    // File > Open from server, two files selected in the browser: two documents open.
+    mark = r.Mark();
+    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - ElMenuItem367"}));
+    ASSERT_TRUE(ConnectFromProfiles(r));
+    QPoint b, c;
+    ASSERT_TRUE(WaitFor([&] { return (b = BrowserRow(r, "b.txt", mark)) != QPoint() && (c = BrowserRow(r, "c.txt", mark)) != QPoint(); }, 15000))
+        << r.Trace().mid(mark).toStdString();
+    ClickScreen(r, b);
+    ClickScreen(r, c, {"ctrl"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "b\\.txt;c\\.txt;$") != 0; }, 5000));
+    r.Shot("remote-browser-open");
+    mark = r.Mark();
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().mid(mark).count("LoadFile() - Loaded: ") >= 2; }, 15000)) << r.Trace().mid(mark).toStdString();
     QuitWithoutQuestion(r);
 }

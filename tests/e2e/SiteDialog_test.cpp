@@ -11,7 +11,11 @@
 #include "common/QvIniFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,62 @@ void Shot(const QString& Display, const QString& Name) {
     p.waitForFinished(10000);
 }
 
+// The Sites panel shown through the menu search (Ctrl+H): where its site list stands.
+QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& Trace) {
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(Display, Window, {"Escape"});
+        Keys(Display, Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(Display, Window, {"Return"});
+        WaitFor([&] { return !(sites = LastRect(Trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
+    }
+    return sites;
+}
+
+// The id of a running child of Parent whose command line names Program; 0 when there is none.
+qint64 ChildRunning(qint64 Parent, const QByteArray& Program) {
+    for (const QString& id : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = id.toLongLong(&number);
+        if (!number) continue;
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) state ppid ...": the parent is the second field after the name's closing bracket.
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0 || stat.mid(close + 2).split(' ').value(1).toLongLong() != Parent) continue;
+        if (ReadAll(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains(Program)) return pid;
+    }
+    return 0;
+}
+
+// View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
+QRect SitesPanelEntry(const QString& Display, qulonglong Window, const QString& Trace, int& Checked) {
+    Checked = -1;
+    const qsizetype from = ReadAll(Trace).size();
+    auto after = [&](const QString& Needle) {
+        QRect r;
+        for (const QString& line : QString::fromUtf8(ReadAll(Trace).mid(from)).split(QStringLiteral("\r\n")))
+            if (line.contains(Needle)) {
+                if (Needle.endsWith(QLatin1String("Checked="))) Checked = line.section(Needle, 1).left(1).toInt();
+                else r = EditorRect(line);
+            }
+        return r;
+    };
+    Keys(Display, Window, {"alt+v"});
+    QRect panels;
+    if (!WaitFor([&] { return (panels = after(QStringLiteral(" - ViewPanels | Enabled=1 |"))).isValid(); }, 5000)) return {};
+    Xdotool(Display, {"mousemove", QString::number(panels.center().x()), QString::number(panels.center().y()), "click", "1"});
+    QRect entry;
+    WaitFor([&] {
+        entry = after(QStringLiteral("ViewPanels - ViewSitesPanel | Enabled=1 |"));
+        after(QStringLiteral("ViewPanels - ViewSitesPanel | Checked="));
+        return entry.isValid() && Checked >= 0;
+    }, 5000);
+    return entry;
+}
+
 }  // namespace site_dialog_e2e
 
 TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
@@ -62,16 +122,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     // The site menu's first entry.
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
@@ -121,11 +172,110 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         EXPECT_EQ(SiteNames(*ini), QStringList{"Blog"});
         EXPECT_EQ(ReadSite(*ini, QStringLiteral("Blog")).LocalPath, local);
     }
+    // Closed by its title's close button, the panel comes back through View > Panels, checked again.
+    QRect close;
+    ASSERT_TRUE(WaitFor([&] { return (close = LastRect(trace, QStringLiteral("Dock SidePanelSites close |"))).isValid(); }, 5000));
+    ClickAt(x.Display, window, close.center());
+    int checked = -1;
+    QRect entry;
+    ASSERT_TRUE(WaitFor([&] {
+        entry = SitesPanelEntry(x.Display, window, trace, checked);
+        if (checked != 0) Xdotool(x.Display, {"key", "Escape", "Escape"});
+        return checked == 0;
+    }, 10000)) << "the closed panel's entry stays checked";
+    qsizetype shown = ReadAll(trace).size();
+    Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y()), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).mid(shown).contains("Dock SidePanelSites close |"); }, 5000));
+    SitesPanelEntry(x.Display, window, trace, checked);
+    EXPECT_EQ(checked, 1);
+    Shot(x.Display, QStringLiteral("site-dialog-6-panel-again"));
+    Xdotool(x.Display, {"key", "Escape", "Escape"});
+    QThread::msleep(300);
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(5000);
     }
     EXPECT_EQ(process->state(), QProcess::NotRunning);
+}
+
+// Told to end (as a desktop session does) while the site dialog is open and its language server starts: the
+// program closes as the user would, the dialog with it, and exits cleanly (in the AddressSanitizer tree: with no
+// report).
+TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
+    using namespace site_dialog_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) GTEST_SKIP() << "pylsp is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString trace = copy.TraceFile();
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    if (QvTestSanitized()) {
+        // Leak stacks unwound in full, so that the system libraries' own leaks at exit (D-Bus, the GL driver)
+        // match their suppressions.
+        env.insert("ASAN_OPTIONS", "halt_on_error=1 detect_leaks=1 fast_unwind_on_malloc=0");
+        env.insert("LSAN_OPTIONS", "suppressions=" + QvTestSourceDir() + "/scripts/lsan.supp");
+    }
+    TChild process;
+    copy.Start(process, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
+    ASSERT_FALSE(sites.isEmpty());
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
+    QThread::msleep(500);
+    // A new site with pylsp, started from the language-server tab: the end comes while the server starts.
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "30", "Py"}, 10000);
+    Xdotool(x.Display, {"key", "Return"});
+    QRect remote;
+    ASSERT_TRUE(WaitFor([&] { return (remote = LastRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, remote.center());
+    Xdotool(x.Display, {"key", "ctrl+Tab"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"key", "ctrl+Tab"});
+    QRect add;
+    ASSERT_TRUE(WaitFor([&] { return (add = LastRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, add.center());
+    qulonglong lsp = 0;
+    ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 10000));
+    QRect name, command, ok;
+    ASSERT_TRUE(WaitFor([&] {
+        name = LastRect(trace, QStringLiteral("| cboServerName | Rect="));
+        command = LastRect(trace, QStringLiteral("| EditCommand | Rect="));
+        ok = LastRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
+        return name.isValid() && command.isValid() && ok.isValid();
+    }, 5000));
+    ClickAt(x.Display, lsp, name.center());
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
+    ClickAt(x.Display, lsp, command.center());
+    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
+    ClickAt(x.Display, lsp, ok.center());
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 5000));
+    QRect start;
+    ASSERT_TRUE(WaitFor([&] { return (start = LastRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
+    ClickAt(x.Display, dialog, start.center());
+    qint64 server = 0;
+    ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 15000))
+        << "the server was not started";
+    Shot(x.Display, QStringLiteral("site-dialog-7-server-starting"));
+    ::kill(pid_t(process->processId()), SIGTERM);
+    EXPECT_TRUE(process->waitForFinished(30000)) << "still running with the dialog open";
+    const QString out = QString::fromLocal8Bit(process->readAll());
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0) << out.right(4000).toStdString();
+    EXPECT_FALSE(out.contains("AddressSanitizer") || out.contains("runtime error:")) << out.right(4000).toStdString();
+    // The server went with the program.
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(server)); }, 15000));
 }
 
 // A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the
@@ -163,16 +313,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -140,6 +141,26 @@ TEST_F(TStartPageFixture, AddonsCommandOpensTheManagerOnItsPage) {
     ASSERT_TRUE(Form->Documents()->Syntax().OnAddonsRequested);
     Form->Documents()->Syntax().OnAddonsRequested();
     EXPECT_EQ(pages, (QList<int>{0, 1}));
+}
+
+// A start page set from outside replaces the one held: the old one is gone and Home shows only the new one.
+TEST_F(TStartPageFixture, SetWebFormLeavesOneStartPage) {
+    TMainFormHelper* h = Form->Helper();
+    QPointer<QWidget> first = h->WebForm();
+    ASSERT_TRUE(first);
+    QWidget* home = Form->findChild<QWidget*>(QStringLiteral("ElTabHome"));
+    ASSERT_TRUE(home);
+    auto* page = new QWidget;
+    h->SetWebForm(page);
+    EXPECT_FALSE(first) << "the replaced start page is left behind";
+    EXPECT_EQ(h->WebForm(), page);
+    EXPECT_EQ(page->parentWidget(), home);
+    h->SetWebForm(page);  // the same page again changes nothing
+    h->SetWebForm(nullptr);
+    EXPECT_EQ(h->WebForm(), page);
+    int shown = 0;
+    for (QWidget* w : home->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) shown += w->isVisibleTo(home) ? 1 : 0;
+    EXPECT_EQ(shown, 1);
 }
 
 }  // namespace MainFormStartPageTest

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -447,6 +448,94 @@ TEST(RemoteFolderTransfer, RecordsDecideNewerAndTransfersAreReported) {
     r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"x.txt", false}}, home, local, false, Ask, {}, Done); }, {owNewer});
     EXPECT_TRUE(r.Arrived.isEmpty());
     c.Conn->FTPDisconnect();
+}
+
+// The slowed server (64 kB/s) dies while a folder comes down with move and while a folder goes up, each time once
+// the cut file is part-way: what was there before stays byte for byte, no part file is left under a target's name,
+// no source of the cut file is deleted, the cut file gets no time stamp, and after a reconnect the next run completes.
+TEST(RemoteFolderTransfer, SlowedServerCutInTheMiddleOfAFolderBothWays) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + "/cut-slow";
+    QDir(home).removeRecursively();
+    Write(home + "/tree/a.txt", "aaa");
+    Write(home + "/tree/sub/b.bin", QByteArray(1024 * 1024, 'b'));
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TTransferTestHost host;
+    TFtpClient ftp;
+    TScSSHClient ssh;
+    TScSFTPClient sftp;
+    TScFileStorage keys;
+    keys.Path = dir.path() + "/Cert";
+    ssh.KeyStorage = &keys;
+    sftp.SSHClient = &ssh;
+    TRemoteConnection conn(host, TRemoteClients{&ftp, &ssh, &sftp, &keys});
+    TRemoteConnectOrder o;
+    o.ProfileName = "Slow";
+    o.Request.Host = "localhost";
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    o.Request.Kind = TRemoteKind::Ftp;
+    o.Request.Port = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(o.Request.Port, 0) << qPrintable(s.LastError());
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local", data = dir.path() + "/data";
+    Write(local + "/tree/sub/b.bin", "the old b");
+    TFolderTransferThread t(conn, conn.FAbortFTP);
+    t.SetRecords(data, "Slow");
+    // Kills the server once the file at Path has grown past the first 64 kB.
+    auto killWhenGrown = [&](const QString& Path) {
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [&, timer, Path] {
+            if (QFileInfo(Path).size() <= 65536) return;
+            s.KillFtp(QvFtpServerMode::Slow);
+            timer->stop();
+        });
+        timer->start(20);
+        return std::unique_ptr<QTimer>(timer);
+    };
+    auto records = [&] { return Read(data + "/Data/RemoteSync/Slow.xml"); };
+
+    auto watch = killWhenGrown(local + "/tree/sub/.b.bin.qvpart");
+    TRun down = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"tree", true}}, home, local, true, Ask, {}, Done); }, {owAll});
+    watch.reset();
+    EXPECT_FALSE(down.Errors.isEmpty());
+    EXPECT_FALSE(down.Arrived.contains(local + "/tree/sub/b.bin"));
+    EXPECT_EQ(Read(local + "/tree/sub/b.bin"), "the old b");
+    EXPECT_FALSE(QFileInfo::exists(local + "/tree/sub/.b.bin.qvpart"));
+    EXPECT_EQ(QFileInfo(home + "/tree/sub/b.bin").size(), 1024 * 1024);  // the move kept the cut file's source
+    EXPECT_FALSE(records().contains("b.bin")) << records().constData();
+    if (down.Arrived.contains(local + "/tree/a.txt")) EXPECT_TRUE(records().contains("a.txt")) << records().constData();
+
+    // Reconnected: the next run completes.
+    conn.FTPDisconnect();
+    o.Request.Port = s.FtpPort(QvFtpServerMode::Slow);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    Write(home + "/small.txt", "small");
+    s.GiveToUser(s.Home());
+    TRun again = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"small.txt", false}}, home, local, false, Ask, {}, Done); }, {});
+    EXPECT_TRUE(again.Errors.isEmpty()) << again.Errors.join('\n').toStdString();
+    EXPECT_EQ(Read(local + "/small.txt"), "small");
+
+    // A folder going up, cut in the middle of its large file: the server's older copy stays whole (FTP writes
+    // straight into the target, so only a file that was not there can be partial), the local sources stay.
+    Write(local + "/up/c.bin", QByteArray(1024 * 1024, 'c'));
+    Write(local + "/up/d.txt", "d");
+    QDir().mkpath(home + "/dest");
+    s.GiveToUser(s.Home());
+    watch = killWhenGrown(home + "/dest/up/c.bin");
+    TRun up = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/up"}, home + "/dest", Ask, {}, Done); }, {owAll});
+    watch.reset();
+    EXPECT_FALSE(up.Errors.isEmpty());
+    EXPECT_FALSE(up.Arrived.contains(home + "/dest/up/c.bin"));
+    EXPECT_FALSE(t.ArrivedSources().contains(local + "/up/c.bin"));
+    EXPECT_EQ(QFileInfo(local + "/up/c.bin").size(), 1024 * 1024);
+    EXPECT_EQ(Read(local + "/up/d.txt"), "d");
+    EXPECT_FALSE(records().contains("c.bin")) << records().constData();
+    o.Request.Port = s.FtpPort(QvFtpServerMode::Slow);  // running again for the suites after this one
 }
 
 TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverFtp) { CutAgainst(false); }
