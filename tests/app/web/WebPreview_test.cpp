@@ -267,7 +267,12 @@ TEST_F(PreviewEngine, DelayedLoadTakesTheLatestAddressAndTheMappings)
     EXPECT_FALSE(f->btnOpenDevTools->isEnabled());
     EXPECT_TRUE(f->TimerLoadUrl.isActive());
     EXPECT_EQ(f->ActiveEngine(), f->WebBrowserIE);
-    f->TimerLoadUrl.stop();
+    ASSERT_TRUE(WaitTitle(f->WebBrowserIE, "mapped")) << "the compatibility engine loads the page";
+    EXPECT_FALSE(f->btnOpenDevTools->isEnabled()) << "no developer tools for the compatibility engine";
+    // And back: the page loads in the main engine again, with its developer tools.
+    f->TBInternatExplorerMode->trigger();
+    EXPECT_EQ(f->ActiveEngine(), f->WebBrowserHtml);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnOpenDevTools->isEnabled(); }, 30000));
     // Escape on a page does nothing.
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
