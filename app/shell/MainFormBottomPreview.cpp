@@ -32,6 +32,21 @@ bool WritePage(const QString& Path, const QString& Text)
     const QByteArray bytes = Text.toUtf8();
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
 }
+
+// The rows the editor's fold data marks as rule heads. False while the analysis has marked none yet or a fold pass
+// is still due (the marks may not fit the text then): the caller scans the text instead.
+bool CssRuleHeadRows(TQvMemo* Memo, QStringList& Rows, QList<int>& Heads)
+{
+    Rows.clear();
+    Heads.clear();
+    if (!Memo->FoldingOn() || Memo->UpdateFolding() || Memo->UpdateSyntax()) return false;
+    const TQvMemoStrings& st = *Memo->Lines();
+    for (int i = 0; i < int(st.Count()); ++i) {
+        Rows << st.Get(i);
+        if (st.RowFlag(i, abNodeHead) && st.RowFoldFields(i).NodeTopIdNr >= 0) Heads << i;
+    }
+    return !Heads.isEmpty();
+}
 }  // namespace
 
 TBottomPreviewPanel* TMainForm::BottomPreviewPanel() const
@@ -57,7 +72,11 @@ QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
             TCssSelectorSampler sampler(SettingsIni ? SettingsIni->ReadString(QStringLiteral("Preview"), QStringLiteral("CssAnchorAddress"),
                                                                               QStringLiteral("https://quillon.example.org/"))
                                                     : QStringLiteral("https://quillon.example.org/"));
-            page = sampler.SelectorPage(sheet, fi.absolutePath(), CssRuleSelectors(sheet));
+            QStringList rows;
+            QList<int> heads;
+            const QStringList selectors =
+                CssRuleHeadRows(Memo, rows, heads) ? CssRuleSelectorsAt(rows, heads) : CssRuleSelectors(sheet);
+            page = sampler.SelectorPage(sheet, fi.absolutePath(), selectors);
         } else {
             QFile f(panel->cboFile->currentText());
             const QString sample = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

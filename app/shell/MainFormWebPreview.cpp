@@ -12,6 +12,7 @@
 #include "app/shell/Toolbars.h"
 #include "app/shell/Trace.h"
 #include "app/startpage/DownloadURL.h"
+#include "app/web/Browsers.h"
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
@@ -398,6 +399,7 @@ void TMainForm::FillPopupBrowsers()
     QAction* internal = ElPopupBrowsers->addAction(
         LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal Edge")));
     internal->setObjectName(QStringLiteral("pmInternalIE"));
+    internal->setIcon(Browsers::Icon(QStringLiteral("internet-web-browser")));
     if (QAction* a = FindAction(QStringLiteral("InternalEdgeAction"))) {
         internal->setEnabled(a->isEnabled());
         connect(internal, &QAction::triggered, a, &QAction::trigger);
@@ -410,8 +412,14 @@ void TMainForm::FillPopupBrowsers()
         if (path.isEmpty()) continue;
         QString caption = SettingsIni->ReadString(sec, QStringLiteral("Browser%1Name").arg(n), QString());
         if (caption.isEmpty()) caption = QFileInfo(path).fileName();
-        QAction* item = ElPopupBrowsers->addAction(caption);
+        QAction* item = ElPopupBrowsers->addAction(Browsers::Icon(path), caption);
         item->setToolTip(path);
+        // Shown beside the entry; the key itself belongs to the Browser menu's entry.
+        const QString shortcut = SettingsIni->ReadString(sec, QStringLiteral("Browser%1Shortcut").arg(n), QString());
+        if (!shortcut.isEmpty()) {
+            item->setShortcut(QKeySequence(shortcut));
+            item->setShortcutContext(Qt::WidgetShortcut);
+        }
         connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
     }
 }

@@ -97,10 +97,12 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
 
 TEnginePreviewForm::~TEnginePreviewForm()
 {
-    // The page goes before the view, so the profile is never released under a live page.
+    // The view goes with its page (its child); deleting the page first would leave a live view that makes a new
+    // page at once. The profile outlives them all.
     if (WebBrowserHtml) {
         if (auto* p = qobject_cast<TPreviewWebPage*>(WebBrowserHtml->page())) p->OnNavigation = nullptr;
-        delete WebBrowserHtml->page();
+        delete WebBrowserHtml;
+        WebBrowserHtml = nullptr;
     }
 }
 

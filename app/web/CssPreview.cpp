@@ -189,6 +189,50 @@ QStringList CssRuleSelectors(const QString& Sheet)
     return out;
 }
 
+namespace {
+// A head's text without comments and without what a rule closed on the same line left before it.
+QString SelectorOfHead(QString Text)
+{
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"));
+    Text.replace(comment, QStringLiteral(" "));
+    if (const qsizetype close = Text.lastIndexOf(u'}'); close >= 0) Text = Text.mid(close + 1);
+    return Text.simplified();
+}
+bool HeadEndsList(const QString& Line)
+{
+    const QString t = Line.trimmed();
+    return t.endsWith(u',') && !t.contains(u'{') && !t.contains(u'}') && !t.contains(u';');
+}
+}  // namespace
+
+QStringList CssRuleSelectorsAt(const QStringList& Lines, const QList<int>& HeadRows)
+{
+    QStringList out;
+    int next = 0;   // the first row a head may stand on: a head's continuation lines are not heads again
+    for (const int row : HeadRows) {
+        if (row < next || row < 0 || row >= Lines.size()) continue;
+        // Lines (from the rule's start) joined with a blank: "ul" and "li" on two lines stay two tokens.
+        QStringList parts;
+        int first = row;
+        while (first > next && HeadEndsList(Lines.at(first - 1))) --first;
+        for (int i = first; i < row; ++i) parts << Lines.at(i);
+        int i = row;
+        for (; i < Lines.size(); ++i) {
+            const QString& line = Lines.at(i);
+            if (const qsizetype brace = line.indexOf(u'{'); brace >= 0) {
+                parts << line.left(brace);
+                break;
+            }
+            if (i > row && line.trimmed().isEmpty()) break;
+            parts << line;
+        }
+        next = i + 1;
+        const QString selector = SelectorOfHead(parts.join(u' '));
+        if (!selector.isEmpty() && !selector.startsWith(u'@')) out << selector;
+    }
+    return out;
+}
+
 QString CssSamplePage(const QString& Sample, const QString& Sheet, const QString& Folder)
 {
     const QString css = CssForStyleElement(Sheet);

@@ -30,6 +30,11 @@ private:
 // The selector texts of the rules of Sheet: each rule head's text before its "{" (a head without "{" continues on
 // the following lines up to the brace or an empty line). Comments are skipped.
 QStringList CssRuleSelectors(const QString& Sheet);
+// The selector texts of the rules the editor's fold data heads at HeadRows (ascending rows of Lines): the head
+// line's text before its first "{"; a head without "{" goes on with the following lines up to the one holding the
+// brace or an empty line, and a selector list broken after a "," on the lines above is taken along. At-rules
+// ("@media ...") head no rule of their own.
+QStringList CssRuleSelectorsAt(const QStringList& Lines, const QList<int>& HeadRows);
 // The sample file page: Sample with the sheet in its head (after "</head", or a head made after "<html ...>"),
 // else Sample unchanged.
 QString CssSamplePage(const QString& Sample, const QString& Sheet, const QString& Folder);

@@ -207,8 +207,13 @@ TQvPreviewForm::~TQvPreviewForm()
     TimerLoadUrl.stop();
     FClosingForm = true;
     if (FDevTools) delete FDevTools;
-    for (QWebEngineView* v : {WebBrowserHtml, WebBrowserIE})
-        if (v) delete v->page();
+    // Each view goes with its page (a child of the view, so it goes once the view is unbound from it). Deleting
+    // the page first left a live view without one: it made a new page at once, and that page's first widget, put
+    // into a window being torn down, crashed the program. The profile outlives them all.
+    for (QWebEngineView** v : {&WebBrowserHtml, &WebBrowserIE}) {
+        delete *v;
+        *v = nullptr;
+    }
 }
 
 QWebEngineView* TQvPreviewForm::MakeEngine(QWidget* Page)

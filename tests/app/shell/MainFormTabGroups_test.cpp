@@ -233,6 +233,7 @@ TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
         SettingsIni->WriteString("Customize", QString("Browser%1").arg(n), n == 3 ? QString() : QString("/opt/b%1/browser").arg(n));
         SettingsIni->WriteString("Customize", QString("Browser%1Name").arg(n), n == 5 ? "B4" : QString("B%1").arg(n));
     }
+    SettingsIni->WriteString("Customize", "Browser2Shortcut", "Ctrl+Alt+2");
     auto* menu = Form->findChild<QMenu*>("BrowserMenu");
     ASSERT_TRUE(menu);
     for (int open = 0; open < 2; ++open) {
@@ -250,6 +251,10 @@ TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
     for (QAction* a : Form->ElPopupBrowsers->actions().mid(2)) popup << a->text();
     EXPECT_EQ(popup, QStringList({"B1", "B2", "B4", "B4", "B6", "B7", "B8", "B9", "B10", "B11", "B12", "B13"}));
     EXPECT_EQ(Form->ElPopupBrowsers->actions().value(0)->objectName(), "pmInternalIE");
+    // Every entry has a picture (the theme's or a drawn one) and shows its browser's shortcut.
+    for (QAction* a : Form->ElPopupBrowsers->actions())
+        if (!a->isSeparator()) EXPECT_FALSE(a->icon().pixmap(16, 16).isNull()) << a->text().toStdString();
+    EXPECT_EQ(Form->ElPopupBrowsers->actions().value(3)->shortcut(), QKeySequence("Ctrl+Alt+2"));
 
     // A browser entry gets the document's file; the desktop's browser gets the mapped address.
     QStringList started;

@@ -1,13 +1,16 @@
 // The settings that reach every open editor, the View switches with their settings keys, zoom, full screen, and
-// the toolbar image lists chosen per screen density, on the real main window.
+// the toolbar image lists chosen per screen density, and the bottom preview's style-sheet page built from the
+// editor's fold data, on the real main window.
 #include "MainFormFixture.h"
 #include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 
 #include "app/documents/TabGroups.h"
 #include "app/shell/FullScreenForm.h"
+#include "app/web/BottomPreview.h"
 #include "platform/ToolbarImages.h"
 
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -439,4 +442,35 @@ TEST_F(TImageListFixture, TheEditorsAskForTheirImages) {
         EXPECT_EQ(images, r.Expected) << r.Dpi;
         EXPECT_EQ(static_cast<TToolbarImages*>(images)->Height(), r.Size) << r.Dpi;
     }
+}
+
+TEST_F(TViewFixture, BottomPreviewTakesTheRuleHeadsFromTheFoldDataOnceAnalysed) {
+    // A rule nested in an at-rule: the fold data heads it, the plain text scan (top level only) does not.
+    TMainForm& form = Shown();
+    TQvDocumentMemo* css = Open("style.css", "@media screen {\n  .inmedia {\n    color: red;\n  }\n}\n"
+                                             "h2,\nh3 {\n  margin: 0;\n}\n.note {color:red}\n");
+    Run("ToggleBottomPreviewAction");
+    QDockWidget* dock = form.DockPanel("BottomPanelPreview");
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() && form.BottomPreviewPanel(); }, 5000));
+    const auto heads = [&] {
+        QList<int> rows;
+        for (int i = 0; i < int(css->Lines()->Count()); ++i)
+            if (css->Lines()->RowFlag(i, abNodeHead)) rows << i;
+        return rows;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !css->UpdateFolding() && !css->UpdateSyntax() && !heads().isEmpty(); }, 10000));
+    form.BottomPreviewUpdateFile();
+    QString page = QString::fromUtf8(ReadTestFile(form.FBottomPreviewHomePath));
+    EXPECT_TRUE(page.contains("<div class=\"inmedia\">Class selector: inmedia</div><br />")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<h2>Selector: h2</h2><br />\r\n<h3>Selector: h3</h3><br />")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<div class=\"note\">Class selector: note</div><br />")) << "a rule on one line";
+    EXPECT_FALSE(page.contains("Selector: @media"));
+
+    // Without fold data the text scan stands in.
+    css->SetAllowNodes(false);
+    form.BottomPreviewUpdateFile();
+    page = QString::fromUtf8(ReadTestFile(form.FBottomPreviewHomePath));
+    EXPECT_FALSE(page.contains("Class selector: inmedia")) << page.toStdString();
+    EXPECT_TRUE(page.contains("<h3>Selector: h3</h3><br />")) << page.toStdString();
 }

@@ -35,6 +35,35 @@ TEST(CssPreviewPages, SelectorLines)
     for (const auto& c : cases) EXPECT_EQ(s.SelectorLine(QString::fromUtf8(c.Selector)), QString::fromUtf8(c.Want)) << c.Selector;
 }
 
+TEST(CssPreviewPages, RuleSelectorsFromTheFoldHeads)
+{
+    const QStringList lines = {
+        ".note {color:red}",        // 0
+        "h2,",                      // 1  a list broken after "," belongs to the head below
+        "h3 {",                     // 2
+        "  margin: 0",              // 3
+        "}",                        // 4
+        "@media print {",           // 5  an at-rule heads no rule
+        "  p.x {",                  // 6  nested rules count
+        "  }",                      // 7
+        "}",                        // 8
+        "ul",                       // 9  no brace: the lines below up to the brace
+        "li",                       // 10 (a head mark here is part of the head above)
+        "{",                        // 11
+        "}",                        // 12
+        "/* c */ .c { }",           // 13
+        "} .d {",                   // 14
+        "em",                       // 15 no brace before an empty line
+        "",                         // 16
+        "b {",                      // 17
+    };
+    EXPECT_EQ(CssRuleSelectorsAt(lines, {0, 2, 5, 6, 9, 10, 13, 14, 15, 17, 40}),
+              QStringList({".note", "h2, h3", "p.x", "ul li", ".c", ".d", "em", "b"}));
+    // Only marked rows head rules: the text between them is never scanned for braces.
+    EXPECT_EQ(CssRuleSelectorsAt(lines, {6}), QStringList({"p.x"}));
+    EXPECT_TRUE(CssRuleSelectorsAt(lines, {}).isEmpty());
+}
+
 TEST(CssPreviewPages, SelectorPageAndSampleFile)
 {
     const QString sheet = "/* head */\n.note {color:red}\nh2,\nh3 { margin: 0 }\n@media print { p { x: y } }\n"

@@ -1,6 +1,7 @@
-// The previews' browser parts: the local server mapping rule and the file-URL helpers as tables, the document
-// kinds, the ruler marks, and the preview form with the real engine on local pages (the delayed load, the
-// mapped address, IE mode, free windows).
+// The previews' browser parts: the external browsers' pictures, the local server mapping rule and the file-URL
+// helpers as tables, the document kinds, the ruler marks, and the preview form with the real engine on local pages
+// (the delayed load, the mapped address, IE mode, free windows).
+#include "app/web/Browsers.h"
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -20,6 +22,32 @@
 #include <QWebEngineView>
 
 namespace web_preview_test {
+
+TEST(BrowserPictures, ThemeNamesAndTheDrawnGlobe)
+{
+    const struct {
+        const char* Path;
+        QStringList Want;
+    } cases[] = {
+        {"/usr/bin/firefox-esr", {"firefox-esr", "firefox", "web-browser", "internet-web-browser"}},
+        {"/opt/google/chrome/google-chrome-stable", {"google-chrome-stable", "google-chrome", "web-browser", "internet-web-browser"}},
+        {"/usr/bin/Chromium-Browser", {"chromium-browser", "chromium", "web-browser", "internet-web-browser"}},
+        {"/usr/bin/epiphany", {"epiphany", "org.gnome.Epiphany", "web-browser", "internet-web-browser"}},
+        {"/home/u/bin/mybrowser.sh", {"mybrowser", "web-browser", "internet-web-browser"}},
+        {"", {"web-browser", "internet-web-browser"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Browsers::IconNames(c.Path), c.Want) << c.Path;
+
+    // Without a theme picture: a globe, opaque in the middle, clear in the corners, its colour after the name.
+    const QImage a = Browsers::DrawnIcon("/opt/a/alpha").pixmap(16, 16).toImage();
+    const QImage b = Browsers::DrawnIcon("/opt/b/beta").pixmap(16, 16).toImage();
+    ASSERT_EQ(a.size(), QSize(16, 16));
+    EXPECT_EQ(qAlpha(a.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(a.pixel(4, 4)), 255);
+    EXPECT_NE(a.pixel(4, 4), b.pixel(4, 4));
+    EXPECT_EQ(Browsers::DrawnIcon("/other/alpha").pixmap(16, 16).toImage(), a) << "the same program, the same picture";
+    EXPECT_FALSE(Browsers::Icon("/opt/x/unknown-browser").isNull());
+}
 
 TEST(LocalMappingRule, Table)
 {
@@ -267,7 +295,12 @@ TEST_F(PreviewEngine, DelayedLoadTakesTheLatestAddressAndTheMappings)
     EXPECT_FALSE(f->btnOpenDevTools->isEnabled());
     EXPECT_TRUE(f->TimerLoadUrl.isActive());
     EXPECT_EQ(f->ActiveEngine(), f->WebBrowserIE);
-    f->TimerLoadUrl.stop();
+    ASSERT_TRUE(WaitTitle(f->WebBrowserIE, "mapped")) << "the compatibility engine loads the page";
+    EXPECT_FALSE(f->btnOpenDevTools->isEnabled()) << "no developer tools for the compatibility engine";
+    // And back: the page loads in the main engine again, with its developer tools.
+    f->TBInternatExplorerMode->trigger();
+    EXPECT_EQ(f->ActiveEngine(), f->WebBrowserHtml);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->btnOpenDevTools->isEnabled(); }, 30000));
     // Escape on a page does nothing.
     QTest::keyClick(f, Qt::Key_Escape);
     EXPECT_TRUE(f->isVisible());
