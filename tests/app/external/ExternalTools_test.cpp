@@ -349,3 +349,47 @@ TEST_F(ExternalToolsTest, InsertNumbersWithEmptyFieldsCountsFromOneByOne)
     ASSERT_TRUE(W->RunAction("InsertAscNumbersAction"));
     EXPECT_EQ(M->Text(), "1a\r\n2b\r\n3c");
 }
+
+// Wrap at the window edge: (editor width - gutter - 20) / cell width columns, 92 for an 800 px editor with a 40 px
+// gutter and 8 px cells; the split is the one SplitLines makes at that width (and neither one column more nor less).
+TEST_F(ExternalToolsTest, WrapAtTheWindowEdgeSplitsAtTheEditorsVisibleColumns)
+{
+    TQvDocumentMemo* M = Doc(QString());
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    // A monospaced font with 8 px cells.
+    bool Found = false;
+    for (int Px = 10; Px <= 18 && !Found; ++Px) {
+        QFont F(QStringLiteral("DejaVu Sans Mono"));
+        F.setStyleHint(QFont::Monospace);
+        F.setPixelSize(Px);
+        M->SetFont(F);
+        Found = M->TextMetrics().CellWidth() == 8 && M->TextMetrics().FixedPitch();
+    }
+    if (!Found) GTEST_SKIP() << "no monospaced font with 8 px cells";
+    W->resize(W->width() + 800 - M->width(), W->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return M->width() == 800; }, 5000)) << M->width();
+    // What SplitLines makes of Text at Columns, on an editor of its own.
+    TQvDocumentMemo* R = Doc(QString());
+    const auto splitAt = [R](const QString& Text, int Columns) {
+        R->SetText(Text);
+        R->SplitLines(true, Columns, false);
+        return R->Text();
+    };
+    // Blanks round column 92: each of 91, 92 and 93 columns splits the line in its own place.
+    const QString Long = QString(89, u'x') + QString(6, u' ') + QString(60, u'y');
+    const QString At92 = splitAt(Long, 92);
+    ASSERT_NE(At92, splitAt(Long, 91));
+    ASSERT_NE(At92, splitAt(Long, 93));
+    M->SetText(Long);
+    AnswerModal([&M](QWidget* D) {
+        auto* F = dynamic_cast<TWrapLinesForm*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        F->rbWrapAtWindowEdge->setChecked(true);
+        F->txtColumn->clear();
+        M->SetGutterWidth(40);
+        F->accept();
+    });
+    ASSERT_TRUE(W->RunAction("WrapLinesAtMarginAction"));
+    EXPECT_EQ(M->Text(), At92);
+}
