@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <cmath>
 
@@ -335,6 +336,23 @@ void TExternalMemoForm::TopMenuOpen(QMenu* Top) {
         for (const auto& it : items)
             if (QAction* a = MenuItem(QString::fromLatin1(it[0])))
                 a->setText(Text(FHost, QStringLiteral("Menu"), QString::fromLatin1(it[1]), a->text()));
+        // The list's items have no names of their own: traced by their text, with their key and mark, once the
+        // menu stands on the screen.
+        if (FHost->Tracing())
+            QTimer::singleShot(150, Top, [this, Top] {
+                if (!Top->isVisible() || !FHost) return;
+                for (QAction* a : std::as_const(FMacroItems)) {
+                    const QRect g = Top->actionGeometry(a);
+                    const QPoint at = Top->mapToGlobal(g.topLeft());
+                    FHost->Trace(QStringLiteral("ExternalMemoForm - emMacro item %1 | Key=%2 | Checked=%3 | Rect=%4,%5,%6,%7")
+                                     .arg(a->text(), a->shortcut().toString(QKeySequence::PortableText))
+                                     .arg(a->isChecked() ? 1 : 0)
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .arg(g.width())
+                                     .arg(g.height()));
+                }
+            });
     }
     if (Top->objectName() == QLatin1String("emFormat") && FMemo && FMemo->Lines()) {
         // The marks say the document's state: its encoding, its line breaks, the stored trigger keys.

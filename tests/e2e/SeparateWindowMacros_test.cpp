@@ -99,8 +99,11 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "ab\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
     const QString lines = QString::fromUtf8(ReadAll(list));
     EXPECT_EQ(lines.count("_QuickMacro"), 1) << lines.toStdString();
-    // The window's menu lists it (the trace keeps each shown menu's entries), ticked.
-    s.Macro(own, 0);
+    // The window's menu lists it (its items traced when the menu shows), ticked as the macro of this editor.
+    const qsizetype shown = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+m"});
+    EXPECT_TRUE(WaitFor([&] { return s.Trace().mid(shown).contains("emMacro item _QuickMacro | Key= | Checked=1"); }, 5000))
+        << s.Trace().mid(shown).toStdString();
     e2e::Keys(s.X.Display, own, {"Escape"});
 }
 
@@ -136,6 +139,15 @@ TEST(SeparateWindowMacrosXvfb, AListKeyPlaysInTheWindowsEditor) {
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "W"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
     s.Shot("separate-window-macro-key", own);
+    // The window's Macro menu: one item per line, "a|b|5" without a key, "Wrap" with Ctrl+T.
+    const qsizetype shown = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+m"});
+    EXPECT_TRUE(WaitFor([&] { return s.Trace().mid(shown).contains("emMacro item Wrap | Key=Ctrl+T |"); }, 5000))
+        << s.Trace().mid(shown).toStdString();
+    const QString items = s.Trace().mid(shown);
+    EXPECT_TRUE(items.contains("emMacro item a | Key= | Checked=0")) << items.toStdString();
+    EXPECT_EQ(items.count("emMacro item "), 2) << items.toStdString();
+    e2e::Keys(s.X.Display, own, {"Escape"});
     // The main window's document: nothing played there.
     e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});
     QThread::msleep(500);
@@ -346,6 +358,27 @@ TEST(SeparateWindowMacrosXvfb, NextOccurrenceAsksAndWrapsRound) {
     // The first "foo" is selected: typing replaces it.
     e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "X a\nfoo b\nfoo c\n"; }, 5000))
+        << separatemacros_e2e::Text(n).toStdString();
+}
+
+// With [Search] Continue off, Next occurrence at the last "foo" neither asks nor moves: the caret stays inside it.
+TEST(SeparateWindowMacrosXvfb, NextOccurrenceWithContinueOffStays) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString n = docs.path() + "/n.txt";
+    PutTestFile(n, "foo a\nfoo b\nfoo c\n");
+    separatemacros_e2e::TRun s({n}, "[Search]\r\nContinue=0\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(n);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    e2e::Keys(s.X.Display, own, {"ctrl+End", "Up", "Home", "Right", "ctrl+shift+Down"});
+    // No question comes (a wrong one would take the focus within this time).
+    EXPECT_FALSE(WaitFor([&] { return focus() != own && focus() != 0; }, 2500)) << "a question came";
+    e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "foo a\nfoo b\nfXoo c\n"; }, 5000))
         << separatemacros_e2e::Text(n).toStdString();
 }
 
