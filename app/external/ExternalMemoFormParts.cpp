@@ -166,6 +166,7 @@ void TExternalMemoForm::BuildMenus() {
             m->menuAction()->setProperty("qvSection", QString::fromLatin1(r.Section));
             m->menuAction()->setProperty("qvKey", QString::fromLatin1(r.Key));
             if (r.Level == 0) connect(m, &QMenu::aboutToShow, this, [this, m] { TopMenuOpen(m); });
+            connect(m, &QMenu::aboutToShow, this, [this, m] { TraceMenu(m); });
             FMenus << m;
             stack << m;
             continue;
@@ -301,6 +302,26 @@ void TExternalMemoForm::SetLanguage() {
     for (QAction* top : ElMenuBar1->actions())
         top->setText(Text(FHost, top->property("qvSection").toString(), top->property("qvKey").toString(), QString()));
     SearchPanel->SetLanguage();
+}
+
+void TExternalMemoForm::TraceMenu(QMenu* Menu) {
+    if (!FHost || !FHost->Tracing()) return;
+    // Once the menu stands on the screen: its named entries with their places.
+    QTimer::singleShot(150, Menu, [this, Menu] {
+        if (!Menu->isVisible() || !FHost) return;
+        for (QAction* a : Menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
+            const QRect g = Menu->actionGeometry(a);
+            const QPoint at = Menu->mapToGlobal(g.topLeft());
+            FHost->Trace(QStringLiteral("ExternalMemoForm - %1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                             .arg(Menu->objectName(), a->objectName())
+                             .arg(a->isEnabled() ? 1 : 0)
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(g.width())
+                             .arg(g.height()));
+        }
+    });
 }
 
 void TExternalMemoForm::TopMenuOpen(QMenu* Top) {
