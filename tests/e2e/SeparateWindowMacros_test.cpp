@@ -1,8 +1,9 @@
 // A document's separate window in the real program under Xvfb, as a new user works there: Macro > Quick record,
 // "ab" and Enter typed, Stop, Play (the text holds "ab" on two lines, one Ctrl+Z takes the play back, the list holds
 // one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
-// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder;
-// wrapping at a column and removing line breaks.
+// field); the expression evaluator; Next occurrence wrapping round, and staying with Continue off; a highlight
+// expression unticked in one window only; the command prompt in the document's folder; wrapping at a column and
+// removing line breaks.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -471,15 +472,16 @@ TEST(SeparateWindowMacrosXvfb, UntickingAnExpressionRemovesItsHighlightFromThisE
         QThread::msleep(300);
         ASSERT_TRUE(separatemacros_e2e::ToggleFirstExpression(s, w)) << s.Trace().right(3000).toStdString();
     }
-    QThread::msleep(500);
-    const int ticked = separatemacros_e2e::HighlightPixels(s, own, "separate-window-highlight-ticked");
-    ASSERT_GT(ticked, plain + 100) << "no highlight after ticking";
+    // (each look waits for a repaint that a loaded machine may delay)
+    const auto highlighted = [&](qulonglong W, const QString& Name) {
+        return separatemacros_e2e::HighlightPixels(s, W, Name) > plain + 100;
+    };
+    ASSERT_TRUE(WaitFor([&] { return highlighted(own, "separate-window-highlight-ticked"); }, 8000)) << "no highlight after ticking";
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
     ASSERT_TRUE(separatemacros_e2e::ToggleFirstExpression(s, own)) << s.Trace().right(3000).toStdString();
-    QThread::msleep(500);
-    EXPECT_LT(separatemacros_e2e::HighlightPixels(s, own, "separate-window-highlight-unticked"), plain + 100);
-    EXPECT_GT(separatemacros_e2e::HighlightPixels(s, other, "separate-window-highlight-other"), plain + 100);
+    EXPECT_TRUE(WaitFor([&] { return !highlighted(own, "separate-window-highlight-unticked"); }, 8000));
+    EXPECT_TRUE(highlighted(other, "separate-window-highlight-other"));
 }
 
 // Tools > Command prompt in the window: the terminal (a stand-in script named in [Tools] Command) starts in the
