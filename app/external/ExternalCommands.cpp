@@ -256,7 +256,9 @@ QList<TExternalCommand> Build()
     Row("WordwrapModeAction", View, Toggle("WordwrapModeAction"), erEditable, "WrapAction").Checkable = true;
     // ---- Format > Abbreviations
     Row("ExpandAbbreviationAction", Format, OnMain("ExpandAbbreviationInputAction"), erEditable, "ExpandAbbreviationInputAction");
-    Row("WrapWithAbbreviationAction", Format, OnMain("WrapWithAbbreviationInputAction"), erEditable, "WrapWithAbbreviationInputAction");
+    Row("WrapWithAbbreviationAction", Format,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->WrapWithAbbreviation(F.Memo()); }, erEditable,
+        "WrapWithAbbreviationInputAction");
     Row("ExpandAbbrevAtCursorAction", Format, OnMain("ExpandAbbreviationAtCursorAction"), erEditable, "");
     Row("DisplayAbbrevListAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()))), erEditable,
         "ShowAbbreviationListAction");

@@ -102,6 +102,8 @@ public:
     QMenu* Menu(const QString& Name) const;
     QAction* MenuItem(const QString& Name) const;
     // A top menu opens: the texts of its items from the language, the Format marks from the document.
+    // The menu's entries in the trace once it shows (for the end-to-end tests).
+    void TraceMenu(QMenu* Menu);
     void TopMenuOpen(QMenu* Top);
     // The top menus' texts.
     void SetLanguage();

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <cmath>
 
@@ -165,6 +166,7 @@ void TExternalMemoForm::BuildMenus() {
             m->menuAction()->setProperty("qvSection", QString::fromLatin1(r.Section));
             m->menuAction()->setProperty("qvKey", QString::fromLatin1(r.Key));
             if (r.Level == 0) connect(m, &QMenu::aboutToShow, this, [this, m] { TopMenuOpen(m); });
+            connect(m, &QMenu::aboutToShow, this, [this, m] { TraceMenu(m); });
             FMenus << m;
             stack << m;
             continue;
@@ -302,6 +304,26 @@ void TExternalMemoForm::SetLanguage() {
     SearchPanel->SetLanguage();
 }
 
+void TExternalMemoForm::TraceMenu(QMenu* Menu) {
+    if (!FHost || !FHost->Tracing()) return;
+    // Once the menu stands on the screen: its named entries with their places.
+    QTimer::singleShot(150, Menu, [this, Menu] {
+        if (!Menu->isVisible() || !FHost) return;
+        for (QAction* a : Menu->actions()) {
+            if (a->isSeparator() || !a->isVisible() || a->objectName().isEmpty()) continue;
+            const QRect g = Menu->actionGeometry(a);
+            const QPoint at = Menu->mapToGlobal(g.topLeft());
+            FHost->Trace(QStringLiteral("ExternalMemoForm - %1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                             .arg(Menu->objectName(), a->objectName())
+                             .arg(a->isEnabled() ? 1 : 0)
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(g.width())
+                             .arg(g.height()));
+        }
+    });
+}
+
 void TExternalMemoForm::TopMenuOpen(QMenu* Top) {
     // Every item of the menu, submenus included, gets its text again: a language change shows at the next open.
     const std::function<void(QMenu*)> fill = [&](QMenu* M) {
@@ -335,6 +357,23 @@ void TExternalMemoForm::TopMenuOpen(QMenu* Top) {
         for (const auto& it : items)
             if (QAction* a = MenuItem(QString::fromLatin1(it[0])))
                 a->setText(Text(FHost, QStringLiteral("Menu"), QString::fromLatin1(it[1]), a->text()));
+        // The list's items have no names of their own: traced by their text, with their key and mark, once the
+        // menu stands on the screen.
+        if (FHost->Tracing())
+            QTimer::singleShot(150, Top, [this, Top] {
+                if (!Top->isVisible() || !FHost) return;
+                for (QAction* a : std::as_const(FMacroItems)) {
+                    const QRect g = Top->actionGeometry(a);
+                    const QPoint at = Top->mapToGlobal(g.topLeft());
+                    FHost->Trace(QStringLiteral("ExternalMemoForm - emMacro item %1 | Key=%2 | Checked=%3 | Rect=%4,%5,%6,%7")
+                                     .arg(a->text(), a->shortcut().toString(QKeySequence::PortableText))
+                                     .arg(a->isChecked() ? 1 : 0)
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .arg(g.width())
+                                     .arg(g.height()));
+                }
+            });
     }
     if (Top->objectName() == QLatin1String("emFormat") && FMemo && FMemo->Lines()) {
         // The marks say the document's state: its encoding, its line breaks, the stored trigger keys.

@@ -68,6 +68,8 @@ public:
 
     // Runs the main window's action Name on Memo (made the active editor first, as its focus makes it).
     virtual void RunMainActionOn(class TQvMemo* Memo, const QString& Name) { (void)Memo; RunMainAction(Name); }
+    // The abbreviation prompt wrapping Memo's selection (each line without its indentation) or its caret line.
+    virtual void WrapWithAbbreviation(class TQvMemo* Memo) { (void)Memo; }
     // Next or previous occurrence in Memo, with the main window's wrap-around rules.
     virtual void OccurrenceSearch(class TQvMemo* Memo, bool Forward) { (void)Memo, (void)Forward; }
     // The terminal of [Tools] Command started with Folder as its working folder.

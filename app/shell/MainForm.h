@@ -1731,6 +1731,10 @@ public:
     void tbCharsClick();
     bool WebDocumentView() const;
     void WrapWithAbbreviationInputActionExecute();
+    // The prompt under Memo's top left corner; the abbreviation typed wraps the selection, or the caret line from
+    // its first non-blank. StripIndents: the selection's lines lose their leading blanks first (the separate
+    // window's form).
+    void WrapWithAbbreviationInput(TQvMemo* Memo, bool StripIndents);
 private:
     void SetupWebTextCommands();
 private:

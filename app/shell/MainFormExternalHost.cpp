@@ -102,6 +102,7 @@ public:
             FForm->Documents()->FActiveMemo = Doc;
         RunMainAction(Name);
     }
+    void WrapWithAbbreviation(TQvMemo* Memo) override { FForm->WrapWithAbbreviationInput(Memo, true); }
     void OccurrenceSearch(TQvMemo* Memo, bool Forward) override { FForm->OccurrenceSearch(Forward, false, Memo); }
     void OpenCommandPrompt(const QString& Folder) override { FForm->StartCommandPrompt(Folder); }
     void PrintDocument(TQvMemo* Memo) override

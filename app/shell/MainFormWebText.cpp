@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -183,7 +184,16 @@ bool TMainForm::WebDocumentView() const { return HtmlEditorPageWithDocument(); }
 
 void TMainForm::WrapWithAbbreviationInputActionExecute()
 {
-    auto* memo = ActiveQvMemo(FDocuments.get());
+    WrapWithAbbreviationInput(ActiveQvMemo(FDocuments.get()), false);
+}
+
+namespace {
+bool IsLeadingBlank(QChar C) { return C == u' ' || C == u'\t' || C == QChar(0xA0); }
+}  // namespace
+
+void TMainForm::WrapWithAbbreviationInput(TQvMemo* Memo, bool StripIndents)
+{
+    const QPointer<TQvMemo> memo = Memo;
     if (!memo || !FAbbreviationEngine || ProgramClosing()) return;
     if (!FAbbrevInputForm)
         FAbbrevInputForm = new TEmmetAbbreviationForm(
@@ -196,15 +206,30 @@ void TMainForm::WrapWithAbbreviationInputActionExecute()
             [this] { return height(); });
     FAbbrevInputForm->move(memo->mapToGlobal(QPoint(1, 0)));
     if (FAbbrevInputForm->exec() != QDialog::Accepted || !memo) return;
+    QString selected;
     if (!memo->CanCopy()) {
         // The caret line without its indentation (blanks, tabs, no-break spaces).
         const int y = memo->CurY();   // the caret's line (CaretY is its pixel row)
         const QString line = memo->LineText(y);
         int x = 0;
-        while (x < line.size() && (line.at(x) == u' ' || line.at(x) == u'\t' || line.at(x) == QChar(0xA0))) ++x;
+        while (x < line.size() && IsLeadingBlank(line.at(x))) ++x;
         memo->SetSelection2(x, y, int(line.size()), y, false, false);
+        selected = memo->Selection();
+    } else {
+        selected = memo->Selection();
+        if (StripIndents) {
+            // Each line's indentation goes; the breaks between the lines stay as they are.
+            QString stripped;
+            stripped.reserve(selected.size());
+            bool lineStart = true;
+            for (const QChar c : std::as_const(selected)) {
+                if (lineStart && IsLeadingBlank(c)) continue;
+                lineStart = c == u'\n' || c == u'\r';
+                stripped += c;
+            }
+            selected = stripped;
+        }
     }
-    const QString selected = memo->Selection();
     const QString abbrev = FAbbrevInputForm->ComboBox1->currentText();
     QString profile;
     bool multi = false;

@@ -1,12 +1,15 @@
 // A document's separate window in the real program under Xvfb, as a new user works there: Macro > Quick record,
 // "ab" and Enter typed, Stop, Play (the text holds "ab" on two lines, one Ctrl+Z takes the play back, the list holds
 // one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
-// field); the expression evaluator; Next occurrence wrapping round; the command prompt in the document's folder;
-// wrapping at a column and removing line breaks.
+// field); the expression evaluator; Next occurrence wrapping round, and staying with Continue off; a highlight
+// expression unticked in one window only; the command prompt in the document's folder; wrapping at a column and
+// removing line breaks.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 using namespace e2e;
 
@@ -99,8 +102,11 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "ab\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
     const QString lines = QString::fromUtf8(ReadAll(list));
     EXPECT_EQ(lines.count("_QuickMacro"), 1) << lines.toStdString();
-    // The window's menu lists it (the trace keeps each shown menu's entries), ticked.
-    s.Macro(own, 0);
+    // The window's menu lists it (its items traced when the menu shows), ticked as the macro of this editor.
+    const qsizetype shown = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+m"});
+    EXPECT_TRUE(WaitFor([&] { return s.Trace().mid(shown).contains("emMacro item _QuickMacro | Key= | Checked=1"); }, 5000))
+        << s.Trace().mid(shown).toStdString();
     e2e::Keys(s.X.Display, own, {"Escape"});
 }
 
@@ -136,6 +142,15 @@ TEST(SeparateWindowMacrosXvfb, AListKeyPlaysInTheWindowsEditor) {
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "W"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
     s.Shot("separate-window-macro-key", own);
+    // The window's Macro menu: one item per line, "a|b|5" without a key, "Wrap" with Ctrl+T.
+    const qsizetype shown = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+m"});
+    EXPECT_TRUE(WaitFor([&] { return s.Trace().mid(shown).contains("emMacro item Wrap | Key=Ctrl+T |"); }, 5000))
+        << s.Trace().mid(shown).toStdString();
+    const QString items = s.Trace().mid(shown);
+    EXPECT_TRUE(items.contains("emMacro item a | Key= | Checked=0")) << items.toStdString();
+    EXPECT_EQ(items.count("emMacro item "), 2) << items.toStdString();
+    e2e::Keys(s.X.Display, own, {"Escape"});
     // The main window's document: nothing played there.
     e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});
     QThread::msleep(500);
@@ -347,6 +362,126 @@ TEST(SeparateWindowMacrosXvfb, NextOccurrenceAsksAndWrapsRound) {
     e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "X a\nfoo b\nfoo c\n"; }, 5000))
         << separatemacros_e2e::Text(n).toStdString();
+}
+
+// With [Search] Continue off, Next occurrence at the last "foo" neither asks nor moves: the caret stays inside it.
+TEST(SeparateWindowMacrosXvfb, NextOccurrenceWithContinueOffStays) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString n = docs.path() + "/n.txt";
+    PutTestFile(n, "foo a\nfoo b\nfoo c\n");
+    separatemacros_e2e::TRun s({n}, "[Search]\r\nContinue=0\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(n);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+    e2e::Keys(s.X.Display, own, {"ctrl+End", "Up", "Home", "Right", "ctrl+shift+Down"});
+    // No question comes (a wrong one would take the focus within this time).
+    EXPECT_FALSE(WaitFor([&] { return focus() != own && focus() != 0; }, 2500)) << "a question came";
+    e2e::Keys(s.X.Display, own, {"X", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(n) == "foo a\nfoo b\nfXoo c\n"; }, 5000))
+        << separatemacros_e2e::Text(n).toStdString();
+}
+
+namespace separatemacros_e2e {
+
+// Search > Highlight > Highlight expressions in the separate window Own: its entries found in the trace of the
+// window's menus; the dialog's first row clicked, its mark toggled with Space, the dialog confirmed with Enter.
+bool ToggleFirstExpression(TRun& S, qulonglong Own) {
+    const auto last = [&](qsizetype Mark, const QString& Start) {
+        QString found;
+        for (const QString& line : S.Trace().mid(Mark).split(u'\n'))
+            if (line.contains(Start)) found = line;
+        return found;
+    };
+    const auto click = [&](const QRect& R) {
+        Xdotool(S.X.Display, {"mousemove", QString::number(R.center().x()), QString::number(R.center().y()), "click", "1"});
+    };
+    const auto failed = [&](const char* Step) {
+        S.Shot(QStringLiteral("separate-window-highlight-failed"), WindowByName(S.X.Display, ".", 0));
+        ADD_FAILURE() << Step;
+        return false;
+    };
+    qsizetype mark = S.Trace().size();
+    e2e::Keys(S.X.Display, Own, {"alt+s"});
+    const QString sub = "ExternalMemoForm - emSearch - emsHighlight |", item = "ExternalMemoForm - emsHighlight - HighlightExpressionAction |";
+    if (!WaitFor([&] { return !last(mark, sub).isEmpty(); }, 5000)) return failed("no Search menu");
+    click(EditorRect(last(mark, sub)));
+    if (!WaitFor([&] { return !last(mark, item).isEmpty(); }, 5000)) return failed("no Highlight submenu");
+    const QRect entry = EditorRect(last(mark, item));
+    mark = S.Trace().size();
+    click(entry);
+    if (!WaitFor([&] { return !last(mark, "| ListBox | Rect=").isEmpty(); }, 8000)) return failed("no dialog");
+    const QString line = last(mark, "| ListBox | Rect=");
+    const QString title = line.section(QStringLiteral("Dialog "), 1).section(QStringLiteral(" | ListBox"), 0, 0);
+    const qulonglong dialog = WindowByName(S.X.Display, "^" + QRegularExpression::escape(title) + "$");
+    if (!dialog) return failed(qPrintable("no dialog window " + title));
+    const QRect list = EditorRect(line);   // within the dialog
+    Xdotool(S.X.Display, {"mousemove", "--window", QString::number(dialog), QString::number(list.left() + 60),
+                          QString::number(list.top() + 10), "click", "1"});
+    QThread::msleep(300);
+    Xdotool(S.X.Display, {"key", "space"});
+    QThread::msleep(300);
+    Xdotool(S.X.Display, {"key", "Return"});
+    if (!WaitFor([&] { return WindowByName(S.X.Display, "^" + QRegularExpression::escape(title) + "$") == 0; }, 5000))
+        return failed("the dialog stays");
+    return true;
+}
+
+// The pixels of the window's picture in the colour of the expressions' highlight (dark red, the default).
+int HighlightPixels(TRun& S, qulonglong Of, const QString& Name) {
+    // On top first: the parts of a covered window come out black.
+    Xdotool(S.X.Display, {"windowraise", QString::number(Of)});
+    QThread::msleep(600);
+    S.Shot(Name, Of);
+    const QImage shot(qEnvironmentVariable("QV_SHOTS", S.Copy.Root()) + "/" + Name + ".png");
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 100 && c.green() < 40 && c.blue() < 40) ++n;
+        }
+    return n;
+}
+
+}  // namespace separatemacros_e2e
+
+// Search > Highlight expressions: an expression of the list ticked in two separate windows highlights it in both;
+// unticked in one, its highlight goes from that editor only.
+TEST(SeparateWindowMacrosXvfb, UntickingAnExpressionRemovesItsHighlightFromThisEditorOnly) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString o = docs.path() + "/o.txt", h = docs.path() + "/h.txt";
+    PutTestFile(o, "foo bar foo\n");
+    PutTestFile(h, "foo bar foo\n");
+    separatemacros_e2e::TRun s({o, h}, "[AdvFind]\r\nHighlightExpressions=foo\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    // (o's tab is the one traced at the start; with it gone to its window, h's tab shows)
+    const qulonglong own = s.OpenInNewWindow(o);
+    ASSERT_NE(own, 0u) << s.Trace().split(u'\n').filter("Tab").join(u'\n').toStdString();
+    // The main window back on top: the first window may cover its tabs.
+    Xdotool(s.X.Display, {"windowraise", QString::number(s.Window)});
+    QThread::msleep(500);
+    const qulonglong other = s.OpenInNewWindow(h);
+    ASSERT_NE(other, 0u) << s.Trace().split(u'\n').filter("Tab").join(u'\n').toStdString();
+    const int plain = separatemacros_e2e::HighlightPixels(s, own, "separate-window-highlight-none");
+    for (qulonglong w : {own, other}) {
+        Xdotool(s.X.Display, {"mousemove", "--window", QString::number(w), "300", "200", "click", "1"});
+        QThread::msleep(300);
+        ASSERT_TRUE(separatemacros_e2e::ToggleFirstExpression(s, w)) << s.Trace().right(3000).toStdString();
+    }
+    // (each look waits for a repaint that a loaded machine may delay)
+    const auto highlighted = [&](qulonglong W, const QString& Name) {
+        return separatemacros_e2e::HighlightPixels(s, W, Name) > plain + 100;
+    };
+    ASSERT_TRUE(WaitFor([&] { return highlighted(own, "separate-window-highlight-ticked"); }, 8000)) << "no highlight after ticking";
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    ASSERT_TRUE(separatemacros_e2e::ToggleFirstExpression(s, own)) << s.Trace().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !highlighted(own, "separate-window-highlight-unticked"); }, 8000));
+    EXPECT_TRUE(highlighted(other, "separate-window-highlight-other"));
 }
 
 // Tools > Command prompt in the window: the terminal (a stand-in script named in [Tools] Command) starts in the

@@ -5,6 +5,7 @@
 #include "tests/app/search/SearchFixture.h"
 
 #include "app/commands/tools/InsertForms.h"
+#include "app/dialogs/InputBox.h"
 #include "app/commands/tools/LineForms.h"
 #include "app/search/dialogs/HighlightExpressionOptions.h"
 #include "app/commands/tools/SortForm.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -131,6 +133,14 @@ TEST_F(ExternalToolsTest, NextOccurrenceWrapsRoundWithTheQuestion)
     TQvDocumentMemo* M = Doc("foo bar foo baz");
     TExternalMemoForm* W = Window(M);
     ASSERT_TRUE(W);
+    // The search runs on from the caret: at the start of a word that word itself is the next occurrence, and the
+    // one after it comes with the next step.
+    M->SetTextCursor(8, 0, true);
+    ASSERT_TRUE(W->RunAction("NextOccurenceAction"));
+    EXPECT_EQ(Sel(M), "8,0-11,0");
+    ASSERT_TRUE(W->RunAction("PreviousOccurenceAction"));
+    EXPECT_EQ(Sel(M), "0,0-3,0");
+    EXPECT_TRUE(Prompts.isEmpty());
     // At the last "foo", ContinueMessage on: asked, Yes selects the first.
     M->SetTextCursor(9, 0, true);
     Answer = mrYes;
@@ -190,6 +200,24 @@ TEST_F(ExternalToolsTest, EvaluationPastesOrReplacesInTheWindowsEditor)
     EXPECT_EQ(Asked, QStringList({"r = ?"})) << "asked once, the answer used for both";
     EXPECT_EQ(M->Text(), QLocale().toString(12.5663706143592, 'g', 15));
     Form->OnInputValue = nullptr;
+    // The program's own input box: no title, the prompt "name = ?", its answer used.
+    QString Title = "unset", Prompt;
+    InputBoxShown = [&](TInputQ& Box) {
+        Title = Box.windowTitle();
+        Prompt = Box.Prompt->text();
+        Box.Edit->setText("3");
+        QTimer::singleShot(0, &Box, [&Box] { Box.accept(); });
+    };
+    M->SetText("2*x");
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
+    InputBoxShown = nullptr;
+    EXPECT_EQ(Title, QString());
+    EXPECT_EQ(Prompt, "x = ?");
+    EXPECT_EQ(M->Text(), "6");
+    // (the offscreen platform hands the focus back to no window after a modal box)
+    QApplication::setActiveWindow(W);
+    M->setFocus();
     // A text the evaluator cannot read is told and changes nothing.
     M->SetText("1+");
     M->SelectAll(false);
@@ -348,4 +376,48 @@ TEST_F(ExternalToolsTest, InsertNumbersWithEmptyFieldsCountsFromOneByOne)
     W->UpdateActions();
     ASSERT_TRUE(W->RunAction("InsertAscNumbersAction"));
     EXPECT_EQ(M->Text(), "1a\r\n2b\r\n3c");
+}
+
+// Wrap at the window edge: (editor width - gutter - 20) / cell width columns, 92 for an 800 px editor with a 40 px
+// gutter and 8 px cells; the split is the one SplitLines makes at that width (and neither one column more nor less).
+TEST_F(ExternalToolsTest, WrapAtTheWindowEdgeSplitsAtTheEditorsVisibleColumns)
+{
+    TQvDocumentMemo* M = Doc(QString());
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    // A monospaced font with 8 px cells.
+    bool Found = false;
+    for (int Px = 10; Px <= 18 && !Found; ++Px) {
+        QFont F(QStringLiteral("DejaVu Sans Mono"));
+        F.setStyleHint(QFont::Monospace);
+        F.setPixelSize(Px);
+        M->SetFont(F);
+        Found = M->TextMetrics().CellWidth() == 8 && M->TextMetrics().FixedPitch();
+    }
+    if (!Found) GTEST_SKIP() << "no monospaced font with 8 px cells";
+    W->resize(W->width() + 800 - M->width(), W->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return M->width() == 800; }, 5000)) << M->width();
+    // What SplitLines makes of Text at Columns, on an editor of its own.
+    TQvDocumentMemo* R = Doc(QString());
+    const auto splitAt = [R](const QString& Text, int Columns) {
+        R->SetText(Text);
+        R->SplitLines(true, Columns, false);
+        return R->Text();
+    };
+    // Blanks round column 92: each of 91, 92 and 93 columns splits the line in its own place.
+    const QString Long = QString(89, u'x') + QString(6, u' ') + QString(60, u'y');
+    const QString At92 = splitAt(Long, 92);
+    ASSERT_NE(At92, splitAt(Long, 91));
+    ASSERT_NE(At92, splitAt(Long, 93));
+    M->SetText(Long);
+    AnswerModal([&M](QWidget* D) {
+        auto* F = dynamic_cast<TWrapLinesForm*>(D);
+        if (!F) return qobject_cast<QDialog*>(D)->reject();
+        F->rbWrapAtWindowEdge->setChecked(true);
+        F->txtColumn->clear();
+        M->SetGutterWidth(40);
+        F->accept();
+    });
+    ASSERT_TRUE(W->RunAction("WrapLinesAtMarginAction"));
+    EXPECT_EQ(M->Text(), At92);
 }

@@ -43,6 +43,24 @@ struct TMainFormFixture : ::testing::Test {
         tmpl.WriteString("Customize", "Language", "eng.ini");
         tmpl.UpdateFile();
     }
+    // The shipped HTML and CSS definitions in the copy, .html and .css files taking them (before Create).
+    void ShipHtmlAndCss() {
+        for (const char* f : {"html.syx", "html.ini", "html.json", "css.syx", "css.ini", "css.json"})
+            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+        TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+        tmpl.WriteString("FileExt", ".html", "Html");
+        tmpl.WriteString("FileExt", ".css", "css");
+        tmpl.WriteString("Html", "File", "html.syx");
+        tmpl.WriteString("css", "File", "css.syx");
+        tmpl.WriteString("Syntaxlist", "List", "Html|css");
+        tmpl.WriteString("Syntaxlist", "Count", "2");
+        tmpl.UpdateFile();
+    }
+    // The shipped abbreviation snippets in the user data folder (after Create; read on the first expansion).
+    static void ShipSnippets() {
+        PutTestFile(GetUserDataFolder() + "/Data/Snippets.ini",
+                    ReadTestFile(QvTestSourceDir() + QStringLiteral("/InstallData/Data/Snippets.ini")));
+    }
     // A created window whose questions are answered yes.
     std::unique_ptr<TMainForm> Create(const QStringList& Args = {}) {
         auto form = std::make_unique<TMainForm>(Args);

@@ -45,25 +45,12 @@ struct TProgramAbbrevFixture : TMainFormFixture {
     void SetUp() override {
         TMainFormFixture::SetUp();
         qputenv("XDG_DATA_HOME", (Dir.path() + "/xdg").toUtf8());
-        for (const char* f : {"html.syx", "html.ini", "html.json", "css.syx", "css.ini", "css.json"})
-            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
-        {
-            TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
-            tmpl.WriteString("FileExt", ".html", "Html");
-            tmpl.WriteString("FileExt", ".css", "css");
-            tmpl.WriteString("Html", "File", "html.syx");
-            tmpl.WriteString("css", "File", "css.syx");
-            tmpl.WriteString("Syntaxlist", "List", "Html|css");
-            tmpl.WriteString("Syntaxlist", "Count", "2");
-            tmpl.UpdateFile();
-        }
+        ShipHtmlAndCss();
         Form = Create({"/NOREOPEN"});
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         UserData = GetUserDataFolder();
-        QFile snippets(QvTestSourceDir() + QStringLiteral("/InstallData/Data/Snippets.ini"));
-        ASSERT_TRUE(snippets.open(QIODevice::ReadOnly));
-        PutTestFile(UserData + "/Data/Snippets.ini", snippets.readAll());
+        ShipSnippets();
     }
     void PutClip(const QString& Name, const QString& Text, int AgeSeconds = 0) {
         const QString path = UserData + "/Data/Clips/" + Name;
