@@ -32,6 +32,7 @@ struct ExternalAbbreviationsTest : TMainFormFixture {
     }
     void TearDown() override
     {
+        ++PromptGeneration();
         Form.reset();
         TMainFormFixture::TearDown();
     }
@@ -52,11 +53,19 @@ struct ExternalAbbreviationsTest : TMainFormFixture {
         return W;
     }
     // Types Abbrev into the abbreviation prompt once it is up, and confirms it; Where gets the prompt's position.
+    // (A later call ends an earlier one that found no prompt, so that it never answers another case's prompt.)
+    static int& PromptGeneration()
+    {
+        static int generation = 0;
+        return generation;
+    }
     static void AnswerPrompt(const QString& Abbrev, QPoint* Where = nullptr)
     {
         auto poll = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> weak = poll;
-        *poll = [Abbrev, Where, weak] {
+        const int generation = ++PromptGeneration();
+        *poll = [Abbrev, Where, weak, generation] {
+            if (generation != PromptGeneration()) return;
             if (auto* D = qobject_cast<TEmmetAbbreviationForm*>(QApplication::activeModalWidget())) {
                 if (Where) *Where = D->pos();
                 D->ComboBox1->setEditText(QString());
@@ -124,6 +133,10 @@ TEST_F(ExternalAbbreviationsTest, TheUsersOwnAbbreviationBeatsTheEngine)
     } Cases[] = {{"ul", "OWN LIST"}, {"ol", "<ol></ol>"}};
     for (const auto& C : Cases) {
         M->SetText(QString());
+        // The window and its editor hold the focus again after the previous case's prompt.
+        QApplication::setActiveWindow(W);
+        M->setFocus();
+        QApplication::processEvents();
         AnswerPrompt(QString::fromLatin1(C.Abbrev));
         ASSERT_TRUE(W->RunAction("ExpandAbbreviationAction"));
         EXPECT_EQ(M->Text().toStdString(), C.Text) << C.Abbrev;
