@@ -95,7 +95,11 @@ public:
         const int left = area.left() + box.width() + 20;
         if (FPage == 3) {
             P->setPen(text);
-            const QString upper = e.Display + QStringLiteral(" (") + key("Author") + QStringLiteral(", ") + key("VersionString") + u')';
+            // Author and version in parentheses; a list that names neither shows no empty "(, )".
+            QStringList about;
+            for (const QString& v : {key("Author"), key("VersionString")})
+                if (!v.isEmpty()) about << v;
+            const QString upper = about.isEmpty() ? e.Display : e.Display + QStringLiteral(" (") + about.join(QStringLiteral(", ")) + u')';
             P->drawText(QRect(left, area.top(), area.right() - left, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, upper);
             P->setPen(QColor(80, 80, 80));
             P->drawText(QRect(left, area.top() + area.height() / 2, area.right() - left, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
@@ -761,6 +765,8 @@ void TAddonForm::CheckForUpdatesOnline() {
         for (const TInstallOutcome& o : InstallDownloaded(kind, trust, *remote, *localList, candidates))
             if (!o.Installed) failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(a, o.ReasonKey, o.Error));
         try {
+            // A first download of its kind finds no folder yet (nothing installed, or every file refused).
+            QDir().mkpath(local);
             localList->UpdateFile();
         } catch (const std::exception& e) {
             failed << QString::fromUtf8(e.what());

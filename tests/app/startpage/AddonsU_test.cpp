@@ -299,6 +299,7 @@ TEST_F(AddonFormOnline, TamperedExtensionArchiveInstallsNothingAndSaysWhy) {
     EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Extensions/Tidy")));
     ASSERT_EQ(m.Log.filter("warning").size(), 1) << m.Log.join("\n").toStdString();
     EXPECT_TRUE(m.Log.filter("warning").first().startsWith("warning Tidy: "));
+    EXPECT_FALSE(m.Log.filter("warning").first().contains("Cannot create")) << "no folder yet for the list of a first download";
     TMemIniFileW local(m.Dir.filePath("Extensions/_list.ver"), 1200);
     EXPECT_FALSE(local.SectionExists("Tidy")) << "a failed add-on is offered again";
     // The matching archive installs.
