@@ -127,9 +127,17 @@ TEST(RecentFilesXvfb, AClickIntoAnotherProgramHidesTheWindow) {
         return p.waitForFinished(3000) && p.readAll().contains("window id");
     }, 10000)) << "openbox did not take the display";
     other->setProcessEnvironment(env);
-    other->start("xmessage", {"-geometry", "300x120+900+820", "-title", "Other program", "another program"});
     qulonglong otherWindow = 0;
-    ASSERT_TRUE(WaitFor([&] { return (otherWindow = WindowByName(x.Display, "^Other program$")) != 0; }, 10000));
+    for (int attempt = 0; attempt < 3 && !otherWindow; ++attempt) {
+        // Started again when its window never maps (it can lose the display while openbox takes it over).
+        if (other->state() != QProcess::NotRunning) {
+            other->kill();
+            other->waitForFinished(3000);
+        }
+        other->start("xmessage", {"-geometry", "300x120+900+820", "-title", "Other program", "another program"});
+        WaitFor([&] { return (otherWindow = WindowByName(x.Display, "^Other program$")) != 0; }, 5000);
+    }
+    ASSERT_NE(otherWindow, 0u) << other->readAll().constData();
 
     TChild q;
     copy.Start(q, {file}, copy.Environment("xcb", x.Display));
