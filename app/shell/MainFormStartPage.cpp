@@ -386,6 +386,9 @@ void TMainForm::OpenAddonsManager(int InitPage) {
     h.Today = [] { return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat); };
     h.OpenUrl = [this](const QString& Url) { OpenWithDesktop(Url); };
     h.ExecDialog = [this](QDialog& D) { return ExecDialog(D); };
+    h.SetTransferPos = [this](qint64 Start, qint64 Stop, qint64 Position) {
+        if (FHelper) FHelper->SetTransferPos(Start, Stop, Position);
+    };
     h.Information = [this](const QString& Text) {
         if (FHelper) FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information);
     };

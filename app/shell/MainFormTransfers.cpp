@@ -9,6 +9,7 @@
 #include "app/documents/Documents.h"
 #include "app/remote/ConnectDialogs.h"
 #include "app/remote/TransferDialogs.h"
+#include "app/startpage/AddonsU.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteDelete.h"
 #include "common/MemIni.h"
@@ -80,9 +81,18 @@ TTransferDialog* TMainFormHelper::TransferDialog() {
 
 void TMainFormHelper::SetTransferPos(qint64 Start, qint64 Stop, qint64 Position) {
     // A late progress call of a run that has ended changes nothing.
-    if (FTransferDialog && FTransferDialog->isVisible())
+    if (FTransferDialog && FTransferDialog->isVisible()) {
         FTransferDialog->SetPosition(int(qBound(qint64(0), Start, qint64(INT_MAX))), int(qBound(qint64(0), Stop, qint64(INT_MAX))),
                                      int(qBound(qint64(0), Position, qint64(INT_MAX) - 1)));
+        return;
+    }
+    // The add-on manager's own dialog while it downloads: the bytes of the current file as given.
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !form->FAddons || !form->FAddons->isVisible()) return;
+    if (TTransferDialog* d = form->FAddons->TransDlg(); d && d->isVisible()) {
+        d->ProgressBar1->setRange(int(qBound(qint64(0), Start, qint64(INT_MAX))), int(qBound(qint64(0), Stop, qint64(INT_MAX))));
+        d->ProgressBar1->setValue(int(qBound(qint64(0), Position, qint64(INT_MAX))));
+    }
 }
 
 void TMainFormHelper::ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode) {

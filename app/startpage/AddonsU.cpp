@@ -1,5 +1,7 @@
 #include "AddonsU.h"
 
+#include "app/remote/TransferDialogs.h"
+
 #include "AddonArchive.h"
 #include "AddonDownloadU.h"
 #include "DownloadURL.h"
@@ -9,7 +11,7 @@
 #include <QButtonGroup>
 #include <QEventLoop>
 #include <QPointer>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QUrl>
 #include <QDir>
 #include <QFile>
@@ -93,7 +95,11 @@ public:
         const int left = area.left() + box.width() + 20;
         if (FPage == 3) {
             P->setPen(text);
-            const QString upper = e.Display + QStringLiteral(" (") + key("Author") + QStringLiteral(", ") + key("VersionString") + u')';
+            // Author and version in parentheses; a list that names neither shows no empty "(, )".
+            QStringList about;
+            for (const QString& v : {key("Author"), key("VersionString")})
+                if (!v.isEmpty()) about << v;
+            const QString upper = about.isEmpty() ? e.Display : e.Display + QStringLiteral(" (") + about.join(QStringLiteral(", ")) + u')';
             P->drawText(QRect(left, area.top(), area.right() - left, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, upper);
             P->setPen(QColor(80, 80, 80));
             P->drawText(QRect(left, area.top() + area.height() / 2, area.right() - left, area.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
@@ -682,41 +688,43 @@ QString TAddonForm::ServerAddress() const {
     return base;
 }
 
+TTransferDialog* TAddonForm::TransDlg() const { return FTransDlg; }
+
 bool TAddonForm::RunDownload(const QStringList& Lines) {
     if (FHost.RunDownload) return FHost.RunDownload(Lines);
     auto* t = new TDownloadURLThread(this);
     t->DownloadFiles = Lines;
     if (FHost.Settings) t->CAFile = FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("CAFile"), QString()).trimmed();
-    QProgressDialog progress(this);
-    progress.setWindowTitle(windowTitle());
-    progress.setCancelButtonText(T(QStringLiteral("Buttons"), QStringLiteral("107"), QStringLiteral("Abort")));
-    progress.setMinimumDuration(0);
-    progress.setRange(0, 0);
-    bool aborted = false, ended = false;
-    QEventLoop loop;
-    t->OnFile = [&progress](const QString& Name) { progress.setLabelText(Name); };
-    t->OnProgress = [&progress](qint64, qint64 Stop, qint64 Pos, int, int) {
-        if (Stop > 0) {
-            progress.setRange(0, 1000);
-            progress.setValue(int(std::min<qint64>(1000, Pos * 1000 / Stop)));
+    // A dialog of its own for each download, there before the worker can report its end.
+    TTransferDialog dialog(this);
+    dialog.setWindowTitle(windowTitle());
+    dialog.setModal(true);
+    FTransDlg = &dialog;
+    bool ended = false;
+    t->OnFile = [&dialog](const QString& Name) { dialog.lblFile->setText(Name); };
+    t->OnProgress = [this](qint64 Start, qint64 Stop, qint64 Pos, int, int) {
+        if (FHost.SetTransferPos) FHost.SetTransferPos(Start, Stop, Pos);
+        else if (FTransDlg && FTransDlg->isVisible()) {
+            FTransDlg->ProgressBar1->setRange(int(std::clamp<qint64>(Start, 0, INT_MAX)), int(std::clamp<qint64>(Stop, 0, INT_MAX)));
+            FTransDlg->ProgressBar1->setValue(int(std::clamp<qint64>(Pos, 0, INT_MAX)));
         }
     };
     FLastErrors.clear();
     t->OnTerminate = [&](TDownloadURLThread* Sender) {
         FLastErrors = Sender->TransferErrors();
         ended = true;
-        loop.quit();
+        if (dialog.isVisible()) dialog.done(TTransferDialog::kCompleted);
     };
-    connect(&progress, &QProgressDialog::canceled, &loop, [&] {
-        // Abort stops the request at once; the worker then ends on its own.
-        aborted = true;
-        t->Detach();
-        loop.quit();
-    });
     t->start();
-    progress.show();
+    QEventLoop loop;
+    connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.open();
     if (!ended) loop.exec();
-    return !aborted;
+    FTransDlg = nullptr;
+    if (ended) return true;
+    // Abort (or the dialog closed) stops the request at once; the worker then ends on its own.
+    t->Detach();
+    return false;
 }
 
 void TAddonForm::CheckForUpdatesOnline() {
@@ -757,6 +765,8 @@ void TAddonForm::CheckForUpdatesOnline() {
         for (const TInstallOutcome& o : InstallDownloaded(kind, trust, *remote, *localList, candidates))
             if (!o.Installed) failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(a, o.ReasonKey, o.Error));
         try {
+            // A first download of its kind finds no folder yet (nothing installed, or every file refused).
+            QDir().mkpath(local);
             localList->UpdateFile();
         } catch (const std::exception& e) {
             failed << QString::fromUtf8(e.what());

@@ -8,6 +8,7 @@
 #include "AddonLists.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -43,6 +44,9 @@ struct TAddonHost {
     // Runs one download (lines "URL=local file") with a progress dialog whose Abort stops it at once; false when
     // the user aborted. Unset: the window's own progress dialog.
     std::function<bool(const QStringList& Lines)> RunDownload;
+    // The program's transfer progress (start, stop, bytes of the current file); it reaches TransDlg while the
+    // manager is open. Unset: the bar is set here.
+    std::function<void(qint64 Start, qint64 Stop, qint64 Position)> SetTransferPos;
     // The desktop's browser for a web page; modal dialogs run through ExecDialog when set (tests).
     std::function<void(const QString& Url)> OpenUrl;
     std::function<int(QDialog& Dialog)> ExecDialog;
@@ -80,6 +84,8 @@ public:
     // [Customize] AddonServer (https), without a trailing "/".
     QString ServerAddress() const;
     bool RunDownload(const QStringList& Lines);
+    // The progress dialog of the running download (owned by the manager); nullptr between downloads.
+    class TTransferDialog* TransDlg() const;
     // The dictionary chooser: every dictionary of the server's list; the checked ones downloaded and installed.
     void ChooseDictionaries();
 
@@ -129,4 +135,5 @@ private:
     QList<AddonLists::TAddonEntry> FEntries[4];
     QStringList FLastErrors;  // the failed entries of the last download
     QButtonGroup* FPageButtons = nullptr;
+    QPointer<class TTransferDialog> FTransDlg;
 };

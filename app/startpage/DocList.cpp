@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -57,11 +58,16 @@ TDocumentListForm::TDocumentListForm(TDocListHost Host, QWidget* Parent) : QWidg
     l->setSpacing(1);
     ElToolbar4 = new QToolBar(this);
     ElToolbar4->setObjectName(QStringLiteral("ElToolbar4"));
-    tbNewDoc = ElToolbar4->addAction(QStringLiteral("New"));
-    tbDeleteSelected = ElToolbar4->addAction(QStringLiteral("Close"));
+    ElToolbar4->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // The desktop's icon theme where it has the picture, else the style's own drawing: never a bare caption.
+    auto image = [this](const char* Theme, QStyle::StandardPixmap Drawn) {
+        return QIcon::fromTheme(QLatin1String(Theme), style()->standardIcon(Drawn));
+    };
+    tbNewDoc = ElToolbar4->addAction(image("document-new", QStyle::SP_FileIcon), QStringLiteral("New"));
+    tbDeleteSelected = ElToolbar4->addAction(image("window-close", QStyle::SP_DialogCloseButton), QStringLiteral("Close"));
     ElToolbar4->addSeparator();
-    tbMoveLeftDocs = ElToolbar4->addAction(QStringLiteral("<"));
-    tbMoveRightDocs = ElToolbar4->addAction(QStringLiteral(">"));
+    tbMoveLeftDocs = ElToolbar4->addAction(image("go-previous", QStyle::SP_ArrowLeft), QStringLiteral("<"));
+    tbMoveRightDocs = ElToolbar4->addAction(image("go-next", QStyle::SP_ArrowRight), QStringLiteral(">"));
     for (QAction* a : {tbDeleteSelected, tbMoveLeftDocs, tbMoveRightDocs}) a->setEnabled(false);
     l->addWidget(ElToolbar4);
     Listbox1 = new QListWidget(this);

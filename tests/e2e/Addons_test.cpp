@@ -11,11 +11,15 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace e2e;
 
 namespace addons_e2e {
+
+// The manager's Extensions side button, from its top-left (below Languages at 146).
+const int kExtensionsButtonY = 194;
 
 void Shot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
@@ -107,6 +111,95 @@ TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
                                                        (ReadAll(copy.DataFolder + "/Quillon.ini").size() - 2) / 2)
                                           .contains("Language=fra.ini"); }, 5000));
     Shot(x.Display, "addons-fra.png");
+    Keys(x.Display, dialog, {"Escape"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(15000));
+}
+
+// Extensions > Check for updates against a signed list: an archive that does not match the list's hash installs
+// nothing and the manager says why; the matching one installs into Extensions/<name>/.
+TEST(AddonsXvfb, ExtensionsCheckRefusesATamperedArchiveAndInstallsTheSignedOne) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("zip").isEmpty()) GTEST_SKIP() << "no zip program";
+    QvHttpsServer& s = QvHttpsServer::Get();
+    if (!s.SkipReason().isEmpty()) GTEST_SKIP() << s.SkipReason().toStdString();
+    const QString key = s.MakeSigningKey();
+    ASSERT_FALSE(key.isEmpty());
+    QTemporaryDir src;
+    auto zipOf = [&src](const QByteArray& Script) {
+        PutTestFile(src.filePath("Tidy/tidy.js"), Script);
+        QFile::remove(src.filePath("Tidy.zip"));
+        QProcess zip;
+        zip.setWorkingDirectory(src.path());
+        zip.start("zip", {"-r", "-q", "Tidy.zip", "Tidy"});
+        zip.waitForFinished(10000);
+        return ReadAll(src.filePath("Tidy.zip"));
+    };
+    const QByteArray good = zipOf("// tidy\n"), bad = zipOf("steal()\n");
+    {
+        TMemIniFileW list(src.filePath("_list.ver"), 1200);
+        list.WriteString("Tidy", "Name", "Tidy");
+        list.WriteString("Tidy", "File", "tidy.js");
+        list.WriteString("Tidy", "Version", "1");
+        list.WriteString("Tidy", "VersionString", "1.0");
+        list.WriteString("Tidy", "Author", "Team");
+        list.WriteString("Tidy", "SHA256", "Tidy.zip:" + QString::fromLatin1(QCryptographicHash::hash(good, QCryptographicHash::Sha256).toHex()) + "|");
+        list.UpdateFile();
+    }
+    const QString served = s.WriteFile("e2e-ext/extensions/_list.ver", ReadAll(src.filePath("_list.ver")));
+    s.WriteFile("e2e-ext/extensions/_list.ver.sig", s.SignFileDigest(served).toLatin1());
+    s.WriteFile("e2e-ext/extensions/Tidy.zip", bad);
+
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nAddonServer=" + s.BaseUrl() + "/e2e-ext\r\nCAFile=" + s.CaFile() +
+                                       "\r\nUpdatePublicKey=" + key + "\r\n"));
+    TChild q;
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    qulonglong dialog = 0;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+        Keys(x.Display, window, {"alt+n"});
+        QThread::msleep(400);
+        Keys(x.Display, window, {"Down", "Down", "Down", "Down", "Return"});
+        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 5000);
+    }
+    ASSERT_NE(dialog, 0u) << "Environment > Add-ons did not open the manager";
+    auto focused = [&] { return Xdotool(x.Display, {"getwindowfocus", "getwindowname"}, 2000).trimmed(); };
+    // A prompt of the program: neither the manager (nor its transfer dialog, which has its title) nor the main window.
+    auto prompt = [&] {
+        const QString name = focused();
+        return !name.isEmpty() && name != "Addons" && !name.startsWith("Quillon");
+    };
+    auto archiveRequests = [&] { return s.RequestLog().filter("/e2e-ext/extensions/Tidy.zip").size(); };
+    const QString installed = copy.DataFolder + "/Extensions/Tidy/tidy.js";
+    ClickIn(x.Display, dialog, 100, kExtensionsButtonY);
+    for (int run = 0; run < 2; ++run) {
+        const int before = archiveRequests();
+        ClickIn(x.Display, dialog, 100, 523);  // Check for updates
+        ASSERT_TRUE(WaitFor(prompt, 15000)) << "run " << run << ": no question";
+        Xdotool(x.Display, {"key", "Return"}, 3000);  // Yes
+        ASSERT_TRUE(WaitFor([&] { return archiveRequests() > before; }, 15000)) << "run " << run;
+        if (run == 0) {
+            // The warning names the add-on and why; nothing is installed.
+            ASSERT_TRUE(WaitFor(prompt, 15000)) << "no warning for the tampered archive";
+            Shot(x.Display, "addons-tampered.png");
+            EXPECT_FALSE(QFileInfo::exists(copy.DataFolder + "/Extensions/Tidy"));
+            Xdotool(x.Display, {"key", "Return"}, 3000);
+            ASSERT_TRUE(WaitFor([&] { return focused() == "Addons"; }, 10000));
+            s.WriteFile("e2e-ext/extensions/Tidy.zip", good);
+        }
+    }
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(installed) == "// tidy\n"; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return TMemIniFileW(copy.DataFolder + "/Extensions/_list.ver", 1200).ReadString("Tidy", "Version", "") == "1"; }, 5000))
+        << "the installed extension is recorded";
+    Shot(x.Display, "addons-extension.png");
     Keys(x.Display, dialog, {"Escape"});
     QThread::msleep(300);
     Keys(x.Display, window, {"ctrl+q"});

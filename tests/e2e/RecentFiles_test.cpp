@@ -6,9 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+
 using namespace e2e;
 
 namespace recent_e2e {
+
+// The Documents panel on the left, from the main window's top-left: its first row, a row's height, and the
+// Close button of its toolbar.
+const QPoint kDocRow0(60, 120);
+const int kDocRowHeight = 20;
+const QPoint kDocClose(53, 91);
 
 QPoint TopLeft(const QString& Display, qulonglong Window) {
     const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
@@ -63,6 +73,148 @@ TEST(RecentFilesXvfb, ArrowOfOpenListsTheFilesAFilterNarrowsAClickOpens) {
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") != 0; }, 5000));
     ClickAt(x.Display, main + QPoint(700, 400));
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
+
+}  // namespace recent_e2e
+
+namespace recent_e2e {
+
+// The client area's top-left on the screen, as the X server has it (under a window manager xdotool's geometry
+// counts the frame twice).
+QPoint ClientTopLeft(const QString& Display, qulonglong Window) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    p.setProcessEnvironment(env);
+    p.start("xwininfo", {"-id", QString::number(Window)});
+    if (!p.waitForFinished(5000)) return {};
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    auto value = [&](const QString& Key) { return out.section(Key, 1, 1).section(u'\n', 0, 0).trimmed().toInt(); };
+    return QPoint(value("Absolute upper-left X:"), value("Absolute upper-left Y:"));
+}
+
+void Shot(const QString& Display, const QString& Name) {
+    if (qEnvironmentVariableIsSet("QV_SHOTS"))
+        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+}
+
+// Under a real window manager, a click into another program's window takes the activation from Quillon: the
+// recent-files window hides.
+TEST(RecentFilesXvfb, AClickIntoAnotherProgramHidesTheWindow) {
+    if (QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xmessage").isEmpty())
+        GTEST_SKIP() << "openbox or xmessage missing (scripts/install-deps.sh)";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    const QString file = copy.Root() + "/alpha.txt";
+    PutTestFile(file, "alpha\n");
+    TXvfb x;
+    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.Display);
+    TChild wm, other;
+    wm->setProcessEnvironment(env);
+    // openbox's own defaults: no configuration of the user is read.
+    wm->start("openbox", {"--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"});
+    ASSERT_TRUE(wm->waitForStarted(5000));
+    ASSERT_TRUE(WaitFor([&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        return p.waitForFinished(3000) && p.readAll().contains("window id");
+    }, 10000)) << "openbox did not take the display";
+    other->setProcessEnvironment(env);
+    qulonglong otherWindow = 0;
+    for (int attempt = 0; attempt < 3 && !otherWindow; ++attempt) {
+        // Started again when its window never maps (it can lose the display while openbox takes it over).
+        if (other->state() != QProcess::NotRunning) {
+            other->kill();
+            other->waitForFinished(3000);
+        }
+        other->start("xmessage", {"-geometry", "300x120+900+820", "-title", "Other program", "another program"});
+        WaitFor([&] { return (otherWindow = WindowByName(x.Display, "^Other program$")) != 0; }, 5000);
+    }
+    ASSERT_NE(otherWindow, 0u) << other->readAll().constData();
+
+    TChild q;
+    copy.Start(q, {file}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    auto caption = [&] { return WindowCaption(x.Display, window); };
+    ASSERT_TRUE(WaitFor([&] { return caption().endsWith("alpha.txt"); }, 10000));
+    Keys(x.Display, window, {"ctrl+w"});
+    ASSERT_TRUE(WaitFor([&] { return !caption().endsWith("alpha.txt"); }, 5000));
+    const QPoint main = ClientTopLeft(x.Display, window);
+    qulonglong recent = 0;
+    for (int attempt = 0; attempt < 3 && !recent; ++attempt) {
+        ClickAt(x.Display, main + QPoint(54, 42));
+        WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000);
+    }
+    Shot(x.Display, "recent-openbox.png");
+    ASSERT_NE(recent, 0u) << "the Open button's arrow showed no recent-files window; main at " << main.x() << "," << main.y();
+    ClickAt(x.Display, ClientTopLeft(x.Display, otherWindow) + QPoint(150, 30));
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000))
+        << "the window stayed over the other program";
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
+
+// View > Documents panel lists the open tabs; a click on a row activates its tab; Close on two selected rows
+// closes exactly those.
+TEST(DocumentListXvfb, ListsTheTabsAClickActivatesCloseClosesTheSelectedRows) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    QStringList files;
+    for (const char* n : {"one.txt", "two.txt", "three.txt"}) {
+        files << copy.Root() + "/" + QLatin1String(n);
+        PutTestFile(files.last(), QByteArray("text of ") + n + "\n");
+    }
+    TXvfb x;
+    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
+    TChild q;
+    copy.Start(q, files, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 30000));
+    auto caption = [&] { return WindowCaption(x.Display, window); };
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + files.last()); }, 10000));
+    // View > Panels > Documents: the fourteenth item of the Panels submenu.
+    QStringList keys{"alt+v", "Down", "Right"};
+    for (int i = 0; i < 13; ++i) keys << "Down";
+    keys << "Return";
+    Keys(x.Display, window, keys);
+    QThread::msleep(800);
+    Shot(x.Display, "doclist.png");
+    const QPoint main = TopLeft(x.Display, window);
+    auto row = [&](int Row) { return main + kDocRow0 + QPoint(0, Row * kDocRowHeight); };
+    // A click on each row activates a tab of its own: the three rows stand for the three documents.
+    QStringList shown;
+    for (int r = 0; r < 3; ++r) {
+        const QString before = caption();
+        ClickAt(x.Display, row(r));
+        if (r > 0) EXPECT_TRUE(WaitFor([&] { return caption() != before; }, 5000)) << "row " << r;
+        QThread::msleep(200);
+        shown << caption().section(u'/', -1);
+    }
+    EXPECT_EQ(QStringList(shown).filter(".txt").size(), 3) << shown.join(", ").toStdString();
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << shown.join(", ").toStdString();
+    // Rows 0 and 1 selected (a click, a Ctrl-click), Close on the panel's toolbar: the document of row 2 stays.
+    ClickAt(x.Display, row(0));
+    QThread::msleep(200);
+    Xdotool(x.Display, {"mousemove", QString::number(row(1).x()), QString::number(row(1).y())}, 3000);
+    Xdotool(x.Display, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}, 3000);
+    QThread::msleep(300);
+    ClickAt(x.Display, main + kDocClose);
+    EXPECT_TRUE(WaitFor([&] { return caption().endsWith(u'/' + shown.value(2)); }, 5000)) << caption().toStdString();
+    Shot(x.Display, "doclist-closed.png");
+    // Only that one is left: closing it leaves no document.
+    Keys(x.Display, window, {"ctrl+w"});
+    EXPECT_TRUE(WaitFor([&] { return !caption().contains(".txt"); }, 5000)) << caption().toStdString();
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
 }

@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 
 #include "app/remote/TransferDialogs.h"
+#include "app/startpage/AddonsU.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteProfiles.h"
 #include "app/sites/filemanager/FMFormUnit.h"
@@ -12,6 +13,10 @@
 #include "tests/support/RemoteTestServers.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -310,4 +315,41 @@ TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays)
     if (xdg.isNull()) qunsetenv("XDG_DATA_HOME");
     else qputenv("XDG_DATA_HOME", xdg);
     h->FTPDisconnect();
+}
+
+// While the add-on manager downloads, the program's transfer progress moves the manager's own transfer dialog;
+// its Abort ends the download at once (the server here never answers).
+TEST_F(TMainFormFixture, AddonDownloadProgressReachesTheManagersTransferDialog) {
+    auto F = Create();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QTemporaryDir tmp;
+    int value = -1, maximum = -1;
+    bool aborted = false, completed = true;
+    F->OnExecDialog = [&](QDialog& D) -> int {
+        auto* form = dynamic_cast<TAddonForm*>(&D);
+        if (!form) return QDialog::Rejected;
+        form->show();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, form, [&] {
+            TTransferDialog* t = form->TransDlg();
+            if (aborted || !t || !t->isVisible()) return;
+            F->Helper()->SetTransferPos(0, 200, 50);
+            value = t->ProgressBar1->value();
+            maximum = t->ProgressBar1->maximum();
+            aborted = true;
+            QTest::mouseClick(t->TntBitBtn1, Qt::LeftButton);
+        });
+        poll.start(20);
+        completed = form->RunDownload({QStringLiteral("https://127.0.0.1:%1/x=%2").arg(silent.serverPort()).arg(tmp.filePath("x"))});
+        return QDialog::Rejected;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    F->OpenAddonsManager(3);
+    EXPECT_TRUE(aborted) << "no transfer dialog showed";
+    EXPECT_EQ(value, 50);
+    EXPECT_EQ(maximum, 200);
+    EXPECT_FALSE(completed) << "Abort reported as a completed download";
+    EXPECT_LT(clock.elapsed(), 20000) << "Abort waits for the request's time-out";
 }

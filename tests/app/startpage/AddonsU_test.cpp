@@ -4,12 +4,15 @@
 // the active user-defined language, enabling, importing and removing an extension.
 #include "app/startpage/AddonDownloadU.h"
 #include "app/startpage/AddonsU.h"
+#include "app/remote/TransferDialogs.h"
 
 #include "HttpsTestServer.h"
 #include "app/startpage/UpdateCheck.h"
 #include "common/MemIni.h"
 
 #include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -296,6 +299,7 @@ TEST_F(AddonFormOnline, TamperedExtensionArchiveInstallsNothingAndSaysWhy) {
     EXPECT_FALSE(QFileInfo::exists(m.Dir.filePath("Extensions/Tidy")));
     ASSERT_EQ(m.Log.filter("warning").size(), 1) << m.Log.join("\n").toStdString();
     EXPECT_TRUE(m.Log.filter("warning").first().startsWith("warning Tidy: "));
+    EXPECT_FALSE(m.Log.filter("warning").first().contains("Cannot create")) << "no folder yet for the list of a first download";
     TMemIniFileW local(m.Dir.filePath("Extensions/_list.ver"), 1200);
     EXPECT_FALSE(local.SectionExists("Tidy")) << "a failed add-on is offered again";
     // The matching archive installs.
@@ -346,18 +350,25 @@ TEST_F(AddonFormOnline, AbortMidDownloadThenCloseTheManager) {
     // The list is big enough that half of it is a real piece of a transfer.
     S.WriteFile("addons/language/_list.ver", QByteArray(256 * 1024, 'x'));
     TAddonForm& f = m.Open(2);
+    // The program's transfer dialog shows the bytes of the stalled file; its Abort is pressed once they move.
     bool cancelled = false;
-    QTimer::singleShot(300, &f, [&] {
-        for (QProgressDialog* p : f.findChildren<QProgressDialog*>())
-            if (QPushButton* abort = p->findChild<QPushButton*>()) {
-                abort->click();
-                cancelled = true;
-            }
+    int shownAt = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &f, [&] {
+        TTransferDialog* d = f.TransDlg();
+        if (cancelled || !d || !d->isVisible() || d->ProgressBar1->value() <= 0) return;
+        shownAt = d->ProgressBar1->value();
+        cancelled = true;
+        d->TntBitBtn1->click();
     });
+    poll.start(20);
     QElapsedTimer clock;
     clock.start();
     f.CheckForUpdatesOnline();
-    EXPECT_TRUE(cancelled);
+    poll.stop();
+    EXPECT_TRUE(cancelled) << "no progress reached the transfer dialog";
+    EXPECT_GT(shownAt, 0);
+    EXPECT_EQ(f.TransDlg(), nullptr) << "the dialog lives only while its download runs";
     EXPECT_LT(clock.elapsed(), 20000) << "Abort stops the stalled transfer at once";
     m.Form.reset();
     QElapsedTimer wait;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -234,4 +235,21 @@ TEST(DocList, CtrlDragReordersOnlyUnsortedAndMoveSkipsAHiddenGroup) {
     f.Listbox1->item(0)->setSelected(true);
     f.mMoveRight->trigger();
     EXPECT_TRUE(g.Moved.isEmpty()) << "group 1 hidden";
+}
+
+// The toolbar shows pictures, never its captions, also on a desktop without an icon theme.
+TEST(DocList, ToolbarButtonsShowPictures) {
+    Group g;
+    TDocumentListForm f(g.Host());
+    f.show();
+    for (QAction* a : {f.tbNewDoc, f.tbDeleteSelected, f.tbMoveLeftDocs, f.tbMoveRightDocs}) {
+        auto* button = qobject_cast<QToolButton*>(f.ElToolbar4->widgetForAction(a));
+        ASSERT_NE(button, nullptr) << a->text().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << a->text().toStdString();
+        const QImage picture = a->icon().pixmap(16, 16).toImage();
+        bool drawn = false;
+        for (int y = 0; y < picture.height() && !drawn; ++y)
+            for (int x = 0; x < picture.width() && !drawn; ++x) drawn = qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_TRUE(drawn) << a->text().toStdString() << " has no picture";
+    }
 }
