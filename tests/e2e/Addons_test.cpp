@@ -180,6 +180,21 @@ TEST(AddonsXvfb, ExtensionsCheckRefusesATamperedArchiveAndInstallsTheSignedOne) 
     auto archiveRequests = [&] { return s.RequestLog().filter("/e2e-ext/extensions/Tidy.zip").size(); };
     const QString installed = copy.DataFolder + "/Extensions/Tidy/tidy.js";
     ClickIn(x.Display, dialog, 100, kExtensionsButtonY);
+    // First a list whose signature is not the list's: the question, Yes, then a warning; nothing is installed.
+    s.WriteFile("e2e-ext/extensions/_list.ver.sig", s.SignFileDigest(s.WriteFile("e2e-ext/other.txt", "other\n")).toLatin1());
+    {
+        const int before = archiveRequests();
+        ClickIn(x.Display, dialog, 100, 523);  // Check for updates
+        ASSERT_TRUE(WaitFor(prompt, 15000)) << "no question";
+        Xdotool(x.Display, {"key", "Return"}, 3000);  // Yes
+        ASSERT_TRUE(WaitFor([&] { return archiveRequests() > before; }, 15000));
+        ASSERT_TRUE(WaitFor(prompt, 15000)) << "no warning for the badly signed list";
+        Shot(x.Display, "addons-bad-signature.png");
+        Xdotool(x.Display, {"key", "Return"}, 3000);
+        ASSERT_TRUE(WaitFor([&] { return focused() == "Addons"; }, 10000));
+        EXPECT_FALSE(QFileInfo::exists(copy.DataFolder + "/Extensions/Tidy"));
+    }
+    s.WriteFile("e2e-ext/extensions/_list.ver.sig", s.SignFileDigest(served).toLatin1());
     for (int run = 0; run < 2; ++run) {
         const int before = archiveRequests();
         ClickIn(x.Display, dialog, 100, 523);  // Check for updates
