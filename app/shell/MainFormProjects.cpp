@@ -53,7 +53,7 @@
 
 namespace {
 
-// With tracing on: the named controls of the language-server, template, extension, project settings, print and wrap dialogs,
+// With tracing on: the named controls of the language-server, template, extension, project settings, print, wrap and sort dialogs,
 // where they sit on the screen (global), their state and for boxes and labels their text, written when a dialog is
 // shown and every 500 ms while it is: the end-to-end tests read and click them.
 class TDialogControlTrace : public QObject {
@@ -65,7 +65,8 @@ protected:
         if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
         static const QStringList kDialogs{QStringLiteral("LSPForm"), QStringLiteral("LSPTemplateForm"),
                                           QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings"),
-                                          QStringLiteral("QvPrintDialog"), QStringLiteral("WrapLinesForm")};
+                                          QStringLiteral("QvPrintDialog"), QStringLiteral("WrapLinesForm"),
+                                          QStringLiteral("SortForm")};
         auto* w = static_cast<QWidget*>(Watched);
         if (!w->isWindow() || !kDialogs.contains(w->objectName()) || w->property("QvTraced").toBool()) return false;
         w->setProperty("QvTraced", true);

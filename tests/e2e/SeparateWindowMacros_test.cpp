@@ -3,7 +3,8 @@
 // one "_QuickMacro" line); a macro list key played in the window; File > Print (Selection, All, Pages, an empty page
 // field); the expression evaluator; Next occurrence wrapping round, and staying with Continue off; a highlight
 // expression unticked in one window only; the command prompt in the document's folder; wrapping at a column and
-// removing line breaks.
+// removing line breaks, a wrap that splits nothing leaving the document unmodified; the sort dialog opened from the
+// window outliving it and sorting the main window's document afterwards.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -584,4 +585,154 @@ TEST(SeparateWindowMacrosXvfb, WrapAtAColumnAndUnwrap) {
     EXPECT_EQ(lines[0].simplified(), QStringList(3, line).join(' '));
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], line);
+}
+
+// Format > Insert line breaks... at column 40 over lines that are all shorter splits nothing: the document stays
+// unmodified (the window's File > Save stays disabled) and nothing reaches the disk. Typing a letter afterwards
+// enables Save, which shows the menu tells the state.
+TEST(SeparateWindowMacrosXvfb, AWrapThatSplitsNothingLeavesTheDocumentUnmodified) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString w = docs.path() + "/short.txt";
+    const QByteArray original = "one two\nthree four\nfive\n";
+    PutTestFile(w, original);
+    separatemacros_e2e::TRun s({w});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(w);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+Home"});
+    // The File menu opened and closed again: the traced Enabled= of its Save entry, or -1.
+    const auto saveEnabled = [&] {
+        const qsizetype at = s.Trace().size();
+        e2e::Keys(s.X.Display, own, {"alt+f"});
+        const QString entry = "ExternalMemoForm - emFile - SaveAction | Enabled=";
+        int state = -1;
+        WaitFor([&] {
+            const QString t = s.Trace().mid(at);
+            const qsizetype i = t.lastIndexOf(entry);
+            if (i >= 0) state = t.mid(i + entry.size(), 1).toInt();
+            return i >= 0;
+        }, 5000);
+        Xdotool(s.X.Display, {"key", "Escape"});
+        QThread::msleep(300);
+        // The menu bar keeps the keyboard after Escape: a click gives it back to the editor.
+        Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+        QThread::msleep(300);
+        return state;
+    };
+    ASSERT_EQ(saveEnabled(), 0);
+
+    const qsizetype mark = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+o"});
+    QThread::msleep(400);
+    Xdotool(s.X.Display, {"key", "Up"});
+    Xdotool(s.X.Display, {"key", "Up"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"key", "Return"});
+    const auto control = [&](const QString& Name) {
+        QString last;
+        for (const QString& l : s.Trace().mid(mark).split(u'\n'))
+            if (l.startsWith("WrapLinesForm - " + Name + " |")) last = l;
+        return last;
+    };
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).count("WrapLinesForm - txtColumn |") >= 2; }, 8000)) << "no wrap dialog";
+    const QRect radio = EditorRect(control("rbWrapAtColumn")), column = EditorRect(control("txtColumn"));
+    Xdotool(s.X.Display, {"mousemove", QString::number(radio.left() + 8), QString::number(radio.center().y()), "click", "1"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"mousemove", QString::number(column.center().x()), QString::number(column.center().y()), "click", "1"});
+    Xdotool(s.X.Display, {"key", "--clearmodifiers", "ctrl+a"});
+    Xdotool(s.X.Display, {"type", "--delay", "20", "40"});
+    ASSERT_TRUE(WaitFor([&] {
+        return control("rbWrapAtColumn").contains("Checked=1") && control("txtColumn").trimmed().endsWith("| Text=40");
+    }, 5000)) << control("rbWrapAtColumn").toStdString() << "\n" << control("txtColumn").toStdString();
+    Xdotool(s.X.Display, {"key", "Return"});
+    // The open dialog is traced every 500 ms: a quiet second means it is gone.
+    ASSERT_TRUE(WaitFor([&] {
+        const qsizetype at = s.Trace().size();
+        QThread::msleep(1000);
+        return !s.Trace().mid(at).contains("WrapLinesForm - ");
+    }, 8000)) << "the wrap dialog stayed";
+    EXPECT_EQ(saveEnabled(), 0) << "the wrap marked the document modified";
+    EXPECT_EQ(ReadAll(w), original);
+
+    e2e::Keys(s.X.Display, own, {"x"});
+    EXPECT_TRUE(WaitFor([&] { return saveEnabled() == 1; }, 8000)) << "Save does not follow the modified state";
+    EXPECT_EQ(ReadAll(w), original);
+}
+
+// Format > Sort > Sort... opened from the window and used there; with the dialog still open the window is closed,
+// and the main window's Format > Sort > Sort... brings up the one dialog, whose Sort now sorts the main window's
+// document (the window's editor is gone from the dialog's reach).
+TEST(SeparateWindowMacrosXvfb, SortDialogOutlivesTheWindowAndSortsTheMainDocument) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
+    PutTestFile(a, "pear\napple\nmango");
+    PutTestFile(b, "zulu\nalpha\nkilo");
+    separatemacros_e2e::TRun s({a, b});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(b);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    // The last Sort button of the dialog traced after Since, or an empty rectangle.
+    const auto sortButton = [&](qsizetype Since) {
+        QRect r;
+        for (const QString& l : s.Trace().mid(Since).split(u'\n'))
+            if (l.startsWith("SortForm - btnSort |")) r = EditorRect(l);
+        return r;
+    };
+    const auto clickSort = [&](qsizetype Since) {
+        QRect r;
+        if (!WaitFor([&] { return (r = sortButton(Since)).width() > 0; }, 8000)) return false;
+        QThread::msleep(300);
+        Xdotool(s.X.Display, {"mousemove", QString::number(r.center().x()), QString::number(r.center().y()), "click", "1"});
+        QThread::msleep(500);
+        return true;
+    };
+
+    // In the window: Format, Up past Remove and Insert line breaks to Sort, its first entry.
+    qsizetype mark = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"alt+o"});
+    QThread::msleep(400);
+    for (int i = 0; i < 3; ++i) Xdotool(s.X.Display, {"key", "Up"});
+    Xdotool(s.X.Display, {"key", "Right"});
+    QThread::msleep(300);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(clickSort(mark)) << "no sort dialog from the window";
+    s.Shot("separate-window-sort-dialog", s.Window);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "alpha\nkilo\nzulu"; }, 5000)) << ReadAll(b).constData();
+
+    // File > Close (its first entry) with the dialog left open.
+    e2e::Keys(s.X.Display, own, {"alt+f"});
+    QThread::msleep(400);
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^" + QRegularExpression::escape(b) + "$") == 0; }, 8000))
+        << "the window did not close";
+    QThread::msleep(500);
+
+    // The main window on a.txt: its tab clicked, then Format > Sort > Sort... and the dialog's Sort.
+    QRect tab;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("PageControlChanged() - Tab: " + a)) tab = EditorRect(line);
+    ASSERT_GT(tab.width(), 0);
+    mark = s.Trace().size();
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), QString::number(tab.center().x()),
+                          QString::number(tab.center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 8000));
+    QThread::msleep(300);
+    mark = s.Trace().size();
+    e2e::Keys(s.X.Display, s.Window, {"alt+o"});
+    QThread::msleep(400);
+    e2e::Keys(s.X.Display, s.Window, {"Down", "Down", "Right"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, s.Window, {"Return"});
+    ASSERT_TRUE(clickSort(mark)) << "no sort dialog from the main window";
+    EXPECT_TRUE(s.Q->state() == QProcess::Running) << "Quillon ended";
+    e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "apple\nmango\npear"; }, 5000)) << ReadAll(a).constData();
+    EXPECT_EQ(ReadAll(b), "alpha\nkilo\nzulu");
 }
