@@ -87,6 +87,12 @@ QPoint TopLeft(const QString& Display, qulonglong Window) {
     return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
 }
 
+QRect Place(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0).trimmed();
+    return QRect(TopLeft(Display, Window), QSize(size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt()));
+}
+
 void ClickAt(const QString& Display, const QPoint& At) {
     Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
     Xdotool(Display, {"click", "1"}, 3000);
@@ -138,6 +144,11 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     ASSERT_TRUE(WaitFor([&] { return (saveDialog = WindowByName(x.Display, "^Save Session$")) != 0; }, 5000));
     Shot(x.Display, "save-session.png");
     EXPECT_NE(WindowByName(x.Display, "^Recent files$"), 0u) << "the window stays while its dialog is up";
+    {
+        const QRect over = Place(x.Display, saveDialog), under = Place(x.Display, recent), main = Place(x.Display, window);
+        EXPECT_TRUE(main.contains(over)) << "the dialog opens over the main window";
+        EXPECT_TRUE(under.intersects(over)) << "the dialog opens over the recent-files window";
+    }
     Xdotool(x.Display, {"type", "--window", QString::number(saveDialog), "--delay", "40", "Work"}, 10000);
     Xdotool(x.Display, {"key", "--window", QString::number(saveDialog), "Return"}, 3000);
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Save Session$") == 0; }, 5000));
