@@ -16,6 +16,7 @@
 #include "app/startpage/RecentDlg.h"
 #include "app/startpage/Sessions.h"
 #include "Toolbars.h"
+#include "Trace.h"
 #include "app/startpage/StartPageRanking.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/QvUnicodeStrings.h"
@@ -23,10 +24,13 @@
 #include "QvMemoControl/syntax/QvSyntax.h"
 #include "common/QvMRUList.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QComboBox>
 #include <QMenu>
@@ -44,6 +48,20 @@ QStringList ListOf(TQvMRUList* L) {
     out.reserve(int(s.Count()) + 16);
     for (std::int64_t i = 0; i < s.Count(); ++i) out << s.Get(i);
     return out;
+}
+
+}  // namespace
+
+namespace {
+
+// With tracing on, every filling of a list writes its rows (the end-to-end tests wait for an entry to show).
+void TraceListRows(QListWidget* List, const QString& Prefix) {
+    if (TraceMode <= 0 || !List) return;
+    QObject::connect(List->model(), &QAbstractItemModel::rowsInserted, List, [List, Prefix] {
+        QStringList rows;
+        for (int i = 0; i < List->count(); ++i) rows << List->item(i)->text();
+        WriteDebugTrace(Prefix + QStringLiteral(": ") + rows.join(QStringLiteral(" | ")));
+    });
 }
 
 }  // namespace
@@ -179,6 +197,13 @@ void TMainForm::SetupStartPage() {
             }
         };
         auto* form = new TQvWebForm(std::move(h), Host);
+        TraceListRows(form->lbRecentSessions, QStringLiteral("Start page sessions"));
+        if (TraceMode > 0)
+            // Keys typed at the page go to the focused filter box: the tests wait for it before typing.
+            connect(qApp, &QApplication::focusChanged, form, [form](QWidget*, QWidget* Now) {
+                for (QLineEdit* box : {form->txtFileSearch, form->txtProjectSearch, form->txtSessionSearch})
+                    if (Now && Now == box) WriteDebugTrace(QStringLiteral("Start page focus: ") + box->objectName());
+            });
         if (FHelper) FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
         return form;
     });
@@ -285,6 +310,8 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         h.ShowError = [this](const QString& Text) { ShowMessage(Text); };
         h.MainSize = [this] { return size(); };
         FRecentFilesForm = new TRecentFilesForm(std::move(h), this);
+        TracePlace(FRecentFilesForm->btnSaveSession, QStringLiteral("Recent files"));
+        TraceListRows(FRecentFilesForm->RecentList, QStringLiteral("Recent files rows"));
     }
     return FRecentFilesForm;
 }

@@ -356,11 +356,11 @@ inline bool StoreHostKey(const QString& Display) {
     return WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 10000);
 }
 
-// The last traced place of a main toolbar button ("Main toolbar <name> | Rect=..." in window coordinates), once
-// there is one.
-inline QRect MainToolbarButton(const QString& TraceFile, const QString& Name, int Ms = 10000) {
+// The last traced place of a widget ("<prefix> <name> | Rect=..." in its window's coordinates), once there is one;
+// main toolbar buttons trace as "Main toolbar <name>".
+inline QRect TracedPlace(const QString& TraceFile, const QString& Prefix, const QString& Name, int Ms = 10000) {
     QRect r;
-    const QString head = QStringLiteral("Main toolbar ") + Name + QStringLiteral(" | Rect=");
+    const QString head = Prefix + u' ' + Name + QStringLiteral(" | Rect=");
     WaitFor([&] {
         const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).split(u'\n');
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
@@ -373,6 +373,10 @@ inline QRect MainToolbarButton(const QString& TraceFile, const QString& Name, in
         return r.width() > 0 && r.x() >= 0;
     }, Ms);
     return r;
+}
+
+inline QRect MainToolbarButton(const QString& TraceFile, const QString& Name, int Ms = 10000) {
+    return TracedPlace(TraceFile, QStringLiteral("Main toolbar"), Name, Ms);
 }
 
 // The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".

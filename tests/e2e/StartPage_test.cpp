@@ -81,6 +81,30 @@ TEST(StartPageXvfb, FilterEnterOpensNewTreeMakesADocumentRecentlyClosedIsKept) {
 
 // A saved session on the Sessions page: Enter on it opens its files; the help toolbar's Support > Check for
 // Updates opens the update dialog.
+QPoint TopLeft(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
+    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
+}
+
+QRect Place(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0).trimmed();
+    return QRect(TopLeft(Display, Window), QSize(size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt()));
+}
+
+void ClickAt(const QString& Display, const QPoint& At) {
+    Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
+    Xdotool(Display, {"click", "1"}, 3000);
+}
+
+void Shot(const QString& Display, const QString& Name) {
+    if (qEnvironmentVariableIsSet("QV_SHOTS"))
+        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+}
+
+// Two open files saved as a session through the toolbar's Sessions button: the session is listed in the
+// recent-files window and on the start page shown before; with the files closed, the Sessions page opens both.
 TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -92,35 +116,71 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
         files << copy.Root() + "/" + QLatin1String(n);
         PutTestFile(files.last(), QByteArray("text of ") + n + "\n");
     }
-    {
-        TMemIniFileW sessions(copy.DataFolder + "/Data/Sessions.ini", 1200);
-        sessions.WriteString("Work", "Desc", "two files");
-        sessions.WriteBool("Work", "IncludeFiles", true);
-        sessions.WriteBool("Work", "IncludeProject", false);
-        sessions.WriteString("Work", "RemoteFileSupport", "1");
-        sessions.WriteString("Work", "LeftFiles", files.join(u'\t'));
-        sessions.WriteInteger("Work", "TabGroups1", 1);
-        sessions.WriteInteger("Work", "TabGroups2", 0);
-        sessions.WriteInteger("Work", "TabGroups3", 0);
-        sessions.UpdateFile();
-    }
     TXvfb x;
     if (!x.Start()) GTEST_SKIP() << "no Xvfb";
     TChild q;
-    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    copy.Start(q, files, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 30000));
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!") && trace().contains("Loaded: " + files[1]); }, 30000));
     auto caption = [&] { return WindowCaption(x.Display, window); };
+    // The start page exists before the session is saved, so the save has to refresh it.
     Keys(x.Display, window, {"alt+F8"});
     ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000)) << caption().toStdString();
+    Keys(x.Display, window, {"alt+F9"});
+    ASSERT_TRUE(WaitFor([&] { return caption().endsWith("second.txt"); }, 5000)) << caption().toStdString();
+
+    // Sessions button, Save session..., a name, Save.
+    const QRect sessions = MainToolbarButton(copy.TraceFile(), QStringLiteral("tbSessions"));
+    ASSERT_TRUE(sessions.isValid()) << "the Sessions button is not traced";
+    ClickAt(x.Display, TopLeft(x.Display, window) + sessions.center());
+    qulonglong recent = 0;
+    ASSERT_TRUE(WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000));
+    const QRect save = TracedPlace(copy.TraceFile(), QStringLiteral("Recent files"), QStringLiteral("btnSaveSession"));
+    ASSERT_TRUE(save.isValid()) << "the Save session button is not traced";
+    ClickAt(x.Display, TopLeft(x.Display, recent) + save.center());
+    qulonglong saveDialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (saveDialog = WindowByName(x.Display, "^Save Session$")) != 0; }, 5000));
+    Shot(x.Display, "save-session.png");
+    EXPECT_NE(WindowByName(x.Display, "^Recent files$"), 0u) << "the window stays while its dialog is up";
+    {
+        const QRect over = Place(x.Display, saveDialog), under = Place(x.Display, recent), main = Place(x.Display, window);
+        EXPECT_TRUE(main.contains(over)) << "the dialog opens over the main window";
+        EXPECT_TRUE(under.intersects(over)) << "the dialog opens over the recent-files window";
+    }
+    Xdotool(x.Display, {"type", "--window", QString::number(saveDialog), "--delay", "40", "Work"}, 10000);
+    Xdotool(x.Display, {"key", "--window", QString::number(saveDialog), "Return"}, 3000);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Save Session$") == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("Recent files rows: Work"); }, 5000)) << trace().right(800).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("Start page sessions: Work"); }, 5000)) << trace().right(800).toStdString();
+    Shot(x.Display, "session-saved.png");
+    {
+        TMemIniFileW saved(copy.DataFolder + "/Data/Sessions.ini", 1200);
+        EXPECT_EQ(saved.ReadString("Work", "LeftFiles", QString()).split(u'\t', Qt::SkipEmptyParts), files);
+    }
+
+    // A click in the editor hides the window; both documents are closed.
+    ClickAt(x.Display, TopLeft(x.Display, window) + QPoint(700, 400));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
+    for (int i = 0; i < 2; ++i) {
+        const QString before = caption();
+        Keys(x.Display, window, {"ctrl+w"});
+        ASSERT_TRUE(WaitFor([&] { return caption() != before; }, 5000)) << i;
+    }
+    EXPECT_FALSE(caption().endsWith(".txt")) << caption().toStdString();
+
     // Left from the files' filter box goes round to the Sessions page; Down picks the session, Enter opens it.
+    const qsizetype mark = trace().size();
+    const auto since = [&] { return trace().mid(mark); };
+    Keys(x.Display, window, {"alt+F8"});
+    ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000)) << caption().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return since().contains("Start page focus: txtFileSearch"); }, 5000)) << since().toStdString();
     Keys(x.Display, window, {"Left"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return since().contains("Start page focus: txtSessionSearch"); }, 5000)) << since().toStdString();
     Keys(x.Display, window, {"Down", "Return"});
-    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
-    EXPECT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + files[0]) && trace().contains("Loaded: " + files[1]); }, 10000))
-        << trace().right(600).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return since().contains("Loaded: " + files[0]) && since().contains("Loaded: " + files[1]); }, 10000))
+        << since().right(600).toStdString();
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith(".txt"); }, 5000)) << caption().toStdString();
 
     // Support is the third button of the Home page's help toolbar; Up picks its last entry, Check for Updates.
