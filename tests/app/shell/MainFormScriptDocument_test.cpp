@@ -216,13 +216,56 @@ TEST_F(TDocumentFixture, LineBreaksEncodingsRegexReplaceAndReloadInBothDialects)
                       "ShowMessage(r + ' ' + w.value + ' ' + Document.FindRegExAt(9, 'x', 1, w));"),
                   QStringList{"2 wo -1"}) << dialect;
         // Replace all from the document start: the count of replacements.
-        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('t[a-z]+', 'T', False, False, True, True)));\nend.",
+        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('c[ao]t', 'T', False, False, True, True)));\nend.",
                       "ShowMessage('' + Document.ReplaceAll('t[a-z]+', 'T', false, false, true, true));"),
                   QStringList{"2"}) << dialect;
         EXPECT_EQ(memo->Lines()->Get(1), "T");
         EXPECT_EQ(memo->Lines()->Get(2), "T");
     }
 }
+
+TEST_F(TDocumentFixture, ReplaceAllUnfoldsAFoldedDocumentAndItsUndoNamesTheScript) {
+    const QString html = "<html>\r\n<body>\r\n<div>\r\n<p>cat</p>\r\n<p>cot</p>\r\n</div>\r\n</body>\r\n</html>";
+    for (const char* name : {"f.pas", "f.js"}) {
+        TQvDocumentMemo* memo = Open(QString(name) + ".html", html);
+        ASSERT_TRUE(memo);
+        // Folded through the editor's own command, on a syntax that folds its tags.
+        TQvAction* fold = Form->FindAction("FoldAllAction");
+        ASSERT_TRUE(fold && fold->OnExecute);
+        Form->activateWindow();
+        memo->setFocus();
+        // The fold heads come with the highlighter's analysis of the opened text.
+        const bool folded = QTest::qWaitFor([&] {
+            fold->OnExecute();
+            for (int i = 0; i < memo->Lines()->Count(); ++i)
+                if (memo->IsLineHidden(i)) return true;
+            return false;
+        }, 5000);
+        ASSERT_TRUE(folded) << name << ": the document did not fold";
+        // Inside the script's undo group, so that the history names the script.
+        EXPECT_EQ(Run(name, QString(name).endsWith(".pas")
+                                ? "begin\n  Document.BeginUndo;\n"
+                                  "  ShowMessage(IntToStr(Document.ReplaceAll('c[ao]t', 'T', False, False, True, True)));\n"
+                                  "  Document.EndUndo;\nend."
+                                : "Document.BeginUndo();\n"
+                                  "ShowMessage('' + Document.ReplaceAll('c[ao]t', 'T', false, false, true, true));\n"
+                                  "Document.EndUndo();\n"),
+                  QStringList{"2"}) << name;
+        for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_FALSE(memo->IsLineHidden(i)) << name << " line " << i;
+        EXPECT_EQ(memo->Lines()->Get(3), "<p>T</p>") << name;
+        EXPECT_EQ(memo->Lines()->Get(4), "<p>T</p>") << name;
+        TQvUndoList* undo = memo->InternalUndoList();
+        ASSERT_TRUE(undo);
+        bool named = false;
+        for (int i = 0; i < undo->Count(); ++i)
+            if (auto* start = dynamic_cast<TScriptStartUndo*>(undo->Items(i))) named = named || start->StartString() == name;
+        EXPECT_TRUE(named) << name;
+        memo->Undo();
+        EXPECT_EQ(memo->Text(), html) << name;
+    }
+}
+
+           
 
 TEST_F(TDocumentFixture, CodePageChangesReencodeOrRereadAndReloadAsksFirst) {
     const QString file = Dir.path() + "/cp.txt";
