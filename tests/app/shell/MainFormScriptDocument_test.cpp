@@ -164,6 +164,27 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
     QStringList& seen = Form->FScriptStrings->Lines;
     TQvDocumentMemo* memo = Open("ev.txt", Lines(5));
     ASSERT_TRUE(memo);
+    // Two panels of one area tabbed together, the first in front; then the second brought to the front.
+    auto tabbed = [&](const char* First, const char* Second) {
+        QDockWidget* a = Form->DockPanel(First);
+        QDockWidget* b = Form->DockPanel(Second);
+        if (!a || !b) return std::pair<QDockWidget*, QDockWidget*>{};
+        for (QDockWidget* d : {a, b}) Form->DockManager()->ShowPanel(d);
+        Form->tabifyDockWidget(a, b);
+        a->raise();
+        QCoreApplication::processEvents();
+        return std::pair{a, b};
+    };
+    std::map<std::string, std::pair<QDockWidget*, QDockWidget*>> groups;
+    for (const auto& [first, second] : {std::pair{"BottomPanelMessage", "BottomPanelSymbols"}, std::pair{"SidePanelBookmarks", "SidePanelConvert"}}) {
+        groups[first] = tabbed(first, second);
+        ASSERT_TRUE(groups[first].first) << first;
+    }
+    auto bringToFront = [&](const char* First, const char*) {
+        groups[First].first->raise();
+        QCoreApplication::processEvents();
+        groups[First].second->raise();
+    };
     const struct { const char* Event; std::function<void()> Do; } cases[] = {
         {"OnNewDocument", [&] { Form->DocumentCommands()->NewTextFile("x.txt", 0, false, false, false, QString(), false, nullptr, -1, false); }},
         {"OnDocumentFocused", [&] { Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(memo)); memo->clearFocus(); memo->setFocus(); }},
@@ -171,6 +192,9 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
         {"OnDocumentSelectionChange", [&] { memo->SetSelection2(0, 0, 3, 1, true, false); }},
         {"OnDocumentReload", [&] { Form->tabReloadClick(); }},
         {"OnMainTabChange", [&] { Form->ElMainPageControl->setCurrentIndex(0); Form->ElMainPageControl->setCurrentIndex(1); }},
+        // Panels sharing their place: the one behind brought to the front.
+        {"OnBottombarTabChange", [&] { bringToFront("BottomPanelMessage", "BottomPanelSymbols"); }},
+        {"OnSidebarTabChange", [&] { bringToFront("SidePanelBookmarks", "SidePanelConvert"); }},
     };
     for (const auto& c : cases) {
         // Each run replaces the one before: only this event has the handler.
