@@ -176,7 +176,7 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
         return std::pair{a, b};
     };
     std::map<std::string, std::pair<QDockWidget*, QDockWidget*>> groups;
-    for (const auto& [first, second] : {std::pair{"BottomPanelMessage", "BottomPanelSymbols"}, std::pair{"SidePanelBookmarks", "SidePanelConvert"}}) {
+    for (const auto& [first, second] : {std::pair{"BottomPanelMessage", "PanelDiagnostics"}, std::pair{"SidePanelBookmarks", "PanelDocumentSymbols"}}) {
         groups[first] = tabbed(first, second);
         ASSERT_TRUE(groups[first].first) << first;
     }
@@ -193,8 +193,8 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
         {"OnDocumentReload", [&] { Form->tabReloadClick(); }},
         {"OnMainTabChange", [&] { Form->ElMainPageControl->setCurrentIndex(0); Form->ElMainPageControl->setCurrentIndex(1); }},
         // Panels sharing their place: the one behind brought to the front.
-        {"OnBottombarTabChange", [&] { bringToFront("BottomPanelMessage", "BottomPanelSymbols"); }},
-        {"OnSidebarTabChange", [&] { bringToFront("SidePanelBookmarks", "SidePanelConvert"); }},
+        {"OnBottombarTabChange", [&] { bringToFront("BottomPanelMessage", "PanelDiagnostics"); }},
+        {"OnSidebarTabChange", [&] { bringToFront("SidePanelBookmarks", "PanelDocumentSymbols"); }},
     };
     for (const auto& c : cases) {
         // Each run replaces the one before: only this event has the handler.
