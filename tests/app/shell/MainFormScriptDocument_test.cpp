@@ -240,7 +240,7 @@ TEST_F(TDocumentFixture, LineBreaksEncodingsRegexReplaceAndReloadInBothDialects)
                       "ShowMessage(r + ' ' + w.value + ' ' + Document.FindRegExAt(9, 'x', 1, w));"),
                   QStringList{"2 wo -1"}) << dialect;
         // Replace all from the document start: the count of replacements.
-        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('c[ao]t', 'T', False, False, True, True)));\nend.",
+        EXPECT_EQ(run("begin\n  ShowMessage(IntToStr(Document.ReplaceAll('t[a-z]+', 'T', False, False, True, True)));\nend.",
                       "ShowMessage('' + Document.ReplaceAll('t[a-z]+', 'T', false, false, true, true));"),
                   QStringList{"2"}) << dialect;
         EXPECT_EQ(memo->Lines()->Get(1), "T");
