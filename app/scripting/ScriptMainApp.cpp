@@ -2,6 +2,8 @@
 
 #include "ScriptMenus.h"
 #include "common/MemIni.h"
+#include "app/scripting/engine/ScriptValue.h"
+#include "platform/DateTime.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -84,6 +86,11 @@ QString TQvMainApp::NewName(const QString& Ext) {
 }
 
 QString TQvMainApp::DebugText(const QVariant& V) {
+    // A date (a script's own or a JScript Date): day, month and year, "/" standing for the locale's separator.
+    if (V.metaType() == QMetaType::fromType<TScriptDate>())
+        return DateTimeUtil::FormatDateTime(QStringLiteral("dd/mm/yyyy"), DateTimeUtil::ToQDateTime(V.value<TScriptDate>().Days));
+    if (V.typeId() == QMetaType::QDateTime)
+        return DateTimeUtil::FormatDateTime(QStringLiteral("dd/mm/yyyy"), V.toDateTime().toLocalTime());
     switch (V.typeId()) {
     case QMetaType::Int: case QMetaType::Short: case QMetaType::LongLong: {
         const qint64 n = V.toLongLong();

@@ -10,6 +10,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/scripting/ScriptEvents.h"
 #include "app/search/SearchResultsPanel.h"
 #include "common/MemIni.h"
 
@@ -19,6 +20,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
@@ -110,9 +112,17 @@ void TMainForm::SetupDockPanels() {
         dock->setObjectName(name);
         dock->installEventFilter(closeFilter);
         site->Register(dock, d.Area);
-        connect(dock, &QDockWidget::visibilityChanged, this, [this, name](bool Visible) {
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, name, dock](bool Visible) {
             // Panels a layout shows get their contents from CreateVisiblePanelForms.
-            if (Visible && !LMDDockManager1->Applying()) PanelEnter(name);
+            if (!Visible || LMDDockManager1->Applying()) return;
+            PanelEnter(name);
+            // A panel that shares its place with others came to the front: the tab shown changed, at the bottom
+            // or at a side.
+            auto* window = qobject_cast<QMainWindow*>(dock->parentWidget());
+            if (dock->isFloating() || !window || window->tabifiedDockWidgets(dock).isEmpty() || ProgramClosing()) return;
+            const Qt::DockWidgetArea area = window->dockWidgetArea(dock);
+            RaiseScriptEvent(area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea ? "OnBottombarTabChange"
+                                                                                             : "OnSidebarTabChange");
         });
         if (TraceMode > 0)
             connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool Visible) {
@@ -137,6 +147,29 @@ void TMainForm::SetupDockPanels() {
     };
     message->setWidget(MessageListBox);
     connect(MessageListBox, &QListWidget::itemDoubleClicked, this, [this] { MessageListBoxDblClick(); });
+    {
+        // With tracing on, the list's items and whether its panel shows, once per batch of changes (the end-to-end
+        // tests read them).
+        auto* pending = new QTimer(MessageListBox);
+        pending->setSingleShot(true);
+        pending->setInterval(100);
+        connect(pending, &QTimer::timeout, MessageListBox, [list = MessageListBox, message] {
+            QStringList items;
+            for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+            WriteDebugTrace(QStringLiteral("MessageListBox | Visible=%1 | Items=%2")
+                                .arg(message->isVisible() ? 1 : 0)
+                                .arg(items.join(QStringLiteral(" / "))));
+        });
+        const auto changed = [pending] {
+            if (TraceMode > 0) pending->start();
+        };
+        QAbstractItemModel* model = MessageListBox->model();
+        connect(model, &QAbstractItemModel::rowsInserted, pending, changed);
+        connect(model, &QAbstractItemModel::rowsRemoved, pending, changed);
+        connect(model, &QAbstractItemModel::modelReset, pending, changed);
+        connect(model, &QAbstractItemModel::dataChanged, pending, changed);
+        connect(message, &QDockWidget::visibilityChanged, pending, changed);
+    }
     QDockWidget* terminal = site->Panel(QStringLiteral("PanelCmdPrompt"));
     TerminalPanel = new TTerminalPanel(terminal);
     terminal->setWidget(TerminalPanel);

@@ -409,6 +409,7 @@ void TMainForm::etUSRunClick(bool Step) {
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("etUSRunClick() - Ended: ") + FCurrentScript);
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
         const QString unit = fsScript1->ErrorUnit();
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());

@@ -344,6 +344,7 @@ void TMainForm::fsScript1RunLineStep(TScriptComponent* Sender, const QString&, i
         memo->update();
     }
     FStopped = true;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("fsScript1RunLineStep() - Line: ") + QString::number(Line));
     TScriptComponent* s = Sender ? Sender : fsScript1.get();
     while (FStopped && s && s->IsRunning() && !s->Terminated() && !ClosingFlag) {
         ProcessScriptEvents();

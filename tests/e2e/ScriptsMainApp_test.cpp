@@ -54,5 +54,9 @@ TEST(ScriptsMainAppXvfb, AScriptRunFromTheMenuMakesItsTabAndRunsItsProgram) {
         // Save As proposes the script's name in the save dialog; Return takes it.
         WaitFor([&] { return QFile::exists(out) || AnswerShown(x.Display, "^Save") > 0; }, 20000);
         EXPECT_TRUE(WaitFor([&] { return ReadAll(out) == "a\nb"; }, 20000)) << s.Name << ": " << ReadAll(out).constData();
+        // The message panel shows, "done" replaced by the program's output and its exit line.
+        const QString panel = QStringLiteral("MessageListBox | Visible=1 | Items=x y z / Exit code: 0");
+        EXPECT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadAll(copy.TraceFile())).contains(panel); }, 20000))
+            << s.Name << ": " << QString::fromUtf8(ReadAll(copy.TraceFile())).split(u'\n').filter("MessageListBox |").join(u'\n').toStdString();
     }
 }

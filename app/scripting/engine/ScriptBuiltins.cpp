@@ -212,7 +212,7 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
             QTime t = loc.toTime(s, QLocale::ShortFormat);
             if (!t.isValid()) t = loc.toTime(s, QLocale::LongFormat);
             if (!t.isValid()) t = QTime::fromString(s, Qt::ISODate);
-            if (t.isValid()) r = V(t.msecsSinceStartOfDay() / 86400000.0);
+            if (t.isValid()) r = TScriptValue::DateTime(t.msecsSinceStartOfDay() / 86400000.0);
             else X.Fail(*this, QStringLiteral("'%1' is not a valid time").arg(s));
             break;
         }
@@ -223,7 +223,7 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
         }
         if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
         if (!dt.isValid()) X.Fail(*this, QStringLiteral("'%1' is not a valid date").arg(s));
-        r = V(FromDateTime(dt));
+        r = TScriptValue::DateTime(FromDateTime(dt));
         break;
     }
     case bFormat: r = V(FormatArgs(arg(0).ToString(), arg(1))); break;
@@ -233,7 +233,7 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
     case bEncodeDate: {
         const QDate d(int(arg(0).ToInt()), int(arg(1).ToInt()), int(arg(2).ToInt()));
         if (!d.isValid()) X.Fail(*this, QStringLiteral("Invalid argument to date encode"));
-        r = V(double(QDate(1899, 12, 30).daysTo(d)));
+        r = TScriptValue::DateTime(double(QDate(1899, 12, 30).daysTo(d)));
         break;
     }
     case bDecodeDate: {
@@ -246,7 +246,7 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
     case bEncodeTime: {
         const QTime t(int(arg(0).ToInt()), int(arg(1).ToInt()), int(arg(2).ToInt()), int(arg(3).ToInt()));
         if (!t.isValid()) X.Fail(*this, QStringLiteral("Invalid argument to time encode"));
-        r = V(t.msecsSinceStartOfDay() / 86400000.0);
+        r = TScriptValue::DateTime(t.msecsSinceStartOfDay() / 86400000.0);
         break;
     }
     case bDecodeTime: {
@@ -258,9 +258,9 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
         a[4] = V(t.msec());
         break;
     }
-    case bDate: r = V(std::floor(DateTimeUtil::Now())); break;
-    case bTime: { const double n = DateTimeUtil::Now(); r = V(n - std::floor(n)); break; }
-    case bNow: r = V(DateTimeUtil::Now()); break;
+    case bDate: r = TScriptValue::DateTime(std::floor(DateTimeUtil::Now())); break;
+    case bTime: { const double n = DateTimeUtil::Now(); r = TScriptValue::DateTime(n - std::floor(n)); break; }
+    case bNow: r = TScriptValue::DateTime(DateTimeUtil::Now()); break;
     case bDayOfWeek: r = V(ToDateTime(arg(0).ToFloat()).date().dayOfWeek() % 7 + 1); break;
     case bIsLeapYear: r = V(QDate::isLeapYear(int(arg(0).ToInt()))); break;
     case bDaysInMonth: r = V(QDate(int(arg(0).ToInt()), int(arg(1).ToInt()), 1).daysInMonth()); break;

@@ -75,10 +75,23 @@ IScriptHost* ScriptHostFromVariant(const QVariant& V) {
     return IScriptHost::Alive(h) ? h : nullptr;
 }
 
+namespace {
+const bool kScriptDateConverters = [] {
+    QMetaType::registerConverter<TScriptDate, double>([](const TScriptDate& D) { return D.Days; });
+    QMetaType::registerConverter<TScriptDate, QString>([](const TScriptDate& D) { return QVariant(D.Days).toString(); });
+    return true;
+}();
+}  // namespace
+
 QVariant TScriptValue::ToVariant() const {
     switch (Kind) {
     case vInt: return QVariant::fromValue<qint64>(I);
-    case vFloat: return D;
+    case vFloat:
+        if (IsDate) {
+            (void)kScriptDateConverters;
+            return QVariant::fromValue(TScriptDate{D});
+        }
+        return D;
     case vBool: return B;
     case vStr: case vProc: return S;
     case vObj: return ScriptHostToVariant(O);
@@ -103,7 +116,7 @@ TScriptValue TScriptValue::FromVariant(const QVariant& V) {
     case QMetaType::Double: case QMetaType::Float: return TScriptValue(V.toDouble());
     case QMetaType::QString: return TScriptValue(V.toString());
     case QMetaType::QChar: return TScriptValue(QString(V.toChar()));
-    case QMetaType::QDateTime: return TScriptValue(V.toDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0);
+    case QMetaType::QDateTime: return DateTime(V.toDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0);
     case QMetaType::QVariantList: case QMetaType::QStringList: {
         TScriptArray a;
         for (const QVariant& e : V.toList()) a.push_back(FromVariant(e));
@@ -111,6 +124,7 @@ TScriptValue TScriptValue::FromVariant(const QVariant& V) {
     }
     default:
         if (V.metaType() == QMetaType::fromType<void*>()) return TScriptValue(ScriptHostFromVariant(V));
+        if (V.metaType() == QMetaType::fromType<TScriptDate>()) return DateTime(V.value<TScriptDate>().Days);
         return TScriptValue(V.toString());
     }
 }

@@ -22,6 +22,7 @@ struct TScriptValue {
         bool B;
         IScriptHost* O;
     };
+    bool IsDate = false;                  // vFloat holding a date and time (days since 1899-12-30)
     QString S;                            // vStr; vProc: the routine's name
     std::shared_ptr<TScriptArray> A;      // vArr
 
@@ -36,6 +37,13 @@ struct TScriptValue {
         TScriptValue r;
         r.Kind = vArr;
         r.A = std::make_shared<TScriptArray>(std::move(Items));
+        return r;
+    }
+    // A date and time as the date routines give it: a number in arithmetic, a date where a value's kind is told
+    // apart (crossing to the host as a TScriptDate).
+    static TScriptValue DateTime(double Days) {
+        TScriptValue r(Days);
+        r.IsDate = true;
         return r;
     }
     static TScriptValue Proc(const QString& Name) {
@@ -56,6 +64,13 @@ struct TScriptValue {
     QVariant ToVariant() const;
     static TScriptValue FromVariant(const QVariant& V);
 };
+
+// A script's date and time in a QVariant: converts to double (its days) and to string as a number does, so a host
+// that reads a number still gets one.
+struct TScriptDate {
+    double Days = 0;
+};
+Q_DECLARE_METATYPE(TScriptDate)
 
 // A host object inside a QVariant, and back (null when the variant holds no host object).
 QVariant ScriptHostToVariant(IScriptHost* Host);

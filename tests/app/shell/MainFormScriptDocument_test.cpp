@@ -164,6 +164,27 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
     QStringList& seen = Form->FScriptStrings->Lines;
     TQvDocumentMemo* memo = Open("ev.txt", Lines(5));
     ASSERT_TRUE(memo);
+    // Two panels of one area tabbed together, the first in front; then the second brought to the front.
+    auto tabbed = [&](const char* First, const char* Second) {
+        QDockWidget* a = Form->DockPanel(First);
+        QDockWidget* b = Form->DockPanel(Second);
+        if (!a || !b) return std::pair<QDockWidget*, QDockWidget*>{};
+        for (QDockWidget* d : {a, b}) Form->DockManager()->ShowPanel(d);
+        Form->tabifyDockWidget(a, b);
+        a->raise();
+        QCoreApplication::processEvents();
+        return std::pair{a, b};
+    };
+    std::map<std::string, std::pair<QDockWidget*, QDockWidget*>> groups;
+    for (const auto& [first, second] : {std::pair{"BottomPanelMessage", "PanelDiagnostics"}, std::pair{"SidePanelBookmarks", "PanelDocumentSymbols"}}) {
+        groups[first] = tabbed(first, second);
+        ASSERT_TRUE(groups[first].first) << first;
+    }
+    auto bringToFront = [&](const char* First, const char*) {
+        groups[First].first->raise();
+        QCoreApplication::processEvents();
+        groups[First].second->raise();
+    };
     const struct { const char* Event; std::function<void()> Do; } cases[] = {
         {"OnNewDocument", [&] { Form->DocumentCommands()->NewTextFile("x.txt", 0, false, false, false, QString(), false, nullptr, -1, false); }},
         {"OnDocumentFocused", [&] { Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(memo)); memo->clearFocus(); memo->setFocus(); }},
@@ -171,6 +192,9 @@ TEST_F(TDocumentFixture, EditorAndPageEventsReachTheirHandlers) {
         {"OnDocumentSelectionChange", [&] { memo->SetSelection2(0, 0, 3, 1, true, false); }},
         {"OnDocumentReload", [&] { Form->tabReloadClick(); }},
         {"OnMainTabChange", [&] { Form->ElMainPageControl->setCurrentIndex(0); Form->ElMainPageControl->setCurrentIndex(1); }},
+        // Panels sharing their place: the one behind brought to the front.
+        {"OnBottombarTabChange", [&] { bringToFront("BottomPanelMessage", "PanelDiagnostics"); }},
+        {"OnSidebarTabChange", [&] { bringToFront("SidePanelBookmarks", "PanelDocumentSymbols"); }},
     };
     for (const auto& c : cases) {
         // Each run replaces the one before: only this event has the handler.
@@ -223,6 +247,49 @@ TEST_F(TDocumentFixture, LineBreaksEncodingsRegexReplaceAndReloadInBothDialects)
         EXPECT_EQ(memo->Lines()->Get(2), "T");
     }
 }
+
+TEST_F(TDocumentFixture, ReplaceAllUnfoldsAFoldedDocumentAndItsUndoNamesTheScript) {
+    const QString html = "<html>\r\n<body>\r\n<div>\r\n<p>cat</p>\r\n<p>cot</p>\r\n</div>\r\n</body>\r\n</html>";
+    for (const char* name : {"f.pas", "f.js"}) {
+        TQvDocumentMemo* memo = Open(QString(name) + ".html", html);
+        ASSERT_TRUE(memo);
+        // Folded through the editor's own command, on a syntax that folds its tags.
+        TQvAction* fold = Form->FindAction("FoldAllAction");
+        ASSERT_TRUE(fold && fold->OnExecute);
+        Form->activateWindow();
+        memo->setFocus();
+        // The fold heads come with the highlighter's analysis of the opened text.
+        const bool folded = QTest::qWaitFor([&] {
+            fold->OnExecute();
+            for (int i = 0; i < memo->Lines()->Count(); ++i)
+                if (memo->IsLineHidden(i)) return true;
+            return false;
+        }, 5000);
+        ASSERT_TRUE(folded) << name << ": the document did not fold";
+        // Inside the script's undo group, so that the history names the script.
+        EXPECT_EQ(Run(name, QString(name).endsWith(".pas")
+                                ? "begin\n  Document.BeginUndo;\n"
+                                  "  ShowMessage(IntToStr(Document.ReplaceAll('c[ao]t', 'T', False, False, True, True)));\n"
+                                  "  Document.EndUndo;\nend."
+                                : "Document.BeginUndo();\n"
+                                  "ShowMessage('' + Document.ReplaceAll('c[ao]t', 'T', false, false, true, true));\n"
+                                  "Document.EndUndo();\n"),
+                  QStringList{"2"}) << name;
+        for (int i = 0; i < memo->Lines()->Count(); ++i) EXPECT_FALSE(memo->IsLineHidden(i)) << name << " line " << i;
+        EXPECT_EQ(memo->Lines()->Get(3), "<p>T</p>") << name;
+        EXPECT_EQ(memo->Lines()->Get(4), "<p>T</p>") << name;
+        TQvUndoList* undo = memo->InternalUndoList();
+        ASSERT_TRUE(undo);
+        bool named = false;
+        for (int i = 0; i < undo->Count(); ++i)
+            if (auto* start = dynamic_cast<TScriptStartUndo*>(undo->Items(i))) named = named || start->StartString() == name;
+        EXPECT_TRUE(named) << name;
+        memo->Undo();
+        EXPECT_EQ(memo->Text(), html) << name;
+    }
+}
+
+           
 
 TEST_F(TDocumentFixture, CodePageChangesReencodeOrRereadAndReloadAsksFirst) {
     const QString file = Dir.path() + "/cp.txt";

@@ -79,6 +79,7 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
         "  ShowMessage(IntToStr(MainApp.ReadOptionInteger('ScriptTest', 'N', 0)));\n"
         "  MainApp.SetMessageText('only', False);\n  MainApp.OutputDebugString('x', 42);\n"
         "  MainApp.OutputDebugString('b', True);\n  MainApp.OutputDebugString('s', 'text');\n"
+        "  MainApp.OutputDebugString('d', EncodeDate(2024, 3, 5));\n  MainApp.OutputDebugString('n', 45356.0);\n"
         "  if MainApp.RunApp('/no/such/program', '', True, False) then ShowMessage('ran') else ShowMessage('missing');\n"
         "  MainApp.Wait(60000);\nend.";
     const QString js =
@@ -86,15 +87,22 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
         "ShowMessage('' + MainApp.ReadOptionString('Nowhere', 'Key', 'dflt').length);\n"
         "MainApp.WriteOptionInteger('ScriptTest', 'N', 7);\nShowMessage('' + MainApp.ReadOptionInteger('ScriptTest', 'N', 0));\n"
         "MainApp.SetMessageText('only', false);\nMainApp.OutputDebugString('x', 42);\nMainApp.OutputDebugString('b', true);\n"
-        "MainApp.OutputDebugString('s', 'text');\n"
+        "MainApp.OutputDebugString('s', 'text');\nMainApp.OutputDebugString('d', new Date(2024, 2, 5));\n"
         "ShowMessage(MainApp.RunApp('/no/such/program', '', true, false) ? 'ran' : 'missing');\nMainApp.Wait(60000);\n";
+    // A date's day, month and year are joined by the locale's separator (German: ".").
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const auto& [name, text] : {std::pair{"m.pas", pas}, std::pair{"m.js", js}}) {
         Form->MessageListBox->clear();
         EXPECT_EQ(Run(name, text), (QStringList{"4", "7", "missing"})) << name;
-        EXPECT_EQ(Messages(), (QStringList{"only", "", "x 42", "", "b T", "", "s "})) << name;
+        // The same day as a plain number is no date: a float's text.
+        QStringList expected{"only", "", "x 42", "", "b T", "", "s ", "", "d 05.03.2024"};
+        if (QString(name).endsWith(".pas")) expected << "" << "n " + QLocale::system().toString(45356.0);
+        EXPECT_EQ(Messages(), expected) << name;
         // The pause of the last line ends with the run: the next script's first line is not held.
         EXPECT_FALSE(Form->FScriptHalted);
     }
+    QLocale::setDefault(before);
     // Append keeps what the list held.
     Form->MessageListBox->clear();
     Run("a.pas", "begin\n  MainApp.SetMessageText('one');\n  MainApp.SetMessageText('two');\nend.");

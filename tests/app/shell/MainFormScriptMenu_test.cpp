@@ -148,6 +148,30 @@ TEST_F(TScriptMenuFixture, StopEndsAnEndlessLoopAndStepHoldsUntilRunLetsTheRestG
     EXPECT_FALSE(Form->FRunning);
 }
 
+// Step while held goes one line on and holds again: each halt is on a later line, and no message of a line comes
+// before its halt.
+TEST_F(TScriptMenuFixture, StepWhileHeldGoesOneLineOnAndHoldsAgain) {
+    Trigger("mUSPascal");
+    TQvDocumentMemo* memo = Active();
+    ASSERT_TRUE(memo);
+    memo->SetText("begin\r\n  ShowMessage('one');\r\n  ShowMessage('two');\r\nend.");
+    Shown.clear();
+    QStringList halts;  // "line: messages shown so far"
+    std::function<void()> poll = [&] {
+        if (Form->FStopped) {
+            halts << QString("%1: %2").arg(memo->CurY()).arg(Shown.join(","));
+            Form->FStopped = false;  // the halt is taken; the next one sets it again
+            Form->MenuItem("ScriptMenuStepOver")->trigger();
+        }
+        if (Form->FRunning) QTimer::singleShot(20, Form.get(), poll);
+    };
+    QTimer::singleShot(20, Form.get(), poll);
+    Trigger("ScriptMenuStepOver");
+    EXPECT_EQ(halts, (QStringList{"0: ", "1: ", "2: one"}));
+    EXPECT_EQ(Shown, (QStringList{"one", "two"}));
+    EXPECT_FALSE(Form->FRunning);
+}
+
 TEST_F(TScriptMenuFixture, FavouritesRunTheirOwnScriptsAndComeBackAfterARestart) {
     const QString a = Dir.path() + "/a.pas", b = Dir.path() + "/b.pas";
     PutTestFile(a, "begin ShowMessage('from a'); end.");
