@@ -26,9 +26,10 @@ int FuzzEmmetExpand(const std::uint8_t* Data, std::size_t Size) {
     const QString selection = QString::fromUtf8(parts.value(3));
 
     TEmmet engine(snippets, lorem);
-    // A result of 10 MB takes seconds under the sanitizers: the bounds' logic is the same at 64 K units (an
-    // unoptimised build on a loaded machine then stays within the time limit).
-    constexpr qsizetype kOutputBound = 1 << 16;
+    // A result of 10 MB takes seconds under the sanitizers: the bounds' logic is the same at 16 K units (an
+    // unoptimised build on a loaded machine then stays within the time limit; at 64 K a nested repeat such as
+    // "((li*1000)*1000)*1000" took 1.5 s of CPU a unit).
+    constexpr qsizetype kOutputBound = 1 << 14;
     engine.SetLimits(kOutputBound, 1 << 22);
     TExpandOptions o = DefaultExpandOptions(profile);
     o.AddSlashToEmptyTags = !(bits & 1);
