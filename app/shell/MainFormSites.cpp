@@ -226,7 +226,8 @@ void TMainForm::SetupSitesPanel() {
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
                                          form->btnStop, form->ElPageControl1, form->stSync};
             for (QWidget* w : placed) w->installEventFilter(place);
-            connect(form->popMenuSites, &QMenu::aboutToShow, form, [form] { TraceMenuEntries(form->popMenuSites, form->popMenuSites->objectName()); });
+            for (QMenu* m : {form->popMenuSites, form->popMenuLocal, form->popMenuRemote, form->popMenuTest})
+                connect(m, &QMenu::aboutToShow, form, [m] { TraceMenuEntries(m, m->objectName()); });
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {
                 for (const QTreeWidget* t : {form->LocalTreeView, form->RemoteTreeView, form->TestTreeView})
                     MainFormSites::TraceTree(t);

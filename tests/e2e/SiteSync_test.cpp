@@ -143,7 +143,9 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>css|>www|>about.html"); }, 10000)) << ReadAll(trace).right(1500).constData();
     const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1"));
-    // (Once more if a loaded machine had not opened the menu when the keys came.)
+    // The tree's menu from the Menu key; its Synchronization info entry clicked where the menu traced it (once more
+    // after Escape if a loaded machine lost the key).
+    const QByteArray infoEntry = "popLocal - lmSynchronizeInfo | Enabled=1 | Rect=";
     bool told = false;
     for (int i = 0; i < 3 && !told; ++i) {
         if (i > 0) {
@@ -152,10 +154,14 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
         }
         ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
+        const qsizetype before = ReadAll(trace).count(infoEntry);
         Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Down", "Menu"});
-        QThread::msleep(600 + 600 * i);
+        if (!WaitFor([&] { return ReadAll(trace).count(infoEntry) > before; }, 8000)) continue;
         if (i == 0) Shot(x.Display, QStringLiteral("site-sync-menu"));
-        Xdotool(x.Display, {"key", "--delay", "150", "Up", "Up", "Return"});
+        const QRect entry = LastRect(trace, QString::fromLatin1(infoEntry.left(infoEntry.indexOf(" | Rect="))));
+        Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y())});
+        QThread::msleep(200);
+        Xdotool(x.Display, {"click", "1"});
         told = WaitFor([&] { return ReadAll(trace).contains("file and the remote server file are in agreement."); }, 10000);
     }
     ASSERT_TRUE(told) << ReadAll(trace).right(1500).constData();
