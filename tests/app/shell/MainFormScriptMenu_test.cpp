@@ -157,16 +157,20 @@ TEST_F(TScriptMenuFixture, StepWhileHeldGoesOneLineOnAndHoldsAgain) {
     memo->SetText("begin\r\n  ShowMessage('one');\r\n  ShowMessage('two');\r\nend.");
     Shown.clear();
     QStringList halts;  // "line: messages shown so far"
+    // (Polled until the run has returned: a first poll that comes before the run has begun must not end the chain.)
+    bool done = false;
     std::function<void()> poll = [&] {
+        if (done) return;
         if (Form->FStopped) {
             halts << QString("%1: %2").arg(memo->CurY()).arg(Shown.join(","));
             Form->FStopped = false;  // the halt is taken; the next one sets it again
             Form->MenuItem("ScriptMenuStepOver")->trigger();
         }
-        if (Form->FRunning) QTimer::singleShot(20, Form.get(), poll);
+        QTimer::singleShot(20, Form.get(), poll);
     };
     QTimer::singleShot(20, Form.get(), poll);
     Trigger("ScriptMenuStepOver");
+    done = true;
     EXPECT_EQ(halts, (QStringList{"0: ", "1: ", "2: one"}));
     EXPECT_EQ(Shown, (QStringList{"one", "two"}));
     EXPECT_FALSE(Form->FRunning);
