@@ -350,7 +350,8 @@ TEST_F(EmmetTest, PlaceholderTextTokens) {
     const QString two = Expand(E, QStringLiteral("p{@lorem3}+p{@lorem3}"), QStringLiteral("html"), o);
     const qsizetype second = two.lastIndexOf(QLatin1String("<p>")) + 3;
     EXPECT_TRUE(two[second].isUpper()) << two.toStdString();
-    EXPECT_NE(two.mid(second, 5), QStringLiteral("Lorem"));
+    // (not the fixed opening again: a random pick of "lorem" from the list may still come first)
+    EXPECT_NE(two.mid(second, 11), QStringLiteral("Lorem ipsum"));
     // Each repeated copy gets words of its own count.
     const QString items = Expand(E, QStringLiteral("li*3>lorem4"), QStringLiteral("html"), o);
     EXPECT_EQ(items.count(QLatin1String("<li>")), 3) << items.toStdString();
