@@ -65,24 +65,6 @@ QIcon DrawnImage(int Index, int Size) {
     return QIcon(pm);
 }
 
-// The trace tells where a bookmark button stands in the window whenever it is placed (for the trace reader).
-class TButtonPlaceTrace : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-            auto* w = static_cast<QWidget*>(Watched);
-            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-            WriteDebugTrace(QStringLiteral("Toolbar button %1 | Rect=%2,%3,%4,%5")
-                                .arg(w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
-        }
-        return false;
-    }
-};
-
 // The bookmarks panel's rows and buttons with their places in the window, written a moment after each change (for
 // the trace reader).
 class TBookmarksPanelTrace : public QObject {
@@ -201,7 +183,7 @@ void TMainForm::SetupBookmarkMenus() {
         button->setProperty("ActionName", QString::fromLatin1(b.Action));
         button->setMenu(b.Goto ? PopupMenuGotoBook : PopupMenuBook);
         button->setPopupMode(QToolButton::MenuButtonPopup);
-        button->installEventFilter(new MainFormBookmarks::TButtonPlaceTrace(button));
+        TracePlace(button, QStringLiteral("Toolbar button"));
     }
 
     // Search > Bookmarks: the numbered submenus run the same commands.

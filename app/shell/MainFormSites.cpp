@@ -37,25 +37,8 @@
 
 namespace MainFormSites {
 
-// With the trace on, where the panel's buttons and trees stand in the window whenever they are placed, and what a
-// tree holds after each job (for the trace reader: the end-to-end run clicks and checks by these lines).
-class TSitesPlaceTrace : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
-            auto* w = static_cast<QWidget*>(Watched);
-            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-            WriteDebugTrace(QStringLiteral("Sites widget %1 | Rect=%2,%3,%4,%5")
-                                .arg(w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
-        }
-        return false;
-    }
-};
-
+// With the trace on, what a tree holds after each job (for the trace reader: the end-to-end run checks by these
+// lines; where the panel's buttons stand comes from TracePlace).
 void TraceTree(const QTreeWidget* Tree) {
     if (TraceMode <= 0) return;
     QStringList items;
@@ -222,10 +205,10 @@ void TMainForm::SetupSitesPanel() {
                 if (*made) (*made)->SaveFiles(Files);
             };
         if (TraceMode > 0) {
-            auto* place = new MainFormSites::TSitesPlaceTrace(form);
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
                                          form->btnStop, form->ElPageControl1, form->stSync};
-            for (QWidget* w : placed) w->installEventFilter(place);
+            for (QWidget* w : placed)
+                TracePlace(w, QStringLiteral("Sites widget"));
             for (QMenu* m : {form->popMenuSites, form->popMenuLocal, form->popMenuRemote, form->popMenuTest})
                 connect(m, &QMenu::aboutToShow, form, [m] { TraceMenuEntries(m, m->objectName()); });
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {
