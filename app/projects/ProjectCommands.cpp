@@ -69,12 +69,7 @@ bool TProjectForm::RunCaptured(const TProjectCommand& Command) {
     if (Command.Program.isEmpty()) return false;
     FHost.BeginCommandOutput(FManager.Project().FOutputParseString, Command.WorkingFolder);
     std::uint32_t code = 0;
-    QString out = RunCaptureOutput(Command.Program, Command.Arguments, Command.WorkingFolder, code, false, true, true);
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = out.split(u'\n');
-    // A final line break opens no line.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    FHost.CommandOutput(lines);
+    FHost.CommandOutput(RunCaptureOutput(Command.Program, Command.Arguments, Command.WorkingFolder, code, false, true, true));
     return true;
 }
 

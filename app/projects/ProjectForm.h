@@ -54,8 +54,9 @@ public:
     // Before a captured run: the message list emptied, its parse string and the folder its relative file names
     // are found in (the command's working folder) set, the message panel shown.
     virtual void BeginCommandOutput(const QString& ParseString, const QString& Folder) {}
-    // The captured run's output, one message line per entry.
-    virtual void CommandOutput(const QStringList& Lines) {}
+    // The captured run's whole output: each line (ended by LF or CR LF) is a message line; a final line break
+    // opens none.
+    virtual void CommandOutput(const QString& Text) {}
     // The main window's profile entry Profile checked.
     virtual void SetProjectProfile(int Profile) {}
     // The desktop's file manager on the folder holding Path, with the item selected where it can.

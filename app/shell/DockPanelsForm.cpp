@@ -146,7 +146,7 @@ void TMainForm::SetupDockPanels() {
         SettingsIni->WriteInteger(QStringLiteral("Window"), QStringLiteral("MessageListFontSize"), Size);
     };
     message->setWidget(MessageListBox);
-    connect(MessageListBox, &QListWidget::itemDoubleClicked, this, [this] { MessageListBoxDblClick(); });
+    connect(MessageListBox, &QAbstractItemView::doubleClicked, this, [this] { MessageListBoxDblClick(); });
     {
         // With tracing on, the list's items and whether its panel shows, once per batch of changes (the end-to-end
         // tests read them).
@@ -155,7 +155,7 @@ void TMainForm::SetupDockPanels() {
         pending->setInterval(100);
         connect(pending, &QTimer::timeout, MessageListBox, [list = MessageListBox, message] {
             QStringList items;
-            for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+            for (int i = 0; i < list->count(); ++i) items << list->ItemText(i);
             WriteDebugTrace(QStringLiteral("MessageListBox | Visible=%1 | Items=%2")
                                 .arg(message->isVisible() ? 1 : 0)
                                 .arg(items.join(QStringLiteral(" / "))));

@@ -18,9 +18,9 @@ void TMainForm::MessageListBoxDblClick() {
     const bool leadingCode = !FHelper->FMessageFolder.isEmpty() && pattern.startsWith(u'%');
     const QString lead = leadingCode ? QStringLiteral("\x01") : QString();
     // 0. A file named by the line that is not open comes from the message folder (or its own full path) first.
-    if (QListWidgetItem* item = MessageListBox->currentItem(); item && !pattern.isEmpty() && pattern != u"_HTML") {
+    if (MessageListBox->currentRow() >= 0 && !pattern.isEmpty() && pattern != u"_HTML") {
         TMessagePosition probe;
-        ParseMessageLine(lead + item->text(), lead + pattern, probe);
+        ParseMessageLine(lead + MessageListBox->CurrentText(), lead + pattern, probe);
         QString file = probe.FileName.trimmed();
         if (!file.isEmpty() && (QFileInfo(file).isAbsolute() || !FHelper->FMessageFolder.isEmpty())) {
             if (QFileInfo(file).isRelative()) file = QDir(FHelper->FMessageFolder).absoluteFilePath(file);
@@ -51,8 +51,7 @@ void TMainForm::MessageListBoxDblClick() {
     }
     if (!pc || !tab) return;
     // 2. The line.
-    QListWidgetItem* item = MessageListBox->currentItem();
-    const QString line = item ? item->text() : QString();
+    const QString line = MessageListBox->CurrentText();
     if (line.isEmpty()) return;
     auto activate = [&](TElTabSheet* Sheet) {
         ShowEditorPage();

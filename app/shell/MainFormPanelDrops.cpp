@@ -17,6 +17,7 @@
 #include "Trace.h"
 
 #include <QAbstractItemView>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>

@@ -396,24 +396,24 @@ public:
         d->raise();
         if (QAction* item = F.MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
     }
-    void CommandOutput(const QStringList& Lines) override {
+    void CommandOutput(const QString& Text) override {
         if (!F.MessageListBox) return;
-        F.MessageListBox->addItems(Lines);
+        F.MessageListBox->AddText(Text);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
         if (TraceMode > 0) TraceMessageRows();
     }
     // With tracing on: the message list's rows and where the first ones sit in the window, once it is laid out.
     void TraceMessageRows() {
-        const QPointer<QListWidget> list(F.MessageListBox);
+        const QPointer<TMessageListBox> list(F.MessageListBox);
         QTimer::singleShot(300, list, [list] {
             if (!list) return;
             WriteDebugTrace(QStringLiteral("MessageList | Rows=%1").arg(list->count()));
             QWidget* win = list->window();
             for (int i = 0; i < list->count() && i < 50; ++i) {
-                const QRect r = list->visualItemRect(list->item(i));
+                const QRect r = list->ItemRect(i);
                 const QPoint at = list->viewport()->mapTo(win, r.topLeft());
                 WriteDebugTrace(QStringLiteral("MessageList row %1 - %2 | Rect=%3,%4,%5,%6")
-                                    .arg(i).arg(list->item(i)->text()).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+                                    .arg(i).arg(list->ItemText(i)).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
             }
         });
     }

@@ -408,7 +408,7 @@ TScriptAppServices TMainForm::ScriptAppServices() {
     a.Messages = [self] {
         QStringList items;
         if (self && self->MessageListBox)
-            for (int i = 0; i < self->MessageListBox->count(); ++i) items << self->MessageListBox->item(i)->text();
+            for (int i = 0; i < self->MessageListBox->count(); ++i) items << self->MessageListBox->ItemText(i);
         return items;
     };
     a.SetMessages = [self](const QStringList& Items, bool Show) {

@@ -55,9 +55,9 @@ TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
 void AppendToList(TMessageListBox* List, const QString& Data) {
     if (!List) return;
     if (List->count() == 0) List->addItem(QString());
-    QStringList lines{List->item(List->count() - 1)->text()};
+    QStringList lines{List->ItemText(List->count() - 1)};
     Tools::AppendRunData(lines, Data);
-    List->item(List->count() - 1)->setText(lines.first());
+    List->SetItemText(List->count() - 1, lines.first());
     for (int i = 1; i < lines.size(); ++i) List->addItem(lines[i]);
     List->setCurrentRow(List->count() - 1);
 }

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDialog>
+#include <QHeaderView>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -18,12 +20,134 @@ constexpr int kDesignDpi = 96;
 int Scale(int Value, int To, int From) { return From > 0 ? int(std::lround(double(Value) * To / From)) : Value; }
 }  // namespace
 
+// ---- the message list's rows
+
+int TMessageListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : int(FRows.size()); }
+
+QVariant TMessageListModel::data(const QModelIndex& Index, int Role) const {
+    if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole)) return QVariant();
+    return Text(Index.row());
+}
+
+QString TMessageListModel::Text(int Row) const {
+    if (Row < 0 || Row >= int(FRows.size())) return QString();
+    const TRange& r = FRows[size_t(Row)];
+    return FText.mid(r.Start, r.Length);
+}
+
+void TMessageListModel::SetText(int Row, const QString& Text) {
+    if (Row < 0 || Row >= int(FRows.size())) return;
+    TRange& r = FRows[size_t(Row)];
+    // The last row, the one a running tool grows, is rewritten in place; any other takes new room at the end.
+    if (r.Start + r.Length == FText.size()) FText.truncate(r.Start);
+    r.Start = FText.size();
+    r.Length = Text.size();
+    FText += Text;
+    if (Row == FLongest) FindLongest();
+    else NoteLength(Row);
+    const QModelIndex at = index(Row);
+    Q_EMIT dataChanged(at, at);
+}
+
+void TMessageListModel::Append(const QStringList& Lines) {
+    if (Lines.isEmpty()) return;
+    const int first = int(FRows.size());
+    beginInsertRows(QModelIndex(), first, first + int(Lines.size()) - 1);
+    for (const QString& line : Lines) {
+        FRows.push_back({FText.size(), line.size()});
+        FText += line;
+        NoteLength(int(FRows.size()) - 1);
+    }
+    endInsertRows();
+}
+
+void TMessageListModel::AppendText(const QString& Text) {
+    if (Text.isEmpty()) return;
+    const qsizetype breaks = Text.count(u'\n');
+    const qsizetype added = breaks + (Text.endsWith(u'\n') ? 0 : 1);
+    const int first = int(FRows.size());
+    beginInsertRows(QModelIndex(), first, first + int(added) - 1);
+    const qsizetype base = FText.size();
+    // An empty list shares the text itself: no copy of a build's whole output.
+    if (FText.isEmpty()) FText = Text;
+    else FText += Text;
+    FRows.reserve(FRows.size() + size_t(added));
+    // A plain walk: build lines are short, and a search call per line costs more than it saves.
+    const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
+    const qsizetype size = Text.size();
+    qsizetype start = 0, longest = FLongest < 0 ? -1 : FRows[size_t(FLongest)].Length;
+    const auto add = [&](qsizetype Length) {
+        if (Length > longest) {
+            longest = Length;
+            FLongest = int(FRows.size());
+        }
+        FRows.push_back({base + start, Length});
+    };
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] != u'\n') continue;
+        add(i - start - (i > start && text[i - 1] == u'\r' ? 1 : 0));
+        start = i + 1;
+    }
+    if (start < size) add(size - start);
+    endInsertRows();
+}
+
+void TMessageListModel::RemoveRow(int Row) {
+    if (Row < 0 || Row >= int(FRows.size())) return;
+    RemoveRows(Row, Row);
+}
+
+void TMessageListModel::RemoveRows(int First, int Last) {
+    First = std::max(First, 0);
+    Last = std::min(Last, int(FRows.size()) - 1);
+    if (First > Last) return;
+    beginRemoveRows(QModelIndex(), First, Last);
+    FRows.erase(FRows.begin() + First, FRows.begin() + Last + 1);
+    // The text of removed rows stays in the buffer until the list is empty.
+    if (FRows.empty()) FText.clear();
+    if (FLongest >= First) FLongest = FLongest > Last ? FLongest - (Last - First + 1) : -1;
+    if (FLongest < 0) FindLongest();
+    endRemoveRows();
+}
+
+void TMessageListModel::Clear() {
+    beginResetModel();
+    FText = QString();
+    FRows = {};
+    FLongest = -1;
+    endResetModel();
+}
+
+void TMessageListModel::NoteLength(int Row) {
+    if (FLongest < 0 || FRows[size_t(Row)].Length > FRows[size_t(FLongest)].Length) FLongest = Row;
+}
+
+void TMessageListModel::FindLongest() {
+    FLongest = -1;
+    for (int row = 0; row < int(FRows.size()); ++row) NoteLength(row);
+}
+
 // ---- the message list
 
-TMessageListBox::TMessageListBox(QWidget* Parent) : QListWidget(Parent) {
+TMessageListBox::TMessageListBox(QWidget* Parent) : QTableView(Parent) {
     setObjectName(QStringLiteral("MessageListBox"));
+    FModel = new TMessageListModel(this);
+    setModel(FModel);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    FitRowHeight();
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(FModel, signal, this, [this] { FitColumn(); });
+    connect(FModel, &QAbstractItemModel::modelReset, this, [this] { FitColumn(); });
+    connect(FModel, &QAbstractItemModel::dataChanged, this, [this] { FitColumn(); });
     FPopup = new QMenu(this);
     FPopup->setObjectName(QStringLiteral("ElPopMessageMenu"));
     QAction* copy = FPopup->addAction(QStringLiteral("Copy"));
@@ -44,10 +168,32 @@ TMessageListBox::TMessageListBox(QWidget* Parent) : QListWidget(Parent) {
             [this](const QPoint& At) { FPopup->popup(viewport()->mapToGlobal(At)); });
 }
 
+void TMessageListBox::setCurrentRow(int Row, QItemSelectionModel::SelectionFlags Command) {
+    // The scroll ranges first: rows just added are otherwise beyond them, and the scroll to the new current row
+    // would stop at the old end.
+    updateGeometries();
+    const QModelIndex at = FModel->index(Row);
+    selectionModel()->setCurrentIndex(at, Command);
+    if (at.isValid()) scrollTo(at);
+}
+
+bool TMessageListBox::IsRowSelected(int Row) const { return selectionModel()->isSelected(FModel->index(Row)); }
+
+void TMessageListBox::SetRowSelected(int Row, bool Selected) {
+    selectionModel()->select(FModel->index(Row), Selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+std::vector<int> TMessageListBox::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes()) rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 QString TMessageListBox::SelectedText() const {
     QString text;
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->isSelected()) text += item(i)->text() + QStringLiteral("\r\n");
+    for (int row : SelectedRows()) text += FModel->Text(row) + QStringLiteral("\r\n");
     return text;
 }
 
@@ -55,7 +201,7 @@ QString TMessageListBox::CopyText() const {
     const int current = currentRow();
     if (current < 0 || current >= count()) return QString();
     const QString selected = SelectedText();
-    return selected.isEmpty() ? item(current)->text() + QStringLiteral("\r\n") : selected;
+    return selected.isEmpty() ? FModel->Text(current) + QStringLiteral("\r\n") : selected;
 }
 
 void TMessageListBox::PutText(const QString& Text) {
@@ -95,6 +241,33 @@ void TMessageListBox::ApplyStoredFont(const QString& Name, int DesignSize, int D
     if (f != font()) setFont(f);
 }
 
+// A line's height in the list's font, as a list view gives its rows.
+void TMessageListBox::FitRowHeight() {
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+}
+
+void TMessageListBox::FitColumn() {
+    const int longest = FModel->LongestRow();
+    // The delegate's text margins on both sides, and the focus frame.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int text = longest < 0 ? 0 : fontMetrics().horizontalAdvance(FModel->Text(longest)) + margin;
+    horizontalHeader()->resizeSection(0, std::max(text, viewport()->width()));
+}
+
+void TMessageListBox::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::FontChange) {
+        FitRowHeight();
+        FitColumn();
+    }
+    QTableView::changeEvent(Event);
+}
+
+void TMessageListBox::resizeEvent(QResizeEvent* Event) {
+    QTableView::resizeEvent(Event);
+    FitColumn();
+}
+
 bool TMessageListBox::event(QEvent* Event) {
     // The list's own keys win over the window's shortcuts while it has the focus.
     if (Event->type() == QEvent::ShortcutOverride) {
@@ -106,7 +279,7 @@ bool TMessageListBox::event(QEvent* Event) {
             return true;
         }
     }
-    return QListWidget::event(Event);
+    return QTableView::event(Event);
 }
 
 void TMessageListBox::keyPressEvent(QKeyEvent* Event) {
@@ -118,8 +291,14 @@ void TMessageListBox::keyPressEvent(QKeyEvent* Event) {
         return;
     }
     if (mods == Qt::NoModifier && Event->key() == Qt::Key_Delete) {
-        for (int i = count() - 1; i >= 0; --i)
-            if (item(i)->isSelected()) delete takeItem(i);
+        // From the end, a run of neighbouring rows at a time.
+        const std::vector<int> rows = SelectedRows();
+        for (size_t end = rows.size(); end > 0;) {
+            size_t begin = end - 1;
+            while (begin > 0 && rows[begin - 1] == rows[begin] - 1) --begin;
+            FModel->RemoveRows(rows[begin], rows[end - 1]);
+            end = begin;
+        }
         Event->accept();
         return;
     }
@@ -128,7 +307,7 @@ void TMessageListBox::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    QListWidget::keyPressEvent(Event);
+    QTableView::keyPressEvent(Event);
 }
 
 void TMessageListBox::keyReleaseEvent(QKeyEvent* Event) {
@@ -143,7 +322,7 @@ void TMessageListBox::keyReleaseEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    QListWidget::keyReleaseEvent(Event);
+    QTableView::keyReleaseEvent(Event);
 }
 
 // ---- terminals

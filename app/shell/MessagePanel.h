@@ -3,22 +3,74 @@
 #pragma once
 
 #include <QFont>
-#include <QListWidget>
+#include <QAbstractListModel>
+#include <QItemSelectionModel>
+#include <QTableView>
 #include <QPointer>
 #include <QWidget>
 
 #include "app/terminal/TerminalWidget.h"
 
 #include <functional>
+#include <vector>
 
 class QMenu;
 class QTabWidget;
 
-// The message list: multi-select lines with Copy, Clear and Set font...
-class TMessageListBox : public QListWidget {
+// The message list's rows: one text buffer and the range each row takes in it. A build can print hundreds of
+// thousands of lines; a string or an item object per row would cost more than running the build.
+class TMessageListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QString Text(int Row) const;
+    void SetText(int Row, const QString& Text);
+    void Append(const QStringList& Lines);
+    // One row per line of Text: a line ends at LF or CR LF; a final line break opens no row.
+    void AppendText(const QString& Text);
+    void RemoveRow(int Row);
+    void RemoveRows(int First, int Last);
+    void Clear();
+    // The row with the most characters (the first of equals); -1 when empty.
+    int LongestRow() const { return FLongest; }
+
+private:
+    void NoteLength(int Row);
+    void FindLongest();
+    struct TRange {
+        qsizetype Start;
+        qsizetype Length;
+    };
+    QString FText;
+    std::vector<TRange> FRows;
+    int FLongest = -1;
+};
+
+// The message list: multi-select lines with Copy, Clear and Set font... A table of one stretched column with
+// fixed row heights: unlike a list view it lays out no row by row, so a build's 200,000 lines cost nothing to show.
+class TMessageListBox : public QTableView {
     Q_OBJECT
 public:
     explicit TMessageListBox(QWidget* Parent = nullptr);
+    int count() const { return FModel->rowCount(); }
+    void clear() { FModel->Clear(); }
+    void addItem(const QString& Line) { FModel->Append({Line}); }
+    void addItems(const QStringList& Lines) { FModel->Append(Lines); }
+    // The lines of Text, as TMessageListModel::AppendText splits them.
+    void AddText(const QString& Text) { FModel->AppendText(Text); }
+    QString ItemText(int Row) const { return FModel->Text(Row); }
+    void SetItemText(int Row, const QString& Text) { FModel->SetText(Row, Text); }
+    // The current line's text; empty without one.
+    QString CurrentText() const { return FModel->Text(currentRow()); }
+    int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+    // The current line becomes Row, selected as a click would select it.
+    void setCurrentRow(int Row) { setCurrentRow(Row, QItemSelectionModel::SelectCurrent); }
+    void setCurrentRow(int Row, QItemSelectionModel::SelectionFlags Command);
+    bool IsRowSelected(int Row) const;
+    void SetRowSelected(int Row, bool Selected);
+    QRect ItemRect(int Row) const { return visualRect(FModel->index(Row)); }
     // The current line with CR LF when nothing is selected, else every selected line in list order, each with
     // CR LF; empty without a current line.
     QString CopyText() const;
@@ -38,12 +90,20 @@ public:
 
 protected:
     bool event(QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
     void PutText(const QString& Text);
+    void FitRowHeight();
+    // The column as wide as the longest line (by its characters), at least the list's width, so that long
+    // lines scroll sideways rather than end in an ellipsis.
+    void FitColumn();
+    std::vector<int> SelectedRows() const;
     QString SelectedText() const;
+    TMessageListModel* FModel = nullptr;
     QMenu* FPopup = nullptr;
 };
 

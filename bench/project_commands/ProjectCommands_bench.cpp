@@ -1,22 +1,32 @@
 // A project whose build command is `seq 200000`: Project > Build through the panel (the captured run, its output
-// split into lines and added to a list widget standing for the message panel) against a bare QProcess that starts
-// the same program, waits for it and reads its output, both in the same run.
+// into the main window's message list, shown, with the last line made current and the list laid out and painted)
+// against a bare QProcess that starts the same program, waits for it and reads its output, both in the same run.
 #include "app/projects/ProjectForm.h"
+#include "app/shell/MessagePanel.h"
 #include "bench/support/WidgetBenchMain.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 
+// What the main window does with a captured run's output.
 struct TMessageHost : IProjectFormHost {
-    QListWidget List;
+    TMessageListBox List;
+    TMessageHost() {
+        List.resize(900, 200);
+        List.show();
+    }
     void BeginCommandOutput(const QString&, const QString&) override { List.clear(); }
-    void CommandOutput(const QStringList& Lines) override { List.addItems(Lines); }
+    void CommandOutput(const QString& Text) override {
+        List.AddText(Text);
+        if (List.count()) List.setCurrentRow(List.count() - 1);
+    }
 };
 
 struct TProjectBench {
@@ -49,6 +59,8 @@ void BM_BuildIntoMessageList(benchmark::State& State) {
     TProjectBench& b = Bench();
     for (auto _ : State) {
         b.Form->tbProjBuildClick();
+        // The list's layout and painting, which a user waits for too.
+        QCoreApplication::processEvents();
         if (b.Host.List.count() != 200000) State.SkipWithError("the output did not reach the list");
     }
 }

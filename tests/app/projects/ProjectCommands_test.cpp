@@ -26,7 +26,7 @@ QT_END_NAMESPACE
 namespace {
 
 struct TCommandHost : IProjectFormHost {
-    QStringList Output;
+    QString Output;
     QString ParseString = QStringLiteral("unset");
     int Begun = 0, Saved = 0;
     QList<int> Profiles;
@@ -38,7 +38,7 @@ struct TCommandHost : IProjectFormHost {
         Folder = F;
         Output.clear();
     }
-    void CommandOutput(const QStringList& Lines) override { Output << Lines; }
+    void CommandOutput(const QString& Text) override { Output += Text; }
     void SetProjectProfile(int P) override { Profiles << P; }
 };
 
@@ -118,7 +118,7 @@ TEST_F(ProjectCommands, BuildRunsTheProfilesCommandWithItsFilesIntoTheMessageLis
     ASSERT_TRUE(Form->tbProjBuild->isEnabled());
     Click(Form->tbProjBuild);
     EXPECT_EQ(Lines(QStringLiteral("proj/debug.txt")), (QStringList{"-c", "a b.c", "d.c"}));
-    EXPECT_EQ(Host.Output, (QStringList{"main.c:3:5: error: x", "warn"}));
+    EXPECT_EQ(Host.Output, "main.c:3:5: error: x\nwarn\n");
     EXPECT_EQ(Host.ParseString, "%F:%L:%C");
     EXPECT_EQ(Host.Folder, P(QStringLiteral("proj"))) << "file names in the lines are the project folder's";
     EXPECT_EQ(Host.Saved, 1);

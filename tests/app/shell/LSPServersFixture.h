@@ -93,7 +93,7 @@ struct LSPServers : TMainFormFixture {
     }
     QStringList Messages() const {
         QStringList l;
-        for (int i = 0; i < F->MessageListBox->count(); ++i) l << F->MessageListBox->item(i)->text();
+        for (int i = 0; i < F->MessageListBox->count(); ++i) l << F->MessageListBox->ItemText(i);
         return l;
     }
     bool Running(const QString& Name) {

@@ -74,7 +74,7 @@ struct DocumentSymbolsPanel : TMainFormFixture {
     TDocumentSymbolsForm* Panel() const { return F->DocumentSymbolsForm(); }
     QStringList Messages() const {
         QStringList l;
-        for (int i = 0; i < F->MessageListBox->count(); ++i) l << F->MessageListBox->item(i)->text();
+        for (int i = 0; i < F->MessageListBox->count(); ++i) l << F->MessageListBox->ItemText(i);
         return l;
     }
     int Sent(const QString& Method) {

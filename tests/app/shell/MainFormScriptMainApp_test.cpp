@@ -42,7 +42,7 @@ struct TMainAppFixture : TMainFormFixture {
     }
     QStringList Messages() const {
         QStringList items;
-        for (int i = 0; i < Form->MessageListBox->count(); ++i) items << Form->MessageListBox->item(i)->text();
+        for (int i = 0; i < Form->MessageListBox->count(); ++i) items << Form->MessageListBox->ItemText(i);
         return items;
     }
     TQvDocumentMemo* Active() const { return Form->Documents()->GetMemoControl(true); }

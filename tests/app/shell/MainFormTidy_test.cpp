@@ -66,7 +66,7 @@ struct TTidyFixture : TMainFormFixture {
     QStringList Messages() const
     {
         QStringList l;
-        for (int i = 0; i < Form->MessageListBox->count(); ++i) l << Form->MessageListBox->item(i)->text();
+        for (int i = 0; i < Form->MessageListBox->count(); ++i) l << Form->MessageListBox->ItemText(i);
         return l;
     }
     int Tabs() const { return Form->Documents()->GetPageControlFromIndex(0)->PageCount(); }

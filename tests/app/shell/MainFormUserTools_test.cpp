@@ -81,7 +81,7 @@ TEST_F(TUserToolsFixture, ASyncRunToANewDocumentFollowsTheRule) {
         // The exit line goes to the message list either way, and nothing else does.
         ASSERT_TRUE(Form->MessageListBox);
         ASSERT_EQ(Form->MessageListBox->count(), 1);
-        EXPECT_TRUE(Form->MessageListBox->item(0)->text().endsWith(" " + QString::number(c.Code)));
+        EXPECT_TRUE(Form->MessageListBox->ItemText(0).endsWith(" " + QString::number(c.Code)));
         Form.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 
 namespace MessagePanelHelp_test {
@@ -25,9 +26,9 @@ TEST(MessageListBox, CopyGivesTheCurrentLineOrEverySelectedLineWithCrLf) {
     f.List.setCurrentRow(1, QItemSelectionModel::NoUpdate);
     f.List.clearSelection();
     f.List.MessageCopyClick();
-    f.List.item(0)->setSelected(true);
-    f.List.item(2)->setSelected(true);
-    f.List.item(3)->setSelected(true);
+    f.List.SetRowSelected(0, true);
+    f.List.SetRowSelected(2, true);
+    f.List.SetRowSelected(3, true);
     f.List.MessageCopyClick();
     EXPECT_EQ(f.Clip, QStringList({"b\r\n", "a\r\nc\r\nd\r\n"}));
     // No current line: nothing.
@@ -43,12 +44,86 @@ TEST(MessageListBox, KeysDeleteOnlyWithoutModifiersAndSelectAllOnRelease) {
     EXPECT_EQ(f.List.count(), 4);
     QTest::keyClick(&f.List, Qt::Key_Delete);
     EXPECT_EQ(f.List.count(), 3);
-    EXPECT_EQ(f.List.item(1)->text(), "c");
+    EXPECT_EQ(f.List.ItemText(1), "c");
     QTest::keyClick(&f.List, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(f.List.selectedItems().size(), 3);
+    EXPECT_TRUE(f.List.IsRowSelected(0) && f.List.IsRowSelected(1) && f.List.IsRowSelected(2));
     f.Clip.clear();
     QTest::keyPress(&f.List, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(f.Clip, QStringList({"a\r\nc\r\nd\r\n"}));
+}
+
+// A tool's whole output becomes rows: LF or CR LF ends a line, a lone CR stays in its line, a final break opens
+// no row; added to rows already there, each keeps its own text.
+TEST(MessageListBox, TextIsSplitIntoRowsAtLineBreaks) {
+    const struct {
+        const char* Text;
+        QStringList Rows;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\n\r\nb\n", {"a", "", "b"}},
+        {"\n", {""}},
+        {"a\rb\r\r\n", {"a\rb\r"}},
+    };
+    for (const auto& c : cases) {
+        TMessageListBox list;
+        list.addItem("first");
+        list.AddText(QString::fromUtf8(c.Text));
+        QStringList rows;
+        for (int i = 1; i < list.count(); ++i) rows << list.ItemText(i);
+        EXPECT_EQ(rows, c.Rows) << c.Text;
+        EXPECT_EQ(list.ItemText(0), "first");
+    }
+}
+
+// A build's output into a shown list: the last line, made current, is in view; a line wider than the list
+// scrolls sideways instead of being cut.
+TEST(MessageListBox, TheNewCurrentLastLineIsInViewAndLongLinesScroll) {
+    TMessageListBox list;
+    list.resize(400, 150);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QString text;
+    for (int i = 1; i <= 3000; ++i) text += QString::number(i) + u'\n';
+    text += QString(300, u'w') + u'\n';
+    list.clear();
+    list.AddText(text);
+    list.setCurrentRow(list.count() - 1);
+    const QRect last = list.ItemRect(list.count() - 1);
+    EXPECT_TRUE(list.viewport()->rect().intersects(last)) << last.y();
+    EXPECT_GT(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GE(last.width(), list.fontMetrics().horizontalAdvance(QString(300, u'w')));
+}
+
+// Growing the last row (a running tool's output) and rewriting an earlier one leave every other row as it was;
+// Delete removes each selected run of rows.
+TEST(MessageListBox, RowsRewrittenAndDeletedKeepTheirNeighbours) {
+    TMessageListBox list;
+    list.AddText("one\ntwo\nthree\nfour\nfive");
+    list.SetItemText(4, "five and more");
+    list.SetItemText(1, "TWO");
+    list.addItem("six");
+    EXPECT_EQ(list.ItemText(0), "one");
+    EXPECT_EQ(list.ItemText(1), "TWO");
+    EXPECT_EQ(list.ItemText(2), "three");
+    EXPECT_EQ(list.ItemText(4), "five and more");
+    EXPECT_EQ(list.ItemText(5), "six");
+    list.show();
+    list.setFocus();
+    list.setCurrentRow(0);
+    list.SetRowSelected(2, true);
+    list.SetRowSelected(3, true);
+    list.SetRowSelected(5, true);
+    QTest::keyClick(&list, Qt::Key_Delete);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.ItemText(0), "TWO");
+    EXPECT_EQ(list.ItemText(1), "five and more");
+    EXPECT_EQ(list.ItemText(2), QString()) << "a row past the end is empty";
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(list.CopyText(), QString());
 }
 
 TEST(MessageListBox, FontIsShownAtTheMonitorAndStoredAtDesignResolution) {
