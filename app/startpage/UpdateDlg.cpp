@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -351,6 +352,15 @@ void TUpdateForm::closeEvent(QCloseEvent* Event) {
     }
     btnClose->setText(T("Buttons", "108"));
     Event->accept();
+}
+
+void TUpdateForm::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        btnClose->click();
+        Event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 void TUpdateForm::ShowForm() {

@@ -70,6 +70,8 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* Event) override;
+    // Escape is the Close button, as in any dialog.
+    void keyPressEvent(class QKeyEvent* Event) override;
 
 private:
     QString T(const char* Section, const char* Key, const QString& Default = QString()) const;

@@ -13,9 +13,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QTest>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 namespace UpdateDlgTest {
@@ -211,7 +213,8 @@ TEST_F(TUpdateFixture, CloseDuringTheDownloadDetachesTheWorker) {
     Form->btnUpdate->click();
     ASSERT_TRUE(Form->DownloadRunning());
     WaitFor([] { return false; }, 300);
-    Form->btnClose->click();
+    // Escape is the Close button.
+    QTest::keyClick(Form->TntListBox1, Qt::Key_Escape);
     EXPECT_FALSE(Form->isVisible());
     EXPECT_FALSE(Form->DownloadRunning());
     WaitFor([] { return false; }, 500);
