@@ -5,6 +5,10 @@
 #include "common/QvUnicodeStrings.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -92,6 +96,27 @@ std::array<int, 3> CountTabGroups(const std::function<bool(int Group)>& Visible)
 
 }  // namespace Sessions
 
+// The picture of the button that puts the date and time into the description: the icon theme's calendar, else a
+// clock drawn in the button's text colour (a clock character needs a font few desktops have).
+static QIcon DateTimeIcon() {
+    for (const char* name : {"x-office-calendar", "appointment-new", "preferences-system-time"}) {
+        const QIcon themed = QIcon::fromTheme(QLatin1String(name));
+        if (!themed.isNull()) return themed;
+    }
+    QPixmap clock(32, 32);
+    clock.fill(Qt::transparent);
+    QPainter p(&clock);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QApplication::palette().color(QPalette::ButtonText), 3);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+    p.drawLine(QPointF(16, 16), QPointF(16, 8));
+    p.drawLine(QPointF(16, 16), QPointF(22, 19));
+    p.end();
+    return QIcon(clock);
+}
+
 TSaveSession::TSaveSession(const QString& FileName, const TSessionTextFunc& Text, QWidget* Parent) : QDialog(Parent) {
     setWindowTitle(SessionsText(Text, "Misc", "286", "Save Session"));
     auto* layout = new QVBoxLayout(this);
@@ -104,7 +129,7 @@ TSaveSession::TSaveSession(const QString& FileName, const TSessionTextFunc& Text
     form->addRow(SessionsText(Text, "Misc", "287", "Session name:"), cboSessions);
     auto* desc = new QHBoxLayout;
     txtDesc = new QLineEdit(this);
-    btnInsertDateTime = new QPushButton(QStringLiteral("\u231A"), this);
+    btnInsertDateTime = new QPushButton(DateTimeIcon(), QString(), this);
     btnInsertDateTime->setAutoDefault(false);
     desc->addWidget(txtDesc);
     desc->addWidget(btnInsertDateTime);
