@@ -311,6 +311,14 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         h.MainSize = [this] { return size(); };
         FRecentFilesForm = new TRecentFilesForm(std::move(h), this);
         TracePlace(FRecentFilesForm->btnSaveSession, QStringLiteral("Recent files"));
+        TracePlace(FRecentFilesForm->btnAddToFavorites, QStringLiteral("Recent files"));
+        if (TraceMode > 0) {
+            // Connected after the window's own handler: the line says the add has finished (or found nothing to do).
+            TRecentFilesForm* f = FRecentFilesForm;
+            connect(f->btnAddToFavorites, &QPushButton::clicked, f, [f] {
+                WriteDebugTrace(QStringLiteral("Recent files - Add to favorites done | Favorites=%1").arg(f->Favorites().size()));
+            });
+        }
         TraceListRows(FRecentFilesForm->RecentList, QStringLiteral("Recent files rows"));
     }
     return FRecentFilesForm;
