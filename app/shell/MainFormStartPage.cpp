@@ -198,6 +198,11 @@ void TMainForm::SetupStartPage() {
         };
         auto* form = new TQvWebForm(std::move(h), Host);
         TraceListRows(form->lbRecentSessions, QStringLiteral("Start page sessions"));
+        TracePlace(form->cbRecentlyClosed, QStringLiteral("Start page"));
+        if (TraceMode > 0)
+            connect(form->cbRecentlyClosed, &QCheckBox::clicked, form, [](bool Checked) {
+                WriteDebugTrace(QStringLiteral("Start page - Recently closed: %1").arg(Checked ? 1 : 0));
+            });
         if (TraceMode > 0)
             // Keys typed at the page go to the focused filter box: the tests wait for it before typing.
             connect(qApp, &QApplication::focusChanged, form, [form](QWidget*, QWidget* Now) {
