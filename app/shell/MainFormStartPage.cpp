@@ -198,6 +198,11 @@ void TMainForm::SetupStartPage() {
         };
         auto* form = new TQvWebForm(std::move(h), Host);
         TraceListRows(form->lbRecentSessions, QStringLiteral("Start page sessions"));
+        TracePlace(form->cbRecentlyClosed, QStringLiteral("Start page"));
+        if (TraceMode > 0)
+            connect(form->cbRecentlyClosed, &QCheckBox::clicked, form, [](bool Checked) {
+                WriteDebugTrace(QStringLiteral("Start page - Recently closed: %1").arg(Checked ? 1 : 0));
+            });
         if (TraceMode > 0)
             // Keys typed at the page go to the focused filter box: the tests wait for it before typing.
             connect(qApp, &QApplication::focusChanged, form, [form](QWidget*, QWidget* Now) {
@@ -311,6 +316,14 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         h.MainSize = [this] { return size(); };
         FRecentFilesForm = new TRecentFilesForm(std::move(h), this);
         TracePlace(FRecentFilesForm->btnSaveSession, QStringLiteral("Recent files"));
+        TracePlace(FRecentFilesForm->btnAddToFavorites, QStringLiteral("Recent files"));
+        if (TraceMode > 0) {
+            // Connected after the window's own handler: the line says the add has finished (or found nothing to do).
+            TRecentFilesForm* f = FRecentFilesForm;
+            connect(f->btnAddToFavorites, &QPushButton::clicked, f, [f] {
+                WriteDebugTrace(QStringLiteral("Recent files - Add to favorites done | Favorites=%1").arg(f->Favorites().size()));
+            });
+        }
         TraceListRows(FRecentFilesForm->RecentList, QStringLiteral("Recent files rows"));
     }
     return FRecentFilesForm;

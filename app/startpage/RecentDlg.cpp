@@ -627,6 +627,16 @@ void TRecentFilesForm::paintEvent(QPaintEvent*) {
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+// Escape the filter box and the list have not taken (a button or the check box holds the focus, as after a
+// click on Add to favorites) closes the window too, as it would a menu.
+void TRecentFilesForm::keyPressEvent(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+        CloseWindow();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
 void TRecentFilesForm::ActivationEvent(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (!isVisible() || FKeyDown) return;

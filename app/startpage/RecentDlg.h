@@ -93,6 +93,7 @@ public:
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
 
 private:
     friend class TRecentListDelegate;

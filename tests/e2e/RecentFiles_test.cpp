@@ -1,6 +1,7 @@
 // The recent-files window in the real program under Xvfb on a fresh data folder: four files opened and closed,
 // the Open button's arrow shows them under the button, two typed letters narrow the list, a click on an entry
-// opens it and closes the window, and a click elsewhere in the program hides it.
+// opens it and closes the window, and a click elsewhere in the program hides it; the Favourites button adds the
+// active document to the favourites file once.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -8,7 +9,11 @@
 
 #include <QProcess>
 #include <QSet>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -215,6 +220,86 @@ TEST(DocumentListXvfb, ListsTheTabsAClickActivatesCloseClosesTheSelectedRows) {
     // Only that one is left: closing it leaves no document.
     Keys(x.Display, window, {"ctrl+w"});
     EXPECT_TRUE(WaitFor([&] { return !caption().contains(".txt"); }, 5000)) << caption().toStdString();
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
+
+}  // namespace recent_e2e
+
+namespace recent_e2e {
+
+// The favourites file as the window writes it: UTF-16 LE with its mark, one path a line.
+QByteArray FavouritesBytes(const QStringList& Paths) {
+    QByteArray out("\xFF\xFE", 2);
+    for (const QString& p : Paths) {
+        const QString line = p + QStringLiteral("\r\n");
+        out.append(reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
+    }
+    return out;
+}
+
+// The Favourites button with a document active: Add to favorites writes its path to Data/FavoriteFiles.txt and
+// lists it; a second add finds it there and leaves the file untouched.
+TEST(RecentFilesXvfb, FavouritesButtonAddsTheActiveDocumentOnce) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    const QString file = copy.Root() + "/favourite.txt";
+    PutTestFile(file, "a favourite\n");
+    const QString favourites = copy.DataFolder + "/Data/FavoriteFiles.txt";
+    TXvfb x;
+    if (!x.Start()) GTEST_SKIP() << "no Xvfb";
+    TChild q;
+    copy.Start(q, {file}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!") && trace().contains("Loaded: " + file); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).endsWith("favourite.txt"); }, 5000));
+    EXPECT_FALSE(QFileInfo::exists(favourites));
+
+    // The window from the Favourites button, Add to favorites in it; succeeds once the add has finished.
+    qulonglong recent = 0;
+    const auto addFromButton = [&](const char* Picture) {
+        const qsizetype mark = trace().size();
+        const QRect fav = MainToolbarButton(copy.TraceFile(), QStringLiteral("tbFavoriteFiles"));
+        if (!fav.isValid()) return ::testing::AssertionFailure() << "the Favourites button is not traced";
+        ClickAt(x.Display, ClientTopLeft(x.Display, window) + fav.center());
+        if (!WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000))
+            return ::testing::AssertionFailure() << "the Favourites button showed no window\n" << trace().mid(mark).toStdString();
+        const QRect add = TracedPlace(copy.TraceFile(), QStringLiteral("Recent files"), QStringLiteral("btnAddToFavorites"));
+        if (!add.isValid()) return ::testing::AssertionFailure() << "the Add to favorites button is not traced";
+        Shot(x.Display, QLatin1String(Picture));
+        ClickAt(x.Display, ClientTopLeft(x.Display, recent) + add.center());
+        if (!WaitFor([&] { return trace().mid(mark).contains("Recent files - Add to favorites done"); }, 5000))
+            return ::testing::AssertionFailure() << "Add to favorites was not clicked\n" << trace().mid(mark).toStdString();
+        return ::testing::AssertionSuccess();
+    };
+    const auto closeWindow = [&] {
+        Keys(x.Display, recent, {"Escape"});
+        return WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000);
+    };
+
+    ASSERT_TRUE(addFromButton("favourites-empty.png"));
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("Recent files rows: " + file); }, 5000)) << "the window lists the new favourite";
+    Shot(x.Display, "favourites-added.png");
+    const QByteArray written = ReadAll(favourites);
+    EXPECT_EQ(written, FavouritesBytes({file}));
+    // The time to the nanosecond and the inode: a rewrite through a temporary file changes both.
+    const auto stamp = [&] {
+        struct stat st {};
+        if (::stat(QFile::encodeName(favourites).constData(), &st) != 0) return std::pair<qint64, qint64>(-1, -1);
+        return std::pair<qint64, qint64>(qint64(st.st_ino), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    };
+    const auto before = stamp();
+    ASSERT_TRUE(closeWindow());
+
+    // The same document added again: the file is neither rewritten nor changed.
+    ASSERT_TRUE(addFromButton("favourites-again.png"));
+    EXPECT_EQ(stamp(), before) << "the favourites file was written again";
+    EXPECT_EQ(ReadAll(favourites), written);
+    EXPECT_TRUE(closeWindow());
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
 }

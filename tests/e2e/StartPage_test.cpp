@@ -63,7 +63,17 @@ TEST(StartPageXvfb, FilterEnterOpensNewTreeMakesADocumentRecentlyClosedIsKept) {
     // "Recently closed" is written with the settings.
     Keys(x.Display, window, {"alt+F8"});
     ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000));
-    click(826, 132, "1");
+    // The check box where the page has laid it out, clicked again when a loaded machine missed the click.
+    const auto clicked = [&] { return ReadAll(copy.TraceFile()).contains("Start page - Recently closed: "); };
+    for (int attempt = 0; attempt < 3 && !clicked(); ++attempt) {
+        const QRect box = TracedPlace(copy.TraceFile(), QStringLiteral("Start page"), QStringLiteral("cbRecentlyClosed"));
+        ASSERT_TRUE(box.isValid()) << "the Recently closed box is not traced";
+        click(box.center().x(), box.center().y(), "1");
+        WaitFor(clicked, 5000);
+    }
+    ASSERT_TRUE(clicked()) << "the Recently closed box took no click";
+    EXPECT_EQ(ReadAll(copy.TraceFile()).count("Start page - Recently closed: "), 1);
+    EXPECT_TRUE(ReadAll(copy.TraceFile()).contains("Start page - Recently closed: 1"));
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
         QProcess::execute("import", {"-display", x.Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/home-closed.png"});
     Keys(x.Display, window, {"ctrl+q"});

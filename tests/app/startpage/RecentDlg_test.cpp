@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,6 +164,14 @@ TEST(RecentDlg, ClickRulesMarksAndKeys) {
     EXPECT_TRUE(w.Form->isVisible());
     QTest::keyClick(w.Form->txtFileSearch, Qt::Key_Escape);
     EXPECT_FALSE(w.Form->isVisible());
+    // With a button or the check box holding the focus (as after a click on it) Escape closes the window as well.
+    for (QWidget* focus : std::initializer_list<QWidget*>{w.Form->btnClear, w.Form->btnOptions, w.Form->cbRecentlyClosed}) {
+        w.Show(TRecentFilesForm::TMode::Recent);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(w.Form->isVisible()) << focus->objectName().toStdString();
+    }
+    EXPECT_TRUE(w.Take().isEmpty());
 }
 
 TEST(RecentDlg, OpenInNameOrderAndDeleteFromTheShownList) {
