@@ -24,6 +24,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const char* const kFMColumnNames[4] = {"System.ItemNameDisplay", "System.Size", "System.ItemTypeText", "System.DateModified"};
 
 namespace {
@@ -150,7 +152,9 @@ TFMLocalPane::TFMLocalPane(bool Left, QWidget* Parent) : QWidget(Parent), FLeft(
     DetailView->setColumnWidth(0, 160);
     DetailView->setColumnWidth(1, 70);
     DetailView->setColumnWidth(2, 90);
-    DetailView->setColumnWidth(3, 120);
+    // The date as the rows write it, in the list's font, with room for the cell's margins.
+    const QString sampleDate = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    DetailView->setColumnWidth(3, std::max(120, DetailView->fontMetrics().horizontalAdvance(sampleDate) + 24));
     IconView = new QListView(FStack);
     IconView->setObjectName(Left ? QStringLiteral("ShellListLeftIcons") : QStringLiteral("ShellListRightIcons"));
     IconView->setModel(Model);
