@@ -9,13 +9,19 @@ TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell 
 # Suites run only in the AddressSanitizer tree: the editor control (destruction while its analysis thread runs) and
 # the search on the real main window (its threaded runs are test_app_search_threads, on a host of its own, so that
 # the ThreadSanitizer tree, which instruments every object, need not compile the main window), and the archive
-# binding (zip and 7z packing and unpacking).
-ASAN_ONLY=(test_memo_control test_app_search test_app_scripting_engine test_app_sites)
+# binding (zip and 7z packing and unpacking), the scripts: their engine and libraries, and their runs on the real
+# main window (only the script fixtures of the shell's suite, SUITE_FILTER).
+ASAN_ONLY=(test_memo_control test_app_search test_app_scripting_engine test_app_sites test_app_scripting
+  test_app_shell)
+# A suite that runs only part of itself here: its gtest filter.
+declare -A SUITE_FILTER=(
+  [test_app_shell]="TScriptsFixture.*:TScriptActionsFixture.*:TDocumentFixture.*:TMainAppFixture.*:TScriptMenuFixture.*"
+)
 # The AddressSanitizer tree instruments the libraries the suites are about; the other libraries and the suites
 # themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
 # instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
 # hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
-ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites"}
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting;qv_app_shell"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
@@ -59,7 +65,7 @@ run_tree() {
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
     # Qt D-Bus and libdbus run the desktop-portal test on a thread of their own under locks ThreadSanitizer cannot
     # see (uninstrumented libraries); that test has no thread of ours and runs in the AddressSanitizer tree.
-    local filter=${GTEST_FILTER:-*}
+    local filter=${GTEST_FILTER:-${SUITE_FILTER[$t]:-*}}
     [[ $kind == thread ]] && filter="$filter:-ScreenColorPortal*"
     local shards=1
     [[ $t == test_memo_control ]] && shards=$JOBS

@@ -195,46 +195,23 @@ void TQvActiveSyntax::SetScriptStylePointerOld(TSide side, const TStyle& aStyle)
 void TQvActiveSyntax::FreeSyntaxStyles()
 {
     std::lock_guard g(FStyleLock);
-    std::set<TQvCustomMemoStyles*> freed;
-    auto release = [&](TQvCustomMemoStyles*& p) {
-        if (p && freed.insert(p).second) {
-            try { delete p; } catch (...) {}
-        }
-        p = nullptr;
-    };
-    TQvCustomMemoStyles* main = FUI.Styles;
-    if (main) {
-        if (FHtmlStyle == main) FHtmlStyle = nullptr;
-        else if (FHtmlStyleASP == main) {
-            FHtmlStyleASP = nullptr;
-            if (FHtmlStyleJS == main) FHtmlStyleJS = nullptr;
-            if (FHtmlStyleVB == main) FHtmlStyleVB = nullptr;
-        } else if (FHtmlStylePHP == main) FHtmlStylePHP = nullptr;
-        else if (FHtmlStyleCSS == main) FHtmlStyleCSS = nullptr;
-        else if (FHtmlStyleCF == main) FHtmlStyleCF = nullptr;
-        if (FHtmlStyleJS == main) FHtmlStyleJS = nullptr;
-        if (FHtmlStyleVB == main) FHtmlStyleVB = nullptr;
-        if (FHtmlStyleSVG == main) FHtmlStyleSVG = nullptr;
-        if (!FHtmlStyle) release(main);
-    }
-    // The set above also keeps any definition held by two slots from being freed twice.
-    if (FHtmlStyleHyperscript) freed.insert(FHtmlStyleHyperscript);
-    release(FHtmlStyle);
-    if (FHtmlStyleASP) {
-        if (FHtmlStyleJS == FHtmlStyleASP) FHtmlStyleJS = nullptr;
-        if (FHtmlStyleSVG == FHtmlStyleASP) FHtmlStyleSVG = nullptr;
-        if (FHtmlStyleVB == FHtmlStyleASP) FHtmlStyleVB = nullptr;
-        release(FHtmlStyleASP);
-    }
-    release(FHtmlStylePHP);
-    release(FHtmlStyleJS);
-    release(FHtmlStyleSVG);
-    release(FHtmlStyleVB);
-    release(FHtmlStyleCSS);
-    release(FHtmlStyleCF);
-    if (FHtmlThreadStyle && freed.count(FHtmlThreadStyle)) FHtmlThreadStyle = nullptr;
+    // Every definition the editor holds goes once, whichever pointers name it: the main one, the embedded slots
+    // (one definition may fill two) and what the two scanning sides point at. A side the scanner has switched
+    // into a script section points at a slot, and its parent at the HTML definition, so neither side's pointer
+    // alone tells which is the main definition. The Hyperscript slot is the destructor's.
+    std::set<TQvCustomMemoStyles*> held;
+    for (TQvCustomMemoStyles* p : {FUI.Styles, FUI.OldStyles, FUI.SVGBackup, FThread.Styles, FThread.OldStyles,
+                                   FThread.SVGBackup, FHtmlStyle, FHtmlStyleASP, FHtmlStylePHP, FHtmlStyleJS,
+                                   FHtmlStyleVB, FHtmlStyleCSS, FHtmlStyleCF, FHtmlStyleSVG})
+        if (p && p != FHtmlStyleHyperscript) held.insert(p);
+    FHtmlStyle = FHtmlStyleASP = FHtmlStylePHP = FHtmlStyleJS = FHtmlStyleVB = FHtmlStyleCSS = FHtmlStyleCF =
+        FHtmlStyleSVG = nullptr;
+    if (FHtmlThreadStyle && held.count(FHtmlThreadStyle)) FHtmlThreadStyle = nullptr;
     FUI = TQvSyntaxSide{};
     FThread = TQvSyntaxSide{};
+    for (TQvCustomMemoStyles* p : held) {
+        try { delete p; } catch (...) {}
+    }
     ++FGeneration;
 }
 

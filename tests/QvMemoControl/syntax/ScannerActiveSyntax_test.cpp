@@ -52,6 +52,59 @@ TEST(ScannerActiveSyntax, DefinitionInTwoSlotsIsFreedOnce)
     EXPECT_EQ(freed, 2);
 }
 
+// A multi-language document freed while its scanning sides stand in script sections: each definition goes
+// exactly once, whichever side points at it (the UI side in a PHP block used to leave the PHP definition behind).
+TEST(ScannerActiveSyntax, SwitchedSidesFreeEveryDefinitionOnce)
+{
+    struct TCase {
+        const char* what;
+        bool htmlSlot;         // the HTML definition also fills its slot (the reader does so when IsHtml is set)
+        TScriptType ui, thread;  // where each side stands when the definitions go
+        bool aspIsJs;          // one definition fills the ASP and the JavaScript slot
+    };
+    const TCase cases[] = {
+        {"the UI side in PHP", true, scPHP, scHtml, false},
+        {"the thread side in JavaScript", true, scHtml, scJS, false},
+        {"both sides in different sections", true, scCSS, scPHP, false},
+        {"the UI side in a slot shared by two kinds", true, scJS, scASP, true},
+        {"no HTML slot: the UI side's parent is the only pointer to the HTML definition", false, scPHP, scPHP, false},
+    };
+    for (const TCase& c : cases) {
+        int freed = 0;
+        int made = 0;
+        {
+            TQvActiveSyntax syn;
+            auto make = [&] {
+                ++made;
+                return new CountedStyles(freed);
+            };
+            auto* html = make();
+            html->ScriptType = scHtml;
+            if (c.htmlSlot) syn.SetHtmlStyle(html);
+            auto* js = make();
+            syn.SetHtmlStyleJS(js);
+            syn.SetHtmlStyleASP(c.aspIsJs ? js : make());
+            syn.SetHtmlStylePHP(make());
+            syn.SetHtmlStyleCSS(make());
+            syn.SetSyntaxStyles(html);
+            syn.SetSyntaxStylesThread(html);
+            syn.SetIsHtml(true);
+            syn.SetHtmlMultiSyntax(true);
+            TStyle ui, thread;
+            ui.Properties.ScriptType = thread.Properties.ScriptType = scHtml;
+            if (c.ui != scHtml) EXPECT_EQ(syn.SelectScriptStyles(c.ui, ui, true), syn.Slot(c.ui)) << c.what;
+            if (c.thread != scHtml)
+                EXPECT_EQ(syn.SetHtmlThreadStylePointer(c.thread, thread, true), syn.Slot(c.thread)) << c.what;
+            syn.FreeSyntaxStyles();
+            EXPECT_EQ(freed, made) << c.what;
+            EXPECT_EQ(syn.SyntaxStyles(), nullptr) << c.what;
+            EXPECT_EQ(syn.SyntaxStylesThread(), nullptr) << c.what;
+            EXPECT_EQ(syn.Slot(c.ui == scHtml ? scPHP : c.ui), nullptr) << c.what;
+        }
+        EXPECT_EQ(freed, made) << c.what << ": after the destructor";
+    }
+}
+
 TEST(ScannerActiveSyntax, ThreadSwitchLeavesTheOtherSideAlone)
 {
     TQvActiveSyntax syn;
