@@ -113,12 +113,19 @@ TEST_F(TShellFixture, StopEndsTheShellAndItsChildrenAndJoins) {
     EXPECT_TRUE(Thread->isFinished());
     EXPECT_LT(t.elapsed(), 3000);
     EXPECT_EQ(Thread->ShellPid(), 0);
-    // Gone, or a zombie waiting for init.
-    for (qint64 pid : {shell, background}) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) continue;
+    // Gone, or a zombie waiting for init. The background job is not this process's child, so nothing waits for
+    // its end: the kill reaches it when it next runs, which on a loaded machine may be a moment later.
+    const auto ended = [](qint64 Pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
         const QByteArray s = stat.readAll();
-        EXPECT_EQ(s.mid(s.lastIndexOf(')') + 2, 1), "Z") << pid;
+        return s.mid(s.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    for (qint64 pid : {shell, background}) {
+        QElapsedTimer wait;
+        wait.start();
+        while (!ended(pid) && wait.elapsed() < 2000) QThread::msleep(10);
+        EXPECT_TRUE(ended(pid)) << pid;
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(Ended);
