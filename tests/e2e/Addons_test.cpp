@@ -102,9 +102,12 @@ TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
     Xdotool(x.Display, {"key", "Return"}, 3000);
     const QString lang = copy.DataFolder + "/Language";
     EXPECT_TRUE(WaitFor([&] { return ReadAll(lang + "/fra.ini") == fra && ReadAll(lang + "/deu.ini") == deu; }, 20000));
-    TMemIniFileW recorded(lang + "/_list.ver", 1200);
-    EXPECT_EQ(recorded.ReadString("fra", "Author", ""), "Equipe");
-    EXPECT_EQ(recorded.ReadString("deu", "Version", ""), "9");
+    // The record of what is installed is written after the files.
+    const auto recorded = [&](const char* Section, const char* Key) {
+        return TMemIniFileW(lang + "/_list.ver", 1200).ReadString(Section, Key, "");
+    };
+    EXPECT_TRUE(WaitFor([&] { return recorded("fra", "Author") == "Equipe"; }, 10000)) << recorded("fra", "Author").toStdString();
+    EXPECT_EQ(recorded("deu", "Version"), "9");
     // fra is the third row (deu, eng, fra): its box switches the language, written to the settings at once.
     ClickIn(x.Display, dialog, 229, 98);
     EXPECT_TRUE(WaitFor([&] { return QString::fromUtf16(reinterpret_cast<const char16_t*>(ReadAll(copy.DataFolder + "/Quillon.ini").constData() + 2),
