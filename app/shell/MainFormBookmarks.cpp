@@ -67,53 +67,34 @@ QIcon DrawnImage(int Index, int Size) {
 
 // The bookmarks panel's rows and buttons with their places in the window, written a moment after each change (for
 // the trace reader).
-class TBookmarksPanelTrace : public QObject {
+class TBookmarksPanelTrace : public TSettledTrace {
 public:
-    explicit TBookmarksPanelTrace(TBookmarksForm* Form) : QObject(Form), FForm(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(200);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+    explicit TBookmarksPanelTrace(TBookmarksForm* Form) : TSettledTrace(Form, 200), FForm(Form) {
         QAbstractItemModel* model = Form->ListView->model();
         for (auto sig : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(model, sig, this, [this] { Later(); });
         connect(model, &QAbstractItemModel::modelReset, this, [this] { Later(); });
         connect(Form->ListView, &QTreeWidget::itemSelectionChanged, this, [this] { Later(); });
-        Form->ListView->viewport()->installEventFilter(this);
-    }
-    void Later() {
-        if (TraceMode > 0) FTimer.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
-        return false;
+        Watch(Form->ListView->viewport());
     }
 
 private:
-    void Write() {
+    void Write() override {
         if (TraceMode <= 0 || !FForm->isVisible()) return;
-        QWidget* win = FForm->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         for (QAction* a : FForm->ElToolbar5->actions())
             if (QWidget* b = FForm->ElToolbar5->widgetForAction(a); b && !a->objectName().isEmpty())
                 WriteDebugTrace(QStringLiteral("BookmarksPanel button ") + a->objectName() + QStringLiteral(" | Enabled=") +
-                                QString::number(int(a->isEnabled())) + place(b, b->rect()));
+                                QString::number(int(a->isEnabled())) + TraceRect(b, b->rect()));
         QStringList rows;
         QTreeWidget* v = FForm->ListView;
         for (int i = 0; i < v->topLevelItemCount(); ++i) {
             QTreeWidgetItem* it = v->topLevelItem(i);
             rows << it->text(0) + u'|' + it->text(1) + u'|' + it->text(2) + (it->isSelected() ? QStringLiteral("|*") : QString());
-            WriteDebugTrace(QStringLiteral("BookmarksPanel row ") + it->text(2) + place(v->viewport(), v->visualItemRect(it)));
+            WriteDebugTrace(QStringLiteral("BookmarksPanel row ") + it->text(2) + TraceRect(v->viewport(), v->visualItemRect(it)));
         }
         WriteDebugTrace(QStringLiteral("BookmarksPanel rows: ") + rows.join(QStringLiteral("; ")));
     }
     TBookmarksForm* FForm;
-    QTimer FTimer;
 };
 
 }  // namespace MainFormBookmarks

@@ -85,36 +85,31 @@ private:
                  tagPaths.join(u';');
         if (state == FLast) return;
         FLast = state;
-        QWidget* win = FForm->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         auto visible = [&](QListView* V, int Count, const char* Kind, const std::function<QString(int)>& Text) {
             for (int i = 0; i < Count && i < 300; ++i) {
                 const QRect r = V->visualRect(V->model()->index(i, 0));
                 if (r.isValid() && V->viewport()->rect().intersects(r))
-                    WriteDebugTrace(QStringLiteral("CodeExplorer ") + QLatin1String(Kind) + u' ' + Text(i) + place(V->viewport(), r));
+                    WriteDebugTrace(QStringLiteral("CodeExplorer ") + QLatin1String(Kind) + u' ' + Text(i) + TraceRect(V->viewport(), r));
             }
         };
         visible(FForm->ListBox1, FForm->ClassModel->Count(), "class", [this](int i) { return FForm->ClassModel->Text(i); });
         visible(FForm->ListBox2, FForm->EntryModel->Count(), "entry", [this](int i) { return FForm->EntryModel->index(i).data().toString(); });
         if (QTabBar* bar = FForm->ElPageControl1->tabBar())
             for (int i = 0; i < bar->count(); ++i)
-                WriteDebugTrace(QStringLiteral("CodeExplorer page %1").arg(i) + place(bar, bar->tabRect(i)));
+                WriteDebugTrace(QStringLiteral("CodeExplorer page %1").arg(i) + TraceRect(bar, bar->tabRect(i)));
         if (FForm->ElPageControl1->currentIndex() == 1)
             for (const auto& [path, item] : shownTags) {
                 const QRect r = FForm->ElTree1->visualItemRect(item);
                 if (r.isValid() && FForm->ElTree1->viewport()->rect().intersects(r))
-                    WriteDebugTrace(QStringLiteral("CodeExplorer tag ") + path + place(FForm->ElTree1->viewport(), r));
+                    WriteDebugTrace(QStringLiteral("CodeExplorer tag ") + path + TraceRect(FForm->ElTree1->viewport(), r));
             }
-        WriteDebugTrace(QStringLiteral("CodeExplorer find") + place(FForm->txtFindMethod, FForm->txtFindMethod->rect()));
+        WriteDebugTrace(QStringLiteral("CodeExplorer find") + TraceRect(FForm->txtFindMethod, FForm->txtFindMethod->rect()));
         for (QToolButton* b : {FForm->tbOptions, FForm->tbTODO, FForm->tbBookmarks})
-            if (b) WriteDebugTrace(QStringLiteral("CodeExplorer button ") + b->objectName() + place(b, b->rect()));
+            if (b) WriteDebugTrace(QStringLiteral("CodeExplorer button ") + b->objectName() + TraceRect(b, b->rect()));
         if (FForm->ListBox3->isVisible())
             for (int i = 0; i < FForm->ListBox3->count(); ++i)
                 WriteDebugTrace(QStringLiteral("CodeExplorer filter %1 ").arg(i) + FForm->ListBox3->item(i)->text() +
-                                place(FForm->ListBox3->viewport(), FForm->ListBox3->visualItemRect(FForm->ListBox3->item(i))));
+                                TraceRect(FForm->ListBox3->viewport(), FForm->ListBox3->visualItemRect(FForm->ListBox3->item(i))));
         WriteDebugTrace(state);
     }
     TQvCodeExplorerForm* FForm;

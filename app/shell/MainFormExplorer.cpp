@@ -32,38 +32,20 @@ const char* const kExplorerDocks[2] = {"SidePanelExplorer1", "SidePanelExplorer2
 
 // With tracing on, the panel's folder, view, hidden columns, buttons and visible rows (bold: open in a tab), so
 // that a test driving the real program finds what to click.
-class TExplorerPanelTrace : public QObject {
+class TExplorerPanelTrace : public TSettledTrace {
 public:
-    explicit TExplorerPanelTrace(TQvExplorerForm* Form) : QObject(Form), FForm(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(200);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+    explicit TExplorerPanelTrace(TQvExplorerForm* Form) : TSettledTrace(Form, 200, true), FForm(Form) {
         connect(Form, &TQvExplorerForm::ListPopulated, this, [this] { Later(); });
         for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(Form->ListView1), static_cast<QAbstractItemView*>(Form->ReportView1)}) {
-            v->viewport()->installEventFilter(this);
+            Watch(v->viewport());
             connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Later(); });
         }
-        Form->installEventFilter(this);
-    }
-    void Later() {
-        if (TraceMode > 0) FTimer.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint) Later();
-        return false;
+        Watch(Form);
     }
 
 private:
-    void Write() {
+    void Write() override {
         if (TraceMode <= 0 || !FForm->isVisible()) return;
-        QWidget* win = FForm->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         const QString head = QStringLiteral("ExplorerPanel ") + FForm->objectName();
         QStringList hidden;
         for (int c = 0; c < FForm->ReportView1->header()->count(); ++c)
@@ -73,9 +55,9 @@ private:
         WriteDebugTrace(state);
         for (QAction* a : FForm->TntToolBar1->actions())
             if (QWidget* b = FForm->TntToolBar1->widgetForAction(a); b && !a->objectName().isEmpty())
-                WriteDebugTrace(head + QStringLiteral(" button ") + a->objectName() + place(b, b->rect()));
+                WriteDebugTrace(head + QStringLiteral(" button ") + a->objectName() + TraceRect(b, b->rect()));
         if (FForm->ViewStyle() == 4)
-            WriteDebugTrace(head + QStringLiteral(" header") + place(FForm->ReportView1->header(), FForm->ReportView1->header()->rect()));
+            WriteDebugTrace(head + QStringLiteral(" header") + TraceRect(FForm->ReportView1->header(), FForm->ReportView1->header()->rect()));
         QAbstractItemView* v = FForm->FileList();
         const TExplorerListModel* m = FForm->Model();
         int rows = 0;
@@ -86,11 +68,10 @@ private:
             const bool bold = FForm->HighlightOpen() && m->IsOpen && !m->Entry(i)->Dir && m->IsOpen(m->PathOf(i));
             ++rows;
             WriteDebugTrace(head + QStringLiteral(" row ") + m->Entry(i)->Name + QStringLiteral(" | Bold=") +
-                            QString::number(int(bold)) + place(v->viewport(), r));
+                            QString::number(int(bold)) + TraceRect(v->viewport(), r));
         }
     }
     TQvExplorerForm* FForm;
-    QTimer FTimer;
 };
 
 }  // namespace

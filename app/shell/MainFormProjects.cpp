@@ -28,27 +28,24 @@
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
-#include <QListWidget>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QLineEdit>
 #include <QAbstractButton>
-#include <map>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QTextDocumentFragment>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QTextDocumentFragment>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -107,16 +104,11 @@ private:
 // that click them.
 void TraceProjectPanel(TProjectForm* Form) {
     if (TraceMode <= 0 || !Form || !Form->isVisible()) return;
-    QWidget* win = Form->window();
-    auto place = [win](QWidget* W, const QRect& R) {
-        const QPoint at = W->mapTo(win, R.topLeft());
-        return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-    };
-    WriteDebugTrace(QStringLiteral("ProjectFind") + place(Form->txtFind, Form->txtFind->rect()));
+    WriteDebugTrace(QStringLiteral("ProjectFind") + TraceRect(Form->txtFind, Form->txtFind->rect()));
     for (QTreeWidgetItemIterator it(Form->ProjectTree); *it; ++it) {
         const QRect r = Form->ProjectTree->visualItemRect(*it);
         if (r.isValid())
-            WriteDebugTrace(QStringLiteral("ProjectTree - ") + (*it)->text(0) + place(Form->ProjectTree->viewport(), r));
+            WriteDebugTrace(QStringLiteral("ProjectTree - ") + (*it)->text(0) + TraceRect(Form->ProjectTree->viewport(), r));
     }
     if (Form->ListFind->isVisible() && Form->ListFind->count() > 0) {
         QStringList rows;
@@ -127,74 +119,40 @@ void TraceProjectPanel(TProjectForm* Form) {
 
 // With tracing on: where the to-do panel's buttons, search box and shown rows sit in the window, and how many
 // rows it shows, for the tests that click them.
-class TProjectTodoTrace : public QObject {
+class TProjectTodoTrace : public TSettledTrace {
 public:
-    explicit TProjectTodoTrace(TProjectTodoForm* Form) : QObject(Form), FForm(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(200);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
-        Form->installEventFilter(this);
-        Form->ListView1->viewport()->installEventFilter(this);
-    }
-    void Later() {
-        if (TraceMode > 0) FTimer.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
-        return false;
+    explicit TProjectTodoTrace(TProjectTodoForm* Form) : TSettledTrace(Form, 200), FForm(Form) {
+        Watch(Form);
+        Watch(Form->ListView1->viewport());
     }
 
 private:
-    void Write() {
+    void Write() override {
         if (TraceMode <= 0 || !FForm->isVisible()) return;
-        QWidget* win = FForm->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         QTreeWidget* list = FForm->ListView1;
         WriteDebugTrace(QStringLiteral("ProjectTodo | Rows=%1 | Scan=%2 | Search=%3")
                             .arg(list->topLevelItemCount()).arg(FForm->ScansStarted()).arg(FForm->SearchBox->text()));
         for (QAction* a : {FForm->tbRescanAll, FForm->tbOptions})
-            if (QWidget* b = FForm->RzToolbar1->widgetForAction(a)) WriteDebugTrace(QStringLiteral("ProjectTodo - ") + a->objectName() + place(b, b->rect()));
-        WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox") + place(FForm->SearchBox, FForm->SearchBox->rect()));
+            if (QWidget* b = FForm->RzToolbar1->widgetForAction(a)) WriteDebugTrace(QStringLiteral("ProjectTodo - ") + a->objectName() + TraceRect(b, b->rect()));
+        WriteDebugTrace(QStringLiteral("ProjectTodo - SearchBox") + TraceRect(FForm->SearchBox, FForm->SearchBox->rect()));
         for (int i = 0; i < list->topLevelItemCount() && i < 200; ++i) {
             QTreeWidgetItem* row = list->topLevelItem(i);
             const QRect r = list->visualItemRect(row);
             if (!r.isValid() || !list->viewport()->rect().intersects(r)) continue;
             WriteDebugTrace(QStringLiteral("ProjectTodo row %1 - %2 | %3 | %4 | %5").arg(i).arg(row->text(0), row->text(1), row->text(2), row->text(3)) +
-                            place(list->viewport(), r));
+                            TraceRect(list->viewport(), r));
         }
     }
     TProjectTodoForm* FForm;
-    QTimer FTimer;
 };
 
-class TProjectPanelTrace : public QObject {
+class TProjectPanelTrace : public TSettledTrace {
 public:
-    explicit TProjectPanelTrace(TProjectForm* Form) : QObject(Form), FForm(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(300);
-        connect(&FTimer, &QTimer::timeout, this, [this] { TraceProjectPanel(FForm); });
-        Form->ProjectTree->viewport()->installEventFilter(this);
-    }
-    void Later() {
-        if (TraceMode > 0) FTimer.start();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
-        return false;
-    }
+    explicit TProjectPanelTrace(TProjectForm* Form) : TSettledTrace(Form, 300), FForm(Form) { Watch(Form->ProjectTree->viewport()); }
 
 private:
+    void Write() override { TraceProjectPanel(FForm); }
     TProjectForm* FForm;
-    QTimer FTimer;
 };
 
 // The program's side of the project operations.
@@ -408,13 +366,9 @@ public:
         QTimer::singleShot(300, list, [list] {
             if (!list) return;
             WriteDebugTrace(QStringLiteral("MessageList | Rows=%1").arg(list->count()));
-            QWidget* win = list->window();
-            for (int i = 0; i < list->count() && i < 50; ++i) {
-                const QRect r = list->ItemRect(i);
-                const QPoint at = list->viewport()->mapTo(win, r.topLeft());
-                WriteDebugTrace(QStringLiteral("MessageList row %1 - %2 | Rect=%3,%4,%5,%6")
-                                    .arg(i).arg(list->ItemText(i)).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
-            }
+            for (int i = 0; i < list->count() && i < 50; ++i)
+                WriteDebugTrace(QStringLiteral("MessageList row %1 - %2").arg(i).arg(list->ItemText(i)) +
+                                TraceRect(list->viewport(), list->ItemRect(i)));
         });
     }
     void SetProjectProfile(int Profile) override {

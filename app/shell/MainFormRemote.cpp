@@ -161,43 +161,28 @@ private:
 
 // With tracing on: where the remote files panel's buttons, path box and rows sit in the window, for the tests
 // that click them; written once the panel has settled after a change.
-class TFTPPanelTrace : public QObject {
+class TFTPPanelTrace : public TSettledTrace {
 public:
-    explicit TFTPPanelTrace(TFTPForm* Form) : QObject(Form), FForm(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(300);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
-        for (QWidget* w : {static_cast<QWidget*>(Form), Form->FTPListView->viewport()}) w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint))
-            FTimer.start();
-        return false;
+    explicit TFTPPanelTrace(TFTPForm* Form) : TSettledTrace(Form, 300, true), FForm(Form) {
+        Watch(Form);
+        Watch(Form->FTPListView->viewport());
     }
 
 private:
-    void Write() {
+    void Write() override {
         if (TraceMode <= 0 || !FForm->isVisible()) return;
-        QWidget* win = FForm->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         QStringList lines;
         for (QToolButton* b : FForm->TntToolBar1->findChildren<QToolButton*>())
             if (b->isVisible() && (b->defaultAction() || !b->objectName().isEmpty()))
                 lines << QStringLiteral("FTPPanel button ") + (b->defaultAction() ? b->defaultAction()->objectName() : b->objectName()) +
-                             place(b, b->rect());
-        lines << QStringLiteral("FTPPanel path ") + FForm->FTPEdit->text() + place(FForm->FTPEdit, FForm->FTPEdit->rect());
-        lines << QStringLiteral("FTPPanel list") + place(FForm->FTPListView->viewport(), FForm->FTPListView->viewport()->rect());
+                             TraceRect(b, b->rect());
+        lines << QStringLiteral("FTPPanel path ") + FForm->FTPEdit->text() + TraceRect(FForm->FTPEdit, FForm->FTPEdit->rect());
+        lines << QStringLiteral("FTPPanel list") + TraceRect(FForm->FTPListView->viewport(), FForm->FTPListView->viewport()->rect());
         for (int i = 0; i < FForm->FTPListView->topLevelItemCount(); ++i) {
             QTreeWidgetItem* it = FForm->FTPListView->topLevelItem(i);
             const QRect r = FForm->FTPListView->visualItemRect(it);
             if (r.isValid()) lines << QStringLiteral("FTPPanel row ") + it->text(0) + QStringLiteral(" | Size=") + it->text(1) +
-                                          place(FForm->FTPListView->viewport(), r);
+                                          TraceRect(FForm->FTPListView->viewport(), r);
         }
         const QString text = lines.join(u'\n');
         if (text == FLast) return;
@@ -205,7 +190,6 @@ private:
         for (const QString& l : lines) WriteDebugTrace(l);
     }
     TFTPForm* FForm;
-    QTimer FTimer;
     QString FLast;
 };
 

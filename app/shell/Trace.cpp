@@ -227,11 +227,7 @@ protected:
         const QEvent::Type t = Event->type();
         if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) {
             auto* w = static_cast<QWidget*>(Watched);
-            if (w->isVisible()) {
-                const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
-                WriteDebugTrace(QStringLiteral("%1 %2 | Rect=%3,%4,%5,%6")
-                                    .arg(FPrefix, w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
-            }
+            if (w->isVisible()) WriteDebugTrace(FPrefix + u' ' + w->objectName() + TraceRect(w, w->rect()));
         }
         return false;
     }
@@ -245,4 +241,23 @@ private:
 void TracePlace(QWidget* W, const QString& Prefix) {
     if (TraceMode <= 0 || !W) return;
     W->installEventFilter(new TPlaceTrace(W, Prefix));
+}
+
+QString TraceRect(const QWidget* W, const QRect& R) {
+    const QPoint at = W->mapTo(W->window(), R.topLeft());
+    return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+}
+
+TSettledTrace::TSettledTrace(QObject* Parent, int DelayMs, bool Paint) : QObject(Parent), FPaint(Paint) {
+    FTimer.setSingleShot(true);
+    FTimer.setInterval(DelayMs);
+    connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+}
+
+void TSettledTrace::Watch(QWidget* W) { W->installEventFilter(this); }
+
+bool TSettledTrace::eventFilter(QObject*, QEvent* Event) {
+    const QEvent::Type t = Event->type();
+    if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || (FPaint && t == QEvent::Paint)) Later();
+    return false;
 }

@@ -2,8 +2,10 @@
 // the start-up trace configuration.
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class QMenu;
 class QTreeWidget;
@@ -52,3 +54,25 @@ void TraceTreeRows(QTreeWidget* Tree, const QString& Name = QString(), bool Path
 // With tracing on: W's place in its window as "<Prefix> <objectName> | Rect=x,y,w,h" whenever it is shown, moved or
 // resized (window coordinates; the end-to-end tests click toolbar buttons there).
 void TracePlace(QWidget* W, const QString& Prefix);
+
+// " | Rect=x,y,w,h": R (in W's coordinates) in the coordinates of W's window, as the panels' traces write places.
+QString TraceRect(const QWidget* W, const QRect& R);
+
+// A panel's trace, written once the panel has settled: Write runs DelayMs after the last Later() or the last
+// show, move or resize (with Paint also paint) of a watched widget. Nothing runs with tracing off.
+class TSettledTrace : public QObject {
+public:
+    TSettledTrace(QObject* Parent, int DelayMs, bool Paint = false);
+    void Watch(QWidget* W);
+    void Later() {
+        if (TraceMode > 0) FTimer.start();
+    }
+
+protected:
+    virtual void Write() = 0;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QTimer FTimer;
+    bool FPaint;
+};
