@@ -66,7 +66,7 @@ QString RunCaptureOutput(const QString& Program, const QStringList& Arguments, c
         QByteArray chunk = p.readAll();
         if (chunk.contains('\0')) chunk.removeIf([](char c) { return c == '\0'; });
         if (chunk.isEmpty()) return;
-        last = (last + chunk).right(3);
+        last = chunk.size() >= 3 ? chunk.right(3) : (last + chunk).right(3);
         if (!Utf8) {
             out += chunk;
             return;

@@ -38,12 +38,14 @@ QString TMessageListModel::Text(int Row) const {
 void TMessageListModel::SetText(int Row, const QString& Text) {
     if (Row < 0 || Row >= int(FRows.size())) return;
     TRange& r = FRows[size_t(Row)];
+    const qsizetype before = r.Length;
     // The last row, the one a running tool grows, is rewritten in place; any other takes new room at the end.
     if (r.Start + r.Length == FText.size()) FText.truncate(r.Start);
     r.Start = FText.size();
     r.Length = Text.size();
     FText += Text;
-    if (Row == FLongest) FindLongest();
+    // Only a longest row that got shorter sends the search through all rows; a growing one stays the longest.
+    if (Row == FLongest && Text.size() < before) FindLongest();
     else NoteLength(Row);
     const QModelIndex at = index(Row);
     Q_EMIT dataChanged(at, at);
@@ -71,7 +73,8 @@ void TMessageListModel::AppendText(const QString& Text) {
     // An empty list shares the text itself: no copy of a build's whole output.
     if (FText.isEmpty()) FText = Text;
     else FText += Text;
-    FRows.reserve(FRows.size() + size_t(added));
+    // Room for the new rows at once, growing as the vector would, so that many small outputs stay linear.
+    if (FRows.capacity() < FRows.size() + size_t(added)) FRows.reserve(std::max(FRows.size() + size_t(added), 2 * FRows.capacity()));
     // A plain walk: build lines are short, and a search call per line costs more than it saves.
     const auto* text = reinterpret_cast<const char16_t*>(Text.constData());
     const qsizetype size = Text.size();
@@ -90,11 +93,6 @@ void TMessageListModel::AppendText(const QString& Text) {
     }
     if (start < size) add(size - start);
     endInsertRows();
-}
-
-void TMessageListModel::RemoveRow(int Row) {
-    if (Row < 0 || Row >= int(FRows.size())) return;
-    RemoveRows(Row, Row);
 }
 
 void TMessageListModel::RemoveRows(int First, int Last) {

@@ -30,7 +30,6 @@ public:
     void Append(const QStringList& Lines);
     // One row per line of Text: a line ends at LF or CR LF; a final line break opens no row.
     void AppendText(const QString& Text);
-    void RemoveRow(int Row);
     void RemoveRows(int First, int Last);
     void Clear();
     // The row with the most characters (the first of equals); -1 when empty.
