@@ -85,22 +85,6 @@ void Draw(QPainter& P, int Index) {
 
 int Count() { return File + 1; }
 
-TImageList Standard(int Size) {
-    TImageList list;
-    list.Width = list.Height = Size;
-    list.GrayscaleFactor = 250;
-    for (int i = 0; i < Count(); ++i) {
-        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(Size / 16.0, Size / 16.0);
-            Draw(p, i);
-        }
-        list.Images.append(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    return list;
-}
+TImageList Standard(int Size) { return ImageListFile::Drawn(Size, Count(), Draw); }
 
 }  // namespace CompletionImages

@@ -3,6 +3,7 @@
 #include "BoundedFileRead.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -472,6 +473,24 @@ void ReadFile(const QString& Path, TImageList& List) {
     if (!BoundedFileRead::ReadRegularFile(Path, kMaxFileBytes, data))
         throw EImageListError(QStringLiteral("Cannot read \"%1\".").arg(Path));
     Read(data, List);
+}
+
+TImageList Drawn(int Size, int Count, const std::function<void(QPainter& P, int Index)>& Draw) {
+    TImageList list;
+    list.Width = list.Height = Size;
+    list.GrayscaleFactor = 250;
+    for (int i = 0; i < Count; ++i) {
+        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.scale(Size / 16.0, Size / 16.0);
+            Draw(p, i);
+        }
+        list.Images.append(image.convertToFormat(QImage::Format_ARGB32));
+    }
+    return list;
 }
 
 }  // namespace ImageListFile

@@ -9,6 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class QPainter;
+
 #include "Exception.h"
 
 QV_DECLARE_EXCEPTION(EImageListError, Exception)
@@ -48,5 +52,9 @@ void WriteFile(const TImageList& List, const QString& Path);
 void Read(const QByteArray& Data, TImageList& List);
 // Reads the file at Path (at most 64 MB, a regular file) into List; EImageListError on any failure.
 void ReadFile(const QString& Path, TImageList& List);
+
+// Count pictures of Size x Size pixels (grey factor 250), each drawn by Draw, antialiased on a transparent ground,
+// into a 16 x 16 grid scaled to Size.
+TImageList Drawn(int Size, int Count, const std::function<void(QPainter& P, int Index)>& Draw);
 
 }  // namespace ImageListFile

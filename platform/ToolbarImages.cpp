@@ -336,22 +336,11 @@ const char* Shows(int Index) {
 int Count() { return Table().rbegin()->first + 1; }
 
 TImageList Standard(int Size) {
-    TImageList list;
-    list.Width = list.Height = Size;
+    // An index without a drawing stays transparent.
+    TImageList list = ImageListFile::Drawn(Size, Count(), [](QPainter& P, int Index) {
+        if (const auto it = Table().find(Index); it != Table().end()) it->second.second(P);
+    });
     list.Name = ImageListFile::ComponentName(Size, Size);
-    list.GrayscaleFactor = 250;
-    for (int i = 0; i < Count(); ++i) {
-        QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        const auto it = Table().find(i);
-        if (it != Table().end()) {
-            QPainter p(&image);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.scale(Size / 16.0, Size / 16.0);
-            it->second.second(p);
-        }
-        list.Images.append(image.convertToFormat(QImage::Format_ARGB32));
-    }
     return list;
 }
 
