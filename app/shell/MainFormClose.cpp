@@ -251,10 +251,9 @@ void TMainForm::FormClose() {
 }
 
 void TMainForm::FormDestroy() {
+    // QWidget's own teardown closes the window after this destructor has run: the focus change that causes must
+    // not reach a half-gone window, so every focus follower that calls into it has the window as its context.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-    // The same for the window's parts (the symbols panel follows the focus): QWidget's own teardown closes the
-    // window after this destructor has run, and the focus change that causes must not reach a half-gone window.
-    for (QObject* o : findChildren<QObject*>()) disconnect(qApp, &QApplication::focusChanged, o, nullptr);
     // Only a window that went through its close empties the temporary folder: a window that was never closed
     // (a refused first run, a test) leaves the data folder as it is.
     if (ClearTempOnExit && FFormClosed) {

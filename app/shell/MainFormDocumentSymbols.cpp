@@ -113,8 +113,9 @@ void TMainForm::SetupDocumentSymbols()
             panel->AddWorkspaceSymbols(V);
             TraceTreeRows(panel->ElTreeSearch, QString(), true);
         };
-        // The editor that takes the focus brings its file's outline up while following is on.
-        connect(qApp, &QApplication::focusChanged, form, [self, panel](QWidget*, QWidget* Now) {
+        // The editor that takes the focus brings its file's outline up while following is on. The window is the
+        // connection's context, so that its teardown ends it before Qt's closing of the half-destroyed window.
+        connect(qApp, &QApplication::focusChanged, this, [self, panel](QWidget*, QWidget* Now) {
             if (!self || !panel || !Now || self->ProgramClosing() || !SettingsIni) return;
             if (!SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)) return;
             for (QWidget* w = Now; w; w = w->parentWidget())

@@ -43,7 +43,6 @@ public:
 private:
     void Write() {
         if (!FView || !FView->isVisible() || !FView->model()) return;
-        QWidget* win = FView->window();
         QList<QModelIndex> pending{QModelIndex()};
         while (!pending.isEmpty()) {
             const QModelIndex parent = pending.takeFirst();
@@ -51,10 +50,8 @@ private:
                 const QModelIndex i = FView->model()->index(r, 0, parent);
                 const QRect rect = FView->visualRect(i);
                 if (!rect.isValid() || !FView->viewport()->rect().intersects(rect)) continue;
-                const QPoint at = FView->viewport()->mapTo(win, rect.topLeft());
-                WriteDebugTrace(QStringLiteral("DragRows - %1 - %2 | Rect=%3,%4,%5,%6")
-                                    .arg(FPrefix, i.data().toString().left(80))
-                                    .arg(at.x()).arg(at.y()).arg(rect.width()).arg(rect.height()));
+                WriteDebugTrace(QStringLiteral("DragRows - %1 - %2").arg(FPrefix, i.data().toString().left(80)) +
+                                TraceRect(FView->viewport(), rect));
                 pending << i;
             }
         }
