@@ -21,12 +21,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
-#include <QTimer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cmath>
-#include <QTreeWidgetItemIterator>
 
 using namespace ProjectNodeKind;
 
@@ -334,13 +333,8 @@ bool TProjectForm::TreeEvent(QObject* Watched, QEvent* Event) {
                 d->setDropAction(Qt::MoveAction);
                 d->accept();
                 const TProjectNode* at = NodeOf(ProjectTree->itemAt(d->position().toPoint()));
-                QTimer::singleShot(0, this, [this, at] {
-                    // The node may have gone meanwhile: looked up again.
-                    QTreeWidgetItem* item = nullptr;
-                    for (QTreeWidgetItemIterator it(ProjectTree); *it && at; ++it)
-                        if (NodeOf(*it) == at) item = *it;
-                    DocumentTabDropped(item);
-                });
+                // The node may have gone meanwhile: looked up again.
+                QTimer::singleShot(0, this, [this, at] { DocumentTabDropped(at ? ItemOf(at) : nullptr); });
                 return true;
             }
             if (d->source() == ProjectTree) {
