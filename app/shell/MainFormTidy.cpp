@@ -93,7 +93,7 @@ void TMainForm::AddMessageLines(const QStringList& Lines)
 
 QString TMainForm::TidyOptionFile(int Lang) const
 {
-    return GetUserDataFolder() + QStringLiteral("/Data/") + TidyRun::OptionFileName(Lang);
+    return TidyRun::OptionFilePath(GetUserDataFolder(), Lang);
 }
 
 bool TMainForm::TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun::TTidyResult& Result)

@@ -148,7 +148,7 @@ QTableWidget* THtmlTidyOptions::Grid(int Index) const
 
 QString THtmlTidyOptions::OptionFile(int Lang) const
 {
-    return FDataFolder + QStringLiteral("/Data/") + TidyRun::OptionFileName(Lang);
+    return TidyRun::OptionFilePath(FDataFolder, Lang);
 }
 
 QStringList& THtmlTidyOptions::List(int Lang)
