@@ -148,13 +148,7 @@ void TScriptClipboard::ScriptSet(const QString& N, const QVariant& V) {
 // ---- printer
 
 TScriptPrinter::TScriptPrinter() : FCanvas(std::make_unique<TScriptCanvas>()) {
-    FCanvas->Paint = [this](const std::function<void(QPainter&)>& Draw) {
-        if (!FPainter) return false;
-        FPainter->save();
-        Draw(*FPainter);
-        FPainter->restore();
-        return true;
-    };
+    FCanvas->Painter = [this] { return FPainter.get(); };
 }
 
 TScriptPrinter::~TScriptPrinter() { Finish(false); }

@@ -143,7 +143,11 @@ void TScriptCanvas::Prepare(QPainter& P, bool Fill) const {
 }
 
 void TScriptCanvas::Draw(const std::function<void(QPainter&)>& F) {
-    if (!Paint || !Paint(F)) ScriptHostError(QStringLiteral("The canvas can be drawn on only while it paints (OnPaint, or between BeginDoc and EndDoc)"));
+    QPainter* p = Painter ? Painter() : nullptr;
+    if (!p) ScriptHostError(QStringLiteral("The canvas can be drawn on only while it paints (OnPaint, or between BeginDoc and EndDoc)"));
+    p->save();
+    F(*p);
+    p->restore();
 }
 
 QVariant TScriptCanvas::ScriptCall(const QString& N, QVariantList& A) {
@@ -302,14 +306,9 @@ TScriptControl::TScriptControl(const QString& Kind, TScriptControl* Owner)
         auto* p = new TScriptPaintWidget;
         FCanvas = std::make_unique<TScriptCanvas>();
         p->OnPainting = [this](QPainter& P) {
-            FCanvas->Paint = [&P, this](const std::function<void(QPainter&)>& Draw) {
-                P.save();
-                Draw(P);
-                P.restore();
-                return true;
-            };
+            FCanvas->Painter = [&P] { return &P; };
             Raise("ONPAINT");
-            if (IScriptHost::Alive(this) && FCanvas) FCanvas->Paint = nullptr;
+            if (IScriptHost::Alive(this) && FCanvas) FCanvas->Painter = nullptr;
         };
         w = p;
     } else {
