@@ -151,13 +151,6 @@ QString THtmlTidyOptions::OptionFile(int Lang) const
     return TidyRun::OptionFilePath(FDataFolder, Lang);
 }
 
-QStringList& THtmlTidyOptions::List(int Lang)
-{
-    return Lang == 1 ? FXHTMLList : Lang == 2 ? FXMLList : FHTMLList;
-}
-
-bool& THtmlTidyOptions::NewDoc(int Lang) { return Lang == 1 ? FNewDocXHTML : Lang == 2 ? FNewDocXML : FNewDocHTML; }
-
 TidyRun::TOptionGrids THtmlTidyOptions::Grids() const
 {
     TidyRun::TOptionGrids g;
@@ -221,7 +214,7 @@ void THtmlTidyOptions::LoadSettings()
         List(l).clear();
         TidyRun::ReadOptionFile(OptionFile(l), List(l), &FBom[l]);
     }
-    cbNewDoc->setChecked(FNewDocHTML);
+    cbNewDoc->setChecked(NewDoc(0));
 }
 
 void THtmlTidyOptions::ShowLanguageOptions()
