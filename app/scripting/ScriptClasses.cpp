@@ -3,21 +3,12 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <stdexcept>
-
 namespace {
-[[noreturn]] void ClassError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
-
 constexpr int fmCreate = 0xFF00, fmOpenRead = 0, fmOpenWrite = 1, fmOpenReadWrite = 2;
 constexpr qint64 kMaxStream = 256 * 1024 * 1024;
 }  // namespace
 
 // ---- TList
-
-void TScriptList::Check(qint64 Index, qint64 Count) const {
-    if (Index < 0 || Index >= Count)
-        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
-}
 
 int TScriptList::IndexOf(const QVariant& Item) const {
     IScriptHost* h = ScriptHostFromVariant(Item);
@@ -32,20 +23,20 @@ QVariant TScriptList::ScriptCall(const QString& N, QVariantList& A) {
     const qint64 count = Items.size();
     if (N == u"ADD") { Items << A.value(0); return count; }
     if (N == u"CLEAR") { Items.clear(); return 0; }
-    if (N == u"DELETE") { Check(i(0), count); Items.removeAt(i(0)); return 0; }
-    if (N == u"EXCHANGE") { Check(i(0), count); Check(i(1), count); Items.swapItemsAt(i(0), i(1)); return 0; }
-    if (N == u"FIRST") { Check(0, count); return Items.first(); }
-    if (N == u"LAST") { Check(count - 1, count); return Items.last(); }
+    if (N == u"DELETE") { ScriptCheckIndex(i(0), count); Items.removeAt(i(0)); return 0; }
+    if (N == u"EXCHANGE") { ScriptCheckIndex(i(0), count); ScriptCheckIndex(i(1), count); Items.swapItemsAt(i(0), i(1)); return 0; }
+    if (N == u"FIRST") { ScriptCheckIndex(0, count); return Items.first(); }
+    if (N == u"LAST") { ScriptCheckIndex(count - 1, count); return Items.last(); }
     if (N == u"INDEXOF") return IndexOf(A.value(0));
-    if (N == u"INSERT") { Check(i(0), count + 1); Items.insert(i(0), A.value(1)); return 0; }
-    if (N == u"MOVE") { Check(i(0), count); Check(i(1), count); Items.move(i(0), i(1)); return 0; }
+    if (N == u"INSERT") { ScriptCheckIndex(i(0), count + 1); Items.insert(i(0), A.value(1)); return 0; }
+    if (N == u"MOVE") { ScriptCheckIndex(i(0), count); ScriptCheckIndex(i(1), count); Items.move(i(0), i(1)); return 0; }
     if (N == u"REMOVE") {
         const int k = IndexOf(A.value(0));
         if (k >= 0) Items.removeAt(k);
         return k;
     }
-    if (N == u"ITEMS.GET") { Check(i(0), count); return Items[i(0)]; }
-    if (N == u"ITEMS.SET") { Check(i(0), count); Items[i(0)] = A.value(1); return 0; }
+    if (N == u"ITEMS.GET") { ScriptCheckIndex(i(0), count); return Items[i(0)]; }
+    if (N == u"ITEMS.SET") { ScriptCheckIndex(i(0), count); Items[i(0)] = A.value(1); return 0; }
     return 0;
 }
 
@@ -59,10 +50,10 @@ QVariant TScriptList::ScriptGet(const QString& N) {
 TScriptStream::TScriptStream() : FBuffer(&FData) { FBuffer.open(QIODevice::ReadWrite); }
 
 TScriptStream::TScriptStream(const QString& FileName, int Mode) {
-    if (FileName.isEmpty()) ClassError(QStringLiteral("Cannot open file \"\""));
+    if (FileName.isEmpty()) ScriptHostError(QStringLiteral("Cannot open file \"\""));
     if ((Mode & 0xFF00) == fmCreate) {
         auto f = std::make_unique<QSaveFile>(FileName);
-        if (!f->open(QIODevice::WriteOnly)) ClassError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
+        if (!f->open(QIODevice::WriteOnly)) ScriptHostError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
         FFile = std::move(f);
         return;
     }
@@ -70,7 +61,7 @@ TScriptStream::TScriptStream(const QString& FileName, int Mode) {
     // fmOpenWrite keeps the file's bytes (a plain write-only open would cut it to nothing).
     const QIODevice::OpenMode m =
         (Mode & 3) == fmOpenRead ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::ExistingOnly;
-    if (!f->open(m)) ClassError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
+    if (!f->open(m)) ScriptHostError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
     FFile = std::move(f);
 }
 
@@ -90,7 +81,7 @@ QByteArray TScriptStream::BufferBytes(const QString& Buffer) {
     QByteArray b;
     b.reserve(Buffer.size());
     for (QChar c : Buffer) {
-        if (c.unicode() > 0xFF) ClassError(QStringLiteral("A stream buffer holds bytes: character U+%1 does not fit")
+        if (c.unicode() > 0xFF) ScriptHostError(QStringLiteral("A stream buffer holds bytes: character U+%1 does not fit")
                                          .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
         b.append(char(c.unicode()));
     }
@@ -112,7 +103,7 @@ QVariant TScriptStream::ScriptCall(const QString& N, QVariantList& A) {
         const qint64 n = A.value(1).toLongLong();
         if (n >= 0 && n < b.size()) b.truncate(n);
         const qint64 w = d->write(b);
-        if (w != b.size()) ClassError(QStringLiteral("Stream write error"));
+        if (w != b.size()) ScriptHostError(QStringLiteral("Stream write error"));
         return w;
     }
     if (N == u"SEEK") {
@@ -124,11 +115,11 @@ QVariant TScriptStream::ScriptCall(const QString& N, QVariantList& A) {
     }
     if (N == u"COPYFROM") {
         QIODevice* src = ScriptStreamDevice(ScriptHostFromVariant(A.value(0)));
-        if (!src) ClassError(QStringLiteral("A stream is expected"));
+        if (!src) ScriptHostError(QStringLiteral("A stream is expected"));
         qint64 n = A.value(1).toLongLong();
         if (n <= 0) { src->seek(0); n = src->size(); }  // 0 copies the whole source
         const QByteArray b = src->read(std::min(n, kMaxStream));
-        if (d->write(b) != b.size()) ClassError(QStringLiteral("Stream write error"));
+        if (d->write(b) != b.size()) ScriptHostError(QStringLiteral("Stream write error"));
         return qint64(b.size());
     }
     if (!FFile) {
@@ -140,7 +131,7 @@ QVariant TScriptStream::ScriptCall(const QString& N, QVariantList& A) {
         }
         if (N == u"LOADFROMFILE") {
             QFile f(A.value(0).toString());
-            if (!f.open(QIODevice::ReadOnly)) ClassError(QStringLiteral("Cannot open file \"%1\"").arg(f.fileName()));
+            if (!f.open(QIODevice::ReadOnly)) ScriptHostError(QStringLiteral("Cannot open file \"%1\"").arg(f.fileName()));
             FBuffer.close();
             FData = f.read(kMaxStream);
             FBuffer.open(QIODevice::ReadWrite);
@@ -149,7 +140,7 @@ QVariant TScriptStream::ScriptCall(const QString& N, QVariantList& A) {
         if (N == u"SAVETOFILE") {
             QSaveFile f(A.value(0).toString());
             if (!f.open(QIODevice::WriteOnly) || f.write(FData) != FData.size() || !f.commit())
-                ClassError(QStringLiteral("Cannot create file \"%1\"").arg(f.fileName()));
+                ScriptHostError(QStringLiteral("Cannot create file \"%1\"").arg(f.fileName()));
             return 0;
         }
     }

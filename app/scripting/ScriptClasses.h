@@ -20,9 +20,6 @@ public:
     QVariant ScriptGet(const QString& Name) override;
     QVariantList Items;
     int IndexOf(const QVariant& Item) const;
-
-private:
-    void Check(qint64 Index, qint64 Count) const;
 };
 
 class TScriptStream : public IScriptHost {

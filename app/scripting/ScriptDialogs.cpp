@@ -22,8 +22,6 @@
 #include <stdexcept>
 
 namespace {
-[[noreturn]] void DialogError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
-
 QString DialogText(const TScriptDialogEnvironment& Env, const char* Key, const char* Default) {
     const QString d = QString::fromLatin1(Default);
     return Env.Text ? Env.Text(QStringLiteral("Buttons"), QString::fromLatin1(Key), d) : d;
@@ -118,12 +116,7 @@ void TScriptFileDialog::ScriptSet(const QString& N, const QVariant& V) {
     else if (N == u"INITIALDIR") FInitialDir = V.toString();
     else if (N == u"DEFAULTEXT") FDefaultExt = V.toString();
     else if (N == u"TITLE") FTitle = V.toString();
-    else if (N == u"OPTIONS") {
-        int b = 0;
-        if (V.typeId() == QMetaType::QVariantList) for (const QVariant& e : V.toList()) b |= e.toInt();
-        else b = V.toInt();
-        FOptions = b;
-    }
+    else if (N == u"OPTIONS") FOptions = ScriptSetBits(V);
 }
 
 // ---- clipboard
@@ -155,13 +148,7 @@ void TScriptClipboard::ScriptSet(const QString& N, const QVariant& V) {
 // ---- printer
 
 TScriptPrinter::TScriptPrinter() : FCanvas(std::make_unique<TScriptCanvas>()) {
-    FCanvas->Paint = [this](const std::function<void(QPainter&)>& Draw) {
-        if (!FPainter) return false;
-        FPainter->save();
-        Draw(*FPainter);
-        FPainter->restore();
-        return true;
-    };
+    FCanvas->Painter = [this] { return FPainter.get(); };
 }
 
 TScriptPrinter::~TScriptPrinter() { Finish(false); }
@@ -178,7 +165,7 @@ void TScriptPrinter::Finish(bool Keep) {
         if (!QFile::rename(FPartFile, FFileName)) {
             QFile::remove(FPartFile);
             FPartFile.clear();
-            DialogError(QStringLiteral("Cannot create file \"%1\"").arg(FFileName));
+            ScriptHostError(QStringLiteral("Cannot create file \"%1\"").arg(FFileName));
         }
     } else {
         QFile::remove(FPartFile);
@@ -188,7 +175,7 @@ void TScriptPrinter::Finish(bool Keep) {
 
 QVariant TScriptPrinter::ScriptCall(const QString& N, QVariantList&) {
     if (N == u"BEGINDOC") {
-        if (FPainter) DialogError(QStringLiteral("Printing in progress"));
+        if (FPainter) ScriptHostError(QStringLiteral("Printing in progress"));
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setDocName(FTitle.isEmpty() ? QApplication::applicationDisplayName() : FTitle);
         p->setPageOrientation(FOrientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
@@ -198,12 +185,12 @@ QVariant TScriptPrinter::ScriptCall(const QString& N, QVariantList&) {
             p->setOutputFormat(QPrinter::PdfFormat);
             p->setOutputFileName(FPartFile);
         } else if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-            DialogError(QStringLiteral("There is no default printer currently selected"));
+            ScriptHostError(QStringLiteral("There is no default printer currently selected"));
         }
         auto painter = std::make_unique<QPainter>();
         if (!painter->begin(p.get())) {
             FPartFile.clear();
-            DialogError(FFileName.isEmpty() ? QStringLiteral("Printer is not ready")
+            ScriptHostError(FFileName.isEmpty() ? QStringLiteral("Printer is not ready")
                                      : QStringLiteral("Cannot create file \"%1\"").arg(FFileName));
         }
         FPrinter = std::move(p);
@@ -212,13 +199,13 @@ QVariant TScriptPrinter::ScriptCall(const QString& N, QVariantList&) {
         return 0;
     }
     if (N == u"NEWPAGE") {
-        if (!FPainter) DialogError(QStringLiteral("Printer is not printing"));
+        if (!FPainter) ScriptHostError(QStringLiteral("Printer is not printing"));
         FPrinter->newPage();
         ++FPage;
         return 0;
     }
     if (N == u"ENDDOC") {
-        if (!FPainter) DialogError(QStringLiteral("Printer is not printing"));
+        if (!FPainter) ScriptHostError(QStringLiteral("Printer is not printing"));
         Finish(true);
         return 0;
     }
@@ -243,7 +230,7 @@ QVariant TScriptPrinter::ScriptGet(const QString& N) {
 }
 
 void TScriptPrinter::ScriptSet(const QString& N, const QVariant& V) {
-    if (FPainter && N != u"TITLE") DialogError(QStringLiteral("Printing in progress"));
+    if (FPainter && N != u"TITLE") ScriptHostError(QStringLiteral("Printing in progress"));
     if (N == u"TITLE") FTitle = V.toString();
     else if (N == u"FILENAME") FFileName = V.toString();
     else if (N == u"ORIENTATION") FOrientation = V.toInt() == 1 ? 1 : 0;

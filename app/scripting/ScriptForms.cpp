@@ -13,21 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <stdexcept>
-
 namespace {
-[[noreturn]] void FormError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
-
-// A set literal ([fsBold, fsItalic]) or a number of bits.
-int Bits(const QVariant& V) {
-    if (V.typeId() == QMetaType::QVariantList) {
-        int b = 0;
-        for (const QVariant& e : V.toList()) b |= e.toInt();
-        return b;
-    }
-    return V.toInt();
-}
-
 class TScriptFormWidget : public QDialog {
 public:
     using QDialog::QDialog;
@@ -113,7 +99,7 @@ void TScriptFont::ScriptSet(const QString& N, const QVariant& V) {
     else if (N == u"SIZE") { if (V.toInt() > 0) Font.setPointSize(std::min(V.toInt(), 400)); }
     else if (N == u"COLOR") Color = V.toLongLong();
     else if (N == u"STYLE") {
-        const int b = Bits(V);
+        const int b = ScriptSetBits(V);
         Font.setBold(b & 1);
         Font.setItalic(b & 2);
         Font.setUnderline(b & 4);
@@ -157,7 +143,11 @@ void TScriptCanvas::Prepare(QPainter& P, bool Fill) const {
 }
 
 void TScriptCanvas::Draw(const std::function<void(QPainter&)>& F) {
-    if (!Paint || !Paint(F)) FormError(QStringLiteral("The canvas can be drawn on only while it paints (OnPaint, or between BeginDoc and EndDoc)"));
+    QPainter* p = Painter ? Painter() : nullptr;
+    if (!p) ScriptHostError(QStringLiteral("The canvas can be drawn on only while it paints (OnPaint, or between BeginDoc and EndDoc)"));
+    p->save();
+    F(*p);
+    p->restore();
 }
 
 QVariant TScriptCanvas::ScriptCall(const QString& N, QVariantList& A) {
@@ -208,21 +198,18 @@ QVariant TScriptCanvas::ScriptGet(const QString& N) {
 QVariant TScriptWidgetStrings::ScriptCall(const QString& N, QVariantList& A) {
     QStringList l = Get();
     const qint64 count = l.size();
-    auto check = [&](qint64 k, qint64 n) {
-        if (k < 0 || k >= n) throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(k).toStdString());
-    };
     const qint64 k = A.value(0).toLongLong();
     if (N == u"ADD") { l << A.value(0).toString(); Set(l); return count; }
     if (N == u"CLEAR") { Set({}); return 0; }
-    if (N == u"DELETE") { check(k, count); l.removeAt(k); Set(l); return 0; }
-    if (N == u"INSERT") { check(k, count + 1); l.insert(k, A.value(1).toString()); Set(l); return 0; }
+    if (N == u"DELETE") { ScriptCheckIndex(k, count); l.removeAt(k); Set(l); return 0; }
+    if (N == u"INSERT") { ScriptCheckIndex(k, count + 1); l.insert(k, A.value(1).toString()); Set(l); return 0; }
     if (N == u"INDEXOF") {
         for (int j = 0; j < l.size(); ++j)
             if (l[j].compare(A.value(0).toString(), Qt::CaseInsensitive) == 0) return j;
         return -1;
     }
-    if (N == u"STRINGS.GET") { check(k, count); return l[k]; }
-    if (N == u"STRINGS.SET") { check(k, count); l[k] = A.value(1).toString(); Set(l); return 0; }
+    if (N == u"STRINGS.GET") { ScriptCheckIndex(k, count); return l[k]; }
+    if (N == u"STRINGS.SET") { ScriptCheckIndex(k, count); l[k] = A.value(1).toString(); Set(l); return 0; }
     return 0;
 }
 
@@ -319,18 +306,13 @@ TScriptControl::TScriptControl(const QString& Kind, TScriptControl* Owner)
         auto* p = new TScriptPaintWidget;
         FCanvas = std::make_unique<TScriptCanvas>();
         p->OnPainting = [this](QPainter& P) {
-            FCanvas->Paint = [&P, this](const std::function<void(QPainter&)>& Draw) {
-                P.save();
-                Draw(P);
-                P.restore();
-                return true;
-            };
+            FCanvas->Painter = [&P] { return &P; };
             Raise("ONPAINT");
-            if (IScriptHost::Alive(this) && FCanvas) FCanvas->Paint = nullptr;
+            if (IScriptHost::Alive(this) && FCanvas) FCanvas->Painter = nullptr;
         };
         w = p;
     } else {
-        FormError(QStringLiteral("Class '%1' cannot be created by a script").arg(Kind));
+        ScriptHostError(QStringLiteral("Class '%1' cannot be created by a script").arg(Kind));
     }
     if (Kind != u"TForm") w->resize(Kind == u"TPaintBox" || Kind == u"TMemo" || Kind == u"TListBox" ? QSize(100, 80) : QSize(75, 25));
     FWidget = w;
@@ -376,7 +358,7 @@ void TScriptControl::ApplyFont() {
 
 QVariant TScriptControl::ScriptCall(const QString& N, QVariantList& A) {
     QWidget* w = FWidget;
-    if (!w) FormError(QStringLiteral("The control's window is gone"));
+    if (!w) ScriptHostError(QStringLiteral("The control's window is gone"));
     if (N == u"SHOW") { w->show(); if (Form()) { w->raise(); w->activateWindow(); } return 0; }
     if (N == u"HIDE") { w->hide(); return 0; }
     if (N == u"SETFOCUS") { w->setFocus(); return 0; }
@@ -458,7 +440,7 @@ void TScriptControl::ScriptSet(const QString& N, const QVariant& V) {
     QWidget* w = FWidget;
     if (N == u"NAME") { FName = V.toString(); return; }
     if (N == u"TAG") { FTag = V.toInt(); return; }
-    if (!w) FormError(QStringLiteral("The control's window is gone"));
+    if (!w) ScriptHostError(QStringLiteral("The control's window is gone"));
     const int n = std::clamp(V.toInt(), -100000, 100000);
     if (N == u"LEFT") w->move(n, w->y());
     else if (N == u"TOP") w->move(w->x(), n);
@@ -487,7 +469,7 @@ void TScriptControl::ScriptSet(const QString& N, const QVariant& V) {
         w->setAutoFillBackground(true);
     } else if (N == u"PARENT") {
         auto* p = dynamic_cast<TScriptControl*>(ScriptHostFromVariant(V));
-        if (Form()) FormError(QStringLiteral("A form has no parent control"));
+        if (Form()) ScriptHostError(QStringLiteral("A form has no parent control"));
         FParentHost = p && p->FWidget ? p : nullptr;
         w->setParent(FParentHost ? p->FWidget.data() : nullptr);
         if (FParentHost) w->setVisible(!FHiddenByScript);

@@ -59,8 +59,8 @@ public:
     QString ScriptClassName() const override { return QStringLiteral("TCanvas"); }
     QVariant ScriptCall(const QString& Name, QVariantList& Args) override;
     QVariant ScriptGet(const QString& Name) override;
-    // Runs Draw with a painter prepared with the pen, brush and font; false when there is none now.
-    std::function<bool(const std::function<void(QPainter&)>& Draw)> Paint;
+    // The painter of the drawing moment, null outside one.
+    std::function<QPainter*()> Painter;
 
     std::unique_ptr<TScriptFont> Font;
     std::unique_ptr<TScriptPen> Pen;

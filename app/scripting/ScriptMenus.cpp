@@ -5,11 +5,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
-#include <stdexcept>
-
 namespace {
-[[noreturn]] void MenuError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
-
 // Wrappers of the program's own entries, made on first use and kept until the entry goes.
 std::map<const QAction*, std::unique_ptr<TScriptMenuItem>>& Wrappers() {
     static std::map<const QAction*, std::unique_ptr<TScriptMenuItem>> w;
@@ -65,20 +61,17 @@ QList<QAction*> TScriptMenuItem::Entries() const {
 
 QVariant TScriptMenuItem::ScriptCall(const QString& N, QVariantList& A) {
     const QList<QAction*> entries = Entries();
-    auto check = [&](qint64 i, qint64 n) {
-        if (i < 0 || i >= n) throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(i).toStdString());
-    };
     if (N == u"ITEMS.GET") {
-        check(A.value(0).toLongLong(), entries.size());
+        ScriptCheckIndex(A.value(0).toLongLong(), entries.size());
         return ScriptHostToVariant(Of(entries[A.value(0).toInt()]));
     }
     if (N == u"ADD" || N == u"INSERT") {
         auto* item = dynamic_cast<TScriptMenuItem*>(ScriptHostFromVariant(A.value(N == u"ADD" ? 0 : 1)));
-        if (!item || !item->FOwned || !item->FAction) MenuError(QStringLiteral("A menu entry made by the script is expected"));
+        if (!item || !item->FOwned || !item->FAction) ScriptHostError(QStringLiteral("A menu entry made by the script is expected"));
         QWidget* c = Container();
         if (!c) {
             // A new entry of the script may take sub-entries; the program's own commands keep theirs.
-            if (!FOwned || !FAction) MenuError(QStringLiteral("Entries can be added to menus only"));
+            if (!FOwned || !FAction) ScriptHostError(QStringLiteral("Entries can be added to menus only"));
             auto* m = new QMenu;
             FAction->setMenu(m);
             c = m;
@@ -87,7 +80,7 @@ QVariant TScriptMenuItem::ScriptCall(const QString& N, QVariantList& A) {
             c->addAction(item->FAction);
         } else {
             const int i = A.value(0).toInt();
-            check(i, entries.size() + 1);
+            ScriptCheckIndex(i, entries.size() + 1);
             c->insertAction(i < entries.size() ? entries[i] : nullptr, item->FAction);
         }
         return 0;
@@ -152,7 +145,7 @@ TScriptPageControl::~TScriptPageControl() = default;
 QVariant TScriptPageControl::ScriptCall(const QString& N, QVariantList& A) {
     if (N == u"GETPAGECAPTION") {
         const int i = A.value(0).toInt();
-        if (!FPages || i < 0 || i >= FPages->count()) throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(i).toStdString());
+        ScriptCheckIndex(i, FPages ? FPages->count() : 0);
         return FPages->tabText(i);
     }
     return 0;

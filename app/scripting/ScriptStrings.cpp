@@ -26,7 +26,6 @@ int CompareNoCase(const QString& A, const QString& B) {
 
 IScriptHost* ObjectArg(const QVariant& V) { return ScriptHostFromVariant(V); }
 
-[[noreturn]] void FileError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
 }  // namespace
 
 void TWStringlist::Register(TScriptGlobalUnit& Unit) {
@@ -52,11 +51,6 @@ void TWStringlist::Register(TScriptGlobalUnit& Unit) {
     base->AddProperty(QStringLiteral("Count"), QStringLiteral("Integer"), true);
     base->AddProperty(QStringLiteral("Text"), QStringLiteral("string"));
     base->AddIndexProperty(QStringLiteral("Strings"), QStringLiteral("Integer"), QStringLiteral("string"));
-}
-
-void TWStringlist::Check(qint64 Index, qint64 Count) const {
-    if (Index < 0 || Index >= Count)
-        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
 }
 
 QString TWStringlist::Text() const {
@@ -111,7 +105,7 @@ void TWStringlist::Sort() {
 
 void TWStringlist::LoadFromFile(const QString& FileName) {
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) FileError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
+    if (!f.open(QIODevice::ReadOnly)) ScriptHostError(QStringLiteral("Cannot open file \"%1\"").arg(FileName));
     LoadFromBytes(f.read(256 * 1024 * 1024));
 }
 
@@ -155,7 +149,7 @@ void TWStringlist::SaveToFile(const QString& FileName) const {
     const QByteArray bytes = SaveBytes();
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        FileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
+        ScriptHostError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
 }
 
 QVariant TWStringlist::ScriptCall(const QString& N, QVariantList& A) {
@@ -168,14 +162,14 @@ QVariant TWStringlist::ScriptCall(const QString& N, QVariantList& A) {
         return count;
     }
     if (N == u"CLEAR") { Lines.clear(); Objects.clear(); return 0; }
-    if (N == u"DELETE") { Check(i(0), count); Lines.removeAt(i(0)); Objects.removeAt(i(0)); return 0; }
+    if (N == u"DELETE") { ScriptCheckIndex(i(0), count); Lines.removeAt(i(0)); Objects.removeAt(i(0)); return 0; }
     if (N == u"FIND") return Find(s(0));
     if (N == u"GETCOUNT" ) return count;
-    if (N == u"GETNAME") { Check(i(0), count); const qsizetype eq = Lines[i(0)].indexOf(u'='); return eq < 0 ? QString() : Lines[i(0)].left(eq); }
-    if (N == u"GETOBJECT") { Check(i(0), count); return ScriptHostToVariant(IScriptHost::Alive(Objects[i(0)]) ? Objects[i(0)] : nullptr); }
-    if (N == u"GETSTRING" || N == u"STRINGS.GET") { Check(i(0), count); return Lines[i(0)]; }
+    if (N == u"GETNAME") { ScriptCheckIndex(i(0), count); const qsizetype eq = Lines[i(0)].indexOf(u'='); return eq < 0 ? QString() : Lines[i(0)].left(eq); }
+    if (N == u"GETOBJECT") { ScriptCheckIndex(i(0), count); return ScriptHostToVariant(IScriptHost::Alive(Objects[i(0)]) ? Objects[i(0)] : nullptr); }
+    if (N == u"GETSTRING" || N == u"STRINGS.GET") { ScriptCheckIndex(i(0), count); return Lines[i(0)]; }
     if (N == u"GETTEXT") return Text();
-    if (N == u"GETVALUE") { Check(i(0), count); const qsizetype eq = Lines[i(0)].indexOf(u'='); return eq < 0 ? QString() : Lines[i(0)].mid(eq + 1); }
+    if (N == u"GETVALUE") { ScriptCheckIndex(i(0), count); const qsizetype eq = Lines[i(0)].indexOf(u'='); return eq < 0 ? QString() : Lines[i(0)].mid(eq + 1); }
     if (N == u"INDEXOFNAME") return IndexOfName(s(0));
     if (N == u"INDEXOFOBJECT") {
         IScriptHost* o = ObjectArg(A.value(0));
@@ -187,7 +181,7 @@ QVariant TWStringlist::ScriptCall(const QString& N, QVariantList& A) {
         return -1;
     }
     if (N == u"INSERT" || N == u"INSERTOBJECT") {
-        Check(i(0), count + 1);
+        ScriptCheckIndex(i(0), count + 1);
         Lines.insert(i(0), s(1));
         Objects.insert(i(0), N == u"INSERTOBJECT" ? ObjectArg(A.value(2)) : nullptr);
         return 0;
@@ -206,8 +200,8 @@ QVariant TWStringlist::ScriptCall(const QString& N, QVariantList& A) {
         }
         return 0;
     }
-    if (N == u"SETOBJECT") { Check(i(0), count); Objects[i(0)] = ObjectArg(A.value(1)); return 0; }
-    if (N == u"SETSTRING" || N == u"STRINGS.SET") { Check(i(0), count); Lines[i(0)] = s(1); return 0; }
+    if (N == u"SETOBJECT") { ScriptCheckIndex(i(0), count); Objects[i(0)] = ObjectArg(A.value(1)); return 0; }
+    if (N == u"SETSTRING" || N == u"STRINGS.SET") { ScriptCheckIndex(i(0), count); Lines[i(0)] = s(1); return 0; }
     if (N == u"SETTEXT") { SetText(s(0)); return 0; }
     if (N == u"SORT") { Sort(); return 0; }
     return 0;

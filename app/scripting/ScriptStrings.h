@@ -38,5 +38,4 @@ public:
 
 private:
     QString FClassName;
-    void Check(qint64 Index, qint64 Count) const;
 };

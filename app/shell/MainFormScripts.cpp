@@ -53,6 +53,12 @@ namespace {
 // X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
 constexpr quint32 kShiftL = 0xffe1, kShiftR = 0xffe2;
 
+// A command with its state as its menu entry would show it now.
+QAction* Refreshed(QAction* A) {
+    if (auto* qa = qobject_cast<TQvAction*>(A); qa && qa->OnUpdate) qa->OnUpdate();
+    return A;
+}
+
 bool IsInputEvent(QEvent::Type T) {
     switch (T) {
     case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::MouseButtonPress:
@@ -470,9 +476,7 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         }
         if (Name.endsWith(QLatin1String("Action"))) {
             // The sort, trim, JSON and Tidy commands, as their menu entries run them.
-            QAction* a = self->CommandAction(Name);
-            // Its state as the menu would show it now.
-            if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
+            QAction* a = Refreshed(self->CommandAction(Name));
             if (Name.startsWith(QLatin1String("Tidy")) && !a)
                 throw std::runtime_error("HTML Tidy is not available in this build");
             if (a && a->isEnabled()) a->trigger();
@@ -525,11 +529,7 @@ TScriptAppServices TMainForm::ScriptAppServices() {
 
 QVariant TMainForm::ScriptDocumentCommand(const QString& Name, const QVariantList& A) {
     TQvMemo* m = FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr;
-    auto action = [this](const char* N) -> QAction* {
-        QAction* a = CommandAction(QString::fromLatin1(N));
-        if (auto* qa = qobject_cast<TQvAction*>(a); qa && qa->OnUpdate) qa->OnUpdate();
-        return a;
-    };
+    auto action = [this](const char* N) { return Refreshed(CommandAction(QString::fromLatin1(N))); };
     if (Name == u"LINEBREAKS") {
         const QString w = A.value(0).toString();
         const char* item = w == u"unix" ? "ConvertToUnix" : w == u"mac" ? "ConvertToMac" : "ConvertToWindows";

@@ -93,7 +93,7 @@ void TMainForm::AddMessageLines(const QStringList& Lines)
 
 QString TMainForm::TidyOptionFile(int Lang) const
 {
-    return GetUserDataFolder() + QStringLiteral("/Data/") + TidyRun::OptionFileName(Lang);
+    return TidyRun::OptionFilePath(GetUserDataFolder(), Lang);
 }
 
 bool TMainForm::TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun::TTidyResult& Result)
@@ -105,8 +105,7 @@ bool TMainForm::TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun
     // The document goes in as it stands in the editor; its own encoding and mark are not touched.
     Result = TidyRun::Run(Memo->GetText(), options, ValidateOnly);
     auto text = [this](const char* Key, const char* Default) {
-        return FHelper ? FHelper->ReadString(QStringLiteral("Messages"), QLatin1String(Key), QLatin1String(Default))
-                       : QString::fromLatin1(Default);
+        return LanguageText(QStringLiteral("Messages"), QLatin1String(Key), QLatin1String(Default));
     };
     QStringList lines;
     if (!Result.OptionFileRead) lines << text("31004", "Tidy could not read the option file %1").arg(options);
@@ -124,9 +123,8 @@ void TMainForm::RunTidy(int Lang)
     if (!TidyPrepare(memo, Lang, false, r)) return;
     if (!r.HasOutput) {
         // A document Tidy refuses stays as it is; no older result is taken.
-        AddMessageLines({FHelper ? FHelper->ReadString(QStringLiteral("Messages"), QStringLiteral("31000"),
-                                                       QStringLiteral("Tidy gave no result: the document is unchanged."))
-                                 : QString()});
+        AddMessageLines({LanguageText(QStringLiteral("Messages"), QStringLiteral("31000"),
+                                      QStringLiteral("Tidy gave no result: the document is unchanged."))});
         return;
     }
     const bool newDoc = SettingsIni ? SettingsIni->ReadBool(QStringLiteral("Customize"), TidyRun::NewDocSetting(Lang), true) : true;
@@ -162,7 +160,7 @@ void TMainForm::ValidateWithTidy(int Lang)
     TQvMemo* memo = nullptr;
     TidyRun::TTidyResult r;
     if (!TidyPrepare(memo, Lang, true, r)) return;
-    AddMessageLines({FHelper ? FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("202"), QString()) : QString()});
+    AddMessageLines({LanguageText(QStringLiteral("FTP"), QStringLiteral("202"), QString())});
 }
 
 void TMainForm::TidyActionExecute(const QString& SenderName)
@@ -188,16 +186,15 @@ void TMainForm::ShowTidyOptions()
     THtmlTidyOptions dlg(SettingsIni.get(), GetUserDataFolder());
     dlg.setFont(font());
     dlg.TextSource = [this](const QString& Section, const QString& Key, const QString& Default) {
-        return FHelper ? FHelper->ReadString(Section, Key, Default) : Default;
+        return LanguageText(Section, Key, Default);
     };
     dlg.OnHelp = [] {
         if (THtmlDlgFrame::OnHelpTopic) THtmlDlgFrame::OnHelpTopic(QStringLiteral("tidy.html"));
     };
     if (dlg.exec() != QDialog::Accepted) return;
     if (!dlg.SaveSettings())
-        ShowMessage(FHelper ? FHelper->ReadString(QStringLiteral("Messages"), QStringLiteral("31005"),
-                                                  QStringLiteral("The Tidy option files could not be written."))
-                            : QString());
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("31005"),
+                                 QStringLiteral("The Tidy option files could not be written.")));
 }
 
 void TMainForm::StartOnlineValidation(int Service, int Format)
@@ -220,12 +217,10 @@ void TMainForm::StartOnlineValidation(int Service, int Format)
     } else {
         t->BaseAddress = QLatin1String(address.Default);
     }
-    if (FHelper) {
-        t->UnreadableText = FHelper->ReadString(QStringLiteral("Messages"), QStringLiteral("31002"), t->UnreadableText);
-        t->NoServiceText = FHelper->ReadString(QStringLiteral("Messages"), QStringLiteral("31003"),
-                                               QStringLiteral("No address is set for this check ([Validation] %1 in the settings)."))
-                               .arg(QLatin1String(address.Key));
-    }
+    t->UnreadableText = LanguageText(QStringLiteral("Messages"), QStringLiteral("31002"), t->UnreadableText);
+    t->NoServiceText = LanguageText(QStringLiteral("Messages"), QStringLiteral("31003"),
+                                    QStringLiteral("No address is set for this check ([Validation] %1 in the settings)."))
+                           .arg(QLatin1String(address.Key));
     // The report of the thread that ended is shown; a window that is gone by then drops it.
     connect(t, &QThread::finished, this, [this, t] { OnlineValidationDone(t); });
     connect(t, &QThread::finished, t, &QObject::deleteLater);

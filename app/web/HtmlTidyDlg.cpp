@@ -148,15 +148,8 @@ QTableWidget* THtmlTidyOptions::Grid(int Index) const
 
 QString THtmlTidyOptions::OptionFile(int Lang) const
 {
-    return FDataFolder + QStringLiteral("/Data/") + TidyRun::OptionFileName(Lang);
+    return TidyRun::OptionFilePath(FDataFolder, Lang);
 }
-
-QStringList& THtmlTidyOptions::List(int Lang)
-{
-    return Lang == 1 ? FXHTMLList : Lang == 2 ? FXMLList : FHTMLList;
-}
-
-bool& THtmlTidyOptions::NewDoc(int Lang) { return Lang == 1 ? FNewDocXHTML : Lang == 2 ? FNewDocXML : FNewDocHTML; }
 
 TidyRun::TOptionGrids THtmlTidyOptions::Grids() const
 {
@@ -221,7 +214,7 @@ void THtmlTidyOptions::LoadSettings()
         List(l).clear();
         TidyRun::ReadOptionFile(OptionFile(l), List(l), &FBom[l]);
     }
-    cbNewDoc->setChecked(FNewDocHTML);
+    cbNewDoc->setChecked(NewDoc(0));
 }
 
 void THtmlTidyOptions::ShowLanguageOptions()

@@ -37,9 +37,7 @@ public:
     QLabel* TntLabel3 = nullptr;  // HTML/XML options
     QPushButton* btnHelp = nullptr;
 
-    QStringList FHTMLList, FXHTMLList, FXMLList;
     int FLangIndex = 0;
-    bool FNewDocHTML = true, FNewDocXHTML = true, FNewDocXML = true;
 
     void FormShow() override;
     void SetLanguage();
@@ -59,11 +57,15 @@ public:
     QString OptionFile(int Lang) const;
 
 private:
-    QStringList& List(int Lang);
-    bool& NewDoc(int Lang);
+    // By language (HTML, XHTML, XML): the option file's lines, whether the result opens as a new document, and
+    // whether the file began with a UTF-8 mark.
+    QStringList FLists[3];
+    bool FNewDoc[3] = {true, true, true};
+    bool FBom[3] = {false, false, false};
+    QStringList& List(int Lang) { return FLists[Lang == 1 || Lang == 2 ? Lang : 0]; }
+    bool& NewDoc(int Lang) { return FNewDoc[Lang == 1 || Lang == 2 ? Lang : 0]; }
     QString Tr(const char* Section, const char* Key, const char* Default) const;
 
     TCustomIniFile* FSettings;
     QString FDataFolder;
-    bool FBom[3] = {false, false, false};
 };

@@ -170,53 +170,50 @@ void TOnlineValidateThread::AppendHeader(const TReply& Reply)
     FValidationText += QStringLiteral("Response Text: %1\r\n\r\n").arg(Reply.StatusText);
 }
 
-void TOnlineValidateThread::ValidateHtml()
+bool TOnlineValidateThread::Exchange(TValidateService Service, bool Html, bool Css, QString& Body)
 {
-    FParseString = QStringLiteral("_HTML");
     TReply reply;
-    if (!Post(BaseAddress + ServicePath(ValidateService, ValidateOutputFormat), reply, true, false)) {
+    if (!Post(BaseAddress + ServicePath(Service, ValidateOutputFormat), reply, Html, Css)) {
         FValidationText += QString::fromUtf8(reply.Error) + QStringLiteral("\r\n");
-        return;
+        return false;
     }
     AppendHeader(reply);
-    const QString body = DecodeBody(reply.Body, reply.ContentType);
+    Body = DecodeBody(reply.Body, reply.ContentType);
+    return true;
+}
+
+void TOnlineValidateThread::Report(bool Readable)
+{
+    if (!Readable) FValidationText += UnreadableText + QStringLiteral("\r\n");
+}
+
+void TOnlineValidateThread::ValidateHtml()
+{
+    QString body;
+    if (!Exchange(ValidateService, true, false, body)) return;
     if (RawOutput) {
         FValidationText += body;
         return;
     }
-    const bool ok = ValidateOutputFormat == voutPlainText ? ValidatorReports::FormatNuGnuReport(body, FValidationText)
-                                                          : ValidatorReports::FormatNuJsonReport(body, FValidationText);
-    if (!ok) FValidationText += UnreadableText + QStringLiteral("\r\n");
+    Report(ValidateOutputFormat == voutPlainText ? ValidatorReports::FormatNuGnuReport(body, FValidationText)
+                                                 : ValidatorReports::FormatNuJsonReport(body, FValidationText));
 }
 
 void TOnlineValidateThread::ValidateCss()
 {
-    FParseString = QStringLiteral("Line : %L");
-    TReply reply;
-    if (!Post(BaseAddress + ServicePath(vsrW3C_CSS, ValidateOutputFormat), reply, false, true)) {
-        FValidationText += QString::fromUtf8(reply.Error) + QStringLiteral("\r\n");
-        return;
-    }
-    AppendHeader(reply);
-    const QString body = DecodeBody(reply.Body, reply.ContentType);
+    QString body;
+    if (!Exchange(vsrW3C_CSS, false, true, body)) return;
     if (RawOutput) {
         FValidationText += body;
         return;
     }
-    if (!ValidatorReports::FormatCssJsonReport(body, FValidationText)) FValidationText += UnreadableText + QStringLiteral("\r\n");
+    Report(ValidatorReports::FormatCssJsonReport(body, FValidationText));
 }
 
 void TOnlineValidateThread::ValidatePhp()
 {
-    FParseString = QStringLiteral("Line : %L");
-    TReply reply;
-    if (!Post(BaseAddress + ServicePath(vsrPHP_CodeChecker, ValidateOutputFormat), reply, false, false)) {
-        FValidationText += QString::fromUtf8(reply.Error) + QStringLiteral("\r\n");
-        return;
-    }
-    AppendHeader(reply);
-    if (!ValidatorReports::FormatPhpReport(DecodeBody(reply.Body, reply.ContentType), FValidationText))
-        FValidationText += UnreadableText + QStringLiteral("\r\n");
+    QString body;
+    if (Exchange(vsrPHP_CodeChecker, false, false, body)) Report(ValidatorReports::FormatPhpReport(body, FValidationText));
 }
 
 void TOnlineValidateThread::run()
@@ -226,9 +223,10 @@ void TOnlineValidateThread::run()
         ~TEnd() { F.store(true, std::memory_order_release); }
     } end{FRunEnded};
     FValidationText.clear();
+    // The message panel's pattern for the report's positions.
+    FParseString = ValidateService == vsrW3C_HTML || ValidateService == vsrHTML5 ? QStringLiteral("_HTML")
+                                                                                 : QStringLiteral("Line : %L");
     if (BaseAddress.trimmed().isEmpty()) {
-        FParseString = ValidateService == vsrW3C_HTML || ValidateService == vsrHTML5 ? QStringLiteral("_HTML")
-                                                                                     : QStringLiteral("Line : %L");
         FValidationText = NoServiceText + QStringLiteral("\r\n");
         return;
     }
@@ -242,6 +240,6 @@ void TOnlineValidateThread::run()
         case vsrPHP_CodeChecker: ValidatePhp(); break;
         }
     } catch (...) {
-        FValidationText += UnreadableText + QStringLiteral("\r\n");
+        Report(false);
     }
 }

@@ -52,6 +52,10 @@ private:
     void ValidateCss();
     void ValidatePhp();
     void AppendHeader(const TReply& Reply);
+    // Posts the document to the service; false with the transfer's error line in the report.
+    bool Exchange(TValidateService Service, bool Html, bool Css, QString& Body);
+    // The unreadable-reply line when a report could not be made.
+    void Report(bool Readable);
 
     QString FParseString;
     QString FValidationText;

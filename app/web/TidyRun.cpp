@@ -133,6 +133,11 @@ QString OptionFileName(int Lang)
     return QString::fromLatin1(names[LangIndex(Lang)]);
 }
 
+QString OptionFilePath(const QString& DataFolder, int Lang)
+{
+    return DataFolder + QStringLiteral("/Data/") + OptionFileName(Lang);
+}
+
 QString NewDocSetting(int Lang)
 {
     static const char* const names[] = {"TidyHTMLNewDoc", "TidyXHTMLNewDoc", "TidyXMLNewDoc"};

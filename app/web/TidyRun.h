@@ -13,6 +13,8 @@ enum TTidyLanguage { tlHTML = 0, tlXHTML = 1, tlXML = 2 };
 
 // "TidyHTML.txt", "TidyXHTML.txt", "TidyXML.txt" (below the data folder's Data/).
 QString OptionFileName(int Lang);
+// That file below a data folder: "<DataFolder>/Data/TidyHTML.txt", ...
+QString OptionFilePath(const QString& DataFolder, int Lang);
 // The [Customize] setting that says whether the result opens as a new document: "TidyHTMLNewDoc", ...
 QString NewDocSetting(int Lang);
 // The seven fixed lines that end each option file.

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 // Never destroyed: hosts held in statics (a program's or a test's) may go after every other static.
@@ -410,4 +411,18 @@ bool TScriptGlobalUnit::FindConst(const QString& Name, QVariant& Value) const {
     if (it == FConsts.constEnd()) return false;
     Value = *it;
     return true;
+}
+
+void ScriptHostError(const QString& Text) { throw std::runtime_error(Text.toStdString()); }
+
+void ScriptCheckIndex(qint64 Index, qint64 Count) {
+    if (Index < 0 || Index >= Count)
+        throw std::out_of_range(QStringLiteral("List index out of bounds (%1)").arg(Index).toStdString());
+}
+
+int ScriptSetBits(const QVariant& V) {
+    if (V.typeId() != QMetaType::QVariantList) return V.toInt();
+    int b = 0;
+    for (const QVariant& e : V.toList()) b |= e.toInt();
+    return b;
 }

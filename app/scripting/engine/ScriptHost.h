@@ -75,6 +75,13 @@ public:
     static bool Alive(const IScriptHost* Host);
 };
 
+// Helpers of the host objects' handlers; what they throw reaches the script as its error text.
+[[noreturn]] void ScriptHostError(const QString& Text);
+// "List index out of bounds (Index)" unless 0 <= Index < Count.
+void ScriptCheckIndex(qint64 Index, qint64 Count);
+// A set literal ([fsBold, fsItalic]) or a number, as bits.
+int ScriptSetBits(const QVariant& V);
+
 class TScriptClassInfo {
 public:
     QString Name, Ancestor;
