@@ -97,36 +97,9 @@ public:
         const qreal pt = pathFont.pointSizeF() > 0 ? pathFont.pointSizeF() : 9;
         pathFont.setPointSizeF(std::max<qreal>(8, pt - std::round(3 * dpi / 96) * 72 / dpi));
         const QColor dim = Darker(selected ? highlightText : text, 0.4);
-        const QString filter = FForm->FFileFilter;
-        int px = textLeft;
         const int top = work.top() + 1 + nfm.height() + 1;
-        const int right = work.right();
-        auto run = [&](const QString& S, bool Bold) {
-            QFont f = pathFont;
-            f.setBold(Bold);
-            P->setFont(f);
-            P->setPen(Bold && !selected ? highlight : dim);
-            const QFontMetrics fm(f);
-            P->drawText(QRect(px, top, std::max(0, right - px), fm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, S);
-            px += fm.horizontalAdvance(S) + (Bold ? 1 : 0);
-        };
-        if (filter.isEmpty()) {
-            run(entry, false);
-        } else {
-            QString part;
-            bool bold = false;
-            for (QChar c : entry) {
-                const bool b = filter.contains(c);
-                if (b != bold && !part.isEmpty()) {
-                    run(part, bold);
-                    part.clear();
-                }
-                bold = b;
-                part += c;
-                if (px > right) break;
-            }
-            if (!part.isEmpty() && px <= right) run(part, bold);
-        }
+        const QRect pathArea(QPoint(textLeft, top), QPoint(work.right(), top + QFontMetrics(pathFont).height() - 1));
+        RecentItemPaint::DrawFilterRuns(*P, pathArea, entry, FForm->FFileFilter, pathFont, dim, highlight, selected, Qt::TextExpandTabs);
         P->restore();
     }
 

@@ -81,34 +81,8 @@ public:
         const QFontMetrics fm(Option.font);
         const int right = r.right() - 6;
         const QColor second = selected ? highText : showName ? Blend(text, base, 0.6) : text;
-        const QString filter = F->FFileFilter;
         auto runs = [&](const QString& S, const QRect& Area, const QColor& Color) {
-            P->setPen(Color);
-            if (filter.isEmpty()) {
-                P->setFont(Option.font);
-                P->drawText(Area, Qt::AlignLeft | Qt::AlignVCenter, S);
-                return;
-            }
-            int px = Area.left();
-            QString part;
-            bool bold = false;
-            auto flush = [&] {
-                if (part.isEmpty()) return;
-                QFont f = Option.font;
-                f.setBold(bold);
-                P->setFont(f);
-                P->setPen(bold && !selected ? high : Color);
-                P->drawText(QRect(px, Area.top(), std::max(0, Area.right() - px), Area.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
-                px += QFontMetrics(f).horizontalAdvance(part) + (bold ? 1 : 0);
-                part.clear();
-            };
-            for (QChar c : S) {
-                const bool b = filter.contains(c);
-                if (b != bold) flush();
-                bold = b;
-                part += c;
-            }
-            flush();
+            RecentItemPaint::DrawFilterRuns(*P, Area, S, F->FFileFilter, Option.font, Color, high, selected);
         };
         QString first = sessions ? entry : ShownName(entry);
         QString rest = sessions ? F->SessionDescription(entry) : entry;
