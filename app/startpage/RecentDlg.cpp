@@ -219,6 +219,11 @@ QString TRecentFilesForm::SessionDescription(const QString& Name) const {
     return d.isEmpty() ? T(QStringLiteral("Misc"), QStringLiteral("319"), QStringLiteral("<No description>")) : d;
 }
 
+// [EditorMisc] MRU_Open: the window lists the opened files, else the closed ones.
+bool TRecentFilesForm::Opened() const {
+    return !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
+}
+
 QString TRecentFilesForm::OptionKey(const char* Name) const {
     return (FMode == TMode::Favorites ? QStringLiteral("Favorite") : QStringLiteral("Recent")) + QLatin1String(Name);
 }
@@ -256,16 +261,19 @@ QStringList TRecentFilesForm::Source(bool OnShow) const {
         return names;
     }
     case TMode::Favorites: return Favorites();
-    case TMode::Recent: {
-        const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-        const int limit = FHost.Settings ? (opened ? FHost.Settings->ReadInteger(QStringLiteral("Customize"), QStringLiteral("MenuRecent"), OnShow ? 15 : 50)
-                                                   : FHost.Settings->ReadInteger(QStringLiteral("Customize"), QStringLiteral("MenuRecentlyClosed"), 50))
-                                         : (OnShow && opened ? 15 : 50);
-        const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
-        return all.mid(0, std::max(0, limit));
-    }
+    case TMode::Recent: return RecentSource(OnShow ? 15 : 50, 50);
     }
     return {};
+}
+
+QStringList TRecentFilesForm::RecentSource(int OpenedLimit, int ClosedLimit) const {
+    const bool opened = Opened();
+    const int fallback = opened ? OpenedLimit : ClosedLimit;
+    const int limit = FHost.Settings ? FHost.Settings->ReadInteger(QStringLiteral("Customize"),
+                                                                   opened ? QStringLiteral("MenuRecent") : QStringLiteral("MenuRecentlyClosed"), fallback)
+                                     : fallback;
+    const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
+    return all.mid(0, std::max(0, limit));
 }
 
 void TRecentFilesForm::AddRows(const QStringList& Entries) {
@@ -299,12 +307,7 @@ void TRecentFilesForm::ApplyFilter() {
 
 void TRecentFilesForm::FillRecentList(int Limit) {
     FMaxNameWidth = 80;
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    const int limit = FHost.Settings ? FHost.Settings->ReadInteger(QStringLiteral("Customize"),
-                                                                   opened ? QStringLiteral("MenuRecent") : QStringLiteral("MenuRecentlyClosed"), Limit)
-                                     : Limit;
-    const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
-    AddRows(all.mid(0, std::max(0, limit)));
+    AddRows(RecentSource(Limit, Limit));
 }
 
 void TRecentFilesForm::Popup(TMode Mode, const QPoint& Anchor, bool RightToLeft, int RightEdge) {
@@ -317,8 +320,7 @@ void TRecentFilesForm::Popup(TMode Mode, const QPoint& Anchor, bool RightToLeft,
         txtFileSearch->clear();
         FFileFilter.clear();
     }
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    cbRecentlyClosed->setChecked(!opened);
+    cbRecentlyClosed->setChecked(!Opened());
     auto read = [this](const char* Key, bool Default) {
         return FHost.Settings ? FHost.Settings->ReadBool(QStringLiteral("DropMenuList"), OptionKey(Key), Default) : Default;
     };
@@ -490,7 +492,7 @@ void TRecentFilesForm::SaveFavorites(const QStringList& Entries) {
 }
 
 void TRecentFilesForm::DeleteMarked() {
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
+    const bool opened = Opened();
     QStringList favorites = FMode == TMode::Favorites ? Favorites() : QStringList();
     bool sessionsChanged = false, favoritesChanged = false;
     for (int i = RecentList->count() - 1; i >= 0; --i) {
@@ -518,8 +520,7 @@ void TRecentFilesForm::DeleteMarked() {
 }
 
 void TRecentFilesForm::ClearList() {
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    if (FHost.ClearRecentFiles) FHost.ClearRecentFiles(opened);
+    if (FHost.ClearRecentFiles) FHost.ClearRecentFiles(Opened());
     RecentList->clear();
     FSelCount = 0;
     FLastItemIndex = -1;
