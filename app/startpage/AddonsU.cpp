@@ -428,8 +428,7 @@ void TAddonForm::SaveSyntaxExtensions() {
     const TAddonEntry* e = Selected(1);
     if (!e || !FHost.Settings) return;
     const QString n = e->BaseName;
-    QStringList rows;
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
+    const QStringList rows = ExtensionRows();
     for (const QString& ext : rows) {
         const QString owner = FHost.Settings->ReadString(QStringLiteral("FileExt"), ext, QString());
         if (!owner.isEmpty() && owner.compare(n, Qt::CaseInsensitive) != 0) {
@@ -444,9 +443,19 @@ void TAddonForm::SaveSyntaxExtensions() {
         }
         FHost.Settings->WriteString(QStringLiteral("FileExt"), ext, n);
     }
-    FHost.Settings->WriteString(n, QStringLiteral("Ext"), ExtValue(rows));
+    WriteExtensionRows(n, rows);
+}
+
+QStringList TAddonForm::ExtensionRows() const {
+    QStringList rows;
+    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
+    return rows;
+}
+
+void TAddonForm::WriteExtensionRows(const QString& Syntax, const QStringList& Rows) {
+    FHost.Settings->WriteString(Syntax, QStringLiteral("Ext"), ExtValue(Rows));
     if (FSyntaxIni) {
-        FSyntaxIni->WriteString(n, QStringLiteral("Extensions"), ExtensionsValue(rows));
+        FSyntaxIni->WriteString(Syntax, QStringLiteral("Extensions"), ExtensionsValue(Rows));
         try {
             FSyntaxIni->UpdateFile();
         } catch (...) {
@@ -496,7 +505,7 @@ void TAddonForm::DeactivateSyntax() {
     if (!e || !FHost.Settings || !FSyntaxActiveList.contains(e->BaseName, Qt::CaseInsensitive)) return;
     const QString n = e->BaseName;
     FSyntaxActiveList.removeIf([&](const QString& x) { return x.compare(n, Qt::CaseInsensitive) == 0; });
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ExtensionsListBox->item(i)->text());
+    for (const QString& ext : ExtensionRows()) FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ext);
     ExtensionsListBox->clear();
     txtExtensions->clear();
     for (const QString& s : {n, n + QStringLiteral(" Gutter"), n + QStringLiteral(" FontAndTabs")}) FHost.Settings->EraseSection(s);
@@ -547,17 +556,7 @@ void TAddonForm::DeleteExtension() {
     delete row;
     if (!FSyntaxActiveList.contains(e->BaseName, Qt::CaseInsensitive) || !FHost.Settings) return;
     FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ext);
-    QStringList rows;
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
-    FHost.Settings->WriteString(e->BaseName, QStringLiteral("Ext"), ExtValue(rows));
-    if (FSyntaxIni) {
-        FSyntaxIni->WriteString(e->BaseName, QStringLiteral("Extensions"), ExtensionsValue(rows));
-        try {
-            FSyntaxIni->UpdateFile();
-        } catch (...) {
-        }
-    }
-    if (FHost.SaveSettings) FHost.SaveSettings();
+    WriteExtensionRows(e->BaseName, ExtensionRows());
 }
 
 // ---- languages, dictionaries

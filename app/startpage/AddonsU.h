@@ -122,6 +122,9 @@ private:
     const AddonLists::TAddonEntry* Selected(int Page) const;
     TMemIniFile* ListOf(int Page, AddonLists::TOrigin Origin) const;
     void SaveSyntaxExtensions();
+    // The extensions list beside the highlighters, and its rows written as Syntax's in both lists.
+    QStringList ExtensionRows() const;
+    void WriteExtensionRows(const QString& Syntax, const QStringList& Rows);
     void SaveActiveExtensions();
     QString LanguageName() const;
     QString T(const QString& Section, const QString& Key, const QString& Default) const;
