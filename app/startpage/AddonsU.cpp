@@ -758,24 +758,29 @@ void TAddonForm::CheckForUpdatesOnline() {
     if (FHost.Confirm && !FHost.Confirm(text)) return;
     QListWidget* lists[4] = {ListBox2, ListBox3, ListBox4, ListBoxExtensions};
     const int row = lists[page]->currentRow();
-    const bool completed = RunDownload(lines);
+    FinishDownload(RunDownload(lines), kind, trust, *remote, *localList, local, candidates, row);
+}
+
+void TAddonForm::FinishDownload(bool Completed, TAddonKind Kind, TListTrust Trust, TMemIniFileW& Remote, TMemIniFileW& Local,
+                                const QString& LocalFolder, const QList<TCandidate>& Candidates, int Row) {
     QStringList failed;
-    if (completed) {
-        for (const TInstallOutcome& o : InstallDownloaded(kind, trust, *remote, *localList, candidates))
-            if (!o.Installed) failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(a, o.ReasonKey, o.Error));
+    if (Completed) {
+        for (const TInstallOutcome& o : InstallDownloaded(Kind, Trust, Remote, Local, Candidates))
+            if (!o.Installed)
+                failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
         try {
             // A first download of its kind finds no folder yet (nothing installed, or every file refused).
-            QDir().mkpath(local);
-            localList->UpdateFile();
+            QDir().mkpath(LocalFolder);
+            Local.UpdateFile();
         } catch (const std::exception& e) {
             failed << QString::fromUtf8(e.what());
         }
     } else {
         // Aborted: nothing of the run is recorded; what arrived waits in the temporary folder no longer.
-        for (const TCandidate& c : candidates)
+        for (const TCandidate& c : Candidates)
             for (const QString& f : c.TempFiles) QFile::remove(f);
     }
-    RefillAfterDownload(page, row);
+    RefillAfterDownload(int(Kind), Row);
     if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
 }
 
@@ -848,21 +853,7 @@ void TAddonForm::ChooseDictionaries() {
         candidates << c;
     }
     QDir().mkpath(FSpellFolder);
-    QStringList failed;
-    if (RunDownload(lines)) {
-        std::unique_ptr<TMemIniFileW> local = OpenVersionList(FSpellFolder + QStringLiteral("/_list.ver"));
-        for (const TInstallOutcome& o : InstallDownloaded(TAddonKind::Dictionaries, trust, *remote, *local, candidates))
-            if (!o.Installed)
-                failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
-        try {
-            local->UpdateFile();
-        } catch (const std::exception& e) {
-            failed << QString::fromUtf8(e.what());
-        }
-    } else {
-        for (const TCandidate& c : candidates)
-            for (const QString& f : c.TempFiles) QFile::remove(f);
-    }
-    RefillAfterDownload(0, row);
-    if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
+    const bool completed = RunDownload(lines);
+    std::unique_ptr<TMemIniFileW> local = OpenVersionList(FSpellFolder + QStringLiteral("/_list.ver"));
+    FinishDownload(completed, TAddonKind::Dictionaries, trust, *remote, *local, FSpellFolder, candidates, row);
 }
