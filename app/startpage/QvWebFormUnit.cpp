@@ -203,10 +203,9 @@ TQvWebForm::TQvWebForm(TWebFormHost Host, QWidget* Parent) : QWidget(Parent), FH
     connect(PageChangeTimer, &QTimer::timeout, this, [this] {
         const int page = scToolPager1->currentIndex();
         QListWidget* lists[3] = {lbRecentFile, lbRecentProject, lbRecentSessions};
-        QLineEdit* boxes[3] = {txtFileSearch, txtProjectSearch, txtSessionSearch};
         if (page < 0 || page > 2) return;
         if (lists[page]->count() > 0) MarkCurrent(lists[page], page == 0);
-        if (FHost.HomeShowing && FHost.HomeShowing()) boxes[page]->setFocus();
+        FocusFilter();
     });
     ShowHelpToolbar(!FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("ShowHelpToolbar"), true));
 }
