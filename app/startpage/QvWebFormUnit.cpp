@@ -449,18 +449,19 @@ void TQvWebForm::UpdateProjectList() {
 
 void TQvWebForm::UpdateSessionList() {
     if (IsThemeChanging()) return;
-    if (!FSessions) UpdateSessions();
-    FSessionList = FSessions ? Sessions::SessionNames(*FSessions) : QStringList();
-    FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
+    if (!FSessions) UpdateSessions();  // reads the file and fills the list
+    else FillSessionList();
 }
 
 void TQvWebForm::UpdateSessions() {
     FSessions.reset();
     if (!FHost.DataFolder.isEmpty()) FSessions = Sessions::OpenSessionsFile(Sessions::SessionsFileName(FHost.DataFolder));
-    if (FSessions && lbRecentSessions) {
-        FSessionList = Sessions::SessionNames(*FSessions);
-        FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
-    }
+    if (lbRecentSessions) FillSessionList();
+}
+
+void TQvWebForm::FillSessionList() {
+    FSessionList = FSessions ? Sessions::SessionNames(*FSessions) : QStringList();
+    FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
 }
 
 void TQvWebForm::PageChanged() {
