@@ -617,16 +617,7 @@ void TQvWebForm::OpenMarkedFiles(bool Hex) {
     if (lines.isEmpty()) return;
     if (FHost.Bulk) FHost.Bulk(true, Hex);
     try {
-        for (const QString& line : lines) {
-            const QString path = line.mid(line.indexOf(u'=') + 1);
-            if (StartPageRanking::IsRemoteEntry(path)) {
-                if (FHost.OpenRemote) FHost.OpenRemote(path);
-            } else if (StartPageRanking::IsScriptFile(path)) {
-                if (FHost.OpenScript) FHost.OpenScript(path);
-            } else if (FHost.LoadFile) {
-                FHost.LoadFile(path);
-            }
-        }
+        for (const QString& line : lines) StartPageRanking::OpenEntry(FHost, line.mid(line.indexOf(u'=') + 1));
     } catch (...) {
         if (FHost.Bulk) FHost.Bulk(false, Hex);
         throw;

@@ -430,16 +430,6 @@ void TRecentFilesForm::UncheckAll() {
 
 // ---- opening
 
-void TRecentFilesForm::OpenEntry(const QString& Entry) {
-    if (StartPageRanking::IsRemoteEntry(Entry)) {
-        if (FHost.OpenRemote) FHost.OpenRemote(Entry);
-    } else if (StartPageRanking::IsScriptFile(Entry)) {
-        if (FHost.OpenScript) FHost.OpenScript(Entry);
-    } else if (FHost.LoadFile) {
-        FHost.LoadFile(Entry);
-    }
-}
-
 void TRecentFilesForm::RecentListClick() {
     if (FKeyDown) {
         FKeyDown = false;
@@ -465,7 +455,7 @@ void TRecentFilesForm::RecentListClick() {
         return;
     }
     if (FHost.Bulk) FHost.Bulk(true);
-    OpenEntry(entry);
+    StartPageRanking::OpenEntry(FHost, entry);
     if (FHost.Bulk) FHost.Bulk(false);
 }
 
@@ -477,7 +467,7 @@ void TRecentFilesForm::OpenMarked() {
     if (marked.isEmpty()) return;
     if (FHost.Bulk) FHost.Bulk(true);
     try {
-        for (const QString& line : StartPageRanking::OpenOrder(marked)) OpenEntry(line.mid(line.indexOf(u'=') + 1));
+        for (const QString& line : StartPageRanking::OpenOrder(marked)) StartPageRanking::OpenEntry(FHost, line.mid(line.indexOf(u'=') + 1));
     } catch (...) {
         if (FHost.Bulk) FHost.Bulk(false);
         throw;

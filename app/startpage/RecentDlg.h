@@ -109,7 +109,6 @@ private:
     void AddRows(const QStringList& Entries);
     void SetSizes();
     void UpdateButtons();
-    void OpenEntry(const QString& Entry);
     void SaveFavorites(const QStringList& Entries);
     void OptionToggled(QAction* Item);
     void SetLanguage();
