@@ -69,7 +69,7 @@ void TMainForm::BindDocumentListPanel() {
             // The tab menu's own command, on the active document (no tab under a pointer).
             FDocuments->FTab = nullptr;
             if (QAction* a = EditorTabPopup ? EditorTabPopup->findChild<QAction*>(Command) : nullptr) {
-                if (EditorTabPopup) EditorTabPopupPopup();
+                EditorTabPopupPopup();  // the menu's own rules enable its actions for the active document
                 if (a->isEnabled()) a->trigger();
             }
         };

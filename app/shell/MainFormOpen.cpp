@@ -152,13 +152,9 @@ public:
                 FForm->Helper()->FTPListViewEndDrag();
                 return true;
             }
-            auto* w = qobject_cast<QWidget*>(Watched);
-            QWidget* target = w ? w->childAt(e->position().toPoint()) : nullptr;
             // The editor under the point, when there is one.
-            TQvMemo* memo = nullptr;
-            for (QWidget* c = target; c && c != w && !memo; c = c->parentWidget()) memo = qobject_cast<TQvMemo*>(c);
             QPoint at = e->position().toPoint();
-            if (memo && w) at = memo->mapFrom(w, at);
+            TQvMemo* memo = MemoAt(qobject_cast<QWidget*>(Watched), e->position().toPoint(), at);
             if (FForm->DropOnTarget(memo, FGroup, e->mimeData(), at, e->modifiers())) {
                 e->acceptProposedAction();
                 return true;

@@ -50,6 +50,52 @@ QStringList ListOf(TQvMRUList* L) {
     return out;
 }
 
+// A change to a recent list is written at once.
+void RemoveFromList(TQvMRUList* L, const QString& Path) {
+    if (!L) return;
+    L->RemovePath(Path);
+    L->SaveListIfChanged();
+}
+
+void ClearList(TQvMRUList* L) {
+    if (!L) return;
+    L->ClearList();
+    L->SaveListIfChanged();
+}
+
+// The start page and the recent-files window read and change the same recent-files lists (List(true): the opened
+// files, List(false): the closed ones) and open an entry through the same openers.
+template <class THost>
+void SetRecentFileCalls(THost& H, const std::function<TQvMRUList*(bool Opened)>& List) {
+    H.RecentFiles = [List](bool Opened) { return ListOf(List(Opened)); };
+    H.RemoveRecentFile = [List](bool Opened, const QString& Path) { RemoveFromList(List(Opened), Path); };
+    H.ClearRecentFiles = [List](bool Opened) { ClearList(List(Opened)); };
+}
+
+template <class THost>
+void SetEntryOpeners(THost& H, TMainForm* F) {
+    H.OpenScript = [F](const QString& Path) {
+        if (F->OnOpenScriptFile) F->OnOpenScriptFile(Path, 50001);
+    };
+    // Only the remote opener: an entry is never a local path.
+    H.OpenRemote = [F](const QString& Entry) {
+        if (F->OnOpenRemoteFiles) F->OnOpenRemoteFiles({StartPageRanking::RemoteEntryLine(Entry)});
+    };
+    H.OpenSession = [F](const QString& Name, TMemIniFileW* Sessions) { F->OpenSession(Name, Sessions); };
+}
+
+// A file of a recent list opened in the editor; a failure is reported and leaves the other marked files to open.
+void LoadRecentFile(TMainForm& F, TDocuments* Docs, const QString& Path) {
+    if (!Docs) return;
+    try {
+        Docs->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true, QString(), nullptr,
+                       false);
+    } catch (const std::exception& e) {
+        F.ShowMessage(F.LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
+                      QStringLiteral("\r\n") + Path + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -82,32 +128,10 @@ void TMainForm::SetupStartPage() {
         h.DataFolder = GetUserDataFolder();
         h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
         h.HasLanguageMenu = [this] { return FLanguageFile && FLanguageFile->SectionExists(QStringLiteral("Menu")); };
-        h.RecentFiles = [this](bool Opened) { return ListOf(Opened ? FMRU.get() : FMRUClosed.get()); };
-        h.RemoveRecentFile = [this](bool Opened, const QString& Path) {
-            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
-                l->RemovePath(Path);
-                l->SaveListIfChanged();
-            }
-        };
-        h.ClearRecentFiles = [this](bool Opened) {
-            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
-                l->ClearList();
-                l->SaveListIfChanged();
-            }
-        };
+        SetRecentFileCalls(h, [this](bool Opened) { return Opened ? FMRU.get() : FMRUClosed.get(); });
         h.RecentProjects = [this] { return ListOf(FMRUProject.get()); };
-        h.RemoveRecentProject = [this](const QString& Path) {
-            if (FMRUProject) {
-                FMRUProject->RemovePath(Path);
-                FMRUProject->SaveListIfChanged();
-            }
-        };
-        h.ClearRecentProjects = [this] {
-            if (FMRUProject) {
-                FMRUProject->ClearList();
-                FMRUProject->SaveListIfChanged();
-            }
-        };
+        h.RemoveRecentProject = [this](const QString& Path) { RemoveFromList(FMRUProject.get(), Path); };
+        h.ClearRecentProjects = [this] { ClearList(FMRUProject.get()); };
         h.SyntaxCaption = [this](const QString& Syntax) {
             return SyntaxIni ? SyntaxIni->ReadString(Syntax, QStringLiteral("Name"), Syntax) : Syntax;
         };
@@ -137,26 +161,9 @@ void TMainForm::SetupStartPage() {
             if (pc) pc->EndUpdate();
             FDocuments->PageControlChanged(nullptr, nullptr, false);
         };
-        h.LoadFile = [this](const QString& Path) {
-            if (!FDocuments) return;
-            try {
-                FDocuments->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
-                                     QString(), nullptr, false);
-            } catch (const std::exception& e) {
-                // The loader reports what it can; a failure here leaves the other marked files to open.
-                ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
-                            QStringLiteral("\r\n") + Path + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
-            }
-        };
-        h.OpenScript = [this](const QString& Path) {
-            if (OnOpenScriptFile) OnOpenScriptFile(Path, 50001);
-        };
-        h.OpenRemote = [this](const QString& Entry) {
-            // Only the remote opener: an entry is never a local path.
-            if (OnOpenRemoteFiles) OnOpenRemoteFiles({StartPageRanking::RemoteEntryLine(Entry)});
-        };
+        h.LoadFile = [this](const QString& Path) { LoadRecentFile(*this, FDocuments.get(), Path); };
+        SetEntryOpeners(h, this);
         h.OpenProject = [this](const QString& Path) { return LoadProjectFile(Path); };
-        h.OpenSession = [this](const QString& Name, TMemIniFileW* Sessions) { OpenSession(Name, Sessions); };
         // A new document shows at once: the Home page gives way to the editor.
         h.NewDocument = [this] {
             if (!FDocCommands) return;
@@ -241,19 +248,7 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         h.Settings = SettingsIni.get();
         h.DataFolder = GetUserDataFolder();
         h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
-        h.RecentFiles = [this](bool Opened) { return ListOf(Opened ? FMRU.get() : FMRUClosed.get()); };
-        h.RemoveRecentFile = [this](bool Opened, const QString& Path) {
-            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
-                l->RemovePath(Path);
-                l->SaveListIfChanged();
-            }
-        };
-        h.ClearRecentFiles = [this](bool Opened) {
-            if (TQvMRUList* l = Opened ? FMRU.get() : FMRUClosed.get()) {
-                l->ClearList();
-                l->SaveListIfChanged();
-            }
-        };
+        SetRecentFileCalls(h, [this](bool Opened) { return Opened ? FMRU.get() : FMRUClosed.get(); });
         h.ToolbarImage = [this](int Index) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon(); };
         h.FileImage = [this](const QString& Path) { return FileTypeIcon(StartPageRanking::ShownName(Path), FFileTypeImageSize); };
         h.Bulk = [this](bool On) {
@@ -270,22 +265,10 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         };
         h.LoadFile = [this](const QString& Path) {
             if (!FDocuments) return;
-            try {
-                FDocuments->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
-                                     QString(), nullptr, false);
-            } catch (const std::exception& e) {
-                ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
-                            QStringLiteral("\r\n") + Path + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
-            }
+            LoadRecentFile(*this, FDocuments.get(), Path);
             ShowEditorPage();
         };
-        h.OpenScript = [this](const QString& Path) {
-            if (OnOpenScriptFile) OnOpenScriptFile(Path, 50001);
-        };
-        h.OpenRemote = [this](const QString& Entry) {
-            if (OnOpenRemoteFiles) OnOpenRemoteFiles({StartPageRanking::RemoteEntryLine(Entry)});
-        };
-        h.OpenSession = [this](const QString& Name, TMemIniFileW* Sessions) { OpenSession(Name, Sessions); };
+        SetEntryOpeners(h, this);
         h.ActiveDocument = [this](QString& FilePath, QString& ServerPath) {
             TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
             if (!m) return false;

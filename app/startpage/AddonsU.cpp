@@ -428,8 +428,7 @@ void TAddonForm::SaveSyntaxExtensions() {
     const TAddonEntry* e = Selected(1);
     if (!e || !FHost.Settings) return;
     const QString n = e->BaseName;
-    QStringList rows;
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
+    const QStringList rows = ExtensionRows();
     for (const QString& ext : rows) {
         const QString owner = FHost.Settings->ReadString(QStringLiteral("FileExt"), ext, QString());
         if (!owner.isEmpty() && owner.compare(n, Qt::CaseInsensitive) != 0) {
@@ -444,9 +443,19 @@ void TAddonForm::SaveSyntaxExtensions() {
         }
         FHost.Settings->WriteString(QStringLiteral("FileExt"), ext, n);
     }
-    FHost.Settings->WriteString(n, QStringLiteral("Ext"), ExtValue(rows));
+    WriteExtensionRows(n, rows);
+}
+
+QStringList TAddonForm::ExtensionRows() const {
+    QStringList rows;
+    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
+    return rows;
+}
+
+void TAddonForm::WriteExtensionRows(const QString& Syntax, const QStringList& Rows) {
+    FHost.Settings->WriteString(Syntax, QStringLiteral("Ext"), ExtValue(Rows));
     if (FSyntaxIni) {
-        FSyntaxIni->WriteString(n, QStringLiteral("Extensions"), ExtensionsValue(rows));
+        FSyntaxIni->WriteString(Syntax, QStringLiteral("Extensions"), ExtensionsValue(Rows));
         try {
             FSyntaxIni->UpdateFile();
         } catch (...) {
@@ -496,7 +505,7 @@ void TAddonForm::DeactivateSyntax() {
     if (!e || !FHost.Settings || !FSyntaxActiveList.contains(e->BaseName, Qt::CaseInsensitive)) return;
     const QString n = e->BaseName;
     FSyntaxActiveList.removeIf([&](const QString& x) { return x.compare(n, Qt::CaseInsensitive) == 0; });
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ExtensionsListBox->item(i)->text());
+    for (const QString& ext : ExtensionRows()) FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ext);
     ExtensionsListBox->clear();
     txtExtensions->clear();
     for (const QString& s : {n, n + QStringLiteral(" Gutter"), n + QStringLiteral(" FontAndTabs")}) FHost.Settings->EraseSection(s);
@@ -547,17 +556,7 @@ void TAddonForm::DeleteExtension() {
     delete row;
     if (!FSyntaxActiveList.contains(e->BaseName, Qt::CaseInsensitive) || !FHost.Settings) return;
     FHost.Settings->DeleteKey(QStringLiteral("FileExt"), ext);
-    QStringList rows;
-    for (int i = 0; i < ExtensionsListBox->count(); ++i) rows << ExtensionsListBox->item(i)->text();
-    FHost.Settings->WriteString(e->BaseName, QStringLiteral("Ext"), ExtValue(rows));
-    if (FSyntaxIni) {
-        FSyntaxIni->WriteString(e->BaseName, QStringLiteral("Extensions"), ExtensionsValue(rows));
-        try {
-            FSyntaxIni->UpdateFile();
-        } catch (...) {
-        }
-    }
-    if (FHost.SaveSettings) FHost.SaveSettings();
+    WriteExtensionRows(e->BaseName, ExtensionRows());
 }
 
 // ---- languages, dictionaries
@@ -759,24 +758,29 @@ void TAddonForm::CheckForUpdatesOnline() {
     if (FHost.Confirm && !FHost.Confirm(text)) return;
     QListWidget* lists[4] = {ListBox2, ListBox3, ListBox4, ListBoxExtensions};
     const int row = lists[page]->currentRow();
-    const bool completed = RunDownload(lines);
+    FinishDownload(RunDownload(lines), kind, trust, *remote, *localList, local, candidates, row);
+}
+
+void TAddonForm::FinishDownload(bool Completed, TAddonKind Kind, TListTrust Trust, TMemIniFileW& Remote, TMemIniFileW& Local,
+                                const QString& LocalFolder, const QList<TCandidate>& Candidates, int Row) {
     QStringList failed;
-    if (completed) {
-        for (const TInstallOutcome& o : InstallDownloaded(kind, trust, *remote, *localList, candidates))
-            if (!o.Installed) failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(a, o.ReasonKey, o.Error));
+    if (Completed) {
+        for (const TInstallOutcome& o : InstallDownloaded(Kind, Trust, Remote, Local, Candidates))
+            if (!o.Installed)
+                failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
         try {
             // A first download of its kind finds no folder yet (nothing installed, or every file refused).
-            QDir().mkpath(local);
-            localList->UpdateFile();
+            QDir().mkpath(LocalFolder);
+            Local.UpdateFile();
         } catch (const std::exception& e) {
             failed << QString::fromUtf8(e.what());
         }
     } else {
         // Aborted: nothing of the run is recorded; what arrived waits in the temporary folder no longer.
-        for (const TCandidate& c : candidates)
+        for (const TCandidate& c : Candidates)
             for (const QString& f : c.TempFiles) QFile::remove(f);
     }
-    RefillAfterDownload(page, row);
+    RefillAfterDownload(int(Kind), Row);
     if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
 }
 
@@ -849,21 +853,7 @@ void TAddonForm::ChooseDictionaries() {
         candidates << c;
     }
     QDir().mkpath(FSpellFolder);
-    QStringList failed;
-    if (RunDownload(lines)) {
-        std::unique_ptr<TMemIniFileW> local = OpenVersionList(FSpellFolder + QStringLiteral("/_list.ver"));
-        for (const TInstallOutcome& o : InstallDownloaded(TAddonKind::Dictionaries, trust, *remote, *local, candidates))
-            if (!o.Installed)
-                failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
-        try {
-            local->UpdateFile();
-        } catch (const std::exception& e) {
-            failed << QString::fromUtf8(e.what());
-        }
-    } else {
-        for (const TCandidate& c : candidates)
-            for (const QString& f : c.TempFiles) QFile::remove(f);
-    }
-    RefillAfterDownload(0, row);
-    if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));
+    const bool completed = RunDownload(lines);
+    std::unique_ptr<TMemIniFileW> local = OpenVersionList(FSpellFolder + QStringLiteral("/_list.ver"));
+    FinishDownload(completed, TAddonKind::Dictionaries, trust, *remote, *local, FSpellFolder, candidates, row);
 }

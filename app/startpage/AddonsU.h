@@ -118,10 +118,18 @@ private:
     // Fetches and verifies the server's list of Kind into temp/_list.ini; nullptr when it did not arrive.
     std::unique_ptr<TMemIniFileW> FetchRemoteList(AddonLists::TAddonKind Kind, AddonLists::TListTrust& Trust);
     void RefillAfterDownload(int Page, int Row);
+    // After a download: a completed one installs what arrived and passed and records it in Local (of LocalFolder),
+    // an aborted one leaves nothing of the run behind; then Kind's page is refilled (Row current again) and what
+    // failed is reported.
+    void FinishDownload(bool Completed, AddonLists::TAddonKind Kind, AddonLists::TListTrust Trust, TMemIniFileW& Remote,
+                        TMemIniFileW& Local, const QString& LocalFolder, const QList<AddonLists::TCandidate>& Candidates, int Row);
     void SelectionRules(int Page);
     const AddonLists::TAddonEntry* Selected(int Page) const;
     TMemIniFile* ListOf(int Page, AddonLists::TOrigin Origin) const;
     void SaveSyntaxExtensions();
+    // The extensions list beside the highlighters, and its rows written as Syntax's in both lists.
+    QStringList ExtensionRows() const;
+    void WriteExtensionRows(const QString& Syntax, const QStringList& Rows);
     void SaveActiveExtensions();
     QString LanguageName() const;
     QString T(const QString& Section, const QString& Key, const QString& Default) const;

@@ -97,36 +97,9 @@ public:
         const qreal pt = pathFont.pointSizeF() > 0 ? pathFont.pointSizeF() : 9;
         pathFont.setPointSizeF(std::max<qreal>(8, pt - std::round(3 * dpi / 96) * 72 / dpi));
         const QColor dim = Darker(selected ? highlightText : text, 0.4);
-        const QString filter = FForm->FFileFilter;
-        int px = textLeft;
         const int top = work.top() + 1 + nfm.height() + 1;
-        const int right = work.right();
-        auto run = [&](const QString& S, bool Bold) {
-            QFont f = pathFont;
-            f.setBold(Bold);
-            P->setFont(f);
-            P->setPen(Bold && !selected ? highlight : dim);
-            const QFontMetrics fm(f);
-            P->drawText(QRect(px, top, std::max(0, right - px), fm.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextExpandTabs, S);
-            px += fm.horizontalAdvance(S) + (Bold ? 1 : 0);
-        };
-        if (filter.isEmpty()) {
-            run(entry, false);
-        } else {
-            QString part;
-            bool bold = false;
-            for (QChar c : entry) {
-                const bool b = filter.contains(c);
-                if (b != bold && !part.isEmpty()) {
-                    run(part, bold);
-                    part.clear();
-                }
-                bold = b;
-                part += c;
-                if (px > right) break;
-            }
-            if (!part.isEmpty() && px <= right) run(part, bold);
-        }
+        const QRect pathArea(QPoint(textLeft, top), QPoint(work.right(), top + QFontMetrics(pathFont).height() - 1));
+        RecentItemPaint::DrawFilterRuns(*P, pathArea, entry, FForm->FFileFilter, pathFont, dim, highlight, selected, Qt::TextExpandTabs);
         P->restore();
     }
 
@@ -230,10 +203,9 @@ TQvWebForm::TQvWebForm(TWebFormHost Host, QWidget* Parent) : QWidget(Parent), FH
     connect(PageChangeTimer, &QTimer::timeout, this, [this] {
         const int page = scToolPager1->currentIndex();
         QListWidget* lists[3] = {lbRecentFile, lbRecentProject, lbRecentSessions};
-        QLineEdit* boxes[3] = {txtFileSearch, txtProjectSearch, txtSessionSearch};
         if (page < 0 || page > 2) return;
         if (lists[page]->count() > 0) MarkCurrent(lists[page], page == 0);
-        if (FHost.HomeShowing && FHost.HomeShowing()) boxes[page]->setFocus();
+        FocusFilter();
     });
     ShowHelpToolbar(!FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("ShowHelpToolbar"), true));
 }
@@ -477,18 +449,19 @@ void TQvWebForm::UpdateProjectList() {
 
 void TQvWebForm::UpdateSessionList() {
     if (IsThemeChanging()) return;
-    if (!FSessions) UpdateSessions();
-    FSessionList = FSessions ? Sessions::SessionNames(*FSessions) : QStringList();
-    FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
+    if (!FSessions) UpdateSessions();  // reads the file and fills the list
+    else FillSessionList();
 }
 
 void TQvWebForm::UpdateSessions() {
     FSessions.reset();
     if (!FHost.DataFolder.isEmpty()) FSessions = Sessions::OpenSessionsFile(Sessions::SessionsFileName(FHost.DataFolder));
-    if (FSessions && lbRecentSessions) {
-        FSessionList = Sessions::SessionNames(*FSessions);
-        FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
-    }
+    if (lbRecentSessions) FillSessionList();
+}
+
+void TQvWebForm::FillSessionList() {
+    FSessionList = FSessions ? Sessions::SessionNames(*FSessions) : QStringList();
+    FillList(lbRecentSessions, StartPageRanking::Rank(FSessionFilter, FSessionList, TPage::Sessions), false);
 }
 
 void TQvWebForm::PageChanged() {
@@ -644,16 +617,7 @@ void TQvWebForm::OpenMarkedFiles(bool Hex) {
     if (lines.isEmpty()) return;
     if (FHost.Bulk) FHost.Bulk(true, Hex);
     try {
-        for (const QString& line : lines) {
-            const QString path = line.mid(line.indexOf(u'=') + 1);
-            if (StartPageRanking::IsRemoteEntry(path)) {
-                if (FHost.OpenRemote) FHost.OpenRemote(path);
-            } else if (StartPageRanking::IsScriptFile(path)) {
-                if (FHost.OpenScript) FHost.OpenScript(path);
-            } else if (FHost.LoadFile) {
-                FHost.LoadFile(path);
-            }
-        }
+        for (const QString& line : lines) StartPageRanking::OpenEntry(FHost, line.mid(line.indexOf(u'=') + 1));
     } catch (...) {
         if (FHost.Bulk) FHost.Bulk(false, Hex);
         throw;

@@ -160,6 +160,8 @@ private:
     void OpenPopup(QListWidget* List, QMenu* Menu, const QPoint& At);
     void UpdatePopup(int Page);
     void UpdateItemHeights();
+    // The Sessions list from the sessions file read last, ranked by its filter.
+    void FillSessionList();
     bool Opened() const;
     bool IsClosing() const { return FHost.Closing && FHost.Closing(); }
     bool IsThemeChanging() const { return FHost.ThemeChanging && FHost.ThemeChanging(); }

@@ -81,34 +81,8 @@ public:
         const QFontMetrics fm(Option.font);
         const int right = r.right() - 6;
         const QColor second = selected ? highText : showName ? Blend(text, base, 0.6) : text;
-        const QString filter = F->FFileFilter;
         auto runs = [&](const QString& S, const QRect& Area, const QColor& Color) {
-            P->setPen(Color);
-            if (filter.isEmpty()) {
-                P->setFont(Option.font);
-                P->drawText(Area, Qt::AlignLeft | Qt::AlignVCenter, S);
-                return;
-            }
-            int px = Area.left();
-            QString part;
-            bool bold = false;
-            auto flush = [&] {
-                if (part.isEmpty()) return;
-                QFont f = Option.font;
-                f.setBold(bold);
-                P->setFont(f);
-                P->setPen(bold && !selected ? high : Color);
-                P->drawText(QRect(px, Area.top(), std::max(0, Area.right() - px), Area.height()), Qt::AlignLeft | Qt::AlignVCenter, part);
-                px += QFontMetrics(f).horizontalAdvance(part) + (bold ? 1 : 0);
-                part.clear();
-            };
-            for (QChar c : S) {
-                const bool b = filter.contains(c);
-                if (b != bold) flush();
-                bold = b;
-                part += c;
-            }
-            flush();
+            RecentItemPaint::DrawFilterRuns(*P, Area, S, F->FFileFilter, Option.font, Color, high, selected);
         };
         QString first = sessions ? entry : ShownName(entry);
         QString rest = sessions ? F->SessionDescription(entry) : entry;
@@ -245,6 +219,11 @@ QString TRecentFilesForm::SessionDescription(const QString& Name) const {
     return d.isEmpty() ? T(QStringLiteral("Misc"), QStringLiteral("319"), QStringLiteral("<No description>")) : d;
 }
 
+// [EditorMisc] MRU_Open: the window lists the opened files, else the closed ones.
+bool TRecentFilesForm::Opened() const {
+    return !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
+}
+
 QString TRecentFilesForm::OptionKey(const char* Name) const {
     return (FMode == TMode::Favorites ? QStringLiteral("Favorite") : QStringLiteral("Recent")) + QLatin1String(Name);
 }
@@ -282,16 +261,19 @@ QStringList TRecentFilesForm::Source(bool OnShow) const {
         return names;
     }
     case TMode::Favorites: return Favorites();
-    case TMode::Recent: {
-        const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-        const int limit = FHost.Settings ? (opened ? FHost.Settings->ReadInteger(QStringLiteral("Customize"), QStringLiteral("MenuRecent"), OnShow ? 15 : 50)
-                                                   : FHost.Settings->ReadInteger(QStringLiteral("Customize"), QStringLiteral("MenuRecentlyClosed"), 50))
-                                         : (OnShow && opened ? 15 : 50);
-        const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
-        return all.mid(0, std::max(0, limit));
-    }
+    case TMode::Recent: return RecentSource(OnShow ? 15 : 50, 50);
     }
     return {};
+}
+
+QStringList TRecentFilesForm::RecentSource(int OpenedLimit, int ClosedLimit) const {
+    const bool opened = Opened();
+    const int fallback = opened ? OpenedLimit : ClosedLimit;
+    const int limit = FHost.Settings ? FHost.Settings->ReadInteger(QStringLiteral("Customize"),
+                                                                   opened ? QStringLiteral("MenuRecent") : QStringLiteral("MenuRecentlyClosed"), fallback)
+                                     : fallback;
+    const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
+    return all.mid(0, std::max(0, limit));
 }
 
 void TRecentFilesForm::AddRows(const QStringList& Entries) {
@@ -325,12 +307,7 @@ void TRecentFilesForm::ApplyFilter() {
 
 void TRecentFilesForm::FillRecentList(int Limit) {
     FMaxNameWidth = 80;
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    const int limit = FHost.Settings ? FHost.Settings->ReadInteger(QStringLiteral("Customize"),
-                                                                   opened ? QStringLiteral("MenuRecent") : QStringLiteral("MenuRecentlyClosed"), Limit)
-                                     : Limit;
-    const QStringList all = FHost.RecentFiles ? FHost.RecentFiles(opened) : QStringList();
-    AddRows(all.mid(0, std::max(0, limit)));
+    AddRows(RecentSource(Limit, Limit));
 }
 
 void TRecentFilesForm::Popup(TMode Mode, const QPoint& Anchor, bool RightToLeft, int RightEdge) {
@@ -343,8 +320,7 @@ void TRecentFilesForm::Popup(TMode Mode, const QPoint& Anchor, bool RightToLeft,
         txtFileSearch->clear();
         FFileFilter.clear();
     }
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    cbRecentlyClosed->setChecked(!opened);
+    cbRecentlyClosed->setChecked(!Opened());
     auto read = [this](const char* Key, bool Default) {
         return FHost.Settings ? FHost.Settings->ReadBool(QStringLiteral("DropMenuList"), OptionKey(Key), Default) : Default;
     };
@@ -454,16 +430,6 @@ void TRecentFilesForm::UncheckAll() {
 
 // ---- opening
 
-void TRecentFilesForm::OpenEntry(const QString& Entry) {
-    if (StartPageRanking::IsRemoteEntry(Entry)) {
-        if (FHost.OpenRemote) FHost.OpenRemote(Entry);
-    } else if (StartPageRanking::IsScriptFile(Entry)) {
-        if (FHost.OpenScript) FHost.OpenScript(Entry);
-    } else if (FHost.LoadFile) {
-        FHost.LoadFile(Entry);
-    }
-}
-
 void TRecentFilesForm::RecentListClick() {
     if (FKeyDown) {
         FKeyDown = false;
@@ -489,7 +455,7 @@ void TRecentFilesForm::RecentListClick() {
         return;
     }
     if (FHost.Bulk) FHost.Bulk(true);
-    OpenEntry(entry);
+    StartPageRanking::OpenEntry(FHost, entry);
     if (FHost.Bulk) FHost.Bulk(false);
 }
 
@@ -501,7 +467,7 @@ void TRecentFilesForm::OpenMarked() {
     if (marked.isEmpty()) return;
     if (FHost.Bulk) FHost.Bulk(true);
     try {
-        for (const QString& line : StartPageRanking::OpenOrder(marked)) OpenEntry(line.mid(line.indexOf(u'=') + 1));
+        for (const QString& line : StartPageRanking::OpenOrder(marked)) StartPageRanking::OpenEntry(FHost, line.mid(line.indexOf(u'=') + 1));
     } catch (...) {
         if (FHost.Bulk) FHost.Bulk(false);
         throw;
@@ -516,7 +482,7 @@ void TRecentFilesForm::SaveFavorites(const QStringList& Entries) {
 }
 
 void TRecentFilesForm::DeleteMarked() {
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
+    const bool opened = Opened();
     QStringList favorites = FMode == TMode::Favorites ? Favorites() : QStringList();
     bool sessionsChanged = false, favoritesChanged = false;
     for (int i = RecentList->count() - 1; i >= 0; --i) {
@@ -544,8 +510,7 @@ void TRecentFilesForm::DeleteMarked() {
 }
 
 void TRecentFilesForm::ClearList() {
-    const bool opened = !FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("MRU_Open"), true);
-    if (FHost.ClearRecentFiles) FHost.ClearRecentFiles(opened);
+    if (FHost.ClearRecentFiles) FHost.ClearRecentFiles(Opened());
     RecentList->clear();
     FSelCount = 0;
     FLastItemIndex = -1;

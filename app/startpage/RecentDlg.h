@@ -102,10 +102,13 @@ private:
     QObject* FWatch = nullptr;
     void Fill(bool OnShow);
     QStringList Source(bool OnShow) const;
+    // The recent files of the list shown, as many as [Customize] MenuRecent or MenuRecentlyClosed allow (their
+    // defaults OpenedLimit and ClosedLimit).
+    QStringList RecentSource(int OpenedLimit, int ClosedLimit) const;
+    bool Opened() const;
     void AddRows(const QStringList& Entries);
     void SetSizes();
     void UpdateButtons();
-    void OpenEntry(const QString& Entry);
     void SaveFavorites(const QStringList& Entries);
     void OptionToggled(QAction* Item);
     void SetLanguage();

@@ -1,5 +1,6 @@
 #include "RecentItemPaint.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -51,6 +52,37 @@ void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Check
         P.drawPath(check);
     }
     P.restore();
+}
+
+void DrawFilterRuns(QPainter& P, const QRect& Area, const QString& S, const QString& Filter, const QFont& Font,
+                    const QColor& Color, const QColor& Highlight, bool Selected, int Flags) {
+    int px = Area.left();
+    const int right = Area.right();
+    auto run = [&](const QString& Part, bool Bold) {
+        QFont f = Font;
+        f.setBold(Bold);
+        P.setFont(f);
+        P.setPen(Bold && !Selected ? Highlight : Color);
+        P.drawText(QRect(px, Area.top(), std::max(0, right - px), Area.height()), Qt::AlignLeft | Qt::AlignVCenter | Flags, Part);
+        px += QFontMetrics(f).horizontalAdvance(Part) + (Bold ? 1 : 0);
+    };
+    if (Filter.isEmpty()) {
+        run(S, false);
+        return;
+    }
+    QString part;
+    bool bold = false;
+    for (QChar c : S) {
+        const bool b = Filter.contains(c);
+        if (b != bold && !part.isEmpty()) {
+            run(part, bold);
+            part.clear();
+        }
+        bold = b;
+        part += c;
+        if (px > right) break;  // the rest would be clipped away
+    }
+    if (!part.isEmpty() && px <= right) run(part, bold);
 }
 
 }  // namespace RecentItemPaint

@@ -1,5 +1,5 @@
 // What the start page's lists and the recent-files window draw alike: the item role of a check mark, the colour
-// steps of their rows and the anti-aliased check box.
+// steps of their rows, the anti-aliased check box and the text with the filter's characters in bold.
 #pragma once
 
 #include <QColor>
@@ -7,7 +7,9 @@
 #include <QRect>
 #include <Qt>
 
+class QFont;
 class QPainter;
+class QString;
 class QWidget;
 
 namespace RecentItemPaint {
@@ -25,5 +27,10 @@ QColor Blend(const QColor& A, const QColor& B, double PartA);
 int CheckSide(const QWidget* W);
 // The check box: window colour framed in the shadow colour, a two-stroke mark in the text colour when Checked.
 void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Checked);
+// S from the left of Area (runs clipped at its right edge, each vertically centred in its height) in Font and
+// Color; the characters that occur in Filter in bold and, unless Selected, in Highlight. Flags add to
+// Qt::AlignLeft | Qt::AlignVCenter.
+void DrawFilterRuns(QPainter& P, const QRect& Area, const QString& S, const QString& Filter, const QFont& Font,
+                    const QColor& Color, const QColor& Highlight, bool Selected, int Flags = 0);
 
 }  // namespace RecentItemPaint

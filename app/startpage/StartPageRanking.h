@@ -1,5 +1,5 @@
-// The start page's pure rules, shared with the recent-files window: the ranking of a
-// filter over the recent lists, the order in which marked files open, the remote entry's line, the script and
+// The start page's pure rules, shared with the recent-files window: the ranking of a filter over the recent lists,
+// the order in which marked files open and the opener each goes to, the remote entry's line, the script and
 // project tests, the page chosen by [Customize] HomePageIndex, the New tree's extension children and the version
 // text. No widgets.
 #pragma once
@@ -33,6 +33,18 @@ inline bool IsRemoteEntry(const QString& Path) { return Path.contains(QLatin1Cha
 QString RemoteEntryLine(const QString& Entry);
 // Script files (".vbfs", ".jsfs", ".cppfs", ".pasfs", case ignored) open through the script opener.
 bool IsScriptFile(const QString& Path);
+// Hands Entry to the opener it belongs to, of a host with OpenRemote, OpenScript and LoadFile (each may be unset):
+// a remote reference only to the remote opener, a script to the script opener, anything else to the editor.
+template <class THost>
+void OpenEntry(const THost& Host, const QString& Entry) {
+    if (IsRemoteEntry(Entry)) {
+        if (Host.OpenRemote) Host.OpenRemote(Entry);
+    } else if (IsScriptFile(Entry)) {
+        if (Host.OpenScript) Host.OpenScript(Entry);
+    } else if (Host.LoadFile) {
+        Host.LoadFile(Entry);
+    }
+}
 // The Project page lists only ".qvproj" files (the extension compared exactly, letter case included).
 bool IsProjectFile(const QString& Path);
 // [Customize] HomePageIndex: 1 Project, 2 Sessions, any other value Files.
