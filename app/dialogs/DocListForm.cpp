@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -76,8 +77,10 @@ QIcon FileTypeIcon(const QString& FileName, int Size) {
         if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
         if (!icon.isNull()) return icon;
     }
-    // A plain page with a folded corner.
+    // A plain page with a folded corner, drawn once per size (rows ask for it on every paint). Interface thread only.
     const int s = std::max(8, Size);
+    static QHash<int, QIcon> drawn;
+    if (const auto it = drawn.constFind(s); it != drawn.constEnd()) return *it;
     QPixmap pm(s * 2, s * 2);
     pm.setDevicePixelRatio(2);
     pm.fill(Qt::transparent);
@@ -90,7 +93,8 @@ QIcon FileTypeIcon(const QString& FileName, int Size) {
     p.drawPolygon(page);
     p.drawLine(QPointF(w * 0.8 - fold + 0.5, 0.5), QPointF(w * 0.8 - fold + 0.5, fold));
     p.drawLine(QPointF(w * 0.8 - fold + 0.5, fold), QPointF(w * 0.8 + 0.5, fold));
-    return QIcon(pm);
+    p.end();
+    return *drawn.insert(s, QIcon(pm));
 }
 
 TTabDocListForm::TTabDocListForm(QWidget* Owner) : QWidget(Owner, Qt::Popup | Qt::FramelessWindowHint) {
