@@ -595,6 +595,16 @@ inline int AnswerShown(const QString& Display, const QString& Pattern, const QSt
     return n;
 }
 
+// A picture of the whole screen of Display written to Path (ImageMagick's import).
+inline void SaveScreenshot(const QString& Display, const QString& Path) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), Path});
+    p.waitForFinished(10000);
+}
+
 // The title of the choice among detected encodings (English texts).
 inline const QString kDetectedEncodingsTitle = QStringLiteral("^ ?Auto Detect - ");
 

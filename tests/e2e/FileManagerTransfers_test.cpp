@@ -68,12 +68,7 @@ struct TTransferRun {
     bool Wait(const std::function<bool()>& C, int Ms = 8000) { return WaitFor(C, Ms); }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
     }
     bool Start() {
         Copy.Start(Q, {}, Copy.Environment("xcb", X.Display));
