@@ -605,6 +605,37 @@ inline void SaveScreenshot(const QString& Display, const QString& Path) {
     p.waitForFinished(10000);
 }
 
+// The rectangle of the last trace line holding Needle after the first From characters of the trace.
+inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsizetype From = 0) {
+    const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).mid(From).split(u'\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(Needle)) return EditorRect(lines[i]);
+    return {};
+}
+
+// Where the Sites panel's control Name stands in the main window, by its last "Sites widget <Name> |" line.
+inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
+    return LastTracedRect(TraceFile, QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"));
+}
+
+// The Sites panel shown through the menu search (Ctrl+H): where its site list stands, empty when it did not show.
+// Typed runs once the search text is in, before Return.
+inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& TraceFile,
+                            const std::function<void()>& Typed = {}) {
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(Display, Window, {"Escape"});
+        Keys(Display, Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        if (Typed) Typed();
+        Keys(Display, Window, {"Return"});
+        WaitFor([&] { return !(sites = SitesWidgetRect(TraceFile, QStringLiteral("stSites"))).isEmpty(); }, 5000);
+    }
+    return sites;
+}
+
 // The title of the choice among detected encodings (English texts).
 inline const QString kDetectedEncodingsTitle = QStringLiteral("^ ?Auto Detect - ");
 

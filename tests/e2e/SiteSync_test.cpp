@@ -18,14 +18,7 @@ using namespace e2e;
 
 namespace site_sync_e2e {
 
-QRect LastRect(const QString& Trace, const QString& Head) {
-    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const qsizetype at = lines[i].indexOf(Head + QStringLiteral(" | Rect="));
-        if (at >= 0) return EditorRect(lines[i].mid(at));
-    }
-    return {};
-}
+QRect LastRect(const QString& Trace, const QString& Head) { return LastTracedRect(Trace, Head + QStringLiteral(" | Rect=")); }
 
 void ClickAt(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
     Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y()),
@@ -35,12 +28,7 @@ void ClickAt(const QString& Display, qulonglong Window, const QPoint& P, int But
 void Shot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_E2E_SHOTS");
     if (dir.isEmpty()) return;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, dir + "/" + Name + ".png");
 }
 
 }  // namespace site_sync_e2e
@@ -90,16 +78,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     // The Sites panel through the menu search, the site from its menu, the remote tree listed.
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});

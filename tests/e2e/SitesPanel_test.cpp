@@ -19,15 +19,6 @@ using namespace e2e;
 
 namespace SitesPanel_test {
 
-// The last "Sites widget <Name> | Rect=..." line of the trace: where the panel's button stands in the window.
-QRect SitesWidgetRect(const QString& Trace, const QString& Name) {
-    const QStringList lines = QString::fromLatin1(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    const QString head = QStringLiteral("Sites widget ") + Name + QStringLiteral(" |");
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(head)) return EditorRect(lines[i]);
-    return {};
-}
-
 // The last listing of a tree that the trace holds after a job or a caption change.
 QString SitesTreeItems(const QString& Trace, const QString& Tree) {
     const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
@@ -48,12 +39,7 @@ void SitesShot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, dir + "/" + Name + ".png");
 }
 
 }  // namespace SitesPanel_test
@@ -120,17 +106,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     // View > Panels > Sites panel, through the menu search.
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        SitesShot(x.Display, QStringLiteral("sites-0-search"));
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = SitesWidgetRect(trace, QStringLiteral("stSites"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace, [&] { SitesShot(x.Display, QStringLiteral("sites-0-search")); });
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-1-panel"));
     ASSERT_FALSE(sites.isEmpty()) << ReadAll(trace).right(3000).constData();
