@@ -27,13 +27,7 @@ struct TCertRun {
 
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     // The last place the dialog trace gave for the control Name.
-    QRect Control(const QString& Name) const {
-        QRect r;
-        for (const QString& line : Trace().split(u'\n'))
-            if (line.startsWith(QLatin1String("Dialog ")) && line.contains(QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=")))
-                r = EditorRect(line);
-        return r;
-    }
+    QRect Control(const QString& Name) const { return DialogControl(Copy.TraceFile(), Name); }
     QRect PanelRect(const QString& Prefix) const {
         QRect r;
         for (const QString& line : Trace().split(u'\n'))
@@ -45,13 +39,7 @@ struct TCertRun {
                             "click", QString::number(Button)});
     }
     // Clicks the control Name of the dialog window Win once the trace has placed it.
-    bool Press(qulonglong Win, const QString& Name) {
-        QRect r;
-        if (!WaitFor([&] { return (r = Control(Name)).isValid(); }, 5000)) return false;
-        ClickIn(Win, r.center());
-        QThread::msleep(300);
-        return true;
-    }
+    bool Press(qulonglong Win, const QString& Name) { return PressDialogControl(X.Display, Win, Copy.TraceFile(), Name); }
     void Type(qulonglong Win, const QString& Field, const QString& Text) {
         Press(Win, Field);
         Xdotool(X.Display, {"key", "--clearmodifiers", "ctrl+a"});

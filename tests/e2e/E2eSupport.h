@@ -605,6 +605,26 @@ inline void SaveScreenshot(const QString& Display, const QString& Path) {
     p.waitForFinished(10000);
 }
 
+// The last place the dialog trace gave for the control Name ("Dialog <caption> | <Name> | Rect=...").
+inline QRect DialogControl(const QString& TraceFile, const QString& Name) {
+    QRect r;
+    const QString head = QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=");
+    for (const QString& line : QString::fromLocal8Bit(ReadAll(TraceFile)).split(u'\n'))
+        if (line.startsWith(QLatin1String("Dialog ")) && line.contains(head)) r = EditorRect(line);
+    return r;
+}
+
+// Clicks the control Name of the dialog window Window once the trace has placed it.
+inline bool PressDialogControl(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Name) {
+    QRect r;
+    if (!WaitFor([&] { return (r = DialogControl(TraceFile, Name)).isValid(); }, 5000)) return false;
+    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
+                      QString::number(r.center().x()), QString::number(r.center().y()), QStringLiteral("click"),
+                      QStringLiteral("1")});
+    QThread::msleep(300);
+    return true;
+}
+
 // The rectangle of the last trace line holding Needle after the first From characters of the trace.
 inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsizetype From = 0) {
     const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).mid(From).split(u'\n');
