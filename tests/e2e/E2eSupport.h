@@ -16,7 +16,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
@@ -603,6 +603,21 @@ inline void SaveScreenshot(const QString& Display, const QString& Path) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), Path});
     p.waitForFinished(10000);
+}
+
+// A window's top-left corner on the screen, from xdotool's geometry; (0, 0) when xdotool gives none.
+inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), QString::number(Window)}, 3000);
+    const qsizetype at = geo.indexOf(QStringLiteral("Position: "));
+    if (at < 0) return {};
+    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
+    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
+}
+
+// Moves the pointer to At on the screen and clicks there.
+inline void ClickOnScreen(const QString& Display, const QPoint& At) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())}, 3000);
+    Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")}, 3000);
 }
 
 // The last place the dialog trace gave for the control Name ("Dialog <caption> | <Name> | Rect=...").

@@ -113,11 +113,7 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
             return t.lastIndexOf("MessageList | Rows=") >= From && MessageRows(t).join(u'\n').contains(Part);
         }, 20000);
     };
-    const QPoint origin = [&] {
-        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-        const QString xy = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-        return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-    }();
+    const QPoint origin = WindowTopLeft(x.Display, window);
 
     // Build: gcc's error in the message panel.
     qsizetype mark = trace().size();
