@@ -16,14 +16,6 @@ using namespace e2e;
 
 namespace projects_e2e {
 
-QPoint ProjectWindowOrigin(const QString& display, qulonglong window) {
-    const QString geo = Xdotool(display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const qsizetype at = geo.indexOf("Position: ");
-    if (at < 0) return {};
-    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
-    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-}
-
 QByteArray ProjectUtf16File(const QString& Text) {
     QByteArray b("\xFF\xFE");
     b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
@@ -143,7 +135,7 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
             EXPECT_FALSE(InkColumns(img, r.intersected(img.rect())).empty()) << e.toStdString();
         }
     }
-    const QPoint origin = projects_e2e::ProjectWindowOrigin(x.Display, window);
+    const QPoint origin = WindowTopLeft(x.Display, window);
     auto click = [&](const QRect& r, bool Twice) {
         const QPoint c = origin + r.center() - QPoint(r.width() / 2 - 30, 0);
         Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
@@ -313,7 +305,7 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     auto toggle = [&](const QString& Folder, const char* Key) {
         const QRect r = projects_e2e::ProjectTreeEntry(trace(), Folder);
         if (!r.isValid()) return false;
-        const QPoint c = projects_e2e::ProjectWindowOrigin(x.Display, window) + QPoint(r.left() + 20, r.center().y());
+        const QPoint c = WindowTopLeft(x.Display, window) + QPoint(r.left() + 20, r.center().y());
         Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
         QThread::msleep(100);
         Xdotool(x.Display, {"click", "1"});
