@@ -614,6 +614,18 @@ inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
     return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
 }
 
+// Macros, then Scripts to its right (opened on its first entry, New), then Downs steps down it.
+inline void OpenScriptsMenu(const QString& Display, qulonglong Window, int Downs) {
+    Keys(Display, Window, {"alt+m"});
+    QThread::msleep(400);
+    Xdotool(Display, {"key", "Right"});
+    QThread::msleep(400);
+    for (int i = 0; i < Downs; ++i) {
+        Xdotool(Display, {"key", "Down"});
+        QThread::msleep(120);
+    }
+}
+
 // Moves the pointer to At on the screen and clicks there.
 inline void ClickOnScreen(const QString& Display, const QPoint& At) {
     Xdotool(Display, {QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())}, 3000);
