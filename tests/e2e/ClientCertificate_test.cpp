@@ -185,9 +185,6 @@ TEST(ClientCertificateXvfb, WizardCertificateLogsInToTheServerThatRequiresOne) {
     r.Shot("cert-connected");
     EXPECT_TRUE(listed) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(2000).toStdString();
 
-    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
-        Keys(r.X.Display, r.Window, {"ctrl+q"});
-        r.Q->waitForFinished(5000);
-    }
+    QuitByKeys(r.X.Display, r.Window, r.Q);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

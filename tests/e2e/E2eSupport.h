@@ -614,6 +614,15 @@ inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
     return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
 }
 
+// Quits the program by Ctrl+Q, up to three times while it still runs (a loaded machine may lose the key), each
+// followed by a wait of WaitMs for its end.
+inline void QuitByKeys(const QString& Display, qulonglong Window, TChild& Program, int WaitMs = 5000) {
+    for (int i = 0; i < 3 && Program->state() == QProcess::Running; ++i) {
+        Keys(Display, Window, {"ctrl+q"});
+        Program->waitForFinished(WaitMs);
+    }
+}
+
 // Macros, then Scripts to its right (opened on its first entry, New), then Downs steps down it.
 inline void OpenScriptsMenu(const QString& Display, qulonglong Window, int Downs) {
     Keys(Display, Window, {"alt+m"});

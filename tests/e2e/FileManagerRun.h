@@ -69,10 +69,7 @@ struct TFileManagerRun {
         return true;
     }
     void Quit() {
-        for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
-            Keys(X.Display, Window, {"ctrl+q"});
-            Q->waitForFinished(5000);
-        }
+        QuitByKeys(X.Display, Window, Q);
     }
 };
 

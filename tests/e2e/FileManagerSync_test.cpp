@@ -171,9 +171,6 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     r.Shot("sync-again");
     ASSERT_TRUE(closeDialog());
 
-    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
-        Keys(r.X.Display, r.Window, {"ctrl+q"});
-        r.Q->waitForFinished(5000);
-    }
+    QuitByKeys(r.X.Display, r.Window, r.Q);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

@@ -185,9 +185,6 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     ASSERT_TRUE(listed("user one ran", mark)) << MessageRows(trace()).join("\n").toStdString();
     CommandsShot(x.Display, "project-user-command.png");
 
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q);
     EXPECT_EQ(q->state(), QProcess::NotRunning);
 }

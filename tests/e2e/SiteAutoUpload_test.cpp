@@ -167,10 +167,7 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     }, 30000)) << ReadAll(remoteFile).constData() << TracedMessages(trace).join('\n').toStdString();
 
     // Every tab counts as saved: quitting asks nothing.
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
     QDir(root).removeRecursively();
 }

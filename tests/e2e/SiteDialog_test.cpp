@@ -164,10 +164,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     Shot(x.Display, QStringLiteral("site-dialog-6-panel-again"));
     Xdotool(x.Display, {"key", "Escape", "Escape"});
     QThread::msleep(300);
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
 
@@ -424,9 +421,6 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         QThread::msleep(500);
         Shot(x.Display, QStringLiteral("site-dialog-11-diagnostics"));
     }
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }

@@ -147,9 +147,6 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-sync-info"));
     Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }

@@ -152,10 +152,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     const int listed = int(ReadAll(trace).count("Sites tree RemoteTreeView"));
     SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stRemote")));
     EXPECT_TRUE(WaitFor([&] { return int(ReadAll(trace).count("Sites tree RemoteTreeView")) > listed; }, 20000));
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0);
