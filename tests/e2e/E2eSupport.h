@@ -595,6 +595,13 @@ inline int AnswerShown(const QString& Display, const QString& Pattern, const QSt
     return n;
 }
 
+// Text in UTF-16 LE with its mark, as the program writes its settings and project files.
+inline QByteArray Utf16WithMark(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
 // A picture of the whole screen of Display written to Path (ImageMagick's import).
 inline void SaveScreenshot(const QString& Display, const QString& Path) {
     QProcess p;

@@ -16,12 +16,6 @@ using namespace e2e;
 
 namespace projects_e2e {
 
-QByteArray ProjectUtf16File(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
 // The last traced place of a tree entry (window coordinates), or an empty rectangle.
 QRect ProjectTreeEntry(const QString& Trace, const QString& Caption) {
     const QString mark = QStringLiteral("ProjectTree - ") + Caption + QStringLiteral(" | Rect=");
@@ -95,7 +89,7 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
     PutTestFile(proj + "/notes/.keep", "");
     PutTestFile(proj + "/more/.keep", "");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n1111\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n[Options]\r\nSyncFolders=" + proj + "/notes=.txt|" + proj +
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\n[Options]\r\nSyncFolders=" + proj + "/notes=.txt|" + proj +
                                               "/more=.txt|\r\n"));
     PutTestFile(proj + "/p.XML",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
@@ -277,7 +271,7 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     PutTestFile(proj + "/lib/a.cpp", "int a;\n");
     // Root expanded, both folders collapsed.
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n100\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n"));
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\n"));
     PutTestFile(proj + "/p.XML",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
                 "  <item text=\"p.qvproj\" file=\"\" server=\"\" selIndex=\"83\" imageIndex=\"83\">\n"
