@@ -612,6 +612,12 @@ inline void SaveScreenshot(const QString& Display, const QString& Path) {
     p.waitForFinished(10000);
 }
 
+// A picture of the whole screen as <temp>/qv-shots/<Name>.png.
+inline void ShotIntoTempFolder(const QString& Display, const QString& Name) {
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
+}
+
 // A window's top-left corner on the screen, from xdotool's geometry; (0, 0) when xdotool gives none.
 inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
     const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), QString::number(Window)}, 3000);
