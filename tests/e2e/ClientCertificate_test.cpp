@@ -34,10 +34,7 @@ struct TCertRun {
             if (line.startsWith(Prefix)) r = EditorRect(line);
         return r;
     }
-    void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) {
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
-                            "click", QString::number(Button)});
-    }
+    void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) { ClickInWindow(X.Display, Win, At, Button); }
     // Clicks the control Name of the dialog window Win once the trace has placed it.
     bool Press(qulonglong Win, const QString& Name) { return PressDialogControl(X.Display, Win, Copy.TraceFile(), Name); }
     void Type(qulonglong Win, const QString& Field, const QString& Text) {

@@ -654,6 +654,12 @@ inline void ClickOnScreen(const QString& Display, const QPoint& At) {
     Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")}, 3000);
 }
 
+// Clicks Button at P inside Window.
+inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window), QString::number(P.x()),
+                      QString::number(P.y()), QStringLiteral("click"), QString::number(Button)});
+}
+
 // The last place the dialog trace gave for the control Name ("Dialog <caption> | <Name> | Rect=...").
 inline QRect DialogControl(const QString& TraceFile, const QString& Name) {
     QRect r;
@@ -667,9 +673,7 @@ inline QRect DialogControl(const QString& TraceFile, const QString& Name) {
 inline bool PressDialogControl(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Name) {
     QRect r;
     if (!WaitFor([&] { return (r = DialogControl(TraceFile, Name)).isValid(); }, 5000)) return false;
-    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
-                      QString::number(r.center().x()), QString::number(r.center().y()), QStringLiteral("click"),
-                      QStringLiteral("1")});
+    ClickInWindow(Display, Window, r.center());
     QThread::msleep(300);
     return true;
 }

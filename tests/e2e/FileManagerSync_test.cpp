@@ -33,18 +33,8 @@ struct TSyncRun {
 
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
-    QRect Last(const QString& Prefix) const {
-        const QStringList lines = Trace().split(u'\n');
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            const qsizetype at = lines[i].indexOf(Prefix + QStringLiteral(" | Rect="));
-            if (at >= 0) return EditorRect(lines[i].mid(at));
-        }
-        return QRect();
-    }
-    void ClickIn(qulonglong Win, const QPoint& At) {
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
-                            "click", "1"});
-    }
+    QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
+    void ClickIn(qulonglong Win, const QPoint& At) { ClickInWindow(X.Display, Win, At); }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
         SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");

@@ -23,11 +23,6 @@ using namespace e2e;
 
 namespace site_dialog_e2e {
 
-void ClickAt(const QString& Display, qulonglong Window, const QPoint& P) {
-    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y()),
-                      "click", "1"});
-}
-
 void Shot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOTS");
     if (dir.isEmpty()) return;
@@ -110,14 +105,14 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     Xdotool(x.Display, {"key", "Return"});
     QRect path;
     ASSERT_TRUE(WaitFor([&] { return (path = LastTracedRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, path.center());
+    ClickInWindow(x.Display, dialog, path.center());
     Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-dialog-1-remote"));
     // The other two tabs (Ctrl+Tab from a field of the tabs).
     const QRect remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="));
     ASSERT_TRUE(remote.isValid());
-    ClickAt(x.Display, dialog, remote.center());
+    ClickInWindow(x.Display, dialog, remote.center());
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-2-test"));
@@ -126,7 +121,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     Shot(x.Display, QStringLiteral("site-dialog-3-lsp"));
     const QRect ok = LastTracedRect(trace, QStringLiteral("| btnOk | Rect="));
     ASSERT_TRUE(ok.isValid());
-    ClickAt(x.Display, dialog, ok.center());
+    ClickInWindow(x.Display, dialog, ok.center());
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Sites$") == 0; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
         << ReadAll(trace).right(2000).constData();
@@ -148,7 +143,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     // Closed by its title's close button, the panel comes back through View > Panels, checked again.
     QRect close;
     ASSERT_TRUE(WaitFor([&] { return (close = LastTracedRect(trace, QStringLiteral("Dock SidePanelSites close |"))).isValid(); }, 5000));
-    ClickAt(x.Display, window, close.center());
+    ClickInWindow(x.Display, window, close.center());
     int checked = -1;
     QRect entry;
     ASSERT_TRUE(WaitFor([&] {
@@ -207,13 +202,13 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     Xdotool(x.Display, {"key", "Return"});
     QRect remote;
     ASSERT_TRUE(WaitFor([&] { return (remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, remote.center());
+    ClickInWindow(x.Display, dialog, remote.center());
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(300);
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QRect add;
     ASSERT_TRUE(WaitFor([&] { return (add = LastTracedRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, add.center());
+    ClickInWindow(x.Display, dialog, add.center());
     qulonglong lsp = 0;
     ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 10000));
     QRect name, command, ok;
@@ -223,17 +218,17 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
         ok = LastTracedRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
         return name.isValid() && command.isValid() && ok.isValid();
     }, 5000));
-    ClickAt(x.Display, lsp, name.center());
+    ClickInWindow(x.Display, lsp, name.center());
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
-    ClickAt(x.Display, lsp, command.center());
+    ClickInWindow(x.Display, lsp, command.center());
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
-    ClickAt(x.Display, lsp, ok.center());
+    ClickInWindow(x.Display, lsp, ok.center());
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 5000));
     QRect start;
     ASSERT_TRUE(WaitFor([&] { return (start = LastTracedRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, start.center());
+    ClickInWindow(x.Display, dialog, start.center());
     qint64 server = 0;
     ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 15000))
         << "the server was not started";
@@ -295,13 +290,13 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     Xdotool(x.Display, {"key", "Return"});
     QRect path;
     ASSERT_TRUE(WaitFor([&] { return (path = LastTracedRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, path.center());
+    ClickInWindow(x.Display, dialog, path.center());
     Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
 
     // "...": the profile list, the host key, then the browser in the server's home.
     const QRect browse = LastTracedRect(trace, QStringLiteral("| btnRemotePath | Rect="));
     ASSERT_TRUE(browse.isValid());
-    ClickAt(x.Display, dialog, browse.center());
+    ClickInWindow(x.Display, dialog, browse.center());
     qulonglong list = 0;
     ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "FTP Profiles")) != 0; }, 10000));
     QThread::msleep(400);
@@ -319,11 +314,11 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     QRect rows;
     ASSERT_TRUE(WaitFor([&] { return (rows = LastTracedRect(trace, QStringLiteral("| FTPListView | Rect="))).isValid(); }, 8000));
     QThread::msleep(300);
-    ClickAt(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
+    ClickInWindow(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
     Xdotool(x.Display, {"type", "--delay", "60", "www"});
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-6-browser"));
-    ClickAt(x.Display, browser, LastTracedRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
+    ClickInWindow(x.Display, browser, LastTracedRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Box: ") == 0; }, 8000));
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-7-remote-chosen"));
@@ -331,13 +326,13 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     // The language-server tab: New, pylsp for ".py".
     const QString pylsp = QStandardPaths::findExecutable(QStringLiteral("pylsp"));
     if (!pylsp.isEmpty()) {
-        ClickAt(x.Display, dialog, LastTracedRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
+        ClickInWindow(x.Display, dialog, LastTracedRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
         Xdotool(x.Display, {"key", "ctrl+Tab"});
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "ctrl+Tab"});
         QRect newLsp;
         ASSERT_TRUE(WaitFor([&] { return (newLsp = LastTracedRect(trace, QStringLiteral("Dialog Sites | btnNewLSP | Rect="))).isValid(); }, 5000));
-        ClickAt(x.Display, dialog, newLsp.center());
+        ClickInWindow(x.Display, dialog, newLsp.center());
         // The newest window of a title (the server and the extension dialogs share theirs).
         auto newest = [&](const QString& Pattern) {
             qulonglong best = 0;
@@ -349,7 +344,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         ASSERT_TRUE(WaitFor([&] { return LastTracedRect(trace, QStringLiteral("| EditCommand | Rect=")).isValid() && (lsp = newest("^ ?LSP$")) != 0; }, 8000));
         QThread::msleep(300);
         auto typeInto = [&](qulonglong Win, const QString& Field, const QString& Text) {
-            ClickAt(x.Display, Win, LastTracedRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
+            ClickInWindow(x.Display, Win, LastTracedRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
             Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
             if (!Text.isEmpty()) Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
         };
@@ -357,24 +352,24 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         typeInto(lsp, "EditCommand", pylsp);
         typeInto(lsp, "EditArguments", QString());
         const QRect lspOk = LastTracedRect(trace, QStringLiteral("| btnOk | Rect="));
-        ClickAt(x.Display, lsp, LastTracedRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
+        ClickInWindow(x.Display, lsp, LastTracedRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
         qulonglong ext = 0;
         ASSERT_TRUE(WaitFor([&] { return LastTracedRect(trace, QStringLiteral("| txtExtension | Rect=")).isValid() && (ext = newest("^ ?LSP$")) != lsp; }, 8000));
         QThread::msleep(300);
         typeInto(ext, "txtExtension", "py");
         typeInto(ext, "cboLangId", "python");
-        ClickAt(x.Display, ext, LastTracedRect(trace, QStringLiteral("| btnOk | Rect=")).center());
+        ClickInWindow(x.Display, ext, LastTracedRect(trace, QStringLiteral("| btnOk | Rect=")).center());
         ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == lsp; }, 5000));
         QThread::msleep(300);
         Shot(x.Display, QStringLiteral("site-dialog-9-lsp-server"));
-        ClickAt(x.Display, lsp, lspOk.center());
+        ClickInWindow(x.Display, lsp, lspOk.center());
         ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == 0; }, 5000));
         QThread::msleep(300);
         Shot(x.Display, QStringLiteral("site-dialog-10-lsp-tab"));
     }
     const QRect ok = LastTracedRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
     ASSERT_TRUE(ok.isValid());
-    ClickAt(x.Display, dialog, ok.center());
+    ClickInWindow(x.Display, dialog, ok.center());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
         << ReadAll(trace).right(2000).constData();
     {
@@ -386,7 +381,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     }
     // Both sides listed: the local tree at once, the remote tree from its button.
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>index.html"); }, 8000));
-    ClickAt(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stRemote |")).center());
+    ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stRemote |")).center());
     // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
     EXPECT_TRUE(WaitFor([&] {
         if (const qulonglong k = WindowByName(x.Display, "Untrusted key")) {
@@ -404,10 +399,10 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         // The site's server asks once whether it may start (the program's trust question): Yes.
         EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("LSP - pylsp is running!"); }, 30000));
-        ClickAt(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stLocal |")).center());
+        ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stLocal |")).center());
         QThread::msleep(500);
         const QRect page = LastTracedRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
-        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
         QThread::msleep(500);

@@ -30,10 +30,7 @@ QString SitesTreeItems(const QString& Trace, const QString& Tree) {
     return {};
 }
 
-void SitesClick(const QString& Display, qulonglong Window, const QRect& R) {
-    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(R.center().x()),
-                      QString::number(R.center().y()), "click", "1"});
-}
+void SitesClick(const QString& Display, qulonglong Window, const QRect& R) { ClickInWindow(Display, Window, R.center()); }
 
 void SitesShot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOTS");
