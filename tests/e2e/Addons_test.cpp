@@ -28,12 +28,7 @@ void Shot(const QString& Display, const QString& Name) {
 
 // Clicks at X, Y inside Window (its top-left from xdotool's geometry).
 void ClickIn(const QString& Display, qulonglong Window, int X, int Y) {
-    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
-    const qsizetype at = geo.indexOf("Position: ");
-    const QString pos = geo.mid(at + 10).section(u' ', 0, 0);
-    const int left = pos.section(u',', 0, 0).toInt(), top = pos.section(u',', 1, 1).toInt();
-    Xdotool(Display, {"mousemove", QString::number(left + X), QString::number(top + Y)}, 3000);
-    Xdotool(Display, {"click", "1"}, 3000);
+    ClickOnScreen(Display, WindowTopLeft(Display, Window) + QPoint(X, Y));
 }
 
 TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {

@@ -27,31 +27,16 @@ struct TCertRun {
 
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     // The last place the dialog trace gave for the control Name.
-    QRect Control(const QString& Name) const {
-        QRect r;
-        for (const QString& line : Trace().split(u'\n'))
-            if (line.startsWith(QLatin1String("Dialog ")) && line.contains(QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=")))
-                r = EditorRect(line);
-        return r;
-    }
+    QRect Control(const QString& Name) const { return DialogControl(Copy.TraceFile(), Name); }
     QRect PanelRect(const QString& Prefix) const {
         QRect r;
         for (const QString& line : Trace().split(u'\n'))
             if (line.startsWith(Prefix)) r = EditorRect(line);
         return r;
     }
-    void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) {
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
-                            "click", QString::number(Button)});
-    }
+    void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) { ClickInWindow(X.Display, Win, At, Button); }
     // Clicks the control Name of the dialog window Win once the trace has placed it.
-    bool Press(qulonglong Win, const QString& Name) {
-        QRect r;
-        if (!WaitFor([&] { return (r = Control(Name)).isValid(); }, 5000)) return false;
-        ClickIn(Win, r.center());
-        QThread::msleep(300);
-        return true;
-    }
+    bool Press(qulonglong Win, const QString& Name) { return PressDialogControl(X.Display, Win, Copy.TraceFile(), Name); }
     void Type(qulonglong Win, const QString& Field, const QString& Text) {
         Press(Win, Field);
         Xdotool(X.Display, {"key", "--clearmodifiers", "ctrl+a"});
@@ -59,12 +44,7 @@ struct TCertRun {
     }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
     }
 };
 
@@ -202,9 +182,6 @@ TEST(ClientCertificateXvfb, WizardCertificateLogsInToTheServerThatRequiresOne) {
     r.Shot("cert-connected");
     EXPECT_TRUE(listed) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(2000).toStdString();
 
-    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
-        Keys(r.X.Display, r.Window, {"ctrl+q"});
-        r.Q->waitForFinished(5000);
-    }
+    QuitByKeys(r.X.Display, r.Window, r.Q);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

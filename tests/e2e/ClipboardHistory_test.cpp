@@ -22,10 +22,7 @@ bool StartHistoryRun(TPortableCopy& Copy, TClipHistoryRun& Run, const QProcessEn
 }
 
 bool QuitHistoryRun(const QString& Display, TClipHistoryRun& Run) {
-    for (int i = 0; i < 3 && Run.Process->state() == QProcess::Running; ++i) {
-        Keys(Display, Run.Window, {"ctrl+q"});
-        Run.Process->waitForFinished(5000);
-    }
+    QuitByKeys(Display, Run.Window, Run.Process);
     return Run.Process->state() == QProcess::NotRunning;
 }
 

@@ -501,10 +501,7 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     Keys(x.Display, window, {"alt+e", "Up", "Right"});
     EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
     Keys(x.Display, window, {"Escape", "Escape", "Escape"});
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q);
     ASSERT_EQ(q->state(), QProcess::NotRunning);
     TMemIniFileW settings(copy.DataFolder + "/Quillon.ini", 1200);
     EXPECT_EQ(settings.ReadString("Customize", "Dictionary", ""), "en_US");
@@ -521,10 +518,7 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     Keys(x.Display, window, {"alt+e", "Up", "Right"});
     EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
     Keys(x.Display, window, {"Escape", "Escape", "Escape"});
-    for (int i = 0; i < 3 && q2->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q2->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q2);
 }
 
 // The spell check dialog on F7: "teh" stops the check with "the" among the suggestions; Change All fixes both
@@ -597,10 +591,7 @@ TEST(DocumentsXvfb, TheSpellCheckDialogChangesEveryCopyOfAWord) {
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "The cat sat on the mat with teh dog."; }, 10000)) << ReadAll(path).constData();
 
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q);
 }
 
 // A file this user may not read, given on the command line: one message that names it and says why, and the

@@ -20,13 +20,6 @@ inline QImage GrabScreen(const QString& Display, const QRect& R) {
     return root ? GrabWindow(Display, root, R) : QImage();
 }
 
-// Text in UTF-16 LE with its mark, as the program writes project settings.
-inline QByteArray Utf16WithMark(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
 // The program on a project of C++ files served by clangd and Python files served by pylsp, with tracing on:
 // what it shows is read from the trace, the places to point at from the editors' traced cell and the menus'
 // and lists' traced entries.

@@ -16,7 +16,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRegularExpression>
 #include <QThread>
@@ -593,6 +593,120 @@ inline int AnswerShown(const QString& Display, const QString& Pattern, const QSt
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
         if (Keys(Display, id.toULongLong(), {Key})) ++n;
     return n;
+}
+
+// Text in UTF-16 LE with its mark, as the program writes its settings and project files.
+inline QByteArray Utf16WithMark(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
+// A picture of the whole screen of Display written to Path (ImageMagick's import).
+inline void SaveScreenshot(const QString& Display, const QString& Path) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), Path});
+    p.waitForFinished(10000);
+}
+
+// A picture of the whole screen as <temp>/qv-shots/<Name>.png.
+inline void ShotIntoTempFolder(const QString& Display, const QString& Name) {
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
+}
+
+// A window's top-left corner on the screen, from xdotool's geometry; (0, 0) when xdotool gives none.
+inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), QString::number(Window)}, 3000);
+    const qsizetype at = geo.indexOf(QStringLiteral("Position: "));
+    if (at < 0) return {};
+    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
+    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
+}
+
+// Quits the program by Ctrl+Q, up to three times while it still runs (a loaded machine may lose the key), each
+// followed by a wait of WaitMs for its end.
+inline void QuitByKeys(const QString& Display, qulonglong Window, TChild& Program, int WaitMs = 5000) {
+    for (int i = 0; i < 3 && Program->state() == QProcess::Running; ++i) {
+        Keys(Display, Window, {"ctrl+q"});
+        Program->waitForFinished(WaitMs);
+    }
+}
+
+// Macros, then Scripts to its right (opened on its first entry, New), then Downs steps down it.
+inline void OpenScriptsMenu(const QString& Display, qulonglong Window, int Downs) {
+    Keys(Display, Window, {"alt+m"});
+    QThread::msleep(400);
+    Xdotool(Display, {"key", "Right"});
+    QThread::msleep(400);
+    for (int i = 0; i < Downs; ++i) {
+        Xdotool(Display, {"key", "Down"});
+        QThread::msleep(120);
+    }
+}
+
+// Moves the pointer to At on the screen and clicks there.
+inline void ClickOnScreen(const QString& Display, const QPoint& At) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())}, 3000);
+    Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")}, 3000);
+}
+
+// Clicks Button at P inside Window.
+inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window), QString::number(P.x()),
+                      QString::number(P.y()), QStringLiteral("click"), QString::number(Button)});
+}
+
+// The last place the dialog trace gave for the control Name ("Dialog <caption> | <Name> | Rect=...").
+inline QRect DialogControl(const QString& TraceFile, const QString& Name) {
+    QRect r;
+    const QString head = QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=");
+    for (const QString& line : QString::fromLocal8Bit(ReadAll(TraceFile)).split(u'\n'))
+        if (line.startsWith(QLatin1String("Dialog ")) && line.contains(head)) r = EditorRect(line);
+    return r;
+}
+
+// Clicks the control Name of the dialog window Window once the trace has placed it.
+inline bool PressDialogControl(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Name) {
+    QRect r;
+    if (!WaitFor([&] { return (r = DialogControl(TraceFile, Name)).isValid(); }, 5000)) return false;
+    ClickInWindow(Display, Window, r.center());
+    QThread::msleep(300);
+    return true;
+}
+
+// The rectangle of the last trace line holding Needle after the first From characters of the trace.
+inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsizetype From = 0) {
+    const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).mid(From).split(u'\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(Needle)) return EditorRect(lines[i]);
+    return {};
+}
+
+// Where the Sites panel's control Name stands in the main window, by its last "Sites widget <Name> |" line.
+inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
+    return LastTracedRect(TraceFile, QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"));
+}
+
+// The Sites panel shown through the menu search (Ctrl+H): where its site list stands, empty when it did not show.
+// Typed runs once the search text is in, before Return.
+inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& TraceFile,
+                            const std::function<void()>& Typed = {}) {
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(Display, Window, {"Escape"});
+        Keys(Display, Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        if (Typed) Typed();
+        Keys(Display, Window, {"Return"});
+        WaitFor([&] { return !(sites = SitesWidgetRect(TraceFile, QStringLiteral("stSites"))).isEmpty(); }, 5000);
+    }
+    return sites;
 }
 
 // The title of the choice among detected encodings (English texts).

@@ -3,7 +3,7 @@
 // Run: the checked files are on both sides with the same bytes and the unchecked one is untouched; the dialog
 // opens again with the options last used. The window frame's close box is refused while the worker runs (its scan
 // and the review it pauses in) and closes the dialog once the run has ended.
-#include "E2eSupport.h"
+#include "FileManagerRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
@@ -33,32 +33,19 @@ struct TSyncRun {
 
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
-    QRect Last(const QString& Prefix) const {
-        const QStringList lines = Trace().split(u'\n');
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            const qsizetype at = lines[i].indexOf(Prefix + QStringLiteral(" | Rect="));
-            if (at >= 0) return EditorRect(lines[i].mid(at));
-        }
-        return QRect();
-    }
-    void ClickIn(qulonglong Win, const QPoint& At) {
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
-                            "click", "1"});
-    }
+    QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
+    void ClickIn(qulonglong Win, const QPoint& At) { ClickInWindow(X.Display, Win, At); }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
     }
 };
 
 }  // namespace fm_sync_e2e
 
 using namespace fm_sync_e2e;
+using file_manager_run_e2e::ConnectWithFirstProfile;
+using file_manager_run_e2e::SuiteSftpProfile;
 
 TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -84,15 +71,7 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     ASSERT_TRUE(r.Copy.Ok);
     r.Copy.EnableTrace(true);
     ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
-    TEntry sftp;
-    sftp.Name = "Box SFTP";
-    sftp.Address = "localhost";
-    sftp.UserName = s.UserName();
-    sftp.Password = s.Password();
-    sftp.Server = 3;
-    sftp.Port = s.SshPort();
-    sftp.remote = remote;
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {SuiteSftpProfile(s, remote)});
     ASSERT_TRUE(r.X.Start());
     r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
@@ -104,18 +83,7 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 8000));
     const QRect connectButton = r.Last("FMPanel button fmtConnect");
     r.ClickIn(r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
-    qulonglong list = 0;
-    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
-    QThread::msleep(400);
-    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
-    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
-    qulonglong key = 0;
-    ASSERT_TRUE(WaitFor([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
-    QThread::msleep(300);
-    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
-    Xdotool(r.X.Display, {"key", "--clearmodifiers", "space"});
-    QThread::msleep(200);
-    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(ConnectWithFirstProfile(r.X.Display));
     ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 15000)) << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 8000));
 
@@ -193,9 +161,6 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     r.Shot("sync-again");
     ASSERT_TRUE(closeDialog());
 
-    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
-        Keys(r.X.Display, r.Window, {"ctrl+q"});
-        r.Q->waitForFinished(5000);
-    }
+    QuitByKeys(r.X.Display, r.Window, r.Q);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

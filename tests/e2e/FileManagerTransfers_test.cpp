@@ -2,7 +2,7 @@
 // fresh data folder against the suite's sshd: two files and a folder selected in the remote pane come down into
 // the left folder; after one of them is changed locally, Upload of both with "Newer" in the overwrite question
 // sends only the changed one (the time-stamp records of the download tell that the other is unchanged).
-#include "E2eSupport.h"
+#include "FileManagerRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,44 +18,7 @@ using namespace e2e;
 
 namespace fm_transfers_e2e {
 
-struct TTransferRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
-    // The lines of the page's last trace block.
-    QStringList Block() const {
-        const QStringList lines = Trace().split(u'\n');
-        int start = -1;
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(QLatin1String("FMPanel begin"))) start = i;
-        QStringList r;
-        if (start < 0) return r;
-        for (int i = start + 1; i < lines.size(); ++i) {
-            const int at = lines[i].indexOf(QLatin1String("FMPanel "));
-            if (at < 0) break;
-            r << lines[i].mid(at + 8).trimmed();
-        }
-        return r;
-    }
-    QString Page() const {
-        for (const QString& l : Block())
-            if (l.startsWith(QLatin1String("page "))) return l;
-        return QString();
-    }
-    QRect Rect(const QString& Prefix) const {
-        for (const QString& l : Block())
-            if (l.startsWith(Prefix + QStringLiteral(" | Rect="))) return EditorRect(l);
-        return QRect();
-    }
-    bool Has(const QString& Prefix) const { return Rect(Prefix).isValid(); }
-    QPoint At(const QString& Prefix) const {
-        const QRect r = Rect(Prefix);
-        return r.isValid() ? QPoint(r.x() + 20, r.center().y()) : QPoint();
-    }
+struct TTransferRun : file_manager_run_e2e::TFileManagerRun {
     void Click(const QPoint& At, bool Ctrl = false) {
         ASSERT_FALSE(At.isNull());
         if (Ctrl) Xdotool(X.Display, {"keydown", "ctrl"});
@@ -64,35 +27,13 @@ struct TTransferRun {
         if (Ctrl) Xdotool(X.Display, {"keyup", "ctrl"});
         QThread::msleep(250);
     }
-    void KeysToPopup(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }
-    bool Wait(const std::function<bool()>& C, int Ms = 8000) { return WaitFor(C, Ms); }
-    void Shot(const QString& Name) {
-        if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
-    }
-    bool Start() {
-        Copy.Start(Q, {}, Copy.Environment("xcb", X.Display));
-        if (!WaitFor([&] { return ReadAll(Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
-        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
-        QThread::msleep(500);
-        return true;
-    }
-    void Quit() {
-        for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
-            Keys(X.Display, Window, {"ctrl+q"});
-            Q->waitForFinished(5000);
-        }
-    }
 };
 
 }  // namespace fm_transfers_e2e
 
 using namespace fm_transfers_e2e;
+using file_manager_run_e2e::ConnectWithFirstProfile;
+using file_manager_run_e2e::SuiteSftpProfile;
 
 TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsANewUser) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -121,15 +62,7 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     ASSERT_TRUE(r.Copy.Ok);
     r.Copy.EnableTrace(true);
     ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + right + "\r\n"));
-    TEntry sftp;
-    sftp.Name = "Box SFTP";
-    sftp.Address = "localhost";
-    sftp.UserName = s.UserName();
-    sftp.Password = s.Password();
-    sftp.Server = 3;
-    sftp.Port = s.SshPort();
-    sftp.remote = home;
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {SuiteSftpProfile(s, home)});
     ASSERT_TRUE(r.X.Start());
     ASSERT_TRUE(r.Start());
 
@@ -137,18 +70,7 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
     ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0 | Left=" + local); })) << r.Page().toStdString();
     r.Click(r.At("button fmtConnect") - QPoint(10, 0));
-    qulonglong list = 0;
-    ASSERT_TRUE(r.Wait([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
-    QThread::msleep(400);
-    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
-    r.KeysToPopup({"Return"});
-    qulonglong key = 0;
-    ASSERT_TRUE(r.Wait([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
-    QThread::msleep(300);
-    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
-    r.KeysToPopup({"space"});
-    QThread::msleep(200);
-    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(ConnectWithFirstProfile(r.X.Display));
     ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row a.txt") && r.Has("remote row tree"); }, 15000))
         << r.Block().join('\n').toStdString();
 

@@ -148,9 +148,7 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
         // The preview: the pointer resting on the fold box of the first head, found by moving along its row from
         // the window's left edge until a window shows below the row.
         const QRect marker = FirstBoxOf(folded, kMarkerBk);
-        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-        const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-        const QPoint origin(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
+        const QPoint origin = WindowTopLeft(x.Display, window);
         const qulonglong root = RootWindow(x.Display);
         const QRect below(origin.x() + marker.left() - 150, origin.y() + marker.bottom() + 4, 300, 60);
         bool shown = false;
@@ -193,10 +191,8 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
         const int markers = PixelsNearColour(before, kMarkerBk);
         // A click into the head's text puts the caret there (a key sent right after the focus may be lost).
         const QRect head = FirstBoxOf(before, kMarkerBk);
-        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-        const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-        Xdotool(x.Display, {"mousemove", QString::number(pos.section(u',', 0, 0).toInt() + head.left() - 60),
-                            QString::number(pos.section(u',', 1, 1).toInt() + head.center().y())});
+        const QPoint origin = WindowTopLeft(x.Display, window);
+        Xdotool(x.Display, {"mousemove", QString::number(origin.x() + head.left() - 60), QString::number(origin.y() + head.center().y())});
         Xdotool(x.Display, {"click", "1"});
         QThread::msleep(300);
         Keys(x.Display, window, {"x"});

@@ -30,10 +30,7 @@ qulonglong OpenFtpProfileList(const QString& Display, qulonglong Window) {
 }
 
 void QuitProfilesRun(const QString& Display, qulonglong Window, TChild& Process) {
-    for (int i = 0; i < 3 && Process->state() == QProcess::Running; ++i) {
-        Keys(Display, Window, {"ctrl+q"});
-        Process->waitForFinished(5000);
-    }
+    QuitByKeys(Display, Window, Process);
 }
 
 }  // namespace

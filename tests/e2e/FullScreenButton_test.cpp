@@ -73,10 +73,7 @@ TEST(FullScreenButtonXvfb, ClickingTheButtonLeavesFullScreenAndEachEntryMakesANe
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+alt+Return"}));
     EXPECT_TRUE(WaitFor([&] { return WindowsOfSize(x.Display, "Quillon", button).isEmpty(); }, 5000));
 
-    for (int i = 0; i < 3 && run->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        run->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, run);
     EXPECT_EQ(run->state(), QProcess::NotRunning);
 }
 

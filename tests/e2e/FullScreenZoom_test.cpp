@@ -91,10 +91,7 @@ TEST(FullScreenZoomXvfb, FullScreenBarsAndZoomAsANewUserTriesThem) {
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+KP_Add", "ctrl+KP_Add", "ctrl+KP_Subtract"}));
     EXPECT_TRUE(WaitFor([&] { return DifferentPixels(GrabWindow(x.Display, window, text), normal) > 200; }, 5000));
 
-    for (int i = 0; i < 3 && run->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        run->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, run);
     ASSERT_EQ(run->state(), QProcess::NotRunning);
     const QString ini = Settings(copy);
     EXPECT_TRUE(ini.contains("FullScreenStatusbar=0")) << ini.toStdString();

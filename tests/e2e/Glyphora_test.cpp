@@ -123,10 +123,7 @@ TEST(GlyphoraXvfb, ToolsMenuCodePageCellCopiedAsReferenceAndSettingsKept) {
     EXPECT_TRUE(text.contains("Key=kept\r\n")) << text.toStdString();
 
     // Quillon's own close writes the section as Glyphora left it.
-    for (int i = 0; i < 3 && quillon->state() == QProcess::Running; ++i) {
-        Keys(x.Display, main, {"ctrl+q"});
-        quillon->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, main, quillon);
     ASSERT_EQ(quillon->state(), QProcess::NotRunning);
     text = ReadUtf16Ini(ini);
     const qsizetype at = text.indexOf("[GlyphoraWindow]");

@@ -34,10 +34,7 @@ QStringList InstalledFamilies() {
 
 // Ctrl+Q until the program has ended (a key sent before the window took input is sent again).
 bool Quit(const QString& Display, qulonglong Window, TChild& Q) {
-    for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
-        Keys(Display, Window, {"ctrl+q"});
-        Q->waitForFinished(5000);
-    }
+    QuitByKeys(Display, Window, Q);
     return Q->state() == QProcess::NotRunning;
 }
 

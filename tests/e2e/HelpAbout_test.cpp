@@ -84,10 +84,7 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     const QList<QByteArray> addresses = ReadAll(opened).trimmed().split('\n');
     ASSERT_EQ(addresses.size(), 2) << ReadAll(opened).constData();
     EXPECT_EQ(addresses[1], mail);
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
 
@@ -136,9 +133,6 @@ TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet)
     for (const QString& part : {QString("This program was not found:"), QString("quillon-missing-terminal"),
                                 QString("[Tools] Command"), copy.DataFolder + "/Quillon.ini"})
         EXPECT_TRUE(prompt.contains(part)) << part.toStdString() << " in: " << prompt.toStdString();
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }

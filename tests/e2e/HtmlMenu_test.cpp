@@ -12,23 +12,6 @@
 
 using namespace e2e;
 
-namespace html_menu_e2e {
-
-void Shot(const QString& Display, const QString& Name)
-{
-    QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    p.setProcessEnvironment(env);
-    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
-    p.waitForFinished(10000);
-}
-
-}  // namespace html_menu_e2e
-
-using namespace html_menu_e2e;
-
 TEST(HtmlMenuXvfb, AnchorFromTheMenuAndBoldFromTheKeyboardMap) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir docs;
@@ -59,13 +42,13 @@ TEST(HtmlMenuXvfb, AnchorFromTheMenuAndBoldFromTheKeyboardMap) {
     // and the five sub-menus stand right after Anchor....
     Keys(x.Display, window, {"alt+l"});
     QThread::msleep(500);
-    Shot(x.Display, "html-menu-open");
+    ShotIntoTempFolder(x.Display, "html-menu-open");
     for (int i = 0; i < 6; ++i) Xdotool(x.Display, {"key", "Up"});
     Xdotool(x.Display, {"key", "Return"});
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Anchor$")) != 0; }, 5000));
     QThread::msleep(300);
-    Shot(x.Display, "html-anchor-dialog");
+    ShotIntoTempFolder(x.Display, "html-anchor-dialog");
     Xdotool(x.Display, {"type", "--delay", "5", "a.html"});
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Anchor$") == 0; }, 5000));
@@ -115,7 +98,7 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Image$")) != 0; }, 5000));
     QThread::msleep(300);
-    Shot(x.Display, "html-image-dialog");
+    ShotIntoTempFolder(x.Display, "html-image-dialog");
     Xdotool(x.Display, {"key", "Tab"});  // from the source box to its browse button
     Xdotool(x.Display, {"key", "space"});
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open picture$", docs.path() + "/img/a.png"));
@@ -132,7 +115,7 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     QThread::msleep(400);
     Keys(x.Display, window, {"alt+l"});
     QThread::msleep(500);
-    Shot(x.Display, "html-table-menu");
+    ShotIntoTempFolder(x.Display, "html-table-menu");
     for (const char* k : {"Up", "Up", "Right", "Return"}) {
         Xdotool(x.Display, {"key", k});
         QThread::msleep(250);
@@ -151,7 +134,7 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     Xdotool(x.Display, {"key", "ctrl+a"});
     Xdotool(x.Display, {"type", "normal"});
     QThread::msleep(200);
-    Shot(x.Display, "html-table-dialog");
+    ShotIntoTempFolder(x.Display, "html-table-dialog");
     Xdotool(x.Display, {"key", "Tab"});
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Table Editor$") == 0; }, 5000));

@@ -17,12 +17,6 @@ using namespace e2e;
 
 namespace language_server_errors_e2e {
 
-QByteArray Utf16File(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
 // The fake server started with Script: found by its command line, which holds the script's unique path.
 qint64 ServerPid(const QString& Script) {
     for (const QString& d : QDir("/proc").entryList(QDir::Dirs)) {
@@ -79,7 +73,7 @@ TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedT
                    .arg(i).arg(s.Name, QStringLiteral(QV_FAKE_LSP_SERVER), s.Script, s.Ext, proj);
     }
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", Utf16File(cfg));
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(cfg));
 
     TXvfb x;
     ASSERT_TRUE(x.Start());

@@ -14,16 +14,6 @@
 
 using namespace e2e;
 
-namespace language_servers_e2e {
-
-QByteArray Utf16File(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
-}  // namespace language_servers_e2e
-
 TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString clangd = QStandardPaths::findExecutable("clangd");
@@ -45,7 +35,7 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
     PutTestFile(proj + "/compile_commands.json",
                 "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", language_servers_e2e::Utf16File(
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
                                         clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
                                         proj + "\r\n"));
@@ -151,7 +141,7 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
                               "PathList=%6\r\nEnableLogFile=1\r\nLogCommunication=1\r\nLogFile=%6/%2.log\r\n")
             .arg(i).arg(name, path, args, ext, proj);
     };
-    PutTestFile(proj + "/p.qvpcfg", language_servers_e2e::Utf16File(
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n" +
                                         server(0, "clangd", clangd, "--log=info", "cpp;h=cpp|") +
                                         server(1, "pylsp", pylsp, "", "py=python|")));

@@ -52,17 +52,6 @@ TEST(MarkupTextXvfb, WrapWithAbbreviationOnTheCaretLine) {
     EXPECT_EQ(got, want);
 }
 
-void Shot(const QString& Display, const QString& Name)
-{
-    QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    p.setProcessEnvironment(env);
-    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
-    p.waitForFinished(10000);
-}
-
 void ClickAt(const QString& Display, qulonglong Window, int X, int Y)
 {
     Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(X), QString::number(Y), "click", "1"});
@@ -112,7 +101,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     }
     QThread::msleep(800);
     ClickAt(x.Display, window, 398, 575);
-    Shot(x.Display, "chars-ascii");
+    ShotIntoTempFolder(x.Display, "chars-ascii");
     ClickAt(x.Display, window, 15, 677);
     EXPECT_EQ(saved(ansi, {"\x80" "caf\xE9\n"}).toHex(), QByteArray("\x80" "caf\xE9\n").toHex());
     // The text file: the Symbols page, hover over two cells (the hint names the second), then click it.
@@ -123,7 +112,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "597"});
     EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+00A9 : COPYRIGHT SIGN"); }, 5000));
     QThread::msleep(500);
-    Shot(x.Display, "chars-hover");
+    ShotIntoTempFolder(x.Display, "chars-hover");
     EXPECT_EQ(ReadAll(txt), "\n") << "hovering inserted";
     ClickAt(x.Display, window, 15, 597);
     EXPECT_EQ(saved(txt, {"\xA9\n", "\xC2\xA9\n"}).toHex(), QByteArray("\xA9\n").toHex());
@@ -131,7 +120,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     ClickAt(x.Display, window, 52, 65);
     ClickAt(x.Display, window, 15, 597);
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n");
-    Shot(x.Display, "chars-html");
+    ShotIntoTempFolder(x.Display, "chars-html");
 }
 
 // A new user's first start (no settings file: the shipped defaults): in an HTML file the copyright sign's cell
@@ -157,7 +146,7 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!") && trace().contains("Loaded: " + html); }, 60000));
     EXPECT_TRUE(trace().contains("Loaded: " + html + " | CP=")) << trace().right(3000).toStdString();
     QThread::msleep(800);
-    Shot(x.Display, "chars-first-start");
+    ShotIntoTempFolder(x.Display, "chars-first-start");
     const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
         Keys(x.Display, window, {"ctrl+s"});
         QByteArray got;
@@ -172,7 +161,7 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     }
     QThread::msleep(800);
     ClickAt(x.Display, window, 35, 575);
-    Shot(x.Display, "chars-first-panel");
+    ShotIntoTempFolder(x.Display, "chars-first-panel");
     ClickAt(x.Display, window, 15, 597);
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n") << trace().right(2000).toStdString();
 
@@ -202,7 +191,7 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "677"});
     EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+20AC : EURO SIGN"); }, 5000))
         << trace().right(1500).toStdString();
-    Shot(x.Display, "chars-1252");
+    ShotIntoTempFolder(x.Display, "chars-1252");
     ClickAt(x.Display, window, 15, 677);
     EXPECT_EQ(saved(ansi, {"\x80x\n"}).toHex(), QByteArray("\x80x\n").toHex());
 }
@@ -230,12 +219,12 @@ TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
     QThread::msleep(300);
     Xdotool(x.Display, {"type", "--delay", "40", "Text to Html (B/W)"}, 8000);
     QThread::msleep(400);
-    Shot(x.Display, "text-to-html-search");
+    ShotIntoTempFolder(x.Display, "text-to-html-search");
     Xdotool(x.Display, {"key", "Return"});
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains("page001.html"); }, 8000))
         << WindowCaption(x.Display, window).toStdString();
     QThread::msleep(500);
-    Shot(x.Display, "text-to-html");
+    ShotIntoTempFolder(x.Display, "text-to-html");
     // The new page is unsaved and carries its numbered path beside the source.
     const QString numbered = docs.path() + "/page001.html";
     EXPECT_FALSE(QFile::exists(numbered));
@@ -277,7 +266,7 @@ TEST(MarkupTextXvfb, PhpQuoteMenuEnclosesTheSelection) {
     QThread::msleep(400);
     for (int i = 0; i < 10; ++i) Xdotool(x.Display, {"key", "Down"});
     QThread::msleep(300);
-    Shot(x.Display, "php-quote-menu");
+    ShotIntoTempFolder(x.Display, "php-quote-menu");
     Xdotool(x.Display, {"key", "Return"});
     QThread::msleep(400);
     Xdotool(x.Display, {"type", "--delay", "20", "x"});

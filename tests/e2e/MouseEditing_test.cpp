@@ -31,15 +31,6 @@ qulonglong MainWindow(const QString& display, const QString& title) {
     return list.isEmpty() ? 0 : list.first().toULongLong();
 }
 
-// The window's top-left corner on the screen.
-QPoint WindowPos(const QString& display, qulonglong window) {
-    const QString geo = Xdotool(display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const qsizetype at = geo.indexOf("Position: ");
-    if (at < 0) return {};
-    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
-    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-}
-
 class TUser {
 public:
     TUser(QString display, qulonglong window) : FDisplay(std::move(display)), FWindow(window) {}
@@ -110,7 +101,7 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     ASSERT_TRUE(WaitFor([&] { return (window = MainWindow(x.Display, "Quillon - .*grid")) != 0; }, 20000))
         << q->readAll().constData();
     QThread::msleep(500);
-    const QPoint w = WindowPos(x.Display, window);
+    const QPoint w = WindowTopLeft(x.Display, window);
     TUser user(x.Display, window);
     user.Focus();
     QByteArray saved = ReadAll(docs + "/grid.txt");
@@ -291,7 +282,7 @@ TEST(MouseEditingXvfb, ClicksPastALinesEndOnAFreshDataFolderLandAtItsEnd) {
     ASSERT_GE(glyphs.size(), 16u);
     const int eleventh = glyphs[glyphs.size() - 7].first;
 
-    const QPoint w = WindowPos(x.Display, window) + r.topLeft();
+    const QPoint w = WindowTopLeft(x.Display, window) + r.topLeft();
     TUser user(x.Display, window);
     user.Focus();
     const int farRight = r.width() - 60;

@@ -23,10 +23,7 @@ bool LayoutStart(TPortableCopy& Copy, TLayoutRun& Run, const QProcessEnvironment
 }
 
 bool LayoutQuit(const QString& Display, TLayoutRun& Run) {
-    for (int i = 0; i < 3 && Run.Process->state() == QProcess::Running; ++i) {
-        Keys(Display, Run.Window, {"ctrl+q"});
-        Run.Process->waitForFinished(5000);
-    }
+    QuitByKeys(Display, Run.Window, Run.Process);
     return Run.Process->state() == QProcess::NotRunning;
 }
 

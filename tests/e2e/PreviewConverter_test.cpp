@@ -15,25 +15,6 @@ namespace preview_converter_e2e {
 using namespace e2e;
 
 namespace {
-QRect Control(const TPortableCopy& Copy, const QString& Name)
-{
-    QRect r;
-    for (const QString& line : QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).split(u'\n'))
-        if (line.startsWith(QLatin1String("Dialog ")) && line.contains(QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=")))
-            r = EditorRect(line);
-    return r;
-}
-
-bool Press(const TPortableCopy& Copy, const QString& Display, qulonglong Win, const QString& Name)
-{
-    QRect r;
-    if (!WaitFor([&] { return (r = Control(Copy, Name)).isValid(); }, 5000)) return false;
-    Xdotool(Display, {"mousemove", "--window", QString::number(Win), QString::number(r.center().x()), QString::number(r.center().y()),
-                      "click", "1"});
-    QThread::msleep(300);
-    return true;
-}
-
 int RedPixels(const QString& Display)
 {
     QTemporaryDir dir;
@@ -82,13 +63,13 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
     }
     qulonglong list = 0;
     ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "^ ?Preview as HTML")) != 0; }, 10000));
-    ASSERT_TRUE(Press(copy, x.Display, list, "btnAdd"));
+    ASSERT_TRUE(PressDialogControl(x.Display, list, copy.TraceFile(), "btnAdd"));
     qulonglong form = 0;
     ASSERT_TRUE(WaitFor([&] { return (form = WindowByName(x.Display, "^ ?Preview converter$")) != 0; }, 5000));
     QThread::msleep(300);
     for (auto [field, text] : {std::pair{"txtName", QStringLiteral("AsciiDoc")}, std::pair{"txtExtensions", QStringLiteral(".adoc")},
                                std::pair{"txtCommand", script}, std::pair{"txtArgument", QStringLiteral("\"%s\" \"%d\"")}}) {
-        ASSERT_TRUE(Press(copy, x.Display, form, field)) << field;
+        ASSERT_TRUE(PressDialogControl(x.Display, form, copy.TraceFile(), field)) << field;
         Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
         Xdotool(x.Display, {"type", "--delay", "10", text}, 20000);
     }
@@ -96,7 +77,7 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
     QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/converter-dialog.png"});
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Preview converter$") == 0; }, 5000));
-    ASSERT_TRUE(Press(copy, x.Display, list, "btnClose"));
+    ASSERT_TRUE(PressDialogControl(x.Display, list, copy.TraceFile(), "btnClose"));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Preview as HTML") == 0; }, 5000));
     EXPECT_TRUE(ReadAll(copy.DataFolder + "/Data/PreviewAsHTML.ini").contains(".adoc"));
 

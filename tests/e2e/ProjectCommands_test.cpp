@@ -13,12 +13,6 @@ using namespace e2e;
 
 namespace project_commands_e2e {
 
-QByteArray CommandsUtf16Le(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
 // The rows of the newest traced message list.
 QStringList MessageRows(const QString& Trace, QList<QRect>* Rects = nullptr) {
     const qsizetype at = Trace.lastIndexOf("MessageList | Rows=");
@@ -55,7 +49,7 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     PutTestFile(mainC, "#include <stdio.h>\nint main(void) {\n    printf(\"hello\\n\");\n    return undefined_name;\n}\n");
     PutTestFile(proj + "/Makefile", "hello: main.c\n\tgcc -o hello main.c\nrelease:\n\t@echo release build ran\n");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n11\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", CommandsUtf16Le("[Project]\r\nVersion=6\r\nParseString=%F:%L:%C\r\n"
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\nParseString=%F:%L:%C\r\n"
                                             "[BuildDebug]\r\nCompiler=make\r\nCompilerArg=hello\r\n"
                                             "[Build]\r\nCompiler=make\r\nCompilerArg=release\r\n"
                                             "[Viewer]\r\nViewer=sh\r\nViewerArgs=-c \"./hello > ran.txt\"\r\n"
@@ -113,11 +107,7 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
             return t.lastIndexOf("MessageList | Rows=") >= From && MessageRows(t).join(u'\n').contains(Part);
         }, 20000);
     };
-    const QPoint origin = [&] {
-        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-        const QString xy = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-        return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-    }();
+    const QPoint origin = WindowTopLeft(x.Display, window);
 
     // Build: gcc's error in the message panel.
     qsizetype mark = trace().size();
@@ -189,9 +179,6 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     ASSERT_TRUE(listed("user one ran", mark)) << MessageRows(trace()).join("\n").toStdString();
     CommandsShot(x.Display, "project-user-command.png");
 
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q);
     EXPECT_EQ(q->state(), QProcess::NotRunning);
 }

@@ -226,9 +226,6 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     EXPECT_TRUE(WaitFor([&] { return QString::fromLatin1(ReadAll(saved)) == expected; }, 10000)) << ReadAll(saved).constData();
     TodoShot(x.Display, "project-todo-after.png");
 
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, q);
     EXPECT_EQ(q->state(), QProcess::NotRunning);
 }

@@ -16,20 +16,6 @@ using namespace e2e;
 
 namespace projects_e2e {
 
-QPoint ProjectWindowOrigin(const QString& display, qulonglong window) {
-    const QString geo = Xdotool(display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const qsizetype at = geo.indexOf("Position: ");
-    if (at < 0) return {};
-    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
-    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-}
-
-QByteArray ProjectUtf16File(const QString& Text) {
-    QByteArray b("\xFF\xFE");
-    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
-    return b;
-}
-
 // The last traced place of a tree entry (window coordinates), or an empty rectangle.
 QRect ProjectTreeEntry(const QString& Trace, const QString& Caption) {
     const QString mark = QStringLiteral("ProjectTree - ") + Caption + QStringLiteral(" | Rect=");
@@ -103,7 +89,7 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
     PutTestFile(proj + "/notes/.keep", "");
     PutTestFile(proj + "/more/.keep", "");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n1111\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n[Options]\r\nSyncFolders=" + proj + "/notes=.txt|" + proj +
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\n[Options]\r\nSyncFolders=" + proj + "/notes=.txt|" + proj +
                                               "/more=.txt|\r\n"));
     PutTestFile(proj + "/p.XML",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
@@ -143,7 +129,7 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
             EXPECT_FALSE(InkColumns(img, r.intersected(img.rect())).empty()) << e.toStdString();
         }
     }
-    const QPoint origin = projects_e2e::ProjectWindowOrigin(x.Display, window);
+    const QPoint origin = WindowTopLeft(x.Display, window);
     auto click = [&](const QRect& r, bool Twice) {
         const QPoint c = origin + r.center() - QPoint(r.width() / 2 - 30, 0);
         Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
@@ -285,7 +271,7 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     PutTestFile(proj + "/lib/a.cpp", "int a;\n");
     // Root expanded, both folders collapsed.
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n100\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n"));
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\n"));
     PutTestFile(proj + "/p.XML",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
                 "  <item text=\"p.qvproj\" file=\"\" server=\"\" selIndex=\"83\" imageIndex=\"83\">\n"
@@ -313,7 +299,7 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     auto toggle = [&](const QString& Folder, const char* Key) {
         const QRect r = projects_e2e::ProjectTreeEntry(trace(), Folder);
         if (!r.isValid()) return false;
-        const QPoint c = projects_e2e::ProjectWindowOrigin(x.Display, window) + QPoint(r.left() + 20, r.center().y());
+        const QPoint c = WindowTopLeft(x.Display, window) + QPoint(r.left() + 20, r.center().y());
         Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
         QThread::msleep(100);
         Xdotool(x.Display, {"click", "1"});

@@ -25,17 +25,6 @@ const QPoint kDocRow0(60, 120);
 const int kDocRowHeight = 20;
 const QPoint kDocClose(53, 91);
 
-QPoint TopLeft(const QString& Display, qulonglong Window) {
-    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
-}
-
-void ClickAt(const QString& Display, const QPoint& At) {
-    Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
-    Xdotool(Display, {"click", "1"}, 3000);
-}
-
 TEST(RecentFilesXvfb, ArrowOfOpenListsTheFilesAFilterNarrowsAClickOpens) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -61,22 +50,22 @@ TEST(RecentFilesXvfb, ArrowOfOpenListsTheFilesAFilterNarrowsAClickOpens) {
         ASSERT_TRUE(WaitFor([&] { return caption() != before; }, 5000)) << i;
     }
     // The arrow of the toolbar's Open button (second button of the main toolbar).
-    const QPoint main = TopLeft(x.Display, window);
-    ClickAt(x.Display, main + QPoint(54, 42));
+    const QPoint main = WindowTopLeft(x.Display, window);
+    ClickOnScreen(x.Display, main + QPoint(54, 42));
     qulonglong recent = 0;
     ASSERT_TRUE(WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000));
-    const QPoint at = TopLeft(x.Display, recent);
+    const QPoint at = WindowTopLeft(x.Display, recent);
     EXPECT_LT(std::abs(at.x() - (main.x() + 33)), 30) << "under the Open button";
     // The keys reach the program before the click that follows them.
     Xdotool(x.Display, {"type", "--delay", "40", "ga"}, 10000);
     // The first row is the best match: gamma.py.
-    ClickAt(x.Display, at + QPoint(150, 46));
+    ClickOnScreen(x.Display, at + QPoint(150, 46));
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith("/gamma.py"); }, 5000)) << caption().toStdString();
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
     // Shown again, a click in the editor hides it.
-    ClickAt(x.Display, main + QPoint(54, 42));
+    ClickOnScreen(x.Display, main + QPoint(54, 42));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") != 0; }, 5000));
-    ClickAt(x.Display, main + QPoint(700, 400));
+    ClickOnScreen(x.Display, main + QPoint(700, 400));
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
@@ -155,12 +144,12 @@ TEST(RecentFilesXvfb, AClickIntoAnotherProgramHidesTheWindow) {
     const QPoint main = ClientTopLeft(x.Display, window);
     qulonglong recent = 0;
     for (int attempt = 0; attempt < 3 && !recent; ++attempt) {
-        ClickAt(x.Display, main + QPoint(54, 42));
+        ClickOnScreen(x.Display, main + QPoint(54, 42));
         WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000);
     }
     Shot(x.Display, "recent-openbox.png");
     ASSERT_NE(recent, 0u) << "the Open button's arrow showed no recent-files window; main at " << main.x() << "," << main.y();
-    ClickAt(x.Display, ClientTopLeft(x.Display, otherWindow) + QPoint(150, 30));
+    ClickOnScreen(x.Display, ClientTopLeft(x.Display, otherWindow) + QPoint(150, 30));
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000))
         << "the window stayed over the other program";
     Keys(x.Display, window, {"ctrl+q"});
@@ -195,13 +184,13 @@ TEST(DocumentListXvfb, ListsTheTabsAClickActivatesCloseClosesTheSelectedRows) {
     Keys(x.Display, window, keys);
     QThread::msleep(800);
     Shot(x.Display, "doclist.png");
-    const QPoint main = TopLeft(x.Display, window);
+    const QPoint main = WindowTopLeft(x.Display, window);
     auto row = [&](int Row) { return main + kDocRow0 + QPoint(0, Row * kDocRowHeight); };
     // A click on each row activates a tab of its own: the three rows stand for the three documents.
     QStringList shown;
     for (int r = 0; r < 3; ++r) {
         const QString before = caption();
-        ClickAt(x.Display, row(r));
+        ClickOnScreen(x.Display, row(r));
         if (r > 0) EXPECT_TRUE(WaitFor([&] { return caption() != before; }, 5000)) << "row " << r;
         QThread::msleep(200);
         shown << caption().section(u'/', -1);
@@ -209,12 +198,12 @@ TEST(DocumentListXvfb, ListsTheTabsAClickActivatesCloseClosesTheSelectedRows) {
     EXPECT_EQ(QStringList(shown).filter(".txt").size(), 3) << shown.join(", ").toStdString();
     EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 3) << shown.join(", ").toStdString();
     // Rows 0 and 1 selected (a click, a Ctrl-click), Close on the panel's toolbar: the document of row 2 stays.
-    ClickAt(x.Display, row(0));
+    ClickOnScreen(x.Display, row(0));
     QThread::msleep(200);
     Xdotool(x.Display, {"mousemove", QString::number(row(1).x()), QString::number(row(1).y())}, 3000);
     Xdotool(x.Display, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"}, 3000);
     QThread::msleep(300);
-    ClickAt(x.Display, main + kDocClose);
+    ClickOnScreen(x.Display, main + kDocClose);
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith(u'/' + shown.value(2)); }, 5000)) << caption().toStdString();
     Shot(x.Display, "doclist-closed.png");
     // Only that one is left: closing it leaves no document.
@@ -265,13 +254,13 @@ TEST(RecentFilesXvfb, FavouritesButtonAddsTheActiveDocumentOnce) {
         const qsizetype mark = trace().size();
         const QRect fav = MainToolbarButton(copy.TraceFile(), QStringLiteral("tbFavoriteFiles"));
         if (!fav.isValid()) return ::testing::AssertionFailure() << "the Favourites button is not traced";
-        ClickAt(x.Display, ClientTopLeft(x.Display, window) + fav.center());
+        ClickOnScreen(x.Display, ClientTopLeft(x.Display, window) + fav.center());
         if (!WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000))
             return ::testing::AssertionFailure() << "the Favourites button showed no window\n" << trace().mid(mark).toStdString();
         const QRect add = TracedPlace(copy.TraceFile(), QStringLiteral("Recent files"), QStringLiteral("btnAddToFavorites"));
         if (!add.isValid()) return ::testing::AssertionFailure() << "the Add to favorites button is not traced";
         Shot(x.Display, QLatin1String(Picture));
-        ClickAt(x.Display, ClientTopLeft(x.Display, recent) + add.center());
+        ClickOnScreen(x.Display, ClientTopLeft(x.Display, recent) + add.center());
         if (!WaitFor([&] { return trace().mid(mark).contains("Recent files - Add to favorites done"); }, 5000))
             return ::testing::AssertionFailure() << "Add to favorites was not clicked\n" << trace().mid(mark).toStdString();
         return ::testing::AssertionSuccess();

@@ -36,10 +36,7 @@ bool StartAndWait(TPanelRun& R, const QStringList& Args) {
 }
 
 void QuitWithoutQuestion(TPanelRun& R) {
-    for (int i = 0; i < 3 && R.Q->state() == QProcess::Running; ++i) {
-        R.Keys({"ctrl+q"});
-        R.Q->waitForFinished(5000);
-    }
+    QuitByKeys(R.X.Display, R.Window, R.Q);
     // A save question would have kept the program running.
     EXPECT_EQ(R.Q->state(), QProcess::NotRunning);
 }

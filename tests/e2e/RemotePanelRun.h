@@ -102,12 +102,7 @@ struct TPanelRun {
     }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
     }
 };
 

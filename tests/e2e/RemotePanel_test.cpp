@@ -199,10 +199,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         r.Click(r.Button("tbFTPDisconnect"));
     }
 
-    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
-        r.Keys({"ctrl+q"});
-        r.Q->waitForFinished(5000);
-    }
+    QuitByKeys(r.X.Display, r.Window, r.Q);
     // No save question came: the uploaded document counted as saved.
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     EXPECT_EQ(ReadAll(local), "remote notes\n");

@@ -45,14 +45,7 @@ TEST(ScriptsDocumentXvfb, ARunOnASelectedDocumentIsOneUndoStep) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
         // Macros, then Scripts to its right (opened on its first entry), down to "Run and select document...".
-        Keys(x.Display, window, {"alt+m"});
-        QThread::msleep(400);
-        Xdotool(x.Display, {"key", "Right"});
-        QThread::msleep(400);
-        for (int i = 0; i < 13; ++i) {
-            Xdotool(x.Display, {"key", "Down"});
-            QThread::msleep(120);
-        }
+        OpenScriptsMenu(x.Display, window, 13);
         Xdotool(x.Display, {"key", "Return"});
         QThread::msleep(800);
         // The list of the other documents: the file is the one entry.

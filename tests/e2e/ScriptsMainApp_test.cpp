@@ -42,14 +42,7 @@ TEST(ScriptsMainAppXvfb, AScriptRunFromTheMenuMakesItsTabAndRunsItsProgram) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
         // Macros, then the menu to its right (Scripts, opened on its first entry), then down to Run.
-        Keys(x.Display, window, {"alt+m"});
-        QThread::msleep(400);
-        Xdotool(x.Display, {"key", "Right"});
-        QThread::msleep(400);
-        for (int i = 0; i < 8; ++i) {
-            Xdotool(x.Display, {"key", "Down"});
-            QThread::msleep(120);
-        }
+        OpenScriptsMenu(x.Display, window, 8);
         Xdotool(x.Display, {"key", "Return"});
         // Save As proposes the script's name in the save dialog; Return takes it.
         WaitFor([&] { return QFile::exists(out) || AnswerShown(x.Display, "^Save") > 0; }, 20000);

@@ -11,22 +11,6 @@
 
 using namespace e2e;
 
-namespace scripts_menu_e2e {
-// Macros, then Scripts to its right (opened on its first entry, New), then Down steps.
-void OpenScriptsMenu(const TXvfb& X, qulonglong Window, int Downs) {
-    Keys(X.Display, Window, {"alt+m"});
-    QThread::msleep(400);
-    Xdotool(X.Display, {"key", "Right"});
-    QThread::msleep(400);
-    for (int i = 0; i < Downs; ++i) {
-        Xdotool(X.Display, {"key", "Down"});
-        QThread::msleep(120);
-    }
-}
-}  // namespace scripts_menu_e2e
-
-using namespace scripts_menu_e2e;
-
 TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
@@ -43,7 +27,7 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
     QThread::msleep(300);
     // New > PascalScript (the third entry of New).
-    OpenScriptsMenu(x, window, 0);
+    OpenScriptsMenu(x.Display, window, 0);
     Xdotool(x.Display, {"key", "Right"});
     QThread::msleep(300);
     for (int i = 0; i < 2; ++i) {
@@ -68,7 +52,7 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
         QThread::msleep(200);
         Xdotool(x.Display, {"type", "--delay", "20", Text});
         QThread::msleep(400);
-        OpenScriptsMenu(x, window, 8);  // Run
+        OpenScriptsMenu(x.Display, window, 8);  // Run
         Xdotool(x.Display, {"key", "Return"});
     };
     const int before = int(TracedMessages(copy.TraceFile()).size());
@@ -125,7 +109,7 @@ struct TScriptTab {
         QThread::msleep(1000);
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), "400", "300", "click", "1"});
         QThread::msleep(300);
-        OpenScriptsMenu(X, Window, 0);
+        OpenScriptsMenu(X.Display, Window, 0);
         Xdotool(X.Display, {"key", "Right"});
         QThread::msleep(300);
         Xdotool(X.Display, {"key", "Down"});
@@ -156,12 +140,14 @@ struct TScriptTab {
             Xdotool(X.Display, {"type", "--delay", "20", lines[i]});
         }
         QThread::msleep(400);
-        OpenScriptsMenu(X, Window, Downs);
+        OpenScriptsMenu(X.Display, Window, Downs);
         Xdotool(X.Display, {"key", "Return"});
     }
     QString Trace() { return QString::fromUtf8(ReadAll(Copy.TraceFile())); }
 };
 }  // namespace scripts_menu_e2e
+
+using namespace scripts_menu_e2e;
 
 // While a script runs, the Scripts menu is still reached (Alt+C) and its Stop ends an endless loop, as Shift+Escape
 // does; Step halts on the first line, Step again goes one line on, and Run lets the rest go.

@@ -26,12 +26,6 @@ QString SmallShot(const QString& Display, const QString& Name) {
     return path;
 }
 
-QPoint SmallWindowPos(const QString& Display, qulonglong Window) {
-    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
-}
-
 void SmallClick(const QString& Display, const QPoint& At) {
     Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y()), "click", "1"}, 5000);
     QThread::msleep(600);
@@ -76,7 +70,7 @@ TEST(SettingsSmallDialogsXvfb, SetStoresThePickedFileNameTheBinaryListAddsADotte
     qulonglong set = 0;
     ASSERT_TRUE(WaitFor([&] { return (set = WindowByName(x.Display, "^ ?Set html highlighters$")) != 0; }, 10000));
     QThread::msleep(500);
-    const QPoint s = SmallWindowPos(x.Display, set);
+    const QPoint s = WindowTopLeft(x.Display, set);
     SmallClick(x.Display, s + QPoint(366, 51));  // "..." of PHP
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", copy.DataFolder + "/Syntax/More/php8.syx"));
     QThread::msleep(800);
@@ -101,7 +95,7 @@ TEST(SettingsSmallDialogsXvfb, SetStoresThePickedFileNameTheBinaryListAddsADotte
     qulonglong bin = 0;
     ASSERT_TRUE(WaitFor([&] { return (bin = WindowByName(x.Display, "^ ?Open as binary files$")) != 0; }, 10000));
     QThread::msleep(500);
-    const QPoint b = SmallWindowPos(x.Display, bin);
+    const QPoint b = WindowTopLeft(x.Display, bin);
     SmallClick(x.Display, b + QPoint(285, 41));
     Xdotool(x.Display, {"type", "--delay", "5", "log"});
     Keys(x.Display, bin, {"Return"});

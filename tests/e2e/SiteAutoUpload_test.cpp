@@ -17,27 +17,7 @@
 
 using namespace e2e;
 
-namespace site_upload_e2e {
-
-// The rectangle of the last trace line holding Head after the first From characters.
-QRect LastTracedRect(const QString& Trace, const QString& Head, qsizetype From) {
-    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).mid(From).split(QStringLiteral("\r\n"));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(Head)) return EditorRect(lines[i]);
-    return {};
-}
-
-QRect LastSitesRect(const QString& Trace, const QString& Name) {
-    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"))) return EditorRect(lines[i]);
-    return {};
-}
-
-}  // namespace site_upload_e2e
-
 TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
-    using namespace site_upload_e2e;
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& servers = QvRemoteServers::Get();
     if (!servers.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(servers.SshSkipReason());
@@ -91,23 +71,14 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastSitesRect(trace, QStringLiteral("stSites"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     // The site menu, its last entry (the site) by Up and Return.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastSitesRect(trace, QStringLiteral("stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return SitesWidgetRect(trace, QStringLiteral("stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     // The editor of page.html (the active tab): type at its start, Ctrl+S.
-    const QRect trees = LastSitesRect(trace, QStringLiteral("ElPageControl1"));
+    const QRect trees = SitesWidgetRect(trace, QStringLiteral("ElPageControl1"));
     ASSERT_TRUE(trees.isValid());
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(trees.right() + 250),
                         QString::number(trees.y() + 120), "click", "1"});
@@ -135,14 +106,14 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     auto answerHostKey = [&] {
         if (WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0) StoreHostKey(x.Display);
     };
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(LastSitesRect(trace, "stRemote").center().x()),
-                        QString::number(LastSitesRect(trace, "stRemote").center().y()), "click", "1"});
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(SitesWidgetRect(trace, "stRemote").center().x()),
+                        QString::number(SitesWidgetRect(trace, "stRemote").center().y()), "click", "1"});
     ASSERT_TRUE(WaitFor([&] {
         answerHostKey();
         return ReadAll(trace).contains("|>remote.html");
     }, 20000)) << ReadAll(trace).right(1500).constData();
     qsizetype mark = ReadAll(trace).size();
-    const QRect page = LastSitesRect(trace, QStringLiteral("ElPageControl1"));
+    const QRect page = SitesWidgetRect(trace, QStringLiteral("ElPageControl1"));
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(page.x() + 40),
                         QString::number(page.y() + 10), "click", "1"});
     QThread::msleep(300);
@@ -196,10 +167,7 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     }, 30000)) << ReadAll(remoteFile).constData() << TracedMessages(trace).join('\n').toStdString();
 
     // Every tab counts as saved: quitting asks nothing.
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
     QDir(root).removeRecursively();
 }

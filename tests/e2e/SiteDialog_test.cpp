@@ -23,43 +23,11 @@ using namespace e2e;
 
 namespace site_dialog_e2e {
 
-QRect LastRect(const QString& Trace, const QString& Needle) {
-    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(Needle)) return EditorRect(lines[i]);
-    return {};
-}
-
-void ClickAt(const QString& Display, qulonglong Window, const QPoint& P) {
-    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y()),
-                      "click", "1"});
-}
-
 void Shot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
-    p.waitForFinished(10000);
-}
-
-// The Sites panel shown through the menu search (Ctrl+H): where its site list stands.
-QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& Trace) {
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(Display, Window, {"Escape"});
-        Keys(Display, Window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(Display, Window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(Trace, QStringLiteral("Sites widget stSites |"))).isEmpty(); }, 5000);
-    }
-    return sites;
+    SaveScreenshot(Display, dir + "/" + Name + ".png");
 }
 
 // The id of a running child of Parent whose command line names Program; 0 when there is none.
@@ -125,7 +93,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     // The site menu's first entry.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Shot(x.Display, QStringLiteral("site-dialog-0-menu"));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
@@ -136,30 +104,30 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     Xdotool(x.Display, {"type", "--delay", "30", "Blog"}, 10000);
     Xdotool(x.Display, {"key", "Return"});
     QRect path;
-    ASSERT_TRUE(WaitFor([&] { return (path = LastRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, path.center());
+    ASSERT_TRUE(WaitFor([&] { return (path = LastTracedRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
+    ClickInWindow(x.Display, dialog, path.center());
     Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-dialog-1-remote"));
     // The other two tabs (Ctrl+Tab from a field of the tabs).
-    const QRect remote = LastRect(trace, QStringLiteral("| txtRemotePath | Rect="));
+    const QRect remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="));
     ASSERT_TRUE(remote.isValid());
-    ClickAt(x.Display, dialog, remote.center());
+    ClickInWindow(x.Display, dialog, remote.center());
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-2-test"));
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-3-lsp"));
-    const QRect ok = LastRect(trace, QStringLiteral("| btnOk | Rect="));
+    const QRect ok = LastTracedRect(trace, QStringLiteral("| btnOk | Rect="));
     ASSERT_TRUE(ok.isValid());
-    ClickAt(x.Display, dialog, ok.center());
+    ClickInWindow(x.Display, dialog, ok.center());
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Sites$") == 0; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
         << ReadAll(trace).right(2000).constData();
     Shot(x.Display, QStringLiteral("site-dialog-4-opened"));
     // The local tree's context menu.
-    const QRect trees = LastRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
+    const QRect trees = LastTracedRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
     ASSERT_TRUE(trees.isValid());
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(trees.x() + 40),
                         QString::number(trees.y() + 10), "click", "3"});
@@ -174,8 +142,8 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     }
     // Closed by its title's close button, the panel comes back through View > Panels, checked again.
     QRect close;
-    ASSERT_TRUE(WaitFor([&] { return (close = LastRect(trace, QStringLiteral("Dock SidePanelSites close |"))).isValid(); }, 5000));
-    ClickAt(x.Display, window, close.center());
+    ASSERT_TRUE(WaitFor([&] { return (close = LastTracedRect(trace, QStringLiteral("Dock SidePanelSites close |"))).isValid(); }, 5000));
+    ClickInWindow(x.Display, window, close.center());
     int checked = -1;
     QRect entry;
     ASSERT_TRUE(WaitFor([&] {
@@ -191,10 +159,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     Shot(x.Display, QStringLiteral("site-dialog-6-panel-again"));
     Xdotool(x.Display, {"key", "Escape", "Escape"});
     QThread::msleep(300);
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
 
@@ -236,34 +201,34 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     Xdotool(x.Display, {"type", "--delay", "30", "Py"}, 10000);
     Xdotool(x.Display, {"key", "Return"});
     QRect remote;
-    ASSERT_TRUE(WaitFor([&] { return (remote = LastRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, remote.center());
+    ASSERT_TRUE(WaitFor([&] { return (remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
+    ClickInWindow(x.Display, dialog, remote.center());
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(300);
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QRect add;
-    ASSERT_TRUE(WaitFor([&] { return (add = LastRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, add.center());
+    ASSERT_TRUE(WaitFor([&] { return (add = LastTracedRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
+    ClickInWindow(x.Display, dialog, add.center());
     qulonglong lsp = 0;
     ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 10000));
     QRect name, command, ok;
     ASSERT_TRUE(WaitFor([&] {
-        name = LastRect(trace, QStringLiteral("| cboServerName | Rect="));
-        command = LastRect(trace, QStringLiteral("| EditCommand | Rect="));
-        ok = LastRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
+        name = LastTracedRect(trace, QStringLiteral("| cboServerName | Rect="));
+        command = LastTracedRect(trace, QStringLiteral("| EditCommand | Rect="));
+        ok = LastTracedRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
         return name.isValid() && command.isValid() && ok.isValid();
     }, 5000));
-    ClickAt(x.Display, lsp, name.center());
+    ClickInWindow(x.Display, lsp, name.center());
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
-    ClickAt(x.Display, lsp, command.center());
+    ClickInWindow(x.Display, lsp, command.center());
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
-    ClickAt(x.Display, lsp, ok.center());
+    ClickInWindow(x.Display, lsp, ok.center());
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 5000));
     QRect start;
-    ASSERT_TRUE(WaitFor([&] { return (start = LastRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, start.center());
+    ASSERT_TRUE(WaitFor([&] { return (start = LastTracedRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
+    ClickInWindow(x.Display, dialog, start.center());
     qint64 server = 0;
     ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 15000))
         << "the server was not started";
@@ -315,7 +280,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
@@ -324,14 +289,14 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     Xdotool(x.Display, {"type", "--delay", "30", "Blog"}, 10000);
     Xdotool(x.Display, {"key", "Return"});
     QRect path;
-    ASSERT_TRUE(WaitFor([&] { return (path = LastRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
-    ClickAt(x.Display, dialog, path.center());
+    ASSERT_TRUE(WaitFor([&] { return (path = LastTracedRect(trace, QStringLiteral("| txtLocalPath | Rect="))).isValid(); }, 5000));
+    ClickInWindow(x.Display, dialog, path.center());
     Xdotool(x.Display, {"type", "--delay", "10", local}, 20000);
 
     // "...": the profile list, the host key, then the browser in the server's home.
-    const QRect browse = LastRect(trace, QStringLiteral("| btnRemotePath | Rect="));
+    const QRect browse = LastTracedRect(trace, QStringLiteral("| btnRemotePath | Rect="));
     ASSERT_TRUE(browse.isValid());
-    ClickAt(x.Display, dialog, browse.center());
+    ClickInWindow(x.Display, dialog, browse.center());
     qulonglong list = 0;
     ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "FTP Profiles")) != 0; }, 10000));
     QThread::msleep(400);
@@ -347,13 +312,13 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     qulonglong browser = 0;
     ASSERT_TRUE(WaitFor([&] { return (browser = WindowByName(x.Display, "^Box: ")) != 0; }, 15000));
     QRect rows;
-    ASSERT_TRUE(WaitFor([&] { return (rows = LastRect(trace, QStringLiteral("| FTPListView | Rect="))).isValid(); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return (rows = LastTracedRect(trace, QStringLiteral("| FTPListView | Rect="))).isValid(); }, 8000));
     QThread::msleep(300);
-    ClickAt(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
+    ClickInWindow(x.Display, browser, QPoint(rows.x() + 60, rows.bottom() - 8));
     Xdotool(x.Display, {"type", "--delay", "60", "www"});
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-6-browser"));
-    ClickAt(x.Display, browser, LastRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
+    ClickInWindow(x.Display, browser, LastTracedRect(trace, QStringLiteral("| btnOpen | Rect=")).center());
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Box: ") == 0; }, 8000));
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-dialog-7-remote-chosen"));
@@ -361,13 +326,13 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     // The language-server tab: New, pylsp for ".py".
     const QString pylsp = QStandardPaths::findExecutable(QStringLiteral("pylsp"));
     if (!pylsp.isEmpty()) {
-        ClickAt(x.Display, dialog, LastRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
+        ClickInWindow(x.Display, dialog, LastTracedRect(trace, QStringLiteral("Dialog Sites | txtRemotePath | Rect=")).center());
         Xdotool(x.Display, {"key", "ctrl+Tab"});
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "ctrl+Tab"});
         QRect newLsp;
-        ASSERT_TRUE(WaitFor([&] { return (newLsp = LastRect(trace, QStringLiteral("Dialog Sites | btnNewLSP | Rect="))).isValid(); }, 5000));
-        ClickAt(x.Display, dialog, newLsp.center());
+        ASSERT_TRUE(WaitFor([&] { return (newLsp = LastTracedRect(trace, QStringLiteral("Dialog Sites | btnNewLSP | Rect="))).isValid(); }, 5000));
+        ClickInWindow(x.Display, dialog, newLsp.center());
         // The newest window of a title (the server and the extension dialogs share theirs).
         auto newest = [&](const QString& Pattern) {
             qulonglong best = 0;
@@ -376,35 +341,35 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
             return best;
         };
         qulonglong lsp = 0;
-        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| EditCommand | Rect=")).isValid() && (lsp = newest("^ ?LSP$")) != 0; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return LastTracedRect(trace, QStringLiteral("| EditCommand | Rect=")).isValid() && (lsp = newest("^ ?LSP$")) != 0; }, 8000));
         QThread::msleep(300);
         auto typeInto = [&](qulonglong Win, const QString& Field, const QString& Text) {
-            ClickAt(x.Display, Win, LastRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
+            ClickInWindow(x.Display, Win, LastTracedRect(trace, QStringLiteral("| ") + Field + QStringLiteral(" | Rect=")).center());
             Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
             if (!Text.isEmpty()) Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
         };
         typeInto(lsp, "cboServerName", "pylsp");
         typeInto(lsp, "EditCommand", pylsp);
         typeInto(lsp, "EditArguments", QString());
-        const QRect lspOk = LastRect(trace, QStringLiteral("| btnOk | Rect="));
-        ClickAt(x.Display, lsp, LastRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
+        const QRect lspOk = LastTracedRect(trace, QStringLiteral("| btnOk | Rect="));
+        ClickInWindow(x.Display, lsp, LastTracedRect(trace, QStringLiteral("| btnAddExt | Rect=")).center());
         qulonglong ext = 0;
-        ASSERT_TRUE(WaitFor([&] { return LastRect(trace, QStringLiteral("| txtExtension | Rect=")).isValid() && (ext = newest("^ ?LSP$")) != lsp; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return LastTracedRect(trace, QStringLiteral("| txtExtension | Rect=")).isValid() && (ext = newest("^ ?LSP$")) != lsp; }, 8000));
         QThread::msleep(300);
         typeInto(ext, "txtExtension", "py");
         typeInto(ext, "cboLangId", "python");
-        ClickAt(x.Display, ext, LastRect(trace, QStringLiteral("| btnOk | Rect=")).center());
+        ClickInWindow(x.Display, ext, LastTracedRect(trace, QStringLiteral("| btnOk | Rect=")).center());
         ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == lsp; }, 5000));
         QThread::msleep(300);
         Shot(x.Display, QStringLiteral("site-dialog-9-lsp-server"));
-        ClickAt(x.Display, lsp, lspOk.center());
+        ClickInWindow(x.Display, lsp, lspOk.center());
         ASSERT_TRUE(WaitFor([&] { return newest("^ ?LSP$") == 0; }, 5000));
         QThread::msleep(300);
         Shot(x.Display, QStringLiteral("site-dialog-10-lsp-tab"));
     }
-    const QRect ok = LastRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
+    const QRect ok = LastTracedRect(trace, QStringLiteral("Dialog Sites | btnOk | Rect="));
     ASSERT_TRUE(ok.isValid());
-    ClickAt(x.Display, dialog, ok.center());
+    ClickInWindow(x.Display, dialog, ok.center());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
         << ReadAll(trace).right(2000).constData();
     {
@@ -416,7 +381,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     }
     // Both sides listed: the local tree at once, the remote tree from its button.
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>index.html"); }, 8000));
-    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote |")).center());
+    ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stRemote |")).center());
     // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
     EXPECT_TRUE(WaitFor([&] {
         if (const qulonglong k = WindowByName(x.Display, "Untrusted key")) {
@@ -434,10 +399,10 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         // The site's server asks once whether it may start (the program's trust question): Yes.
         EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("LSP - pylsp is running!"); }, 30000));
-        ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal |")).center());
+        ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stLocal |")).center());
         QThread::msleep(500);
-        const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
-        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        const QRect page = LastTracedRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
+        ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
         QThread::msleep(500);
@@ -451,9 +416,6 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         QThread::msleep(500);
         Shot(x.Display, QStringLiteral("site-dialog-11-diagnostics"));
     }
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(5000);
-    }
+    QuitByKeys(x.Display, window, process);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }

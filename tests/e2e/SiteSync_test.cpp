@@ -18,29 +18,12 @@ using namespace e2e;
 
 namespace site_sync_e2e {
 
-QRect LastRect(const QString& Trace, const QString& Head) {
-    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        const qsizetype at = lines[i].indexOf(Head + QStringLiteral(" | Rect="));
-        if (at >= 0) return EditorRect(lines[i].mid(at));
-    }
-    return {};
-}
-
-void ClickAt(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
-    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y()),
-                      "click", QString::number(Button)});
-}
+QRect LastRect(const QString& Trace, const QString& Head) { return LastTracedRect(Trace, Head + QStringLiteral(" | Rect=")); }
 
 void Shot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_E2E_SHOTS");
     if (dir.isEmpty()) return;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, dir + "/" + Name + ".png");
 }
 
 }  // namespace site_sync_e2e
@@ -90,38 +73,29 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     // The Sites panel through the menu search, the site from its menu, the remote tree listed.
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = LastRect(trace, QStringLiteral("Sites widget stSites"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
-    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
+    ClickInWindow(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
     ASSERT_TRUE(StoreHostKey(x.Display));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>notes.txt"); }, 20000));
 
     // Sync with nothing selected: the dialog, Scan, the report of the whole site.
     const QRect sync = LastRect(trace, QStringLiteral("Sites widget stSync"));
     ASSERT_FALSE(sync.isEmpty());
-    ClickAt(x.Display, window, sync.center());
+    ClickInWindow(x.Display, window, sync.center());
     qulonglong dlg = 0;
     ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^ ?Synchronize$")) != 0; }, 10000));
     ASSERT_TRUE(WaitFor([&] { return !LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).isEmpty(); }, 8000));
     QThread::msleep(300);
-    ClickAt(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
+    ClickInWindow(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
     ASSERT_TRUE(WaitFor([&] { return !LastRect(trace, QStringLiteral("Dialog Synchronize | ListView1")).isEmpty(); }, 20000))
         << ReadAll(trace).right(2000).constData();
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-sync-report"));
-    ClickAt(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
+    ClickInWindow(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
     // Run: both sides equal.
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(copy.DataFolder + "/Data/RemoteSync/Live.xml"); }, 20000));
     for (const char* p : {"/www/index.html", "/notes.txt", "/about.html", "/css/site.css"})
@@ -140,7 +114,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     }, 8000));
 
     // Sync info of about.html in the local tree (root, css, about.html, ...): the menu, then its message.
-    ClickAt(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
+    ClickInWindow(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>css|>www|>about.html"); }, 10000)) << ReadAll(trace).right(1500).constData();
     const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1"));
     // The tree's menu from the Menu key; its Synchronization info entry clicked where the menu traced it (once more
@@ -152,7 +126,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
             Xdotool(x.Display, {"key", "Escape"});
             QThread::msleep(500);
         }
-        ClickAt(x.Display, window, page.topLeft() + QPoint(40, 10));
+        ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
         const qsizetype before = ReadAll(trace).count(infoEntry);
         Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Down", "Menu"});
@@ -168,9 +142,6 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     QThread::msleep(400);
     Shot(x.Display, QStringLiteral("site-sync-info"));
     Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }

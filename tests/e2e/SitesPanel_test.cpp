@@ -19,15 +19,6 @@ using namespace e2e;
 
 namespace SitesPanel_test {
 
-// The last "Sites widget <Name> | Rect=..." line of the trace: where the panel's button stands in the window.
-QRect SitesWidgetRect(const QString& Trace, const QString& Name) {
-    const QStringList lines = QString::fromLatin1(ReadAll(Trace)).split(QStringLiteral("\r\n"));
-    const QString head = QStringLiteral("Sites widget ") + Name + QStringLiteral(" |");
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(head)) return EditorRect(lines[i]);
-    return {};
-}
-
 // The last listing of a tree that the trace holds after a job or a caption change.
 QString SitesTreeItems(const QString& Trace, const QString& Tree) {
     const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
@@ -39,21 +30,13 @@ QString SitesTreeItems(const QString& Trace, const QString& Tree) {
     return {};
 }
 
-void SitesClick(const QString& Display, qulonglong Window, const QRect& R) {
-    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(R.center().x()),
-                      QString::number(R.center().y()), "click", "1"});
-}
+void SitesClick(const QString& Display, qulonglong Window, const QRect& R) { ClickInWindow(Display, Window, R.center()); }
 
 void SitesShot(const QString& Display, const QString& Name) {
     const QString dir = qEnvironmentVariable("QV_SCREENSHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {"-window", "root", dir + "/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, dir + "/" + Name + ".png");
 }
 
 }  // namespace SitesPanel_test
@@ -120,17 +103,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     // View > Panels > Sites panel, through the menu search.
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        SitesShot(x.Display, QStringLiteral("sites-0-search"));
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return !(sites = SitesWidgetRect(trace, QStringLiteral("stSites"))).isEmpty(); }, 5000);
-    }
+    const QRect sites = ShowSitesPanel(x.Display, window, trace, [&] { SitesShot(x.Display, QStringLiteral("sites-0-search")); });
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-1-panel"));
     ASSERT_FALSE(sites.isEmpty()) << ReadAll(trace).right(3000).constData();
@@ -176,10 +149,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     const int listed = int(ReadAll(trace).count("Sites tree RemoteTreeView"));
     SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stRemote")));
     EXPECT_TRUE(WaitFor([&] { return int(ReadAll(trace).count("Sites tree RemoteTreeView")) > listed; }, 20000));
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(10000);
-    }
+    QuitByKeys(x.Display, window, process, 10000);
     EXPECT_EQ(process->state(), QProcess::NotRunning);
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0);

@@ -9,21 +9,6 @@
 
 using namespace e2e;
 
-namespace sort_commands_e2e {
-
-// The window's top-left corner on the screen.
-QPoint WindowOrigin(const QString& display, qulonglong window) {
-    const QString geo = Xdotool(display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const qsizetype at = geo.indexOf("Position: ");
-    if (at < 0) return {};
-    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
-    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
-}
-
-}  // namespace sort_commands_e2e
-
-using namespace sort_commands_e2e;
-
 TEST(SortCommandsXvfb, FormatSortAscendingOnASelectionAndAtThreeCarets) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
@@ -86,7 +71,7 @@ TEST(SortCommandsXvfb, FormatSortAscendingOnASelectionAndAtThreeCarets) {
         const int at = std::min(i, 11);
         return (rows[size_t(at)].first + rows[size_t(at)].second) / 2 + (i - at) * h;
     };
-    const QPoint o = WindowOrigin(x.Display, window) + r.topLeft();
+    const QPoint o = WindowTopLeft(x.Display, window) + r.topLeft();
     const QString left = QString::number(o.x() + 41);
     auto y = [&](int row) { return QString::number(o.y() + rowY(row)); };
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});

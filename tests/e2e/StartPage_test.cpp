@@ -48,9 +48,7 @@ TEST(StartPageXvfb, FilterEnterOpensNewTreeMakesADocumentRecentlyClosedIsKept) {
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith("/gamma.txt"); }, 5000)) << caption().toStdString();
 
     // Back on Home: ".txt" under "Text file" in the New tree makes a new text document.
-    const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    const QPoint origin(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
+    const QPoint origin = WindowTopLeft(x.Display, window);
     auto click = [&](int X, int Y, const char* Repeat) {
         Xdotool(x.Display, {"mousemove", QString::number(origin.x() + X), QString::number(origin.y() + Y)}, 3000);
         Xdotool(x.Display, {"click", "--repeat", QLatin1String(Repeat), "--delay", "80", "1"}, 3000);
@@ -91,21 +89,10 @@ TEST(StartPageXvfb, FilterEnterOpensNewTreeMakesADocumentRecentlyClosedIsKept) {
 
 // A saved session on the Sessions page: Enter on it opens its files; the help toolbar's Support > Check for
 // Updates opens the update dialog.
-QPoint TopLeft(const QString& Display, qulonglong Window) {
-    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
-}
-
 QRect Place(const QString& Display, qulonglong Window) {
     const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
     const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0).trimmed();
-    return QRect(TopLeft(Display, Window), QSize(size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt()));
-}
-
-void ClickAt(const QString& Display, const QPoint& At) {
-    Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
-    Xdotool(Display, {"click", "1"}, 3000);
+    return QRect(WindowTopLeft(Display, Window), QSize(size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt()));
 }
 
 void Shot(const QString& Display, const QString& Name) {
@@ -144,12 +131,12 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     // Sessions button, Save session..., a name, Save.
     const QRect sessions = MainToolbarButton(copy.TraceFile(), QStringLiteral("tbSessions"));
     ASSERT_TRUE(sessions.isValid()) << "the Sessions button is not traced";
-    ClickAt(x.Display, TopLeft(x.Display, window) + sessions.center());
+    ClickOnScreen(x.Display, WindowTopLeft(x.Display, window) + sessions.center());
     qulonglong recent = 0;
     ASSERT_TRUE(WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000));
     const QRect save = TracedPlace(copy.TraceFile(), QStringLiteral("Recent files"), QStringLiteral("btnSaveSession"));
     ASSERT_TRUE(save.isValid()) << "the Save session button is not traced";
-    ClickAt(x.Display, TopLeft(x.Display, recent) + save.center());
+    ClickOnScreen(x.Display, WindowTopLeft(x.Display, recent) + save.center());
     qulonglong saveDialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (saveDialog = WindowByName(x.Display, "^Save Session$")) != 0; }, 5000));
     Shot(x.Display, "save-session.png");
@@ -171,7 +158,7 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     }
 
     // A click in the editor hides the window; both documents are closed.
-    ClickAt(x.Display, TopLeft(x.Display, window) + QPoint(700, 400));
+    ClickOnScreen(x.Display, WindowTopLeft(x.Display, window) + QPoint(700, 400));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
     for (int i = 0; i < 2; ++i) {
         const QString before = caption();
@@ -198,9 +185,7 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000));
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
         QProcess::execute("import", {"-display", x.Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/home-help.png"});
-    const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    const QPoint origin(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
+    const QPoint origin = WindowTopLeft(x.Display, window);
     qulonglong dialog = 0;
     for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
         Xdotool(x.Display, {"mousemove", QString::number(origin.x() + kSupportButton.x()), QString::number(origin.y() + kSupportButton.y())}, 3000);

@@ -68,10 +68,7 @@ TEST(TerminalXvfb, CommandsInterruptHistoryAndPython) {
     ASSERT_TRUE(fileHolds("e4.txt", "after")) << "the shell did not come back after exit()";
 
     // The history the closing program saves.
-    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        process->waitForFinished(8000);
-    }
+    QuitByKeys(x.Display, window, process, 8000);
     ASSERT_EQ(process->state(), QProcess::NotRunning);
     const QString history = QString::fromUtf8(ReadAll(copy.DataFolder + "/Data/CmdHistory.txt"));
     EXPECT_TRUE(history.contains("echo after > e4.txt")) << history.toStdString();

@@ -159,12 +159,7 @@ TEST(TextToolsXvfb, ConverterPanelInsertsAValueAndCalculatesASpan) {
     };
     auto shot = [&](const QString& Name) {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-" + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-" + Name + ".png");
     };
     // The x selected, then View > Panels (hovered open) > Converter.
     click(400, 400);

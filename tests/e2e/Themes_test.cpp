@@ -164,11 +164,6 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
 }
 
 namespace themes_e2e {
-QPoint ThemeDialogPos(const QString& Display, qulonglong Window) {
-    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
-    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
-    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
-}
 void ClickAt(const QString& Display, const QPoint& At) {
     Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y()), "click", "1"}, 5000);
     QThread::msleep(600);
@@ -214,7 +209,7 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
     QThread::msleep(500);
-    const QPoint d = ThemeDialogPos(x.Display, dialog);
+    const QPoint d = WindowTopLeft(x.Display, dialog);
     ClickAt(x.Display, d + QPoint(153, 52));   // "Editor colors"
     const QPoint menuButton = d + QPoint(683, 112);
     ClickAt(x.Display, menuButton);

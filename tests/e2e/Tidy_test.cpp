@@ -13,17 +13,6 @@ using namespace e2e;
 
 namespace tidy_e2e {
 
-void Shot(const QString& Display, const QString& Name)
-{
-    QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    p.setProcessEnvironment(env);
-    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
-    p.waitForFinished(10000);
-}
-
 int Lines(const QString& Path) { return int(ReadAll(Path).count("\r\n")); }
 
 }  // namespace tidy_e2e
@@ -55,13 +44,13 @@ TEST(TidyXvfb, TidyAsNewDocumentAndOptionFiles) {
         }
     };
     offlineMenu();
-    tidy_e2e::Shot(x.Display, "tidy-offline-menu");
+    ShotIntoTempFolder(x.Display, "tidy-offline-menu");
     for (const char* k : {"Down", "Down", "Down", "Return"}) {
         Xdotool(x.Display, {"key", k});
         QThread::msleep(200);
     }
     QThread::msleep(800);
-    tidy_e2e::Shot(x.Display, "tidy-new-document");
+    ShotIntoTempFolder(x.Display, "tidy-new-document");
     // The new document is not saved yet; Ctrl+S writes it under its name beside the file.
     const QString result = docs.path() + "/new.html";
     EXPECT_FALSE(QFile::exists(result));
@@ -77,7 +66,7 @@ TEST(TidyXvfb, TidyAsNewDocumentAndOptionFiles) {
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Tidy Options$")) != 0; }, 5000));
     QThread::msleep(400);
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dialog)});
-    tidy_e2e::Shot(x.Display, "tidy-options");
+    ShotIntoTempFolder(x.Display, "tidy-options");
     Xdotool(x.Display, {"key", "Down"});
     QThread::msleep(200);
     Xdotool(x.Display, {"key", "Return"});

@@ -118,9 +118,6 @@ TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
         QThread::msleep(1500);
         EXPECT_FALSE(QFileInfo::exists(run.Marker));
         EXPECT_EQ(process->state(), QProcess::Running);
-        for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
-            Keys(x.Display, window, {"ctrl+q"});
-            process->waitForFinished(8000);
-        }
+        QuitByKeys(x.Display, window, process, 8000);
     }
 }

@@ -47,25 +47,6 @@ struct TLocalServer {
         P.waitForFinished(5000);
     }
 };
-
-QRect Control(const TPortableCopy& Copy, const QString& Name)
-{
-    QRect r;
-    for (const QString& line : QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).split(u'\n'))
-        if (line.startsWith(QLatin1String("Dialog ")) && line.contains(QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=")))
-            r = EditorRect(line);
-    return r;
-}
-
-bool Press(const TPortableCopy& Copy, const QString& Display, qulonglong Win, const QString& Name)
-{
-    QRect r;
-    if (!WaitFor([&] { return (r = Control(Copy, Name)).isValid(); }, 5000)) return false;
-    Xdotool(Display, {"mousemove", "--window", QString::number(Win), QString::number(r.center().x()), QString::number(r.center().y()),
-                      "click", "1"});
-    QThread::msleep(300);
-    return true;
-}
 }  // namespace
 
 TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
@@ -99,13 +80,13 @@ TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
     }
     qulonglong settings = 0;
     ASSERT_TRUE(WaitFor([&] { return (settings = WindowByName(x.Display, "^ ?Settings")) != 0; }, 10000));
-    ASSERT_TRUE(Press(copy, x.Display, settings, "btnMapAdd"));
+    ASSERT_TRUE(PressDialogControl(x.Display, settings, copy.TraceFile(), "btnMapAdd"));
     qulonglong map = 0;
     ASSERT_TRUE(WaitFor([&] { return (map = WindowByName(x.Display, "^ ?Localhost mapping$")) != 0; }, 5000));
     QThread::msleep(300);
     for (auto [field, text] : {std::pair{"txtName", QStringLiteral("local")}, std::pair{"txtFrom", docs},
                                std::pair{"txtTo", QStringLiteral("http://127.0.0.1:%1").arg(server.Port)}}) {
-        ASSERT_TRUE(Press(copy, x.Display, map, field)) << field;
+        ASSERT_TRUE(PressDialogControl(x.Display, map, copy.TraceFile(), field)) << field;
         Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
         Xdotool(x.Display, {"type", "--delay", "10", text}, 20000);
     }

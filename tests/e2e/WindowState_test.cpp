@@ -31,10 +31,7 @@ bool StartAndShow(TPortableCopy& Copy, TRun& Run, const QStringList& Args, const
 }
 
 bool Quit(const QString& Display, TRun& Run) {
-    for (int i = 0; i < 3 && Run.Process->state() == QProcess::Running; ++i) {
-        Keys(Display, Run.Window, {"ctrl+q"});
-        Run.Process->waitForFinished(5000);
-    }
+    QuitByKeys(Display, Run.Window, Run.Process);
     return Run.Process->state() == QProcess::NotRunning;
 }
 
