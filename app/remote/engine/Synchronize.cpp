@@ -79,16 +79,6 @@ QString SyncRelativePath(const QString& Path, const QString& Root) {
 
 namespace {
 
-int SyncProfileCodePage(const QString& FileName) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
-    if (head.startsWith("\xFF\xFE")) return 1200;
-    if (head.startsWith("\xFE\xFF")) return 1201;
-    return 0;
-}
-
 bool SyncIniBool(const QString& V, bool Default) {
     bool ok = false;
     const int n = V.toInt(&ok);
@@ -100,7 +90,7 @@ bool SyncIniBool(const QString& V, bool Default) {
 TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profile) {
     TSyncSettings s;
     if (!QFileInfo(ProfilesFile).isFile()) return s;
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     const QStringList ex = ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).split(u'|');
     for (const QString& e : ex)
         if (!e.isEmpty()) s.Exclude << e;
@@ -115,7 +105,7 @@ TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profi
 
 bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const TSyncSettings& S) {
     if (Profile.isEmpty() || !QFileInfo(ProfilesFile).isFile()) return false;
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     if (!ini.ReadString(QStringLiteral("Profiles"), QStringLiteral("Names"), QString()).split(u'|').contains(Profile))
         return false;
     QString ex;
@@ -133,7 +123,7 @@ bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const
 
 QString GetSyncExcludes(const QString& ProfilesFile, const QString& Profile) {
     if (!QFileInfo(ProfilesFile).isFile()) return QString();
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     return ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).left(2047);
 }
 
