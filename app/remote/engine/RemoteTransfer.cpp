@@ -8,7 +8,6 @@
 #include "platform/remote/SshClient.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -254,18 +253,9 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                     // never accepted silently.
                     const QString keyName = TScFileStorage::HostKeyName(r.Host, name);
                     ssh->OnServerKeyValidate = [this, S, &keys, keyName, host = r.Host, port = r.Port](const TRemoteHostKey& Key) {
-                        QString alg, stored;
-                        bool changed = false;
-                        if (keys.FindHostKey(keyName, &alg, &stored)) {
-                            if (stored == Key.PublicKeyBase64) return true;
-                            changed = true;
-                        }
-                        QString known;
-                        if (!changed && TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"),
-                                                                         host, port, Key.Algorithm, &known)) {
-                            if (known == Key.PublicKeyBase64) return true;
-                            changed = true;
-                        }
+                        const int standing = TRemoteConnection::HostKeyStanding(keys, keyName, host, port, Key);
+                        if (standing == 1) return true;
+                        const bool changed = standing < 0;
                         struct TA {
                             bool Ok = false, Store = false;
                         };
@@ -279,13 +269,7 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                     };
                     ssh->OnAuthenticationPrompt = [this, S, pw = r.Password](const QString& N, const QString& I,
                                                                            const QList<TRemotePrompt>& P, QStringList& A) {
-                        A.clear();
-                        if (P.isEmpty()) return true;
-                        if (P[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) && !pw.isEmpty()) {
-                            A << pw;
-                            for (int k = 1; k < P.size(); ++k) A << QString();
-                            return true;
-                        }
+                        if (TRemoteConnection::AnswersWithoutAsking(P, pw, A)) return true;
                         struct TO {
                             bool Ok = false;
                             QStringList A;

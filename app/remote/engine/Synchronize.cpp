@@ -673,18 +673,9 @@ bool TSynchronizeThread::CheckHostKey(const TRemoteHostKey& Key, const QString& 
     TScFileStorage keys;
     keys.Path = FOrder.DataFolder + QStringLiteral("/Data/Cert");
     const QString keyName = TScFileStorage::HostKeyName(Host, FOrder.Profile);
-    QString alg, stored;
-    bool changed = false;
-    if (keys.FindHostKey(keyName, &alg, &stored)) {
-        if (stored == Key.PublicKeyBase64) return true;
-        changed = true;
-    }
-    QString known;
-    if (!changed && TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"), Host, Port,
-                                                     Key.Algorithm, &known)) {
-        if (known == Key.PublicKeyBase64) return true;
-        changed = true;
-    }
+    const int standing = TRemoteConnection::HostKeyStanding(keys, keyName, Host, Port, Key);
+    if (standing == 1) return true;
+    const bool changed = standing < 0;
     struct TA {
         bool Ok = false, Store = false;
     };
@@ -699,13 +690,7 @@ bool TSynchronizeThread::CheckHostKey(const TRemoteHostKey& Key, const QString& 
 
 bool TSynchronizeThread::AnswerPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& P,
                                        QStringList& A, const QString& Password) {
-    A.clear();
-    if (P.isEmpty()) return true;
-    if (P[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) && !Password.isEmpty()) {
-        A << Password;
-        for (qsizetype k = 1; k < P.size(); ++k) A << QString();
-        return true;
-    }
+    if (TRemoteConnection::AnswersWithoutAsking(P, Password, A)) return true;
     struct TO {
         bool Ok = false;
         QStringList A;
