@@ -273,7 +273,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     // Shown once it is decided that the file goes.
     Report(J.Remote, Index);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+    const QString part = LocalPartFile(J.Local);
     QFile::remove(part);
     if (FSftp) {
         try {

@@ -132,13 +132,12 @@ void TSingleTransferThread::Start(const QStringList& Lines, TDone Done) {
     FThread = std::make_unique<std::thread>([this, S, sorted] { Run(S, sorted); });
 }
 
-namespace {
-
-// A temporary name beside the local copy: the copy is replaced only by a complete download.
-QString PartName(const QString& Local) {
+QString LocalPartFile(const QString& Local) {
     const QFileInfo fi(Local);
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".qvpart");
 }
+
+namespace {
 
 bool ReplaceWith(const QString& Temp, const QString& Local, QString& Error) {
     if (std::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Local).constData()) != 0) {
@@ -360,7 +359,7 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
 bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote, const QString& Local, QString& Error) {
     try {
         if (FKind == TKind::Get) {
-            const QString part = PartName(Local);
+            const QString part = LocalPartFile(Local);
             C.DownloadFile(Remote, part, 0);
             const QDateTime t = C.Stat(Remote).Modified;
             if (!ReplaceWith(part, Local, Error)) return false;
@@ -391,7 +390,7 @@ bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote
         return true;
     } catch (const Exception& e) {
         Error = e.Message();
-        if (FKind == TKind::Get) QFile::remove(PartName(Local));
+        if (FKind == TKind::Get) QFile::remove(LocalPartFile(Local));
         return false;
     }
 }
@@ -438,7 +437,7 @@ bool TSingleTransferThread::UploadCreatingFolders(TFtpClient& C, const QString& 
 bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpClient& C, const QString& Remote,
                                         const QString& Local, int ResumeMax, QString& Error) {
     const bool download = FKind == TKind::Get;
-    const QString part = download ? PartName(Local) : QString();
+    const QString part = download ? LocalPartFile(Local) : QString();
     const qint64 localSize = download ? -1 : QFileInfo(Local).size();
     bool resume = false;
     int count = 0, attempts = 0;

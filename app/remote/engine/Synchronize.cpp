@@ -804,7 +804,7 @@ protected:
         const QFileInfo target(Local);
         if (!QDir().mkpath(target.absolutePath())) return false;
         // Written beside the target and renamed over it only when whole: a failure never costs the old copy.
-        const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+        const QString part = LocalPartFile(Local);
         QFile::remove(part);
         bool ok = false;
         for (int attempt = 1; attempt <= 1 + std::max(0, FOrder.ResumeMax) && !ok; ++attempt) {
@@ -960,7 +960,7 @@ protected:
         }
         const QFileInfo target(Local);
         if (!QDir().mkpath(target.absolutePath())) return false;
-        const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+        const QString part = LocalPartFile(Local);
         QFile::remove(part);
         try {
             if (!Attempt(false, 1)) throw ESFTPError(QStringLiteral("The attempt failed."));
