@@ -69,10 +69,13 @@ bool SyncTakesPart(const QString& Name, bool IncludeHidden) {
     return IncludeHidden || !(Name.size() > 1 && Name.startsWith(u'.'));
 }
 
+QString SyncSingleSlashes(QString Path) {
+    while (Path.contains(QLatin1String("//"))) Path.replace(QLatin1String("//"), QLatin1String("/"));
+    return Path;
+}
+
 QString SyncRelativePath(const QString& Path, const QString& Root) {
-    QString rel = Path.size() > Root.size() ? Path.mid(Root.size()) : QString();
-    while (rel.contains(QLatin1String("//"))) rel.replace(QLatin1String("//"), QLatin1String("/"));
-    return rel;
+    return Path.size() > Root.size() ? SyncSingleSlashes(Path.mid(Root.size())) : QString();
 }
 
 // ---- settings
@@ -131,16 +134,15 @@ QString GetSyncExcludes(const QString& ProfilesFile, const QString& Profile) {
 
 namespace {
 
-QString SyncJoin(const QString& Folder, const QString& Name) {
-    QString base = Folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
-    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
-}
-
 QString SyncStripSlash(const QString& Path) {
     QString p = Path;
     while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
     return p;
+}
+
+QString SyncJoin(const QString& Folder, const QString& Name) {
+    const QString base = SyncStripSlash(Folder);
+    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
 }
 
 bool SyncIsFolderEntry(const TRemoteEntry& E) { return E.Kind == TRemoteEntryKind::Dir && !E.IsLink; }

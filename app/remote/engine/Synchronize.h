@@ -70,6 +70,8 @@ struct TSyncAction {
     bool Folder = false;         // a deletion of a folder (never a link) with its content
     bool Checked = true;
 };
+// Path with every run of "/" made one "/" (the report's paths).
+QString SyncSingleSlashes(QString Path);
 // The rows the report shows: a path below its root (empty when it is the root itself), "//" made "/".
 QString SyncRelativePath(const QString& Path, const QString& Root);
 
