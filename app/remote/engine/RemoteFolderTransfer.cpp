@@ -34,6 +34,10 @@ bool ShouldReportProgress(int Index, int Count) {
     return Index <= 2;
 }
 
+namespace {
+TDateTime Stamp(const QDateTime& T) { return T.isValid() ? DateTimeUtil::FromQDateTime(T) : 0; }
+}  // namespace
+
 bool SourceIsNewer(const QDateTime& Source, const QDateTime& Target) {
     if (!Source.isValid() || !Target.isValid()) return false;
     return Target.msecsTo(Source) > 6912;
@@ -64,9 +68,11 @@ void TFolderTransferThread::Post(const std::function<void(const QString&)>& F, c
     if (F) FPost.Post([F, Path] { F(Path); });
 }
 
+bool TFolderTransferThread::TextMode(const QString& Local) const { return FVms && !IsBinaryFileExt(Local, true); }
+
 QString TFolderTransferThread::FtpName(const QString& Remote, const QString& Local) {
     // A VMS server takes its own path form, and text mode for files that are not known binary types.
-    C.Ftp().SetBinary(!FVms || IsBinaryFileExt(Local, true));
+    C.Ftp().SetBinary(!TextMode(Local));
     return FVms ? UnixPathToVms(Remote) : Remote;
 }
 
@@ -82,7 +88,7 @@ QDateTime TFolderTransferThread::RemoteTime(const TJob& J) {
 }
 
 void TFolderTransferThread::Record(const QString& Local, const QString& Remote, const QDateTime& Time) {
-    if (FRecords) UpdateSyncTimeStamps(*FRecords, Local, Remote, LocalFileStamp(Local), Time.isValid() ? DateTimeUtil::FromQDateTime(Time) : 0);
+    if (FRecords) UpdateSyncTimeStamps(*FRecords, Local, Remote, LocalFileStamp(Local), Stamp(Time));
     Post(OnFileDone, Local);
 }
 
@@ -265,8 +271,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
         remoteTime = RemoteTime(J);
         exact = true;
         if (!FRecords) return SourceIsNewer(remoteTime, target.lastModified());
-        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
-                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == -1;
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local), Stamp(remoteTime)) == -1;
     };
     if (target.exists() && !MayReplace(target.fileName(), remoteNewer)) return;
     if (Aborted()) return;
@@ -309,8 +314,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     }
     const qint64 got = QFileInfo(part).size();
     // (a text-mode transfer of a VMS server changes the line ends, and so the size)
-    const bool textMode = FVms && !IsBinaryFileExt(J.Local, true);
-    if (Aborted() || (J.Size >= 0 && got != J.Size && !textMode)) {
+    if (Aborted() || (J.Size >= 0 && got != J.Size && !TextMode(J.Local))) {
         QFile::remove(part);
         if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(got).arg(J.Size);
         return;
@@ -343,8 +347,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     auto localNewer = [&] {
         const QDateTime remoteTime = RemoteTime(J);
         if (!FRecords) return SourceIsNewer(source.lastModified(), remoteTime);
-        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
-                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == 1;
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local), Stamp(remoteTime)) == 1;
     };
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
@@ -364,7 +367,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
             size = C.Ftp().Size(name);
             if (FRecords) remoteTime = RemoteTime(TJob{J.Remote, J.Local, QDateTime(), -1});
         }
-        if (size >= 0 && size != source.size() && !(FVms && !IsBinaryFileExt(J.Local, true))) {
+        if (size >= 0 && size != source.size() && !TextMode(J.Local)) {
             FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(size).arg(source.size());
             return;
         }
