@@ -19,12 +19,6 @@ bool PlainName(const QString& Name) {
            !Name.contains(QChar(0));
 }
 
-QString Join(const QString& Folder, const QString& Name) {
-    QString base = Folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
-    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
-}
-
 }  // namespace
 
 bool ShouldReportProgress(int Index, int Count) {
@@ -222,8 +216,8 @@ void TFolderTransferThread::CollectRemote(const QString& Remote, const QString& 
             FErrors << Remote + u'/' + e.Name + QStringLiteral(": ") + QStringLiteral("refused name");
             continue;
         }
-        if (e.Kind == TRemoteEntryKind::Dir && !e.IsLink) CollectRemote(Join(Remote, e.Name), Local + u'/' + e.Name, Jobs);
-        else Jobs << TJob{Join(Remote, e.Name), Local + u'/' + e.Name, e.Modified, e.Size};
+        if (e.Kind == TRemoteEntryKind::Dir && !e.IsLink) CollectRemote(JoinRemotePath(Remote, e.Name), Local + u'/' + e.Name, Jobs);
+        else Jobs << TJob{JoinRemotePath(Remote, e.Name), Local + u'/' + e.Name, e.Modified, e.Size};
     }
 }
 
@@ -250,9 +244,9 @@ void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Re
         const QString name = fi.fileName();
         const TRemoteEntry* it = Existing(there, name);
         if (fi.isDir() && !fi.isSymLink()) {
-            CollectLocal(fi.absoluteFilePath(), Join(Remote, name), it && it->Kind == TRemoteEntryKind::Dir, Jobs);
+            CollectLocal(fi.absoluteFilePath(), JoinRemotePath(Remote, name), it && it->Kind == TRemoteEntryKind::Dir, Jobs);
         } else if (fi.isFile()) {
-            TJob j{Join(Remote, name), fi.absoluteFilePath(), QDateTime(), -1};
+            TJob j{JoinRemotePath(Remote, name), fi.absoluteFilePath(), QDateTime(), -1};
             if (it) {
                 j.RemoteTime = it->Modified;
                 j.Size = it->Size;
@@ -395,7 +389,7 @@ void TFolderTransferThread::StartDownload(const QList<TTransferEntry>& Entries, 
                     FErrors << t.Name + QStringLiteral(": ") + QStringLiteral("refused name");
                     continue;
                 }
-                const QString remote = Join(RemoteFolder, t.Name), local = LocalFolder + u'/' + t.Name;
+                const QString remote = JoinRemotePath(RemoteFolder, t.Name), local = LocalFolder + u'/' + t.Name;
                 if (t.Folder) CollectRemote(remote, local, jobs);
                 else {
                     const TRemoteEntry e = top.value(t.Name);
@@ -428,9 +422,9 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
                 if (!PlainName(name)) continue;
                 const TRemoteEntry* there = Existing(top, name);
                 if (fi.isDir() && !fi.isSymLink())
-                    CollectLocal(fi.absoluteFilePath(), Join(RemoteFolder, name), there && there->Kind == TRemoteEntryKind::Dir, jobs);
+                    CollectLocal(fi.absoluteFilePath(), JoinRemotePath(RemoteFolder, name), there && there->Kind == TRemoteEntryKind::Dir, jobs);
                 else if (fi.isFile()) {
-                    TJob j{Join(RemoteFolder, name), fi.absoluteFilePath(), QDateTime(), -1};
+                    TJob j{JoinRemotePath(RemoteFolder, name), fi.absoluteFilePath(), QDateTime(), -1};
                     if (there) {
                         j.RemoteTime = there->Modified;
                         j.Size = there->Size;

@@ -140,11 +140,6 @@ QString SyncStripSlash(const QString& Path) {
     return p;
 }
 
-QString SyncJoin(const QString& Folder, const QString& Name) {
-    const QString base = SyncStripSlash(Folder);
-    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
-}
-
 bool SyncIsFolderEntry(const TRemoteEntry& E) { return E.Kind == TRemoteEntryKind::Dir && !E.IsLink; }
 
 // Local entries of a folder that take part; symbolic links to folders are not walked (taken as files).
@@ -396,16 +391,16 @@ void TSynchronizeThread::ScanUpload() {
         if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
         const QString P = F + u'/' + N;
         if (IsExcluded(P)) continue;
-        const QString R = SyncJoin(FOrder.RemoteRoot, N);
+        const QString R = JoinRemotePath(FOrder.RemoteRoot, N);
         const TRemoteEntry* there = FindInList(N, top);
         if (SyncLocalIsFolder(fi)) {
             if (!IsFolderInList(P)) continue;
-            if (FOrder.IncludeSub) ScanUploadFolder(P, there ? SyncJoin(FOrder.RemoteRoot, there->Name) : R,
+            if (FOrder.IncludeSub) ScanUploadFolder(P, there ? JoinRemotePath(FOrder.RemoteRoot, there->Name) : R,
                                                     there && SyncIsFolderEntry(*there));
         } else if (fi.isFile()) {
             if (!IsFileInList(P)) continue;
             ShowFile(spChecking, N);
-            const QString remote = there ? SyncJoin(FOrder.RemoteRoot, there->Name) : R;
+            const QString remote = there ? JoinRemotePath(FOrder.RemoteRoot, there->Name) : R;
             if (!there || Newer(P, remote, *there) == 1) FCopyList << TSyncAction{TSyncKind::Copy, TSyncSide::Local, P, remote};
         }
     }
@@ -419,7 +414,7 @@ void TSynchronizeThread::ScanUpload() {
         if (!(folder ? IsFolderInList(P) : IsFileInList(P))) continue;
         const QFileInfo local(P);
         if (folder ? local.isDir() : (local.isFile() || local.isDir())) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, SyncJoin(FOrder.RemoteRoot, e.Name), QString(), folder};
+        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, JoinRemotePath(FOrder.RemoteRoot, e.Name), QString(), folder};
     }
 }
 
@@ -439,7 +434,7 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         const QString P = Local + u'/' + N;
         if (IsExcluded(P)) continue;
         const TRemoteEntry* e = FindInList(N, there);
-        const QString R = e ? SyncJoin(Remote, e->Name) : SyncJoin(Remote, N);
+        const QString R = e ? JoinRemotePath(Remote, e->Name) : JoinRemotePath(Remote, N);
         if (SyncLocalIsFolder(fi)) {
             if (IsFolderInList(P)) ScanUploadFolder(P, R, e && SyncIsFolderEntry(*e));
         } else if (fi.isFile()) {
@@ -458,7 +453,7 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         if (!(folder ? IsFolderInList(P) : IsFileInList(P))) continue;
         const QFileInfo local(P);
         if (folder ? local.isDir() : (local.isFile() || local.isDir())) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, SyncJoin(Remote, e.Name), QString(), folder};
+        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, JoinRemotePath(Remote, e.Name), QString(), folder};
     }
 }
 
@@ -469,7 +464,7 @@ void TSynchronizeThread::ScanDownload() {
     for (const TRemoteEntry& e : top) {
         if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + LocalName(F, e.Name), R = SyncJoin(FOrder.RemoteRoot, e.Name);
+        const QString P = F + u'/' + LocalName(F, e.Name), R = JoinRemotePath(FOrder.RemoteRoot, e.Name);
         if (SyncIsFolderEntry(e)) {
             if (!IsFolderInList(P)) continue;
             if (FOrder.IncludeSub && !IsExcluded(P)) ScanDownloadFolder(R, P);
@@ -498,7 +493,7 @@ void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString
     for (const TRemoteEntry& e : there) {
         if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = Local + u'/' + LocalName(Local, e.Name), R = SyncJoin(Remote, e.Name);
+        const QString P = Local + u'/' + LocalName(Local, e.Name), R = JoinRemotePath(Remote, e.Name);
         if (IsExcluded(P)) continue;
         if (SyncIsFolderEntry(e)) {
             if (IsFolderInList(P)) ScanDownloadFolder(R, P);
@@ -603,7 +598,7 @@ bool TSynchronizeThread::RemoveRemoteFolder(const QString& Path) {
             ok = false;
             continue;
         }
-        const QString p = SyncJoin(Path, e.Name);
+        const QString p = JoinRemotePath(Path, e.Name);
         if (SyncIsFolderEntry(e)) {
             if (!RemoveRemoteFolder(p)) ok = false;
             continue;
