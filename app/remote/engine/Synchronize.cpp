@@ -191,15 +191,18 @@ void TSynchronizeThread::StopAndJoin() {
     Join();
 }
 
-void TSynchronizeThread::FileDone(const QString& Local) {
-    auto S = FS;
-    FPost.Post([this, S, Local] {
+void TSynchronizeThread::PostUnlessStopped(std::function<void()> F) {
+    FPost.Post([S = FS, F = std::move(F)] {
         {
             std::lock_guard l(S->M);
             if (S->Terminate) return;
         }
-        FHost.SyncFileDone(Local);
+        F();
     });
+}
+
+void TSynchronizeThread::FileDone(const QString& Local) {
+    PostUnlessStopped([this, Local] { FHost.SyncFileDone(Local); });
 }
 
 bool TSynchronizeThread::Stopped() const {
@@ -251,14 +254,7 @@ bool TSynchronizeThread::Attempt(bool Upload, int N) {
 }
 
 void TSynchronizeThread::ShowFile(int What, const QString& File) {
-    auto S = FS;
-    FPost.Post([this, S, What, File] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
-        FHost.SyncProgress(What, File);
-    });
+    PostUnlessStopped([this, What, File] { FHost.SyncProgress(What, File); });
 }
 
 void TSynchronizeThread::Execute() {
@@ -331,13 +327,7 @@ void TSynchronizeThread::Execute() {
     }
     if (own) DropOwnConnection();
     FOut.Aborted = FAbort.load();
-    const TSyncOutcome out = FOut;
-    auto S = FS;
-    FPost.Post([this, S, out] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
+    PostUnlessStopped([this, out = FOut] {
         if (FThread && FThread->joinable()) FThread->join();
         FRunning = false;
         if (FShared) FShared->WorkerBusy = false;

@@ -200,6 +200,8 @@ private:
     const TRemoteEntry* FindInList(const QString& Name, const QList<TRemoteEntry>& Listing) const;
     int Newer(const QString& Local, const QString& Remote, const TRemoteEntry& Listed);
     void ShowFile(int What, const QString& File);
+    // Runs F on the user-interface thread unless the worker has been told to stop by then.
+    void PostUnlessStopped(std::function<void()> F);
     void ExecuteActions();
     bool SyncDeleteLocal(const QString& Path);
     bool SyncDeleteRemote(const QString& Path, bool Folder);
