@@ -412,8 +412,7 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
         [this, LocalPaths, RemoteFolder] {
             // The jobs of each selected path, so that the path is handed back once its own jobs are done.
             QList<std::pair<QString, QList<TJob>>> groups;
-            QList<TRemoteEntry> top;
-            for (const TRemoteEntry& e : List(RemoteFolder)) top << e;
+            const QList<TRemoteEntry> top = List(RemoteFolder);
             for (const QString& path : LocalPaths) {
                 if (Aborted()) break;
                 const QFileInfo fi(path);
