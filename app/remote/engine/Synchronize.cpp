@@ -395,17 +395,7 @@ void TSynchronizeThread::ScanUpload() {
         }
     }
     if (FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const TRemoteEntry& e : top) {
-        if (Aborted()) return;
-        if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + LocalName(F, e.Name);
-        if (IsExcluded(P)) continue;
-        const bool folder = SyncIsFolderEntry(e);
-        if (!(folder ? IsFolderInList(P) : IsFileInList(P))) continue;
-        const QFileInfo local(P);
-        if (folder ? local.isDir() : (local.isFile() || local.isDir())) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, JoinRemotePath(FOrder.RemoteRoot, e.Name), QString(), folder};
-    }
+    PlanRemoteDeletions(F, FOrder.RemoteRoot, top);
 }
 
 void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& Remote, bool RemoteExists) {
@@ -435,7 +425,12 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         }
     }
     if (Aborted() || FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const TRemoteEntry& e : there) {
+    PlanRemoteDeletions(Local, Remote, there);
+}
+
+void TSynchronizeThread::PlanRemoteDeletions(const QString& Local, const QString& Remote, const QList<TRemoteEntry>& Listing) {
+    for (const TRemoteEntry& e : Listing) {
+        if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
         const QString P = Local + u'/' + LocalName(Local, e.Name);
         if (IsExcluded(P)) continue;
@@ -466,15 +461,7 @@ void TSynchronizeThread::ScanDownload() {
         }
     }
     if (FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const QFileInfo& fi : SyncLocalEntries(F)) {
-        if (Aborted()) return;
-        const QString N = fi.fileName();
-        if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + N;
-        if (IsExcluded(P) || FindInList(N, top)) continue;
-        if (!(SyncLocalIsFolder(fi) ? IsFolderInList(P) : IsFileInList(P))) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Local, P, QString(), SyncLocalIsFolder(fi)};
-    }
+    PlanLocalDeletions(F, top);
 }
 
 void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString& Local) {
@@ -495,11 +482,16 @@ void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString
         }
     }
     if (Aborted() || FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
+    PlanLocalDeletions(Local, there);
+}
+
+void TSynchronizeThread::PlanLocalDeletions(const QString& Local, const QList<TRemoteEntry>& Listing) {
     for (const QFileInfo& fi : SyncLocalEntries(Local)) {
+        if (Aborted()) return;
         const QString N = fi.fileName();
         if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
         const QString P = Local + u'/' + N;
-        if (IsExcluded(P) || FindInList(N, there)) continue;
+        if (IsExcluded(P) || FindInList(N, Listing)) continue;
         if (!(SyncLocalIsFolder(fi) ? IsFolderInList(P) : IsFileInList(P))) continue;
         FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Local, P, QString(), SyncLocalIsFolder(fi)};
     }

@@ -192,6 +192,9 @@ private:
     void ScanUploadFolder(const QString& Local, const QString& Remote, bool RemoteExists);
     void ScanDownload();
     void ScanDownloadFolder(const QString& Remote, const QString& Local);
+    // The deletions of "Delete extra": listed remote entries the local folder lacks, local entries the listing lacks.
+    void PlanRemoteDeletions(const QString& Local, const QString& Remote, const QList<TRemoteEntry>& Listing);
+    void PlanLocalDeletions(const QString& Local, const QList<TRemoteEntry>& Listing);
     bool IsExcluded(const QString& Path) const { return SyncIsExcluded(Path, FExcludeList); }
     bool IsFileInList(const QString& Path) const { return !FSyncFromFileList || SyncIsFileInList(Path, FOrder.FileList); }
     bool IsFolderInList(const QString& Path) const { return !FSyncFromFileList || SyncIsFolderInList(Path, FOrder.FileList); }
