@@ -201,6 +201,15 @@ void TSynchronizeThread::PostUnlessStopped(std::function<void()> F) {
     });
 }
 
+bool TSynchronizeThread::TakePart(const QString& Part, const QString& Local) {
+    if (std::rename(QFile::encodeName(Part).constData(), QFile::encodeName(Local).constData()) != 0) {
+        QFile::remove(Part);
+        return false;
+    }
+    FileDone(Local);
+    return true;
+}
+
 void TSynchronizeThread::FileDone(const QString& Local) {
     PostUnlessStopped([this, Local] { FHost.SyncFileDone(Local); });
 }
@@ -799,12 +808,11 @@ protected:
                 ok = false;
             }
         }
-        if (!ok || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Local).constData()) != 0) {
+        if (!ok) {
             QFile::remove(part);
             return false;
         }
-        FileDone(Local);
-        return true;
+        return TakePart(part, Local);
     }
 
     bool SyncUploadFile(const QString& Local, const QString& Remote) override {
@@ -950,12 +958,7 @@ protected:
             QFile::remove(part);
             throw;
         }
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Local).constData()) != 0) {
-            QFile::remove(part);
-            return false;
-        }
-        FileDone(Local);
-        return true;
+        return TakePart(part, Local);
     }
 
     bool SyncUploadFile(const QString& Local, const QString& Remote) override {

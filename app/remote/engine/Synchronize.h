@@ -158,6 +158,8 @@ protected:
     // the subclass's remote calls still exist.
     void StopAndJoin();
     void FileDone(const QString& LocalPath);  // the host's SyncFileDone, queued
+    // A whole download's part file renamed over its target (then FileDone); false, the part removed, when it cannot be.
+    bool TakePart(const QString& Part, const QString& Local);
 
     struct TShared {
         std::mutex M;
