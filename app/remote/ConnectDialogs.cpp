@@ -294,6 +294,25 @@ void TFTPLogDialog::SaveTo(const QString& FileName) const {
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
 }
 
+bool AskHostKeyAccepted(const TRemoteHostKey& Key, bool Changed, bool& Store, QWidget* Parent) {
+    TValidateKeyForm dlg(Key, Changed, Parent);
+    dlg.exec();
+    const THostKeyAnswer a = dlg.Answer();
+    Store = a == THostKeyAnswer::AcceptAndStore;
+    return a != THostKeyAnswer::Refuse;
+}
+
+bool AskPromptAnswers(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                      QStringList& Answers, QWidget* Parent) {
+    TfmPrompt dlg(Parent);
+    dlg.InitForm(Name, Instruction, Prompts);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    Answers = QStringList();
+    for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
+    dlg.GetResponse(Answers);
+    return ok;
+}
+
 QStringList CertificateNameLines(const QString& OneLine) {
     QMap<QString, QString> items;
     static const QRegularExpression item(QStringLiteral("/([A-Za-z]+)=([^/]*)"));

@@ -66,6 +66,13 @@ private:
     QList<QWidget*> FRows;
 };
 
+// The questions of a worker that connects on its own, asked with the dialogs above: the host key (true to go on,
+// Store when the key is to be kept) and the keyboard-interactive prompts (one answer per prompt; false when
+// cancelled).
+bool AskHostKeyAccepted(const TRemoteHostKey& Key, bool Changed, bool& Store, QWidget* Parent);
+bool AskPromptAnswers(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                      QStringList& Answers, QWidget* Parent);
+
 class TFTPLogDialog : public QDialog {
 public:
     explicit TFTPLogDialog(QWidget* Parent = nullptr);

@@ -401,10 +401,6 @@ void TSyncReportDialog::ShowSyncReport(const QList<TSyncAction>& Actions, const 
     FActions = Actions;
     ListView1->clear();
     const QString localRoot = LocalRoot(), remoteRoot = FSyncSites ? FSyncOptions.RemotePath : FRemoteRoot;
-    auto clean = [](QString P) {
-        while (P.contains(QLatin1String("//"))) P.replace(QLatin1String("//"), QLatin1String("/"));
-        return P;
-    };
     for (int i = 0; i < Actions.size(); ++i) {
         const TSyncAction& a = Actions[i];
         const bool localSource = a.Side == TSyncSide::Local;
@@ -414,10 +410,11 @@ void TSyncReportDialog::ShowSyncReport(const QList<TSyncAction>& Actions, const 
         item->setText(1, localSource ? Tx("FTP", "235", "Local") : Tx("FTP", "236", "Remote"));
         item->setText(2, SyncRelativePath(a.Source, srcRoot));
         item->setText(3, a.Dest.isEmpty() ? QString() : SyncRelativePath(a.Dest, dstRoot));
-        item->setText(4, clean(a.Source));
-        item->setText(5, clean(a.Dest));
-        item->setToolTip(2, clean(a.Source));
-        item->setToolTip(3, clean(a.Dest));
+        const QString source = SyncSingleSlashes(a.Source), dest = SyncSingleSlashes(a.Dest);
+        item->setText(4, source);
+        item->setText(5, dest);
+        item->setToolTip(2, source);
+        item->setToolTip(3, dest);
         item->setData(0, kSyncIndexRole, i);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);

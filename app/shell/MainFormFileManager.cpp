@@ -96,13 +96,8 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
         QStringList paths;
         if (Download) {
             // Links to folders are taken as files (their targets are not walked).
-            for (const QString& line : panes->SelectedRemoteLines()) {
-                const QString name = line.section(u'=', 0, -2);
-                bool folder = line.endsWith(QLatin1String("=1"));
-                for (const TRemoteRow& row : fm->SelectedRows())
-                    if (row.Name == name && row.Image == kRemoteImageFolderLink) folder = false;
-                entries << TTransferEntry{name, folder};
-            }
+            for (const TRemoteRow& row : fm->SelectedRows())
+                if (row.Name != QLatin1String("..")) entries << TTransferEntry{row.Name, row.Image == kRemoteImageFolder};
         } else {
             paths = panes->SelectedLocalPaths();
         }

@@ -16,7 +16,6 @@
 
 void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
     auto* form = qobject_cast<TMainForm*>(h->parent());
-    QWidget* window = qobject_cast<QWidget*>(h->parent());
     d.FDataFolder = GetUserDataFolder();
     if (form)
         d.OnImage = [form](int i) { return form->FToolbarImageList.Images ? form->FToolbarImageList.Images->Icon(i) : QIcon(); };
@@ -28,27 +27,14 @@ void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
         return ::ShowInputBox(Title, Prompt, Value, true, false, dialog.data());
     };
     d.OnAcceptHostKey = [dialog](const TRemoteHostKey& Key, bool Changed, bool& Store) {
-        TValidateKeyForm dlg(Key, Changed, dialog.data());
-        dlg.exec();
-        const THostKeyAnswer a = dlg.Answer();
-        Store = a == THostKeyAnswer::AcceptAndStore;
-        return a != THostKeyAnswer::Refuse;
+        return AskHostKeyAccepted(Key, Changed, Store, dialog.data());
     };
     d.OnAskPrompts = [dialog](const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
-                              QStringList& Answers) {
-        TfmPrompt dlg(dialog.data());
-        dlg.InitForm(Name, Instruction, Prompts);
-        const bool ok = dlg.exec() == QDialog::Accepted;
-        Answers = QStringList();
-        for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
-        dlg.GetResponse(Answers);
-        return ok;
-    };
+                              QStringList& Answers) { return AskPromptAnswers(Name, Instruction, Prompts, Answers, dialog.data()); };
     d.OnTrustedFingerprint = [](const QString& Profile) {
         if (!SettingsIni || !SettingsIni->ReadBool(Profile, QStringLiteral("TrustCertificate"), false)) return QString();
         return SettingsIni->ReadString(Profile, QStringLiteral("CertificateFingerprint"), QString());
     };
-    Q_UNUSED(window);
 }
 
 void FileManagerSync(TMainFormHelper* h, TFMForm* fm, const QStringList& Selection) {

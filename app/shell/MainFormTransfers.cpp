@@ -31,21 +31,11 @@ public:
         return ::ShowInputBox(Title, Prompt, Value, true, false, Window());
     }
     bool AcceptHostKey(const TRemoteHostKey& Key, bool Changed, bool& Store) override {
-        TValidateKeyForm dlg(Key, Changed, Window());
-        dlg.exec();
-        const THostKeyAnswer a = dlg.Answer();
-        Store = a == THostKeyAnswer::AcceptAndStore;
-        return a != THostKeyAnswer::Refuse;
+        return AskHostKeyAccepted(Key, Changed, Store, Window());
     }
     bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
                     QStringList& Answers) override {
-        TfmPrompt dlg(Window());
-        dlg.InitForm(Name, Instruction, Prompts);
-        const bool ok = dlg.exec() == QDialog::Accepted;
-        Answers = QStringList();
-        for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
-        dlg.GetResponse(Answers);
-        return ok;
+        return AskPromptAnswers(Name, Instruction, Prompts, Answers, Window());
     }
     QString TrustedFingerprint(const QString& Profile) override {
         if (!SettingsIni || !SettingsIni->ReadBool(Profile, QStringLiteral("TrustCertificate"), false)) return QString();

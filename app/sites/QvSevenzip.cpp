@@ -278,6 +278,12 @@ QString FormatName(T7zFormat F) { return F == T7zFormat::Zip ? QStringLiteral("z
 // A name that could leave the target: the reason, else empty.
 QString UnsafeName(const QString& Name) { return TQvSevenzip::UnsafeEntry(TQvSevenzip::TEntry{Name, TQvSevenzip::TEntryKind::File, 0}); }
 
+// The temporary name a file is written under beside its target and renamed over it from.
+QString PartBeside(const QString& Path) {
+    const QFileInfo fi(Path);
+    return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".qvpart~");
+}
+
 }  // namespace
 
 // One reading pass over the archive file.
@@ -413,7 +419,7 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
         }
         if (type == AE_IFLNK) {
             // A link within the target: made beside it and renamed over the name, like a file.
-            const QString part = dir + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".qvpart~");
+            const QString part = PartBeside(path);
             QFile::remove(part);
             std::error_code ec;
             std::filesystem::create_symlink(std::filesystem::path(link), QFile::encodeName(part).toStdString(), ec);
@@ -424,7 +430,7 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             }
             continue;
         }
-        const QString part = dir + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".qvpart~");
+        const QString part = PartBeside(path);
         QFile::remove(part);
         QFile out(part);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -576,7 +582,7 @@ void T7zOutArchive::SetArchiveProperty(const QString& Name, const QVariant& Valu
 
 void T7zOutArchive::WriteToFile(const QString& FileName) {
     const QFileInfo target(FileName);
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart~");
+    const QString part = PartBeside(FileName);
     QFile::remove(part);
     TWriter w(archive_write_new());
     const bool store = FLevel == 0 || FMethod == u"COPY";
@@ -619,18 +625,9 @@ void T7zOutArchive::WriteToFile(const QString& FileName) {
         archive_entry_clear(entry.get());
         archive_entry_set_pathname_utf8(entry.get(), item.Path.toUtf8().constData());
         archive_entry_set_filetype(entry.get(), AE_IFREG);
-        const QFileDevice::Permissions p = info.permissions();
-        int mode = 0;
-        if (p & QFileDevice::ReadOwner) mode |= 0400;
-        if (p & QFileDevice::WriteOwner) mode |= 0200;
-        if (p & QFileDevice::ExeOwner) mode |= 0100;
-        if (p & QFileDevice::ReadGroup) mode |= 0040;
-        if (p & QFileDevice::WriteGroup) mode |= 0020;
-        if (p & QFileDevice::ExeGroup) mode |= 0010;
-        if (p & QFileDevice::ReadOther) mode |= 0004;
-        if (p & QFileDevice::WriteOther) mode |= 0002;
-        if (p & QFileDevice::ExeOther) mode |= 0001;
-        archive_entry_set_perm(entry.get(), mode_t(mode ? mode : 0644));
+        struct stat st {};
+        const mode_t mode = ::stat(QFile::encodeName(item.FileName).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+        archive_entry_set_perm(entry.get(), mode ? mode : 0644);
         const qint64 size = in.size();
         archive_entry_set_size(entry.get(), size);
         const QDateTime mt = info.lastModified();

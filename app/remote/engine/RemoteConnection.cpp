@@ -114,6 +114,26 @@ bool TRemoteConnection::KnownHostsKey(const QString& File, const QString& Host, 
     return false;
 }
 
+int TRemoteConnection::HostKeyStanding(const TScFileStorage& Keys, const QString& KeyName, const QString& Host, int Port,
+                                       const TRemoteHostKey& Key) {
+    QString alg, stored;
+    if (Keys.FindHostKey(KeyName, &alg, &stored)) return stored == Key.PublicKeyBase64 ? 1 : -1;
+    QString known;
+    if (KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"), Host, Port, Key.Algorithm, &known))
+        return known == Key.PublicKeyBase64 ? 1 : -1;
+    return 0;
+}
+
+bool TRemoteConnection::AnswersWithoutAsking(const QList<TRemotePrompt>& Prompts, const QString& Password,
+                                             QStringList& Answers) {
+    Answers.clear();
+    if (Prompts.isEmpty()) return true;
+    if (Password.isEmpty() || !Prompts[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive)) return false;
+    Answers << Password;
+    for (qsizetype k = 1; k < Prompts.size(); ++k) Answers << QString();
+    return true;
+}
+
 void TRemoteConnection::SetUpHooks() {
     auto S = FShared;
     FC.Ftp->OnLine = [this, plain = FRequest.Kind == TRemoteKind::Ftp](bool, const QString& Line) {

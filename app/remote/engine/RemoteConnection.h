@@ -152,6 +152,13 @@ public:
     // Reads a key of ~/.ssh/known_hosts (read only) for Host and Port: true with the key's Base64 blob.
     static bool KnownHostsKey(const QString& File, const QString& Host, int Port, const QString& Algorithm,
                               QString* Base64);
+    // How a server's key stands for the workers that connect on their own: against the key stored under KeyName,
+    // else against ~/.ssh/known_hosts. 1 known (the same key), 0 new, -1 changed.
+    static int HostKeyStanding(const TScFileStorage& Keys, const QString& KeyName, const QString& Host, int Port,
+                               const TRemoteHostKey& Key);
+    // The answers of a keyboard-interactive round that need no question: none for no prompts, else the password
+    // (then empty answers) when the first prompt asks for it and one is given. False (Answers empty): ask the user.
+    static bool AnswersWithoutAsking(const QList<TRemotePrompt>& Prompts, const QString& Password, QStringList& Answers);
 
 private:
     struct TShared;

@@ -128,9 +128,7 @@ void TRemoteDeleteThread::DeleteSftpTree(const QString& Path) {
 }
 
 void TRemoteDeleteThread::Run(QList<TDeleteEntry> Entries, QString Folder) {
-    QString base = Folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
-    auto full = [&](const QString& Name) { return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name; };
+    auto full = [&](const QString& Name) { return JoinRemotePath(Folder, Name); };
     try {
         if (!FSftp) C.Ftp().SetBinary(true);
         int stop = 0;

@@ -19,12 +19,6 @@ bool PlainName(const QString& Name) {
            !Name.contains(QChar(0));
 }
 
-QString Join(const QString& Folder, const QString& Name) {
-    QString base = Folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
-    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
-}
-
 }  // namespace
 
 bool ShouldReportProgress(int Index, int Count) {
@@ -33,6 +27,10 @@ bool ShouldReportProgress(int Index, int Count) {
     if (Count < 50) return Index % 3 == 0;
     return Index <= 2;
 }
+
+namespace {
+TDateTime Stamp(const QDateTime& T) { return T.isValid() ? DateTimeUtil::FromQDateTime(T) : 0; }
+}  // namespace
 
 bool SourceIsNewer(const QDateTime& Source, const QDateTime& Target) {
     if (!Source.isValid() || !Target.isValid()) return false;
@@ -64,9 +62,11 @@ void TFolderTransferThread::Post(const std::function<void(const QString&)>& F, c
     if (F) FPost.Post([F, Path] { F(Path); });
 }
 
+bool TFolderTransferThread::TextMode(const QString& Local) const { return FVms && !IsBinaryFileExt(Local, true); }
+
 QString TFolderTransferThread::FtpName(const QString& Remote, const QString& Local) {
     // A VMS server takes its own path form, and text mode for files that are not known binary types.
-    C.Ftp().SetBinary(!FVms || IsBinaryFileExt(Local, true));
+    C.Ftp().SetBinary(!TextMode(Local));
     return FVms ? UnixPathToVms(Remote) : Remote;
 }
 
@@ -82,7 +82,7 @@ QDateTime TFolderTransferThread::RemoteTime(const TJob& J) {
 }
 
 void TFolderTransferThread::Record(const QString& Local, const QString& Remote, const QDateTime& Time) {
-    if (FRecords) UpdateSyncTimeStamps(*FRecords, Local, Remote, LocalFileStamp(Local), Time.isValid() ? DateTimeUtil::FromQDateTime(Time) : 0);
+    if (FRecords) UpdateSyncTimeStamps(*FRecords, Local, Remote, LocalFileStamp(Local), Stamp(Time));
     Post(OnFileDone, Local);
 }
 
@@ -216,8 +216,8 @@ void TFolderTransferThread::CollectRemote(const QString& Remote, const QString& 
             FErrors << Remote + u'/' + e.Name + QStringLiteral(": ") + QStringLiteral("refused name");
             continue;
         }
-        if (e.Kind == TRemoteEntryKind::Dir && !e.IsLink) CollectRemote(Join(Remote, e.Name), Local + u'/' + e.Name, Jobs);
-        else Jobs << TJob{Join(Remote, e.Name), Local + u'/' + e.Name, e.Modified, e.Size};
+        if (e.Kind == TRemoteEntryKind::Dir && !e.IsLink) CollectRemote(JoinRemotePath(Remote, e.Name), Local + u'/' + e.Name, Jobs);
+        else Jobs << TJob{JoinRemotePath(Remote, e.Name), Local + u'/' + e.Name, e.Modified, e.Size};
     }
 }
 
@@ -244,9 +244,9 @@ void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Re
         const QString name = fi.fileName();
         const TRemoteEntry* it = Existing(there, name);
         if (fi.isDir() && !fi.isSymLink()) {
-            CollectLocal(fi.absoluteFilePath(), Join(Remote, name), it && it->Kind == TRemoteEntryKind::Dir, Jobs);
+            CollectLocal(fi.absoluteFilePath(), JoinRemotePath(Remote, name), it && it->Kind == TRemoteEntryKind::Dir, Jobs);
         } else if (fi.isFile()) {
-            TJob j{Join(Remote, name), fi.absoluteFilePath(), QDateTime(), -1};
+            TJob j{JoinRemotePath(Remote, name), fi.absoluteFilePath(), QDateTime(), -1};
             if (it) {
                 j.RemoteTime = it->Modified;
                 j.Size = it->Size;
@@ -265,15 +265,14 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
         remoteTime = RemoteTime(J);
         exact = true;
         if (!FRecords) return SourceIsNewer(remoteTime, target.lastModified());
-        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
-                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == -1;
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local), Stamp(remoteTime)) == -1;
     };
     if (target.exists() && !MayReplace(target.fileName(), remoteNewer)) return;
     if (Aborted()) return;
     // Shown once it is decided that the file goes.
     Report(J.Remote, Index);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
-    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+    const QString part = LocalPartFile(J.Local);
     QFile::remove(part);
     if (FSftp) {
         try {
@@ -309,8 +308,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     }
     const qint64 got = QFileInfo(part).size();
     // (a text-mode transfer of a VMS server changes the line ends, and so the size)
-    const bool textMode = FVms && !IsBinaryFileExt(J.Local, true);
-    if (Aborted() || (J.Size >= 0 && got != J.Size && !textMode)) {
+    if (Aborted() || (J.Size >= 0 && got != J.Size && !TextMode(J.Local))) {
         QFile::remove(part);
         if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(got).arg(J.Size);
         return;
@@ -343,8 +341,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     auto localNewer = [&] {
         const QDateTime remoteTime = RemoteTime(J);
         if (!FRecords) return SourceIsNewer(source.lastModified(), remoteTime);
-        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
-                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == 1;
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local), Stamp(remoteTime)) == 1;
     };
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
@@ -364,7 +361,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
             size = C.Ftp().Size(name);
             if (FRecords) remoteTime = RemoteTime(TJob{J.Remote, J.Local, QDateTime(), -1});
         }
-        if (size >= 0 && size != source.size() && !(FVms && !IsBinaryFileExt(J.Local, true))) {
+        if (size >= 0 && size != source.size() && !TextMode(J.Local)) {
             FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(size).arg(source.size());
             return;
         }
@@ -392,7 +389,7 @@ void TFolderTransferThread::StartDownload(const QList<TTransferEntry>& Entries, 
                     FErrors << t.Name + QStringLiteral(": ") + QStringLiteral("refused name");
                     continue;
                 }
-                const QString remote = Join(RemoteFolder, t.Name), local = LocalFolder + u'/' + t.Name;
+                const QString remote = JoinRemotePath(RemoteFolder, t.Name), local = LocalFolder + u'/' + t.Name;
                 if (t.Folder) CollectRemote(remote, local, jobs);
                 else {
                     const TRemoteEntry e = top.value(t.Name);
@@ -415,8 +412,7 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
         [this, LocalPaths, RemoteFolder] {
             // The jobs of each selected path, so that the path is handed back once its own jobs are done.
             QList<std::pair<QString, QList<TJob>>> groups;
-            QList<TRemoteEntry> top;
-            for (const TRemoteEntry& e : List(RemoteFolder)) top << e;
+            const QList<TRemoteEntry> top = List(RemoteFolder);
             for (const QString& path : LocalPaths) {
                 if (Aborted()) break;
                 const QFileInfo fi(path);
@@ -425,9 +421,9 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
                 if (!PlainName(name)) continue;
                 const TRemoteEntry* there = Existing(top, name);
                 if (fi.isDir() && !fi.isSymLink())
-                    CollectLocal(fi.absoluteFilePath(), Join(RemoteFolder, name), there && there->Kind == TRemoteEntryKind::Dir, jobs);
+                    CollectLocal(fi.absoluteFilePath(), JoinRemotePath(RemoteFolder, name), there && there->Kind == TRemoteEntryKind::Dir, jobs);
                 else if (fi.isFile()) {
-                    TJob j{Join(RemoteFolder, name), fi.absoluteFilePath(), QDateTime(), -1};
+                    TJob j{JoinRemotePath(RemoteFolder, name), fi.absoluteFilePath(), QDateTime(), -1};
                     if (there) {
                         j.RemoteTime = there->Modified;
                         j.Size = there->Size;

@@ -99,6 +99,8 @@ private:
     bool MayReplace(const QString& Name, const std::function<bool()>& SourceNewer);
     // The remote file's time as the records keep it (FTP: the server's MDTM, else the listed time).
     QDateTime RemoteTime(const TJob& J);
+    // Whether Local goes in text mode (a VMS server, a file that is not of a known binary type): its size changes.
+    bool TextMode(const QString& Local) const;
     // The FTP name of Remote with the transfer type set for Local (VMS servers: their path form, text mode).
     QString FtpName(const QString& Remote, const QString& Local);
     void Record(const QString& Local, const QString& Remote, const QDateTime& RemoteTime);

@@ -50,6 +50,12 @@ QString SFTPPermissionString(quint32 Mode) {
     return s;
 }
 
+QString JoinRemotePath(const QString& Folder, const QString& Name) {
+    QString base = Folder;
+    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
+    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
+}
+
 QString RemoteDateText(const QDateTime& Time) {
     if (!Time.isValid()) return QString();
     const QDateTime t = Time.toLocalTime();

@@ -45,6 +45,9 @@ TRemoteRow SftpRow(const TRemoteEntry& Entry, int SizeUnit);
 int RemoteRowCompare(const TRemoteRow& A, const TRemoteRow& B, int Column, bool Ascending);
 void SortRemoteRows(QList<TRemoteRow>& Rows, int Column, bool Ascending);
 
+// The remote path of Name in Folder: one "/" between them, none doubled ("/" + Name in the root).
+QString JoinRemotePath(const QString& Folder, const QString& Name);
+
 // A remote favourite.
 struct TRemoteFavorite {
     QString Name, Folder;

@@ -18,17 +18,6 @@ QString gPassPhrase;
 
 const QString kProfilesSection = QStringLiteral("Profiles");
 
-// The encoding of an existing profile file: its byte-order mark, else ANSI.
-int ProfileFileCodePage(const QString& FileName) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
-    if (head.startsWith("\xFF\xFE")) return 1200;
-    if (head.startsWith("\xFE\xFF")) return 1201;
-    return 0;
-}
-
 TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name) {
     TEntry e;
     e.Name = Name;
@@ -111,6 +100,16 @@ void OwnerOnly(const QString& FileName) {
 }
 
 }  // namespace
+
+int ProfileFileCodePage(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(3);
+    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
+    if (head.startsWith("\xFF\xFE")) return 1200;
+    if (head.startsWith("\xFE\xFF")) return 1201;
+    return 0;
+}
 
 QString ProfilesFilePath(const QString& DataFolder) {
     return DataFolder + QStringLiteral("/Data/ftp_profiles.ini");

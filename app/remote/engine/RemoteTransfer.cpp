@@ -8,7 +8,6 @@
 #include "platform/remote/SshClient.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -133,13 +132,12 @@ void TSingleTransferThread::Start(const QStringList& Lines, TDone Done) {
     FThread = std::make_unique<std::thread>([this, S, sorted] { Run(S, sorted); });
 }
 
-namespace {
-
-// A temporary name beside the local copy: the copy is replaced only by a complete download.
-QString PartName(const QString& Local) {
+QString LocalPartFile(const QString& Local) {
     const QFileInfo fi(Local);
     return fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".qvpart");
 }
+
+namespace {
 
 bool ReplaceWith(const QString& Temp, const QString& Local, QString& Error) {
     if (std::rename(QFile::encodeName(Temp).constData(), QFile::encodeName(Local).constData()) != 0) {
@@ -254,18 +252,9 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                     // never accepted silently.
                     const QString keyName = TScFileStorage::HostKeyName(r.Host, name);
                     ssh->OnServerKeyValidate = [this, S, &keys, keyName, host = r.Host, port = r.Port](const TRemoteHostKey& Key) {
-                        QString alg, stored;
-                        bool changed = false;
-                        if (keys.FindHostKey(keyName, &alg, &stored)) {
-                            if (stored == Key.PublicKeyBase64) return true;
-                            changed = true;
-                        }
-                        QString known;
-                        if (!changed && TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"),
-                                                                         host, port, Key.Algorithm, &known)) {
-                            if (known == Key.PublicKeyBase64) return true;
-                            changed = true;
-                        }
+                        const int standing = TRemoteConnection::HostKeyStanding(keys, keyName, host, port, Key);
+                        if (standing == 1) return true;
+                        const bool changed = standing < 0;
                         struct TA {
                             bool Ok = false, Store = false;
                         };
@@ -279,13 +268,7 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                     };
                     ssh->OnAuthenticationPrompt = [this, S, pw = r.Password](const QString& N, const QString& I,
                                                                            const QList<TRemotePrompt>& P, QStringList& A) {
-                        A.clear();
-                        if (P.isEmpty()) return true;
-                        if (P[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) && !pw.isEmpty()) {
-                            A << pw;
-                            for (int k = 1; k < P.size(); ++k) A << QString();
-                            return true;
-                        }
+                        if (TRemoteConnection::AnswersWithoutAsking(P, pw, A)) return true;
                         struct TO {
                             bool Ok = false;
                             QStringList A;
@@ -376,7 +359,7 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
 bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote, const QString& Local, QString& Error) {
     try {
         if (FKind == TKind::Get) {
-            const QString part = PartName(Local);
+            const QString part = LocalPartFile(Local);
             C.DownloadFile(Remote, part, 0);
             const QDateTime t = C.Stat(Remote).Modified;
             if (!ReplaceWith(part, Local, Error)) return false;
@@ -407,7 +390,7 @@ bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote
         return true;
     } catch (const Exception& e) {
         Error = e.Message();
-        if (FKind == TKind::Get) QFile::remove(PartName(Local));
+        if (FKind == TKind::Get) QFile::remove(LocalPartFile(Local));
         return false;
     }
 }
@@ -454,7 +437,7 @@ bool TSingleTransferThread::UploadCreatingFolders(TFtpClient& C, const QString& 
 bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpClient& C, const QString& Remote,
                                         const QString& Local, int ResumeMax, QString& Error) {
     const bool download = FKind == TKind::Get;
-    const QString part = download ? PartName(Local) : QString();
+    const QString part = download ? LocalPartFile(Local) : QString();
     const qint64 localSize = download ? -1 : QFileInfo(Local).size();
     bool resume = false;
     int count = 0, attempts = 0;

@@ -29,6 +29,10 @@ enum TRemoteTransferMode { rtmDownload, rtmUpload, rtmDelete, rtmSync };
 // Download lines without "|" read their first ":" as the separator ("web:/a.txt?..." is profile "web").
 bool ParseEntry(const QString& Line, bool Download, QString& Profile, QString& Remote, QString& Local);
 
+// The temporary file a download is written to beside its local target (".<name>.qvpart"), which replaces the
+// target only when whole: a failed or cut transfer never costs the old copy.
+QString LocalPartFile(const QString& Local);
+
 // The clients' request of a stored profile (its passwords deciphered by the profile store).
 TRemoteRequest RequestFromProfile(const TEntry& Profile, const QString& DataFolder);
 

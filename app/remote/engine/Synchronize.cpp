@@ -69,25 +69,18 @@ bool SyncTakesPart(const QString& Name, bool IncludeHidden) {
     return IncludeHidden || !(Name.size() > 1 && Name.startsWith(u'.'));
 }
 
+QString SyncSingleSlashes(QString Path) {
+    while (Path.contains(QLatin1String("//"))) Path.replace(QLatin1String("//"), QLatin1String("/"));
+    return Path;
+}
+
 QString SyncRelativePath(const QString& Path, const QString& Root) {
-    QString rel = Path.size() > Root.size() ? Path.mid(Root.size()) : QString();
-    while (rel.contains(QLatin1String("//"))) rel.replace(QLatin1String("//"), QLatin1String("/"));
-    return rel;
+    return Path.size() > Root.size() ? SyncSingleSlashes(Path.mid(Root.size())) : QString();
 }
 
 // ---- settings
 
 namespace {
-
-int SyncProfileCodePage(const QString& FileName) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
-    if (head.startsWith("\xFF\xFE")) return 1200;
-    if (head.startsWith("\xFE\xFF")) return 1201;
-    return 0;
-}
 
 bool SyncIniBool(const QString& V, bool Default) {
     bool ok = false;
@@ -100,7 +93,7 @@ bool SyncIniBool(const QString& V, bool Default) {
 TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profile) {
     TSyncSettings s;
     if (!QFileInfo(ProfilesFile).isFile()) return s;
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     const QStringList ex = ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).split(u'|');
     for (const QString& e : ex)
         if (!e.isEmpty()) s.Exclude << e;
@@ -115,7 +108,7 @@ TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profi
 
 bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const TSyncSettings& S) {
     if (Profile.isEmpty() || !QFileInfo(ProfilesFile).isFile()) return false;
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     if (!ini.ReadString(QStringLiteral("Profiles"), QStringLiteral("Names"), QString()).split(u'|').contains(Profile))
         return false;
     QString ex;
@@ -133,19 +126,13 @@ bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const
 
 QString GetSyncExcludes(const QString& ProfilesFile, const QString& Profile) {
     if (!QFileInfo(ProfilesFile).isFile()) return QString();
-    TMemIniFile ini(ProfilesFile, SyncProfileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
     return ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).left(2047);
 }
 
 // ---- the worker
 
 namespace {
-
-QString SyncJoin(const QString& Folder, const QString& Name) {
-    QString base = Folder;
-    while (base.size() > 1 && base.endsWith(u'/')) base.chop(1);
-    return base == QLatin1String("/") ? u'/' + Name : base + u'/' + Name;
-}
 
 QString SyncStripSlash(const QString& Path) {
     QString p = Path;
@@ -204,15 +191,27 @@ void TSynchronizeThread::StopAndJoin() {
     Join();
 }
 
-void TSynchronizeThread::FileDone(const QString& Local) {
-    auto S = FS;
-    FPost.Post([this, S, Local] {
+void TSynchronizeThread::PostUnlessStopped(std::function<void()> F) {
+    FPost.Post([S = FS, F = std::move(F)] {
         {
             std::lock_guard l(S->M);
             if (S->Terminate) return;
         }
-        FHost.SyncFileDone(Local);
+        F();
     });
+}
+
+bool TSynchronizeThread::TakePart(const QString& Part, const QString& Local) {
+    if (std::rename(QFile::encodeName(Part).constData(), QFile::encodeName(Local).constData()) != 0) {
+        QFile::remove(Part);
+        return false;
+    }
+    FileDone(Local);
+    return true;
+}
+
+void TSynchronizeThread::FileDone(const QString& Local) {
+    PostUnlessStopped([this, Local] { FHost.SyncFileDone(Local); });
 }
 
 bool TSynchronizeThread::Stopped() const {
@@ -264,14 +263,7 @@ bool TSynchronizeThread::Attempt(bool Upload, int N) {
 }
 
 void TSynchronizeThread::ShowFile(int What, const QString& File) {
-    auto S = FS;
-    FPost.Post([this, S, What, File] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
-        FHost.SyncProgress(What, File);
-    });
+    PostUnlessStopped([this, What, File] { FHost.SyncProgress(What, File); });
 }
 
 void TSynchronizeThread::Execute() {
@@ -344,13 +336,7 @@ void TSynchronizeThread::Execute() {
     }
     if (own) DropOwnConnection();
     FOut.Aborted = FAbort.load();
-    const TSyncOutcome out = FOut;
-    auto S = FS;
-    FPost.Post([this, S, out] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
+    PostUnlessStopped([this, out = FOut] {
         if (FThread && FThread->joinable()) FThread->join();
         FRunning = false;
         if (FShared) FShared->WorkerBusy = false;
@@ -404,31 +390,21 @@ void TSynchronizeThread::ScanUpload() {
         if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
         const QString P = F + u'/' + N;
         if (IsExcluded(P)) continue;
-        const QString R = SyncJoin(FOrder.RemoteRoot, N);
+        const QString R = JoinRemotePath(FOrder.RemoteRoot, N);
         const TRemoteEntry* there = FindInList(N, top);
         if (SyncLocalIsFolder(fi)) {
             if (!IsFolderInList(P)) continue;
-            if (FOrder.IncludeSub) ScanUploadFolder(P, there ? SyncJoin(FOrder.RemoteRoot, there->Name) : R,
+            if (FOrder.IncludeSub) ScanUploadFolder(P, there ? JoinRemotePath(FOrder.RemoteRoot, there->Name) : R,
                                                     there && SyncIsFolderEntry(*there));
         } else if (fi.isFile()) {
             if (!IsFileInList(P)) continue;
             ShowFile(spChecking, N);
-            const QString remote = there ? SyncJoin(FOrder.RemoteRoot, there->Name) : R;
+            const QString remote = there ? JoinRemotePath(FOrder.RemoteRoot, there->Name) : R;
             if (!there || Newer(P, remote, *there) == 1) FCopyList << TSyncAction{TSyncKind::Copy, TSyncSide::Local, P, remote};
         }
     }
     if (FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const TRemoteEntry& e : top) {
-        if (Aborted()) return;
-        if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + LocalName(F, e.Name);
-        if (IsExcluded(P)) continue;
-        const bool folder = SyncIsFolderEntry(e);
-        if (!(folder ? IsFolderInList(P) : IsFileInList(P))) continue;
-        const QFileInfo local(P);
-        if (folder ? local.isDir() : (local.isFile() || local.isDir())) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, SyncJoin(FOrder.RemoteRoot, e.Name), QString(), folder};
-    }
+    PlanRemoteDeletions(F, FOrder.RemoteRoot, top);
 }
 
 void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& Remote, bool RemoteExists) {
@@ -447,7 +423,7 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         const QString P = Local + u'/' + N;
         if (IsExcluded(P)) continue;
         const TRemoteEntry* e = FindInList(N, there);
-        const QString R = e ? SyncJoin(Remote, e->Name) : SyncJoin(Remote, N);
+        const QString R = e ? JoinRemotePath(Remote, e->Name) : JoinRemotePath(Remote, N);
         if (SyncLocalIsFolder(fi)) {
             if (IsFolderInList(P)) ScanUploadFolder(P, R, e && SyncIsFolderEntry(*e));
         } else if (fi.isFile()) {
@@ -458,7 +434,12 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         }
     }
     if (Aborted() || FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const TRemoteEntry& e : there) {
+    PlanRemoteDeletions(Local, Remote, there);
+}
+
+void TSynchronizeThread::PlanRemoteDeletions(const QString& Local, const QString& Remote, const QList<TRemoteEntry>& Listing) {
+    for (const TRemoteEntry& e : Listing) {
+        if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
         const QString P = Local + u'/' + LocalName(Local, e.Name);
         if (IsExcluded(P)) continue;
@@ -466,7 +447,7 @@ void TSynchronizeThread::ScanUploadFolder(const QString& Local, const QString& R
         if (!(folder ? IsFolderInList(P) : IsFileInList(P))) continue;
         const QFileInfo local(P);
         if (folder ? local.isDir() : (local.isFile() || local.isDir())) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, SyncJoin(Remote, e.Name), QString(), folder};
+        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Remote, JoinRemotePath(Remote, e.Name), QString(), folder};
     }
 }
 
@@ -477,7 +458,7 @@ void TSynchronizeThread::ScanDownload() {
     for (const TRemoteEntry& e : top) {
         if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + LocalName(F, e.Name), R = SyncJoin(FOrder.RemoteRoot, e.Name);
+        const QString P = F + u'/' + LocalName(F, e.Name), R = JoinRemotePath(FOrder.RemoteRoot, e.Name);
         if (SyncIsFolderEntry(e)) {
             if (!IsFolderInList(P)) continue;
             if (FOrder.IncludeSub && !IsExcluded(P)) ScanDownloadFolder(R, P);
@@ -489,15 +470,7 @@ void TSynchronizeThread::ScanDownload() {
         }
     }
     if (FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
-    for (const QFileInfo& fi : SyncLocalEntries(F)) {
-        if (Aborted()) return;
-        const QString N = fi.fileName();
-        if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
-        const QString P = F + u'/' + N;
-        if (IsExcluded(P) || FindInList(N, top)) continue;
-        if (!(SyncLocalIsFolder(fi) ? IsFolderInList(P) : IsFileInList(P))) continue;
-        FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Local, P, QString(), SyncLocalIsFolder(fi)};
-    }
+    PlanLocalDeletions(F, top);
 }
 
 void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString& Local) {
@@ -506,7 +479,7 @@ void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString
     for (const TRemoteEntry& e : there) {
         if (Aborted()) return;
         if (!SyncTakesPart(e.Name, FOrder.IncludeHidden)) continue;
-        const QString P = Local + u'/' + LocalName(Local, e.Name), R = SyncJoin(Remote, e.Name);
+        const QString P = Local + u'/' + LocalName(Local, e.Name), R = JoinRemotePath(Remote, e.Name);
         if (IsExcluded(P)) continue;
         if (SyncIsFolderEntry(e)) {
             if (IsFolderInList(P)) ScanDownloadFolder(R, P);
@@ -518,11 +491,16 @@ void TSynchronizeThread::ScanDownloadFolder(const QString& Remote, const QString
         }
     }
     if (Aborted() || FOrder.Direction == 2 || !FOrder.DeleteExtra) return;
+    PlanLocalDeletions(Local, there);
+}
+
+void TSynchronizeThread::PlanLocalDeletions(const QString& Local, const QList<TRemoteEntry>& Listing) {
     for (const QFileInfo& fi : SyncLocalEntries(Local)) {
+        if (Aborted()) return;
         const QString N = fi.fileName();
         if (!SyncTakesPart(N, FOrder.IncludeHidden)) continue;
         const QString P = Local + u'/' + N;
-        if (IsExcluded(P) || FindInList(N, there)) continue;
+        if (IsExcluded(P) || FindInList(N, Listing)) continue;
         if (!(SyncLocalIsFolder(fi) ? IsFolderInList(P) : IsFileInList(P))) continue;
         FDeleteList << TSyncAction{TSyncKind::Delete, TSyncSide::Local, P, QString(), SyncLocalIsFolder(fi)};
     }
@@ -611,7 +589,7 @@ bool TSynchronizeThread::RemoveRemoteFolder(const QString& Path) {
             ok = false;
             continue;
         }
-        const QString p = SyncJoin(Path, e.Name);
+        const QString p = JoinRemotePath(Path, e.Name);
         if (SyncIsFolderEntry(e)) {
             if (!RemoveRemoteFolder(p)) ok = false;
             continue;
@@ -683,18 +661,9 @@ bool TSynchronizeThread::CheckHostKey(const TRemoteHostKey& Key, const QString& 
     TScFileStorage keys;
     keys.Path = FOrder.DataFolder + QStringLiteral("/Data/Cert");
     const QString keyName = TScFileStorage::HostKeyName(Host, FOrder.Profile);
-    QString alg, stored;
-    bool changed = false;
-    if (keys.FindHostKey(keyName, &alg, &stored)) {
-        if (stored == Key.PublicKeyBase64) return true;
-        changed = true;
-    }
-    QString known;
-    if (!changed && TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"), Host, Port,
-                                                     Key.Algorithm, &known)) {
-        if (known == Key.PublicKeyBase64) return true;
-        changed = true;
-    }
+    const int standing = TRemoteConnection::HostKeyStanding(keys, keyName, Host, Port, Key);
+    if (standing == 1) return true;
+    const bool changed = standing < 0;
     struct TA {
         bool Ok = false, Store = false;
     };
@@ -709,13 +678,7 @@ bool TSynchronizeThread::CheckHostKey(const TRemoteHostKey& Key, const QString& 
 
 bool TSynchronizeThread::AnswerPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& P,
                                        QStringList& A, const QString& Password) {
-    A.clear();
-    if (P.isEmpty()) return true;
-    if (P[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) && !Password.isEmpty()) {
-        A << Password;
-        for (qsizetype k = 1; k < P.size(); ++k) A << QString();
-        return true;
-    }
+    if (TRemoteConnection::AnswersWithoutAsking(P, Password, A)) return true;
     struct TO {
         bool Ok = false;
         QStringList A;
@@ -829,7 +792,7 @@ protected:
         const QFileInfo target(Local);
         if (!QDir().mkpath(target.absolutePath())) return false;
         // Written beside the target and renamed over it only when whole: a failure never costs the old copy.
-        const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+        const QString part = LocalPartFile(Local);
         QFile::remove(part);
         bool ok = false;
         for (int attempt = 1; attempt <= 1 + std::max(0, FOrder.ResumeMax) && !ok; ++attempt) {
@@ -845,12 +808,11 @@ protected:
                 ok = false;
             }
         }
-        if (!ok || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Local).constData()) != 0) {
+        if (!ok) {
             QFile::remove(part);
             return false;
         }
-        FileDone(Local);
-        return true;
+        return TakePart(part, Local);
     }
 
     bool SyncUploadFile(const QString& Local, const QString& Remote) override {
@@ -985,7 +947,7 @@ protected:
         }
         const QFileInfo target(Local);
         if (!QDir().mkpath(target.absolutePath())) return false;
-        const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
+        const QString part = LocalPartFile(Local);
         QFile::remove(part);
         try {
             if (!Attempt(false, 1)) throw ESFTPError(QStringLiteral("The attempt failed."));
@@ -996,12 +958,7 @@ protected:
             QFile::remove(part);
             throw;
         }
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(Local).constData()) != 0) {
-            QFile::remove(part);
-            return false;
-        }
-        FileDone(Local);
-        return true;
+        return TakePart(part, Local);
     }
 
     bool SyncUploadFile(const QString& Local, const QString& Remote) override {

@@ -70,6 +70,8 @@ struct TSyncAction {
     bool Folder = false;         // a deletion of a folder (never a link) with its content
     bool Checked = true;
 };
+// Path with every run of "/" made one "/" (the report's paths).
+QString SyncSingleSlashes(QString Path);
 // The rows the report shows: a path below its root (empty when it is the root itself), "//" made "/".
 QString SyncRelativePath(const QString& Path, const QString& Root);
 
@@ -156,6 +158,8 @@ protected:
     // the subclass's remote calls still exist.
     void StopAndJoin();
     void FileDone(const QString& LocalPath);  // the host's SyncFileDone, queued
+    // A whole download's part file renamed over its target (then FileDone); false, the part removed, when it cannot be.
+    bool TakePart(const QString& Part, const QString& Local);
 
     struct TShared {
         std::mutex M;
@@ -190,6 +194,9 @@ private:
     void ScanUploadFolder(const QString& Local, const QString& Remote, bool RemoteExists);
     void ScanDownload();
     void ScanDownloadFolder(const QString& Remote, const QString& Local);
+    // The deletions of "Delete extra": listed remote entries the local folder lacks, local entries the listing lacks.
+    void PlanRemoteDeletions(const QString& Local, const QString& Remote, const QList<TRemoteEntry>& Listing);
+    void PlanLocalDeletions(const QString& Local, const QList<TRemoteEntry>& Listing);
     bool IsExcluded(const QString& Path) const { return SyncIsExcluded(Path, FExcludeList); }
     bool IsFileInList(const QString& Path) const { return !FSyncFromFileList || SyncIsFileInList(Path, FOrder.FileList); }
     bool IsFolderInList(const QString& Path) const { return !FSyncFromFileList || SyncIsFolderInList(Path, FOrder.FileList); }
@@ -198,6 +205,8 @@ private:
     const TRemoteEntry* FindInList(const QString& Name, const QList<TRemoteEntry>& Listing) const;
     int Newer(const QString& Local, const QString& Remote, const TRemoteEntry& Listed);
     void ShowFile(int What, const QString& File);
+    // Runs F on the user-interface thread unless the worker has been told to stop by then.
+    void PostUnlessStopped(std::function<void()> F);
     void ExecuteActions();
     bool SyncDeleteLocal(const QString& Path);
     bool SyncDeleteRemote(const QString& Path, bool Folder);

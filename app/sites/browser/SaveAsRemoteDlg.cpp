@@ -5,7 +5,6 @@
 #include "app/remote/engine/RemoteConnection.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -97,31 +96,15 @@ TSaveAsRemoteForm::TSaveAsRemoteForm(IRemoteHost& Host, const QString& DataFolde
     ScSFTPClient.SSHClient = &ScSSHClient;
     ScSSHClient.OnServerKeyValidate = [this](const TRemoteHostKey& Key) {
         const QString name = TScFileStorage::HostKeyName(ScSSHClient.HostName, FFTPProfileName);
-        QString alg, stored;
-        bool changed = false;
-        if (ScFileStorage.FindHostKey(name, &alg, &stored)) {
-            if (stored == Key.PublicKeyBase64) return true;
-            changed = true;
-        }
-        QString known;
-        if (!changed && TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"),
-                                                         ScSSHClient.HostName, ScSSHClient.Port, Key.Algorithm, &known)) {
-            if (known == Key.PublicKeyBase64) return true;
-            changed = true;
-        }
-        const THostKeyAnswer a = FHost.AskHostKey(Key, changed);
+        const int standing = TRemoteConnection::HostKeyStanding(ScFileStorage, name, ScSSHClient.HostName, ScSSHClient.Port, Key);
+        if (standing == 1) return true;
+        const THostKeyAnswer a = FHost.AskHostKey(Key, standing < 0);
         if (a == THostKeyAnswer::AcceptAndStore) ScFileStorage.StoreHostKey(name, Key);
         return a != THostKeyAnswer::Refuse;
     };
     ScSSHClient.OnAuthenticationPrompt = [this](const QString& N, const QString& I, const QList<TRemotePrompt>& P,
                                                 QStringList& A) {
-        A.clear();
-        if (P.isEmpty()) return true;
-        if (P[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) && !ScSSHClient.Password.isEmpty()) {
-            A << ScSSHClient.Password;
-            for (int k = 1; k < P.size(); ++k) A << QString();
-            return true;
-        }
+        if (TRemoteConnection::AnswersWithoutAsking(P, ScSSHClient.Password, A)) return true;
         return FHost.AskPrompts(N, I, P, A);
     };
 

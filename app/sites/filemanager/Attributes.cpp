@@ -31,12 +31,8 @@ QString AttrTimeFormat() {
     return f;
 }
 
-// Times of a file through Qt; a folder cannot be opened as a QFile, its times are set by name.
+// One time of a file or folder, set by name (a folder cannot be opened as a QFile); the other is left alone.
 bool AttrSetTime(const QString& Path, const QDateTime& Time, QFileDevice::FileTime Which) {
-    if (!QFileInfo(Path).isDir()) {
-        QFile f(Path);
-        return f.open(QIODevice::ReadOnly) && f.setFileTime(Time, Which);
-    }
     timespec ts[2];
     ts[0].tv_nsec = ts[1].tv_nsec = UTIME_OMIT;
     timespec& t = ts[Which == QFileDevice::FileAccessTime ? 0 : 1];

@@ -163,7 +163,7 @@ private:
         if (Remote) {
             const QString folder = F->FolderText();
             for (const TRemoteRow& r : F->SelectedRows())
-                if (r.Name != u".." && r.Name != u".") paths << (folder.endsWith(u'/') ? folder : folder + u'/') + r.Name;
+                if (r.Name != u".." && r.Name != u".") paths << JoinRemotePath(folder, r.Name);
         } else {
             paths = F->LeftPane->SelectedPaths();
         }
@@ -1168,7 +1168,7 @@ void TFMForm::DropOnRemote(const QPoint& At, bool Ctrl) {
         if ((r.Image == kRemoteImageFolder || r.Image == kRemoteImageFolderLink) && r.Name != u".." && r.Name != u"." &&
             !r.Name.contains(u'/') && H.ChangeDir) {
             const QString folder = FolderText();
-            Guard([&] { H.ChangeDir((folder.endsWith(u'/') ? folder : folder + u'/') + r.Name); });
+            Guard([&] { H.ChangeDir(JoinRemotePath(folder, r.Name)); });
         }
     }
     FileManagerView = TFileManagerView::fmLeft;

@@ -918,8 +918,8 @@ QString TSitesForm::BrowserTarget(QTreeWidget* Tree, bool Map) {
     const QString root = test ? FTestRootPath : FRemoteRootPath;
     if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
     if (!rel.startsWith(u'/')) rel.prepend(u'/');
-    QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
-    if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
+    const TSiteSettings site = ReadSite(*FSitesIni, FSiteName);
+    QString web = test ? site.TestWebPath : site.WebPath;
     if (web.endsWith(u'/')) web.chop(1);
     return web + rel;
 }
