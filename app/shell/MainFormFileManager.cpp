@@ -153,34 +153,18 @@ TFMForm* ExistingFM(const TMainFormHelper* H) {
 
 // With tracing on: where the file manager's buttons, rows and folders sit in the window, for the tests that click
 // them; written once the page has settled after a change.
-class TFMPanelTrace : public QObject {
+class TFMPanelTrace : public TSettledTrace {
 public:
-    explicit TFMPanelTrace(TFMForm* Form) : QObject(Form), F(Form) {
-        FTimer.setSingleShot(true);
-        FTimer.setInterval(300);
-        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+    explicit TFMPanelTrace(TFMForm* Form) : TSettledTrace(Form, 300, true), F(Form) {
         for (QWidget* w : {static_cast<QWidget*>(Form), F->LeftPane->DetailView->viewport(), F->LeftPane->IconView->viewport(),
                            F->RightPane->DetailView->viewport(), F->PublishListView->viewport(), F->TreeView1->viewport(),
                            static_cast<QWidget*>(F->RightFilePage)})
-            w->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        const QEvent::Type t = Event->type();
-        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint))
-            FTimer.start();
-        return false;
+            Watch(w);
     }
 
 private:
-    void Write() {
+    void Write() override {
         if (TraceMode <= 0 || !F->isVisible()) return;
-        QWidget* win = F->window();
-        auto place = [win](QWidget* W, const QRect& R) {
-            const QPoint at = W->mapTo(win, R.topLeft());
-            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
-        };
         QStringList lines;
         lines << QStringLiteral("FMPanel page %1 | Left=%2 | Right=%3 | View=%4")
                      .arg(F->RightPage())
@@ -188,39 +172,39 @@ private:
                      .arg(F->LeftPane->ViewStyle());
         for (QAction* a : F->CenterToolBar->actions())
             if (QWidget* b = F->CenterToolBar->widgetForAction(a); b && b->isVisible())
-                lines << QStringLiteral("FMPanel button ") + a->objectName() + place(b, b->rect());
+                lines << QStringLiteral("FMPanel button ") + a->objectName() + TraceRect(b, b->rect());
         for (QToolButton* b : {F->LeftPane->RzToolButtonUp, F->LeftPane->RzToolButtonView, F->tbPublishFTPUp})
-            if (b->isVisible()) lines << QStringLiteral("FMPanel button ") + b->objectName() + place(b, b->rect());
+            if (b->isVisible()) lines << QStringLiteral("FMPanel button ") + b->objectName() + TraceRect(b, b->rect());
         for (TFMLocalPane* p : {F->LeftPane, F->RightPane}) {
             if (!p->isVisible()) continue;
             const QString side = p == F->LeftPane ? QStringLiteral("left") : QStringLiteral("right");
             QAbstractItemView* v = p->Detailed() ? static_cast<QAbstractItemView*>(p->DetailView) : p->IconView;
-            lines << QStringLiteral("FMPanel %1 list").arg(side) + place(v->viewport(), v->viewport()->rect());
+            lines << QStringLiteral("FMPanel %1 list").arg(side) + TraceRect(v->viewport(), v->viewport()->rect());
             if (p->Detailed()) {
                 QHeaderView* h = p->DetailView->header();
                 for (int c = 0; c < 4; ++c)
                     if (!h->isSectionHidden(c))
                         lines << QStringLiteral("FMPanel %1 column %2").arg(side).arg(c) +
-                                     place(h->viewport(), QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height()));
+                                     TraceRect(h->viewport(), QRect(h->sectionViewportPosition(c), 0, h->sectionSize(c), h->height()));
             }
             for (int r = 0; r < p->Model->rowCount(); ++r) {
                 const QModelIndex i = p->Model->index(r, 0);
                 const QRect rect = v->visualRect(i);
                 if (rect.isValid() && v->viewport()->rect().intersects(rect))
-                    lines << QStringLiteral("FMPanel %1 row ").arg(side) + i.data().toString() + place(v->viewport(), rect);
+                    lines << QStringLiteral("FMPanel %1 row ").arg(side) + i.data().toString() + TraceRect(v->viewport(), rect);
             }
         }
         if (F->RightPage() == 1) {
-            lines << QStringLiteral("FMPanel path ") + F->PublishPanel->text() + place(F->PublishPanel, F->PublishPanel->rect());
+            lines << QStringLiteral("FMPanel path ") + F->PublishPanel->text() + TraceRect(F->PublishPanel, F->PublishPanel->rect());
             for (int i = 0; i < F->PublishListView->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* it = F->PublishListView->topLevelItem(i);
                 const QRect r = F->PublishListView->visualItemRect(it);
-                if (r.isValid()) lines << QStringLiteral("FMPanel remote row ") + it->text(0) + place(F->PublishListView->viewport(), r);
+                if (r.isValid()) lines << QStringLiteral("FMPanel remote row ") + it->text(0) + TraceRect(F->PublishListView->viewport(), r);
             }
             for (QTreeWidgetItemIterator it(F->TreeView1); *it; ++it) {
                 const QRect r = F->TreeView1->visualItemRect(*it);
                 if (r.isValid() && !(*it)->text(0).isEmpty())
-                    lines << QStringLiteral("FMPanel tree ") + TFMForm::RemoteNodePath(*it) + place(F->TreeView1->viewport(), r);
+                    lines << QStringLiteral("FMPanel tree ") + TFMForm::RemoteNodePath(*it) + TraceRect(F->TreeView1->viewport(), r);
             }
         }
         const QString text = lines.join(u'\n');
@@ -230,7 +214,6 @@ private:
         for (const QString& l : lines) WriteDebugTrace(l);
     }
     TFMForm* F;
-    QTimer FTimer;
     QString FLast;
 };
 
