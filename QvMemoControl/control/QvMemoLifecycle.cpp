@@ -298,6 +298,10 @@ void TQvCustomMemo::BkThreadTerminated(TBackgroundThread* thread)
     if (FBkThread.get() == thread) {
         FBkThread->StopAndJoin();
         FBkThread.reset();
+        // It left on a halt that was lifted before it had ended: that lift found it still there and made
+        // none, so without a new one the text would go unanalysed (no spelling, folds or highlights) until
+        // the next edit.
+        if (!FHaltBkThread && !FClosing) SuspendThread(false);
     }
 }
 

@@ -416,14 +416,23 @@ TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
     EXPECT_TRUE(typed) << why.toStdString() << "; picture in " << shots.toStdString() << "/typed.png";
 
     // Edit opens on its first entry; Up wraps round to its last, Set dictionary, whose first entry is "(None)".
+    // The submenu is filled as it opens: keys for its entries wait for that, or a loaded machine sends them
+    // to the Edit menu instead.
     auto choose = [&](const QStringList& InSubmenu) {
-        Keys(x.Display, window, QStringList{"alt+e", "Up", "Right"} + InSubmenu + QStringList{"Return"});
+        const auto fills = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count("SetDictionaryClick()"); };
+        const qsizetype before = fills();
+        Keys(x.Display, window, {"alt+e", "Up", "Right"});
+        WaitFor([&] { return fills() > before; }, 5000);
+        QThread::msleep(300);
+        Xdotool(x.Display, QStringList{"key", "--clearmodifiers"} + InSubmenu + QStringList{"Return"});
     };
     choose({});
     EXPECT_TRUE(WaitFor([&] { return WaveBox(GrabWindow(x.Display, window, QRect(0, 0, r.right() + 1, r.bottom() + 1)), r).isEmpty(); },
                         5000)) << "the wave stayed after (None)";
     choose({"Down"});
-    EXPECT_TRUE(waveOnSecondRow(r)) << why.toStdString();
+    const bool back = waveOnSecondRow(r);
+    img.save(shots + "/back.png");
+    EXPECT_TRUE(back) << why.toStdString() << "; picture in " << shots.toStdString() << "/back.png";
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         // The question about the typed document: No to All.

@@ -4,6 +4,7 @@
 #include "app/remote/engine/RemoteListing.h"
 #include "app/remote/engine/RemoteProfiles.h"
 
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
@@ -68,8 +69,13 @@ public:
 protected:
     QStringList mimeTypes() const override { return {QLatin1String(TFTPForm::kRowsMime)}; }
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& Items) const override {
+        // Qt hands the items over in no fixed order; the names leave in the list's own order.
+        QList<QTreeWidgetItem*> ordered(Items.begin(), Items.end());
+        std::sort(ordered.begin(), ordered.end(), [this](QTreeWidgetItem* A, QTreeWidgetItem* B) {
+            return indexOfTopLevelItem(A) < indexOfTopLevelItem(B);
+        });
         QStringList names;
-        for (const QTreeWidgetItem* i : Items) names << i->text(0);
+        for (const QTreeWidgetItem* i : ordered) names << i->text(0);
         auto* d = new QMimeData;
         d->setData(QLatin1String(TFTPForm::kRowsMime), names.join(u'\n').toUtf8());
         return d;

@@ -116,6 +116,36 @@ TEST(MemoLifecycle, ThreadThatEndedOnItsOwnIsForgottenAndRemade)
     EXPECT_FALSE(memo.BkThread()->Finished());
 }
 
+// A thread that leaves on a halt which is lifted before it has ended: the lift saw it still running, so the
+// notice of its end makes the next one.
+TEST(MemoLifecycle, ThreadEndingAfterTheHaltWasLiftedIsRemadeByItsNotice)
+{
+    TQvCustomMemo memo;
+    memo.SuspendThread(false);
+    TBackgroundThread* first = memo.BkThread();
+    ASSERT_NE(first, nullptr);
+    first->Stop();
+    QElapsedTimer t;
+    t.start();
+    while (!first->Finished() && t.elapsed() < 2000) QThread::msleep(2);
+    ASSERT_TRUE(first->Finished());
+    Pump(20);
+    ASSERT_NE(memo.BkThread(), nullptr);
+    EXPECT_FALSE(memo.BkThread()->Finished());
+
+    // Halted when the notice comes: the lift makes it instead.
+    memo.SuspendThread(true);
+    TBackgroundThread* second = memo.BkThread();
+    second->Stop();
+    t.restart();
+    while (!second->Finished() && t.elapsed() < 2000) QThread::msleep(2);
+    Pump(20);
+    EXPECT_EQ(memo.BkThread(), nullptr);
+    memo.SuspendThread(false);
+    ASSERT_NE(memo.BkThread(), nullptr);
+    EXPECT_FALSE(memo.BkThread()->Finished());
+}
+
 TEST(MemoLifecycle, SmallQueries)
 {
     TQvCustomMemo memo;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 
 namespace {
 // The pixel position of the middle of a character cell.
@@ -138,7 +139,13 @@ TEST(MemoMessages, FocusResumesAndPausesTheAnalysisThread)
     EXPECT_EQ(memo.SpellLanguage(), QStringLiteral("de_DE")) << "the host may change the spelling language";
     EXPECT_EQ(memo.UndoList()->MasterMemo(), &memo);
     EXPECT_TRUE(memo.ActiveSplitView());
-    QFocusEvent out(QEvent::FocusOut);
+    // A key pressed here whose release goes to the menu it opened: the focus leaving ends it, or the analysis
+    // would wait for that release once the focus is back.
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+    QApplication::sendEvent(&memo, &alt);
+    ASSERT_TRUE(memo.KeyIsDown());
+    QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
     QApplication::sendEvent(&memo, &out);
     EXPECT_TRUE(memo.HaltBkThread());
+    EXPECT_FALSE(memo.KeyIsDown());
 }
