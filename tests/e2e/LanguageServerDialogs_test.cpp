@@ -127,9 +127,17 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         ASSERT_TRUE(press("LSPForm", "btnAddExt"));
         ASSERT_TRUE(typeInto("LSPExtensionForm", "txtExtension", ".cpp;.h"));
         ASSERT_TRUE(typeInto("LSPExtensionForm", "cboLangId", "cpp"));
+        // The server dialog takes no click while the extension dialog over it is still closing (the three
+        // dialogs share their title).
+        auto dialogs = [&] {
+            return Xdotool(x.Display, {"search", "--onlyvisible", "--name", "^ ?LSP$"}, 3000).split(u'\n', Qt::SkipEmptyParts).size();
+        };
+        const qsizetype open = dialogs();
         ASSERT_TRUE(press("LSPExtensionForm", "btnOk"));
+        EXPECT_TRUE(WaitFor([&] { return dialogs() < open; }, 10000));
         ASSERT_TRUE(press("LSPForm", "btnOk"));
-        ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd"); }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd"); }, 10000))
+            << trace().right(3000).toStdString();
         ASSERT_TRUE(press("LSPTemplateForm", "btnAdd"));
         ASSERT_TRUE(typeInto("LSPForm", "cboServerName", "remote"));
         ASSERT_TRUE(typeInto("LSPForm", "EditCommand", "remote-ls"));
