@@ -3,6 +3,7 @@
 
 #include "CodePageConverter.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QtEndian>
 
@@ -30,6 +31,16 @@ QByteArray Encode(int CodePage, const QString& Text) {
         return b;
     }
     return WideToMultiByte(CodePage <= 0 ? 0 : CodePage, Text);
+}
+
+int FileCodePage(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(3);
+    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
+    if (head.startsWith("\xFF\xFE")) return 1200;
+    if (head.startsWith("\xFE\xFF")) return 1201;
+    return 0;
 }
 
 QString DecodeDetect(const QByteArray& Bytes) {

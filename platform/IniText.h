@@ -13,6 +13,10 @@ namespace IniText {
 QString Decode(int CodePage, const QByteArray& Bytes);
 QByteArray Encode(int CodePage, const QString& Text);
 
+// The code page of an existing file by its byte-order mark (65001, 1200, 1201); 0 (ANSI) for a file without one
+// or one that cannot be read.
+int FileCodePage(const QString& FileName);
+
 // Text of a file with automatic detection: the UTF-8, UTF-16 LE or BE mark decides (and is skipped), otherwise ANSI.
 QString DecodeDetect(const QByteArray& Bytes);
 

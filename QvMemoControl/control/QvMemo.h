@@ -1412,6 +1412,8 @@ public:
     virtual void KeyDown(Word& Key, TShiftState Shift);
     virtual void KeyPress(QChar& Key);
     virtual void KeyUp(Word& Key, TShiftState Shift);
+    // No key is held here any more (its release came, or went elsewhere with the focus).
+    void EndKeyDown();
     // One caret step; the signs of dx and dY give the direction, dx is also the character distance and dY the
     // line distance.
     void MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord,

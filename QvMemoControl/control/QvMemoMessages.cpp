@@ -148,12 +148,9 @@ void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
     }
     SuspendThread(true);   // the analysis pauses while the editor has no focus
     FBkState.HasFocus = false;
-    // A key pressed here is released where the focus went (a menu opened by Alt+letter, a dialog): no key
-    // is down here any more, or the analysis would wait for a release that never comes.
-    FKeyIsDown = FKeyUp = FKeyDown = false;
-    FBkState.KeyIsDown = false;
-    FKeyScroll = 0;
-    FBkState.KeyScroll = 0;
+    // A key pressed here is released where the focus went (a menu opened by Alt+letter, a dialog), or the
+    // analysis would wait for a release that never comes.
+    EndKeyDown();
     QWidget::focusOutEvent(e);
     QToolTip::hideText();
     if (!FHintShowing) HideHint();

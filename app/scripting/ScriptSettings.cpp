@@ -3,26 +3,15 @@
 #include "common/MemIni.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/DateTime.h"
+#include "platform/IniText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <stdexcept>
 
 namespace {
-// The code page of an existing file by its mark; a file without one is ANSI.
-int CodePageOf(const QString& FileName) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
-    if (head.startsWith("\xFF\xFE")) return 1200;
-    if (head.startsWith("\xFE\xFF")) return 1201;
-    return 0;
-}
-
 QLocale NumberLocale() {
     QLocale l;
     l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -49,7 +38,7 @@ bool ParseTime(const QString& S, double& Out) {
 }  // namespace
 
 TQvSettings::TQvSettings(const QString& FileName)
-    : FFileName(FileName), FIniFile(std::make_unique<TMemIniFile>(FileName, CodePageOf(FileName))) {}
+    : FFileName(FileName), FIniFile(std::make_unique<TMemIniFile>(FileName, IniText::FileCodePage(FileName))) {}
 
 TQvSettings::~TQvSettings() {
     if (!FModified) return;

@@ -18,14 +18,7 @@ using namespace e2e;
 
 namespace client_cert_e2e {
 
-struct TCertRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+struct TCertRun : TProgramRun {
     // The last place the dialog trace gave for the control Name.
     QRect Control(const QString& Name) const { return DialogControl(Copy.TraceFile(), Name); }
     QRect PanelRect(const QString& Prefix) const {

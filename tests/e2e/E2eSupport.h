@@ -709,6 +709,18 @@ inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QSt
     return sites;
 }
 
+// One started program of a suite's run: its portable copy, display, process and main window, the folder its
+// screenshots go to (empty: none), and its trace as text.
+struct TProgramRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Shots;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+};
+
 // The title of the choice among detected encodings (English texts).
 inline const QString kDetectedEncodingsTitle = QStringLiteral("^ ?Auto Detect - ");
 

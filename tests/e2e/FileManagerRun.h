@@ -17,14 +17,7 @@ namespace file_manager_run_e2e {
 
 using namespace e2e;
 
-struct TFileManagerRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+struct TFileManagerRun : TProgramRun {
     // The lines of the page's last trace block.
     QStringList Block() const {
         const QStringList lines = Trace().split(u'\n');

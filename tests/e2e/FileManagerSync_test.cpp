@@ -24,14 +24,7 @@ bool SendDeleteWindow(const QString& Display, qulonglong Window);
 
 namespace fm_sync_e2e {
 
-struct TSyncRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+struct TSyncRun : TProgramRun {
     // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
     QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
     void ClickIn(qulonglong Win, const QPoint& At) { ClickInWindow(X.Display, Win, At); }

@@ -13,14 +13,7 @@ namespace remote_panel_e2e {
 
 using namespace e2e;
 
-struct TPanelRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+struct TPanelRun : TProgramRun {
     qsizetype Mark() const { return Trace().size(); }
     bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
     void KeysToPopup(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }

@@ -254,3 +254,19 @@ TEST_F(ProfileIni, OddFilesLoadAndKeepTheirBytes) {
 }
 
 }  // namespace
+
+// The code page an existing INI file is reopened in comes from its mark alone.
+TEST_F(ProfileIni, FileCodePageFollowsTheMark) {
+    const struct {
+        QByteArray Bytes;
+        int CodePage;
+    } cases[] = {
+        {"\xEF\xBB\xBF[S]\r\n", 65001}, {QByteArray("\xFF\xFE[\0", 4), 1200}, {QByteArray("\xFE\xFF\0[", 4), 1201},
+        {"[S]\r\n", 0},                 {"", 0},
+    };
+    for (const auto& c : cases) {
+        PutTestFile(file, c.Bytes);
+        EXPECT_EQ(IniText::FileCodePage(file), c.CodePage) << c.Bytes.toHex().constData();
+    }
+    EXPECT_EQ(IniText::FileCodePage(dir.filePath(QStringLiteral("missing.ini"))), 0);
+}

@@ -7,6 +7,7 @@
 
 #include "platform/ColorMath.h"
 #include "platform/Exception.h"
+#include "platform/IniText.h"
 #include "platform/WindowStyle.h"
 
 #include <QAction>
@@ -153,14 +154,7 @@ TSynEnvironment TSynEnvironment::Open(const QString& DataFolder, const QString& 
     // A file name only: the language file stays inside the Language folder.
     const QString file = DataFolder + QStringLiteral("/Language/") + QFileInfo(name).fileName();
     if (!QFileInfo(name).fileName().isEmpty() && QFileInfo::exists(file)) {
-        QFile f(file);
-        int codePage = 0;
-        if (f.open(QIODevice::ReadOnly)) {
-            const QByteArray head = f.read(3);
-            codePage = head.startsWith("\xFF\xFE") ? 1200 : head.startsWith("\xFE\xFF") ? 1201
-                       : head.startsWith("\xEF\xBB\xBF") ? 65001 : 0;
-        }
-        env.Language = std::make_unique<TMemIniFileW>(file, codePage, TMemIniFile::rmKeepValues);
+        env.Language = std::make_unique<TMemIniFileW>(file, IniText::FileCodePage(file), TMemIniFile::rmKeepValues);
     }
     return env;
 }

@@ -1,6 +1,7 @@
 // Colours, sizes and pictures of Tessaly.
 #include "SynLook.h"
 
+#include "platform/ImageListFile.h"
 #include "platform/ToolbarImages.h"
 
 #include <QHash>
@@ -163,14 +164,8 @@ QIcon Picture(TPicture Which, int Size) {
         const TImageList list = ToolbarImages::Standard(Size);
         if (shared < list.Count()) return QIcon(QPixmap::fromImage(list.Images[shared]));
     }
-    QImage img(Size, Size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 16.0, Size / 16.0);
-    draw(p, Which);
-    p.end();
-    return QIcon(QPixmap::fromImage(img));
+    const TImageList drawn = ImageListFile::Drawn(Size, 1, [Which](QPainter& P, int) { draw(P, Which); });
+    return QIcon(QPixmap::fromImage(drawn.Images.first()));
 }
 
 }  // namespace SynLook

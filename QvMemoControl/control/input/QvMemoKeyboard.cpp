@@ -481,12 +481,17 @@ void TQvCustomMemo::KeyPress(QChar& Key)
     Key = QChar();
 }
 
-void TQvCustomMemo::KeyUp(Word& Key, TShiftState Shift)
+void TQvCustomMemo::EndKeyDown()
 {
     FKeyIsDown = FKeyUp = FKeyDown = false;
     FBkState.KeyIsDown = false;
     FKeyScroll = 0;
     FBkState.KeyScroll = 0;
+}
+
+void TQvCustomMemo::KeyUp(Word& Key, TShiftState Shift)
+{
+    EndKeyDown();
     if (!FHexView && !FClosing) {
         if (Key == VK::MENU && !FAltCode.isEmpty()) KbAltCodeRelease();
         if (IsJSON() && FTimers) FTimers->JSONTimer->start(5000);

@@ -101,16 +101,6 @@ void OwnerOnly(const QString& FileName) {
 
 }  // namespace
 
-int ProfileFileCodePage(const QString& FileName) {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray head = f.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
-    if (head.startsWith("\xFF\xFE")) return 1200;
-    if (head.startsWith("\xFE\xFF")) return 1201;
-    return 0;
-}
-
 QString ProfilesFilePath(const QString& DataFolder) {
     return DataFolder + QStringLiteral("/Data/ftp_profiles.ini");
 }
@@ -148,7 +138,7 @@ QString DecipherPassword(const QString& Text, const QString& PassPhrase) {
 QList<TEntry> LoadProfiles(const QString& FileName) {
     QList<TEntry> out;
     if (!QFileInfo(FileName).isFile()) return out;
-    TMemIniFile ini(FileName, ProfileFileCodePage(FileName));
+    TMemIniFile ini(FileName, IniText::FileCodePage(FileName));
     QStringList names = ProfileNames(ini);
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
@@ -158,7 +148,7 @@ QList<TEntry> LoadProfiles(const QString& FileName) {
 
 bool LoadProfile(const QString& FileName, const QString& Name, TEntry& Entry) {
     if (!QFileInfo(FileName).isFile()) return false;
-    TMemIniFile ini(FileName, ProfileFileCodePage(FileName));
+    TMemIniFile ini(FileName, IniText::FileCodePage(FileName));
     if (!ProfileNames(ini).contains(Name)) return false;
     Entry = ReadProfileSection(ini, Name);
     return true;
@@ -189,7 +179,7 @@ void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries) {
     QDir().mkpath(QFileInfo(FileName).path());
     const bool existed = QFileInfo(FileName).isFile();
     const QString bak = FileName + QStringLiteral(".bak");
-    const int codePage = existed ? ProfileFileCodePage(FileName) : 0;
+    const int codePage = IniText::FileCodePage(FileName);  // 0 (ANSI) for a new file
     TMemIniFile ini(FileName, codePage);
     if (existed && !QFileInfo::exists(bak)) {
         // The first save: the old content goes aside once, and the new file holds the listed profiles only, each

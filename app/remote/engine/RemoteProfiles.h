@@ -30,9 +30,6 @@ struct TEntry {
 
 // The profile file under a data folder.
 QString ProfilesFilePath(const QString& DataFolder);
-// The code page of an existing profile file (its byte-order mark, else 0, ANSI): every reader and writer of the
-// file's sections opens it in this one.
-int ProfileFileCodePage(const QString& FileName);
 // The older address book (read from the data folder: the program folder is not writable here).
 QString AddressBookPath(const QString& DataFolder);
 

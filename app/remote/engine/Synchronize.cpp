@@ -6,6 +6,7 @@
 #include "RemoteTransfer.h"
 #include "SyncFile.h"
 #include "common/MemIni.h"
+#include "platform/IniText.h"
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/SshClient.h"
 
@@ -93,7 +94,7 @@ bool SyncIniBool(const QString& V, bool Default) {
 TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profile) {
     TSyncSettings s;
     if (!QFileInfo(ProfilesFile).isFile()) return s;
-    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, IniText::FileCodePage(ProfilesFile));
     const QStringList ex = ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).split(u'|');
     for (const QString& e : ex)
         if (!e.isEmpty()) s.Exclude << e;
@@ -108,7 +109,7 @@ TSyncSettings LoadSyncSettings(const QString& ProfilesFile, const QString& Profi
 
 bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const TSyncSettings& S) {
     if (Profile.isEmpty() || !QFileInfo(ProfilesFile).isFile()) return false;
-    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, IniText::FileCodePage(ProfilesFile));
     if (!ini.ReadString(QStringLiteral("Profiles"), QStringLiteral("Names"), QString()).split(u'|').contains(Profile))
         return false;
     QString ex;
@@ -126,7 +127,7 @@ bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const
 
 QString GetSyncExcludes(const QString& ProfilesFile, const QString& Profile) {
     if (!QFileInfo(ProfilesFile).isFile()) return QString();
-    TMemIniFile ini(ProfilesFile, ProfileFileCodePage(ProfilesFile));
+    TMemIniFile ini(ProfilesFile, IniText::FileCodePage(ProfilesFile));
     return ini.ReadString(Profile, QStringLiteral("Exclude"), QString()).left(2047);
 }
 

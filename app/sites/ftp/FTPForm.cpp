@@ -69,13 +69,14 @@ public:
 protected:
     QStringList mimeTypes() const override { return {QLatin1String(TFTPForm::kRowsMime)}; }
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& Items) const override {
-        // Qt hands the items over in no fixed order; the names leave in the list's own order.
-        QList<QTreeWidgetItem*> ordered(Items.begin(), Items.end());
-        std::sort(ordered.begin(), ordered.end(), [this](QTreeWidgetItem* A, QTreeWidgetItem* B) {
-            return indexOfTopLevelItem(A) < indexOfTopLevelItem(B);
-        });
+        // Qt hands the items over in no fixed order; the names leave in the list's own order (each row looked up
+        // once: the lookup walks the list).
+        QList<std::pair<int, QTreeWidgetItem*>> ordered;
+        ordered.reserve(Items.size());
+        for (QTreeWidgetItem* i : Items) ordered.append({indexOfTopLevelItem(i), i});
+        std::sort(ordered.begin(), ordered.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
         QStringList names;
-        for (const QTreeWidgetItem* i : ordered) names << i->text(0);
+        for (const auto& [row, item] : ordered) names << item->text(0);
         auto* d = new QMimeData;
         d->setData(QLatin1String(TFTPForm::kRowsMime), names.join(u'\n').toUtf8());
         return d;
