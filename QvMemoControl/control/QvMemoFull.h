@@ -29,6 +29,7 @@ class QTimer;
 class TQvHexView;
 struct TReplaceAllToolOptions;
 struct TAdvancedSortOptions;
+struct TDeletedLine;
 
 // The kinds of code-explorer entries shown in the lists: bit n stands for the TCEListItemType of ordinal n.
 using TCEListItemTypes = std::uint32_t;
@@ -717,6 +718,15 @@ protected:
     bool FTabShouldExpandAbbreviations = true;
     // The line commands' shared pieces (QvMemoCmdLines.cpp).
     void LineCommandRange(bool bUseSelection, int& first, int& last) const;
+    // A deleting command's rows: nFrom..nTo widened to whole lines, else (nFrom < 0) the selection's lines when more
+    // than one row is selected, else all; answers whether the selection chose them.
+    bool LineCommandRows(int nFrom, int nTo, int& first, int& last) const;
+    // Deletes the logical lines numbers (deleted: their texts) of a command over firstLine and the count lines after
+    // it, and puts the caret at the end of the last line left (with bSelect, the range stays selected).
+    void DeleteCommandLines(const QList<int>& numbers, const QList<TDeletedLine>& deleted, int firstLine, int count,
+                            int first, bool bSelect);
+    // Records u with the caret as its undo position and lets the rows from styleRow on be painted again.
+    void CommitLineCommand(std::unique_ptr<TUndo> u, bool bDiffSync, int styleRow);
     void MoveLinesBy(bool bUp);
     void MultiEditMoveLines(bool bUp);
     void AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync);

@@ -155,6 +155,30 @@ void TUndo::PutBackDisabledLines(bool bFromLast) const {
     }
 }
 
+void TUndo::RestoreDisabledLines(bool bFromLast, bool bAsInsert) const {
+    IQvMemoUndoHost* memo = Memo();
+    PutBackDisabledLines(bFromLast);
+    if (FDisabledLines.empty() || !memo->LSPSyncronized())
+        return;
+    for (const auto& d : FDisabledLines)
+        if (bAsInsert)
+            memo->LSPMemoChangeInsert(d->Line, d->Line, false);
+        else
+            memo->LSPMemoChangeSet(d->Line, d->Line, false);
+    memo->FireMemoChange();
+}
+
+void TUndo::OldSelectionRows(int& sx, int& sy, int& ex, int& ey) const {
+    sx = FOldUndoSelStartX;
+    sy = FOldUndoSelStartY;
+    ex = FOldUndoSelEndX;
+    ey = FOldUndoSelEndY;
+    if (sy >= 0)
+        Memo()->GetWrappedPos(sx, sy);
+    if (ey >= 0)
+        Memo()->GetWrappedPos(ex, ey);
+}
+
 void TUndo::Undo() { Frame(true); }
 void TUndo::Redo() { Frame(false); }
 

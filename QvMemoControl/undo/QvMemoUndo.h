@@ -123,6 +123,11 @@ protected:
     void ShiftSavePosIndex(int delta) const;
     // Re-inserts the compare filler lines of DisabledLines, in list order or from the last entry.
     void PutBackDisabledLines(bool bFromLast) const;
+    // The same after a text change was taken back: a synchronised language server hears of each line (changed or
+    // inserted) and of the change once.
+    void RestoreDisabledLines(bool bFromLast, bool bAsInsert) const;
+    // The selection from before the change, in rows of the wrapped text.
+    void OldSelectionRows(int& sx, int& sy, int& ex, int& ey) const;
 
     QString FAction;
     QString FActionText;

@@ -49,11 +49,6 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
     return start;
 }
 
-void TypingFireIfSynchronised(IQvMemoUndoHost* memo) {
-    if (memo->LSPSyncronized())
-        memo->FireMemoChange();
-}
-
 } // namespace
 
 // ---- TInsertCharUndo ----
@@ -345,18 +340,10 @@ void TDeleteBufUndo::PerformUndo() {
     }
     memo->GetHexCount();
 
-    PutBackDisabledLines(false);
-    if (memo->LSPSyncronized())
-        for (const auto& d : FDisabledLines)
-            memo->LSPMemoChangeSet(d->Line, d->Line, false);
-    if (!FDisabledLines.empty())
-        TypingFireIfSynchronised(memo);
+    RestoreDisabledLines(false, false);
 
-    int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;
-    if (sy >= 0)
-        memo->GetWrappedPos(sx, sy);
-    if (ey >= 0)
-        memo->GetWrappedPos(ex, ey);
+    int sx, sy, ex, ey;
+    OldSelectionRows(sx, sy, ex, ey);
     memo->SetSelectionFields(sx, sy, ex, ey);
     memo->SetTextCursor(ex, ey, false);
 }
@@ -398,12 +385,7 @@ void TPasteUndo::PerformUndo() {
     if (FExpandAbbreviation)
         memo->ExitExpandClip();
 
-    PutBackDisabledLines(true);
-    if (memo->LSPSyncronized())
-        for (const auto& d : FDisabledLines)
-            memo->LSPMemoChangeInsert(d->Line, d->Line, false);
-    if (!FDisabledLines.empty())
-        TypingFireIfSynchronised(memo);
+    RestoreDisabledLines(true, true);
 }
 
 void TPasteUndo::PerformRedo() {
@@ -456,18 +438,10 @@ void TReplaceUndo::PerformUndo() {
         slot = removed;
     }
 
-    PutBackDisabledLines(false);
-    if (memo->LSPSyncronized())
-        for (const auto& d : FDisabledLines)
-            memo->LSPMemoChangeInsert(d->Line, d->Line, false);
-    if (!FDisabledLines.empty())
-        TypingFireIfSynchronised(memo);
+    RestoreDisabledLines(false, true);
 
-    int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;
-    if (sy >= 0)
-        memo->GetWrappedPos(sx, sy);
-    if (ey >= 0)
-        memo->GetWrappedPos(ex, ey);
+    int sx, sy, ex, ey;
+    OldSelectionRows(sx, sy, ex, ey);
     if (FOverwriteReplace) {
         memo->SetTextCursor(sx, sy, false);
         memo->SetSelectionFields(sx, sy, sx, sy);

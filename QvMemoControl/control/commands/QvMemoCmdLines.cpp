@@ -78,6 +78,47 @@ void TQvMemo::LineCommandRange(bool bUseSelection, int& first, int& last) const
     while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
 }
 
+bool TQvMemo::LineCommandRows(int nFrom, int nTo, int& first, int& last) const
+{
+    const int n = LineCount();
+    if (nFrom < 0) {
+        const bool selMode = CanCopy() && FSelStartY != FSelEndY;
+        LineCommandRange(selMode, first, last);
+        return selMode;
+    }
+    first = std::clamp(nFrom, 0, n - 1);
+    last = std::clamp(nTo, first, n - 1);
+    while (first > 0 && RowIsWrapped(first)) --first;
+    while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
+    return false;
+}
+
+void TQvMemo::DeleteCommandLines(const QList<int>& numbers, const QList<TDeletedLine>& deleted, int firstLine,
+                                 int count, int first, bool bSelect)
+{
+    DeleteLogicalLines(numbers);
+    for (const TDeletedLine& d : deleted)
+        if (d.Line > 0) ChangeLineHistory(RowOfLine(*this, d.Line - 1));
+    if (FLSPSyncronized) FireMemoChange();
+    int lx = 0, lastLine = firstLine + count - 1 - int(deleted.size());
+    LogicalPosToRow(lx, lastLine);
+    int lastRow = std::clamp(lastLine, 0, LineCount() - 1);
+    while (lastRow + 1 < LineCount() && RowIsWrapped(lastRow + 1)) ++lastRow;
+    SetTextCursor(LineLength(lastRow), lastRow, true);
+    if (bSelect) SetSelectionFields(0, std::min(first, lastRow), FCurX, lastRow);
+}
+
+void TQvMemo::CommitLineCommand(std::unique_ptr<TUndo> u, bool bDiffSync, int styleRow)
+{
+    int ax = FCurX, ay = FCurY;
+    RowPosToLogical(ax, ay);
+    u->SetUndoCurX(ax);
+    u->SetUndoCurY(ay);
+    AddLineCommandUndo(std::move(u), bDiffSync);
+    ClearLineStylesFrom(std::max(0, std::min(styleRow, LineCount() - 1) - 1));
+    LinesChanged(true, false, true);
+}
+
 void TQvMemo::AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync)
 {
     if (TQvUndoList* list = InternalUndoList(); bDiffSync && list && list->TextDiffInSync()) {
@@ -489,17 +530,8 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
     const int n = LineCount();
     if (n < 2) return;
     TQvMemoStrings& st = Store();
-    bool selMode = false;
     int first, last;
-    if (nFrom >= 0) {
-        first = std::clamp(nFrom, 0, n - 1);
-        last = std::clamp(nTo, first, n - 1);
-        while (first > 0 && RowIsWrapped(first)) --first;
-        while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
-    } else {
-        selMode = CanCopy() && FSelStartY != FSelEndY;
-        LineCommandRange(selMode, first, last);
-    }
+    const bool selMode = LineCommandRows(nFrom, nTo, first, last);
     int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
     OrderTextPositions(sx, sy, ex, ey);
     int line0 = 0, firstLine = first;
@@ -526,24 +558,9 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
     auto u = std::make_unique<TDeleteBlankLinesUndo>();
     u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
     u->SetSelection(this, std::min(sx, LineLength(first)), first, std::min(ex, LineLength(last)), last);
-    DeleteLogicalLines(numbers);
-    for (const TDeletedLine& d : deleted)
-        if (d.Line > 0) ChangeLineHistory(RowOfLine(*this, d.Line - 1));
-    if (FLSPSyncronized) FireMemoChange();
-    int lx = 0, lastLine = firstLine + int(lines.size()) - 1 - int(deleted.size());
-    LogicalPosToRow(lx, lastLine);
-    int lastRow = std::clamp(lastLine, 0, LineCount() - 1);
-    while (lastRow + 1 < LineCount() && RowIsWrapped(lastRow + 1)) ++lastRow;
-    SetTextCursor(LineLength(lastRow), lastRow, true);
-    if (selMode) SetSelectionFields(0, std::min(first, lastRow), FCurX, lastRow);
+    DeleteCommandLines(numbers, deleted, firstLine, int(lines.size()), first, selMode);
     u->SetDeleted(std::move(deleted));
-    int ax = FCurX, ay = FCurY;
-    RowPosToLogical(ax, ay);
-    u->SetUndoCurX(ax);
-    u->SetUndoCurY(ay);
-    AddLineCommandUndo(std::move(u), false);
-    ClearLineStylesFrom(std::max(0, std::min(first, LineCount() - 1) - 1));
-    LinesChanged(true, false, true);
+    CommitLineCommand(std::move(u), false, first);
 }
 
 void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
@@ -552,17 +569,8 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     const int n = LineCount();
     if (n < 2) return;
     TQvMemoStrings& st = Store();
-    bool selMode = false;
     int first, last;
-    if (nFrom >= 0) {
-        first = std::clamp(nFrom, 0, n - 1);
-        last = std::clamp(nTo, first, n - 1);
-        while (first > 0 && RowIsWrapped(first)) --first;
-        while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
-    } else {
-        selMode = CanCopy() && FSelStartY != FSelEndY;
-        LineCommandRange(selMode, first, last);
-    }
+    const bool selMode = LineCommandRows(nFrom, nTo, first, last);
     int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
     OrderTextPositions(sx, sy, ex, ey);
     int line0 = 0, firstLine = first;
@@ -618,24 +626,9 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
     u->SetSelection(this, std::min(sx, LineLength(first)), first, std::min(ex, LineLength(last)), last);
     u->SetUnique(bUnique);
-    DeleteLogicalLines(numbers);
-    for (const TDeletedLine& d : deleted)
-        if (d.Line > 0) ChangeLineHistory(RowOfLine(*this, d.Line - 1));
-    if (FLSPSyncronized) FireMemoChange();
-    int lx = 0, lastLine = firstLine + int(lines.size()) - 1 - int(deleted.size());
-    LogicalPosToRow(lx, lastLine);
-    int lastRow = std::clamp(lastLine, 0, LineCount() - 1);
-    while (lastRow + 1 < LineCount() && RowIsWrapped(lastRow + 1)) ++lastRow;
-    SetTextCursor(LineLength(lastRow), lastRow, true);
-    if (selMode) SetSelectionFields(0, std::min(first, lastRow), FCurX, lastRow);
+    DeleteCommandLines(numbers, deleted, firstLine, int(lines.size()), first, selMode);
     u->SetDeleted(std::move(deleted));
-    int ax = FCurX, ay = FCurY;
-    RowPosToLogical(ax, ay);
-    u->SetUndoCurX(ax);
-    u->SetUndoCurY(ay);
-    AddLineCommandUndo(std::move(u), true);
-    ClearLineStylesFrom(std::max(0, std::min(nFrom < 0 ? first : nFrom, LineCount() - 1) - 1));
-    LinesChanged(true, false, true);
+    CommitLineCommand(std::move(u), true, nFrom < 0 ? first : nFrom);
 }
 
 void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
@@ -717,13 +710,7 @@ void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
     if (FLSPSyncronized) FireMemoChange();
     u->SetMarkedLines(keptMarked);
     u->SetDeleted(std::move(deleted));
-    int ax = FCurX, ay = FCurY;
-    RowPosToLogical(ax, ay);
-    u->SetUndoCurX(ax);
-    u->SetUndoCurY(ay);
-    AddLineCommandUndo(std::move(u), false);
-    ClearLineStylesFrom(std::max(0, std::min(first, LineCount() - 1) - 1));
-    LinesChanged(true, false, true);
+    CommitLineCommand(std::move(u), false, first);
 }
 
 void TQvMemo::DeleteTrailingBlankLines(bool bAtSave)
