@@ -728,6 +728,8 @@ protected:
     // Records u with the caret as its undo position and lets the rows from styleRow on be painted again.
     void CommitLineCommand(std::unique_ptr<TUndo> u, bool bDiffSync, int styleRow);
     void MoveLinesBy(bool bUp);
+    // The move commands' body: the multi-caret lines or the caret's, then the macro step.
+    void MoveLinesCommand(bool bUp);
     void MultiEditMoveLines(bool bUp);
     void AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync);
     // The quick sorts' wrapper and range worker (QvMemoCmdSort.cpp); the worker answers false when it refused.

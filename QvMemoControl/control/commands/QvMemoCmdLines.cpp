@@ -146,24 +146,17 @@ void TQvMemo::acnSplitLines()
     RecordStep(cmdSplitLines);
 }
 
-void TQvMemo::acnMoveLinesUp()
-{
-    if (CommandBlocked(cgHex | cgReadOnly)) return;
-    if (MultiEditMode() && !FMultiCursorList.isEmpty())
-        MultiEditMoveLinesUp();
-    else
-        MoveLinesUp();
-    RecordStep(cmdMoveLinesUp);
-}
+void TQvMemo::acnMoveLinesUp() { MoveLinesCommand(true); }
+void TQvMemo::acnMoveLinesDown() { MoveLinesCommand(false); }
 
-void TQvMemo::acnMoveLinesDown()
+void TQvMemo::MoveLinesCommand(bool bUp)
 {
     if (CommandBlocked(cgHex | cgReadOnly)) return;
     if (MultiEditMode() && !FMultiCursorList.isEmpty())
-        MultiEditMoveLinesDown();
+        MultiEditMoveLines(bUp);
     else
-        MoveLinesDown();
-    RecordStep(cmdMoveLinesDown);
+        MoveLinesBy(bUp);
+    RecordStep(bUp ? cmdMoveLinesUp : cmdMoveLinesDown);
 }
 
 void TQvMemo::acnDuplicateLineTimes(int nr)
