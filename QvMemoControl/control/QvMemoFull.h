@@ -719,8 +719,13 @@ protected:
     // The line commands' shared pieces (QvMemoCmdLines.cpp).
     void LineCommandRange(bool bUseSelection, int& first, int& last) const;
     // A deleting command's rows: nFrom..nTo widened to whole lines, else (nFrom < 0) the selection's lines when more
-    // than one row is selected, else all; answers whether the selection chose them.
-    bool LineCommandRows(int nFrom, int nTo, int& first, int& last) const;
+    // than one row is selected (SelMode), else all; with the first row's logical line and the ordered selection's
+    // start and end columns.
+    struct TLineCommandRows {
+        int First = 0, Last = 0, FirstLine = 0, SelStartX = 0, SelEndX = 0;
+        bool SelMode = false;
+    };
+    TLineCommandRows LineCommandRows(int nFrom, int nTo) const;
     // Deletes the logical lines numbers (deleted: their texts) of a command over firstLine and the count lines after
     // it, and puts the caret at the end of the last line left (with bSelect, the range stays selected).
     void DeleteCommandLines(const QList<int>& numbers, const QList<TDeletedLine>& deleted, int firstLine, int count,

@@ -78,19 +78,27 @@ void TQvMemo::LineCommandRange(bool bUseSelection, int& first, int& last) const
     while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
 }
 
-bool TQvMemo::LineCommandRows(int nFrom, int nTo, int& first, int& last) const
+TQvMemo::TLineCommandRows TQvMemo::LineCommandRows(int nFrom, int nTo) const
 {
+    TLineCommandRows r;
     const int n = LineCount();
     if (nFrom < 0) {
-        const bool selMode = CanCopy() && FSelStartY != FSelEndY;
-        LineCommandRange(selMode, first, last);
-        return selMode;
+        r.SelMode = CanCopy() && FSelStartY != FSelEndY;
+        LineCommandRange(r.SelMode, r.First, r.Last);
+    } else {
+        r.First = std::clamp(nFrom, 0, n - 1);
+        r.Last = std::clamp(nTo, r.First, n - 1);
+        while (r.First > 0 && RowIsWrapped(r.First)) --r.First;
+        while (r.Last + 1 < n && RowIsWrapped(r.Last + 1)) ++r.Last;
     }
-    first = std::clamp(nFrom, 0, n - 1);
-    last = std::clamp(nTo, first, n - 1);
-    while (first > 0 && RowIsWrapped(first)) --first;
-    while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
-    return false;
+    int sy = FSelStartY, ey = FSelEndY;
+    r.SelStartX = FSelStartX;
+    r.SelEndX = FSelEndX;
+    OrderTextPositions(r.SelStartX, sy, r.SelEndX, ey);
+    int x = 0;
+    r.FirstLine = r.First;
+    RowPosToLogical(x, r.FirstLine);
+    return r;
 }
 
 void TQvMemo::DeleteCommandLines(const QList<int>& numbers, const QList<TDeletedLine>& deleted, int firstLine,
@@ -515,6 +523,29 @@ std::vector<TLineRows> LinesOf(const TQvCustomMemo& m, int first, int last)
     return out;
 }
 
+// The text of a logical line of a range, its rows joined.
+QString TextOfLine(TQvMemoStrings& st, const TLineRows& l)
+{
+    int rows = 0;
+    return l.Rows > 1 ? st.GetUnwrappedLine(l.Row, rows) : st.Get(l.Row);
+}
+
+// Adds a line to a deleting command's lists: its number now, and the number it has when its turn comes (after the
+// deletions before it).
+void AddDeleted(QList<TDeletedLine>& deleted, QList<int>& numbers, int line, QString text)
+{
+    deleted.append({line - int(deleted.size()), std::move(text)});
+    numbers.append(line);
+}
+
+// A document keeps one line: a command that would delete them all leaves the last.
+void KeepOneLine(QList<TDeletedLine>& deleted, QList<int>& numbers, int lineCount)
+{
+    if (numbers.size() != lineCount) return;
+    numbers.removeLast();
+    deleted.removeLast();
+}
+
 }  // namespace QvMemoCmdLines
 
 void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
@@ -523,12 +554,7 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
     const int n = LineCount();
     if (n < 2) return;
     TQvMemoStrings& st = Store();
-    int first, last;
-    const bool selMode = LineCommandRows(nFrom, nTo, first, last);
-    int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-    OrderTextPositions(sx, sy, ex, ey);
-    int line0 = 0, firstLine = first;
-    RowPosToLogical(line0, firstLine);
+    const auto [first, last, firstLine, sx, ex, selMode] = LineCommandRows(nFrom, nTo);
     const std::vector<TLineRows> lines = LinesOf(*this, first, last);
     QList<TDeletedLine> deleted;
     QList<int> numbers;
@@ -537,16 +563,9 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
         for (int j = 0; j < lines[i].Rows && blank; ++j) blank = st.IsLineBlank(lines[i].Row + j);
         if (!blank) continue;
         const int line = firstLine + int(i);
-        int rows = 0;
-        deleted.append({line - int(deleted.size()), lines[i].Rows > 1 ? st.GetUnwrappedLine(lines[i].Row, rows)
-                                                                       : st.Get(lines[i].Row)});
-        numbers.append(line);
+        AddDeleted(deleted, numbers, line, TextOfLine(st, lines[i]));
     }
-    // A document keeps one line.
-    if (numbers.size() == LogicalLineCount()) {
-        numbers.removeLast();
-        deleted.removeLast();
-    }
+    KeepOneLine(deleted, numbers, LogicalLineCount());
     if (deleted.isEmpty()) return;
     auto u = std::make_unique<TDeleteBlankLinesUndo>();
     u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
@@ -562,12 +581,7 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     const int n = LineCount();
     if (n < 2) return;
     TQvMemoStrings& st = Store();
-    int first, last;
-    const bool selMode = LineCommandRows(nFrom, nTo, first, last);
-    int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-    OrderTextPositions(sx, sy, ex, ey);
-    int line0 = 0, firstLine = first;
-    RowPosToLogical(line0, firstLine);
+    const auto [first, last, firstLine, sx, ex, selMode] = LineCommandRows(nFrom, nTo);
     const std::vector<TLineRows> lines = LinesOf(*this, first, last);
     // The first occurrence of a text stays. Every non-empty line is hashed from one reused buffer, the hashes are
     // sorted, and only lines whose hashes meet are compared by text: the rows a comparison of every pair would
@@ -579,10 +593,7 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     std::vector<THashed> hashed;
     hashed.reserve(lines.size());
     QString buf;
-    auto textOf = [&](size_t i) {
-        int rows = 0;
-        return lines[i].Rows > 1 ? st.GetUnwrappedLine(lines[i].Row, rows) : st.Get(lines[i].Row);
-    };
+    auto textOf = [&](size_t i) { return TextOfLine(st, lines[i]); };
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].Rows > 1) {
             const QString t = textOf(i);
@@ -611,8 +622,7 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!dup[i]) continue;
         const int line = firstLine + int(i);
-        deleted.append({line - int(deleted.size()), textOf(i)});
-        numbers.append(line);
+        AddDeleted(deleted, numbers, line, textOf(i));
     }
     if (deleted.isEmpty()) return;
     auto u = std::make_unique<TDeleteLinesUndo>();
@@ -675,15 +685,9 @@ void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
             inRun = false;
         }
         if (!drop) continue;
-        int rows = 0;
-        deleted.append({line - int(deleted.size()), lines[i].Rows > 1 ? st.GetUnwrappedLine(lines[i].Row, rows)
-                                                                       : st.Get(lines[i].Row)});
-        numbers.append(line);
+        AddDeleted(deleted, numbers, line, TextOfLine(st, lines[i]));
     }
-    if (numbers.size() == LogicalLineCount()) {
-        numbers.removeLast();
-        deleted.removeLast();
-    }
+    KeepOneLine(deleted, numbers, LogicalLineCount());
     DeleteLogicalLines(numbers);
     // The kept lines of the range, now numbered without the deleted ones.
     {
