@@ -551,8 +551,7 @@ void KeepOneLine(QList<TDeletedLine>& deleted, QList<int>& numbers, int lineCoun
 void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
 {
     TEditGuard guard(this);
-    const int n = LineCount();
-    if (n < 2) return;
+    if (LineCount() < 2) return;
     TQvMemoStrings& st = Store();
     const auto [first, last, firstLine, sx, ex, selMode] = LineCommandRows(nFrom, nTo);
     const std::vector<TLineRows> lines = LinesOf(*this, first, last);
@@ -578,8 +577,7 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
 void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
 {
     TEditGuard guard(this);
-    const int n = LineCount();
-    if (n < 2) return;
+    if (LineCount() < 2) return;
     TQvMemoStrings& st = Store();
     const auto [first, last, firstLine, sx, ex, selMode] = LineCommandRows(nFrom, nTo);
     const std::vector<TLineRows> lines = LinesOf(*this, first, last);
