@@ -1728,6 +1728,12 @@ public:
     void BuildHtml(bool bFragment);
     void BuildHtmlBW(bool bFragment);
     void BuildRtf(bool bFragment);
+    // The rows an export covers: a fragment the selection's lines, else the whole text (and the selection goes).
+    void ExportRange(bool bFragment, int& first, int& last);
+    // A whole export's <html> and <head> (charset, title, the style lines) and the <body> start.
+    void AddHtmlHead(const QStringList& style);
+    // Rows first..last drawn in mode into the export list, a line each, between prefix and suffix.
+    void ExportDrawnLines(int first, int last, TDrawMode mode, QLatin1String prefix, QLatin1String suffix);
     QString GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, const QRect& PR, bool bSyntax);
     // Whole-document exports saved through the store's safe save; false (and the store's message) on failure.
     bool SaveToHTML(const QString& FileName);

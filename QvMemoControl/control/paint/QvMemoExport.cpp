@@ -190,23 +190,19 @@ const TQvCustomMemoStyles* NamedDefinition(const TQvCustomMemoStyles* d)
 
 bool IsMarkupScript(TScriptType t) { return t == scNone || t == scHtml || t == scSVG; }
 
-void AppendRtfStyleOn(QString& out, TFontStyles st)
+// The RTF switches of a style, on ("\\b") or off ("\\b0"), and the space that ends them.
+void AppendRtfStyle(QString& out, TFontStyles st, bool bOn)
 {
     const qsizetype at = out.size();
-    if (st & fsBold) out += QLatin1String("\\b");
-    if (st & fsItalic) out += QLatin1String("\\i");
-    if (st & fsUnderline) out += QLatin1String("\\ul");
+    const QLatin1String off = bOn ? QLatin1String() : QLatin1String("0");
+    if (st & fsBold) out += QLatin1String("\\b") + off;
+    if (st & fsItalic) out += QLatin1String("\\i") + off;
+    if (st & fsUnderline) out += QLatin1String("\\ul") + off;
     if (out.size() != at) out += u' ';
 }
 
-void AppendRtfStyleOff(QString& out, TFontStyles st)
-{
-    const qsizetype at = out.size();
-    if (st & fsBold) out += QLatin1String("\\b0");
-    if (st & fsItalic) out += QLatin1String("\\i0");
-    if (st & fsUnderline) out += QLatin1String("\\ul0");
-    if (out.size() != at) out += u' ';
-}
+void AppendRtfStyleOn(QString& out, TFontStyles st) { AppendRtfStyle(out, st, true); }
+void AppendRtfStyleOff(QString& out, TFontStyles st) { AppendRtfStyle(out, st, false); }
 
 // What an RTF segment is written as: "\cf<Index> " with the style's switches around the text, or, with Plain,
 // "\cf1 " and the text alone.
@@ -624,6 +620,51 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     }
 }
 
+void TQvCustomMemo::ExportRange(bool bFragment, int& first, int& last)
+{
+    first = 0;
+    last = LineCount() - 1;
+    if (bFragment) {
+        int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
+        OrderTextPositions(sx, sy, ex, ey);
+        first = GetWrapStartLine(sy);
+        last = ey;
+    } else
+        ClearSelection(false);
+}
+
+void TQvCustomMemo::ExportDrawnLines(int first, int last, TDrawMode mode, QLatin1String prefix, QLatin1String suffix)
+{
+    TStyle style;
+    GetUpStyle(style, first - 1, false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
+    // Each line is drawn into one buffer (kept from line to line) and put into the list once.
+    QString lineOut;
+    TExportLineSink sink(FMarkupOut, lineOut);
+    for (int line = first; line <= last && line < LineCount();) {
+        lineOut.resize(0);
+        lineOut += prefix;
+        DrawLine(nullptr, line, style, mode, QRect(), false, false);
+        lineOut += suffix;
+        AddExportLine(*FHtml, lineOut);
+        line += std::max(1, Store().GetWrappedLineCount(line));
+    }
+}
+
+void TQvCustomMemo::AddHtmlHead(const QStringList& style)
+{
+    FHtml->Add(QStringLiteral("<html>"));
+    FHtml->Add(QStringLiteral("<head>"));
+    FHtml->Add(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
+               CharsetMap::CodePageToCharset(int(Store().CodePage())) + QStringLiteral("\" />"));
+    FHtml->Add(QStringLiteral("<title>") + QFileInfo(FFilePath).fileName() + QStringLiteral("</title>"));
+    FHtml->Add(QStringLiteral("<style type=\"text/css\">"));
+    for (const QString& s : style) FHtml->Add(s);
+    FHtml->Add(QStringLiteral("</style>"));
+    FHtml->Add(QStringLiteral("</head>"));
+    FHtml->Add(QStringLiteral("<body>"));
+}
+
 void TQvCustomMemo::BuildHtml(bool bFragment)
 {
     TExportWaitCursor wait;
@@ -641,42 +682,16 @@ void TQvCustomMemo::BuildHtml(bool bFragment)
         const TColor bk = def ? def->BkColor : FBackgroundColor;
         const QString url = ColorToHtml(FUrlStyle->TextColor);
         FHtml->Add(QStringLiteral("<!DOCTYPE html>"));
-        FHtml->Add(QStringLiteral("<html>"));
-        FHtml->Add(QStringLiteral("<head>"));
-        FHtml->Add(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
-                   CharsetMap::CodePageToCharset(int(Store().CodePage())) + QStringLiteral("\" />"));
-        FHtml->Add(QStringLiteral("<title>") + QFileInfo(FFilePath).fileName() + QStringLiteral("</title>"));
-        FHtml->Add(QStringLiteral("<style type=\"text/css\">"));
-        FHtml->Add(QStringLiteral("  BODY {background: ") + ColorToHtml(bk) + u'}');
-        FHtml->Add(QStringLiteral("  A:link { color: ") + url + u'}');
-        FHtml->Add(QStringLiteral("  A:visited { color: ") + url + u'}');
-        FHtml->Add(QStringLiteral("  A:Active { color: ") + url + u'}');
-        for (const QString& s : classes) FHtml->Add(s);
-        FHtml->Add(QStringLiteral("</style>"));
-        FHtml->Add(QStringLiteral("</head>"));
-        FHtml->Add(QStringLiteral("<body>"));
+        QStringList style = {QStringLiteral("  BODY {background: ") + ColorToHtml(bk) + u'}',
+                             QStringLiteral("  A:link { color: ") + url + u'}',
+                             QStringLiteral("  A:visited { color: ") + url + u'}',
+                             QStringLiteral("  A:Active { color: ") + url + u'}'};
+        AddHtmlHead(style + classes);
     }
     FHtml->Add(QStringLiteral("<pre style=\"font-family: monospace;\">"));
-    int first = 0, last = LineCount() - 1;
-    if (bFragment) {
-        int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-        OrderTextPositions(sx, sy, ex, ey);
-        first = GetWrapStartLine(sy);
-        last = ey;
-    } else
-        ClearSelection(false);
-    TStyle style;
-    GetUpStyle(style, first - 1, false);
-    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
-    // Each line is drawn into one buffer (kept from line to line) and put into the list once.
-    QString lineOut;
-    TExportLineSink sink(FMarkupOut, lineOut);
-    for (int line = first; line <= last && line < LineCount();) {
-        lineOut.resize(0);
-        DrawLine(nullptr, line, style, dmHTML, QRect(), false, false);
-        AddExportLine(*FHtml, lineOut);
-        line += std::max(1, Store().GetWrappedLineCount(line));
-    }
+    int first = 0, last = 0;
+    ExportRange(bFragment, first, last);
+    ExportDrawnLines(first, last, dmHTML, QLatin1String(), QLatin1String());
     FHtml->Add(QStringLiteral("</pre>"));
     if (!bFragment) {
         FHtml->Add(QStringLiteral("</body>"));
@@ -692,28 +707,13 @@ void TQvCustomMemo::BuildHtmlBW(bool bFragment)
         FHtml->Add(QStringLiteral("<!DOCTYPE html"));
         FHtml->Add(QStringLiteral("PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\""));
         FHtml->Add(QStringLiteral("\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">"));
-        FHtml->Add(QStringLiteral("<html>"));
-        FHtml->Add(QStringLiteral("<head>"));
-        FHtml->Add(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=") +
-                   CharsetMap::CodePageToCharset(int(Store().CodePage())) + QStringLiteral("\" />"));
-        FHtml->Add(QStringLiteral("<title>") + QFileInfo(FFilePath).fileName() + QStringLiteral("</title>"));
-        FHtml->Add(QStringLiteral("<style type=\"text/css\">"));
-        FHtml->Add(QStringLiteral("  BODY {background: white}"));
-        FHtml->Add(QStringLiteral("</style>"));
-        FHtml->Add(QStringLiteral("</head>"));
-        FHtml->Add(QStringLiteral("<body>"));
+        AddHtmlHead({QStringLiteral("  BODY {background: white}")});
     }
     const int points = FFont.pointSize() > 0 ? FFont.pointSize() : int(std::lround(FFont.pointSizeF()));
     FHtml->Add(QStringLiteral("<pre style=\"font-family: ") + FFont.family() + QStringLiteral(";font-size: ") +
                QString::number(points) + QStringLiteral("pt;\">"));
-    int first = 0, last = LineCount() - 1;
-    if (bFragment) {
-        int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-        OrderTextPositions(sx, sy, ex, ey);
-        first = GetWrapStartLine(sy);
-        last = ey;
-    } else
-        ClearSelection(false);
+    int first = 0, last = 0;
+    ExportRange(bFragment, first, last);
     TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     for (int line = first; line <= last && line < LineCount();) {
         int rows = 0;
@@ -886,27 +886,9 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
         FHtml->Add(RtfColorEntry(FAllowURLClick ? ps.URLStyle.Color : ps.DefaultStyle.Color));
     }
     FHtml->Add(QStringLiteral("}"));
-    int first = 0, last = LineCount() - 1;
-    if (bFragment) {
-        int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-        OrderTextPositions(sx, sy, ex, ey);
-        first = GetWrapStartLine(sy);
-        last = ey;
-    } else
-        ClearSelection(false);
-    TStyle style;
-    GetUpStyle(style, first - 1, false);
-    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
-    QString lineOut;
-    TExportLineSink sink(FMarkupOut, lineOut);
-    for (int line = first; line <= last && line < LineCount();) {
-        lineOut.resize(0);
-        lineOut += QLatin1String("{\\pard ");
-        DrawLine(nullptr, line, style, dmRTF, QRect(), false, false);
-        lineOut += QLatin1String("\\par}");
-        AddExportLine(*FHtml, lineOut);
-        line += std::max(1, Store().GetWrappedLineCount(line));
-    }
+    int first = 0, last = 0;
+    ExportRange(bFragment, first, last);
+    ExportDrawnLines(first, last, dmRTF, QLatin1String("{\\pard "), QLatin1String("\\par}"));
     FHtml->Add(QStringLiteral("}"));
 }
 
