@@ -119,6 +119,16 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         e->setObjectName(QString::fromLatin1(Name));
         return e;
     };
+    auto label = [](QWidget* Parent, const char* Name) {
+        auto* l = new QLabel(Parent);
+        l->setObjectName(QString::fromLatin1(Name));
+        return l;
+    };
+    auto pageGrid = [](QWidget* Page) {
+        auto* g = new QGridLayout(Page);
+        g->setContentsMargins(16, 16, 16, 16);
+        return g;
+    };
     auto check = [](QWidget* Parent, const char* Name) {
         auto* c = new QCheckBox(Parent);
         c->setObjectName(QString::fromLatin1(Name));
@@ -139,14 +149,11 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     // ---- options
     tsOptions = page("tsOptions");
     {
-        auto* g = new QGridLayout(tsOptions);
-        g->setContentsMargins(16, 16, 16, 16);
-        auto* lRoot = new QLabel(tsOptions);
-        lRoot->setObjectName(QStringLiteral("lblRoot"));
+        auto* g = pageGrid(tsOptions);
+        auto* lRoot = label(tsOptions, "lblRoot");
         txtRoot = edit(tsOptions, "txtRoot");
         btnRoot = browse(tsOptions, "btnRoot");
-        auto* lPath = new QLabel(tsOptions);
-        lPath->setObjectName(QStringLiteral("lblPath"));
+        auto* lPath = label(tsOptions, "lblPath");
         txtPath = edit(tsOptions, "txtPath");
         btnPath = browse(tsOptions, "btnPath");
         labelled(g, 0, lRoot, rowOf(txtRoot, btnRoot));
@@ -181,13 +188,11 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         warn->setObjectName(QStringLiteral("GroupBoxWarning"));
         auto* wg = new QGridLayout(warn);
         ElCheckBox1 = check(warn, "ElCheckBox1");
-        auto* lEnc = new QLabel(warn);
-        lEnc->setObjectName(QStringLiteral("lblEncoding"));
+        auto* lEnc = label(warn, "lblEncoding");
         cboEncodingsFrom = new QComboBox(warn);
         cboEncodingsFrom->setObjectName(QStringLiteral("cboEncodingsFrom"));
         cbBOM = check(warn, "cbBOM");
-        auto* lNl = new QLabel(warn);
-        lNl->setObjectName(QStringLiteral("lblNewline"));
+        auto* lNl = label(warn, "lblNewline");
         cboNewline = new QComboBox(warn);
         cboNewline->setObjectName(QStringLiteral("cboNewline"));
         wg->addWidget(ElCheckBox1, 0, 0, 1, 2);
@@ -213,8 +218,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     // ---- language servers
     tsLSP = page("tsLSP");
     {
-        auto* g = new QGridLayout(tsLSP);
-        g->setContentsMargins(16, 16, 16, 16);
+        auto* g = pageGrid(tsLSP);
         auto* high = new QGroupBox(tsLSP);
         high->setObjectName(QStringLiteral("GroupBoxHighlight"));
         auto* hg = new QHBoxLayout(high);
@@ -227,8 +231,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
             Help(c, 20021);
         }
         g->addWidget(high, 0, 0, 1, 3);
-        auto* lServer = new QLabel(tsLSP);
-        lServer->setObjectName(QStringLiteral("lblLSP"));
+        auto* lServer = label(tsLSP, "lblLSP");
         cboLSP = new QComboBox(tsLSP);
         cboLSP->setObjectName(QStringLiteral("cboLSP"));
         btnNewLSP = new QPushButton(tsLSP);
@@ -280,13 +283,11 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     {
         auto* v = new QVBoxLayout(tsOutputParse);
         v->setContentsMargins(16, 16, 16, 16);
-        auto* l1 = new QLabel(tsOutputParse);
-        l1->setObjectName(QStringLiteral("lblParse1"));
+        auto* l1 = label(tsOutputParse, "lblParse1");
         l1->setWordWrap(true);
         txtOutputParse = edit(tsOutputParse, "txtOutputParse");
         Help(txtOutputParse, 20010);
-        auto* l2 = new QLabel(tsOutputParse);
-        l2->setObjectName(QStringLiteral("lblParse2"));
+        auto* l2 = label(tsOutputParse, "lblParse2");
         v->addWidget(l1);
         v->addWidget(txtOutputParse);
         v->addWidget(l2);
@@ -296,8 +297,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     // ---- command page
     tsCommand = page("tsCommand");
     {
-        auto* g = new QGridLayout(tsCommand);
-        g->setContentsMargins(16, 16, 16, 16);
+        auto* g = pageGrid(tsCommand);
         lblCommandTitle = new QLabel(tsCommand);
         lblCommandTitle->setObjectName(QStringLiteral("lblCommandTitle"));
         QFont f = lblCommandTitle->font();
@@ -306,17 +306,13 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         CmdTabControl = new QTabBar(tsCommand);
         CmdTabControl->setObjectName(QStringLiteral("CmdTabControl"));
         for (int i = 0; i < 3; ++i) CmdTabControl->addTab(QString());
-        auto* lCmd = new QLabel(tsCommand);
-        lCmd->setObjectName(QStringLiteral("lblCompiler"));
+        auto* lCmd = label(tsCommand, "lblCompiler");
         txtCompiler = edit(tsCommand, "txtCompiler");
         btnCompilerCmd = browse(tsCommand, "btnCompilerCmd");
-        auto* lArgs = new QLabel(tsCommand);
-        lArgs->setObjectName(QStringLiteral("lblBuildArgs"));
+        auto* lArgs = label(tsCommand, "lblBuildArgs");
         txtBuildArgs = edit(tsCommand, "txtBuildArgs");
-        auto* lInc = new QLabel(tsCommand);
-        lInc->setObjectName(QStringLiteral("lblInclude"));
-        auto* lAvail = new QLabel(tsCommand);
-        lAvail->setObjectName(QStringLiteral("lblAvailable"));
+        auto* lInc = label(tsCommand, "lblInclude");
+        auto* lAvail = label(tsCommand, "lblAvailable");
         TntListBox1 = new QListWidget(tsCommand);
         TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
         TntListBox2 = new QListWidget(tsCommand);
@@ -362,14 +358,11 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     // ---- run
     tsRun = page("tsRun");
     {
-        auto* g = new QGridLayout(tsRun);
-        g->setContentsMargins(16, 16, 16, 16);
-        auto* lV = new QLabel(tsRun);
-        lV->setObjectName(QStringLiteral("lblViewer"));
+        auto* g = pageGrid(tsRun);
+        auto* lV = label(tsRun, "lblViewer");
         txtViewer = edit(tsRun, "txtViewer");
         btnViewerCmd = browse(tsRun, "btnViewerCmd");
-        auto* lA = new QLabel(tsRun);
-        lA->setObjectName(QStringLiteral("lblViewArgs"));
+        auto* lA = label(tsRun, "lblViewArgs");
         txtViewArgs = edit(tsRun, "txtViewArgs");
         cbViewDOS = check(tsRun, "cbViewDOS");
         labelled(g, 0, lV, rowOf(txtViewer, btnViewerCmd));
