@@ -722,6 +722,52 @@ void TScSFTPClient::DownloadFile(const QString& Remote, const QString& Local, qi
 }
 
 void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint64 Offset) {
+    const QString tmp = RemoteUploadTempName(Remote);
+    if (Offset > 0 || tmp.isEmpty()) return WriteRemote(Local, Remote, Offset);
+    sftp_session f = SftpNeed(D, FActive);
+    int mode = -1;
+    if (sftp_attributes a = sftp_stat(f, Remote.toUtf8().constData())) {
+        mode = int(a->permissions & 07777);
+        sftp_attributes_free(a);
+    }
+    auto removeTmp = [&] {
+        if (D->F && FActive.load()) sftp_unlink(D->F, tmp.toUtf8().constData());
+    };
+    auto inPlace = [&](const QString& Why) {
+        if (OnNote) OnNote(QStringLiteral("%1: %2; the file is written in place.").arg(Remote, Why));
+        WriteRemote(Local, Remote, 0);
+    };
+    try {
+        WriteRemote(Local, tmp, 0);
+    } catch (const ERemoteAborted&) {
+        removeTmp();
+        throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted after %2 bytes; the server's file is unchanged.")
+                                 .arg(Remote)
+                                 .arg(FLastBytes));
+    } catch (const ESFTPError& e) {
+        // A folder that takes no new file while the file itself may be written: the old way.
+        if (mode >= 0 && FLastBytes == 0 && FActive.load() && sftp_get_error(f) == SSH_FX_PERMISSION_DENIED)
+            return inPlace(QStringLiteral("no temporary file can be made in its folder"));
+        const QString reason = e.Message();
+        removeTmp();
+        throw ESFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(Remote, reason,
+                                                                          mode >= 0 ? QStringLiteral("; the server's file is unchanged.")
+                                                                                    : QStringLiteral(".")));
+    }
+    if (mode >= 0 && sftp_chmod(f, tmp.toUtf8().constData(), mode_t(mode)) != 0 && OnNote)
+        OnNote(QStringLiteral("%1: the permissions %2 could not be kept.").arg(Remote).arg(mode, 4, 8, QLatin1Char('0')));
+    try {
+        // libssh sends posix-rename@openssh.com when the server offers it (an atomic replace); RenameFile
+        // removes the old file first where the plain rename refuses.
+        RenameFile(tmp, Remote, true);
+    } catch (const ESFTPError&) {
+        if (!FActive.load()) throw;
+        inPlace(QStringLiteral("the server cannot rename the uploaded file over it"));
+        removeTmp();
+    }
+}
+
+void TScSFTPClient::WriteRemote(const QString& Local, const QString& Remote, qint64 Offset) {
     sftp_session f = SftpNeed(D, FActive);
     FAbort = false;
     FLastBytes = 0;

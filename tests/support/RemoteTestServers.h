@@ -54,6 +54,10 @@ public:
     // Kills the server (and its running sessions) at once; the next FtpPort/SshPort starts it again.
     void KillFtp(QvFtpServerMode Mode);
     void KillSsh();
+    // Cuts every running session of that server (their processes killed) while the server goes on listening:
+    // a connection lost in the middle of a command. Returns how many processes were killed.
+    int KillFtpSessions(QvFtpServerMode Mode);
+    int KillSshSessions();
     // Restarts sshd on the same port, with a new host key when asked.
     void RestartSsh(bool NewHostKey);
 

@@ -139,6 +139,9 @@ void TRemoteConnection::SetUpHooks() {
     FC.Ftp->OnLine = [this, plain = FRequest.Kind == TRemoteKind::Ftp](bool, const QString& Line) {
         if (plain && FLogOn) Log(Line);
     };
+    FC.Sftp->OnNote = [this](const QString& Line) {
+        if (FLogOn) Log(Line);
+    };
     FC.Ftp->OnVerifyCertificate = [this, S](const TRemoteCertInfo& Info) {
         const QString profile = FTPProfileName;
         const bool ok = HandOver<bool>(S, [this, Info, profile] {

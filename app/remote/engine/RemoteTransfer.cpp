@@ -365,26 +365,8 @@ bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote
             if (!ReplaceWith(part, Local, Error)) return false;
             SetLocalTime(Local, t);
         } else {
-            // A temporary name beside the file, renamed over it when complete with the old file's permissions:
-            // a cut upload leaves the server's previous copy whole.
-            const qsizetype slash = Remote.lastIndexOf(u'/');
-            const QString tmp = Remote.left(slash + 1) + u'.' + Remote.mid(slash + 1) + QStringLiteral(".qvpart");
-            int mode = -1;
-            try {
-                mode = int(C.Stat(Remote).Mode & 07777);
-            } catch (const Exception&) {
-            }
-            try {
-                C.UploadFile(Local, tmp, 0);
-                if (mode > 0) C.SetPermissions(tmp, mode);
-                C.RenameFile(tmp, Remote, true);
-            } catch (...) {
-                try {
-                    C.RemoveFile(tmp);
-                } catch (const Exception&) {
-                }
-                throw;
-            }
+            // The client writes a temporary name beside the file and renames it over the file when complete.
+            C.UploadFile(Local, Remote, 0);
             SetLocalTime(Local, C.Stat(Remote).Modified);
         }
         return true;
@@ -485,7 +467,7 @@ bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpC
                     }
                 }
             } else {
-                C.Put(Local, Remote, resume);
+                C.Put(Local, Remote, false);  // never appended: the server keeps its old file until a whole one replaces it
                 if (!verified(localSize)) {
                     QThread::msleep(1000);
                     C.Put(Local, Remote, false);
