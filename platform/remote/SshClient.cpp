@@ -509,6 +509,20 @@ void TScSFTPClient::Initialize() {
     if (OnConnect) OnConnect();
 }
 
+bool TScSFTPClient::Alive(bool Probe) {
+    ssh_session s = SSHClient && SSHClient->Connected() ? static_cast<ssh_session>(SSHClient->Session()) : nullptr;
+    bool up = FActive.load() && D->F && s && ssh_is_connected(s);
+    if (up && Probe) {
+        if (char* p = sftp_canonicalize_path(D->F, ".")) ssh_string_free_char(p);
+        else up = ssh_is_connected(s) != 0;
+    }
+    if (!up) {
+        Disconnect();
+        if (SSHClient && SSHClient->Connected()) SSHClient->Disconnect();
+    }
+    return up;
+}
+
 void TScSFTPClient::Disconnect() {
     const bool was = FActive.exchange(false);
     D->Free();

@@ -125,6 +125,10 @@ public:
     void Disconnect();
     bool Active() const { return FActive.load(); }
     void Abort() { FAbort = true; }
+    // Whether the channel and the SSH connection under it still stand (with Probe: after one round trip, which
+    // finds a connection the server dropped while it was idle). A connection found gone is closed here, the channel
+    // first, so that the next Connect and Initialize start clean. Between operations only, on the using thread.
+    bool Alive(bool Probe);
 
     QString RealPath(const QString& Path);
     // The entries of a folder without "." and ".."; each also goes to OnDirectoryList.

@@ -584,22 +584,22 @@ void QvRemoteServers::KillSsh() {
     D->SshPid = 0;
 }
 
-int QvRemoteServers::KillFtpSessions(QvFtpServerMode Mode) {
+int QvRemoteServers::KillFtpSessions(QvFtpServerMode Mode, int Signal) {
     std::lock_guard<std::mutex> lock(D->Lock);
     auto it = D->FtpPid.find(int(Mode));
     if (it == D->FtpPid.end()) return 0;
     int n = 0;
     for (pid_t p : QvrsDescendants(it->second))
-        if (p != it->second && kill(p, SIGKILL) == 0) ++n;
+        if (p != it->second && kill(p, Signal) == 0) ++n;
     return n;
 }
 
-int QvRemoteServers::KillSshSessions() {
+int QvRemoteServers::KillSshSessions(int Signal) {
     std::lock_guard<std::mutex> lock(D->Lock);
     if (!D->SshPid) return 0;
     int n = 0;
     for (pid_t p : QvrsDescendants(D->SshPid))
-        if (p != D->SshPid && kill(p, SIGKILL) == 0) ++n;
+        if (p != D->SshPid && kill(p, Signal) == 0) ++n;
     return n;
 }
 

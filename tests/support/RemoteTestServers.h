@@ -55,9 +55,10 @@ public:
     void KillFtp(QvFtpServerMode Mode);
     void KillSsh();
     // Cuts every running session of that server (their processes killed) while the server goes on listening:
-    // a connection lost in the middle of a command. Returns how many processes were killed.
-    int KillFtpSessions(QvFtpServerMode Mode);
-    int KillSshSessions();
+    // a connection lost in the middle of a command. Another signal instead (SIGSTOP: the sessions hold still, so
+    // that a transfer seen part-way stays part-way until the cut). Returns how many processes got the signal.
+    int KillFtpSessions(QvFtpServerMode Mode, int Signal = 9);
+    int KillSshSessions(int Signal = 9);
     // Restarts sshd on the same port, with a new host key when asked.
     void RestartSsh(bool NewHostKey);
 

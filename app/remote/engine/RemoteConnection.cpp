@@ -82,6 +82,8 @@ QStringList TRemoteConnection::LogLines() const {
 
 template <typename T>
 T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback) {
+    // A connection made again on the user-interface thread itself (CheckFTPConnection) asks directly.
+    if (QThread::currentThread() == thread()) return Ask();
     return RemoteHandOver::Ask<T>(FPost, S, std::move(Ask), std::move(Fallback));
 }
 
@@ -171,8 +173,18 @@ void TRemoteConnection::SetUpHooks() {
             if (known == Key.PublicKeyBase64) return true;
             changed = true;
         }
+        // Accepted for this connection: the same key when the dropped connection is made again is not asked about.
+        const QString session = name + u'|' + Key.PublicKeyBase64;
+        {
+            std::lock_guard l(FLogLock);
+            if (!changed && FAcceptedKey == session) return true;
+        }
         const THostKeyAnswer a =
             HandOver<THostKeyAnswer>(S, [this, Key, changed] { return FHost.AskHostKey(Key, changed); }, THostKeyAnswer::Refuse);
+        if (a != THostKeyAnswer::Refuse) {
+            std::lock_guard l(FLogLock);
+            FAcceptedKey = session;
+        }
         if (a == THostKeyAnswer::AcceptAndStore && FC.Keys) FC.Keys->StoreHostKey(name, Key);
         if (a == THostKeyAnswer::Refuse) {
             std::lock_guard l(S->M);
@@ -229,6 +241,10 @@ void TRemoteConnection::FTPConnect(const TRemoteConnectOrder& Order, const std::
         return;
     }
     if (FC.Ftp->Connected()) FC.Ftp->Disconnect();
+    {
+        std::lock_guard l(FLogLock);
+        FAcceptedKey.clear();  // a connection the user starts asks about a key not stored again
+    }
     FOrder = Order;
     FRequest = Order.Request;
     FTPProfileName = Order.ProfileName;
@@ -445,8 +461,14 @@ bool TRemoteConnection::CheckFTPConnection() {
     if (FThread) return false;
     if (FSFTPConnect) {
         try {
-            if (!FC.Ssh->Connected()) FC.Ssh->Connect();
-            if (!FC.Sftp->Active()) FC.Sftp->Initialize();
+            // A connection the server dropped (a cut, a restart) is made again once. While a worker uses the
+            // clients they are only looked at, never probed or closed.
+            const bool standing = WorkerBusy.load() ? FC.Ssh->Connected() && FC.Sftp->Active() : FC.Sftp->Alive(true);
+            if (!standing) {
+                FC.Sftp->Disconnect();
+                FC.Ssh->Connect();
+                FC.Sftp->Initialize();
+            }
             return FC.Ssh->Connected() && FC.Sftp->Active();
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());
