@@ -107,12 +107,7 @@ void CutUploadAgainst(bool Sftp) {
     // The upload seen part-way on the server: its sessions held still there, then killed.
     qsizetype mark = r.Trace().size();
     ASSERT_TRUE(r.UploadReplacing("big.bin")) << r.Trace().right(2000).toStdString();
-    // (Watched closely: over loopback the whole file takes a fraction of a second.)
-    QElapsedTimer watch;
-    watch.start();
-    while (QFileInfo(temporary).size() <= 0 && watch.elapsed() < 30000) QThread::usleep(200);
-    sessions(SIGSTOP);
-    const qint64 partWay = QFileInfo(temporary).size();
+    const qint64 partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
     ASSERT_GT(partWay, 0) << r.Trace().right(2000).toStdString();
     ASSERT_LT(partWay, kSize);
     EXPECT_GT(sessions(SIGKILL), 0);

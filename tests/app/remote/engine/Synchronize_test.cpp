@@ -534,11 +534,7 @@ TEST_P(SyncRun, ACutUploadLeavesTheServersFileWhole) {
     auto sessions = [&](int Signal) { return Sftp ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode::Plain, Signal); };
     std::atomic<qint64> partWay{-1};
     std::thread watch([&] {
-        QElapsedTimer t;
-        t.start();
-        while (QFileInfo(temporary).size() <= 0 && t.elapsed() < 30000) QThread::usleep(200);
-        sessions(SIGSTOP);
-        partWay = QFileInfo(temporary).size();
+        partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
         sessions(SIGKILL);
     });
     TSyncOutcome r = Sync(0);

@@ -346,11 +346,7 @@ TEST_P(SiteTransfer, ACutUploadLeavesTheServersFileWholeAndTheNextJobConnectsAfr
     auto sessions = [&](int Signal) { return Sftp() ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode(GetParam()), Signal); };
     std::atomic<qint64> partWay{-1};
     std::thread watch([&] {
-        QElapsedTimer t;
-        t.start();
-        while (QFileInfo(temporary).size() <= 0 && t.elapsed() < 30000) QThread::usleep(200);
-        sessions(SIGSTOP);
-        partWay = QFileInfo(temporary).size();
+        partWay = s.HoldSessionsPartWay(Sftp(), QvFtpServerMode(std::max(0, GetParam())), temporary, kSize);
         sessions(SIGKILL);
     });
     const TResult r = Job(siteUpload, list);
