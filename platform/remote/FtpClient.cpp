@@ -773,10 +773,10 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
         if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load())
             return inPlace(QStringLiteral("no temporary file can be made in its folder"));
         removeTmp();
-        throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, e.Message(), unchanged));
+        throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
     } catch (const EFTPError& e) {
         removeTmp();
-        throw EFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, e.Message(), unchanged));
+        throw EFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
     }
     const qint64 moved = FLastBytes;
     if (mode >= 0) {

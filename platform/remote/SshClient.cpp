@@ -762,7 +762,7 @@ void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint
         // A folder that takes no new file while the file itself may be written: the old way.
         if (mode >= 0 && FLastBytes == 0 && FActive.load() && sftp_get_error(f) == SSH_FX_PERMISSION_DENIED)
             return inPlace(QStringLiteral("no temporary file can be made in its folder"));
-        const QString reason = e.Message();
+        const QString reason = QString(e.Message()).replace(tmp, QStringLiteral("the temporary file"));
         removeTmp();
         throw ESFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(Remote, reason,
                                                                           mode >= 0 ? QStringLiteral("; the server's file is unchanged.")
