@@ -235,11 +235,23 @@ void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders,
     }
 }
 
-bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data) {
+bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data, IRemotePanel* Panel) {
     // Only one list has the focus at a time, so the order of the panels does not matter.
     for (IRemotePanel* p : C.Panels()) {
         TRemoteRow r;
-        if (!p->HasList() || !p->FocusedEntry(r)) continue;
+        if (Panel) {
+            if (p != Panel || !p->HasList()) continue;
+            bool found = false;
+            for (const TRemoteRow& s : p->SelectedRows())
+                if (s.Name != QLatin1String("..")) {
+                    r = s;
+                    found = true;
+                    break;
+                }
+            if (!found) return false;
+        } else if (!p->HasList() || !p->FocusedEntry(r)) {
+            continue;
+        }
         Data.Name = r.Name;
         Data.Type = r.Type;
         Data.Size = r.Size;

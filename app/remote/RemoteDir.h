@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class TRemoteConnection;
+class IRemotePanel;
 
 // Changes the remote folder (".." up, "/" the start folder) and refills the panels' lists; the folder now shown.
 // Verbose (the end of a connect): FTP folder errors reach the caller.
@@ -21,4 +22,6 @@ void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders,
 struct TFTPFileData {
     QString Name, Site, Location, Type, Size, Date, Permissions;
 };
-bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data);
+// The selected entry of the focused remote list; with Panel, that panel's first selected entry whether its list
+// has the focus or not (a command of its own popup menu or toolbar). False without one.
+bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data, IRemotePanel* Panel = nullptr);

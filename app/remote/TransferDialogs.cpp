@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +85,20 @@ void TTransferDialog::SetPosition(int Start, int Stop, int Position) {
     ProgressBar1->setValue(shown);
     lblBytes->setText(QStringLiteral("%1 of %2 files").arg(shown).arg(Stop));
     repaint();
+}
+
+void TTransferDialog::SetBytes(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of) {
+    const QLocale l;
+    if (Total > 0) {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
+    } else {
+        ProgressBar1->setRange(0, 0);
+    }
+    QString text = l.formattedDataSize(Done);
+    if (Total > 0) text += u' ' + Of + u' ' + l.formattedDataSize(Total);
+    if (PerSecond > 0) text += QStringLiteral(" (%1/s)").arg(l.formattedDataSize(PerSecond));
+    lblBytes->setText(text);
 }
 
 TOverwritePrompt::TOverwritePrompt(QWidget* Parent) : QDialog(TransferOwner(Parent)) {

@@ -21,6 +21,9 @@ public:
     bool Abort = false;
     // Position + 1 is shown (the number of the file being transferred); a position past Stop grows the bar.
     void SetPosition(int Start, int Stop, int Position);
+    // The bytes of the file under way: the bar by its share, "<done> of <total> (<rate>/s)" (Of: the language's
+    // word); an unknown total (-1) keeps the bar moving back and forth.
+    void SetBytes(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of);
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -280,7 +280,8 @@ void TMainForm::SetupFileManager() {
         k.Overwrite = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         k.DeleteRemote = [h] { h->FMFTPDelete(false); };
         k.NewRemoteFolder = [h] { h->FMFTPNew(); };
-        k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
+        // The pane's own selection: its popup menu or toolbar has taken the focus from the list by now.
+        k.RemoteAttributes = [h] { h->ShowRemotePermissions(dynamic_cast<TFMForm*>(h->FMForm())); };
         k.CopyRemoteTo = [h](const QString& Name, const QString& Dest) { return h->FTPCopyTo(Name, Dest); };
         k.TempFolder = [h] { return h->GetTempDir(); };
         k.Sync = [h](const QStringList& Selection) { FileManagerSync(h, dynamic_cast<TFMForm*>(h->FMForm()), Selection); };

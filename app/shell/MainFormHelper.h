@@ -611,7 +611,8 @@ public:
     std::shared_ptr<class TRemoteDeleteThread> FDeleteThread;
     std::function<int(const QString& Caption, const QString& Text)> OnDeleteQuestion;  // tests answer it
     // The permissions dialog of the selected remote entry.
-    void ShowRemotePermissions();
+    // The permissions dialog for the selected entry of the focused remote list, or of Panel's list.
+    void ShowRemotePermissions(IRemotePanel* Panel = nullptr);
     // The selected entry of the focused remote list; false (Data unchanged) without one.
     bool GetFTPFileData(TFTPFileData& Data);
     // The folder of the file manager's local pane (Path unchanged while there is no file manager).

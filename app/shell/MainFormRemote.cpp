@@ -468,10 +468,10 @@ void TMainFormHelper::GetFTPLocalPath(QString& Path) {
     if (OnFileManagerLocalPath) Path = OnFileManagerLocalPath();
 }
 
-void TMainFormHelper::ShowRemotePermissions() {
+void TMainFormHelper::ShowRemotePermissions(IRemotePanel* Panel) {
     auto* form = qobject_cast<TMainForm*>(parent());
     TFTPFileData data;
-    if (!form || !FRemote || !GetFTPFileData(data)) return;
+    if (!form || !FRemote || !(Panel ? ::GetFTPFileData(*FRemote, data, Panel) : GetFTPFileData(data))) return;
     QWidget* owner = FTPTabForm();
     TPermissionsForm dlg(FRemote.get(), data, [this](const QString& Folder) { ChangeFTPDir(Folder); },
                          [this](const QString& Text) { Prompt(QString(), Text, pbOK, TPromptType::Error); },

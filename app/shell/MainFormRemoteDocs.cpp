@@ -228,10 +228,12 @@ void MarkUploadedDocuments(TMainFormHelper* H, const QStringList& Lines, const Q
     H->RemoteFiles.clear();
     if (!Errors.isEmpty())
         H->Prompt(QString(), H->ReadString(QStringLiteral("Messages"), QStringLiteral("13024"),
-                                           QStringLiteral("These files could not be uploaded. The server's copy may be incomplete "
-                                                          "until the document is saved again:")) +
+                                           QStringLiteral("These files could not be uploaded. A copy already on the server was "
+                                                          "left unchanged:")) +
                                  QStringLiteral("\n\n") + Errors.join(u'\n'), pbOK, TPromptType::Error);
-    if (H->FTPConnected()) H->ChangeFTPDir(ListFolder(H));
+    // After a failure the list is not read again: a connection that went with the upload would add a second
+    // message about the same failure.
+    if (Errors.isEmpty() && H->FTPConnected()) H->ChangeFTPDir(ListFolder(H));
 }
 
 bool TMainFormHelper::AddFileForUpload(TQvDocumentMemo* Memo) {
@@ -460,8 +462,8 @@ bool TMainFormHelper::SaveAllFilesRemote() {
     }
     if (!clashes.isEmpty())
         Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13024"),
-                                     QStringLiteral("These files could not be uploaded. The server's copy may be incomplete "
-                                                    "until the document is saved again:")) +
+                                     QStringLiteral("These files could not be uploaded. A copy already on the server was "
+                                                    "left unchanged:")) +
                               QStringLiteral("\n\n") + clashes.join(u'\n'), pbOK, TPromptType::Error);
     form->RepaintDocumentTabs();
     if (!RemoteFiles.isEmpty()) {

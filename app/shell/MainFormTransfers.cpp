@@ -44,6 +44,10 @@ public:
     void Message(const QString& Text) override { FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information); }
     void Status(const QString& Text) override { FHelper->ShowTransferMessage(Text); }
     void Progress(qint64 Start, qint64 Stop, qint64 Position) override { FHelper->SetTransferPos(Start, Stop, Position); }
+    void Bytes(qint64 Done, qint64 Total, qint64 PerSecond) override {
+        if (TTransferDialog* d = FHelper->TransferDialog(); d && d->isVisible())
+            d->SetBytes(Done, Total, PerSecond, FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("21012"), QStringLiteral("of")));
+    }
     void FileDone(const QString& LocalPath) override {
         if (auto* form = qobject_cast<TMainForm*>(FHelper->parent()); form && form->Documents())
             form->Documents()->SetMemoDateTime(LocalPath);

@@ -406,7 +406,17 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             Skipped << QStringLiteral("%1 (%2)").arg(name, why);
             continue;
         }
-        if (type == AE_IFDIR) continue;  // folders are made as the parents of their files
+        if (type == AE_IFDIR) {
+            // Made here for an empty folder; a folder with files is made as their parent anyway.
+            if (path == root) continue;
+            if (linkOnTheWay(path)) {
+                Skipped << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("a link on the way"));
+                continue;
+            }
+            if (!QDir().mkpath(path)) Failed << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("the folder cannot be created"));
+            else made.removeAll(path);
+            continue;
+        }
         const QString dir = QFileInfo(path).path();
         if (linkOnTheWay(dir)) {
             Skipped << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("a link on the way"));
@@ -536,6 +546,11 @@ void T7zOutArchive::AddFolderFiles(const QString& Folder, const QString& Prefix,
             for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
                 if (!sub.fileName().startsWith(u'.') && !sub.isSymLink()) scan(sub.absoluteFilePath());
         const QFileInfoList files = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        if (FFormat == T7zFormat::SevenZip && Recurse && Dir != root && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+            const QString rel = QFileInfo(Dir).absoluteFilePath().mid(root.size() + 1);
+            FItems << TItem{QFileInfo(Dir).absoluteFilePath(), Prefix.isEmpty() ? rel : Prefix + u'/' + rel, 0, true};
+            return;
+        }
         QSet<QString> taken;
         for (const QRegularExpression& m : masks)
             for (const QFileInfo& f : files) {
@@ -619,6 +634,18 @@ void T7zOutArchive::WriteToFile(const QString& FileName) {
     std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     for (const TItem& item : FItems) {
+        if (item.Folder) {
+            struct stat st {};
+            archive_entry_clear(entry.get());
+            archive_entry_set_pathname_utf8(entry.get(), item.Path.toUtf8().constData());
+            archive_entry_set_filetype(entry.get(), AE_IFDIR);
+            archive_entry_set_perm(entry.get(), ::stat(QFile::encodeName(item.FileName).constData(), &st) == 0 ? st.st_mode & 0777 : 0755);
+            archive_entry_set_size(entry.get(), 0);
+            const QDateTime mt = QFileInfo(item.FileName).lastModified();
+            archive_entry_set_mtime(entry.get(), mt.toSecsSinceEpoch(), 0);
+            if (archive_write_header(w.get(), entry.get()) < ARCHIVE_WARN) fail(FileName + QStringLiteral(": ") + LibError(w.get()));
+            continue;
+        }
         QFile in(item.FileName);
         if (!in.open(QIODevice::ReadOnly)) fail(item.FileName + QStringLiteral(": ") + in.errorString());
         const QFileInfo info(item.FileName);

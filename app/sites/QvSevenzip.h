@@ -74,8 +74,8 @@ public:
     qint64 GetItemSize(int Index) const;
     bool GetItemIsFolder(int Index) const;
 
-    // Unpacks every file below Folder (made as needed, with the folders above each file; folder entries alone
-    // make nothing). An existing file of an entry's name is replaced only once the entry is whole. Entries that
+    // Unpacks every file below Folder (made as needed, with the folders above each file; a folder entry makes
+    // its folder, so that empty folders come back). An existing file of an entry's name is replaced only once the entry is whole. Entries that
     // would land outside Folder (absolute, "..", a link pointing outside, a link on the way), links to files
     // elsewhere, devices, and entries that fail (a wrong password included) are not written; all of them are
     // named in Skipped / Failed and in the EArchiveError raised once the rest is unpacked.
@@ -115,7 +115,8 @@ public:
     // The files below Folder matching one of the masks (split at ";" and blanks, double quotes group; "*.*" and
     // "*" match every name), named by their path relative to Folder behind Prefix and "/". With Recurse the
     // subfolders come first, depth first; folders whose names begin with "." are left out with everything below
-    // them, files beginning with "." are packed. No folder entries; links are not followed.
+    // them, files beginning with "." are packed. With Recurse an empty folder gets a folder entry of its own in a
+    // 7z archive (so that it comes back when unpacked); links are not followed.
     void AddFolderFiles(const QString& Folder, const QString& Prefix, const QString& Wildcards, bool Recurse);
     // Written to a temporary file beside FileName and renamed over it at the end: a failed or stopped write
     // leaves no half archive and an existing archive of that name as it was.
@@ -133,6 +134,7 @@ private:
     struct TItem {
         QString FileName, Path;
         qint64 Size = 0;
+        bool Folder = false;
     };
     T7zFormat FFormat;
     QList<TItem> FItems;

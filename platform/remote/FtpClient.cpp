@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrl>
 #include <curl/curl.h>
@@ -712,7 +713,96 @@ void TFtpClient::Get(const QString& Name, const QString& LocalPath, bool Resume)
     Get(Name, f, start);
 }
 
+int TFtpClient::RemoteMode(const QString& Path) {
+    QString reply;
+    try {
+        reply = Quote(QStringLiteral("STAT ") + Path);
+    } catch (const EFTPReplyError&) {
+        return -1;
+    }
+    const QString name = Path.section(u'/', -1);
+    static const QRegularExpression line(QStringLiteral("^[-][rwxsStT-]{9}\\s"));
+    for (const QString& l : reply.split(u'\n')) {
+        const QString t = l.trimmed();
+        if (!line.match(t).hasMatch() || !t.endsWith(name)) continue;
+        int mode = 0;
+        for (int i = 0; i < 9; ++i) {
+            const QChar c = t[1 + i];
+            const int bit = 0400 >> i;
+            if (c == u'r' || c == u'w' || c == u'x' || c == u's' || c == u't') mode |= bit;
+            if (i == 2 && (c == u's' || c == u'S')) mode |= 04000;
+            if (i == 5 && (c == u's' || c == u'S')) mode |= 02000;
+            if (i == 8 && (c == u't' || c == u'T')) mode |= 01000;
+        }
+        return mode;
+    }
+    return -1;
+}
+
 void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
+    const QString target = ResolvePath(Name);
+    const QString tmp = RemoteUploadTempName(target);
+    if (Append || Source.isSequential() || tmp.isEmpty()) return PutDirect(Source, Name, Append);
+    FtpNeedConnection(*this);
+    CheckFtpText(target, QStringLiteral("The file name"));
+    const qint64 start = Source.pos();
+    const int mode = RemoteMode(target);
+    auto note = [&](const QString& Text) {
+        if (OnLine) OnLine(false, QStringLiteral("(note) ") + Text);
+    };
+    auto inPlace = [&](const QString& Why) {
+        note(QStringLiteral("%1: %2; the file is written in place.").arg(target, Why));
+        Source.seek(start);
+        PutDirect(Source, target, false);
+    };
+    auto removeTmp = [&] {
+        if (!FConnected.load() || FAbort.load()) return;
+        try {
+            Delete(tmp);
+        } catch (const Exception&) {
+        }
+    };
+    const QString unchanged = mode >= 0 ? QStringLiteral("; the server's file is unchanged.") : QStringLiteral(".");
+    try {
+        PutDirect(Source, tmp, false);
+    } catch (const ERemoteAborted&) {
+        throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted after %2 bytes%3").arg(target).arg(FLastBytes).arg(unchanged));
+    } catch (const EFTPReplyError& e) {
+        // Refused before any byte (553 and the like): a folder that takes no new file, or a name the server hides.
+        // (A missing folder fails the same way in place: the caller then sees the server's own reply.)
+        if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load())
+            return inPlace(QStringLiteral("no temporary file can be made in its folder"));
+        removeTmp();
+        throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
+    } catch (const EFTPError& e) {
+        removeTmp();
+        throw EFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
+    }
+    const qint64 moved = FLastBytes;
+    if (mode >= 0) {
+        try {
+            Chmod(tmp, mode);
+        } catch (const EFTPReplyError&) {
+            note(QStringLiteral("%1: the permissions %2 could not be kept.").arg(target).arg(mode, 4, 8, QLatin1Char('0')));
+        }
+    }
+    try {
+        Rename(tmp, target);
+    } catch (const EFTPReplyError&) {
+        // Servers whose RNTO does not replace: the old file goes first.
+        try {
+            if (mode >= 0) Delete(target);
+            Rename(tmp, target);
+        } catch (const EFTPReplyError&) {
+            inPlace(QStringLiteral("the server cannot rename the uploaded file over it"));
+            removeTmp();
+            return;
+        }
+    }
+    FLastBytes = moved;
+}
+
+void TFtpClient::PutDirect(QIODevice& Source, const QString& Name, bool Append) {
     FtpNeedConnection(*this);
     CheckFtpText(Name, QStringLiteral("The file name"));
     D->ResetTransfer();

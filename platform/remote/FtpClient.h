@@ -72,7 +72,11 @@ public:
     void Get(const QString& Name, QIODevice& Dest, qint64 RestartAt = 0);
     // Downloads into a local file: replaced, or continued from its present size when Resume is set.
     void Get(const QString& Name, const QString& LocalPath, bool Resume);
-    // Uploads (STOR, or APPE with Append).
+    // Uploads (STOR, or APPE with Append). Without Append a source that can seek goes to a temporary name beside
+    // the target (STOR), gets the old file's permissions (STAT, SITE CHMOD) and is renamed over it (RNFR/RNTO;
+    // after a refusal the old file is deleted and the rename tried again); a failed upload deletes the temporary
+    // file where it can, so the server's file stays whole. A folder that takes no new file or a server that
+    // cannot rename gets the file written in place, and the log (OnLine) says so.
     void Put(QIODevice& Source, const QString& Name, bool Append = false);
     // Uploads a local file; with Append only the part beyond the remote file's present size is sent.
     void Put(const QString& LocalPath, const QString& Name, bool Append);
@@ -91,6 +95,9 @@ public:
     struct TImpl;
 
 private:
+    void PutDirect(QIODevice& Source, const QString& Name, bool Append);
+    // The permission bits of a remote file from STAT's listing line; -1 when it is not there or not told.
+    int RemoteMode(const QString& Path);
     std::unique_ptr<TImpl> D;
     TRemoteRequest FRequest;
     std::atomic<bool> FConnected{false};

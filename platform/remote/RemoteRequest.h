@@ -102,6 +102,15 @@ QV_DECLARE_EXCEPTION(ERemoteBadName, ERemoteError)     // a name the protocol ca
 QV_DECLARE_EXCEPTION(ESSHError, ERemoteError)
 QV_DECLARE_EXCEPTION(ESFTPError, ESSHError)
 
+// The name an upload is written under beside its target ("/d/.name.qvpart") until it is complete and renamed over
+// the file; a cut or refused upload so never leaves the server's file half written. The same name each time, so
+// that the next whole upload replaces what a cut one left behind. Empty when the path has no folder part.
+inline QString RemoteUploadTempName(const QString& Path) {
+    const qsizetype slash = Path.lastIndexOf(u'/');
+    if (slash < 0 || slash + 1 >= Path.size()) return QString();
+    return Path.left(slash + 1) + u'.' + Path.mid(slash + 1) + QStringLiteral(".qvpart");
+}
+
 // Called with each command sent and each reply line received (passwords already masked).
 using TRemoteLineHook = std::function<void(bool Sent, const QString& Line)>;
 // Byte progress of a transfer: bytes done (including a resumed start), total (-1 unknown).

@@ -509,6 +509,20 @@ void TScSFTPClient::Initialize() {
     if (OnConnect) OnConnect();
 }
 
+bool TScSFTPClient::Alive(bool Probe) {
+    ssh_session s = SSHClient && SSHClient->Connected() ? static_cast<ssh_session>(SSHClient->Session()) : nullptr;
+    bool up = FActive.load() && D->F && s && ssh_is_connected(s);
+    if (up && Probe) {
+        if (char* p = sftp_canonicalize_path(D->F, ".")) ssh_string_free_char(p);
+        else up = ssh_is_connected(s) != 0;
+    }
+    if (!up) {
+        Disconnect();
+        if (SSHClient && SSHClient->Connected()) SSHClient->Disconnect();
+    }
+    return up;
+}
+
 void TScSFTPClient::Disconnect() {
     const bool was = FActive.exchange(false);
     D->Free();
@@ -722,6 +736,52 @@ void TScSFTPClient::DownloadFile(const QString& Remote, const QString& Local, qi
 }
 
 void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint64 Offset) {
+    const QString tmp = RemoteUploadTempName(Remote);
+    if (Offset > 0 || tmp.isEmpty()) return WriteRemote(Local, Remote, Offset);
+    sftp_session f = SftpNeed(D, FActive);
+    int mode = -1;
+    if (sftp_attributes a = sftp_stat(f, Remote.toUtf8().constData())) {
+        mode = int(a->permissions & 07777);
+        sftp_attributes_free(a);
+    }
+    auto removeTmp = [&] {
+        if (D->F && FActive.load()) sftp_unlink(D->F, tmp.toUtf8().constData());
+    };
+    auto inPlace = [&](const QString& Why) {
+        if (OnNote) OnNote(QStringLiteral("%1: %2; the file is written in place.").arg(Remote, Why));
+        WriteRemote(Local, Remote, 0);
+    };
+    try {
+        WriteRemote(Local, tmp, 0);
+    } catch (const ERemoteAborted&) {
+        removeTmp();
+        throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted after %2 bytes; the server's file is unchanged.")
+                                 .arg(Remote)
+                                 .arg(FLastBytes));
+    } catch (const ESFTPError& e) {
+        // A folder that takes no new file while the file itself may be written: the old way.
+        if (mode >= 0 && FLastBytes == 0 && FActive.load() && sftp_get_error(f) == SSH_FX_PERMISSION_DENIED)
+            return inPlace(QStringLiteral("no temporary file can be made in its folder"));
+        const QString reason = QString(e.Message()).replace(tmp, QStringLiteral("the temporary file"));
+        removeTmp();
+        throw ESFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(Remote, reason,
+                                                                          mode >= 0 ? QStringLiteral("; the server's file is unchanged.")
+                                                                                    : QStringLiteral(".")));
+    }
+    if (mode >= 0 && sftp_chmod(f, tmp.toUtf8().constData(), mode_t(mode)) != 0 && OnNote)
+        OnNote(QStringLiteral("%1: the permissions %2 could not be kept.").arg(Remote).arg(mode, 4, 8, QLatin1Char('0')));
+    try {
+        // libssh sends posix-rename@openssh.com when the server offers it (an atomic replace); RenameFile
+        // removes the old file first where the plain rename refuses.
+        RenameFile(tmp, Remote, true);
+    } catch (const ESFTPError&) {
+        if (!FActive.load()) throw;
+        inPlace(QStringLiteral("the server cannot rename the uploaded file over it"));
+        removeTmp();
+    }
+}
+
+void TScSFTPClient::WriteRemote(const QString& Local, const QString& Remote, qint64 Offset) {
     sftp_session f = SftpNeed(D, FActive);
     FAbort = false;
     FLastBytes = 0;

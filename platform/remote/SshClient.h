@@ -116,12 +116,19 @@ public:
     std::function<void(const QString& Operation, const QString& Name, const QString& Message)> OnSuccess;
     std::function<void(const TRemoteEntry& Entry)> OnDirectoryList;
     TRemoteProgressHook OnProgress;
+    // A line for the transfer log that is no failure (an upload written in place because the server cannot
+    // rename).
+    std::function<void(const QString& Line)> OnNote;
 
     // Opens the SFTP channel on the connected SSH client.
     void Initialize();
     void Disconnect();
     bool Active() const { return FActive.load(); }
     void Abort() { FAbort = true; }
+    // Whether the channel and the SSH connection under it still stand (with Probe: after one round trip, which
+    // finds a connection the server dropped while it was idle). A connection found gone is closed here, the channel
+    // first, so that the next Connect and Initialize start clean. Between operations only, on the using thread.
+    bool Alive(bool Probe);
 
     QString RealPath(const QString& Path);
     // The entries of a folder without "." and ".."; each also goes to OnDirectoryList.
@@ -133,7 +140,11 @@ public:
     void SetModified(const QString& Path, const QDateTime& Time);
     // Downloads into a local file: replaced when Offset is 0, else continued from Offset.
     void DownloadFile(const QString& Remote, const QString& Local, qint64 Offset = 0);
-    // Uploads a local file: the remote one replaced when Offset is 0, else written from Offset on.
+    // Uploads a local file. With Offset 0 it goes to a temporary name beside the target and is renamed over it
+    // when complete, with the old file's permissions (posix-rename@openssh.com where offered, else remove then
+    // rename); a failed upload removes the temporary file where it can, and the server's file stays whole. Only
+    // a folder that takes no new file, or a server that cannot rename, gets the file written in place (OnNote
+    // says so). With an Offset above 0 the remote file is continued in place from Offset on.
     void UploadFile(const QString& Local, const QString& Remote, qint64 Offset = 0);
     void MakeDirectory(const QString& Path);
     void RemoveDirectory(const QString& Path);
@@ -144,6 +155,8 @@ public:
     struct TImpl;
 
 private:
+    // Writes the local file to that remote name (created or truncated, or continued from Offset).
+    void WriteRemote(const QString& Local, const QString& Remote, qint64 Offset);
     std::unique_ptr<TImpl> D;
     std::atomic<bool> FActive{false};
     std::atomic<bool> FAbort{false};

@@ -12,6 +12,7 @@
 #include "app/remote/engine/RemoteProfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -226,4 +227,61 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});
     EXPECT_TRUE(WaitFor([&] { return r.Trace().mid(mark).count("LoadFile() - Loaded: ") >= 2; }, 15000)) << r.Trace().mid(mark).toStdString();
     QuitWithoutQuestion(r);
+}
+
+// A 20 MB file opened from the slowed server (64 kB/s) from the command line: the transfer dialog's bytes move,
+// Abort ends the download under way: the dialog closes, the part file goes, and no tab opens.
+TEST(RemoteDocumentsXvfb, AbortEndsASlowDownloadAndOpensNothing) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + "/docs-abort";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/twenty.txt", QByteArray(20 * 1024 * 1024, 'x'));
+    s.GiveToUser(s.Home());
+    const int port = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry ftp;
+    ftp.Name = "Slow";
+    ftp.Address = "localhost";
+    ftp.UserName = s.UserName();
+    ftp.Password = s.Password();
+    ftp.Port = port;
+    ftp.Passive = true;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {ftp});
+    ASSERT_TRUE(r.X.Start());
+    // (The start-up's own work ends after the opening: the dialog is waited for, not the start-up's end.)
+    r.Copy.Start(r.Q, {"Slow|" + home + "/twenty.txt"}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") != 0; }, 60000))
+        << r.Trace().right(2000).toStdString();
+    auto parts = [&] {
+        QStringList found;
+        QDirIterator it(r.Copy.Root(), {"*.qvpart"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) found << it.next();
+        return found;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !parts().isEmpty(); }, 20000));
+    const QString part = parts().first();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 64 * 1024; }, 20000));
+    r.Shot("remote-doc-slow-download");
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 256 * 1024; }, 20000));
+    r.Shot("remote-doc-slow-download2");
+    const qulonglong dlg = WindowByName(r.X.Display, "^Transferring files");
+    ASSERT_NE(dlg, 0u);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(dlg)});
+    r.KeysToPopup({"Return"});  // Abort has the focus
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") == 0; }, 10000));
+    // The transfer ended (its part file removed) while the file was still far from whole: nothing can open now.
+    EXPECT_TRUE(WaitFor([&] { return parts().isEmpty(); }, 10000)) << parts().join(',').toStdString();
+    EXPECT_FALSE(r.Trace().contains("LoadFile() - Loaded: ")) << r.Trace().right(2000).toStdString();
+    EXPECT_TRUE(TracedMessages(r.Copy.TraceFile()).isEmpty()) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+    r.Shot("remote-doc-aborted");
+    QuitWithoutQuestion(r);
+    QDir(home).removeRecursively();
 }

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -582,6 +584,49 @@ void QvRemoteServers::KillSsh() {
     kill(-D->SshPid, SIGKILL);
     waitpid(D->SshPid, nullptr, 0);
     D->SshPid = 0;
+}
+
+int QvRemoteServers::KillFtpSessions(QvFtpServerMode Mode, int Signal) {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    auto it = D->FtpPid.find(int(Mode));
+    if (it == D->FtpPid.end()) return 0;
+    int n = 0;
+    for (pid_t p : QvrsDescendants(it->second))
+        if (p != it->second && kill(p, Signal) == 0) ++n;
+    return n;
+}
+
+int QvRemoteServers::KillSshSessions(int Signal) {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    if (!D->SshPid) return 0;
+    int n = 0;
+    for (pid_t p : QvrsDescendants(D->SshPid))
+        if (p != D->SshPid && kill(p, Signal) == 0) ++n;
+    return n;
+}
+
+qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, const QString& File, qint64 Whole, int TimeoutMs) {
+    auto signal = [&](int S) { return Ssh ? KillSshSessions(S) : KillFtpSessions(Mode, S); };
+    const QByteArray path = QFile::encodeName(File);
+    auto size = [&]() -> qint64 {
+        struct stat st {};
+        return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : -1;
+    };
+    QElapsedTimer t;
+    t.start();
+    // Looked at without sleeping: over loopback a whole file of tens of megabytes takes a fraction of a second.
+    while (size() < 0 && t.elapsed() < TimeoutMs) sched_yield();
+    signal(SIGSTOP);
+    qint64 now = size();
+    while (now == 0 && t.elapsed() < TimeoutMs) {
+        signal(SIGCONT);
+        usleep(100);
+        signal(SIGSTOP);
+        now = size();
+    }
+    if (now > 0 && now < Whole) return now;
+    signal(SIGCONT);
+    return now < 0 ? 0 : now;
 }
 
 void QvRemoteServers::RestartSsh(bool NewHostKey) {

@@ -22,6 +22,10 @@ struct TRemoteConnection::TShared {
     QString Message;       // the error that ended the attempts
     QString Root, RootError, CurrentDir;
     bool PasswordGiven = false;  // the keyboard-interactive answer from the profile, given once
+    // A certificate to ask about once the handshake has ended: the user's time to answer never runs into the
+    // server's handshake time-out.
+    bool CertPending = false;
+    TRemoteCertInfo PendingCert;
 };
 
 TRemoteConnection::TRemoteConnection(IRemoteHost& Host, const TRemoteClients& Clients, QTimer* KeepAlive,
@@ -82,6 +86,8 @@ QStringList TRemoteConnection::LogLines() const {
 
 template <typename T>
 T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback) {
+    // A connection made again on the user-interface thread itself (CheckFTPConnection) asks directly.
+    if (QThread::currentThread() == thread()) return Ask();
     return RemoteHandOver::Ask<T>(FPost, S, std::move(Ask), std::move(Fallback));
 }
 
@@ -136,22 +142,23 @@ bool TRemoteConnection::AnswersWithoutAsking(const QList<TRemotePrompt>& Prompts
 
 void TRemoteConnection::SetUpHooks() {
     auto S = FShared;
-    FC.Ftp->OnLine = [this, plain = FRequest.Kind == TRemoteKind::Ftp](bool, const QString& Line) {
-        if (plain && FLogOn) Log(Line);
+    FC.Ftp->OnLine = [this](bool, const QString& Line) {
+        if (FLogOn) Log(Line);
+    };
+    FC.Sftp->OnNote = [this](const QString& Line) {
+        if (FLogOn) Log(Line);
     };
     FC.Ftp->OnVerifyCertificate = [this, S](const TRemoteCertInfo& Info) {
         const QString profile = FTPProfileName;
-        const bool ok = HandOver<bool>(S, [this, Info, profile] {
-            if (!Info.Sha256Fingerprint.isEmpty() && FHost.TrustedFingerprint(profile) == Info.Sha256Fingerprint) return true;
-            if (!FHost.AskCertificate(Info)) return false;
-            FHost.StoreTrust(profile, Info.Sha256Fingerprint);
-            return true;
+        const bool trusted = HandOver<bool>(S, [this, Info, profile] {
+            return !Info.Sha256Fingerprint.isEmpty() && FHost.TrustedFingerprint(profile) == Info.Sha256Fingerprint;
         }, false);
-        if (!ok) {
-            std::lock_guard l(S->M);
-            S->Refused = true;
-        }
-        return ok;
+        if (trusted) return true;
+        // Refused for now and asked about after the handshake (ThreadRun), then connected again.
+        std::lock_guard l(S->M);
+        S->CertPending = true;
+        S->PendingCert = Info;
+        return false;
     };
     FC.Ssh->OnServerKeyValidate = [this, S](const TRemoteHostKey& Key) {
         Log(QStringLiteral("Validate client server key"));
@@ -168,8 +175,18 @@ void TRemoteConnection::SetUpHooks() {
             if (known == Key.PublicKeyBase64) return true;
             changed = true;
         }
+        // Accepted for this connection: the same key when the dropped connection is made again is not asked about.
+        const QString session = name + u'|' + Key.PublicKeyBase64;
+        {
+            std::lock_guard l(FLogLock);
+            if (!changed && FAcceptedKey == session) return true;
+        }
         const THostKeyAnswer a =
             HandOver<THostKeyAnswer>(S, [this, Key, changed] { return FHost.AskHostKey(Key, changed); }, THostKeyAnswer::Refuse);
+        if (a != THostKeyAnswer::Refuse) {
+            std::lock_guard l(FLogLock);
+            FAcceptedKey = session;
+        }
         if (a == THostKeyAnswer::AcceptAndStore && FC.Keys) FC.Keys->StoreHostKey(name, Key);
         if (a == THostKeyAnswer::Refuse) {
             std::lock_guard l(S->M);
@@ -226,6 +243,10 @@ void TRemoteConnection::FTPConnect(const TRemoteConnectOrder& Order, const std::
         return;
     }
     if (FC.Ftp->Connected()) FC.Ftp->Disconnect();
+    {
+        std::lock_guard l(FLogLock);
+        FAcceptedKey.clear();  // a connection the user starts asks about a key not stored again
+    }
     FOrder = Order;
     FRequest = Order.Request;
     FTPProfileName = Order.ProfileName;
@@ -334,7 +355,38 @@ void TRemoteConnection::ThreadRun(std::shared_ptr<TShared> S) {
                 }
                 up = FC.Ssh->Connected();
             } else {
-                FC.Ftp->Connect(FRequest);
+                // A certificate the user has not trusted yet: the question once the handshake has failed, then
+                // the connect again with the answer (the server may have dropped the waiting connection).
+                for (int round = 0;; ++round) {
+                    try {
+                        FC.Ftp->Connect(FRequest);
+                        break;
+                    } catch (const Exception&) {
+                        TRemoteCertInfo info;
+                        bool pending = false;
+                        {
+                            std::lock_guard l(S->M);
+                            std::swap(pending, S->CertPending);
+                            info = S->PendingCert;
+                        }
+                        if (!pending || round >= 4) throw;
+                        Log(QStringLiteral("Certificate of %1 not trusted (%2): asking").arg(info.SubjectOneLine, info.ErrorText));
+                        const QString profile = FTPProfileName;
+                        const bool yes = HandOver<bool>(S, [this, info, profile] {
+                            if (!FHost.AskCertificate(info)) return false;
+                            FHost.StoreTrust(profile, info.Sha256Fingerprint);
+                            return true;
+                        }, false);
+                        if (!yes) {
+                            Log(QStringLiteral("Certificate refused"));
+                            std::lock_guard l(S->M);
+                            S->Refused = true;
+                            throw;
+                        }
+                        Log(QStringLiteral("Certificate accepted: connecting again"));
+                        post([this, connecting] { FHost.RemoteStatus(connecting); });
+                    }
+                }
                 up = FC.Ftp->Connected();
             }
         } catch (const EFTPReplyError& e) {
@@ -442,8 +494,14 @@ bool TRemoteConnection::CheckFTPConnection() {
     if (FThread) return false;
     if (FSFTPConnect) {
         try {
-            if (!FC.Ssh->Connected()) FC.Ssh->Connect();
-            if (!FC.Sftp->Active()) FC.Sftp->Initialize();
+            // A connection the server dropped (a cut, a restart) is made again once. While a worker uses the
+            // clients they are only looked at, never probed or closed.
+            const bool standing = WorkerBusy.load() ? FC.Ssh->Connected() && FC.Sftp->Active() : FC.Sftp->Alive(true);
+            if (!standing) {
+                FC.Sftp->Disconnect();
+                FC.Ssh->Connect();
+                FC.Sftp->Initialize();
+            }
             return FC.Ssh->Connected() && FC.Sftp->Active();
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());

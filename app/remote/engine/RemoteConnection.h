@@ -190,6 +190,9 @@ private:
     int FFTPRetry = 0, FFTPDelay = 30, FFTPResumeMax = 2;
     bool FFTPListDateTime = false;
     bool FLogOn = false;
-    mutable std::mutex FLogLock;
+    mutable std::mutex FLogLock;  // also guards FAcceptedKey
     QStringList FLogPending, FLog;
+    // The host key accepted by the user for the present connection ("<key name>|<base64>"), so that making the
+    // dropped connection again asks nothing.
+    QString FAcceptedKey;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -343,6 +344,17 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
         if (!FRecords) return SourceIsNewer(source.lastModified(), remoteTime);
         return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local), Stamp(remoteTime)) == 1;
     };
+    // Unchanged since the pair's record (both times as recorded, the sizes equal): nothing to send or to ask.
+    if (J.Size >= 0 && FRecords && J.Size == source.size()) {
+        TDateTime savedLocal = 0, savedRemote = 0;
+        if (FRecords->GetSavedTimeStamps(J.Local, J.Remote, savedLocal, savedRemote) &&
+            std::abs(LocalFileStamp(J.Local) - savedLocal) < kSyncTolerance &&
+            std::abs(Stamp(RemoteTime(J)) - savedRemote) < kSyncTolerance) {
+            ++FPos;
+            FArrivedSources << J.Local;  // the server holds this very file: a move may let it go
+            return;
+        }
+    }
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
     Report(J.Local, Index);

@@ -8,6 +8,7 @@
 #include "platform/remote/SshClient.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -323,6 +324,39 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
         previous = name;
         QString error;
         bool ok = false;
+        // The bytes for the transfer dialog a few times a second; Abort stops the transfer under way (the
+        // clients check their own flag on every block), not only the files after it.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shownAt = -1;
+        const TRemoteProgressHook bytes = [&](qint64 Done, qint64 Total) {
+            if (FAbort.load()) {
+                if (ftp) ftp->Abort();
+                if (ssh) ssh->Abort();
+                if (sftp) sftp->Abort();
+            }
+            const qint64 now = clock.elapsed();
+            if (shownAt >= 0 && now - shownAt < 200 && Done != Total) return;
+            shownAt = now;
+            const qint64 rate = now > 0 ? Done * 1000 / now : 0;
+            FPost.Post([this, S, Done, Total, rate] {
+                {
+                    std::lock_guard l(S->M);
+                    if (S->Terminate) return;
+                }
+                FHost.Bytes(Done, Total, rate);
+            });
+        };
+        if (sftp) sftp->OnProgress = bytes;
+        if (ftp) ftp->OnProgress = bytes;
+        struct TUnhook {  // (the clients may have been dropped by then)
+            std::unique_ptr<TScSFTPClient>& S;
+            std::unique_ptr<TFtpClient>& F;
+            ~TUnhook() {
+                if (S) S->OnProgress = nullptr;
+                if (F) F->OnProgress = nullptr;
+            }
+        } unhook{sftp, ftp};
         if (sftp) {
             ok = TransferSftp(*sftp, remote, local, error);
             // A broken SSH session is made again for the next line of the profile.
@@ -341,8 +375,8 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                 }
                 FHost.FileDone(done);
             });
-        } else {
-            errors << what + QStringLiteral(": ") + error;
+        } else if (!FAbort.load()) {
+            errors << what + QStringLiteral(": ") + error;  // (an aborted file is no failure to tell about)
         }
     }
     dropClients();
@@ -365,26 +399,8 @@ bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote
             if (!ReplaceWith(part, Local, Error)) return false;
             SetLocalTime(Local, t);
         } else {
-            // A temporary name beside the file, renamed over it when complete with the old file's permissions:
-            // a cut upload leaves the server's previous copy whole.
-            const qsizetype slash = Remote.lastIndexOf(u'/');
-            const QString tmp = Remote.left(slash + 1) + u'.' + Remote.mid(slash + 1) + QStringLiteral(".qvpart");
-            int mode = -1;
-            try {
-                mode = int(C.Stat(Remote).Mode & 07777);
-            } catch (const Exception&) {
-            }
-            try {
-                C.UploadFile(Local, tmp, 0);
-                if (mode > 0) C.SetPermissions(tmp, mode);
-                C.RenameFile(tmp, Remote, true);
-            } catch (...) {
-                try {
-                    C.RemoveFile(tmp);
-                } catch (const Exception&) {
-                }
-                throw;
-            }
+            // The client writes a temporary name beside the file and renames it over the file when complete.
+            C.UploadFile(Local, Remote, 0);
             SetLocalTime(Local, C.Stat(Remote).Modified);
         }
         return true;
@@ -485,7 +501,7 @@ bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpC
                     }
                 }
             } else {
-                C.Put(Local, Remote, resume);
+                C.Put(Local, Remote, false);  // never appended: the server keeps its old file until a whole one replaces it
                 if (!verified(localSize)) {
                     QThread::msleep(1000);
                     C.Put(Local, Remote, false);

@@ -50,6 +50,12 @@ public:
     virtual void Message(const QString& Text) = 0;   // a plain message box; the thread waits for it
     virtual void Status(const QString& Text) = 0;    // the transfer dialog's message line
     virtual void Progress(qint64 Start, qint64 Stop, qint64 Position) = 0;
+    // The bytes of the file under way, a few times a second: done, total (-1 unknown), bytes per second.
+    virtual void Bytes(qint64 Done, qint64 Total, qint64 PerSecond) {
+        Q_UNUSED(Done);
+        Q_UNUSED(Total);
+        Q_UNUSED(PerSecond);
+    }
     virtual void FileDone(const QString& LocalPath) = 0;  // the open document's time stamp
     virtual void Log(const QString& Line) = 0;
     virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;

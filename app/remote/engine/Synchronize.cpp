@@ -526,8 +526,22 @@ void TSynchronizeThread::ExecuteActions() {
     for (qsizetype i = 0; i < n; ++i) {
         const TSyncAction& a = items[i];
         if (a.Checked) {
+            bool done = false;
+            // A copy that did not complete leaves no record saying the pair agrees (the scan records a pair it
+            // meets for the first time as it is): the next run plans it again.
+            struct TForget {
+                TSyncFile* Store;
+                const TSyncAction& A;
+                const bool& Done;
+                ~TForget() {
+                    if (Done || A.Kind != TSyncKind::Copy || !Store) return;
+                    const QString local = A.Side == TSyncSide::Remote ? A.Dest : A.Source;
+                    const QString remote = A.Side == TSyncSide::Remote ? A.Source : A.Dest;
+                    TDateTime l = 0, r = 0;
+                    if (Store->GetSavedTimeStamps(local, remote, l, r)) Store->SetSavedTimeStamps(local, remote, 0, 0);
+                }
+            } forget{FSyncFile.get(), a, done};
             try {
-                bool done = false;
                 if (a.Kind == TSyncKind::Copy) {
                     ShowFile(spCopying, a.Source);
                     if (a.Side == TSyncSide::Remote) {

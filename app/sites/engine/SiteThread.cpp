@@ -236,8 +236,16 @@ bool TSiteThread::ConnectFtp(const TEntry& E) {
         return HandOver<bool>([host, profile, Info] { return host->AskCertificate(profile, Info); }, false);
     };
     if (ftp.Connected()) {
-        FVms = IsVmsSystem(ftp.SystemDescription());
-        return true;
+        // One round trip: a connection the server dropped while idle is made again below.
+        try {
+            ftp.Noop();
+            FVms = IsVmsSystem(ftp.SystemDescription());
+            return true;
+        } catch (const ERemoteAborted&) {
+            throw;
+        } catch (const Exception&) {
+            ftp.Disconnect();
+        }
     }
     TRemoteRequest r;
     r.User = E.UserName;
@@ -366,7 +374,8 @@ void TSiteThread::ClearHooks() {
 
 bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {
     TScSSHClient& ssh = Set->Ssh;
-    if (ssh.Connected() && Set->Sftp.Active()) return true;
+    // A connection that stands is used; one the server dropped (a cut, a restart) is made again.
+    if (Set->Sftp.Alive(true)) return true;
     TRemoteRequest r;
     r.Kind = TRemoteKind::Sftp;
     r.Host = LoopbackHost(E.Address);

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,12 @@ public:
     void Status(const QString&) override {}
     void Progress(qint64, qint64 Stop, qint64 Position) override { Positions << QStringLiteral("%1/%2").arg(Position + 1).arg(Stop); }
     void FileDone(const QString& L) override { Done << L; }
+    void Bytes(qint64 D, qint64 T, qint64) override {
+        ByteReports << D;
+        if (OnBytes) OnBytes(D, T);
+    }
+    QList<qint64> ByteReports;
+    std::function<void(qint64, qint64)> OnBytes;
     void Log(const QString&) override {}
     QString Text(const QString&, const QString&, const QString& D) override { return D; }
     QString Password;
@@ -322,6 +330,37 @@ TEST_F(RemoteTransferServers, KilledServerKeepsTheLocalCopyAndTheNextRunWorks) {
         EXPECT_TRUE(r2.Errors.isEmpty()) << qPrintable(r2.Errors.join(u'\n'));
         EXPECT_EQ(Get(Local + "/small.txt"), QByteArray("small"));
     }
+}
+
+// A large download from the slowed server: its bytes are reported as they arrive, Abort (the flag the transfer
+// dialog sets) ends the transfer under way, the line stays unmarked and unreported, no local file is left.
+TEST_F(RemoteTransferServers, AbortEndsTheDownloadUnderWayAndLeavesNothing) {
+    const QString skip = Skip();
+    SKIP_UNLESS(skip);
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const int port = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    Profiles({FtpProfile("Slow", port)});
+    Put(Home + "/twenty.bin", Bytes(20 << 20, 't'));  // minutes at the server's rate
+    s.GiveToUser(Home);
+    TSingleTransferThread t(TSingleTransferThread::TKind::Get, Host, Data.path(), Abort);
+    qint64 total = 0;
+    Host.OnBytes = [&](qint64 Done, qint64 Total) {
+        total = Total;
+        if (Done > 100000) Abort = true;  // the bar has moved: the user presses Abort
+    };
+    const QString line = "Slow|" + Home + "/twenty.bin?" + Local + "/twenty.bin";
+    const TRun r = RunThread(t, {line}, 60000);
+    ASSERT_TRUE(r.Ended);
+    ASSERT_GE(Host.ByteReports.size(), 2);
+    EXPECT_LT(Host.ByteReports.first(), Host.ByteReports.last());
+    EXPECT_EQ(total, 20 << 20);
+    EXPECT_EQ(r.Lines.value(0), line);  // unmarked: nothing opens
+    EXPECT_TRUE(r.Errors.isEmpty()) << qPrintable(r.Errors.join(u'\n'));
+    EXPECT_FALSE(QFileInfo::exists(Local + "/twenty.bin"));
+    EXPECT_FALSE(QFileInfo::exists(Local + "/.twenty.bin.qvpart"));
+    Abort = false;
+    QFile::remove(Home + "/twenty.bin");
 }
 
 // The thread object going away in the middle of a run (the program closing): the run stops and nothing hangs.

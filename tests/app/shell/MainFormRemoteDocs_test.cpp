@@ -654,7 +654,9 @@ TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
     QTimer killer;
     killer.setInterval(20);
     QObject::connect(&killer, &QTimer::timeout, [&] {
-        if (QFileInfo(home + QStringLiteral("/big.txt")).size() > 0 && QFileInfo(home + QStringLiteral("/big.txt")).size() < big.size()) {
+        // (The upload goes to a temporary name beside the file until it is whole.)
+        const qint64 part = QFileInfo(home + QStringLiteral("/.big.txt.qvpart")).size();
+        if (part > 0 && part < expected.size()) {
             s.KillFtp(QvFtpServerMode::Slow);
             killer.stop();
         }
@@ -665,7 +667,8 @@ TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
     killer.stop();
     ASSERT_EQ(prompts.size(), 1);
     EXPECT_TRUE(prompts[0].contains(bigEntry)) << qPrintable(prompts[0]);
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("incomplete"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("unchanged"))) << qPrintable(prompts[0]);
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/big.txt")), big);  // the server's file is whole
     EXPECT_TRUE(b->Modified());
     EXPECT_TRUE(b->Lines()->Text().startsWith(QStringLiteral("typed first"))) << qPrintable(b->Lines()->Text().left(40));
     // The upload copy in the temporary folder (the tab's path is the remote file's bare name) is whole.

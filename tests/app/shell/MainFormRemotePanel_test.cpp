@@ -7,6 +7,7 @@
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/sites/ftp/FTPForm.h"
 #include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
 
 #include <QTreeWidget>
 #include <QApplication>
@@ -97,6 +98,25 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     EXPECT_TRUE(memo->Modified());
     EXPECT_EQ(memo->ServerPath(), QStringLiteral("Site|") + home + QStringLiteral("/up.txt"));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/locked/up.txt")));
+
+    // The server stopped while the panel stays connected: Save (Remote) of the bound document gives one message naming
+    // it (no second one from the panel's listing); with the server back the next save stores the text.
+    F->Helper()->ChangeFTPDir(home);
+    prompts.clear();
+    s.KillFtp(QvFtpServerMode::Plain);
+    memo->InsertText(QStringLiteral("z"), false);
+    F->Helper()->FTPSaveActionExecute();
+    ASSERT_TRUE(WaitForPanelUpload([&] { return !prompts.isEmpty(); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(prompts.size(), 1) << qPrintable(prompts.join(u'\n'));
+    EXPECT_TRUE(prompts.value(0).contains(QStringLiteral("up.txt"))) << qPrintable(prompts.value(0));
+    EXPECT_TRUE(memo->Modified());
+    ASSERT_EQ(s.FtpPort(QvFtpServerMode::Plain), port) << qPrintable(s.LastError());
+    prompts.clear();
+    F->Helper()->FTPSaveActionExecute();
+    EXPECT_TRUE(WaitForPanelUpload([&] { return !memo->Modified() || !prompts.isEmpty(); }));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    EXPECT_EQ(ReadTestFile(home + QStringLiteral("/up.txt")), QByteArray("xyzfirst line\r\nzweite Zeile \xC3\xA4\r\n"));
     F->Helper()->FTPDisconnect();
     EXPECT_EQ(panel->FolderText(), QStringLiteral("/"));
 }

@@ -4,6 +4,7 @@
 // worker made for the test that ends the dialog and re-lists the remote folder.
 #include "MainFormFixture.h"
 
+#include "app/remote/PermissionsForm.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/startpage/AddonsU.h"
 #include "app/remote/engine/RemoteConnection.h"
@@ -11,6 +12,7 @@
 #include "app/sites/filemanager/FMFormUnit.h"
 #include "app/sites/ftp/FTPForm.h"
 #include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +30,7 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 #include <QStandardItemModel>
+#include <sys/stat.h>
 
 namespace {
 
@@ -319,6 +322,65 @@ TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays)
 
 // While the add-on manager downloads, the program's transfer progress moves the manager's own transfer dialog;
 // its Abort ends the download at once (the server here never answers).
+// "Attributes and Permissions..." of the File Commander's remote pane acts on the pane's selected row even when
+// its list has lost the focus (to the popup menu or the toolbar that runs the command).
+TEST_F(TMainFormFixture, FileManagerRemotePaneAttributesChangeTheServersPermissions) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + QStringLiteral("/fm-attr");
+    QDir(home).removeRecursively();
+    PutTestFile(home + QStringLiteral("/p.txt"), "p");
+    s.GiveToUser(s.Home());
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    auto* fm = dynamic_cast<TFMForm*>(h->FMForm());
+    ASSERT_NE(fm, nullptr);
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->FTPConnected(); }, 10000));
+    (void)QTest::qWaitFor([&] { return h->FTransferState == TMainFormHelper::TTransferState::Idle; }, 10000);
+    h->ChangeFTPDir(home);
+    QTreeWidgetItem* row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (int i = 0; i < fm->PublishListView->topLevelItemCount(); ++i)
+            if (fm->PublishListView->topLevelItem(i)->text(0) == QLatin1String("p.txt")) row = fm->PublishListView->topLevelItem(i);
+        return row != nullptr;
+    }, 10000));
+    F->ElMainPageControl->setCurrentIndex(3);  // the File Commander's page
+    fm->SetRightPage(1);
+    fm->SetActiveFileMngPane(false);
+    fm->PublishListView->clearSelection();
+    row->setSelected(true);
+    fm->PublishListView->clearFocus();
+    ASSERT_FALSE(fm->PublishListView->hasFocus());
+    QString shownName;
+    h->OnRunPermissions = [&](TPermissionsForm& D) {
+        shownName = D.lblName->text();
+        D.txtNumeric->setText(QStringLiteral("750"));
+        D.btnOkClick();
+    };
+    fm->cmAttributes->trigger();
+    EXPECT_EQ(shownName, QStringLiteral("p.txt"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(home + QStringLiteral("/p.txt")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0750u);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    h->OnRunPermissions = nullptr;
+    h->FTPDisconnect();
+}
+
 TEST_F(TMainFormFixture, AddonDownloadProgressReachesTheManagersTransferDialog) {
     auto F = Create();
     QTcpServer silent;

@@ -274,6 +274,23 @@ TEST_F(ArchiveCommands, SevenZipRoundTripKeepsNamesAndBytes) {
     }
 }
 
+TEST_F(ArchiveCommands, SevenZipKeepsEmptyFoldersBothWays) {
+    MakeTree(P("tree"));
+    QDir().mkpath(P("tree/sub/none/deeper"));
+    auto w = MakeOutArchive(T7zFormat::SevenZip);
+    w->AddFolderFiles(P("tree"), "", "*", true);
+    EXPECT_TRUE(w->ItemPaths().contains("empty")) << w->ItemPaths().join(u' ').toStdString();
+    EXPECT_TRUE(w->ItemPaths().contains("sub/none/deeper"));
+    EXPECT_FALSE(w->ItemPaths().contains("sub/none"));  // not empty: its subfolder stands for it
+    w->WriteToFile(P("tree.7z"));
+    auto r = MakeInArchive(T7zFormat::SevenZip);
+    r->OpenArchiveFile(P("tree.7z"));
+    r->ExtractToFolder(P("back"));
+    EXPECT_TRUE(QFileInfo(P("back/empty")).isDir());
+    EXPECT_TRUE(QFileInfo(P("back/sub/none/deeper")).isDir());
+    EXPECT_EQ(Files(P("back")), (QStringList{".env", "a.txt", "sub/b.bin", "sub/deep/c.txt"}));
+}
+
 TEST_F(ArchiveCommands, UnwritableChoicesAreRefusedWithAClearText) {
     auto z = MakeOutArchive(T7zFormat::Zip);
     for (int m : {2, 3}) EXPECT_THROW(SetZipMethod(*z, m), EArchiveError);

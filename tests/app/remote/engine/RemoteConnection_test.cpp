@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -31,6 +33,7 @@ public:
     }
     bool AskCertificate(const TRemoteCertInfo& I) override {
         Certs << I;
+        if (OnCertificate) OnCertificate();
         return CertAnswer;
     }
     THostKeyAnswer AskHostKey(const TRemoteHostKey& K, bool Changed) override {
@@ -82,6 +85,7 @@ public:
     int LoginAsked = 0, PromptsAsked = 0, ReconnectAsked = 0, ReconnectAnswer = -1;
     QList<TRemoteCertInfo> Certs;
     bool CertAnswer = true;
+    std::function<void()> OnCertificate;  // while the question is open
     QList<TRemoteHostKey> Keys;
     QList<bool> KeyChanged;
     THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptAndStore;
@@ -334,6 +338,34 @@ TEST_F(RemoteConnection, CertificateQuestions) {
         EXPECT_EQ(Host.Trust.value(QStringLiteral("Site")), QvRemoteServers::Get().ServerCertSha256());
         EXPECT_TRUE(Host.Countdowns.isEmpty());
     }
+}
+
+// The certificate question answered late, after the server dropped the connection that waited for it: the
+// connection is made with the answer, the stored trust is the certificate's SHA-256 fingerprint as openssl gives
+// it, and the connect log shows the exchange.
+TEST_F(RemoteConnection, ACertificateAnsweredLateConnectsAndStoresItsFingerprint) {
+    QString skip;
+    TRemoteConnectOrder o = Order(int(QvFtpServerMode::ExplicitTls), &skip);
+    SKIP_UNLESS(skip);
+    o.Request.CaFile.clear();  // the test certificate is not trusted by the library: the question comes
+    Host.Trust.clear();
+    Host.Certs.clear();
+    Host.CertAnswer = true;
+    Host.OnCertificate = [] { QvRemoteServers::Get().KillFtpSessions(QvFtpServerMode::ExplicitTls); };
+    Conn->FTPConnect(o);
+    Host.OnCertificate = nullptr;
+    ASSERT_TRUE(Conn->FTPConnected()) << qPrintable(Host.Messages.join(u'\n') + Host.Errors.join(u'\n'));
+    EXPECT_EQ(Host.Certs.size(), 1);
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
+                                              QStringLiteral("-sha256"), QStringLiteral("-in"), QvRemoteServers::Get().ServerCertFile()});
+    ASSERT_TRUE(openssl.waitForFinished(20000));
+    const QString told = QString::fromLatin1(openssl.readAllStandardOutput()).trimmed().section(u'=', 1);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(Host.Trust.value(QStringLiteral("Site")).toUpper(), told.toUpper());
+    const QString log = Panel.Log.join(u'\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("not trusted")) && log.contains(QStringLiteral("Certificate accepted"))) << qPrintable(log);
+    Conn->FTPDisconnect();
 }
 
 // A new host key after a restart shows the changed question; refusing fails; the keyboard-interactive password

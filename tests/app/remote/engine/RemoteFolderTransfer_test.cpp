@@ -187,6 +187,27 @@ void TransferAgainst(bool Sftp) {
         EXPECT_EQ(Read(local + u'/' + f.Path), Content(f.Path, f.Size)) << f.Path;
         EXPECT_FALSE(QFileInfo::exists(home + "/src/" + f.Path)) << f.Path;
     }
+
+    // With the profile's records: a second upload of the unchanged folder asks nothing and sends nothing; the
+    // file changed since is asked about again.
+    {
+        TFolderTransferThread rt(conn, conn.FAbortFTP);
+        rt.SetRecords(dir.path() + "/data", "Site");
+        Write(local + "/r/one.txt", "one");
+        Write(local + "/r/two.txt", "two");
+        auto again = [&](QList<TOverwriteType> Answers) {
+            return Wait(rt, [&](auto Ask, auto Done) { rt.StartUpload({local + "/r"}, home + "/up", Ask, {}, Done); }, Answers);
+        };
+        TRun first = again({});
+        EXPECT_TRUE(first.Errors.isEmpty()) << first.Errors.join('\n').toStdString();
+        TRun second = again({owNone});
+        EXPECT_TRUE(second.Questions.isEmpty()) << second.Questions.join(',').toStdString();
+        EXPECT_TRUE(second.Errors.isEmpty()) << second.Errors.join('\n').toStdString();
+        Write(local + "/r/two.txt", "two changed");
+        TRun third = again({owYes});
+        EXPECT_EQ(third.Questions, QStringList{"two.txt"});
+        EXPECT_EQ(Read(home + "/up/r/two.txt"), "two changed");
+    }
     conn.FTPDisconnect();
 }
 
@@ -520,17 +541,18 @@ TEST(RemoteFolderTransfer, SlowedServerCutInTheMiddleOfAFolderBothWays) {
     EXPECT_TRUE(again.Errors.isEmpty()) << again.Errors.join('\n').toStdString();
     EXPECT_EQ(Read(local + "/small.txt"), "small");
 
-    // A folder going up, cut in the middle of its large file: the server's older copy stays whole (FTP writes
-    // straight into the target, so only a file that was not there can be partial), the local sources stay.
+    // A folder going up, cut in the middle of its large file (written under its temporary name): no partial
+    // file under the target's name, the local sources stay.
     Write(local + "/up/c.bin", QByteArray(1024 * 1024, 'c'));
     Write(local + "/up/d.txt", "d");
     QDir().mkpath(home + "/dest");
     s.GiveToUser(s.Home());
-    watch = killWhenGrown(home + "/dest/up/c.bin");
+    watch = killWhenGrown(home + "/dest/up/.c.bin.qvpart");
     TRun up = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/up"}, home + "/dest", Ask, {}, Done); }, {owAll});
     watch.reset();
     EXPECT_FALSE(up.Errors.isEmpty());
     EXPECT_FALSE(up.Arrived.contains(home + "/dest/up/c.bin"));
+    EXPECT_FALSE(QFileInfo::exists(home + "/dest/up/c.bin"));
     EXPECT_FALSE(t.ArrivedSources().contains(local + "/up/c.bin"));
     EXPECT_EQ(QFileInfo(local + "/up/c.bin").size(), 1024 * 1024);
     EXPECT_EQ(Read(local + "/up/d.txt"), "d");

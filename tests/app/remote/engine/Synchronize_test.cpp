@@ -15,6 +15,12 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -508,6 +514,42 @@ TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
         t.reset();
         EXPECT_FALSE(ended);
     }
+}
+
+// An upload over an existing 40 MB server file, cut by killing the server's session process part-way: the item
+// fails, the server's file stays the old one; the next run (connected afresh, as the window does before it)
+// replaces the file and leaves no temporary file.
+TEST_P(SyncRun, ACutUploadLeavesTheServersFileWhole) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    QByteArray oldBytes(kSize, Qt::Uninitialized), newBytes(kSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < kSize; ++i) {
+        oldBytes[i] = char((i * 131) & 0xFF);
+        newBytes[i] = char((i * 137 + 7) & 0xFF);
+    }
+    Write(Remote + "/big.bin", oldBytes, 3600);
+    Give();
+    Write(Local + "/big.bin", newBytes);
+    const QString temporary = Remote + "/.big.bin.qvpart";
+    auto sessions = [&](int Signal) { return Sftp ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode::Plain, Signal); };
+    std::atomic<qint64> partWay{-1};
+    std::thread watch([&] {
+        partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
+        sessions(SIGKILL);
+    });
+    TSyncOutcome r = Sync(0);
+    watch.join();
+    ASSERT_GT(partWay.load(), 0);
+    ASSERT_LT(partWay.load(), kSize);
+    EXPECT_EQ(Planned(), QStringList{"copy L big.bin"});
+    EXPECT_EQ(r.Results, QStringList{"0"});
+    EXPECT_TRUE(Read(Remote + "/big.bin") == oldBytes) << "the server's file changed";
+
+    ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
+    r = Sync(0);
+    EXPECT_EQ(r.Results, QStringList{"1"}) << r.Error.toStdString();
+    EXPECT_TRUE(Read(Remote + "/big.bin") == newBytes);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
 }
 
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),

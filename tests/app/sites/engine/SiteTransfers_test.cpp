@@ -5,7 +5,13 @@
 
 #include <QDateTime>
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <csignal>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -315,6 +321,45 @@ TEST_P(SiteTransfer, StopBetweenEntriesAndACutConnection) {
     const TResult again = RunJob(Host, Data.path(), &Set, QStringLiteral("Again"), siteListFolder, {}, Remote);
     EXPECT_TRUE(again.Error.isEmpty()) << qPrintable(again.Error + again.Detail);
     EXPECT_EQ(again.List.size(), 3);
+}
+
+// An upload over an existing 40 MB file, cut by killing the server's session process part-way: the server's file
+// stays the old one, the job names the file; the next job on the same connection set (the site not cleared)
+// connects afresh, replaces the file and leaves no temporary file.
+TEST_P(SiteTransfer, ACutUploadLeavesTheServersFileWholeAndTheNextJobConnectsAfresh) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    QByteArray oldBytes(kSize, Qt::Uninitialized), newBytes(kSize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < kSize; ++i) {
+        oldBytes[i] = char((i * 131) & 0xFF);
+        newBytes[i] = char((i * 137 + 7) & 0xFF);
+    }
+    QDir().mkpath(Remote);
+    PutTestFile(Remote + QStringLiteral("/big.bin"), oldBytes);
+    s.GiveToUser(Root);
+    PutTestFile(Local + QStringLiteral("/big.bin"), newBytes);
+    SetTime(Local + QStringLiteral("/big.bin"), QDateTime::currentDateTime().addSecs(3600));  // newer: no question
+    const TSiteJobList list{{Local + QStringLiteral("/big.bin"), Remote + QStringLiteral("/big.bin"), 0}};
+    ASSERT_TRUE(Job(siteListFolder, {}, Remote).Error.isEmpty());  // the connection the cut then drops
+
+    const QString temporary = Remote + QStringLiteral("/.big.bin.qvpart");
+    auto sessions = [&](int Signal) { return Sftp() ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode(GetParam()), Signal); };
+    std::atomic<qint64> partWay{-1};
+    std::thread watch([&] {
+        partWay = s.HoldSessionsPartWay(Sftp(), QvFtpServerMode(std::max(0, GetParam())), temporary, kSize);
+        sessions(SIGKILL);
+    });
+    const TResult r = Job(siteUpload, list);
+    watch.join();
+    ASSERT_GT(partWay.load(), 0);
+    ASSERT_LT(partWay.load(), kSize);
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("big.bin"))) << qPrintable(r.Error + r.Detail);
+    EXPECT_TRUE(ReadTestFile(Remote + QStringLiteral("/big.bin")) == oldBytes) << "the server's file changed";
+
+    const TResult again = Job(siteUpload, list);
+    EXPECT_TRUE(again.Error.isEmpty()) << qPrintable(again.Error + again.Detail);
+    EXPECT_TRUE(ReadTestFile(Remote + QStringLiteral("/big.bin")) == newBytes);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SiteTransfer,

@@ -1,0 +1,196 @@
+// Uploads over an existing server file against the real servers of the fixture: a connection cut in the middle
+// leaves the old file whole; the next whole upload replaces it with its permissions and leaves no temporary file;
+// a folder that takes no new file gets the file written in place, and the log says so.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <atomic>
+#include <sys/stat.h>
+
+#include "RemoteTestServers.h"
+#include "TestFiles.h"
+#include "platform/remote/FtpClient.h"
+#include "platform/remote/SshClient.h"
+
+namespace {
+
+// The one upload call of both clients, with a hook on their progress and their log lines.
+struct TUploader {
+    virtual ~TUploader() = default;
+    virtual void Connect() = 0;
+    virtual void Upload(const QString& Local, const QString& Remote) = 0;
+    virtual void SetProgress(TRemoteProgressHook Hook) = 0;
+    virtual int CutSessions() = 0;
+    QStringList Log;
+};
+
+struct TFtpUploader : TUploader {
+    QvFtpServerMode Mode;
+    TRemoteRequest R;
+    TFtpClient C;
+    explicit TFtpUploader(QvFtpServerMode M) : Mode(M) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        R.Kind = M == QvFtpServerMode::ExplicitTls ? TRemoteKind::FtpsExplicit : TRemoteKind::Ftp;
+        R.Host = QStringLiteral("127.0.0.1");
+        R.Port = s.FtpPort(M);
+        R.User = s.UserName();
+        R.Password = s.Password();
+        R.CaFile = s.ServerCertFile();
+        C.OnLine = [this](bool, const QString& L) { Log << L; };
+    }
+    void Connect() override { C.Connect(R); }
+    void Upload(const QString& L, const QString& Rm) override { C.Put(L, Rm, false); }
+    void SetProgress(TRemoteProgressHook H) override { C.OnProgress = std::move(H); }
+    int CutSessions() override { return QvRemoteServers::Get().KillFtpSessions(Mode); }
+};
+
+struct TSftpUploader : TUploader {
+    TScSSHClient S;
+    TScSFTPClient F;
+    TSftpUploader() {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        S.HostName = QStringLiteral("127.0.0.1");
+        S.Port = s.SshPort();
+        S.User = s.UserName();
+        S.Password = s.Password();
+        S.OnServerKeyValidate = [](const TRemoteHostKey&) { return true; };
+        F.SSHClient = &S;
+        F.OnNote = [this](const QString& L) { Log << L; };
+    }
+    void Connect() override {
+        S.Connect();
+        F.Initialize();
+    }
+    void Upload(const QString& L, const QString& Rm) override { F.UploadFile(L, Rm, 0); }
+    void SetProgress(TRemoteProgressHook H) override { F.OnProgress = std::move(H); }
+    int CutSessions() override { return QvRemoteServers::Get().KillSshSessions(); }
+};
+
+struct TReplaceCase {
+    const char* Name;
+    int Mode;  // QvFtpServerMode, or -1 for SFTP
+};
+
+const TReplaceCase kReplaceCases[] = {
+    {"ftp", int(QvFtpServerMode::Plain)},
+    {"ftps", int(QvFtpServerMode::ExplicitTls)},
+    {"sftp", -1},
+};
+
+std::unique_ptr<TUploader> MakeUploader(const TReplaceCase& c, QString* Skip) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    *Skip = c.Mode < 0 ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!Skip->isEmpty()) return nullptr;
+    if ((c.Mode < 0 ? s.SshPort() : s.FtpPort(QvFtpServerMode(c.Mode))) == 0) {
+        *Skip = s.LastError();
+        return nullptr;
+    }
+    if (c.Mode < 0) return std::make_unique<TSftpUploader>();
+    return std::make_unique<TFtpUploader>(QvFtpServerMode(c.Mode));
+}
+
+QByteArray Pattern(qsizetype Size, int Seed) {
+    QByteArray b(Size, Qt::Uninitialized);
+    quint32 x = quint32(Seed) * 2654435761u + 1;
+    for (qsizetype i = 0; i < Size; ++i) {
+        x = x * 1103515245u + 12345u;
+        b[i] = char(x >> 24);
+    }
+    return b;
+}
+
+int ModeOf(const QString& Path) {
+    struct stat st{};
+    return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+QStringList LeftOver(const QString& Folder) {
+    return QDir(Folder).entryList({QStringLiteral("*.qvpart")}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST(RemoteReplace, ACutUploadLeavesTheServersFileWholeAndTheNextOneReplacesIt) {
+    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    const QByteArray oldBytes = Pattern(kSize, 1), newBytes = Pattern(kSize, 2);
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("big.bin"));
+    PutTestFile(source, newBytes);
+    for (const TReplaceCase& c : kReplaceCases) {
+        SCOPED_TRACE(c.Name);
+        QString skip;
+        std::unique_ptr<TUploader> up = MakeUploader(c, &skip);
+        if (!up) {
+            std::printf("[  SKIPPED ] %s: %s\n", c.Name, qPrintable(skip));
+            continue;
+        }
+        QvRemoteServers& s = QvRemoteServers::Get();
+        const QString folder = s.Home() + QStringLiteral("/replace_") + QString::fromLatin1(c.Name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString target = folder + QStringLiteral("/big.bin");
+        PutTestFile(target, oldBytes);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);  // 0640
+        s.GiveToUser(folder);
+
+        // The sessions are cut from the progress of the upload itself, a tenth of the way in.
+        up->Connect();
+        std::atomic<int> cut{0};
+        up->SetProgress([&](qint64 Done, qint64) {
+            if (Done > kSize / 10 && cut.load() == 0) cut = std::max(1, up->CutSessions());
+        });
+        QString message;
+        try {
+            up->Upload(source, target);
+        } catch (const ERemoteError& e) {
+            message = e.Message();
+        }
+        ASSERT_GT(cut.load(), 0) << "the upload ended before the cut";
+        EXPECT_TRUE(message.contains(target)) << qPrintable(message);
+        EXPECT_TRUE(message.contains(QStringLiteral("unchanged"))) << qPrintable(message);
+        EXPECT_TRUE(ReadTestFile(target) == oldBytes) << "the server's file changed";
+        EXPECT_EQ(ModeOf(target), 0640);
+
+        // A new connection: the whole upload replaces the file and keeps its permissions.
+        std::unique_ptr<TUploader> again = MakeUploader(c, &skip);
+        ASSERT_TRUE(again);
+        again->Connect();
+        ASSERT_NO_THROW(again->Upload(source, target));
+        EXPECT_TRUE(ReadTestFile(target) == newBytes);
+        EXPECT_EQ(ModeOf(target), 0640);
+        EXPECT_EQ(LeftOver(folder), QStringList());
+        QDir(folder).removeRecursively();
+    }
+}
+
+TEST(RemoteReplace, AFolderThatTakesNoNewFileGetsTheFileWrittenInPlaceAndTheLogSaysSo) {
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("page.html"));
+    PutTestFile(source, "<p>new</p>");
+    for (const TReplaceCase& c : kReplaceCases) {
+        SCOPED_TRACE(c.Name);
+        QString skip;
+        std::unique_ptr<TUploader> up = MakeUploader(c, &skip);
+        if (!up) {
+            std::printf("[  SKIPPED ] %s: %s\n", c.Name, qPrintable(skip));
+            continue;
+        }
+        QvRemoteServers& s = QvRemoteServers::Get();
+        const QString folder = s.Home() + QStringLiteral("/locked_") + QString::fromLatin1(c.Name);
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString target = folder + QStringLiteral("/page.html");
+        PutTestFile(target, "<p>old</p>");
+        s.GiveToUser(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0555);  // the file stays writable, the folder does not
+        up->Connect();
+        EXPECT_NO_THROW(up->Upload(source, target));
+        EXPECT_EQ(ReadTestFile(target), QByteArray("<p>new</p>"));
+        EXPECT_TRUE(up->Log.join(u'\n').contains(QStringLiteral("written in place"))) << qPrintable(up->Log.join(u'\n'));
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QDir(folder).removeRecursively();
+    }
+}
