@@ -616,7 +616,7 @@ void AddIcuCandidates(QByteArrayView sample, std::vector<DetectedCodePage>& list
 
 } // namespace
 
-std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults) {
+std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults, int localCodePage) {
     std::vector<DetectedCodePage> result;
     if (sample.isEmpty() || maxResults <= 0) return result;
     if (std::all_of(sample.begin(), sample.end(), [](char c) { return c == 0; })) return result;
@@ -638,7 +638,18 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
     // that decodes cleanly in Shift-JIS, GBK or Big5 is rarely anything else.
     const bool icuLeads = !icu.empty() && icu.front().Confidence >= 80 && IsMultiByteCodePage(icu.front().CodePage) &&
                           !IsMultiByteCodePage(uchardet);
+    if (localCodePage <= 0) localCodePage = GetACP();
+    // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each,
+    // the page of the user's own locale is the likelier one. ICU's vote counts when it is at least half sure: on
+    // mostly-ASCII Cyrillic it names 1252 with a quarter of that, and uchardet is right.
+    constexpr int kSureEnough = 50;
+    const bool localLeads = !icuLeads && !icu.empty() && uchardet != 0 && icu.front().CodePage != uchardet &&
+                            icu.front().CodePage == localCodePage && icu.front().Confidence >= kSureEnough;
     if (icuLeads) raw.push_back(icu.front());
+    if (localLeads) {
+        raw.push_back(icu.front());
+        AddCandidate(raw, uchardet, icu.front().Confidence);
+    }
     AddCandidate(raw, uchardet, 100);
     for (const DetectedCodePage& d : icu) AddCandidate(raw, d.CodePage, d.Confidence);
     for (const DetectedCodePage& d : raw) {

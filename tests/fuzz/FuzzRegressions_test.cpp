@@ -86,6 +86,14 @@ const std::vector<FoundInput>& FoundInputs() {
         {"terminal_output", "terminal_output-bad-utf8-in-sequence",
          "a broken UTF-8 byte inside a dropped escape sequence hid its replacement character, so the harness compared "
          "cut and whole reads of bytes that do not decode cleanly (the harness was wrong, the filter was not)"},
+        {"clip_xml", "clip_xml-second-save",
+         "a clip library saved, read back and saved again gave other bytes the second time"},
+        {"diff_file", "diff_file-marks-three",
+         "a file of three UTF-16 byte-order marks: the lines written as UTF-8 did not read back as the same lines"},
+        {"diff_file", "diff_file-marks-four", "the same with four marks"},
+        {"macro_file", "macro_file-mark-tripled",
+         "a macro file of three UTF-8 marks and a CR was written back with its mark tripled"},
+        {"project_files", "project_files-other-files", "a saved project opened with other files than it held"},
     };
     return inputs;
 }

@@ -202,6 +202,20 @@ TEST(CodePageConverter, DetectionOfTypicalSamples) {
     }
 }
 
+// The detectors split on Latin-1 French (uchardet: Central European, ICU: Western European): the user's own code
+// page decides, and the other one follows at the same confidence; a locale that neither detector names changes nothing.
+TEST(CodePageConverter, DetectionTieGoesToTheLocalesCodePage) {
+    const QByteArray french("\xe9t\xe9 \xe0 la plage");
+    const struct { int Local; int First; int Second; } cases[] = {{1252, 1252, 1250}, {1250, 1250, 1252}, {1251, 1250, 1252}};
+    for (const auto& c : cases) {
+        const auto found = DetectInputCodePages(french, 8, c.Local);
+        ASSERT_GE(found.size(), 2u) << c.Local;
+        EXPECT_EQ(found[0].CodePage, c.First) << c.Local;
+        EXPECT_EQ(found[1].CodePage, c.Second) << c.Local;
+        if (c.Local == 1252) EXPECT_EQ(found[0].Confidence, found[1].Confidence);
+    }
+}
+
 TEST(CodePageConverter, DetectionOfNonTextFindsNothing) {
     QByteArray binary;
     for (int i = 0; i < 2000; ++i) binary.append(char((i * 7919) % 256));
