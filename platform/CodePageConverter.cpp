@@ -640,9 +640,9 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
                           !IsMultiByteCodePage(uchardet);
     if (localCodePage <= 0) localCodePage = GetACP();
     // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each,
-    // the page of the user's own locale is the likelier one. ICU's vote counts when it is at least half sure: on
-    // mostly-ASCII Cyrillic it names 1252 with a quarter of that, and uchardet is right.
-    constexpr int kSureEnough = 50;
+    // the page of the user's own locale is the likelier one. ICU's vote counts from a confidence of 40 (it gives
+    // such text 55 to 70): on mostly-ASCII Cyrillic it names 1252 with about 25, and uchardet is right.
+    constexpr int kSureEnough = 40;
     const bool localLeads = !icuLeads && !icu.empty() && uchardet != 0 && icu.front().CodePage != uchardet &&
                             icu.front().CodePage == localCodePage && icu.front().Confidence >= kSureEnough;
     if (icuLeads) raw.push_back(icu.front());
