@@ -614,6 +614,25 @@ void AddIcuCandidates(QByteArrayView sample, std::vector<DetectedCodePage>& list
     ucsdet_close(det);
 }
 
+// The scripts of the letters beyond ASCII that the sample reads as in a code page, as a bit set (Latin, Greek,
+// Cyrillic, Hebrew, Arabic, Thai, any other).
+unsigned LetterScripts(int cp, QByteArrayView sample) {
+    unsigned bits = 0;
+    for (const QChar c : MultiByteToWide(cp, sample)) {
+        if (c.unicode() < 0x80 || !c.isLetter()) continue;
+        switch (c.script()) {
+        case QChar::Script_Latin: bits |= 1; break;
+        case QChar::Script_Greek: bits |= 2; break;
+        case QChar::Script_Cyrillic: bits |= 4; break;
+        case QChar::Script_Hebrew: bits |= 8; break;
+        case QChar::Script_Arabic: bits |= 16; break;
+        case QChar::Script_Thai: bits |= 32; break;
+        default: bits |= 64; break;
+        }
+    }
+    return bits;
+}
+
 } // namespace
 
 std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults, int localCodePage) {
@@ -639,12 +658,13 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
     const bool icuLeads = !icu.empty() && icu.front().Confidence >= 80 && IsMultiByteCodePage(icu.front().CodePage) &&
                           !IsMultiByteCodePage(uchardet);
     if (localCodePage <= 0) localCodePage = GetACP();
-    // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each,
-    // the page of the user's own locale is the likelier one. ICU's vote counts from a confidence of 40 (it gives
-    // such text 55 to 70): on mostly-ASCII Cyrillic it names 1252 with about 25, and uchardet is right.
-    constexpr int kSureEnough = 40;
+    // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each and
+    // both pages reading the sample as letters of the same script, the page of the user's own locale is the
+    // likelier one. Where the scripts differ (Cyrillic in 1251, accented Latin in 1252) it is no tie: ICU names
+    // 1252 for any short mostly-ASCII text, and uchardet is right.
     const bool localLeads = !icuLeads && !icu.empty() && uchardet != 0 && icu.front().CodePage != uchardet &&
-                            icu.front().CodePage == localCodePage && icu.front().Confidence >= kSureEnough;
+                            icu.front().CodePage == localCodePage &&
+                            LetterScripts(uchardet, sample) == LetterScripts(localCodePage, sample);
     if (icuLeads) raw.push_back(icu.front());
     if (localLeads) {
         raw.push_back(icu.front());

@@ -214,6 +214,12 @@ TEST(CodePageConverter, DetectionTieGoesToTheLocalesCodePage) {
         EXPECT_EQ(found[1].CodePage, c.Second) << c.Local;
         if (c.Local == 1252) EXPECT_EQ(found[0].Confidence, found[1].Confidence);
     }
+    // ICU names 1252 for short mostly-ASCII Russian too, but 1251 reads it as Cyrillic and 1252 as accented Latin:
+    // no tie, uchardet's answer stays first.
+    const QByteArray russian("<?xml version=\"1.0\"?>\n<a>\xCF\xF0\xE8\xE2\xE5\xF2</a>");
+    const auto found = DetectInputCodePages(russian, 8, 1252);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].CodePage, 1251);
 }
 
 TEST(CodePageConverter, DetectionOfNonTextFindsNothing) {
