@@ -338,10 +338,13 @@ int TCharsetTable::DetectCodePages(QByteArrayView Text, QStringList& List, int D
         FService->DetectInputCodepage(Text.first(std::min(Text.size(), kDetectSampleSize)), kDetectMaxResults);
     if (found.empty()) return result;
     FillEncodingList(List, false, false);
+    // The list is of encodings to read the file in: automatic detection, which has just run, is none of them.
+    RemoveName(List, CodePageToName(50001));
     QStringList candidates;
     for (size_t i = 0; i < found.size() && i < size_t(kDetectMaxResults); ++i) {
         const int cp = found[i].CodePage == 20127 ? DefaultCodePage : found[i].CodePage;
-        if (i == 0) result = cp;
+        if (cp == 50001 || !FindCodePage(cp)) continue; // a page the table does not know cannot be chosen
+        if (candidates.isEmpty()) result = cp;
         const int confidence = found[i].Confidence <= 0 ? -1 : found[i].Confidence;
         candidates.append(CodePageToName(cp) + u'|' + QString::number(found[i].DocPercent) + u'#' +
                           QString::number(confidence));

@@ -614,9 +614,28 @@ void AddIcuCandidates(QByteArrayView sample, std::vector<DetectedCodePage>& list
     ucsdet_close(det);
 }
 
+// The scripts of the letters beyond ASCII that the sample reads as in a code page, as a bit set (Latin, Greek,
+// Cyrillic, Hebrew, Arabic, Thai, any other).
+unsigned LetterScripts(int cp, QByteArrayView sample) {
+    unsigned bits = 0;
+    for (const QChar c : MultiByteToWide(cp, sample)) {
+        if (c.unicode() < 0x80 || !c.isLetter()) continue;
+        switch (c.script()) {
+        case QChar::Script_Latin: bits |= 1; break;
+        case QChar::Script_Greek: bits |= 2; break;
+        case QChar::Script_Cyrillic: bits |= 4; break;
+        case QChar::Script_Hebrew: bits |= 8; break;
+        case QChar::Script_Arabic: bits |= 16; break;
+        case QChar::Script_Thai: bits |= 32; break;
+        default: bits |= 64; break;
+        }
+    }
+    return bits;
+}
+
 } // namespace
 
-std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults) {
+std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults, int localCodePage) {
     std::vector<DetectedCodePage> result;
     if (sample.isEmpty() || maxResults <= 0) return result;
     if (std::all_of(sample.begin(), sample.end(), [](char c) { return c == 0; })) return result;
@@ -638,7 +657,19 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
     // that decodes cleanly in Shift-JIS, GBK or Big5 is rarely anything else.
     const bool icuLeads = !icu.empty() && icu.front().Confidence >= 80 && IsMultiByteCodePage(icu.front().CodePage) &&
                           !IsMultiByteCodePage(uchardet);
+    if (localCodePage <= 0) localCodePage = GetACP();
+    // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each and
+    // both pages reading the sample as letters of the same script, the page of the user's own locale is the
+    // likelier one. Where the scripts differ (Cyrillic in 1251, accented Latin in 1252) it is no tie: ICU names
+    // 1252 for any short mostly-ASCII text, and uchardet is right.
+    const bool localLeads = !icuLeads && !icu.empty() && uchardet != 0 && icu.front().CodePage != uchardet &&
+                            icu.front().CodePage == localCodePage &&
+                            LetterScripts(uchardet, sample) == LetterScripts(localCodePage, sample);
     if (icuLeads) raw.push_back(icu.front());
+    if (localLeads) {
+        raw.push_back(icu.front());
+        AddCandidate(raw, uchardet, icu.front().Confidence);
+    }
     AddCandidate(raw, uchardet, 100);
     for (const DetectedCodePage& d : icu) AddCandidate(raw, d.CodePage, d.Confidence);
     for (const DetectedCodePage& d : raw) {

@@ -57,7 +57,10 @@ struct DetectedCodePage {
 // (CountDecodeFailures); when none does, the first answer alone. Plain 7-bit text without escape sequences
 // gives the single candidate 20127 (US-ASCII); a sample with zero bytes gives its UTF-16 or UTF-32 form
 // (WideUnicodeCodePage) or nothing. An empty sample, and one no detector recognises, give an empty list.
-std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults = 8);
+// When the two detectors disagree, ICU's first choice is the user's own code page (localCodePage, 0: GetACP())
+// and both pages read the sample's letters as the same script, that is a tie, and the user's page leads, with
+// uchardet's answer after it at the same confidence.
+std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults = 8, int localCodePage = 0);
 
 // The byte sequences of bytes that the code page does not read back unchanged: those that do not decode, and
 // those that decode to characters the code page writes as other bytes. 0 means a decode and encode give back

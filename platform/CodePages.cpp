@@ -1,12 +1,16 @@
 // Windows' choice of ANSI and OEM code page per locale, and the process-wide override.
 #include "platform/CodePages.h"
 
+#include <QByteArray>
+
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
 std::atomic<int> gAnsiOverride{0};
 std::atomic<int> gOemOverride{0};
+std::atomic<int> gUtf8Override{-1};
 
 LocaleCodePages Pages(int ansi, int oem) {
     LocaleCodePages p;
@@ -166,4 +170,28 @@ void SetCodePageOverride(int ansiCodePage, int oemCodePage) {
 
 void SetAnsiCodePageOverride(int ansiCodePage) {
     gAnsiOverride.store(ansiCodePage > 0 ? ansiCodePage : 0, std::memory_order_relaxed);
+}
+
+bool LocaleIsUtf8() {
+    const int o = gUtf8Override.load(std::memory_order_relaxed);
+    if (o >= 0) return o > 0;
+    // The POSIX order: the first of these that is set and not empty names the character locale.
+    QByteArray name;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            name = v;
+            break;
+        }
+    }
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0) return false;
+    QByteArray codeset = name.mid(dot + 1);
+    if (const qsizetype at = codeset.indexOf('@'); at >= 0) codeset.truncate(at);
+    codeset = codeset.toLower();
+    return codeset == "utf-8" || codeset == "utf8";
+}
+
+void SetUtf8LocaleOverride(int utf8) {
+    gUtf8Override.store(utf8 < 0 ? -1 : (utf8 > 0 ? 1 : 0), std::memory_order_relaxed);
 }

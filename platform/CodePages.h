@@ -22,3 +22,9 @@ int GetOEMCP();
 void SetCodePageOverride(int ansiCodePage, int oemCodePage);
 // Overrides only the ANSI code page (0: the locale's), leaving the OEM override as it is.
 void SetAnsiCodePageOverride(int ansiCodePage);
+
+// Whether the user's locale writes text as UTF-8 (LC_ALL, else LC_CTYPE, else LANG names a UTF-8 code set, as
+// "C.UTF-8" and "en_US.utf8" do), unless overridden.
+bool LocaleIsUtf8();
+// For tests: 1 or 0 decides the answer, -1 goes back to the environment.
+void SetUtf8LocaleOverride(int utf8);

@@ -113,6 +113,8 @@ public:
     void SetUseBOM(bool value);
     int DefaultEncoding() const noexcept { return FDefaultEncoding; }
     void SetDefaultEncoding(int value);
+    // Plain text of a UTF-8 desktop reads as UTF-8: a UTF-8 locale, and no default encoding chosen by the user.
+    bool PlainTextIsUtf8() const;
     int UndoSize() const;
     void SetUndoSize(int value);
     TQvUndoList* InternalUndoList() override;
@@ -1832,6 +1834,12 @@ public:
     int ClipTabs() const override { return 0; }
     int ClipTabIndex() const override { return 0; }
     void ExitExpandClip() override { ExitExpandClipImpl(); }
+    // Ends a clip whose stops are still being walked, putting the defaults of its markers in (one undo step): a
+    // save, an export or a print never holds markers.
+    void EndClipSession() { if (ClipTabs() > 0) ExitExpandClip(); }
+    // s with each marker "{#n}" / "{#n default}" of the stops 1..tabs (within one line) replaced by its default;
+    // column, when given, is a position in s and comes back as the same place in the result.
+    static QString TextWithoutClipMarkers(QStringView s, int tabs, int* column = nullptr);
     bool HasDebugWrite() const override { return bool(OnDebugWrite); }
     void DebugWrite(const QString& text, bool bHeading) override { if (OnDebugWrite) OnDebugWrite(this, text, bHeading); }
     void ReadLanguageValue(const QString& section, const QString& key, QString& value) override;
@@ -1958,6 +1966,7 @@ protected:
     QString FFilePath, FTempFilePath, FServerPath;
     bool FModified = false, FModifiedAndSaved = false, FNewDocument = false, FNewAtStartup = false;
     int FDefaultEncoding = 1252;
+    bool FDefaultEncodingChosen = false; // the user's setting named a code page (not the locale's)
     int FCodePageXML = -1;
     TTextCoding FTextCoding = tcAnsi;
     bool FUseBOM = false;

@@ -101,6 +101,8 @@ QString TQvCustomMemo::CopyToClipboard()
     if (user) return text;
     const bool lineCopy = FCopyLineToClipboard && text.isEmpty();
     if (lineCopy) text = GetUnwrappedLine(GetWrapStartLine(FCurY)) + QStringLiteral("\r\n");
+    // The markers of a clip being walked are no text: the copy holds their defaults.
+    if (ClipTabs() > 0) text = TextWithoutClipMarkers(text, ClipTabs());
     if (text.isEmpty()) return QString();
     QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return QString();

@@ -571,6 +571,10 @@ public:
     // the undo list while an edit runs, it only ends the clip.
     void ExitExpandClip() override;
     void ExitExpandClipImpl() override;
+    // The language server hears of no change while a clip's markers are in the text (they are no text of the
+    // file): true while a clip lasts, and the held changes then go as one whole text (TakeWholeTextForLSP).
+    bool HoldsChangesForLSP();
+    bool TakeWholeTextForLSP();
     void ClipLinesInserted(int count) override;
     void ClipLinesDeleted(int count) override;
     void DrawClipTabStops(class QPainter* p, int line, const QRect& r) override;
@@ -708,6 +712,8 @@ protected:
     TCEListItemTypes FCEListItemTypes = 0;
     QTimer* FClipboardCaptureTimer = nullptr;   // a child of the control
     int FClipEndLine = -1, FClipStartLine = -1, FClipTabIndex = -1, FClipTabs = 0;
+    bool FClipEditing = false;       // the clip goes in, or its markers are replaced by their defaults
+    bool FLSPHeldForClip = false;    // changes were kept from the language server while a clip lasted
     bool FHomeEndKeysIgnoreSoftBreaks = false;
     int FMaxBackupFiles = 3;
     bool FMonitorLogFileFollowTail = true;

@@ -4,6 +4,7 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/CodePages.h"
 
 #include <QScrollBar>
 #include <cmath>
@@ -118,7 +119,13 @@ void TQvCustomMemo::SetUseBOM(bool value)
 
 void TQvCustomMemo::SetDefaultEncoding(int value)
 {
-    FDefaultEncoding = (value == 0 || value == 50001) ? AnsiCodePage::SystemAnsiCodePage() : value;
+    FDefaultEncodingChosen = !(value == 0 || value == 50001);
+    FDefaultEncoding = FDefaultEncodingChosen ? value : AnsiCodePage::SystemAnsiCodePage();
+}
+
+bool TQvCustomMemo::PlainTextIsUtf8() const
+{
+    return !FDefaultEncodingChosen && LocaleIsUtf8();
 }
 
 int TQvCustomMemo::UndoSize() const

@@ -11,6 +11,7 @@ public:
     virtual bool UseBOM() const = 0;                     // default: the store's own flag
     virtual void SetUseBOM(bool value) = 0;
     virtual int DefaultEncoding() const = 0;             // default 0: the system ANSI code page
+    virtual bool PlainTextIsUtf8() const = 0;            // default false (TQvLoadSettings::Utf8Locale)
     virtual bool DetectUTF8() const = 0;                 // default true
     virtual bool DetectAll() const = 0;                  // default false
     virtual int CodePageXML() const = 0;                 // default -1

@@ -280,6 +280,7 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
     s.IsASCII = FMemo && FMemo->IsASCII();
     s.DetectUTF8 = host ? host->DetectUTF8() : true;
     s.DetectAll = host && host->DetectAll();
+    s.Utf8Locale = host && host->PlainTextIsUtf8();
     s.CodePageXML = host ? host->CodePageXML() : -1;
     s.Quoted = IsQuotedLineFile(*this);
     s.FilePath = host ? host->FilePath() : FFileName;

@@ -656,8 +656,9 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
     const bool progress = s.OnProgress && size > 100000;
     if (progress) s.OnProgress(0, size);
 
+    const bool detect = s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll);
     if (block.isEmpty()) {
-        r.CodePage = s.DefaultEncoding;
+        r.CodePage = detect && s.Utf8Locale && !s.SaveCodePage ? QvText::CpUtf8 : s.DefaultEncoding;
         r.StreamEnd = dev.isSequential() ? 0 : dev.size();
         return r;
     }
@@ -691,12 +692,14 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
         int cp = s.DefaultEncoding;
         // A declaration naming no code page the table knows leaves the auto-detect marker: no declaration.
         const int declaredCp = s.CodePageXML == QvText::CpAutoDetect ? -1 : s.CodePageXML;
-        const int wide = s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)
-                             ? WideUnicodeCodePage(QByteArrayView(block).first(std::min(block.size(), DetectSampleSize)))
-                             : 0;
+        const int wide = detect ? WideUnicodeCodePage(QByteArrayView(block).first(std::min(block.size(), DetectSampleSize)))
+                                : 0;
+        // Plain ASCII taken as UTF-8 on a UTF-8 desktop: when a later byte turns out not to be UTF-8 after all,
+        // the file is read again as detection would have read it.
+        bool asciiAsUtf8 = false;
         if (wide) {
             cp = wide;
-        } else if (s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)) {
+        } else if (detect) {
             bool plain7bit = false;
             bool isUtf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain7bit);
             QByteArray sample;
@@ -714,6 +717,9 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
             };
             if (cp == QvText::CpUtf8 || isUtf8) {
                 cp = QvText::CpUtf8;
+            } else if (s.Utf8Locale && plain7bit && declaredCp < 0) {
+                asciiAsUtf8 = true;
+                cp = QvText::CpUtf8;
             } else if (s.DetectAll) {
                 if (declaredCp >= 0) cp = declared();
                 if (s.OnDetectCP) s.OnDetectCP(cp, candidates, s.FilePath);
@@ -723,6 +729,12 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
         }
         r.CodePage = cp;
         RunCodePage(reader, QvTextCodec::ResolveCodePage(cp), false, block, r);
+        if (asciiAsUtf8 && r.DecodeFailures > 0 && !dev.isSequential() && dev.seek(dev.size() - size)) {
+            TQvLoadSettings again = s;
+            again.Utf8Locale = false;
+            again.OnProgress = nullptr;
+            r = LoadFromDevice(dev, sink, again);
+        }
     } else {
         const int cp = QvTextCodec::ResolveCodePage(s.CodePage);
         const bool oneToOne = s.IsASCII && cp != QvTextCodec::SystemAnsiCodePage();

@@ -20,6 +20,10 @@ struct TQvLoadSettings {
     bool IsASCII = false;        // bytes shown one to one as characters 0..255
     bool DetectUTF8 = false;
     bool DetectAll = false;
+    // A UTF-8 locale and no default encoding of the user's: with detection on, a file without a mark whose bytes
+    // are valid UTF-8, plain ASCII included, reads as UTF-8 (an empty one too); other bytes fall to detection and
+    // DefaultEncoding as before.
+    bool Utf8Locale = false;
     int CodePageXML = -1;        // code page the document's header declares, negative when none
     bool Quoted = false;         // a line break between double quotes does not end a row
     QString FilePath;

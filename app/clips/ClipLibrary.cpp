@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 const QString kLineMark = QStringLiteral("\u00A0\u00BB\u00A0");
@@ -348,6 +350,14 @@ QList<TClipLibrary::TProblem> TClipLibrary::Load() {
         FLoadedClips = false;
         ImportOldClips();
     }
+    // An abbreviation or snippet node in Clips.XML (a hand edit) is saved into its own library's file and read from
+    // there next time, before the clips: it takes that place now, so that the walk that numbers the folder ids
+    // meets the nodes in the same order at every save.
+    const auto rank = [](const std::unique_ptr<TClipNode>& n) {
+        return Clips::IsAbbreviationKind(n->Kind) ? 0 : Clips::IsSnippetKind(n->Kind) ? 1 : 2;
+    };
+    std::stable_sort(Root.Children.begin(), Root.Children.end(),
+                     [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
     return problems;
 }
 

@@ -46,6 +46,9 @@ TLSPExtensionForm::TLSPExtensionForm(QWidget* Parent)
     cboLangId->setInsertPolicy(QComboBox::NoInsert);
     cboLangId->addItems(LanguageIds());
     cboLangId->setCurrentIndex(-1);
+    // The drop-down list only offers: a typed id stays as typed ("c" is not filled out to "clojure", the first id
+    // it begins, nor "C" turned into "c"). A completion pop-up would take the first click on OK for itself.
+    cboLangId->setCompleter(nullptr);
     grid->addWidget(LabelExtensions, 0, 0);
     grid->addWidget(txtExtension, 1, 0);
     grid->addWidget(LabelId, 2, 0);

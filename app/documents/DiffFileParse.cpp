@@ -52,21 +52,25 @@ QString Unmarked(const QString& S)
 QStringList ReadLines(const QByteArray& Bytes)
 {
     QString text;
+    // One mark says the encoding and goes; a U+FEFF after it is text (the decoders would drop a second one too).
+    const auto marked = [&Bytes](QStringConverter::Encoding E, int Mark) {
+        QStringDecoder d(E, QStringConverter::Flag::ConvertInitialBom);
+        return QString(d(Bytes.mid(Mark)));
+    };
     if (Bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(Bytes.mid(3));
+        text = marked(QStringConverter::Utf8, 3);
     } else if (Bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringConverter::Utf16LE);
-        text = d(Bytes.mid(2));
+        text = marked(QStringConverter::Utf16LE, 2);
     } else if (Bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(QStringConverter::Utf16BE);
-        text = d(Bytes.mid(2));
+        text = marked(QStringConverter::Utf16BE, 2);
     } else {
         QStringDecoder d(QStringConverter::Utf8);
         text = d(Bytes);
         if (d.hasError()) text = AnsiCodePage::ToUnicode(Bytes);
     }
     if (text.isEmpty()) return {};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    // The lines of a CR LF document's normal diff end in CR CR LF: the first CR is the document's.
+    static const QRegularExpression breaks(QStringLiteral("\r\r\n|\r\n|\r|\n"));
     QStringList lines = text.split(breaks);
     if (lines.size() > 0 && lines.last().isEmpty()) lines.removeLast();
     return lines;
@@ -167,7 +171,8 @@ QString DeletionExcerpt(const QString& BodyText)
 
 QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom)
 {
-    QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // A CR before the break is text: the normal diff of a CR LF document keeps it in its lines, for patch.
+    QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     QString all;
     for (const QString& l : lines) all += l + kCrLf;
@@ -181,31 +186,6 @@ QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom)
     case 1201: return encoded(QStringConverter::Utf16BE, "\xFE\xFF");
     default: return WideToCodePage(all, CodePage == 0 ? AnsiCodePage::SystemAnsiCodePage() : CodePage);
     }
-}
-
-QString MarkMissingFinalBreaks(const QString& UnixText, int LeftLines, bool LeftOpen, int RightLines, bool RightOpen)
-{
-    if (!LeftOpen && !RightOpen) return UnixText;
-    static const QString remark = QStringLiteral("\\ No newline at end of file");
-    QStringList out;
-    int left = 0, right = 0;
-    for (const QString& line : UnixText.split(kCrLf)) {
-        out << line;
-        if (line.isEmpty()) continue;
-        if (line[0] == u'<') {
-            if (LeftOpen && left++ == LeftLines) out << remark;
-        } else if (line[0] == u'>') {
-            if (RightOpen && right++ == RightLines) out << remark;
-        } else if (line[0] != u'-') {
-            // "L1[,L2]xR1[,R2]": the next "<" line is L1, the next ">" line R1.
-            const qsizetype at = line.indexOf(QRegularExpression(QStringLiteral("[acd]")));
-            if (at > 0) {
-                left = line.left(at).section(u',', 0, 0).toInt();
-                right = line.mid(at + 1).section(u',', 0, 0).toInt();
-            }
-        }
-    }
-    return out.join(kCrLf);
 }
 
 }  // namespace DiffFiles

@@ -24,8 +24,9 @@ struct TBlock {
     int OldRows = 0;      // rows a deletion or change selects (Unix changes: the "<" lines)
 };
 
-// The file's text as lines: a byte-order mark gives the encoding; without one valid UTF-8 is read as UTF-8,
-// anything else in the system code page. Breaks are CRLF, LF or CR; a break at the end adds no line.
+// The file's text as lines: a byte-order mark gives the encoding (a U+FEFF after it is text); without one valid
+// UTF-8 is read as UTF-8, anything else in the system code page. Breaks are CRLF, LF or CR, and CR CR LF (a line of
+// a CR LF document in a normal diff); a break at the end adds no line.
 QStringList ReadLines(const QByteArray& Bytes);
 
 // The blocks of a file in the program's own format / the normal Unix format, in file order. Headers without a
@@ -36,14 +37,9 @@ QList<TBlock> ParseUnixFormat(const QStringList& Lines);
 // The framed excerpt of a deletion's body text (lines each ending with CRLF) shown in the question.
 QString DeletionExcerpt(const QString& BodyText);
 
-// The bytes of a difference text written in a code page: its lines each ending with CRLF, a byte-order mark
-// first for a Unicode code page when Bom is set.
+// The bytes of a difference text written in a code page: its lines (ended by CR LF or LF; a CR before the break
+// stays in its line) each ending with CRLF, a byte-order mark first for a Unicode code page when Bom is set.
 QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom);
-
-// The normal format's remark "\\ No newline at end of file" after the last line of a document whose last line has
-// no break (LeftOpen, RightOpen), as the POSIX tools write it, so that patch applies the file; Lines count each
-// document's own lines.
-QString MarkMissingFinalBreaks(const QString& UnixText, int LeftLines, bool LeftOpen, int RightLines, bool RightOpen);
 
 // Answers of the questions (the modal results of the input form and the prompt).
 constexpr int kCancel = 2, kYes = 6, kNo = 7, kAll = 12, kYesToAll = 14;

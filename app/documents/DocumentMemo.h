@@ -37,6 +37,7 @@ public:
     bool UseBOM() const override { return TQvMemo::UseBOM(); }
     void SetUseBOM(bool Value) override { TQvMemo::SetUseBOM(Value); }
     int DefaultEncoding() const override { return TQvMemo::DefaultEncoding(); }
+    bool PlainTextIsUtf8() const override { return TQvMemo::PlainTextIsUtf8(); }
     bool DetectUTF8() const override { return TQvMemo::DetectUTF8(); }
     bool DetectAll() const override { return TQvMemo::DetectAll(); }
     int CodePageXML() const override { return TQvMemo::CodePageXML(); }

@@ -56,13 +56,11 @@ TQvMemo* TDocumentCommands::NewTextFile(const QString& filename, int enCode, boo
             editor->Lines()->SetCodePage(437);
         }
         if (!bCreateClone) {
-            // The type asked for decides, except that a stored TypeUnix wins over Mac; else the settings' type.
-            // The New document dialog's CR LF (0) is a choice of its own where no type is stored.
+            // The type asked for (the New document dialog's choice) decides; else the settings' type of new
+            // documents.
             static constexpr TSysTextType kNewTypes[] = {sttWindows, sttUnix, sttMac};
-            TSysTextType type = kNewTypes[NewDocumentDefaults::LineBreak(
-                Settings, nFileType == 0 ? NewDocumentDefaults::lbWindows : NewDocumentDefaults::lbUnix)];
-            if (nFileType == 1 || SettingBool("EditorMisc", "TypeUnix", false)) type = sttUnix;
-            else if (nFileType == 2) type = sttMac;
+            const TSysTextType type = nFileType >= 0 && nFileType <= 2 ? kNewTypes[nFileType]
+                                                                      : kNewTypes[NewDocumentDefaults::LineBreak(Settings)];
             editor->Lines()->SetNewlineType(type);
         }
         if (SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon - ") + filename);

@@ -176,6 +176,11 @@ bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, b
                                        bool bSilent, bool bSaveTempFile, const QString& sBackupFolder,
                                        bool bAutoSave) {
     if (!Memo) return false;
+    if (Memo->ClipTabs() > 0) {
+        // A clip's markers are no text of the file (the enciphered path writes the text itself).
+        if (bAutoSave) return false;
+        Memo->EndClipSession();
+    }
     TThreadPause pause(Memo);
     if (bAutoSave && bSilent && !Memo->Modified()) return false;
     const QString key = PasswordDocument::DocumentKey(Memo);

@@ -417,9 +417,19 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         }
         TQvMemoStrings& store = *memo->Lines();
         store.SetCodePage(std::uint32_t(AnsiCodePage::SystemAnsiCodePage()));
-        store.SetSysTextTypeValue(Setting("EditorMisc", "OpenTypeMac", false)    ? sttMac
-                                  : Setting("EditorMisc", "OpenTypeUnix", false) ? sttUnix
-                                                                                 : sttWindows);
+        // The type of a file that holds no line break yet: the stored open type, else that of new documents.
+        {
+            static constexpr TSysTextType kTypes[] = {sttWindows, sttUnix, sttMac};
+            TMemIniFileW& ini = FHost.Settings();
+            const QString misc = QStringLiteral("EditorMisc");
+            const bool stored = ini.ValueExists(misc, QStringLiteral("OpenTypeWin")) ||
+                                ini.ValueExists(misc, QStringLiteral("OpenTypeUnix")) ||
+                                ini.ValueExists(misc, QStringLiteral("OpenTypeMac"));
+            store.SetSysTextTypeValue(!stored ? kTypes[NewDocumentDefaults::LineBreak(&ini)]
+                                      : Setting("EditorMisc", "OpenTypeMac", false)  ? sttMac
+                                      : Setting("EditorMisc", "OpenTypeUnix", false) ? sttUnix
+                                                                                     : sttWindows);
+        }
         memo->SetCodePageXML(-1);
         memo->SetLoadedFromServer(bFTP);
         FHost.Trace(QStringLiteral("LoadFile() - Memo created!"));

@@ -1,5 +1,7 @@
 #include "app/macros/MacroFiles.h"
 
+#include <QStringDecoder>
+
 #include "platform/AnsiCodePage.h"
 
 #include <QCollator>
@@ -67,7 +69,9 @@ QStringList DecodeMacroText(const QByteArray& Bytes, TMacroFileEncoding& Encodin
     QString text;
     if (Bytes.startsWith("\xEF\xBB\xBF")) {
         Encoding = TMacroFileEncoding::Utf8Bom;
-        text = QString::fromUtf8(Bytes.constData() + 3, Bytes.size() - 3);
+        // The mark says the encoding; a U+FEFF after it is text, which a plain decode would drop too.
+        QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = d(QByteArrayView(Bytes).sliced(3));
     } else if (Bytes.startsWith("\xFF\xFE") || Bytes.startsWith("\xFE\xFF")) {
         const bool le = uchar(Bytes[0]) == 0xFF;
         Encoding = le ? TMacroFileEncoding::Utf16LE : TMacroFileEncoding::Utf16BE;

@@ -276,7 +276,8 @@ TRowValue ReadRow(const TMiscRow& Row, TMemIniFileW& Ini, bool BinaryMode) {
     case TRowType::Int: v.I = Ini.ReadInteger(section, key, def.toInt()); break;
     case TRowType::Float: v.F = Ini.ReadFloat(section, key, def.toDouble()); break;
     case TRowType::String: v.S = Ini.ReadString(section, key, def); break;
-    case TRowType::CodePage: v.I = Ini.ReadInteger(section, key, AnsiCodePage::SystemAnsiCodePage()); break;
+    // Not stored: 0, the locale's code page, which the editor tells from one the user chose.
+    case TRowType::CodePage: v.I = Ini.ReadInteger(section, key, 0); break;
     case TRowType::StrictInt:
         v.S = Ini.ReadString(section, key, def);
         v.I = IntOr(v.S, def.toInt());

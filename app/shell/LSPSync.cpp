@@ -124,6 +124,9 @@ void TMainFormHelper::LSPSendDidOpenNotificationForAllOpenFiles(TLSPClient* Send
 void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
 {
     if (!AMemo || AMemo->MemoChanges().isEmpty()) return;
+    // A clip's markers are no text of the file: its changes wait for its end and then go as one whole text.
+    if (AMemo->HoldsChangesForLSP()) return;
+    const bool afterClip = AMemo->TakeWholeTextForLSP();
     TLSPClient* client = nullptr;
     QString id;
     FindLSPFromExtension(ExtensionOfPath(AMemo->FilePath()), client, id);
@@ -137,7 +140,7 @@ void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
     p.textDocument.uri = PathToFileUri(AMemo->FilePath());
     AMemo->SetVersion(AMemo->Version() + 1);
     p.textDocument.version = AMemo->Version();
-    bool whole = sync == 1;
+    bool whole = sync == 1 || afterClip;
     for (const TLSPTextDocumentContentChangeEvent& e : AMemo->MemoChanges())
         if (e.rangeLength == 1) whole = true;  // a whole-text record replaces everything before it
     if (whole) {

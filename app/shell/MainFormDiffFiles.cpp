@@ -145,26 +145,8 @@ void TMainForm::SaveDiffFile(bool Unix)
 {
     TQvMemo* right = FMemoDiffRight;
     if (!right) return;
-    QString text = right->GetDiffLines(Unix);
-    if (TQvMemo* left = FMemoDiffLeft; Unix && left) {
-        // The own lines of each side and whether the last one ends without a break.
-        auto shape = [](TQvMemo* M, int& Lines, bool& Open) {
-            Lines = 0;
-            Open = false;
-            int last = -1;
-            for (int i = 0; i < M->LineCount(); ++i)
-                if (M->LineEnabled(i)) {
-                    ++Lines;
-                    last = i;
-                }
-            Open = last >= 0 && !M->LineText(last).isEmpty();
-        };
-        int ll = 0, rl = 0;
-        bool lo = false, ro = false;
-        shape(left, ll, lo);
-        shape(right, rl, ro);
-        text = DiffFiles::MarkMissingFinalBreaks(text, ll, lo, rl, ro);
-    }
+    // The normal diff holds the remark after a last line without a break itself.
+    const QString text = right->GetDiffLines(Unix);
     const int codePage = right->CodePage();
     const bool bom = right->Lines() && right->Lines()->UseBOM();
     TOpenSaveDialog& dlg = OpenSaveDialog();

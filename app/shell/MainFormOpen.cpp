@@ -584,7 +584,10 @@ void TMainForm::CreateNewDocumentActionExecute() {
                      NewDocumentDefaults::LineBreak(SettingsIni.get()));
     if (ExecDialog(form) != QDialog::Accepted) return;
     const TCreateNewDocumentForm::TResult r = form.Result();
-    FDocCommands->NewTextFile(r.FileName, r.CodePage, r.Bom, false, r.Binary, QString(), false, nullptr, r.FileType, r.Ascii);
+    // A DOS code page is the document's code page from the first keystroke: typed text is Unicode and the save
+    // writes it in that page ("\u00e9" as 82 in 850), not byte for byte as in the one-to-one view of an opened
+    // DOS file.
+    FDocCommands->NewTextFile(r.FileName, r.CodePage, r.Bom, false, r.Binary, QString(), false, nullptr, r.FileType, false);
     FDocuments->PageControlChanged(nullptr, nullptr, true);
 }
 

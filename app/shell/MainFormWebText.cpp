@@ -170,7 +170,8 @@ void TMainForm::ConvertTextToHtml(bool BlackWhite)
     if (!source || !FDocuments) return;
     TWorkingScope working;
     const QString name = TextToHtmlName(source->FilePath(), [](const QString& F) { return QFileInfo::exists(F); });
-    auto* memo = qobject_cast<TQvMemo*>(FDocuments->NewTextFile(name, 0, true));
+    // The page declares the source's code page as its charset: it is written in that code page too.
+    auto* memo = qobject_cast<TQvMemo*>(FDocuments->NewTextFile(name, int(source->Lines()->CodePage()), source->UseBOM()));
     if (!memo || !memo->Lines()) return;
     memo->SuspendThread(true);
     if (BlackWhite) source->SetListAsHtmlBW(*memo->Lines());

@@ -198,11 +198,16 @@ TEST_F(CharsetMapTest, DetectionFillsTheCandidateList) {
     QStringList list;
     EXPECT_EQ(map.DetectCodePages(QByteArray("text"), list, 874), 1251);
     // Candidates first (US-ASCII under the default code page's name, confidences of 0 or less as -1), then
-    // the encoding list without the candidates' plain names.
-    QStringList expected{Latin1("Cyrillic (Windows)|80#70"), Latin1("Thai (Windows)|20#-1"), Latin1("Auto-Detect|5#-1")};
+    // the encoding list without the candidates' plain names; neither a page the table does not know nor
+    // automatic detection is offered as an encoding to read the file in.
+    QStringList expected{Latin1("Cyrillic (Windows)|80#70"), Latin1("Thai (Windows)|20#-1")};
     for (const QString& name : plain)
-        if (name != Latin1("Cyrillic (Windows)") && name != Latin1("Thai (Windows)")) expected.append(name);
+        if (name != Latin1("Cyrillic (Windows)") && name != Latin1("Thai (Windows)") && name != Latin1("Auto Detect"))
+            expected.append(name);
     EXPECT_EQ(list, expected);
+    system.Found = {{4711, 90, 90}, {1251, 10, 10}};
+    EXPECT_EQ(map.DetectCodePages(QByteArray("text"), list, 874), 1251);
+    EXPECT_EQ(list.first(), Latin1("Cyrillic (Windows)|10#10"));
 
     // US-ASCII first: the default code page is the result; 0 stands for the ANSI code page.
     system.Found = {{20127, 100, 100}};
@@ -243,6 +248,10 @@ TEST_F(CharsetMapTest, DetectionOfRealSamples) {
         {"windows-1251", CharsetMap::EncodeAnsi(russian, 1251), 1251, "Cyrillic (Windows)|100#"},
         {"shift-jis", CharsetMap::EncodeAnsi(japanese, 932), 932, "Japanese (Shift-JIS)|100#"},
         {"truncated utf-8", japanese.toUtf8().chopped(2), 65001, "Unicode (UTF-8)|100#"},
+        // uchardet reads it as Central European, ICU as Western European: the locale's page (1252 here) wins.
+        {"latin-1 french", QByteArray("\xe9t\xe9 \xe0 la plage"), 1252, "Western European (Windows)|100#"},
+        {"latin-1 danish", CharsetMap::EncodeAnsi(QString::fromUtf8("\xc3\x85rets \xc3\xa6" "bler og s\xc3\xb8" "de p\xc3\xa6rer"), 1252), 1252,
+         "Western European (Windows)|100#"},
     };
     QStringList plain;
     CharsetMap::FillEncodingList(plain, false);
@@ -252,7 +261,8 @@ TEST_F(CharsetMapTest, DetectionOfRealSamples) {
         ASSERT_FALSE(list.isEmpty()) << c.Label;
         EXPECT_TRUE(list.first().startsWith(Latin1(c.Name))) << c.Label << " " << list.first().toStdString();
         const qsizetype candidates = std::count_if(list.begin(), list.end(), [](const QString& s) { return s.contains(u'|'); });
-        EXPECT_EQ(list.size() - candidates, plain.size() - candidates) << c.Label;
+        EXPECT_EQ(list.size() - candidates, plain.size() - candidates - 1) << c.Label; // less "Auto Detect"
+        EXPECT_FALSE(list.contains(Latin1("Auto Detect"))) << c.Label;
     }
     // Input that is no text gives the default code page and leaves the list as it was.
     QByteArray binary;

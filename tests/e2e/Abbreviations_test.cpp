@@ -123,6 +123,13 @@ TEST(AbbreviationsXvfb, TabPromptClipShortcutAndFolderPopupInANewHtmlDocument) {
     auto saved = [&] { return QString::fromUtf8(ReadAll(doc)).replace("\r\n", "\n").replace("\n", "\r\n"); };
     EXPECT_TRUE(WaitFor([&] { return saved().startsWith(expected); }, 5000)) << saved().toStdString();
 
+    // Saved at once after an expansion, while Tab would still walk its items: the markers of the items are no text.
+    Keys(x.Display, win, {"ctrl+End", "Return"});
+    type("ul>li*3");
+    Keys(x.Display, win, {"Tab", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return saved().count("<li></li>") == 5; }, 5000)) << saved().toStdString();
+    EXPECT_FALSE(saved().contains("{#")) << saved().toStdString();
+
     ASSERT_TRUE(quit(process));
     const QString ini = ReadUtf16(copy.DataFolder + "/Quillon.ini");
     const qsizetype at = ini.indexOf("EmmetAbbrHistory=");

@@ -53,6 +53,30 @@ void StartAndOpen(const TPortableCopy& copy, const TXvfb& x, TChild& q, const QS
     QThread::msleep(200);
 }
 
+// Opens path through File > Open and types Typed at the document's start (AtEnd: at its end).
+bool OpenAndType(const TPortableCopy& copy, const TXvfb& x, qulonglong window, const QString& path, const QString& typed,
+                 bool atEnd = false) {
+    const QString active = "LoadFile() - Loaded: " + path + " |";
+    const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
+    // A key sent while the window takes the focus back from the last dialog is lost (no window manager here).
+    for (int i = 0; i < 3; ++i) {
+        Keys(x.Display, window, {"ctrl+o"});
+        if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
+    }
+    if (!AnswerNameDialog(x.Display, "^Open$", path)) return false;
+    // Typing starts once the document is loaded; a file whose encoding is uncertain asks first, and the user
+    // takes the first of the detected ones.
+    if (!WaitFor([&] {
+            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before;
+        }, 15000))
+        return false;
+    QThread::msleep(200);
+    Keys(x.Display, window, {atEnd ? "ctrl+End" : "ctrl+Home"});
+    Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
+    return true;
+}
+
 bool SetFolderWritable(const QString& folder, bool writable) {
     if (::geteuid() == 0)
         return QProcess::execute("chattr", {writable ? "-i" : "+i", folder}) == 0;
@@ -103,27 +127,7 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
         << q->readAll().constData();
 
-    auto openAndType = [&](const QString& path, const QString& typed) {
-        const QString active = "LoadFile() - Loaded: " + path + " |";
-        const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
-        // A key sent while the window takes the focus back from the last dialog is lost (no window manager here).
-        for (int i = 0; i < 3; ++i) {
-            Keys(x.Display, window, {"ctrl+o"});
-            if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
-        }
-        if (!AnswerNameDialog(x.Display, "^Open$", path)) return false;
-        // Typing starts once the document is loaded; a file whose encoding is uncertain asks first, and the user
-        // takes the first of the detected ones.
-        if (!WaitFor([&] {
-                AnswerShown(x.Display, kDetectedEncodingsTitle);
-                return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before;
-            }, 15000))
-            return false;
-        QThread::msleep(200);
-        Keys(x.Display, window, {"ctrl+Home"});
-        Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
-        return true;
-    };
+    auto openAndType = [&](const QString& path, const QString& typed) { return OpenAndType(copy, x, window, path, typed); };
 
     // Each encoding: typed text at the start, saved with Ctrl+S.
     for (const TFile& f : files) {
@@ -162,6 +166,70 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
 
 // A new user indents three lines: Shift+Down three times, Tab twice, Shift+Tab once, Ctrl+S; the saved bytes hold
 // the three lines indented by one step and the rest as it was.
+// A new user of a UTF-8 desktop (no settings of their own): a plain ASCII file opens as UTF-8 and the status bar
+// says so, typed accents and the euro sign are saved in UTF-8; a Latin-1 file still opens as Western European
+// and saves back byte for byte; an empty HTML file gets the line breaks of new documents.
+TEST(DocumentsSaveXvfb, PlainFilesOfAUtf8DesktopStayUtf8) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString docs = copy.Root() + "/docs";
+    PutTestFile(docs + "/hello.txt", "hello\n");
+    PutTestFile(docs + "/latin.txt", "\xE9t\xE9");
+    {
+        QFile f(docs + "/latin.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime);
+    }
+    PutTestFile(docs + "/empty.html", "");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(BindKeysym(x.Display, 0xe9));
+    ASSERT_TRUE(BindKeysym(x.Display, 0x20ac));
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "C.UTF-8");
+    env.remove("LC_ALL");
+    env.remove("LC_CTYPE");
+    TChild q;
+    copy.Start(q, {}, env);
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    auto encoding = [&] {
+        const QString t = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        const QString head = QStringLiteral("SetStatusBarEnCoding() - Text=");
+        const qsizetype at = t.lastIndexOf(head);
+        return at < 0 ? QString() : t.mid(at + head.size(), t.indexOf(u'|', at) - at - head.size()).trimmed();
+    };
+
+    const QString hello = docs + "/hello.txt";
+    ASSERT_TRUE(OpenAndType(copy, x, window, hello, QStringLiteral("caf\u00e9 \u20ac"), true));
+    EXPECT_TRUE(WaitFor([&] { return encoding() == QStringLiteral("Unicode (UTF-8) no BOM"); }, 5000)) << encoding().toStdString();
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(hello) == QByteArray("hello\ncaf\xC3\xA9 \xE2\x82\xAC"); }, 5000))
+        << ReadAll(hello).toHex().constData();
+
+    const QString latin = docs + "/latin.txt";
+    ASSERT_TRUE(OpenAndType(copy, x, window, latin, QStringLiteral("x"), true));
+    EXPECT_TRUE(WaitFor([&] { return encoding() == QStringLiteral("Western European (Windows)"); }, 5000)) << encoding().toStdString();
+    Keys(x.Display, window, {"BackSpace", "ctrl+s"});
+    // The same bytes come back: the save shows in the file's time alone.
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(latin).lastModified().date().year() > 2001; }, 5000));
+    EXPECT_EQ(ReadAll(latin), QByteArray("\xE9t\xE9"));
+
+    const QString empty = docs + "/empty.html";
+    ASSERT_TRUE(OpenAndType(copy, x, window, empty, QStringLiteral("a"), true));
+    Keys(x.Display, window, {"Return"});
+    Xdotool(x.Display, {"type", "--delay", "10", "b"}, 10000);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(empty) == QByteArray("a\nb"); }, 5000)) << ReadAll(empty).toHex().constData();
+
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
+
 TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;

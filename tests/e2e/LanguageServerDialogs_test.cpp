@@ -135,6 +135,13 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         const qsizetype open = dialogs();
         ASSERT_TRUE(press("LSPExtensionForm", "btnOk"));
         EXPECT_TRUE(WaitFor([&] { return dialogs() < open; }, 10000));
+        // A typed id is kept as typed: "c" is not filled out to "clojure", which the list offers first.
+        ASSERT_TRUE(press("LSPForm", "btnAddExt"));
+        ASSERT_TRUE(typeInto("LSPExtensionForm", "txtExtension", ".c"));
+        ASSERT_TRUE(typeInto("LSPExtensionForm", "cboLangId", "c"));
+        const qsizetype openAgain = dialogs();
+        ASSERT_TRUE(press("LSPExtensionForm", "btnOk"));
+        EXPECT_TRUE(WaitFor([&] { return dialogs() < openAgain; }, 10000));
         ASSERT_TRUE(press("LSPForm", "btnOk"));
         ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd"); }, 10000))
             << trace().right(3000).toStdString();
@@ -152,7 +159,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
     }
     const QByteArray templates = ReadAll(copy.DataFolder + "/Data/LSPTemplates.ini");
     EXPECT_TRUE(templates.contains("[clangd]\r\nCommand=clangd\r\n")) << templates.constData();
-    EXPECT_TRUE(templates.contains("Extensions=.cpp;.h=cpp|\r\n")) << templates.constData();
+    EXPECT_TRUE(templates.contains("Extensions=.cpp;.h=cpp|.c=c|\r\n")) << templates.constData();
     EXPECT_TRUE(templates.contains("[remote]\r\n")) << templates.constData();
     EXPECT_TRUE(templates.contains("Port=4100\r\n")) << templates.constData();
 

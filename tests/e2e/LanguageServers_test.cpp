@@ -38,7 +38,7 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
                                         clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
-                                        proj + "\r\n"));
+                                        proj + "\r\nEnableLogFile=1\r\nLogCommunication=1\r\nLogFile=" + proj + "/clangd.log\r\n"));
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
@@ -73,9 +73,14 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
         const qsizetype p = s.indexOf("ShowCompletionPopup() - Entries: ");
         return p >= 0 && s.mid(p, s.indexOf(u'\n', p) - p).contains("add");
     }, 20000)) << trace().right(2000).toStdString();
-    Keys(x.Display, window, {"Return", "Escape", "ctrl+s"});
+    // Saved at once, while Tab would still walk the snippet's arguments: their markers reach neither the file nor
+    // the server.
+    Keys(x.Display, window, {"Return", "ctrl+s"});
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(main)).contains("  return add("); }, 5000)) << saved.left(200).constData();
+    EXPECT_FALSE(saved.contains("{#")) << saved.left(200).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/clangd.log").contains("textDocument/didSave"); }, 10000));
+    EXPECT_FALSE(ReadAll(proj + "/clangd.log").contains("{#"));
 
     // The mouse resting on add: the popup with the declaration and the links the server supports.
     const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");

@@ -175,12 +175,14 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     const qulonglong dlg = WindowByName(x.Display, "^Open$");
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
     QThread::msleep(300);
-    Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
-    Xdotool(x.Display, {"type", "--delay", "5", ansi}, 20000);
-    for (const char* k : {"alt+e", "Down", "Return"}) {
+    // The encoding first: once a name is typed, the name box's completion list takes the arrow keys.
+    for (const char* k : {"alt+e", "Down", "alt+n", "ctrl+a"}) {
         Xdotool(x.Display, {"key", "--clearmodifiers", k}, 5000);
         QThread::msleep(250);
     }
+    Xdotool(x.Display, {"type", "--delay", "5", ansi}, 20000);
+    QThread::msleep(250);
+    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"}, 5000);
     ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + ansi + " | CP=1252 |"); }, 10000))
         << trace().right(2000).toStdString();
     QThread::msleep(500);

@@ -138,3 +138,69 @@ TEST(NewDocumentNotepadXvfb, DosDocumentBinaryBoxAndTheStandInEditor) {
         if (const qulonglong ask = WindowByName(x.Display, "^Message$")) Keys(x.Display, ask, {"alt+n"});
     EXPECT_EQ(q->state(), QProcess::NotRunning);
 }
+
+// The New document dialog's code page and line breaks are the document's from its first keystroke, also where
+// the settings give new documents Unix breaks: "é" and Return in DOS 850 with Windows breaks are 82 0D 0A.
+TEST(NewDocumentNotepadXvfb, TheDialogsCodePageAndBreaksHoldFromTheFirstKeystroke) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[EditorMisc]\r\nTypeUnix=1\r\nDefaultEncoding=65001\r\n")));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(BindKeysym(x.Display, 0xe9));
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "C.UTF-8");
+    TChild q;
+    copy.Start(q, {}, env);
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+    QThread::msleep(500);
+    const struct {
+        const char* Name;
+        int Downs;              // from the list's top: 20 is DOS Western European (850), 1 UTF-8
+        const char* BreakKey;   // the settings' Unix is checked; the third Tab stops on Windows, Space takes it
+        QByteArray Expected;
+    } cases[] = {
+        {"n2", 20, "space", "\x82\r\n"},
+        {"u8", 1, "space", "\xC3\xA9\r\n"},
+        {"n3", 20, nullptr, "\x82\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+        QThread::msleep(300);
+        Keys(x.Display, window, {"alt+f"});
+        PacedKeys(x.Display, {"Down", "Return"});
+        qulonglong dlg = 0;
+        ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^New document$")) != 0; }, 5000));
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "20", c.Name}, 5000);
+        PacedKeys(x.Display, {"Tab", "Home"});
+        for (int i = 0; i < c.Downs; ++i) Xdotool(x.Display, {"key", "Down"}, 5000);
+        PacedKeys(x.Display, {"Tab", "Tab", "Tab"});
+        if (c.BreakKey) PacedKeys(x.Display, {c.BreakKey});
+        PacedKeys(x.Display, {"Return"});
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^New document$") == 0; }, 5000));
+        const QString title = QStringLiteral("Quillon - %1.txt").arg(c.Name);
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, title, 400) != 0; }, 5000));
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "20", QStringLiteral("\u00e9")}, 5000);
+        PacedKeys(x.Display, {"Return", "ctrl+s"});
+        qulonglong save = 0;
+        ASSERT_TRUE(WaitFor([&] { return (save = WindowByName(x.Display, "^Save As$")) != 0; }, 8000));
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(save)}, 5000);
+        QThread::msleep(400);
+        PacedKeys(x.Display, {"Return"});
+        const QString saved = copy.Root() + "/" + c.Name + ".txt";
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(saved) == c.Expected; }, 8000)) << ReadAll(saved).toHex().constData();
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Save As$") == 0; }, 5000));
+    }
+    Keys(x.Display, window, {"ctrl+q"});
+    for (int i = 0; i < 5 && !q->waitForFinished(3000); ++i)
+        if (const qulonglong ask = WindowByName(x.Display, "^Message$")) Keys(x.Display, ask, {"alt+n"});
+    EXPECT_EQ(q->state(), QProcess::NotRunning);
+}

@@ -86,6 +86,20 @@ const std::vector<FoundInput>& FoundInputs() {
         {"terminal_output", "terminal_output-bad-utf8-in-sequence",
          "a broken UTF-8 byte inside a dropped escape sequence hid its replacement character, so the harness compared "
          "cut and whole reads of bytes that do not decode cleanly (the harness was wrong, the filter was not)"},
+        {"clip_xml", "clip_xml-second-save",
+         "a snippet root inside Clips.XML went to Snippets.XML at the first save and was read before the clips at the "
+         "next load, so the walk that numbers the folder ids met the folder one node later: the second save wrote "
+         "\"#4\" for \"#3\""},
+        {"diff_file", "diff_file-marks-three",
+         "a UTF-16 file whose text began with U+FEFF after its mark: the decoder dropped that character as a second "
+         "mark, so the lines written as UTF-8 with a mark did not read back as the same lines"},
+        {"diff_file", "diff_file-marks-four", "the same with two U+FEFF after the mark"},
+        {"macro_file", "macro_file-mark-tripled",
+         "a macro file of three UTF-8 marks and a CR: reading dropped the U+FEFF after the mark, so every write and "
+         "read lost one more"},
+        {"project_files", "project_files-other-files",
+         "two files whose tree paths met in every shortened form (\"</it/>>\" inside the folder, \"/it/>>\" "
+         "outside it) left the second without a node: the saved project opened without it"},
     };
     return inputs;
 }

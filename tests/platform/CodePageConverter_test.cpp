@@ -202,6 +202,26 @@ TEST(CodePageConverter, DetectionOfTypicalSamples) {
     }
 }
 
+// The detectors split on Latin-1 French (uchardet: Central European, ICU: Western European): the user's own code
+// page decides, and the other one follows at the same confidence; a locale that neither detector names changes nothing.
+TEST(CodePageConverter, DetectionTieGoesToTheLocalesCodePage) {
+    const QByteArray french("\xe9t\xe9 \xe0 la plage");
+    const struct { int Local; int First; int Second; } cases[] = {{1252, 1252, 1250}, {1250, 1250, 1252}, {1251, 1250, 1252}};
+    for (const auto& c : cases) {
+        const auto found = DetectInputCodePages(french, 8, c.Local);
+        ASSERT_GE(found.size(), 2u) << c.Local;
+        EXPECT_EQ(found[0].CodePage, c.First) << c.Local;
+        EXPECT_EQ(found[1].CodePage, c.Second) << c.Local;
+        if (c.Local == 1252) EXPECT_EQ(found[0].Confidence, found[1].Confidence);
+    }
+    // ICU names 1252 for short mostly-ASCII Russian too, but 1251 reads it as Cyrillic and 1252 as accented Latin:
+    // no tie, uchardet's answer stays first.
+    const QByteArray russian("<?xml version=\"1.0\"?>\n<a>\xCF\xF0\xE8\xE2\xE5\xF2</a>");
+    const auto found = DetectInputCodePages(russian, 8, 1252);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].CodePage, 1251);
+}
+
 TEST(CodePageConverter, DetectionOfNonTextFindsNothing) {
     QByteArray binary;
     for (int i = 0; i < 2000; ++i) binary.append(char((i * 7919) % 256));

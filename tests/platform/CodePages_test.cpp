@@ -29,3 +29,32 @@ TEST(CodePages, OverrideReplacesTheLocaleAndZeroRestoresIt) {
     EXPECT_EQ(GetOEMCP(), oem);
     EXPECT_EQ(ansi, CodePagesForLocale(QLocale::system()).Ansi);
 }
+
+TEST(CodePages, Utf8LocaleFromTheEnvironment) {
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
+    const struct { const char* All; const char* Ctype; const char* Lang; bool Utf8; } cases[] = {
+        {"", "", "C.UTF-8", true},
+        {"", "", "en_US.utf8", true},
+        {"", "", "de_DE.UTF-8@euro", true},
+        {"", "", "en_US", false},           // glibc reads it as ISO-8859-1
+        {"", "", "ru_RU.KOI8-R", false},
+        {"", "", "", false},                // no locale at all: "C", plain ASCII
+        {"", "POSIX", "en_US.UTF-8", false}, // LC_CTYPE comes before LANG
+        {"fr_FR.UTF-8", "POSIX", "C", true}, // and LC_ALL before both
+    };
+    for (const auto& c : cases) {
+        qputenv("LC_ALL", c.All);
+        qputenv("LC_CTYPE", c.Ctype);
+        qputenv("LANG", c.Lang);
+        EXPECT_EQ(LocaleIsUtf8(), c.Utf8) << c.All << "|" << c.Ctype << "|" << c.Lang;
+    }
+    SetUtf8LocaleOverride(0);
+    EXPECT_FALSE(LocaleIsUtf8());
+    SetUtf8LocaleOverride(-1);
+    EXPECT_TRUE(LocaleIsUtf8()); // the environment's answer again
+    const char* names[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i].isNull()) qunsetenv(names[i]);
+        else qputenv(names[i], saved[i]);
+    }
+}

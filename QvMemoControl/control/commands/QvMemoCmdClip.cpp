@@ -7,8 +7,10 @@
 #include "platform/ColorMath.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,37 @@ QString ClipMarkerValue(const QString& s, int n, qsizetype start, qsizetype clos
 
 }  // namespace
 
+QString TQvCustomMemo::TextWithoutClipMarkers(QStringView s, int tabs, int* column)
+{
+    QString out;
+    out.reserve(s.size());
+    const qsizetype at = column ? *column : -1;
+    qsizetype moved = -1; // the column in out, once known
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (i == at && moved < 0) moved = out.size();
+        if (s[i] == u'{' && i + 1 < s.size() && s[i + 1] == u'#') {
+            qsizetype j = i + 2;
+            int n = 0;
+            while (j < s.size() && s[j].isDigit() && j - i < 9) n = n * 10 + s[j++].digitValue();
+            if (j > i + 2 && n >= 1 && n <= tabs && (j >= s.size() || !s[j].isDigit())) {
+                qsizetype close = j;
+                while (close < s.size() && s[close] != u'}' && s[close] != u'\r' && s[close] != u'\n') ++close;
+                if (close < s.size() && s[close] == u'}') {
+                    out += s.mid(j, close - j).trimmed();
+                    // A column inside the marker goes to the end of its default.
+                    if (moved < 0 && at > i && at <= close) moved = out.size();
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += s[i++];
+    }
+    if (column) *column = int(moved >= 0 ? moved : out.size());
+    return out;
+}
+
 void TQvMemo::ExpandClip(const QString& AName, const QString& AValue, int ATabs)
 {
     if (CanCopy()) OrderSelection();
@@ -67,7 +100,10 @@ void TQvMemo::ExpandClip(const QString& AName, const QString& AValue, int ATabs)
     // The insertion's own record (the newest one after it) says that it put a clip in.
     TQvUndoList* undo = InternalUndoList();
     const TUndo* newestBefore = undo && undo->Count() > 0 ? undo->Items(0) : nullptr;
-    InsertSelection(t);
+    {
+        const QScopedValueRollback<bool> held(FClipEditing, true); // the server hears of it once the markers are gone
+        InsertSelection(t);
+    }
     if (undo && undo->Count() > 0 && undo->Pos() == 0 && undo->Items(0) != newestBefore)
         undo->Items(0)->SetExpandAbbreviation(true);
     FClipTabs = ATabs;
@@ -140,28 +176,54 @@ void TQvMemo::ExitExpandClip()
 void TQvMemo::ExitExpandClipImpl()
 {
     const int tabs = FClipTabs, first = FClipStartLine, lastLine = FClipEndLine;
-    const int cx = FCurX, cy = FCurY;
+    int cx = FCurX;
+    const int cy = FCurY;
     LeaveMultiCaret();
-    // The clip ends first, so the replacements below are ordinary edits.
+    // The clip ends first, so the replacement below is an ordinary edit.
     FClipTabs = 0;
     FClipTabIndex = FClipStartLine = FClipEndLine = -1;
     if (tabs > 0 && first >= 0) {
+        // Every remaining marker gets its default in one replacement of the rows from the first changed one to
+        // the last: one undo step.
         const int last = std::min(lastLine, LineCount() - 1);
-        for (int i = 1; i <= tabs; ++i)
-            for (int y = first; y <= last; ++y) {
-                qsizetype from = 0, start = 0, close = 0;
-                while (ClipFindMarker(LineText(y), i, from, start, close)) {
-                    const QString value = ClipMarkerValue(LineText(y), i, start, close);
-                    SetSelectionFields(int(start), y, int(close) + 1, y);
-                    InsertSelection(value);
-                    from = start + value.size();
-                }
+        int y0 = -1, y1 = -1, caretX = cx;
+        QStringList rows;
+        for (int y = first; y <= last; ++y) {
+            const QString row = LineText(y);
+            rows << TextWithoutClipMarkers(row, tabs, y == cy ? &caretX : nullptr);
+            if (rows.back() != row) {
+                if (y0 < 0) y0 = y;
+                y1 = y;
             }
+        }
+        if (y0 >= 0) {
+            QString text = rows[y0 - first];
+            for (int y = y0 + 1; y <= y1; ++y)
+                text += (Lines()->IsLineWrapped(y) ? QString() : QStringLiteral("\r\n")) + rows[y - first];
+            const QScopedValueRollback<bool> held(FClipEditing, true);
+            SetSelectionFields(0, y0, LineLength(y1), y1);
+            InsertSelection(text);
+            if (cy >= y0 && cy <= y1) cx = caretX;
+        }
     }
     SetHighlightSelectionWord(QString());
     const int y = std::clamp(cy, 0, std::max(0, LineCount() - 1));
     SetTextCursor(std::min(cx, LineLength(y)), y, true);
     Invalidate();
+    // Changes kept from the language server while the clip lasted go now, as the text without markers.
+    if (FLSPHeldForClip && !MemoChanges().isEmpty()) FireMemoChange();
+}
+
+bool TQvMemo::HoldsChangesForLSP()
+{
+    if (FClipTabs <= 0 && !FClipEditing) return false;
+    FLSPHeldForClip = true;
+    return true;
+}
+
+bool TQvMemo::TakeWholeTextForLSP()
+{
+    return std::exchange(FLSPHeldForClip, false);
 }
 
 void TQvMemo::ClipLinesInserted(int count)

@@ -32,6 +32,11 @@ void TQvMemo::RemoveTrailingBlankLinesAtSave(bool) { DeleteTrailingBlankLines(tr
 bool TQvMemo::SaveToFile(const QString& filename, bool bBackup, bool bBackupExt, bool bSilent, bool bSaveTempFile,
                          const QString& sBackupFolder, bool bAutoSave, bool bAlwaysRunSaveFunctions)
 {
+    if (FClipTabs > 0) {
+        // A clip's markers never reach the file: a save ends the clip first; an automatic one waits for its end.
+        if (bAutoSave) return false;
+        EndClipSession();
+    }
     ThreadHalt halt(*this);
     if (bAlwaysRunSaveFunctions || (!bSilent && !bSaveTempFile && !BinaryMode())) RunSaveCleanUps();
     if (bAutoSave && bSilent && !Modified()) {

@@ -52,6 +52,8 @@ TColor PrintGroupColor(int table, int index)
 
 void TQvCustomMemo::InitPrinting()
 {
+    // What is printed or exported is the text: a clip still being walked ends first.
+    EndClipSession();
     StylesRecord& s = PrintState().Styles;
     s.Section = QStringLiteral("Default");
     SetPrintEntry(s.DefaultStyle, 0x000000, 0xFFFFFF);

@@ -120,12 +120,21 @@ void TProjectManager::FillProjectTree() {
         // Two files whose shortened paths meet keep their longer paths: the tree holds the file list, so a file
         // without a node would be gone at the next save.
         TProjectNode* n = nullptr;
-        for (const QStringList& p : {parts, all, file.split(u'/', Qt::SkipEmptyParts)}) {
+        const QStringList whole = file.split(u'/', Qt::SkipEmptyParts);
+        for (const QStringList& p : {parts, all, whole}) {
             const QString shown = rootName + u'/' + p.join(u'/');
             if (p.isEmpty() || used.contains(shown)) continue;
             used.insert(shown);
             n = FTree.AddPath(shown, u'/', ProjectNodeKind::Folder, std::make_unique<TTreeData>(file));
             if (n) break;
+        }
+        // Still taken (".../x/it/a" outside the folder and "it/a" below "<" inside it shorten alike): the whole
+        // path with a number, so that every file keeps a node.
+        for (int k = 2; !n && !whole.isEmpty() && k < 1000; ++k) {
+            const QString shown = rootName + u'/' + whole.join(u'/') + QStringLiteral(" (%1)").arg(k);
+            if (used.contains(shown)) continue;
+            used.insert(shown);
+            n = FTree.AddPath(shown, u'/', ProjectNodeKind::Folder, std::make_unique<TTreeData>(file));
         }
         if (n) n->ImageIndex = ProjectNodeKind::File;
     }

@@ -4,16 +4,22 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/CodePages.h"
 
 TEST(MemoProperties, DefaultEncodingMapsAutomaticDetectionToTheAnsiCodePage)
 {
     TQvCustomMemo memo;
-    struct Case { int in, out; };
+    // Plain text reads as UTF-8 on a UTF-8 desktop unless the user chose a code page of their own.
+    struct Case { int in, out; bool utf8Desktop, plainUtf8; };
     const int ansi = AnsiCodePage::SystemAnsiCodePage();
-    for (Case c : {Case{0, ansi}, {50001, ansi}, {65001, 65001}, {1251, 1251}}) {
+    for (Case c : {Case{0, ansi, true, true}, {50001, ansi, true, true}, {65001, 65001, true, false},
+                   {1251, 1251, true, false}, {0, ansi, false, false}, {1251, 1251, false, false}}) {
+        SetUtf8LocaleOverride(c.utf8Desktop ? 1 : 0);
         memo.SetDefaultEncoding(c.in);
         EXPECT_EQ(memo.DefaultEncoding(), c.out) << c.in;
+        EXPECT_EQ(memo.PlainTextIsUtf8(), c.plainUtf8) << c.in << " " << c.utf8Desktop;
     }
+    SetUtf8LocaleOverride(-1);
 }
 
 TEST(MemoProperties, ClampsAndIgnoredValues)

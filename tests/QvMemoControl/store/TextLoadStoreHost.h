@@ -7,7 +7,7 @@
 class TextStoreHost : public TQvMemoTestHost, public IQvMemoTextHost {
 public:
     bool FUseBOM = false, FDetectUTF8 = true, FDetectAll = true, FHandleCSV = true, FColumnMode = false;
-    bool FHasTabs = false;
+    bool FHasTabs = false, FPlainTextIsUtf8 = false;
     int FDefaultEncoding = 1252, FCodePageXML = -1, FMaxLength = 0, FHexSelectionLength = 0;
     int FSelStartX = 0, FSelStartY = 0, FSelEndX = 0, FSelEndY = 0;
     QString FFilePath, FEndOfLine;
@@ -18,6 +18,7 @@ public:
     bool UseBOM() const override { return FUseBOM; }
     void SetUseBOM(bool v) override { FUseBOM = v; }
     int DefaultEncoding() const override { return FDefaultEncoding; }
+    bool PlainTextIsUtf8() const override { return FPlainTextIsUtf8; }
     bool DetectUTF8() const override { return FDetectUTF8; }
     bool DetectAll() const override { return FDetectAll; }
     int CodePageXML() const override { return FCodePageXML; }

@@ -233,6 +233,55 @@ TEST(TextLoad, EncodingChoice) {
     }
 }
 
+// A UTF-8 desktop: unmarked bytes that are valid UTF-8, plain ASCII included, read (and so save) as UTF-8; any other
+// bytes, a declared page and switched-off detection keep the choice made without it.
+TEST(TextLoad, UnmarkedTextOfAUtf8Desktop) {
+    QByteArray longAscii(600000, 'x');
+    for (qsizetype i = 99; i < longAscii.size(); i += 100) longAscii[i] = '\n';
+    const QByteArray latinAtTheEnd = longAscii + "\xE9t\xE9\n"; // past every piece detection looks at
+    const struct { const char* Label; QByteArray Bytes; bool Utf8Locale; bool Detect; int Declared; int Expected; } cases[] = {
+        {"ascii", "hello\n", true, true, -1, CpUtf8},
+        {"ascii, other locale", "hello\n", false, true, -1, 1252},
+        {"utf-8", "caf\xC3\xA9 \xE2\x82\xAC\n", true, true, -1, CpUtf8},
+        {"latin-1", "\xE9t\xE9", true, true, -1, 1252},
+        {"ascii declaring a page", "<p>x</p>", true, true, 1251, 1251},
+        {"ascii, detection off", "hello\n", true, false, -1, 1252},
+        {"long ascii", longAscii, true, true, -1, CpUtf8},
+        {"long ascii, latin-1 at the end", latinAtTheEnd, true, true, -1, 1252},
+    };
+    for (const auto& c : cases) {
+        TQvLoadSettings s = AutoDetect();
+        s.DetectAll = false;
+        s.DetectUTF8 = c.Detect;
+        s.Utf8Locale = c.Utf8Locale;
+        s.CodePageXML = c.Declared;
+        TestRows rows;
+        const auto r = LoadBytes(c.Bytes, s, rows);
+        EXPECT_EQ(r.CodePage, c.Expected) << c.Label;
+        EXPECT_EQ(r.DecodeFailures, 0) << c.Label;
+        EXPECT_FALSE(r.UseBOM) << c.Label;
+        EXPECT_TRUE(SaveLike(rows, r) == c.Bytes) << c.Label;
+    }
+    {   // typed text extends the file in its encoding
+        TQvLoadSettings s = AutoDetect();
+        s.Utf8Locale = true;
+        TestRows rows;
+        const auto r = LoadBytes("hello\n", s, rows);
+        rows.rows.back().text = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC");
+        EXPECT_EQ(SaveLike(rows, r), QByteArray("hello\ncaf\xC3\xA9 \xE2\x82\xAC"));
+    }
+    {   // an empty file is UTF-8 as well, unless a page was asked for
+        TestRows rows;
+        TQvLoadSettings s = AutoDetect();
+        s.Utf8Locale = true;
+        EXPECT_EQ(LoadBytes({}, s, rows).CodePage, CpUtf8);
+        s = Fixed(1251);
+        s.Utf8Locale = true;
+        s.DefaultEncoding = 1250;
+        EXPECT_EQ(LoadBytes({}, s, rows).CodePage, 1250);
+    }
+}
+
 TEST(TextLoad, EmptyStreamTakesTheDefaultEncoding) {
     TestRows rows{{"old"}};
     TQvLoadSettings s = Fixed(1251);

@@ -336,6 +336,17 @@ TEST(LSPExtensionDialog, OffersTheLanguageIdsAndTakesWhatIsTyped) {
     EXPECT_EQ(f.cboLangId->itemText(57), "yaml");
     f.cboLangId->setEditText("my-lang");
     EXPECT_EQ(f.Extensions() + "=" + f.LanguageId(), "=my-lang");
+    // Typed as a user types it, then Enter and a click on OK: what was typed is the id, never an id of the list
+    // that begins with it ("clojure" stands before "c") or differs in case.
+    f.show();
+    for (const char* typed : {"c", "C", "py", "cpp"}) {
+        f.cboLangId->setEditText(QString());
+        f.cboLangId->setFocus();
+        QTest::keyClicks(f.cboLangId->lineEdit(), QString::fromLatin1(typed));
+        QTest::keyClick(f.cboLangId->lineEdit(), Qt::Key_Return);
+        f.btnOk->setFocus();
+        EXPECT_EQ(f.LanguageId(), QString::fromLatin1(typed));
+    }
 }
 
 }  // namespace lsp_dlg_test

@@ -68,6 +68,13 @@ TEST(DiffFilesTest, ReadLinesTakesTheMarkThenUtf8ThenTheSystemCodePage)
     EXPECT_EQ(ReadLines("\xE9t\xE9\r"), QStringList({QStringLiteral("\u00e9t\u00e9")}));
     EXPECT_EQ(ReadLines("a\n\nb"), QStringList({"a", "", "b"}));
     EXPECT_TRUE(ReadLines("").isEmpty());
+    // One mark is the encoding's; a second one is a character of the text, in every encoding.
+    const QString feff(QChar(0xFEFF));
+    EXPECT_EQ(ReadLines("\xEF\xBB\xBF\xEF\xBB\xBFx"), QStringList{feff + u'x'});
+    EXPECT_EQ(ReadLines(QByteArray("\xFF\xFE\xFF\xFE" "x\0", 6)), QStringList{feff + u'x'});
+    EXPECT_EQ(ReadLines(QByteArray("\xFE\xFF\xFE\xFF\0x", 6)), QStringList{feff + u'x'});
+    // The lines of a CR LF document's normal diff.
+    EXPECT_EQ(ReadLines("1a2\r\n> x\r\r\n> y\r\r\n"), QStringList({"1a2", "> x", "> y"}));
 }
 
 TEST(DiffFilesTest, EncodeLinesEndsEveryLineWithCrLfInTheCodePage)
@@ -77,6 +84,8 @@ TEST(DiffFilesTest, EncodeLinesEndsEveryLineWithCrLfInTheCodePage)
     EXPECT_EQ(EncodeLines(QStringLiteral("a"), 1200, true), QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8));
     EXPECT_EQ(EncodeLines(QStringLiteral("\u00e9"), 1252, true), QByteArray("\xE9\r\n"));
     EXPECT_EQ(EncodeLines(QString(), 65001, false), QByteArray());
+    // The lines of a CR LF document's normal diff keep their CR, so that patch writes it back.
+    EXPECT_EQ(EncodeLines(QStringLiteral("1a2\r\n> x\r\r\n"), 65001, false), QByteArray("1a2\r\n> x\r\r\n"));
 }
 
 TEST(DiffFilesTest, DeletionExcerptIsFramedAndCutAtABreak)
@@ -88,17 +97,4 @@ TEST(DiffFilesTest, DeletionExcerptIsFramedAndCutAtABreak)
     EXPECT_EQ(DeletionExcerpt(words), br + dots + br + QString(100, u'x') + QStringLiteral(", ...") + br + dots);
     const QString solid(200, u'z');
     EXPECT_EQ(DeletionExcerpt(solid), br + dots + br + QString(60, u'z') + QStringLiteral("...") + br + dots);
-}
-
-TEST(DiffFilesTest, MissingFinalBreaksGetThePosixRemark)
-{
-    const QString br = QStringLiteral("\r\n"), remark = QStringLiteral("\\ No newline at end of file");
-    // Both documents end without a break in the changed last line.
-    EXPECT_EQ(MarkMissingFinalBreaks(QStringLiteral("3c3\r\n< c\r\n---\r\n> C\r\n"), 3, true, 3, true),
-              QStringLiteral("3c3") + br + "< c" + br + remark + br + "---" + br + "> C" + br + remark + br);
-    // Lines added after an open last line: the remark goes after the last added one only.
-    EXPECT_EQ(MarkMissingFinalBreaks(QStringLiteral("2a3,4\r\n> c\r\n> d\r\n"), 2, false, 4, true),
-              QStringLiteral("2a3,4") + br + "> c" + br + "> d" + br + remark + br);
-    const QString closed = QStringLiteral("1d0\r\n< a\r\n");
-    EXPECT_EQ(MarkMissingFinalBreaks(closed, 1, false, 0, false), closed);
 }

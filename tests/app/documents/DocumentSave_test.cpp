@@ -416,14 +416,14 @@ TEST_F(Documents, FileNewNamesAndEncodings) {
     EXPECT_EQ(Cmd.ActiveMemo()->FilePath(), QStringLiteral("New3.nfo"));
     EXPECT_EQ(Cmd.ActiveMemo()->Lines()->CodePage(), 437u);
     Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("TypeUnix"), true);
-    TQvMemo* u = Cmd.NewTextFile(QStringLiteral("n.txt"), 65001, false, false, false, QString(), false, nullptr, 0, false);
+    TQvMemo* u = Cmd.NewTextFile(QStringLiteral("n.txt"), 65001, false, false, false, QString(), false, nullptr, -1, false);
     EXPECT_EQ(u->Lines()->SysTextType(), sttUnix);
     EXPECT_EQ(u->Lines()->CodePage(), 65001u);
     EXPECT_EQ(Groups[0]->count(), 4);
 }
 
 // Without stored settings a new document is UTF-8 without a mark with Unix breaks; stored settings keep their
-// meaning, and a type chosen in the New document dialog (0 CR LF, 2 CR) counts unless TypeUnix is stored on.
+// meaning, and a type chosen in the New document dialog (0 CR LF, 2 CR) is the document's whatever is stored.
 TEST_F(Documents, NewDocumentFormatFromTheSettingsOrTheLinuxDefaults) {
     struct {
         const char* Name;
@@ -439,8 +439,9 @@ TEST_F(Documents, NewDocumentFormatFromTheSettingsOrTheLinuxDefaults) {
         {"Mac stored", {"TypeMac=1", "DefaultEncoding=1200", "DefaultEncodingBOM=1"}, -1, 1200, true, sttMac},
         {"dialog CR LF, nothing stored", {}, 0, 65001, false, sttWindows},
         {"dialog CR, nothing stored", {}, 2, 65001, false, sttMac},
-        {"dialog CR LF, TypeUnix stored", {"TypeUnix=1"}, 0, 65001, false, sttUnix},
-        {"dialog CR, TypeUnix stored", {"TypeUnix=1"}, 2, 65001, false, sttUnix},
+        {"dialog CR LF, TypeUnix stored", {"TypeUnix=1"}, 0, 65001, false, sttWindows},
+        {"dialog CR, TypeUnix stored", {"TypeUnix=1"}, 2, 65001, false, sttMac},
+        {"dialog LF, TypeWin stored", {"TypeWin=1", "TypeUnix=0"}, 1, 65001, false, sttUnix},
     };
     int n = 0;
     for (const auto& c : cases) {

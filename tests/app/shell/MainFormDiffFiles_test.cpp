@@ -164,10 +164,8 @@ TEST_F(TDiffFilesFixture, SavedFilesAppliedWithAllMakeTheLeftEqualToTheRight)
                 const QString copy = Dir.path() + QStringLiteral("/patched%1.txt").arg(FCount);
                 PutTestFile(copy, c.Left);
                 int exit = -1;
-                // The file's lines end with CRLF: a CRLF document takes them as they are.
-                QStringList args{QStringLiteral("-s"), copy, file};
-                if (c.Left.contains('\r')) args.prepend(QStringLiteral("--binary"));
-                RunTool(patch, args, &exit);
+                // patch reads the file's CR LF breaks; the lines of a CR LF document carry their own CR.
+                RunTool(patch, {QStringLiteral("-s"), copy, file}, &exit);
                 EXPECT_EQ(exit, 0);
                 EXPECT_EQ(FileBytes(copy), c.Right);
             }

@@ -438,4 +438,30 @@ TEST_F(THtmlFixture, SecondDialogsInsertWithTheirClosingAndMacroCode)
     }
 }
 
+// Text to Html of a UTF-8 file: the page declares UTF-8 and is a UTF-8 document, so that the saved page holds
+// what it declares.
+TEST_F(THtmlFixture, TextToHtmlDeclaresAndKeepsTheSourcesCodePage)
+{
+    struct { const char* Name; QByteArray Bytes; std::uint32_t CodePage; const char* Charset; } const cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\n", 65001, "charset=utf-8"},
+        {"latin.txt", "caf\xE9\n", 1252, "charset=windows-1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Dir.path() + "/" + c.Name;
+        PutTestFile(path, c.Bytes);
+        // Opened as File > Open opens: the code page detected.
+        ASSERT_TRUE(Form->Documents()->LoadFile(path, 50001, false, false, true, 0, 0, false, false, false, "", true, false,
+                                                "", nullptr, false));
+        TQvDocumentMemo* source = Form->Documents()->GetMemoControl();
+        ASSERT_TRUE(source);
+        ASSERT_EQ(source->Lines()->CodePage(), c.CodePage);
+        Form->ConvertTextToHtml(true);
+        TQvDocumentMemo* page = Form->Documents()->GetMemoControl();
+        ASSERT_TRUE(page && page != source);
+        EXPECT_EQ(page->Lines()->CodePage(), c.CodePage);
+        EXPECT_TRUE(page->MemoText().contains(QLatin1String(c.Charset), Qt::CaseInsensitive)) << page->MemoText().left(400).toStdString();
+    }
+}
+
 }  // namespace MainFormHtmlTest

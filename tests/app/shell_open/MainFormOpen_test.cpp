@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QKeyEvent>
 #include <QTest>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -361,8 +362,14 @@ TEST_F(TOpenFixture, NewDocumentDialogDecidesNameEncodingAndLineBreaks) {
         std::uint32_t CodePage;
         bool Ascii;
         TSysTextType Type;
-    } cases[] = {{"readme", "readme.txt", 3, 1, 1201, false, sttUnix},   // CRLF chosen, TypeUnix decides
-                 {"notes.md", "notes.md", 20, 3, 850, true, sttUnix}};  // CR chosen: TypeUnix still wins
+        QByteArray Typed;  // "\u00e9" and a line break typed, saved
+    } cases[] = {{"readme", "readme.txt", 3, 1, 1201, false, sttWindows, QByteArray("\0\xe9\0\r\0\n", 6)},
+                 {"notes.md", "notes.md", 20, 3, 850, false, sttMac, "\x82\r"},
+                 {"dos", "dos.txt", 20, 1, 850, false, sttWindows, "\x82\r\n"},
+                 {"unix", "unix.txt", 20, 2, 850, false, sttUnix, "\x82\n"},
+                 {"utf8", "utf8.txt", 1, 1, 65001, false, sttWindows, "\xc3\xa9\r\n"}};
+    // The dialog's line breaks and code page are the document's from its first keystroke, whatever the settings
+    // say of new documents.
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
         Form->OnExecDialog = [&c](QDialog& D) {
@@ -381,6 +388,15 @@ TEST_F(TOpenFixture, NewDocumentDialogDecidesNameEncodingAndLineBreaks) {
         EXPECT_EQ(memo->Lines()->CodePage(), c.CodePage);
         EXPECT_EQ(memo->IsASCII(), c.Ascii);
         EXPECT_EQ(memo->Lines()->SysTextType(), c.Type);
+        memo->setFocus();
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(t, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+            QApplication::sendEvent(memo, &key);
+        }
+        QTest::keyClick(memo, Qt::Key_Return);
+        const QString saved = Dir.path() + u'/' + c.Expected;
+        ASSERT_TRUE(memo->Lines()->SaveToFile(saved, nullptr));
+        EXPECT_EQ(ReadTestFile(saved).toHex(), c.Typed.toHex());
     }
     Form->OnExecDialog = nullptr;
     // Binary: no encoding, no mark, whatever the list shows.

@@ -482,6 +482,30 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
         for (const QString& l : syxLines) list.Add(l);
         FSynSyx->SetStrings(list);
     }
+    // The INI reading leaves comments out; the save puts them back where they stood.
+    FLeadComments.clear();
+    FTailComments.clear();
+    FSectionComments.clear();
+    {
+        QStringList pending;
+        bool inSection = false;
+        for (qsizetype i = 0; i < syxLines.size(); ++i) {
+            const QString& l = syxLines[i];
+            if (i == 0 && l.startsWith(QLatin1String(";{"))) continue; // the header line, made anew by a save
+            if (l.startsWith(u';')) {
+                pending << l;
+            } else if (l.startsWith(u'[') && l.endsWith(u']') && l.size() >= 2) {
+                if (!pending.isEmpty()) {
+                    if (inSection) FSectionComments.append({l.mid(1, l.size() - 2).trimmed().toLower(), pending});
+                    else FLeadComments = pending;
+                }
+                pending.clear();
+                inSection = true;
+            }
+        }
+        if (inSection) FTailComments = pending;
+        else FLeadComments += pending;
+    }
     FSynSyx->Rename(FileName, false);
     FSynIni = std::make_unique<TQvMemIniFile>(iniName);
 
@@ -642,7 +666,29 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
     } else {
         TElWideStringList lines;
         FSynSyx->GetStrings(lines);
-        const QString text = header + QStringLiteral("\r\n\r\n") + lines.Text();
+        // The file's own comments go back where they stood: after the header, before their section's header
+        // (after the blank line that ends the section before it), at the end.
+        QStringList out{header};
+        if (FLeadComments.isEmpty()) out << QString();
+        else out << FLeadComments;
+        QList<QPair<QString, QStringList>> left = FSectionComments;
+        for (std::int64_t i = 0; i < lines.Count(); ++i) {
+            const QString l = lines.Get(i);
+            if (l.startsWith(u'[') && l.endsWith(u']')) {
+                const QString name = l.mid(1, l.size() - 2).trimmed().toLower();
+                for (qsizetype k = 0; k < left.size(); ++k)
+                    if (left[k].first == name) {
+                        out << left[k].second;
+                        left.removeAt(k);
+                        break;
+                    }
+            }
+            out << l;
+        }
+        // Comments of a section that is gone, and those that ended the file.
+        for (const auto& c : left) out << c.second;
+        out << FTailComments;
+        const QString text = out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         QvIniDetail::SaveFileAtomic(FileName, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
     }
     FSynIni->UpdateFile();  // 9

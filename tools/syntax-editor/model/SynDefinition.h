@@ -8,6 +8,7 @@
 #include "common/QvIniFiles.h"
 
 #include <QString>
+#include <QPair>
 #include <QStringList>
 
 #include <functional>
@@ -154,4 +155,8 @@ private:
     // Lines of the rewritten sections that the pages do not show, kept in file order and written after the keys
     // the pages own, so that a save keeps what the main program reads.
     QStringList FOptionsOther, FFoldOptionsOther, FBlockOther, FFoldOther;
+    // The definition file's comment lines (";" but the header), kept where they stood: those before the first
+    // section, those before each section's header (by the section's name, lower case), and those after the last.
+    QStringList FLeadComments, FTailComments;
+    QList<QPair<QString, QStringList>> FSectionComments;
 };

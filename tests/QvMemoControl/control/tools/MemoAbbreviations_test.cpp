@@ -10,7 +10,10 @@
 #include "platform/VirtualKeys.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QScrollBar>
 
 namespace MemoAbbreviationsTest {
@@ -284,6 +287,82 @@ TEST(ClipStops, UndoWalksBackToTheTextBeforeTheClip)
     EXPECT_EQ(m.LineText(0), QStringLiteral("x = (k, v)"));
     for (int i = 0; i < 20 && m.CanUndo(); ++i) m.Undo();
     EXPECT_EQ(m.AllLines(), QStringList{"x = pair"});
+}
+
+// The markers are no text of the file: a copy takes their defaults while Tab still walks the stops; the language
+// server hears nothing while the clip lasts; a save ends the clip in one undo step, writes no marker, and the server
+// then gets the whole text once.
+TEST(ClipStops, MarkersReachNoCopySaveOrLanguageServer)
+{
+    TAbbrevMemo m;
+    m.SetTabAsSpaces(false);
+    QStringList sent;
+    int wholeSends = 0;
+    m.OnMemoChange = [&](QObject*) {
+        if (m.MemoChanges().isEmpty() || m.HoldsChangesForLSP()) return;
+        if (m.TakeWholeTextForLSP()) {
+            ++wholeSends;
+            sent << m.Lines()->GetTextWithLinefeeds();
+        } else {
+            for (const auto& e : m.MemoChanges()) sent << e.text;
+        }
+        m.MemoChanges().clear();
+    };
+    m.table.insert(QStringLiteral("div>ul>li*3"), kLiExpansion);
+    m.SetTextAt({QStringLiteral("div>ul>li*3")}, 11, 0);
+    m.SetLSPSyncronized(true); // the editor records its changes for a server
+    m.MemoChanges().clear();
+    sent.clear();
+    m.Key(Qt::Key_Tab);
+    ASSERT_EQ(m.ClipTabs(), 3);
+    m.Type(QStringLiteral("one"));
+    EXPECT_TRUE(sent.isEmpty());
+
+    m.SetSelectionFields(0, 2, m.LineLength(4), 4);
+    m.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\t<li>one</li>\r\n\t\t<li></li>\r\n\t\t<li></li>"));
+    m.SetSelectionFields(9, 2, 9, 2);
+    m.SetTextCursor(9, 2, false);
+    EXPECT_EQ(m.ClipTabs(), 3);
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Caret(), QPoint(6, 3)); // still walking the stops
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.html"));
+    ASSERT_TRUE(m.SaveToFile(path));
+    EXPECT_EQ(m.ClipTabs(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray saved = f.readAll();
+    EXPECT_FALSE(saved.contains("{#")) << saved.constData();
+    EXPECT_EQ(saved.count("<li></li>"), 2);
+    EXPECT_EQ(m.Caret(), QPoint(6, 3));
+    ASSERT_EQ(wholeSends, 1);
+    for (const QString& t : sent) EXPECT_FALSE(t.contains(QStringLiteral("{#"))) << t.toStdString();
+    EXPECT_TRUE(sent.back().contains(QStringLiteral("<li>one</li>")));
+
+    // One undo step gives the unfilled marker back (stop 2 was visited, so its marker was gone already).
+    m.Undo();
+    EXPECT_EQ(m.LineText(3), QStringLiteral("\t\t<li></li>"));
+    EXPECT_EQ(m.LineText(4), QStringLiteral("\t\t<li>{#3}</li>"));
+}
+
+TEST(ClipStops, TextWithoutMarkersKeepsTheColumnsPlace)
+{
+    const struct { const char* In; int Tabs; int Column; const char* Out; int Moved; } cases[] = {
+        {"a{#1} b {#2 second}", 2, 6, "a b second", 2},
+        {"x{#2 long}y", 2, 4, "xlongy", 5},       // inside a marker: the end of its default
+        {"x{#2 long}y", 1, 4, "x{#2 long}y", 4},  // a stop past the clip's stops stays
+        {"{#10 ten} {#1 one}", 1, 18, "{#10 ten} one", 13},
+        {"{#1 open", 1, 2, "{#1 open", 2},
+        {"a{#1 b\r\n}c", 1, 0, "a{#1 b\r\n}c", 0}, // a marker ends on its own line
+    };
+    for (const auto& c : cases) {
+        int column = c.Column;
+        EXPECT_EQ(TQvCustomMemo::TextWithoutClipMarkers(QString::fromLatin1(c.In), c.Tabs, &column), QString::fromLatin1(c.Out))
+            << c.In;
+        EXPECT_EQ(column, c.Moved) << c.In;
+    }
 }
 
 TEST(ClipStops, MarkersAreDrawnAsBoxesWhileTheClipIsActive)

@@ -3,6 +3,8 @@
 // same bytes.
 #include "SynTestSupport.h"
 
+#include <QRegularExpression>
+
 TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
 {
     const QString shipped = shippedSyntaxFolder();
@@ -23,6 +25,18 @@ TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
         EXPECT_EQ(def.HeaderLine(), QString::fromLatin1(readBytes(shipped + "/" + file).split('\n').first()));
         const QString out = data.syntax() + "/" + file;
         ASSERT_TRUE(def.SaveDefinition(out, false));
+
+        // Each comment of the file stands where it stood: with the same line after it.
+        const auto comments = [](const QString& text) {
+            QStringList out;
+            const QStringList l = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+            for (qsizetype i = 1; i < l.size(); ++i)
+                if (l[i].startsWith(u';')) out << l[i] + QStringLiteral(" / ") + (i + 1 < l.size() ? l[i + 1] : QString());
+            return out;
+        };
+        const QStringList shippedComments = comments(QString::fromUtf8(readBytes(shipped + "/" + file)));
+        EXPECT_FALSE(shippedComments.isEmpty());
+        EXPECT_EQ(comments(readUtf16(out)), shippedComments);
 
         const QStringList before = mainReaderDump(shipped + "/" + file);
         const QStringList after = mainReaderDump(out);
