@@ -148,6 +148,18 @@ TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
     EXPECT_FALSE(page.contains("<script>alert")) << "raw HTML is left out";
     EXPECT_FALSE(page.contains("javascript:")) << "unsafe links are left out";
     EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
+    // GitHub's flavour as code hosts show it; raw HTML inside it stays out as well.
+    const QString gfm = MarkdownPage::Render("| a | b |\n|---|---|\n| <b>1</b> | 2 |\n\n- [x] done\n- [ ] open\n\n~~old~~ www.example.org "
+                                             "https://x.example/p <iframe src=x>\n");
+    EXPECT_TRUE(gfm.contains("<table>")) << gfm.toStdString();
+    EXPECT_TRUE(gfm.contains("<th>a</th>"));
+    EXPECT_TRUE(gfm.contains("<input type=\"checkbox\" checked=\"\" disabled=\"\" /> done"));
+    EXPECT_TRUE(gfm.contains("<input type=\"checkbox\" disabled=\"\" /> open"));
+    EXPECT_TRUE(gfm.contains("<del>old</del>"));
+    EXPECT_TRUE(gfm.contains("<a href=\"http://www.example.org\">www.example.org</a>"));
+    EXPECT_TRUE(gfm.contains("<a href=\"https://x.example/p\">"));
+    EXPECT_FALSE(gfm.contains("<b>1</b>"));
+    EXPECT_FALSE(gfm.contains("<iframe"));
 
     QTemporaryDir dir;
     const QString doc = dir.path() + "/readme.md";
