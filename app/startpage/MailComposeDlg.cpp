@@ -31,8 +31,10 @@ TMailComposeForm::TMailComposeForm(const TMailAccount& Account, const QString& S
     auto* form = new QFormLayout;
     txtTo = new QLineEdit(Recipient, this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
+    txtTo->setPlaceholderText(T("Misc", "14116"));
     txtSubject = new QLineEdit(Subject, this);
     txtSubject->setObjectName(QStringLiteral("txtSubject"));
+    txtSubject->setPlaceholderText(T("Misc", "14117"));
     form->addRow(T("Misc", "14111"), txtTo);
     form->addRow(T("Misc", "14112"), txtSubject);
     lblAttachment = new QLabel(Attached.isEmpty() ? QString() : TMapiControl::DisplayNameOf(Attached), this);
