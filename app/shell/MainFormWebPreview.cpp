@@ -190,7 +190,7 @@ void TMainForm::ToggleBrowserViewActionExecute(QObject* Sender)
             TraceStep(QStringLiteral("ToggleBrowserView() - no web engine helper: ") + missing);
             Language::ShowMessageBox(this, Language::TBoxKind::Error,
                                      LanguageText(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
-                                     LanguageText(QStringLiteral("Messages"), QStringLiteral("20602"), QString()).arg(missing),
+                                     WebEngineStartMessage(missing),
                                      QMessageBox::Ok);
             if (action) action->setChecked(false);
             return;

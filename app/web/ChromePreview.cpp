@@ -40,6 +40,13 @@ QString WebEngineStartProblem()
     return candidates.join(QStringLiteral(", "));
 }
 
+QString WebEngineStartMessage(const QString& Missing)
+{
+    return TWebPreviewEnv::LanguageText(QStringLiteral("Messages"), QStringLiteral("20602"),
+                                        QStringLiteral("The web engine cannot start: its helper program was not found (%1)."))
+        .arg(Missing);
+}
+
 QWebEngineProfile* PreviewProfile()
 {
     static QHash<QString, QPointer<QWebEngineProfile>> profiles;
@@ -126,7 +133,9 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
                 if (Status == QWebEnginePage::NormalTerminationStatus) return;
                 TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page process ended: %1 (%2)").arg(int(Status)).arg(Code));
                 if (TWebPreviewEnv::StatusText)
-                    TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(QStringLiteral("Messages"), QStringLiteral("20601")));
+                    TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(
+                        QStringLiteral("Messages"), QStringLiteral("20601"),
+                        QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
             });
     l->addWidget(WebBrowserHtml, 1);
 }
