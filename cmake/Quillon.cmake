@@ -42,7 +42,10 @@ pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(LIBARCHIVE REQUIRED IMPORTED_TARGET libarchive)
-pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark)
+# GitHub-flavoured CommonMark for every Markdown page (cmark and cmark-gfm export the same symbol names: only one of
+# them may be linked). Its extensions library ships no pkg-config file.
+pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark-gfm)
+find_library(CMARK_GFM_EXTENSIONS cmark-gfm-extensions REQUIRED)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)

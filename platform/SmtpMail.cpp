@@ -3,10 +3,14 @@
 
 #include "Exception.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 
 #include <curl/curl.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -40,6 +44,38 @@ void Check(CURLcode Code, const char* Error) {
 }
 
 }  // namespace
+
+QString MailDateHeader(const QDateTime& When) {
+    // RFC 5322's date-time: English names and a numeric zone, whatever the locale.
+    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int offset = When.offsetFromUtc() / 60;
+    const QDate d = When.date();
+    const QTime t = When.time();
+    return QStringLiteral("%1, %2 %3 %4 %5:%6:%7 %8%9%10")
+        .arg(QLatin1String(days[d.dayOfWeek() - 1]))
+        .arg(d.day())
+        .arg(QLatin1String(months[d.month() - 1]))
+        .arg(d.year())
+        .arg(t.hour(), 2, 10, QLatin1Char('0'))
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
+        .arg(t.second(), 2, 10, QLatin1Char('0'))
+        .arg(QLatin1String(offset < 0 ? "-" : "+"))
+        .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+        .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString MailMessageId(const QString& From) {
+    // Unique left part; the right part is the sender's domain, as RFC 5322 suggests.
+    QString domain = From.trimmed();
+    if (domain.endsWith(u'>')) domain.chop(1);
+    domain = domain.mid(domain.lastIndexOf(u'@') + 1);
+    static const QRegularExpression bad(QStringLiteral("[^A-Za-z0-9.-]"));
+    domain.remove(bad);
+    if (domain.isEmpty() || !From.contains(u'@')) domain = QStringLiteral("quillon.invalid");
+    return u'<' + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'@' + domain + u'>';
+}
 
 void SendSmtpMail(const TSmtpAccount& Account, const TSmtpMessage& Message) {
     static TCurlGlobal global;
@@ -81,6 +117,8 @@ void SendSmtpMail(const TSmtpAccount& Account, const TSmtpMessage& Message) {
     if (!Message.Sender.trimmed().isEmpty()) headers.Add(QStringLiteral("Sender: ") + Bracketed(Message.Sender));
     headers.Add(QStringLiteral("To: ") + Message.Recipients.join(QStringLiteral(", ")));
     headers.Add(QStringLiteral("Subject: ") + HeaderText(Message.Subject));
+    headers.Add(QStringLiteral("Date: ") + MailDateHeader(QDateTime::currentDateTime()));
+    headers.Add(QStringLiteral("Message-ID: ") + MailMessageId(Message.From));
     if (!Message.Mailer.isEmpty()) headers.Add(QStringLiteral("X-Mailer: ") + HeaderText(Message.Mailer));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.List);
 

@@ -2,6 +2,7 @@
 // verified, the connection waits at most the connect time-out.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,11 @@ struct TSmtpMessage {
     QString Subject, Body, Mailer;
     QList<TSmtpAttachment> Attachments;
 };
+
+// The "Date:" header's text of When (RFC 5322: "Mon, 28 Dec 2026 15:45:00 +0100").
+QString MailDateHeader(const QDateTime& When);
+// A new "Message-ID:" header's text, "<unique@domain of From>".
+QString MailMessageId(const QString& From);
 
 // Sends one message; throws Exception with the library's or the server's message on any failure.
 void SendSmtpMail(const TSmtpAccount& Account, const TSmtpMessage& Message);

@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-declarative-dev libgl-dev
   libicu-dev libuchardet-dev libpcre2-dev pcre2-utils
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
-  libssh-dev nettle-dev libcmark-dev cmark libtidy-dev tidy libjs-highlight.js libarchive-dev librhash-dev qt6-webengine-dev
+  libssh-dev nettle-dev libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm libtidy-dev tidy libjs-highlight.js libarchive-dev librhash-dev qt6-webengine-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd php-cli openssl openbox hunspell-en-us xdg-utils diffutils patch

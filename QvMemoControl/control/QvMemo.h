@@ -2187,6 +2187,10 @@ protected:
     bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
     bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false, FAutoCloseBracesText = false;
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
+    // Closers the pairing put in, innermost last: the row and the distance from the row's end, which typing to
+    // their left keeps. Typing such a closer right before it steps over it.
+    struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
+    QVector<TAutoCloser> FAutoClosers;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
     TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;

@@ -308,12 +308,9 @@ void TQvCustomMemo::UpdateRegion(int line, bool bForce, bool)
         }
     }
     if (FIsHtml || FXML) SetUpdateCodeExplorerTags(true);
-    const TQvCustomMemoStyles* syn = SyntaxStyles();
-    if (FIsHtml || (syn && (syn->SyntaxName.compare(QStringLiteral("css"), Qt::CaseInsensitive) == 0 ||
-                            syn->SyntaxName.compare(QStringLiteral("sass"), Qt::CaseInsensitive) == 0 ||
-                            syn->SyntaxName.compare(QStringLiteral("less"), Qt::CaseInsensitive) == 0 ||
-                            syn->SyntaxName == QStringLiteral("Markdown"))))
-        FUpdatePreviewFile = true;
+    // The text changed since the preview showed it; the preview decides whether this document has a page (a
+    // Markdown document has one by its extension, whatever its highlighter).
+    FUpdatePreviewFile = true;
 }
 
 bool TQvCustomMemo::CheckFoldHighlight()

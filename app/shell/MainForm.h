@@ -1682,6 +1682,8 @@ public:
     // ---- the bottom preview panel (MainFormBottomPreview.cpp)
     void SetupBottomPreview();
     void BottomPreviewUpdateFile();
+    // Whether typing in the document refreshes its page (HTML, style sheets, Markdown) after the pause.
+    bool BottomPreviewFollowsTyping(TQvMemo* Memo) const;
     // The file box: entry 0 and [Preview] Files; the entry of [Preview] ListNr; the chosen entry stored.
     void BottomPreviewLoadPreviewFiles(class TBottomPreviewPanel* Panel = nullptr);
     void BottomPreviewSetPreviewFile(class TBottomPreviewPanel* Panel = nullptr);

@@ -5,6 +5,7 @@
 #include "MainFormHelper.h"
 
 #include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/PasswordDocument.h"
@@ -112,6 +113,15 @@ QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
     return page;
 }
 
+bool TMainForm::BottomPreviewFollowsTyping(TQvMemo* Memo) const
+{
+    if (Memo->IsHtml()) return true;
+    if (const TQvCustomMemoStyles* syn = Memo->SyntaxStyles())
+        for (const char* name : {"css", "sass", "less", "Markdown"})
+            if (syn->SyntaxName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    return LocalMappings::PreviewKind(Memo->FilePath(), FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown;
+}
+
 void TMainForm::BottomPreviewUpdateFile()
 {
     if (ProgramClosing()) return;
@@ -181,7 +191,7 @@ void TMainForm::SetupBottomPreview()
         QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
         if (!panel || !dock || !dock->isVisible() || ProgramClosing()) return;
         auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
-        if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile()) ||
+        if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile() && BottomPreviewFollowsTyping(memo)) ||
             panel->Address().isEmpty())
             BottomPreviewUpdateFile();
     });

@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 
@@ -56,7 +57,15 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     dlg.IconHeight = FToolbarImageList.ImageSize;
     if (TQvCustomMemoStyles* st = memo->GetStyleAtCaretLine(); st && !st->HexIdentifier.isEmpty()) dlg.Hex = st->HexIdentifier;
     dlg.SelColor = clWhite;
-    const int index = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("OptionsEditMisc"), QStringLiteral("ColorOutputIndex"), 0) : 0;
+    // Style sheets and pages start on "#rrggbb": a decimal number is never a CSS colour.
+    const QString suffix = QFileInfo(memo->FilePath()).suffix().toLower();
+    bool web = memo->IsHtml() || suffix == u"css" || suffix == u"scss" || suffix == u"sass" || suffix == u"less";
+    if (const TQvCustomMemoStyles* syn = memo->SyntaxStyles())
+        for (const char* name : {"css", "sass", "less"})
+            web = web || syn->SyntaxName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    const int first = web ? int(ColorFormats::ofHTML) : 0;
+    int index = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("OptionsEditMisc"), QStringLiteral("ColorOutputIndex"), first) : first;
+    if (web && index == ColorFormats::ofDecimal) index = first;
     dlg.cboOutput->setCurrentIndex(std::clamp(index, 0, int(ColorFormats::ofCount) - 1));
     if (dlg.exec() != QDialog::Accepted || !memo) return;
     if (memo->SyncEdit()) return;

@@ -382,10 +382,7 @@ void TMainForm::UpdateTimerTimer() {
 
 void TMainForm::btnUpdateClick() {
     if (OnShowUpdateForm) OnShowUpdateForm();
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnUpdate"))) {
-        b->hide();
-        LayoutMenuBarCorner();
-    }
+    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnUpdateNotice"))) b->hide();
 }
 
 void TMainForm::ThemeApplyTimerTimer() {

@@ -7,6 +7,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/shell/DataFolder.h"
+#include "app/web/QuickTree.h"
 #include "app/web/QuickTreeForm.h"
 #include "app/web/UsTreeForm.h"
 #include "app/scripting/engine/ScriptHost.h"
@@ -112,8 +113,20 @@ void TMainForm::QuickTreeDropDown(int Kind)
     if (!f) {
         f = CreateQuickTreeForm(TQuickTreeKind(Kind), GetUserDataFolder() + QStringLiteral("/Data"), this);
         f->scLabel1->setText(LanguageText(QStringLiteral("Messages"), QStringLiteral("008"), QStringLiteral("Loading...")));
-        f->OnInsert = [this](const QString& Text, int SelFromEnd, int CurFromBegin) {
-            if (FHelper) FHelper->InsertTag(Text, SelFromEnd, CurFromBegin, cmdInsertTag);
+        f->OnInsert = [this, Kind](const QString& Text, int SelFromEnd, int CurFromBegin) {
+            if (!FHelper) return;
+            QString text = Text;
+            auto* memo = qobject_cast<TQvMemo*>(FDocuments ? FDocuments->GetMemoControl() : nullptr);
+            if (Kind == qtCSS && memo && !memo->CanCopy()) {
+                // A declaration on a blank row stands like the rule's other lines.
+                QStringList rows;
+                for (int y = 0; y <= memo->CurY() && y < memo->LineCount(); ++y) rows << memo->LineText(y);
+                const QString indent = CssDeclarationIndent(rows, memo->CurY(), memo->CurX(),
+                                                            memo->TabAsSpaces() ? QString(memo->TabSize(), u' ') : QStringLiteral("\t"));
+                text.prepend(indent);
+                if (CurFromBegin >= 0) CurFromBegin += int(indent.size());
+            }
+            FHelper->InsertTag(text, SelFromEnd, CurFromBegin, cmdInsertTag);
         };
         if (Kind == qtCSS)
             f->OnPicker = [this](const QString& Value) {

@@ -9,9 +9,12 @@
 #include "app/dialogs/InputBox.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/PasswordDocument.h"
+#include "app/documents/Documents.h"
+#include "app/documents/SyntaxChoice.h"
 #include "common/MemIni.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include "app/language/MessageBox.h"
@@ -75,6 +78,15 @@ void TMainForm::SetupDocumentCommands() {
         const bool gone = FDocuments->RemoveSplitView(m);
         if (m) Memo = m;
         return gone;
+    };
+    // A document whose name got another extension takes that name's highlighter, as opening it would.
+    c.SetSyntaxStyle = [this](TQvMemo* Memo) {
+        auto* memo = qobject_cast<TQvDocumentMemo*>(Memo);
+        if (!memo || !FDocuments) return;
+        const QString suffix = QFileInfo(memo->FilePath()).suffix().toLower();
+        QString status;
+        FDocuments->Syntax().SetSyntaxStyle(suffix.isEmpty() ? QString() : u'.' + suffix, memo, status,
+                                            memo == FDocuments->GetMemoControl(true));
     };
     c.SetMemoMiscOptions = [this](TQvMemo* Memo) {
         if (FHelper) FHelper->SetMemoMiscOptions(Memo);

@@ -533,7 +533,7 @@ void TMainForm::SendMail(const QString& Subject, const QString& Body, const QStr
         return;
     }
     SendMailMessage(SettingsIni.get(), [this](const QString& Section, const QString& Key) { return LanguageText(Section, Key, QString()); },
-                    Subject, Body, QStringLiteral("<E-mail>"), Attachment, this);
+                    Subject, Body, QString(), Attachment, this);
 }
 
 void TMainForm::SendToAsAttachedClick() {
@@ -542,13 +542,13 @@ void TMainForm::SendToAsAttachedClick() {
     if (memo->Modified() && FDocCommands) FDocCommands->SaveFile(nullptr);
     const QString path = FDocuments->GetMemoControl(true) ? FDocuments->GetMemoControl(true)->FilePath() : memo->FilePath();
     if (!QFileInfo::exists(path)) return;
-    SendMail(QStringLiteral("<Subject>"), QString(), path);
+    SendMail(QString(), QString(), path);
 }
 
 void TMainForm::SendToAsTextClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl();
     if (!memo) return;
-    SendMail(QStringLiteral("<Subject>"), memo->GetText(), QString());
+    SendMail(QString(), memo->GetText(), QString());
 }
 
 // ---- the Ctrl+Tab switcher

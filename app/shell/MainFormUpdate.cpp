@@ -1,5 +1,5 @@
 // The update dialog's place in the main window: made once at start-up, the automatic check of
-// the update timer, Help > Check for updates, the menu bar's notice button and the hand-over of a verified
+// the update timer, Help > Check for updates, the status bar's notice button and the hand-over of a verified
 // installer.
 #include "MainForm.h"
 #include "MainFormHelper.h"
@@ -20,6 +20,9 @@
 #include <QProcess>
 #include <QResizeEvent>
 #include <QPushButton>
+#include <QStatusBar>
+
+#include <algorithm>
 
 void TMainForm::SetupUpdateForm() {
     if (FUpdateForm) return;
@@ -53,17 +56,16 @@ void TMainForm::SetupUpdateForm() {
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this] { mHelpCheckUpdateClick(); });
     }
-    // The notice button, hidden until an automatic check finds something, in the menu bar's corner before the
-    // menu-search box.
-    if (txtMenuSearch && txtMenuSearch->parentWidget() && !findChild<QPushButton*>(QStringLiteral("btnUpdate"))) {
-        QWidget* corner = txtMenuSearch->parentWidget();
-        auto* button = new QPushButton(corner);
-        button->setObjectName(QStringLiteral("btnUpdate"));
+    // The notice button, hidden until an automatic check finds something, at the status bar's right end: the
+    // menu bar keeps all its room for the menus.
+    if (!findChild<QPushButton*>(QStringLiteral("btnUpdateNotice"))) {
+        auto* button = new QPushButton(statusBar());
+        button->setObjectName(QStringLiteral("btnUpdateNotice"));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; padding: 0 4px; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; padding: 0 6px; }"));
         button->hide();
-        if (auto* layout = qobject_cast<QHBoxLayout*>(corner->layout())) layout->insertWidget(0, button);
+        statusBar()->addPermanentWidget(button);
         connect(button, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
     }
 }
@@ -91,12 +93,18 @@ void TMainForm::InstallUpdate(const QString& Notice, const QString& Label) {
     if (!FUpdateForm) return;
     if (FUpdateForm->isVisible()) FUpdateForm->close();
     const bool notify = SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("AutoUpdateNotification"), true);
-    auto* button = findChild<QPushButton*>(QStringLiteral("btnUpdate"));
+    auto* button = findChild<QPushButton*>(QStringLiteral("btnUpdateNotice"));
     if (!Label.isEmpty() && notify && button) {
-        button->setText(Notice);
-        button->setFixedWidth(QFontMetrics(button->font()).horizontalAdvance(Notice + QStringLiteral("  ")) + 8);
+        // Shortened to a third of the window at most; the whole notice is the button's hint.
+        QFont bold = button->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        const int most = std::max(120, width() / 3);
+        const QString shown = metrics.elidedText(Notice, Qt::ElideRight, most);
+        button->setText(shown);
+        button->setToolTip(Notice);
+        button->setFixedWidth(metrics.horizontalAdvance(shown) + 20);
         button->show();
-        LayoutMenuBarCorner();
         return;
     }
     FUpdateForm->ShowForm();

@@ -186,6 +186,15 @@ void TMainForm::ToggleBrowserViewActionExecute(QObject* Sender)
         if (auto* ie = qobject_cast<TIEPreviewForm*>(form)) ie->Stop();
         showEditor();
     } else {
+        if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
+            TraceStep(QStringLiteral("ToggleBrowserView() - no web engine helper: ") + missing);
+            Language::ShowMessageBox(this, Language::TBoxKind::Error,
+                                     LanguageText(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
+                                     WebEngineStartMessage(missing),
+                                     QMessageBox::Ok);
+            if (action) action->setChecked(false);
+            return;
+        }
         if (ElMainPageControl) ElMainPageControl->setCurrentIndex(1);
         if (QWidget* s = memo->SplitControl()) s->hide();
         if (QWidget* s = memo->SplitMemo()) s->hide();

@@ -151,7 +151,8 @@ void TMainForm::RemoveTagsActionExecute()
     if (FMacroRecording && !StopMacroRecording()) return;
     auto* source = ActiveQvMemo(FDocuments.get());
     if (!source || !FDocuments) return;
-    const QString text = source->MemoText();
+    // The selection when there is one, else the whole document.
+    const QString text = source->CanCopy() ? source->Selection() : source->MemoText();
     TQvDocumentMemo* target = FDocuments->NewTextFile(HtmlToTextName(source->FilePath()), 0, true);
     auto* memo = qobject_cast<TQvMemo*>(target);
     if (!memo) return;

@@ -403,7 +403,7 @@ const TMenuEntryDef kEntries[] = {
     {"mHTMLOfflineValidate", "HtmlOfflineDiv2", "", "", "", "-", 'I'},
     {"mHTMLOfflineValidate", "mTidyOptions", "", "Html", "621", "Options...", 'I'},
     {"HtmlMenu", "mHtmlConvertion", "", "Convert", "001", "Conversion", 'S'},
-    {"mHtmlConvertion", "FormatRmTags", "", "Convert", "002", "Html to Text", 'I'},
+    {"mHtmlConvertion", "FormatRmTags", "RemoveTagsAction", "Convert", "002", "Html to Text", 'I'},
     {"mHtmlConvertion", "ConvertHtmlSyntax", "", "Convert", "003", "Text to Html (Syntax)", 'I'},
     {"mHtmlConvertion", "ConvertHtmlBW", "", "Convert", "004", "Text to Html (B/W)", 'I'},
     {"HtmlMenu", "HtmlLorem", "HtmlLoremAction", "Hints", "047", "Lorem Ipsum...", 'I'},

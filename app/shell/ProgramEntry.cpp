@@ -9,6 +9,7 @@
 #include "MainForm.h"
 #include "Trace.h"
 
+#include "app/web/ChromePreview.h"
 #include "common/MemIni.h"
 #include "common/cmpRunOnce.h"
 #include "platform/SessionChannel.h"
@@ -76,6 +77,7 @@ QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
 int QuillonMain(int argc, char** argv) {
     // The embedded web engine shares its GL contexts; this must precede the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepareWebEngineEnvironment();
     TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -764,10 +764,20 @@ void TAddonForm::CheckForUpdatesOnline() {
 void TAddonForm::FinishDownload(bool Completed, TAddonKind Kind, TListTrust Trust, TMemIniFileW& Remote, TMemIniFileW& Local,
                                 const QString& LocalFolder, const QList<TCandidate>& Candidates, int Row) {
     QStringList failed;
+    bool activeLanguage = false;
     if (Completed) {
-        for (const TInstallOutcome& o : InstallDownloaded(Kind, Trust, Remote, Local, Candidates))
-            if (!o.Installed)
+        for (const TInstallOutcome& o : InstallDownloaded(Kind, Trust, Remote, Local, Candidates)) {
+            if (!o.Installed) {
                 failed << o.Section + QStringLiteral(": ") + (o.ReasonKey.isEmpty() ? o.Error : T(QStringLiteral("Addons"), o.ReasonKey, o.Error));
+                continue;
+            }
+            // A new copy of the language in use is read again at once.
+            if (Kind != TAddonKind::Languages) continue;
+            for (const TCandidate& c : Candidates)
+                if (c.Section == o.Section)
+                    for (const QString& f : c.LocalFiles)
+                        activeLanguage = activeLanguage || QFileInfo(f).fileName().compare(LanguageName(), Qt::CaseInsensitive) == 0;
+        }
         try {
             // A first download of its kind finds no folder yet (nothing installed, or every file refused).
             QDir().mkpath(LocalFolder);
@@ -779,6 +789,10 @@ void TAddonForm::FinishDownload(bool Completed, TAddonKind Kind, TListTrust Trus
         // Aborted: nothing of the run is recorded; what arrived waits in the temporary folder no longer.
         for (const TCandidate& c : Candidates)
             for (const QString& f : c.TempFiles) QFile::remove(f);
+    }
+    if (activeLanguage && FHost.ReloadLanguage) {
+        FHost.ReloadLanguage(true);
+        SetLanguage();
     }
     RefillAfterDownload(int(Kind), Row);
     if (!failed.isEmpty() && FHost.Warning) FHost.Warning(failed.join(QStringLiteral("\r\n")));

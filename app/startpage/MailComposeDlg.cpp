@@ -31,8 +31,12 @@ TMailComposeForm::TMailComposeForm(const TMailAccount& Account, const QString& S
     auto* form = new QFormLayout;
     txtTo = new QLineEdit(Recipient, this);
     txtTo->setObjectName(QStringLiteral("txtTo"));
+    // Hints only: the boxes start empty (a language file of an older version may lack these texts).
+    const QString toHint = T("Misc", "14116"), subjectHint = T("Misc", "14117");
+    txtTo->setPlaceholderText(toHint.isEmpty() ? QStringLiteral("<E-mail>") : toHint);
     txtSubject = new QLineEdit(Subject, this);
     txtSubject->setObjectName(QStringLiteral("txtSubject"));
+    txtSubject->setPlaceholderText(subjectHint.isEmpty() ? QStringLiteral("<Subject>") : subjectHint);
     form->addRow(T("Misc", "14111"), txtTo);
     form->addRow(T("Misc", "14112"), txtSubject);
     lblAttachment = new QLabel(Attached.isEmpty() ? QString() : TMapiControl::DisplayNameOf(Attached), this);

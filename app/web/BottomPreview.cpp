@@ -1,5 +1,7 @@
 #include "BottomPreview.h"
 
+#include <QLabel>
+
 #include "ChromePreview.h"
 #include "IEPreview.h"
 #include "QvPreviewFormUnit.h"
@@ -8,6 +10,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QMenu>
@@ -142,6 +145,17 @@ TEnginePreviewForm* TBottomPreviewPanel::Engine(int Page)
     if (Page < 0 || Page > 1) return nullptr;
     if (!FForms[Page]) {
         QWidget* sheet = BottomPreviewPageControl1->widget(Page);
+        // Without its helper the engine would end the program: the page says why instead.
+        if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
+            if (!sheet->findChild<QLabel*>(QStringLiteral("lblNoEngine"))) {
+                auto* label = new QLabel(WebEngineStartMessage(missing), sheet);
+                label->setObjectName(QStringLiteral("lblNoEngine"));
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignCenter);
+                sheet->layout()->addWidget(label);
+            }
+            return nullptr;
+        }
         FForms[Page] = Page == 0 ? static_cast<TEnginePreviewForm*>(new TIEPreviewForm(sheet)) : new TChromePreviewForm(sheet);
         sheet->layout()->addWidget(FForms[Page]);
         FForms[Page]->show();
@@ -157,7 +171,7 @@ void TBottomPreviewPanel::SetPage(int Page)
         TWebPreviewEnv::WriteBool(QStringLiteral("Preview"), QStringLiteral("BottomIE"), Page == 0);
         TWebPreviewEnv::WriteBool(QStringLiteral("Preview"), QStringLiteral("BottomChrome"), Page == 1);
     }
-    if (!FAddress.isEmpty()) Engine(Page)->LoadURL(FAddress);
+    if (TEnginePreviewForm* f = FAddress.isEmpty() ? nullptr : Engine(Page)) f->LoadURL(FAddress);
 }
 
 void TBottomPreviewPanel::Navigate(const QString& Address)

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
@@ -11,6 +13,39 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <unistd.h>
+
+void PrepareWebEngineEnvironment()
+{
+    if (::geteuid() != 0) return;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) return;
+    if (qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"))) return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+QString WebEngineStartProblem()
+{
+    // The places the engine looks for its helper, in its order; without one it aborts the process.
+    const QString name = QStringLiteral("QtWebEngineProcess");
+    QStringList candidates;
+    const QString fromEnv = qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH");
+    if (!fromEnv.isEmpty())
+        candidates << fromEnv;
+    else
+        candidates << QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + u'/' + name
+                   << QCoreApplication::applicationDirPath() + u'/' + name;
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isExecutable()) return QString();
+    return candidates.join(QStringLiteral(", "));
+}
+
+QString WebEngineStartMessage(const QString& Missing)
+{
+    return TWebPreviewEnv::LanguageText(QStringLiteral("Messages"), QStringLiteral("20602"),
+                                        QStringLiteral("The web engine cannot start: its helper program was not found (%1)."))
+        .arg(Missing);
+}
 
 QWebEngineProfile* PreviewProfile()
 {
@@ -92,6 +127,16 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
     connect(WebBrowserHtml, &QWebEngineView::loadFinished, this, [this](bool Ok) {
         if (OnLoadFinished) OnLoadFinished(Ok);
     });
+    // A page process that ends (or never starts) leaves a blank page: the user is told, the program goes on.
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [](QWebEnginePage::RenderProcessTerminationStatus Status, int Code) {
+                if (Status == QWebEnginePage::NormalTerminationStatus) return;
+                TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page process ended: %1 (%2)").arg(int(Status)).arg(Code));
+                if (TWebPreviewEnv::StatusText)
+                    TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(
+                        QStringLiteral("Messages"), QStringLiteral("20601"),
+                        QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
+            });
     l->addWidget(WebBrowserHtml, 1);
 }
 

@@ -28,8 +28,23 @@ struct TWebPreviewEnv {
 
     static bool IsClosing() { return Closing && Closing(); }
     static void TraceLine(const QString& Line) { if (Trace) Trace(Line); }
-    static QString LanguageText(const QString& Section, const QString& Key) { return Text ? Text(Section, Key) : QString(); }
+    static QString LanguageText(const QString& Section, const QString& Key, const QString& Default = QString())
+    {
+        const QString t = Text ? Text(Section, Key) : QString();
+        return t.isEmpty() ? Default : t;
+    }
 };
+
+// Before the application object: the engine's sandbox cannot run as root (a container, a CI machine, sudo), and the
+// engine then ends the whole program at its start; it is turned off in that case only, as the engine's documentation
+// says (QTWEBENGINE_DISABLE_SANDBOX).
+void PrepareWebEngineEnvironment();
+
+// Why the engine cannot start here (its helper program is missing), or empty: the previews say so instead of letting
+// the engine end the program.
+QString WebEngineStartProblem();
+// The message that says so ([Messages] 20602 with the places looked at).
+QString WebEngineStartMessage(const QString& Missing);
 
 // The program's profile (one per data folder): persistent storage in Data/cef, local pages never reach remote
 // addresses.

@@ -144,7 +144,8 @@ void THtmlAnchorDialog::BrowseClick()
 {
     TOpenSaveDialog& d = OpenSaveDialog();
     d.Init();
-    d.InitialDir.clear();
+    // The document's folder: the chosen path is made relative to it.
+    d.InitialDir = CurrentDir;
     d.FileName.clear();
     d.SetDefaultExt(QString());
     d.Filter = Text(QStringLiteral("Html"), QStringLiteral("19023"), QStringLiteral("All Files (*.*)")) + QStringLiteral("|*.*");

@@ -176,7 +176,8 @@ QString THtmlDlgFrame::OpenPicture(const QString& Filter)
 {
     TOpenSaveDialog& d = OpenSaveDialog();
     d.Init();
-    d.InitialDir.clear();
+    // The document's folder: the chosen path is made relative to it.
+    d.InitialDir = CurrentDir;
     d.FileName.clear();
     d.SetDefaultExt(QString());
     d.Filter = Filter.isEmpty() ? TOpenSaveDialog::PictureFilter() : Filter;

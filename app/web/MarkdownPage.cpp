@@ -1,6 +1,7 @@
 #include "MarkdownPage.h"
 
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,17 +11,28 @@
 
 namespace MarkdownPage {
 
-namespace {
 QString Render(const QString& Text)
 {
     const QByteArray utf8 = Text.toUtf8();
-    // CMARK_OPT_DEFAULT is the safe mode: raw HTML becomes a comment, javascript: links are dropped.
-    char* html = cmark_markdown_to_html(utf8.constData(), size_t(utf8.size()), CMARK_OPT_DEFAULT);
+    // The default options are the safe mode: raw HTML becomes a comment, javascript: links are dropped. The
+    // GitHub extensions give tables, task lists, strikethrough and bare links as code hosts show them; tagfilter
+    // also defuses the few tags the safe mode would keep.
+    const int options = CMARK_OPT_DEFAULT;
+    cmark_gfm_core_extensions_ensure_registered();
+    cmark_parser* parser = cmark_parser_new(options);
+    for (const char* name : {"table", "strikethrough", "autolink", "tasklist", "tagfilter"})
+        if (cmark_syntax_extension* ext = cmark_find_syntax_extension(name)) cmark_parser_attach_syntax_extension(parser, ext);
+    cmark_parser_feed(parser, utf8.constData(), size_t(utf8.size()));
+    cmark_node* doc = cmark_parser_finish(parser);
+    char* html = cmark_render_html(doc, options, cmark_parser_get_syntax_extensions(parser));
     const QString out = QString::fromUtf8(html);
     free(html);
+    cmark_node_free(doc);
+    cmark_parser_free(parser);
     return out;
 }
 
+namespace {
 QString FileUrl(const QString& Path) { return QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded); }
 
 bool Save(const QString& Path, const QByteArray& Bytes)

@@ -1,11 +1,14 @@
-// The Markdown page of the previews: the document's text rendered by libcmark (CommonMark, safe: raw HTML and
-// unsafe links left out) inside a page that loads our markdown.css and the code highlighter from the data folder.
+// The Markdown page of the previews: the document's text rendered by libcmark-gfm (GitHub-flavoured CommonMark:
+// tables, task lists, strikethrough, bare links; safe: raw HTML and unsafe links left out) inside a page that loads our markdown.css and the code highlighter from the data folder.
 #pragma once
 
 #include <QSet>
 #include <QString>
 
 namespace MarkdownPage {
+
+// The HTML of Markdown text (the body of the page).
+QString Render(const QString& Text);
 
 // The fifteen lines of the page (CR LF); references to the data folder as file URLs, so that folders with
 // blanks or "#" work. Style: the highlighter style's name ([Markdown] Style, default "xcode").

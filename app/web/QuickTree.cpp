@@ -218,6 +218,25 @@ TQuickTreeSnippet CssTreeSnippet(const TQuickTreePath& Path, const std::function
     return s;
 }
 
+QString CssDeclarationIndent(const QStringList& Rows, int Row, int Column, const QString& IndentUnit)
+{
+    if (Row < 0 || Row >= Rows.size()) return QString();
+    const QString left = Rows.at(Row).left(Column);
+    for (QChar c : left)
+        if (c != u' ' && c != u'\t') return QString();
+    for (int y = Row - 1; y >= 0; --y) {
+        const QString above = Rows.at(y);
+        const QString trimmed = above.trimmed();
+        if (trimmed.isEmpty()) continue;
+        qsizetype n = 0;
+        while (n < above.size() && (above[n] == u' ' || above[n] == u'\t')) ++n;
+        QString want = above.left(n);
+        if (trimmed.endsWith(u'{')) want += IndentUnit;
+        return want.startsWith(left) ? want.mid(left.size()) : QString();
+    }
+    return QString();
+}
+
 QString HtmlDocTypeDeclaration(const QString& Name)
 {
     static const struct {

@@ -68,6 +68,10 @@ struct TQuickTreeSnippet {
 
 // The CSS tree; Picker turns a "»" value into text (empty when cancelled); without it the value stays as is.
 TQuickTreeSnippet CssTreeSnippet(const TQuickTreePath& Path, const std::function<QString(const QString&)>& Picker);
+// The blanks a declaration inserted at column Column of row Row still needs to stand like the rule's other lines:
+// the row above's indentation (one IndentUnit deeper after a "{"), less what already stands left of the caret.
+// Empty when text stands left of the caret or no row above has text.
+QString CssDeclarationIndent(const QStringList& Rows, int Row, int Column, const QString& IndentUnit);
 TQuickTreeSnippet HtmlTreeSnippet(const TQuickTreePath& Path);
 TQuickTreeSnippet PhpTreeSnippet(const TQuickTreePath& Path);
 TQuickTreeSnippet XsltTreeSnippet(const TQuickTreePath& Path);

@@ -226,6 +226,7 @@ QWebEngineView* TQvPreviewForm::MakeEngine(QWidget* Page)
     page->OnNavigation = [](const QUrl&, bool) { return !TWebPreviewEnv::IsClosing(); };
     page->OnCreateWindow = [this](QWebEnginePage::WebWindowType) -> QWebEnginePage* {
         TQvPreviewForm* w = OpenWindow(QString(), window()->size());
+        if (!w) return nullptr;
         w->TimerLoadUrl.stop();
         return w->WebBrowserHtml->page();
     };
@@ -250,6 +251,12 @@ QWebEngineView* TQvPreviewForm::MakeEngine(QWidget* Page)
 
 TQvPreviewForm* TQvPreviewForm::OpenWindow(const QString& Url, QSize Size)
 {
+    // Without its helper the engine would end the program: the user is told instead.
+    if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
+        QMessageBox::warning(QApplication::activeWindow(), QString(),
+                             WebEngineStartMessage(missing));
+        return nullptr;
+    }
     auto* f = new TQvPreviewForm(nullptr);
     f->resize(Size);
     f->show();

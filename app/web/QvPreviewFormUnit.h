@@ -42,7 +42,8 @@ public:
     explicit TQvPreviewForm(QWidget* Parent = nullptr);
     ~TQvPreviewForm() override;
 
-    // A free window of Size showing Url (800 x 600 for the commands, the caller's size for its window button).
+    // A free window of Size showing Url (800 x 600 for the commands, the caller's size for its window button); null
+    // (the user told why) when the engine cannot start.
     static TQvPreviewForm* OpenWindow(const QString& Url, QSize Size = QSize(800, 600));
 
     QStatusBar* TntStatusBar1 = nullptr;

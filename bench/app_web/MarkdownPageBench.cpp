@@ -1,5 +1,5 @@
 // The Markdown page of the previews on a 5 MB document (headings, lists, code blocks, tables; 100,000 lines):
-// MarkdownPage::Write (render and page written) against the cmark command on the same file in the same run.
+// MarkdownPage::Write (render and page written) against the cmark-gfm command (with the same extensions) on the same file in the same run.
 #include "app/web/MarkdownPage.h"
 
 #include <benchmark/benchmark.h>
@@ -54,16 +54,18 @@ void BM_MarkdownPageWrite(benchmark::State& State)
 void BM_CmarkCommand(benchmark::State& State)
 {
     TCorpus& c = Corpus();
-    const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark"));
+    const QString cmark = QStandardPaths::findExecutable(QStringLiteral("cmark-gfm"));
     if (cmark.isEmpty()) {
-        State.SkipWithError("the cmark command is not installed");
+        State.SkipWithError("the cmark-gfm command is not installed");
         return;
     }
     qint64 bytes = 0;
     for (auto _ : State) {
         QProcess p;
         p.setStandardOutputFile(c.Dir.path() + QStringLiteral("/cmark.html"));
-        p.start(cmark, {c.File});
+        p.start(cmark, {QStringLiteral("-e"), QStringLiteral("table"), QStringLiteral("-e"), QStringLiteral("strikethrough"),
+                        QStringLiteral("-e"), QStringLiteral("autolink"), QStringLiteral("-e"), QStringLiteral("tasklist"),
+                        QStringLiteral("-e"), QStringLiteral("tagfilter"), c.File});
         p.waitForFinished(-1);
         bytes = QFile(c.Dir.path() + QStringLiteral("/cmark.html")).size();
     }

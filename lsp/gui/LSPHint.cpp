@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include <cmark.h>
+#include <cmark-gfm.h>
 
 #include <cmath>
 #include <cstdlib>

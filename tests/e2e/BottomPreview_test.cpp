@@ -46,7 +46,8 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     QTemporaryDir docs;
     const QString html = docs.path() + "/page.html", md = docs.path() + "/readme.md", css = docs.path() + "/style.css";
     PutTestFile(html, "<html><head><title>Sample page</title></head><body style=\"margin:0\"><h1 style=\"background:#ff0000;height:40px;margin:0\">x</h1>\n</body></html>\n");
-    PutTestFile(md, "# Notes\n\n<script>document.title='ran'</script>\n\n```cpp\nint main() { return 0; }\n```\n");
+    PutTestFile(md, "# Notes\n\n<script>document.title='ran'</script>\n\n```cpp\nint main() { return 0; }\n```\n\n"
+                    "| a | b |\n|---|---|\n| 1 | 2 |\n\n- [x] done\n\n~~old~~ www.example.org\n");
     PutTestFile(css, ".note {color:#ff0000; font-size:40px; font-weight:bold}\n");
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -76,6 +77,16 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000));
     EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
     EXPECT_TRUE(ReadAll(page).contains("language-cpp"));
+    // GitHub's flavour: a table, a task list, strikethrough and a bare link.
+    EXPECT_TRUE(ReadAll(page).contains("<table>"));
+    EXPECT_TRUE(ReadAll(page).contains("type=\"checkbox\""));
+    EXPECT_TRUE(ReadAll(page).contains("<del>old</del>"));
+    EXPECT_TRUE(ReadAll(page).contains("<a href=\"http://www.example.org\">"));
+    // The page follows typing, without a refresh.
+    Keys(x.Display, window, {"ctrl+End"});
+    Xdotool(x.Display, {"type", "--delay", "30", "zebra"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(page).contains("zebra"); }, 15000)) << "the typed word reaches the page";
+    EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
     EXPECT_TRUE(QFileInfo::exists(copy.DataFolder + "/Data/highlight/highlight.min.js"));
     QThread::msleep(2000);
     Shot(x.Display, "bottom-preview-markdown");

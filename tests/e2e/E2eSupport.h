@@ -214,8 +214,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
         if (!Display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), Display);
-        // The web engine's sandbox cannot run as root (CI); the program never turns it off itself.
-        if (::geteuid() == 0) env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+        // The program turns the web engine's sandbox off itself when it runs as root (CI): nothing is set here.
+        env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
         return env;
     }
 

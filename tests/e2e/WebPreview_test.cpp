@@ -52,6 +52,8 @@ TEST(WebPreviewXvfb, ToggleShowsTheRenderedPageAndTheCopyGoesOnTheWayBack) {
     const int before = RedPixels(x.Display);
     Keys(x.Display, window, {"shift+F9"});
     EXPECT_TRUE(WaitFor([&] { return RedPixels(x.Display) > before + 5000; }, 30000)) << "the page is shown in the tab";
+    // As root (CI) too: the engine started without a sandbox setting from outside and the program goes on.
+    EXPECT_FALSE(q->waitForFinished(10000)) << q->readAll().constData();
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
     QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/tab-preview.png"});
 

@@ -76,6 +76,22 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
     const QChar right = x < line.size() ? line[x] : QChar();
     const qsizetype p = openers.indexOf(ch);
     const qsizetype q = closers.indexOf(ch);
+    // Closers put in on another row, or no longer where they were put, are forgotten; the innermost one still in
+    // place right of the caret is stepped over when typed ("k" typed between the quotes of id="", then the quote).
+    while (!FAutoClosers.isEmpty()) {
+        const TAutoCloser& c = FAutoClosers.back();
+        const int at = int(line.size()) - c.FromEnd;
+        if (c.Y == FCurY && at >= x && at < line.size() && line[at] == c.Ch) break;
+        FAutoClosers.removeLast();
+    }
+    if (!multi && q >= 0 && !FAutoClosers.isEmpty()) {
+        const TAutoCloser c = FAutoClosers.back();
+        if (c.Ch == ch && int(line.size()) - c.FromEnd == x) {
+            FAutoClosers.removeLast();
+            step(1);
+            return true;
+        }
+    }
     if (p >= 0 && p < closers.size()) {
         // A quote typed between its pair steps over the second one.
         if (bAllowed && q >= 0 && q < openers.size() && openers[q] == left && right == ch) {
@@ -95,6 +111,7 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
             if (add) {
                 multi ? MultiEditInsertChar(closers[p]) : InsertChar(closers[p]);
                 step(-1);
+                if (!multi) FAutoClosers.append({FCurY, int(LineText(FCurY).size()) - FCurX, closers[p]});
             }
         }
         return true;

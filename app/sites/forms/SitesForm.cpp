@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QUrl>
 
-#include <cmark.h>
+#include <cmark-gfm.h>
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 #include "app/shell/Splash.h"
 
 #include <QApplication>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -130,6 +132,27 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     EXPECT_TRUE(mail.contains("%20-%20Bug%20Report&body=Description%20of%20the%20problem%20and%20steps%20to%20reproduce%20the%20issue%3A%20%28"))
         << mail.toStdString();
     EXPECT_TRUE(mail.endsWith("%29"));
+}
+
+// The update notice stands at the status bar's right end, shortened to fit; the menu bar loses no room.
+TEST_F(THelpFixture, TheUpdateNoticeTakesNoRoomFromTheMenus) {
+    Form->resize(960, 680);
+    QApplication::processEvents();
+    QWidget* corner = Form->menuBar()->cornerWidget(Qt::TopRightCorner);
+    const int cornerWidth = corner ? corner->width() : 0;
+    const QString notice = "A new version of Qv Quillon is available: 99.0 (build 99999). Click here to read what is new and to download it.";
+    Form->InstallUpdate(notice, "Download");
+    QApplication::processEvents();
+    auto* button = Form->findChild<QPushButton*>("btnUpdateNotice");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->parentWidget(), Form->statusBar());
+    EXPECT_EQ(button->toolTip(), notice);
+    EXPECT_NE(button->text(), notice) << "a long notice is shortened";
+    EXPECT_LE(button->width(), Form->width() / 3 + 20);
+    EXPECT_EQ(corner ? corner->width() : 0, cornerWidth);
+    button->click();
+    EXPECT_FALSE(button->isVisible());
 }
 
 TEST_F(TMainFormFixture, TheBugReportMailReachesTheDesktopsOpener) {

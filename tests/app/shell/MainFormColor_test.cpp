@@ -5,6 +5,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/themes/ColorFormats.h"
 #include "app/themes/WebColorForm.h"
 
 #include <QApplication>
@@ -68,10 +69,10 @@ TEST_F(TColorCommandFixture, InsertsAtTheCaretOrCopiesAndKeepsTheFormat)
     memo->InsertText("color: ;", false);
     memo->SetTextCursor(7, 0, true);
 
-    // A fresh start: white, the stored format (none yet: decimal), the output group shown.
+    // A fresh start: white, the stored format (none yet: "#rrggbb" in a style sheet), the output group shown.
     QString result = Run([](TWebColorForm& d) {
         EXPECT_TRUE(d.ShowOutput);
-        EXPECT_EQ(d.cboOutput->currentIndex(), 0);
+        EXPECT_EQ(d.cboOutput->currentIndex(), int(ColorFormats::ofHTML));
         EXPECT_EQ(d.Edit1->text(), "#FFFFFF");
         TypeHex(d, "#FF0000");
         d.cboOutput->setCurrentIndex(4);
@@ -101,6 +102,28 @@ TEST_F(TColorCommandFixture, InsertsAtTheCaretOrCopiesAndKeepsTheFormat)
     EXPECT_EQ(result, "");
     EXPECT_EQ(memo->LineText(0), "color: rgb(255,0,0);");
     EXPECT_EQ(StoredIndex(), 6);
+}
+
+// A decimal number is never CSS: style sheets start on "#rrggbb" even after it was chosen elsewhere; other
+// documents keep the stored choice.
+TEST_F(TColorCommandFixture, StyleSheetsStartOnTheHashForm)
+{
+    TQvDocumentMemo* text = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(text);
+    QString result = Run([](TWebColorForm& d) {
+        EXPECT_EQ(d.cboOutput->currentIndex(), int(ColorFormats::ofDecimal));
+        TypeHex(d, "#996633");
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    EXPECT_FALSE(result.startsWith(u'#')) << result.toStdString();
+    TQvDocumentMemo* sheet = Form->Documents()->NewTextFile("b.css", 0, false);
+    ASSERT_TRUE(sheet);
+    result = Run([](TWebColorForm& d) {
+        EXPECT_EQ(d.cboOutput->currentIndex(), int(ColorFormats::ofHTML));
+        TypeHex(d, "#996633");
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, "#996633");
 }
 
 TEST_F(TColorCommandFixture, WithoutAnEditorNothingIsShown)

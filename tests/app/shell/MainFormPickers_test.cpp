@@ -1,6 +1,8 @@
 // The "»" value pickers on the real main window (the editor's completion entry point, the dialogs answered
 // through their controls) and the web toolbar's font button with its font and colour menus.
 #include "MainFormFixture.h"
+#include "app/themes/ColorFormats.h"
+#include "app/themes/WebColorForm.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -216,6 +218,39 @@ TEST_F(TPickerFixture, HtmlTreeInsertsAroundTheSelection)
     EXPECT_EQ(Memo->MemoText(), "<p>abc</p>");
     QTest::keyClick(Memo, Qt::Key_X);
     EXPECT_EQ(Memo->MemoText(), "<p>abcx</p>");
+}
+
+// The CSS tree's colour on a blank row of a rule: the picker starts on "#rrggbb" and the declaration stands like
+// the rule's other lines.
+TEST_F(TPickerFixture, CssTreeColourIsAValidIndentedDeclaration)
+{
+    NewDoc("a {\r\n    margin: 0;\r\n\r\n}");
+    Memo->SetTextCursor(0, 2, true);
+    Form->QuickTreeDropDown(qtCSS);
+    TQuickTreeForm* f = Form->FQuickTrees[qtCSS];
+    ASSERT_TRUE(f);
+    f->Fpath = QvTestSourceDir() + "/InstallData/Data";
+    f->LoadTree();
+    const auto items = f->TreeView1->findItems("color", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    ASSERT_GT(items[0]->childCount(), 0);
+    f->TreeView1->setCurrentItem(items[0]->child(0));  // "»color"
+    // The picker has no meta object: found by its type as it shows.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        auto* d = dynamic_cast<TWebColorForm*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        EXPECT_EQ(d->cboOutput->currentIndex(), int(ColorFormats::ofHTML));
+        d->Edit1->setFocus();
+        QTest::keyClick(d->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d->Edit1, "#996633");
+        QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    });
+    poll.start();
+    QTest::keyClick(f->TreeView1, Qt::Key_Return);
+    EXPECT_EQ(Memo->LineText(2), "    color: #996633;");
 }
 
 }  // namespace MainFormPickersTest

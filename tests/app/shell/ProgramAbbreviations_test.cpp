@@ -7,6 +7,7 @@
 #include "app/dialogs/InputBox.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/Documents.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/shell/AutoClipFolderForm.h"
 #include "app/shell/EmmetAbbreviationForm.h"
 #include "app/shell/ProgramAbbreviations.h"
@@ -133,6 +134,28 @@ TEST_F(TProgramAbbrevFixture, TheUsersEntryBeatsTheEngineAndThePreviewShowsTabsA
     EXPECT_FALSE(preview.contains(u'\t'));
     ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
     EXPECT_EQ(m->LineText(1), "\t<li></li>");
+}
+
+// A new text document saved under an .html name takes the HTML highlighter, so that the HTML abbreviations apply.
+TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
+    TQvDocumentMemo* m = Form->Documents()->NewTextFile(Dir.path() + "/docs/new.txt", 65001, false);
+    ASSERT_TRUE(m);
+    ASSERT_FALSE(m->IsHtml());
+    const QString path = Dir.path() + "/docs/p.html";
+    QDir().mkpath(Dir.path() + "/docs");
+    Form->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
+        D.FileName = path;
+        return true;
+    };
+    ASSERT_TRUE(Form->DocumentCommands()->SaveFileAs(QString(), false, false, m));
+    EXPECT_EQ(m->FilePath(), path);
+    EXPECT_TRUE(m->IsHtml());
+    m->setFocus();
+    QTest::keyClicks(m, "!");
+    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+    EXPECT_TRUE(m->MemoText().startsWith("<html>")) << m->MemoText().toStdString();
+    EXPECT_TRUE(m->MemoText().contains("<head></head>")) << m->MemoText().toStdString();
+    EXPECT_TRUE(m->MemoText().contains("<body>")) << m->MemoText().toStdString();
 }
 
 // A css name the engine has no snippet for still becomes a property: the editor's fallback adds colon and value.
@@ -307,6 +330,23 @@ TEST_F(TProgramAbbrevFixture, WrapWithAbbreviationTakesTheCaretLineWithoutItsInd
     Form->ActionList()->Execute(a);
     QApplication::processEvents();
     EXPECT_EQ(m->MemoText(), "  <ul>\r\n  \t<li>item</li>\r\n  </ul>\r\nnext");
+}
+
+// Html > Conversion > Html to Text is enabled in an HTML document and takes the selection when there is one.
+TEST_F(TProgramAbbrevFixture, HtmlToTextFromTheMenuOnTheSelection) {
+    TQvDocumentMemo* m = Open("page.html");
+    ASSERT_TRUE(m);
+    m->SetMemoText("<h1>x</h1><p>a <b>b</b></p>");
+    m->SetSelection2(10, 0, 27, 0, false, false);
+    QAction* item = Form->MenuItem("FormatRmTags");
+    ASSERT_TRUE(item);
+    Form->ActionList()->Update(Form->FindAction("RemoveTagsAction"));
+    ASSERT_TRUE(item->isEnabled()) << "an HTML document enables Html to Text";
+    item->trigger();
+    auto* text = qobject_cast<TQvMemo*>(Form->Documents()->GetMemoControl());
+    ASSERT_TRUE(text && text != m);
+    EXPECT_TRUE(text->FilePath().endsWith("page.txt")) << text->FilePath().toStdString();
+    EXPECT_EQ(text->MemoText().trimmed(), "a b") << text->MemoText().toStdString();
 }
 
 // Html to Text while a macro records: the user is asked; answering No keeps the recording and makes no new tab.

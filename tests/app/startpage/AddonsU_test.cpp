@@ -276,6 +276,29 @@ TEST_F(AddonFormOnline, LanguagesCheckInstallsANewerAndANewLanguage) {
     EXPECT_EQ(m.Log, QStringList{"information"});
 }
 
+// A newer copy of the language in use applies at once; another language's does not reload anything.
+TEST_F(AddonFormOnline, AnUpdatedActiveLanguageIsReadAgainAtOnce) {
+    Manager m(QString(Settings()).replace("Language=eng.ini", "Language=deu.ini"));
+    {
+        TMemIniFileW local(m.Dir.filePath("Language/_list.ver"), 1200);
+        local.WriteString("deu", "Version", "2");
+        local.UpdateFile();
+    }
+    const QByteArray deu = "[Menu]\r\nm00=&Datei neu\r\n";
+    Publish("language", {{"deu", {{"Name", "Deutsch"}, {"Version", "3"}}}}, {{"deu.ini", deu}}, {{"deu.ini", deu}});
+    TAddonForm& g = m.Open(2);
+    g.CheckForUpdatesOnline();
+    EXPECT_EQ(m.Log.filter("reload").join("|"), "reload forced") << m.Log.join("\n").toStdString();
+    // Another language than the one in use: nothing is read again.
+    m.Log.clear();
+    const QByteArray fra = "[Menu]\r\nm00=&Fichier\r\n";
+    Publish("language", {{"deu", {{"Name", "Deutsch"}, {"Version", "3"}}}, {"ita", {{"Name", "Italiano"}, {"Version", "1"}}}},
+            {{"deu.ini", deu}, {"ita.ini", fra}}, {{"deu.ini", deu}, {"ita.ini", fra}});
+    g.CheckForUpdatesOnline();
+    EXPECT_TRUE(QFileInfo::exists(m.Dir.filePath("Language/ita.ini")));
+    EXPECT_TRUE(m.Log.filter("reload").isEmpty()) << m.Log.join("\n").toStdString();
+}
+
 TEST_F(AddonFormOnline, TamperedExtensionArchiveInstallsNothingAndSaysWhy) {
     if (QStandardPaths::findExecutable("zip").isEmpty()) GTEST_SKIP() << "no zip program";
     Manager m(Settings());

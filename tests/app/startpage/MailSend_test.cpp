@@ -6,10 +6,16 @@
 #include "SmtpTestServer.h"
 #include "common/MemIni.h"
 #include "platform/MailCipher.h"
+#include "platform/SmtpMail.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -44,6 +50,16 @@ TMailComposeForm* OpenForm() {
 
 const QString kSubject = QString::fromUtf8("Тема письма");
 const QString kBody = QString::fromUtf8("Привет, мир!\nВторая строка.");
+
+// The date header in RFC 5322's form whatever the locale and zone; each message id is new.
+TEST(MailHeaders, DateAndMessageId) {
+    EXPECT_EQ(MailDateHeader(QDateTime(QDate(2026, 12, 28), QTime(15, 45, 7), QTimeZone(3600))), "Mon, 28 Dec 2026 15:45:07 +0100");
+    EXPECT_EQ(MailDateHeader(QDateTime(QDate(2027, 3, 6), QTime(9, 5, 0), QTimeZone(-(5 * 3600 + 1800)))), "Sat, 6 Mar 2027 09:05:00 -0530");
+    const QString a = MailMessageId("Ann <ann@mail.example>"), b = MailMessageId("ann@mail.example");
+    EXPECT_TRUE(a.endsWith("@mail.example>")) << a.toStdString();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(MailMessageId("no address").endsWith("@quillon.invalid>"));
+}
 
 TEST(MailAccount, ReadFromTheMailSection) {
     QTemporaryDir dir;
@@ -81,14 +97,15 @@ struct TSmtpMailFixture : ::testing::Test {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (dynamic_cast<TMailComposeForm*>(w)) delete w;
     }
-    // Subject and body of a stored mail, decoded by Python's email package (one line each, UTF-8).
+    // Subject, body, date (as Python reads it) and message id of a stored mail, decoded by Python's email package.
     static QStringList Decode(const QString& File) {
         QProcess p;
         p.start("/usr/bin/python3", {"-c",
                                      "import sys, email, email.policy\n"
                                      "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
                                      "b = m.get_body(('plain',)) if m.is_multipart() else m\n"
-                                     "sys.stdout.buffer.write((str(m['subject']) + '\\x00' + b.get_content()).encode('utf-8'))\n",
+                                     "sys.stdout.buffer.write('\\x00'.join([str(m['subject']), b.get_content(), str(m['date'].datetime),\n"
+                                     "    str(m['message-id'])]).encode('utf-8'))\n",
                                      File});
         p.waitForFinished(10000);
         return QString::fromUtf8(p.readAllStandardOutput()).split(QChar(0));
@@ -96,10 +113,14 @@ struct TSmtpMailFixture : ::testing::Test {
 };
 
 TEST_F(TSmtpMailFixture, SendDeliversOneMessageWithTheSameCyrillicText) {
-    SendMailMessage(Ini.get(), Text, kSubject, kBody, "<E-mail>", QString());
+    SendMailMessage(Ini.get(), Text, kSubject, kBody, QString(), QString());
     TMailComposeForm* form = OpenForm();
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
+    // The address box starts empty; its hint is only a placeholder.
+    EXPECT_TRUE(form->txtTo->text().isEmpty());
+    EXPECT_EQ(form->txtTo->placeholderText(), "[Misc 14116]");
+    EXPECT_EQ(form->txtSubject->placeholderText(), "[Misc 14117]");
     EXPECT_EQ(form->txtSubject->text(), kSubject);
     EXPECT_EQ(form->memBody->toPlainText(), kBody);
     bool sent = false;
@@ -110,9 +131,14 @@ TEST_F(TSmtpMailFixture, SendDeliversOneMessageWithTheSameCyrillicText) {
     EXPECT_TRUE(WaitFor([] { return OpenForm() == nullptr; }, 3000)) << "a completed send closes the dialog";
     ASSERT_EQ(Smtp.MailFiles(), QStringList{"mail0.eml"});
     const QStringList parts = Decode(Smtp.Mails() + "/mail0.eml");
-    ASSERT_EQ(parts.size(), 2);
+    ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts.at(0), kSubject);
     EXPECT_EQ(parts.at(1).trimmed().replace("\r\n", "\n"), kBody);
+    // RFC 5322: a date a reader parses (within a day of now) and a message id of the sender's domain.
+    const QDateTime date = QDateTime::fromString(parts.at(2).left(19), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_TRUE(date.isValid()) << parts.at(2).toStdString();
+    EXPECT_LT(std::abs(date.secsTo(QDateTime::currentDateTime())), 86400) << parts.at(2).toStdString();
+    EXPECT_TRUE(QRegularExpression("^<[0-9a-f-]{36}@quillon\\.test>$").match(parts.at(3)).hasMatch()) << parts.at(3).toStdString();
     QFile env(Smtp.Mails() + "/mail0.env");
     ASSERT_TRUE(env.open(QIODevice::ReadOnly));
     EXPECT_EQ(env.readAll(), "quillon@quillon.test\nreader@quillon.test");

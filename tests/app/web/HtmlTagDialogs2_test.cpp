@@ -45,8 +45,10 @@ void OnDialog2(std::function<void(TDialog&)> Steps)
 }
 const QFont kFont2("DejaVu Sans", 10);
 QString gChosen;
+QString gStartedIn;
 bool AnswerChosen(TOpenSaveDialog& D)
 {
+    gStartedIn = D.InitialDir;
     D.FileName = gChosen;
     D.Files = {gChosen};
     return true;
@@ -108,6 +110,7 @@ TEST(HtmlImageTag, BrowseSizeAndBase64)
         QTest::mouseClick(d.btnOK, Qt::LeftButton);
     });
     EXPECT_EQ(ExecuteHtmlImage(nullptr, &kFont2, 0, &folder), "<img src=\"img/a.png\" alt=\"\" height=\"10\" width=\"20\" />");
+    EXPECT_EQ(gStartedIn, folder) << "the file dialog starts in the document's folder";
     gChosen = dir.path() + "/img/b.bmp";
     OnDialog2<THtmlImageDialog>([](THtmlImageDialog& d) {
         QTest::mouseClick(d.btnGetImg, Qt::LeftButton);

@@ -83,7 +83,7 @@ TEST(HtmlTagDialogs, AnchorProtocolMenuAndBrowse)
 {
     OpenSaveDialog().TestAnswer = [](TOpenSaveDialog& D) {
         EXPECT_EQ(D.Filter, "All Files (*.*)|*.*");
-        EXPECT_TRUE(D.InitialDir.isEmpty());
+        EXPECT_EQ(D.InitialDir, kFolder) << "the document's folder";
         D.FileName = "/w/site/img/pic one.png";
         D.Files = {D.FileName};
         return true;

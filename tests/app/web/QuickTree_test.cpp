@@ -31,6 +31,25 @@ QByteArray ReadShipped(const char* Name)
 }
 }  // namespace
 
+// A declaration put on a blank row of a rule stands like the rule's other lines.
+TEST(QuickTreeRules, CssDeclarationIndent)
+{
+    const struct {
+        QStringList Rows;
+        int Row, Column;
+        const char* Want;
+    } cases[] = {
+        {{"a {", "    color: red;", ""}, 2, 0, "    "},     // like the declaration above
+        {{"a {", ""}, 1, 0, "\t"},                           // one unit deeper after the brace
+        {{"  a {", "    x: 1;", "  "}, 2, 2, "  "},          // the blanks already left of the caret count
+        {{"a {", "    x: 1;", "    b"}, 2, 5, ""},           // text left of the caret: nothing
+        {{"", ""}, 1, 0, ""},                               // no row above with text
+        {{"\tp {", "", "", ""}, 3, 0, "\t\t"},                // blank rows between are passed over
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CssDeclarationIndent(c.Rows, c.Row, c.Column, "\t"), QString::fromLatin1(c.Want)) << c.Rows.join("|").toStdString();
+}
+
 TEST(QuickTreeRules, Css)
 {
     const QString color = QString(QChar(0x00BB)) + "color";

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 namespace web_preview_test {
 
 TEST(BrowserPictures, ThemeNamesAndTheDrawnGlobe)
@@ -148,6 +150,18 @@ TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
     EXPECT_FALSE(page.contains("<script>alert")) << "raw HTML is left out";
     EXPECT_FALSE(page.contains("javascript:")) << "unsafe links are left out";
     EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
+    // GitHub's flavour as code hosts show it; raw HTML inside it stays out as well.
+    const QString gfm = MarkdownPage::Render("| a | b |\n|---|---|\n| <b>1</b> | 2 |\n\n- [x] done\n- [ ] open\n\n~~old~~ www.example.org "
+                                             "https://x.example/p <iframe src=x>\n");
+    EXPECT_TRUE(gfm.contains("<table>")) << gfm.toStdString();
+    EXPECT_TRUE(gfm.contains("<th>a</th>"));
+    EXPECT_TRUE(gfm.contains("<input type=\"checkbox\" checked=\"\" disabled=\"\" /> done"));
+    EXPECT_TRUE(gfm.contains("<input type=\"checkbox\" disabled=\"\" /> open"));
+    EXPECT_TRUE(gfm.contains("<del>old</del>"));
+    EXPECT_TRUE(gfm.contains("<a href=\"http://www.example.org\">www.example.org</a>"));
+    EXPECT_TRUE(gfm.contains("<a href=\"https://x.example/p\">"));
+    EXPECT_FALSE(gfm.contains("<b>1</b>"));
+    EXPECT_FALSE(gfm.contains("<iframe"));
 
     QTemporaryDir dir;
     const QString doc = dir.path() + "/readme.md";
@@ -225,6 +239,42 @@ TEST(PreviewConverter, RunsTheConverterAndReportsAFailure)
         EXPECT_FALSE(f.Error.isEmpty()) << name;
     }
     EXPECT_EQ(PreviewConverters::Convert(&r, docs + "/LICENSE", data).Page, docs + "/LICENSE");
+}
+
+// The engine's start: its sandbox off only for root and only when nothing says otherwise; a missing helper is
+// found before the engine would end the program over it.
+TEST(WebEngineStart, SandboxAsRootAndTheMissingHelper)
+{
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"),
+                     helper = qgetenv("QTWEBENGINE_PROCESS_PATH");
+    const bool hadSandbox = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"),
+               hadFlags = qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"),
+               hadHelper = qEnvironmentVariableIsSet("QTWEBENGINE_PROCESS_PATH");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    PrepareWebEngineEnvironment();
+    EXPECT_EQ(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), ::geteuid() == 0);
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    PrepareWebEngineEnvironment();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) << "the user's own flags stand";
+
+    QTemporaryDir dir;
+    qputenv("QTWEBENGINE_PROCESS_PATH", (dir.path() + "/QtWebEngineProcess").toLocal8Bit());
+    EXPECT_EQ(WebEngineStartProblem(), dir.path() + "/QtWebEngineProcess");
+    PutTestFile(dir.path() + "/QtWebEngineProcess", "#!/bin/sh\n");
+    QFile::setPermissions(dir.path() + "/QtWebEngineProcess", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(WebEngineStartProblem(), "");
+    qunsetenv("QTWEBENGINE_PROCESS_PATH");
+    EXPECT_EQ(WebEngineStartProblem(), "") << "the installed engine's helper";
+
+    auto restore = [](const char* Name, bool Had, const QByteArray& Value) {
+        if (Had) qputenv(Name, Value);
+        else qunsetenv(Name);
+    };
+    restore("QTWEBENGINE_DISABLE_SANDBOX", hadSandbox, sandbox);
+    restore("QTWEBENGINE_CHROMIUM_FLAGS", hadFlags, flags);
+    restore("QTWEBENGINE_PROCESS_PATH", hadHelper, helper);
 }
 
 TEST(PreviewRuler, Ticks)

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace MemoLineTools_test {
@@ -249,6 +250,41 @@ TEST(MemoTypingAids, BracesAndQuotesClose)
     m.SetTextCursor(4, 0, true);
     m.Type(QStringLiteral("("));
     EXPECT_EQ(m.AllLines(), QStringList({"// c( d"})) << "inside a comment nothing is closed";
+}
+
+// Typing a closer right before the one the pairing put in steps over it, however much was typed between, so that
+// text typed in full comes out as typed.
+TEST(MemoTypingAids, TypedClosersStepOverTheInsertedOnes)
+{
+    struct TCase { const char* Syx; const char* Name; const char* Typed; };
+    for (const TCase& c : {TCase{"html.syx", "HTML", "<b id=\"k\">"}, TCase{"html.syx", "HTML", "<a href=\"x\" title=\"y\">"},
+                           TCase{"javascript.syx", "JavaScript", "f(\"a\")"}, TCase{"javascript.syx", "JavaScript", "a[b]"},
+                           TCase{"javascript.syx", "JavaScript", "g(a[b], {x})"}, TCase{"cpp.syx", "C++", "f(\"a\")"},
+                           TCase{"cpp.syx", "C++", "a[b]"}, TCase{"cpp.syx", "C++", "{x}"}}) {
+        TToolMemo m(c.Syx, c.Name);
+        m.SetAutoCloseBraces(true);
+        m.Load({""});
+        const QString typed = QString::fromLatin1(c.Typed);
+        // Up to the first opener: its closer was put in, so the rest of the typing meets it.
+        const qsizetype open = typed.indexOf(QRegularExpression(QStringLiteral("[\"(\\[{]")));
+        m.Type(typed.left(open + 1));
+        EXPECT_EQ(m.LineText(0).size(), open + 2) << c.Name << ": " << c.Typed;
+        m.Type(typed.mid(open + 1));
+        EXPECT_EQ(m.AllLines(), QStringList({typed})) << c.Name << ": " << c.Typed;
+    }
+    // A closer the pairing did not put in is typed as any character.
+    TToolMemo m("cpp.syx", "C++");
+    m.SetAutoCloseBraces(true);
+    m.Load({"f(a)"});
+    m.SetTextCursor(3, 0, true);
+    m.Type(QStringLiteral(")"));
+    EXPECT_EQ(m.AllLines(), QStringList({"f(a))"}));
+    // One put in on another row is not stepped over from here.
+    m.Load({"", "(a)"});
+    m.Type(QStringLiteral("("));
+    m.SetTextCursor(2, 1, true);
+    m.Type(QStringLiteral(")"));
+    EXPECT_EQ(m.AllLines(), QStringList({"()", "(a))"}));
 }
 
 TEST(MemoTypingAids, BuiltInPairsWithoutADefinition)
