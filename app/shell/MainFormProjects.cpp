@@ -5,6 +5,7 @@
 #include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
 #include "app/datafolder/DataFolder.h"
+#include "app/dialogs/LSPDlg.h"
 #include "lsp/XLSPClient.h"
 
 #include "CrashArea.h"
@@ -94,6 +95,11 @@ private:
                 QStringList items;
                 for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
                 line += QStringLiteral(" | Text=") + cb->currentText() + QStringLiteral(" | Items=") + items.join(u',');
+                // The templates whose program is installed.
+                QStringList marked;
+                for (int i = 0; i < cb->count(); ++i)
+                    if (cb->itemData(i, kLSPInstalledRole).toBool()) marked << cb->itemText(i);
+                if (!marked.isEmpty()) line += QStringLiteral(" | Installed=") + marked.join(u',');
             }
             WriteDebugTrace(line);
         }
