@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,6 +158,10 @@ void MarkInstalled(QComboBox* Box, int Index, const QString& Command) {
     Box->setItemData(Index, !found.isEmpty(), kLSPInstalledRole);
     if (found.isEmpty()) {
         Box->setItemData(Index, Box->palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
+        // A blank picture of the same size keeps the rows of the list even.
+        QPixmap blank(Box->iconSize());
+        blank.fill(Qt::transparent);
+        Box->setItemData(Index, QIcon(blank), Qt::DecorationRole);
         Box->setItemData(Index, LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command),
                          Qt::ToolTipRole);
     } else {
@@ -215,7 +220,6 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         grid->addWidget(LabelServerName, 0, 0);
         grid->addLayout(row, 1, 0);
     }
-    grid->addWidget(LabelInstalled, 13, 0, 1, 2);
     LabelCommand = label("LabelCommand");
     LabelInstalled = label("LabelInstalled");
     LabelInstalled->setWordWrap(true);
@@ -273,6 +277,7 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         rbCommandline->setChecked(true);
     }
     grid->addWidget(GroupBox1, 12, 0);
+    grid->addWidget(LabelInstalled, 13, 0, 1, 2);
 
     GroupBoxId = new QGroupBox(Shape1);
     GroupBoxId->setObjectName(QStringLiteral("GroupBoxId"));
