@@ -1,5 +1,7 @@
 #include "XLSPClient.h"
 
+#include <QRegularExpression>
+
 #include "XLSPFunctions.h"
 #include "XLSPUtils.h"
 
@@ -8,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <chrono>
 
@@ -122,9 +125,20 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
     t->Port = APort;
     FNoExitEvent.store(false);
     t->OnReadFromServer = [this](TLSPExecuteServerThread*, const QString& Json) { ReadFromServer(Json, false); };
+    {
+        QMutexLocker lock(&FErrorTailLock);
+        FErrorTail.clear();
+    }
     t->OnReadErrorFromServer = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())
             return;
+        {
+            QMutexLocker lock(&FErrorTailLock);
+            FErrorTail += Text;
+            constexpr qsizetype kKeep = 4096;
+            if (FErrorTail.size() > kKeep)
+                FErrorTail.remove(0, FErrorTail.size() - kKeep);
+        }
         // Servers write their own progress chatter there: it reaches the message panel only when logged.
         if (!(LogItems.load() & liServerRPCMessages) || Text.isEmpty())
             return;
@@ -145,10 +159,12 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
         Queue([this] { if (OnServerConnected) OnServerConnected(this); });
     };
     t->OnExit = [this](TLSPExecuteServerThread* S, int Code) {
-        Queue([this, S, Code] {
+        const int signal = S->ExitSignal();
+        Queue([this, S, Code, signal] {
             if (S != FServerThread)
                 return;
             FLastExitCode = Code;
+            FLastExitSignal = signal;
             StopTimers();
             if (!FNoExitEvent.load() && OnExit)
                 OnExit(this, Code, FRestartServer);
@@ -187,6 +203,24 @@ void TLSPClient::EndOfRun(TLSPExecuteServerThread* Thread)
     CloseLog();
     Thread->wait();
     Thread->deleteLater();
+}
+
+QStringList TLSPClient::LastErrorLines(int Count) const
+{
+    QString text;
+    {
+        QMutexLocker lock(&FErrorTailLock);
+        text = FErrorTail;
+    }
+    QStringList lines;
+    for (const QString& l : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        const QString t = l.trimmed();
+        if (!t.isEmpty())
+            lines << t;
+    }
+    if (lines.size() > Count)
+        lines = lines.mid(lines.size() - Count);
+    return lines;
 }
 
 double TLSPClient::GetRunTimeInSeconds() const

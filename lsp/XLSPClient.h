@@ -125,6 +125,11 @@ public:
     bool RestartServer() const { return FRestartServer; }
     // The exit code of the last run, also when no exit event was raised for it (-1 before any run ended).
     int LastExitCode() const { return FLastExitCode; }
+    // The signal that ended the last run (0 when the server exited by itself or was ended by the client).
+    int LastExitSignal() const { return FLastExitSignal; }
+    // The last lines (at most Count) the server wrote to its standard error in the current or last run, kept
+    // whether or not the log is on, so that a crash can be explained.
+    QStringList LastErrorLines(int Count = 5) const;
     // Sets the request counter (the next request gets Count + 1); for tests of the counter's wrap.
     void SetRequestCount(quint32 Count) { FRequestCount.store(Count); }
     // What is held back, already framed.
@@ -268,6 +273,10 @@ private:
     bool FRestartServer = false;
     bool FNextIsSync = false;
     int FLastExitCode = -1;
+    int FLastExitSignal = 0;
+    // The end of the server's standard error in this run (under FErrorTailLock; a few KiB at most).
+    mutable QMutex FErrorTailLock;
+    QString FErrorTail;
     QTimer FCloseTimer, FExitTimer, FResponseTimer;
     TLSPExecuteServerThread* FServerThread = nullptr;
     std::unique_ptr<TLSPInitializeResult> FInitializeResultObject;

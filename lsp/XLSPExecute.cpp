@@ -232,6 +232,8 @@ void TLSPExecuteServerThread::run()
         }
         R.Finished = true;
         FExitCode.store(quint32(R.Killed ? kKilledExitCode : status == QProcess::CrashExit ? 255 : code));
+        // On a crash QProcess's exit code is the number of the signal.
+        FExitSignal.store(!R.Killed && status == QProcess::CrashExit ? code : 0);
         loop.quit();
     });
     bool startFailed = false;

@@ -45,6 +45,8 @@ public:
     void Terminate();
     bool IsTerminated() const { return FTerminated.load(); }
     quint32 ExitCode() const { return FExitCode.load(); }
+    // The signal that ended the server process (0 when it exited by itself or was ended by Terminate).
+    int ExitSignal() const { return FExitSignal.load(); }
 
     QString Host = QStringLiteral("127.0.0.1");
     quint16 Port = 0;
@@ -79,6 +81,7 @@ private:
     QString FDir;
     QStringList FEnvironmentVars;
     std::atomic<quint32> FExitCode{0};
+    std::atomic<int> FExitSignal{0};
     std::atomic<bool> FTerminated{false};
     TLSPFrameParser FParser;
 

@@ -146,3 +146,34 @@ TColor ParseColorText(const QString& Text) {
     if (!TryStrToInt(Text, v)) throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(Text));
     return TColor(v);
 }
+
+namespace {
+double RelativeLuminance(TColor Color) {
+    const TColor c = ColorToRGB(Color);
+    auto lin = [](int v) {
+        const double x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(RedOf(c)) + 0.7152 * lin(GreenOf(c)) + 0.0722 * lin(BlueOf(c));
+}
+}  // namespace
+
+double ContrastRatio(TColor A, TColor B) {
+    const double a = RelativeLuminance(A), b = RelativeLuminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+TColor WithContrast(TColor Color, TColor Background, double Ratio) {
+    TColor c = ColorToRGB(Color);
+    if (ContrastRatio(c, Background) >= Ratio) return c;
+    int h = 0, s = 0, l = 0;
+    ColorToHSL(c, h, s, l);
+    const bool darker = RelativeLuminance(Background) > 0.18;
+    for (int step = 0; step < HlsMax; ++step) {
+        l = darker ? l - 1 : l + 1;
+        if (l < 0 || l > HlsMax) break;
+        c = HSLToColor(h, s, l);
+        if (ContrastRatio(c, Background) >= Ratio) break;
+    }
+    return c;
+}

@@ -27,6 +27,11 @@ TColor HSLToColor(int H, int S, int L);
 // Lightness lowered (raised) by Amount on the 0..240 scale, kept inside it; a plain RGB colour.
 TColor DarkenColor(TColor Color, int Amount);
 TColor LightenColor(TColor Color, int Amount);
+// The contrast ratio of two colours by their relative luminance (1 to 21; system colours resolved first).
+double ContrastRatio(TColor A, TColor B);
+// Color itself when it stands out from Background by at least Ratio, else the same hue made darker (on a light
+// background) or lighter (on a dark one) until it does, or as far as it goes.
+TColor WithContrast(TColor Color, TColor Background, double Ratio);
 
 // The colour of a colour text: "#-1..." and other texts starting with "-" give clNone; "#RRGGBB" (more
 // characters ignored; a shorter text reads what is left of the pairs as one hexadecimal number, blue first);

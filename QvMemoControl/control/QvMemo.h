@@ -1157,6 +1157,10 @@ public:
     std::unique_ptr<TDiagnosticItem> IsMouseOnDiagnostics() const;
     // The colour of a severity (clNone for another value).
     TColor DiagnosticColor(int severity) const;
+    // The colour the wave and the gutter box of a severity are drawn in: the theme's colour, made to stand out from
+    // the background by kDiagnosticContrast when it does not (clNone for none).
+    TColor DiagnosticInkColor(int severity) const;
+    static constexpr double kDiagnosticContrast = 3.5;
     // ---- end of hints and diagnostics ----
 
     // ===================================================================================== code-structure queries

@@ -55,7 +55,7 @@ const char* const kColorThemes[] = {
 const char* const kDataFilesWhenMissing[] = {
     "DockLayout.xml", "PanelSymbols.txt", "Symbols.txt", "TidyXML.txt", "TidyXHTML.txt", "TidyHTML.txt",
     "Expressions.XML", "Quillon.kbd", "UnicodeData.ini", "UnicodeIntervals.ini", "StartOptions.ini", "Lorem.txt",
-    "Snippets.ini", "SnippetsConfig.ini", "ssl_error_strings.ini"};
+    "Snippets.ini", "SnippetsConfig.ini", "ssl_error_strings.ini", "LSPTemplates.ini"};
 
 }  // namespace
 

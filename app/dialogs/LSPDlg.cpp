@@ -23,9 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,6 +143,33 @@ QString JoinBarList(const QStringList& Items) {
     return s;
 }
 
+QString FindLSPProgram(const QString& Command) {
+    const QString c = Command.trimmed();
+    if (c.isEmpty()) return QString();
+    if (c.contains(u'/')) {
+        const QFileInfo f(c);
+        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(c);
+}
+
+void MarkInstalled(QComboBox* Box, int Index, const QString& Command) {
+    const QString found = FindLSPProgram(Command);
+    Box->setItemData(Index, !found.isEmpty(), kLSPInstalledRole);
+    if (found.isEmpty()) {
+        Box->setItemData(Index, Box->palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
+        // A blank picture of the same size keeps the rows of the list even.
+        QPixmap blank(Box->iconSize());
+        blank.fill(Qt::transparent);
+        Box->setItemData(Index, QIcon(blank), Qt::DecorationRole);
+        Box->setItemData(Index, LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command),
+                         Qt::ToolTipRole);
+    } else {
+        Box->setItemData(Index, Box->style()->standardIcon(QStyle::SP_DialogApplyButton), Qt::DecorationRole);
+        Box->setItemData(Index, LspTxt("Misc", "24002", "Installed: %1").arg(found), Qt::ToolTipRole);
+    }
+}
+
 void LSPDialogError(const QString& Text) {
     if (TLSPForm::ShowError) TLSPForm::ShowError(Text);
     else PromptBox::Show(nullptr, QString(), Text, pbOK, TPromptType::Error);
@@ -191,7 +221,9 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         grid->addLayout(row, 1, 0);
     }
     LabelCommand = label("LabelCommand");
-    EditCommand = edit("EditCommand", "lsp.exe");
+    LabelInstalled = label("LabelInstalled");
+    LabelInstalled->setWordWrap(true);
+    EditCommand = edit("EditCommand", "/usr/bin/clangd");
     btnCommand = LspSmallButton(Shape1, "btnCommand", QStringLiteral("..."));
     grid->addWidget(LabelCommand, 2, 0);
     grid->addLayout(withButton(EditCommand, btnCommand), 3, 0);
@@ -200,12 +232,12 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
     grid->addWidget(LabelArguments, 4, 0);
     grid->addWidget(EditArguments, 5, 0);
     LabelInitDir = label("LabelInitDir");
-    EditInitDir = edit("EditInitDir", "%AppData%\\Server");
+    EditInitDir = edit("EditInitDir", "/home/me/src/project");
     btnInitDir = LspSmallButton(Shape1, "btnInitDir", QStringLiteral("..."));
     grid->addWidget(LabelInitDir, 6, 0);
     grid->addLayout(withButton(EditInitDir, btnInitDir), 7, 0);
     LabelEnvironmentVars = label("LabelEnvironmentVars");
-    EditEnvironmentVars = edit("EditEnvironmentVars", "MY_STDIO=binary;MODE=2");
+    EditEnvironmentVars = edit("EditEnvironmentVars", "PYTHONPATH=/home/me/lib;RUST_LOG=info");
     btnEnvironmentVars = LspSmallButton(Shape1, "btnEnvironmentVars", QStringLiteral("..."));
     grid->addWidget(LabelEnvironmentVars, 8, 0);
     grid->addLayout(withButton(EditEnvironmentVars, btnEnvironmentVars), 9, 0);
@@ -245,6 +277,7 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         rbCommandline->setChecked(true);
     }
     grid->addWidget(GroupBox1, 12, 0);
+    grid->addWidget(LabelInstalled, 13, 0, 1, 2);
 
     GroupBoxId = new QGroupBox(Shape1);
     GroupBoxId->setObjectName(QStringLiteral("GroupBoxId"));
@@ -309,7 +342,10 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         UpdateTemplateButton();
     });
     connect(cboServerName, &QComboBox::textActivated, this, [this](const QString& Name) { cboServerNameSelect(Name); });
-    connect(EditCommand, &QLineEdit::textChanged, this, [this] { UpdateTemplateButton(); });
+    connect(EditCommand, &QLineEdit::textChanged, this, [this] {
+        UpdateTemplateButton();
+        UpdateInstalledLabel();
+    });
     connect(EditArguments, &QLineEdit::textChanged, this, [this] { UpdateTemplateButton(); });
     connect(btnCommand, &QToolButton::clicked, this, [this] { btnCommandClick(); });
     connect(btnInitDir, &QToolButton::clicked, this, [this] { btnInitDirClick(); });
@@ -329,6 +365,7 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
     connect(btnDelete, &QPushButton::clicked, this, [this] { done(mrDelete); });
     ChannelChanged();
     ApplyLanguage();
+    UpdateInstalledLabel();
     resize(760, 520);
 }
 
@@ -374,7 +411,11 @@ void TLSPForm::showEvent(QShowEvent* Event) {
             FTemplateIni = OpenLSPTemplates(TemplateFileName());
             const QString text = cboServerName->currentText();
             cboServerName->blockSignals(true);
-            cboServerName->addItems(LSPTemplateNames(*FTemplateIni));
+            for (const QString& name : LSPTemplateNames(*FTemplateIni)) {
+                cboServerName->addItem(name);
+                MarkInstalled(cboServerName, cboServerName->count() - 1,
+                              FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()));
+            }
             cboServerName->setCurrentIndex(-1);
             cboServerName->setEditText(text);
             cboServerName->blockSignals(false);
@@ -387,6 +428,16 @@ void TLSPForm::showEvent(QShowEvent* Event) {
         CentreOnMainWindow(this);
     }
     QDialog::showEvent(Event);
+}
+
+void TLSPForm::UpdateInstalledLabel() {
+    const QString command = EditCommand->text().trimmed();
+    LabelInstalled->setVisible(!command.isEmpty());
+    if (command.isEmpty()) return;
+    const QString found = FindLSPProgram(command);
+    LabelInstalled->setText(found.isEmpty()
+                                ? LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(command)
+                                : LspTxt("Misc", "24002", "Installed: %1").arg(found));
 }
 
 void TLSPForm::done(int Result) {
@@ -584,6 +635,7 @@ void TLSPForm::btnAddTemplateClick() {
         const QString text = cboServerName->currentText();
         cboServerName->blockSignals(true);
         cboServerName->addItem(t.Name);
+        MarkInstalled(cboServerName, cboServerName->count() - 1, t.Command);
         cboServerName->setEditText(text);
         cboServerName->blockSignals(false);
     }

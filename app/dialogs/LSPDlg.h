@@ -49,6 +49,13 @@ bool SaveLSPTemplates(TMemIniFile& Ini);
 QStringList SplitBarList(const QString& Text);
 // Every entry followed by "|".
 QString JoinBarList(const QStringList& Items);
+// The program a server command names: an executable file by its path, a bare name looked up on PATH; empty when
+// there is none.
+QString FindLSPProgram(const QString& Command);
+// Item data of a template entry: true when its program is installed.
+inline constexpr int kLSPInstalledRole = 0x0100 + 41;
+// Marks entry Index of Box as installed (a check picture) or not (greyed), with the program's place as tooltip.
+void MarkInstalled(QComboBox* Box, int Index, const QString& Command);
 
 class TLSPForm : public QDialog {
 public:
@@ -70,6 +77,8 @@ public:
     QFrame* Shape1 = nullptr;
     QWidget* scGPPanel2 = nullptr;
     QLabel *LabelServerName = nullptr, *LabelCommand = nullptr, *LabelArguments = nullptr, *LabelInitDir = nullptr;
+    // Whether the command's program is installed (found on PATH).
+    QLabel* LabelInstalled = nullptr;
     QLabel *LabelEnvironmentVars = nullptr, *LabelInitOptions = nullptr, *lblHost = nullptr, *lblPort = nullptr;
     QComboBox* cboServerName = nullptr;
     QLineEdit *EditCommand = nullptr, *EditArguments = nullptr, *EditInitDir = nullptr;
@@ -100,6 +109,7 @@ public:
     void btnAddTemplateClick();
     void btnOkClick();
     void UpdateTemplateButton();
+    void UpdateInstalledLabel();
 
     // The template file of the user-data folder (DialogEnvironment().DataFolder).
     static QString TemplateFileName();

@@ -102,7 +102,12 @@ void TLSPTemplateForm::UpdateButtons() {
 
 void TLSPTemplateForm::FillTemplateList() {
     cboTemplates->clear();
-    if (FTemplateIni) cboTemplates->addItems(LSPTemplateNames(*FTemplateIni));
+    if (FTemplateIni)
+        for (const QString& name : LSPTemplateNames(*FTemplateIni)) {
+            cboTemplates->addItem(name);
+            MarkInstalled(cboTemplates, cboTemplates->count() - 1,
+                          FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()));
+        }
     if (cboTemplates->count() > 0) {
         cboTemplates->setCurrentIndex(0);
         ShowTemplateInfo(cboTemplates->itemText(0));
@@ -116,7 +121,15 @@ QString TLSPTemplateForm::TemplateInfoHtml(const TLSPTemplate& T) {
         return QStringLiteral("<b>") + LspTplEsc(LspTplTxt(Section, Key, Default)) + QStringLiteral("</b><br>");
     };
     QString s = QStringLiteral("<p>");
-    s += head("Misc", "480", "Command") + LspTplEsc(T.Command) + QStringLiteral("<br><br>");
+    s += head("Misc", "480", "Command") + LspTplEsc(T.Command) + QStringLiteral("<br>");
+    if (!T.Command.isEmpty()) {
+        const QString found = FindLSPProgram(T.Command);
+        s += QStringLiteral("<i>") +
+             LspTplEsc(found.isEmpty() ? LspTplTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(T.Command)
+                                       : LspTplTxt("Misc", "24002", "Installed: %1").arg(found)) +
+             QStringLiteral("</i><br>");
+    }
+    s += QStringLiteral("<br>");
     s += head("Misc", "481", "Arguments") + LspTplEsc(T.Argument) + QStringLiteral("<br><br>");
     s += head("Project", "027", "Initial dir") + LspTplEsc(T.InitDir) + QStringLiteral("<br><br>");
     s += head("Misc", "484", "File extension and language id (.cs=csharp)");
@@ -156,6 +169,7 @@ void TLSPTemplateForm::btnAddClick() {
     if (i < 0) {
         cboTemplates->addItem(t.Name);
         i = cboTemplates->count() - 1;
+        MarkInstalled(cboTemplates, i, t.Command);
     }
     cboTemplates->setCurrentIndex(i);
     ShowTemplateInfo(cboTemplates->itemText(i));

@@ -68,8 +68,13 @@ TProjectCommand TProjectForm::UserCommand(int N) const {
 bool TProjectForm::RunCaptured(const TProjectCommand& Command) {
     if (Command.Program.isEmpty()) return false;
     FHost.BeginCommandOutput(FManager.Project().FOutputParseString, Command.WorkingFolder);
-    std::uint32_t code = 0;
+    // A child that cannot be started leaves the code as it was.
+    constexpr std::uint32_t kNotStarted = 0xFFFFFFFFu;
+    std::uint32_t code = kNotStarted;
     FHost.CommandOutput(RunCaptureOutput(Command.Program, Command.Arguments, Command.WorkingFolder, code, false, true, true));
+    const bool started = code != kNotStarted;
+    FHost.CommandEnded(Command.Program, started ? code : 127u, started,
+                       started ? QString() : QStringLiteral("No such program or no right to run it."));
     return true;
 }
 
@@ -92,18 +97,24 @@ void TProjectForm::mCommandClick(int N) {
 }
 
 void TProjectForm::tbProjRunClick() {
+    if (!IsOpen()) return;
     // The build ends before the run starts; its errors do not stop the run.
-    tbProjBuildClick();
-    mrRunNoBuildClick();
+    if (FManager.Project().FSaveAllFilesBeforeBuild) FHost.SaveOpenProjectFiles();
+    const bool built = RunCaptured(CompileCommand(true));
+    RunProgram(built);
 }
 
-void TProjectForm::mrRunNoBuildClick() {
+void TProjectForm::mrRunNoBuildClick() { RunProgram(false); }
+
+void TProjectForm::RunProgram(bool AfterBuild) {
     if (!IsOpen()) return;
     const TQvProject& p = FManager.Project();
     TProjectCommand c = ProjectCommandOf(p.FViewer, p.FViewerArgs, {}, p.FViewerInitDir, p.Folder());
     if (c.Program.isEmpty()) return;
     if (OnRunStarted) OnRunStarted(c);
     if (p.FViewerAsDos && FHost.RunInTerminal(c.Program, c.Arguments, c.WorkingFolder)) return;
+    if (!AfterBuild) FHost.BeginCommandOutput(p.FOutputParseString, c.WorkingFolder);
+    if (FHost.RunWithOutput(c)) return;
     QProcess::startDetached(c.Program, c.Arguments, c.WorkingFolder);
 }
 

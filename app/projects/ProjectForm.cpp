@@ -127,7 +127,8 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
             return;
         masks = masks.trimmed();
         FHost.WriteSetting(section, key, masks);
-        QString folder;
+        // The folder picker starts in the project's folder.
+        QString folder = QFileInfo(FManager.Project().FName).absolutePath();
         if (FHost.ChooseFolder(folder, masks)) AddFolder(folder, masks);
     });
     connect(tbAddActive, &QAction::triggered, this, [this] { tbAddActiveClick(); });

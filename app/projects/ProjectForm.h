@@ -31,6 +31,8 @@ struct TProjectOpenTab {
     QString Remote;
 };
 
+struct TProjectCommand;
+
 // What the panel asks of the program beyond the project operations.
 class IProjectFormHost : public IProjectHost {
 public:
@@ -57,6 +59,12 @@ public:
     // The captured run's whole output: each line (ended by LF or CR LF) is a message line; a final line break
     // opens none.
     virtual void CommandOutput(const QString& Text) {}
+    // After a captured run's output: how it ended ("Exit code: N", or why it could not be started).
+    virtual void CommandEnded(const QString& Program, quint32 ExitCode, bool Started, const QString& Error) {}
+    // The run command started with its output and exit code going to the message list as they come (after
+    // BeginCommandOutput or after a build's output); false when the program cannot do that (it is then started on
+    // its own).
+    virtual bool RunWithOutput(const TProjectCommand& Command) { return false; }
     // The main window's profile entry Profile checked.
     virtual void SetProjectProfile(int Profile) {}
     // The desktop's file manager on the folder holding Path, with the item selected where it can.
@@ -141,6 +149,8 @@ public:
     void tbProjBuildClick();
     void tbProjRunClick();
     void mrRunNoBuildClick();
+    // The run command; AfterBuild: its output follows the build's in the message list.
+    void RunProgram(bool AfterBuild);
     void mCommandClick(int N);  // 1 to 3
     // The profile switch: 0 debug, 1 release, 2 user; stored in the project's settings file when it exists.
     void mpProfileClick(int N);

@@ -150,8 +150,15 @@ void TMainFormHelper::UpdateDiagnostics(TQvMemo* AMemo)
     if (OnLSPDiagnosticsChanged) OnLSPDiagnosticsChanged(AMemo);
     QTreeWidget* tree = FLSPDiagnosticsTree;
     TMainForm* form = FormOfHelper(this);
+    if (form) form->UpdateDiagnosticsStatus(AMemo);
     if (!AMemo || !tree || !form) return;
-    if (!(OnLSPPanelShowing && OnLSPPanelShowing(QStringLiteral("PanelDiagnostics")))) return;
+    if (!(OnLSPPanelShowing && OnLSPPanelShowing(QStringLiteral("PanelDiagnostics")))) {
+        // A file whose diagnostics were cleared leaves the panel also while the panel is hidden.
+        if (AMemo->LSPDiagnostics().empty())
+            for (int i = tree->topLevelItemCount() - 1; i >= 0; --i)
+                if (tree->topLevelItem(i)->text(0) == AMemo->FilePath()) delete tree->takeTopLevelItem(i);
+        return;
+    }
     tree->setUpdatesEnabled(false);
     QTreeWidgetItem* file = nullptr;
     for (int i = 0; i < tree->topLevelItemCount() && !file; ++i)

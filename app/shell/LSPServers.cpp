@@ -19,8 +19,12 @@
 #include <QElapsedTimer>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <cstring>
 
 using QvLsp::TLSPClient;
 
@@ -355,13 +359,13 @@ void TMainFormHelper::UpdateSiteLSPOptions()
     }
 }
 
-void TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
+bool TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
 {
     const double runTime = OnLSPRunTime ? OnLSPRunTime(Client) : Client->GetRunTimeInSeconds();
-    if (runTime < 20.0) return;
+    if (runTime < 20.0) return false;
     const TLSPServerOptions* o = GetLSPProjectSetting(Client->Id);
     if (!o) o = GetLSPSiteSetting(Client->Id);
-    if (!o) return;
+    if (!o) return false;
     // The exit event comes while the ended run is still being taken down: the new run starts in the same client
     // once that is done (a run started earlier would inherit the old run's state).
     const TLSPServerOptions copy = *o;
@@ -378,6 +382,7 @@ void TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
                        copy.LSPSocketServer, copy.LSPSocketClient);
     });
     wait->start();
+    return true;
 }
 
 // ---- client events ----
@@ -463,18 +468,93 @@ void TMainFormHelper::OnLSPInitialized(TLSPClient* Sender, TLSPInitializeResult&
 
 void TMainFormHelper::OnLSPShutdown(TLSPClient* Sender) { Sender->SendNotification(lspExit, nullptr); }
 
+QString TMainFormHelper::LSPExitText(int ExitCode, int Signal) const
+{
+    if (Signal > 0) {
+        const char* name = sigabbrev_np(Signal);
+        return ReadText(QStringLiteral("Messages"), QStringLiteral("16006"), QStringLiteral("signal %1"))
+            .arg(name ? QStringLiteral("%1 (SIG%2)").arg(Signal).arg(QLatin1String(name)) : QString::number(Signal));
+    }
+    return ReadText(QStringLiteral("Messages"), QStringLiteral("16005"), QStringLiteral("exit code %1")).arg(ExitCode);
+}
+
 void TMainFormHelper::OnLSPExit(TLSPClient* Sender, int ExitCode, bool bRestartServer)
 {
+    // Code 0 after a shutdown and 254 (ended by the client) were asked for, unless a request was still waiting.
     if (ExitCode != 0 && ExitCode != 254) bRestartServer = true;
-    if (bRestartServer) {
-        const double runTime = OnLSPRunTime ? OnLSPRunTime(Sender) : Sender->GetRunTimeInSeconds();
-        if (runTime >= 20.0) {
-            RestartLanguageServer(Sender);
-            return;
-        }
+    const QString name = Sender->Id;
+    if (!bRestartServer) {
+        LSPMessage(name + QStringLiteral(": ") + QString::number(ExitCode));
+        return;
     }
-    // Not restarted: the user is told how it ended, also after an early crash.
-    LSPMessage(Sender->Id + QStringLiteral(": ") + QString::number(ExitCode));
+    const QString how = LSPExitText(ExitCode, Sender->LastExitSignal());
+    const QStringList tail = Sender->LastErrorLines();
+    const double runTime = OnLSPRunTime ? OnLSPRunTime(Sender) : Sender->GetRunTimeInSeconds();
+    if (runTime >= 20.0 && !ClosingOf(this) && RestartLanguageServer(Sender)) {
+        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16007"),
+                            QStringLiteral("%1 ended unexpectedly (%2) and was started again."))
+                       .arg(name, how),
+                   true);
+        for (const QString& l : tail) LSPMessage(QStringLiteral("    ") + l);
+        return;
+    }
+    // An early end is not repeated on its own: the user is told and may start it again.
+    const QString line = ReadText(QStringLiteral("Messages"), QStringLiteral("16004"),
+                                  QStringLiteral("%1 ended unexpectedly (%2).")).arg(name, how);
+    LSPMessage(line, true);
+    for (const QString& l : tail) LSPMessage(QStringLiteral("    ") + l);
+    if (!ClosingOf(this)) OfferLSPRestart(name, line, tail);
+}
+
+void TMainFormHelper::OfferLSPRestart(const QString& Name, const QString& Line, const QStringList& Tail)
+{
+    if (OnOfferLSPRestart) {
+        OnOfferLSPRestart(Name, Line, Tail);
+        return;
+    }
+    TMainForm* form = FormOf(this);
+    // One box per server: a second end replaces the text of the box still open.
+    const QString objectName = QStringLiteral("LSPServerEnded_") + Name;
+    QMessageBox* box = form ? form->findChild<QMessageBox*>(objectName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!box) {
+        box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton, form);
+        box->setObjectName(objectName);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        // It must not take the keys of a user who is typing: Return would restart the server.
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        QPushButton* restart = box->addButton(ReadText(QStringLiteral("Buttons"), QStringLiteral("166"), QStringLiteral("&Restart")),
+                                              QMessageBox::AcceptRole);
+        restart->setObjectName(QStringLiteral("btnRestart"));
+        QPushButton* close = box->addButton(ReadText(QStringLiteral("Buttons"), QStringLiteral("108"), QStringLiteral("Close")),
+                                            QMessageBox::RejectRole);
+        close->setObjectName(QStringLiteral("btnClose"));
+        box->setDefaultButton(restart);
+        QPointer<TMainFormHelper> self(this);
+        connect(restart, &QPushButton::clicked, this, [self, Name] {
+            if (self) self->RestartLSPServerByName(Name);
+        });
+    }
+    QString text = Line;
+    if (!Tail.isEmpty())
+        text += QStringLiteral("\n\n") +
+                ReadText(QStringLiteral("Messages"), QStringLiteral("16008"), QStringLiteral("Its last error output:")) +
+                QStringLiteral("\n") + Tail.join(u'\n');
+    box->setText(text);
+    box->show();
+    box->raise();
+}
+
+void TMainFormHelper::RestartLSPServerByName(const QString& Name)
+{
+    if (LSPGetServer(Name)) return;  // running again already
+    const TLSPServerOptions* o = GetLSPProjectSetting(Name);
+    if (!o) o = GetLSPSiteSetting(Name);
+    if (!o) return;
+    const TLSPServerOptions copy = *o;
+    StartLSPServer(copy.LSPServerName, copy.LSPServerPath, copy.LSPArguments, copy.LSPServerInitDir,
+                   JoinDelimitedText(copy.LSPEnvironment), nullptr, copy.LSPHost, copy.LSPPort, copy.LSPSocketServer,
+                   copy.LSPSocketClient);
 }
 
 void TMainFormHelper::OnLSPError(TLSPClient*, int, int ErrorCode, const QString& ErrorMsg, bool)

@@ -488,6 +488,9 @@ public:
     // The status bar.
     TStatusPanels* StatusBarPanels() const { return FStatusBar; }
     void StatusbarChanged();
+    // The counts of the active document's errors and warnings at the right of the status bar (hidden when it
+    // has none); Memo: the editor whose diagnostics changed (nothing happens unless it is the active one).
+    void UpdateDiagnosticsStatus(TQvMemo* Memo = nullptr);
     void StatusBarClick(const QPoint& Pos);
     void InsertModeActionExecute();
     void EditBlockSelectClick();
@@ -945,6 +948,8 @@ private:
     TMenuBarStyle* FMenuStyle = nullptr;
     mutable QHash<QString, QPointer<QAction>> FMenuItems;
     TStatusPanels* FStatusBar = nullptr;
+    QLabel* FDiagnosticsStatus = nullptr;
+    QPointer<TQvMemo> FDiagnosticsStatusMemo;
     QGridLayout* FEditorGrid = nullptr;
     // ----
     QWidget* FEditorPage = nullptr;

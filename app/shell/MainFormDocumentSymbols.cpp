@@ -62,18 +62,16 @@ void TMainForm::SetupDocumentSymbols()
                                         true, QString(), nullptr, false);
             TQvDocumentMemo* m = self->Documents()->GetMemoControl(Path);
             if (!m || !m->IsFullEditor() || !Range) return;
+            // The caret goes to the name, nothing selected: the editor takes the focus, and a selected name would be
+            // overwritten by the next key.
             const TLSPPosition& s = Range->start;
-            const TLSPPosition& e = Range->end;
-            if (s == e) {
-                m->SetFindScroll(true);
-                m->SetTextCursor(int(s.character), int(s.line), true);
-                m->SetFindScroll(false);
-            } else {
-                m->SetSelection2(int(s.character), int(s.line), int(e.character), int(e.line), true, true);
-            }
+            m->SetFindScroll(true);
+            m->SetTextCursor(int(s.character), int(s.line), true);
+            m->SetFindScroll(false);
             m->setFocus();
             if (TraceMode > 0)
-                WriteDebugTrace(QStringLiteral("DocumentSymbols - Opened: %1 | Caret=%2,%3").arg(Path).arg(m->CurX()).arg(m->CurY()));
+                WriteDebugTrace(QStringLiteral("DocumentSymbols - Opened: %1 | Caret=%2,%3 | Selected=%4")
+                                    .arg(Path).arg(m->CurX()).arg(m->CurY()).arg(m->SelLength() > 0 ? 1 : 0));
         };
         h.FocusEditor = [self] {
             if (!self || !self->Documents()) return;

@@ -465,6 +465,8 @@ public:
     // Stand-ins for tests: the trust question (answers true for Yes) and the run time of a client.
     std::function<bool(const QString& Name, const QString& Program, const QString& Args)> OnAskLSPTrust;
     std::function<double(QvLsp::TLSPClient*)> OnLSPRunTime;
+    // Stands in for the box that offers to start again a server that ended unasked (tests).
+    std::function<void(const QString& Name, const QString& Line, const QStringList& ErrorTail)> OnOfferLSPRestart;
     // Lines for the message panel (the panel shown for errors).
     void LSPMessage(const QString& Line, bool ShowPanel = false);
     // Document messages and requests; each finds the server of the editor's file and sends only what it takes.
@@ -732,6 +734,12 @@ private:
     void OnLSPInitialized(QvLsp::TLSPClient* Sender, TLSPInitializeResult& Value);
     void OnLSPShutdown(QvLsp::TLSPClient* Sender);
     void OnLSPExit(QvLsp::TLSPClient* Sender, int ExitCode, bool bRestartServer);
+    // "exit code N" or "signal N (SIGNAME)", as the messages about a server's end name it.
+    QString LSPExitText(int ExitCode, int Signal) const;
+    // The box with Restart and Close for a server that ended unasked.
+    void OfferLSPRestart(const QString& Name, const QString& Line, const QStringList& Tail);
+    // Starts the project's or site's server of that name again (nothing when it runs or is no longer set up).
+    void RestartLSPServerByName(const QString& Name);
     void OnLSPError(QvLsp::TLSPClient* Sender, int Id, int ErrorCode, const QString& ErrorMsg, bool Retrigger);
     void OnLSPLogMessage(QvLsp::TLSPClient* Sender, int Type, const QString& Msg);
     void SetLSPAnswerEvents(QvLsp::TLSPClient* Client);
@@ -749,7 +757,8 @@ private:
     void OnLSPCodeAction(QvLsp::TLSPClient* Sender, int Id, TLSPCodeActionResult& Value);
     void OnLSPFormatting(QvLsp::TLSPClient* Sender, int Id, TLSPTextEditResult& Value);
     std::map<std::pair<const QvLsp::TLSPClient*, int>, QPointer<TQvMemo>> FLSPAskers;
-    void RestartLanguageServer(QvLsp::TLSPClient* Client);
+    // False when the server is not started again (it ran under 20 s, or is no longer set up).
+    bool RestartLanguageServer(QvLsp::TLSPClient* Client);
     // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.
     QvLsp::TLSPClient* LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId = nullptr);
     QPointer<class TTransferDialog> FTransferDialog;

@@ -5,6 +5,8 @@
 #include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
 #include "app/datafolder/DataFolder.h"
+#include "app/dialogs/LSPDlg.h"
+#include "app/tools/ToolRunner.h"
 #include "lsp/XLSPClient.h"
 
 #include "CrashArea.h"
@@ -94,6 +96,11 @@ private:
                 QStringList items;
                 for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
                 line += QStringLiteral(" | Text=") + cb->currentText() + QStringLiteral(" | Items=") + items.join(u',');
+                // The templates whose program is installed.
+                QStringList marked;
+                for (int i = 0; i < cb->count(); ++i)
+                    if (cb->itemData(i, kLSPInstalledRole).toBool()) marked << cb->itemText(i);
+                if (!marked.isEmpty()) line += QStringLiteral(" | Installed=") + marked.join(u',');
             }
             WriteDebugTrace(line);
         }
@@ -359,6 +366,40 @@ public:
         F.MessageListBox->AddText(Text);
         if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
         if (TraceMode > 0) TraceMessageRows();
+    }
+    void CommandEnded(const QString& Program, quint32 ExitCode, bool Started, const QString& Error) override {
+        if (!F.MessageListBox || !F.Helper()) return;
+        if (Started)
+            F.MessageListBox->addItem(F.Helper()->ReadText(QStringLiteral("Messages"), QStringLiteral("116"), QStringLiteral("Exit code:")) +
+                                      u' ' + QString::number(ExitCode));
+        else
+            F.MessageListBox->addItem(F.Helper()->ReadText(QStringLiteral("Messages"), QStringLiteral("8803"),
+                                                           QStringLiteral("%1 could not be started: %2"))
+                                          .arg(Program, Error));
+        F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
+        if (TraceMode > 0) TraceMessageRows();
+    }
+    bool RunWithOutput(const TProjectCommand& C) override {
+        if (!F.MessageListBox || F.ProgramClosing()) return false;
+        // Its own row after what is listed (a build's output): the first delivery grows the last row.
+        const QPointer<TMessageListBox> list(F.MessageListBox);
+        const int first = list->count();
+        if (first > 0) list->addItem(QString());
+        auto* run = new Tools::TConsoleOutputRun(C.Program, C.Arguments, C.WorkingFolder, true, &F);
+        QObject::connect(run, &Tools::TConsoleOutputRun::Data, &F, [list](const QString& Text) {
+            if (list) AppendToMessageList(list, Text);
+        });
+        QObject::connect(run, &Tools::TConsoleOutputRun::Finished, &F,
+                         [this, run, list, first, program = C.Program](quint32 Code, bool Started, const QString& Error) {
+                             run->deleteLater();
+                             if (!list) return;
+                             // The final line breaks of the output open no rows.
+                             while (list->count() > first && list->ItemText(list->count() - 1).isEmpty())
+                                 list->RemoveRow(list->count() - 1);
+                             CommandEnded(program, Started ? Code : 127u, Started, Error);
+                         });
+        run->Start();
+        return true;
     }
     // With tracing on: the message list's rows and where the first ones sit in the window, once it is laid out.
     void TraceMessageRows() {

@@ -320,7 +320,8 @@ void TMainForm::StatusBarResize() {
         w[std::size_t(i)] = FStatusBar->TextWidth(FStatusBar->Text(i)) + pad;
         sum += w[std::size_t(i)];
     }
-    const int W = width();
+    // The diagnostics counts stand at the bar's right, beside the panels.
+    const int W = width() - (FDiagnosticsStatus && !FDiagnosticsStatus->isHidden() ? FDiagnosticsStatus->sizeHint().width() : 0);
     if (sum < W) w[1] = W - (sum - w[1]) - pad;
     if (w != FStatusBar->Widths() && TraceMode > 0) {
         QStringList widths;

@@ -51,8 +51,9 @@ TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
     return *P;
 }
 
-// One delivery into the message list: the last line grows, each line break opens a new one.
-void AppendToList(TMessageListBox* List, const QString& Data) {
+}  // namespace
+
+void AppendToMessageList(TMessageListBox* List, const QString& Data) {
     if (!List) return;
     if (List->count() == 0) List->addItem(QString());
     QStringList lines{List->ItemText(List->count() - 1)};
@@ -61,6 +62,8 @@ void AppendToList(TMessageListBox* List, const QString& Data) {
     for (int i = 1; i < lines.size(); ++i) List->addItem(lines[i]);
     List->setCurrentRow(List->count() - 1);
 }
+
+namespace {
 
 // A submenu button's mouse (or key) activation: the button's hint names the submenu PopMenuTools shows.
 class TToolMouseActivate : public QObject {
@@ -427,7 +430,7 @@ void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const 
         const bool doReload = st.Reload;
         const QString reloadFile = st.ReloadFile;
         connect(run, &Tools::TConsoleOutputRun::Data, this, [this, run](const QString& s) {
-            if (FUserTools && FUserTools->Run.get() == run) AppendToList(MessageListBox, s);
+            if (FUserTools && FUserTools->Run.get() == run) AppendToMessageList(MessageListBox, s);
         });
         connect(run, &Tools::TConsoleOutputRun::Finished, this,
                 [=, this](quint32 Code, bool Started, const QString& Error) {

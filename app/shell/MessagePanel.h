@@ -61,6 +61,7 @@ public:
     void AddText(const QString& Text) { FModel->AppendText(Text); }
     QString ItemText(int Row) const { return FModel->Text(Row); }
     void SetItemText(int Row, const QString& Text) { FModel->SetText(Row, Text); }
+    void RemoveRow(int Row) { FModel->RemoveRows(Row, Row); }
     // The current line's text; empty without one.
     QString CurrentText() const { return FModel->Text(currentRow()); }
     int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
@@ -105,6 +106,11 @@ private:
     TMessageListModel* FModel = nullptr;
     QMenu* FPopup = nullptr;
 };
+
+// One delivery of a running program's output into the message list: the last line grows, each line break opens
+// a new one.
+void AppendToMessageList(TMessageListBox* List, const QString& Data);
+
 
 // The terminal panel's content: the left page control fills it, the right one (hidden until a terminal is made
 // in it) takes half its width.

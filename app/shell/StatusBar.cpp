@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStatusBar>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QToolTip>
 
 #include <cmath>
@@ -19,6 +20,11 @@ void TMainForm::BuildStatusBar() {
     statusBar()->setContentsMargins(0, 0, 0, 0);
     FStatusBar = new TStatusPanels(statusBar());
     statusBar()->addWidget(FStatusBar, 1);
+    FDiagnosticsStatus = new QLabel(statusBar());
+    FDiagnosticsStatus->setObjectName(QStringLiteral("DiagnosticsStatus"));
+    FDiagnosticsStatus->setContentsMargins(8, 0, 8, 0);
+    FDiagnosticsStatus->hide();
+    statusBar()->addPermanentWidget(FDiagnosticsStatus);
     FStatusBar->PanelColor = [this](int Panel) { return StatusPanelColor(Panel); };
     FStatusBar->OnClick = [this](const QPoint& Pos) { StatusBarClick(Pos); };
     FStatusBar->OnMouseEnter = [this](const QPoint& Pos) { return StatusBarMouseEnter(Pos); };
@@ -67,6 +73,34 @@ void TMainForm::StatusbarChanged() {
     // SetText repaints only a panel whose text changed: this runs at every idle moment, and a repaint requested
     // here would wake the event loop into the next idle pass, round and round.
     FStatusBar->SetText(3, clip0 && clip0->isChecked() ? QString() : clip);
+    if (memo != FDiagnosticsStatusMemo) UpdateDiagnosticsStatus(memo);
+    StatusBarResize();
+}
+
+void TMainForm::UpdateDiagnosticsStatus(TQvMemo* Memo) {
+    if (!FDiagnosticsStatus || !FDocuments || ProgramClosing()) return;
+    TQvDocumentMemo* active = FDocuments->GetMemoControl();
+    if (Memo && Memo != active) return;
+    FDiagnosticsStatusMemo = active;
+    int errors = 0, warnings = 0;
+    if (active)
+        for (const auto& d : active->LSPDiagnostics()) {
+            if (!d) continue;
+            if (d->Severity == 1) ++errors;
+            else if (d->Severity == 2) ++warnings;
+        }
+    QStringList parts;
+    if (errors > 0)
+        parts << (errors == 1 ? LanguageText(QStringLiteral("Misc"), QStringLiteral("24004"), QStringLiteral("1 error"))
+                              : LanguageText(QStringLiteral("Misc"), QStringLiteral("24005"), QStringLiteral("%1 errors")).arg(errors));
+    if (warnings > 0)
+        parts << (warnings == 1 ? LanguageText(QStringLiteral("Misc"), QStringLiteral("24006"), QStringLiteral("1 warning"))
+                                : LanguageText(QStringLiteral("Misc"), QStringLiteral("24007"), QStringLiteral("%1 warnings")).arg(warnings));
+    const QString text = parts.join(QStringLiteral(", "));
+    if (text == FDiagnosticsStatus->text() && FDiagnosticsStatus->isHidden() == text.isEmpty()) return;
+    FDiagnosticsStatus->setText(text);
+    FDiagnosticsStatus->setVisible(!text.isEmpty());
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("DiagnosticsStatus | Text=") + text);
     StatusBarResize();
 }
 

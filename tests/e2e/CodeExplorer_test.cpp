@@ -388,3 +388,40 @@ TEST(CodeExplorerXvfb, TodoAndBookmarkViews) {
     EXPECT_TRUE(r.WaitField("Entries", [](const QString& f) { return CeItems(f) == QStringList{"[3] int a = 1"}; }))
         << r.State().toStdString();
 }
+
+// A C++ class with a pure-virtual member, a one-line getter and fields, as the real analysis folds it: the member
+// list names every member (the declared ones too) by its name and signature, never by its body's text.
+TEST(CodeExplorerXvfb, DeclaredMembersAndSignaturesOfACppClass) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString cpp = docs.path() + "/shape.cpp";
+    PutTestFile(cpp, "#include <string>\n"
+                     "class Shape {\n"
+                     "public:\n"
+                     "  virtual ~Shape() {}\n"
+                     "  virtual double area() const = 0;\n"
+                     "  const std::string& getName() const { return name_; }\n"
+                     "  void resize(int w) {\n"
+                     "    width = w;\n"
+                     "  }\n"
+                     "  int width = 0;\n"
+                     "private:\n"
+                     "  std::string name_;\n"
+                     "};\n");
+    TCodeExplorerRun r({cpp});
+    ASSERT_TRUE(r.Ok);
+    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeAllContain(CeItems(f), {"Shape", "Module"}); }, 0, 15000))
+        << r.State().toStdString();
+    EXPECT_FALSE(CeItems(r.Field("Classes")).contains("std")) << "a return type's qualifier names no class";
+    ASSERT_TRUE(r.ClickRow("class", "Shape"));
+    ASSERT_TRUE(r.WaitField("Entries", [](const QString& f) {
+        return CeAllContain(CeItems(f), {"~Shape", "area", "getName", "resize", "width", "name_"});
+    })) << r.State().toStdString();
+    for (const QString& e : CeItems(r.Field("Entries")))
+        EXPECT_FALSE(e.contains(u'{') || e.contains("return") || e.contains(u';')) << e.toStdString();
+    CeShot(r.X.Display, "code-explorer-declared.png");
+    // The pure-virtual member's entry goes to its line.
+    ASSERT_TRUE(r.ClickRow("entry", "area"));
+    EXPECT_TRUE(r.WaitField("Caret", [](const QString& f) { return f == "5"; })) << r.State().toStdString();
+}

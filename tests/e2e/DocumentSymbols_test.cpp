@@ -92,11 +92,15 @@ TEST(DocumentSymbolsXvfb, OutlinesSearchFollowingAndTheFilterWithClangdAndPylsp)
     EXPECT_FALSE(r.LineAfter(from, "SymbolTree row Point/x |").isEmpty()) << r.Trace().right(2000).toStdString();
     EXPECT_FALSE(r.LineAfter(from, "SymbolTree row Point/y |").isEmpty());
     r.Shot("symbols-main");
-    // A click on main puts the caret on its line (its name selected).
+    // A click on main puts the caret on its name, nothing selected: the next key goes in before the name.
     from = r.Mark();
     r.ClickAt(QPoint(mainRow.x() + 30, mainRow.center().y()));
     const QString opened = r.WaitLine(from, "DocumentSymbols - Opened: " + main + " |", 10000);
-    EXPECT_TRUE(opened.endsWith(",7")) << opened.toStdString() << r.Trace().right(1500).toStdString();
+    EXPECT_TRUE(opened.endsWith("| Caret=4,7 | Selected=0")) << opened.toStdString() << r.Trace().right(1500).toStdString();
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "z", "ctrl+s"}, 5000);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("int zmain() {"); }, 10000)) << ReadAll(main).constData();
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "ctrl+z", "ctrl+s"}, 5000);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("\nint main() {"); }, 10000)) << ReadAll(main).constData();
 
     // The search box (main.cpp chosen, so clangd is asked): its workspace symbols grouped by file; a click on add
     // under util.cpp opens it on that line.
@@ -113,7 +117,7 @@ TEST(DocumentSymbolsXvfb, OutlinesSearchFollowingAndTheFilterWithClangdAndPylsp)
     from = r.Mark();
     r.ClickAt(QPoint(addRow.x() + 30, addRow.center().y()));
     const QString atAdd = r.WaitLine(from, "DocumentSymbols - Opened: " + util + " |", 10000);
-    EXPECT_TRUE(atAdd.endsWith(",0")) << atAdd.toStdString() << r.Trace().right(1500).toStdString();
+    EXPECT_TRUE(atAdd.endsWith("| Caret=4,0 | Selected=0")) << atAdd.toStdString() << r.Trace().right(1500).toStdString();
     // Emptying the search shows the outline again.
     r.ClickAt(search.center());
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"}, 5000);

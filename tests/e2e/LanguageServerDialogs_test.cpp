@@ -42,6 +42,66 @@ QString Utf16Text(const QByteArray& B) {
     return B.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(B.constData() + 2), (B.size() - 2) / 2);
 }
 
+// Drives the dialogs of one program run through their traced controls.
+struct TDialogDriver {
+    QString Display, TraceFile;
+    QString Trace() const { return QString::fromUtf8(ReadAll(TraceFile)); }
+    void Click(const QRect& R) const {
+        const QPoint c = R.center();
+        Xdotool(Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
+        QThread::msleep(150);
+        Xdotool(Display, {"click", "1"});
+        QThread::msleep(300);
+    }
+    // Waits for the control to be traced (enabled) and clicks it.
+    bool Press(const QString& Dialog, const QString& Name) const {
+        QRect r;
+        const bool ok = WaitFor([&] {
+            const QString l = ControlLine(Trace(), Dialog, Name);
+            return l.contains(QStringLiteral("Enabled=1")) && (r = ControlRect(l)).isValid();
+        }, 10000);
+        if (ok) Click(r);
+        return ok;
+    }
+    // A radio button takes clicks on its circle and text only.
+    bool PressLeft(const QString& Dialog, const QString& Name) const {
+        QRect r;
+        const bool ok = WaitFor([&] { return (r = ControlRect(ControlLine(Trace(), Dialog, Name))).isValid(); }, 10000);
+        if (ok) Click(QRect(r.left() + 4, r.top(), 8, r.height()));
+        return ok;
+    }
+    // Types Text over the control's text and waits until the trace shows it there.
+    bool TypeInto(const QString& Dialog, const QString& Name, const QString& Text) const {
+        for (int i = 0; i < 3; ++i) {
+            if (!Press(Dialog, Name)) return false;
+            Xdotool(Display, {"key", "ctrl+a"});
+            Xdotool(Display, {"type", "--delay", "20", Text}, 20000);
+            if (WaitFor([&] { return ControlLine(Trace(), Dialog, Name).contains("| Text=" + Text + " |") ||
+                                     ControlLine(Trace(), Dialog, Name).endsWith("| Text=" + Text); }, 3000))
+                return true;
+        }
+        return false;
+    }
+    bool Menu(qulonglong Window, const char* Keys_, const QString& Menu, const QString& Entry) const {
+        for (int i = 0; i < 3; ++i) {
+            Keys(Display, Window, {Keys_});
+            QString l;
+            if (WaitFor([&] { return !(l = MenuLine(Trace(), Menu, Entry)).isEmpty(); }, 4000)) {
+                Click(ControlRect(l));
+                return true;
+            }
+            Keys(Display, Window, {"Escape"});
+        }
+        return false;
+    }
+    // A closed dialog's controls are traced no more: the trace stops growing with its lines.
+    bool Gone(const QString& Dialog) const {
+        const qsizetype before = Trace().count(Dialog + " - ");
+        QThread::msleep(1200);
+        return Trace().count(Dialog + " - ") == before;
+    }
+};
+
 }  // namespace lsp_dialogs_e2e
 
 TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) {
@@ -58,61 +118,15 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
     PutTestFile(proj + "/p.qvpcfg", QByteArray("\xFF\xFE") + Utf16(QStringLiteral("[Project]\r\nVersion=6\r\n"), false));
     TXvfb x;
     ASSERT_TRUE(x.Start());
-    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
-    auto click = [&](const QRect& R) {
-        const QPoint c = R.center();
-        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
-        QThread::msleep(150);
-        Xdotool(x.Display, {"click", "1"});
-        QThread::msleep(300);
-    };
-    // Waits for the control to be traced (enabled) and clicks it.
-    auto press = [&](const QString& Dialog, const QString& Name) {
-        QRect r;
-        const bool ok = WaitFor([&] {
-            const QString l = ControlLine(trace(), Dialog, Name);
-            return l.contains(QStringLiteral("Enabled=1")) && (r = ControlRect(l)).isValid();
-        }, 10000);
-        if (ok) click(r);
-        return ok;
-    };
-    // A radio button takes clicks on its circle and text only.
-    auto pressLeft = [&](const QString& Dialog, const QString& Name) {
-        QRect r;
-        const bool ok = WaitFor([&] { return (r = ControlRect(ControlLine(trace(), Dialog, Name))).isValid(); }, 10000);
-        if (ok) click(QRect(r.left() + 4, r.top(), 8, r.height()));
-        return ok;
-    };
-    // Types Text over the control's text and waits until the trace shows it there.
-    auto typeInto = [&](const QString& Dialog, const QString& Name, const QString& Text) {
-        for (int i = 0; i < 3; ++i) {
-            if (!press(Dialog, Name)) return false;
-            Xdotool(x.Display, {"key", "ctrl+a"});
-            Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
-            if (WaitFor([&] { return ControlLine(trace(), Dialog, Name).contains("| Text=" + Text + " |") ||
-                                     ControlLine(trace(), Dialog, Name).endsWith("| Text=" + Text); }, 3000))
-                return true;
-        }
-        return false;
-    };
+    const TDialogDriver d{x.Display, copy.TraceFile()};
+    auto trace = [&] { return d.Trace(); };
+    auto press = [&](const QString& Dialog, const QString& Name) { return d.Press(Dialog, Name); };
+    auto pressLeft = [&](const QString& Dialog, const QString& Name) { return d.PressLeft(Dialog, Name); };
+    auto typeInto = [&](const QString& Dialog, const QString& Name, const QString& Text) { return d.TypeInto(Dialog, Name, Text); };
     auto menu = [&](qulonglong Window, const char* Keys_, const QString& Menu, const QString& Entry) {
-        for (int i = 0; i < 3; ++i) {
-            Keys(x.Display, Window, {Keys_});
-            QString l;
-            if (WaitFor([&] { return !(l = MenuLine(trace(), Menu, Entry)).isEmpty(); }, 4000)) {
-                click(ControlRect(l));
-                return true;
-            }
-            Keys(x.Display, Window, {"Escape"});
-        }
-        return false;
+        return d.Menu(Window, Keys_, Menu, Entry);
     };
-    auto gone = [&](const QString& Dialog) {
-        // A closed dialog's controls are traced no more: the trace stops growing with its lines.
-        const qsizetype before = trace().count(Dialog + " - ");
-        QThread::msleep(1200);
-        return trace().count(Dialog + " - ") == before;
-    };
+    auto gone = [&](const QString& Dialog) { return d.Gone(Dialog); };
 
     // ---- templates, then a restart
     {
@@ -234,4 +248,72 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
     }
     Keys(x.Display, window, {"ctrl+q"});
     q->waitForFinished(15000);
+}
+
+// A fresh install as a new user meets it: Environment > "LSP templates..." lists the shipped servers and marks those
+// found on PATH; a new project takes "clangd" from the server dialog's name box (no typing: command, extensions
+// and language ids come from the template), and the open .c file is served by clangd.
+TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString clangd = QStandardPaths::findExecutable("clangd");
+    if (clangd.isEmpty()) GTEST_SKIP() << "clangd is not installed";
+    using namespace lsp_dialogs_e2e;
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString proj = copy.Root() + "/demo", file = proj + "/main.c";
+    PutTestFile(file, "int main(void) { return undefined_name; }\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const TDialogDriver d{x.Display, copy.TraceFile()};
+    TChild q;
+    copy.Start(q, {"/NOREOPEN", file}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return d.Trace().contains("FormShow() - DONE!"); }, 30000));
+
+    // The shipped templates, sorted; the installed ones marked.
+    const QStringList shipped{"bash-language-server", "ccls", "clangd", "gopls", "pylsp", "rust-analyzer",
+                              "typescript-language-server", "vscode-css-language-server", "vscode-html-language-server"};
+    QStringList installed;
+    for (const QString& s : shipped)
+        if (!QStandardPaths::findExecutable(s).isEmpty()) installed << s;
+    ASSERT_TRUE(d.Menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates")) << d.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").contains("Items=" + shipped.join(u',')); }, 10000))
+        << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
+    EXPECT_TRUE(ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").endsWith("| Installed=" + installed.join(u',')))
+        << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
+    ASSERT_TRUE(d.Press("LSPTemplateForm", "btnClose"));
+    ASSERT_TRUE(d.Gone("LSPTemplateForm"));
+
+    // Project > New, saved into the project's folder.
+    ASSERT_TRUE(d.Menu(window, "alt+p", "ProjectMenu", "ProjectNew")) << d.Trace().right(2000).toStdString();
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", proj + "/demo.qvproj"));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(proj + "/demo.qvproj"); }, 10000));
+
+    // Project > Config > LSP > New: "clangd" picked from the name box (the third template) fills the dialog.
+    ASSERT_TRUE(d.Menu(window, "alt+p", "ProjectMenu", "ProjectConfig")) << d.Trace().right(2000).toStdString();
+    ASSERT_TRUE(d.Press("ProjectSettings", "MenuBtnLSP"));
+    ASSERT_TRUE(d.Press("ProjectSettings", "btnNewLSP"));
+    ASSERT_TRUE(d.Press("LSPForm", "cboServerName"));
+    EXPECT_TRUE(ControlLine(d.Trace(), "LSPForm", "cboServerName").contains("| Installed=" + installed.join(u',')));
+    Xdotool(x.Display, {"key", "Down", "Down", "Down"});
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 5000))
+        << ControlLine(d.Trace(), "LSPForm", "EditCommand").toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "LabelInstalled").contains("Text=Installed: " + clangd); }, 5000))
+        << ControlLine(d.Trace(), "LSPForm", "LabelInstalled").toStdString();
+    ASSERT_TRUE(d.Press("LSPForm", "btnOk"));
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 5000));
+    ASSERT_TRUE(d.Press("ProjectSettings", "btnOk"));
+    // The server starts (its first start asks whether it may) and is given the open C file.
+    EXPECT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        return d.Trace().contains("LSPDiagnostics - " + file + " | 0:24 1 Use of undeclared identifier 'undefined_name'");
+    }, 60000)) << d.Trace().right(3000).toStdString();
+    const QString cfg = Utf16Text(ReadAll(proj + "/demo.qvpcfg"));
+    EXPECT_TRUE(cfg.contains("ServerName=clangd\r\n")) << cfg.toStdString();
+    EXPECT_TRUE(cfg.contains(".c=c|")) << cfg.toStdString();
+    ShotIntoTempFolder(x.Display, "new-project-clangd");
+    QuitByKeys(x.Display, window, q);
 }

@@ -107,7 +107,8 @@ TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedT
     // A truncated frame and then the end of the run: the panel tells the exit code.
     int from = int(trace().size());
     typeInto(servers[1], {"ctrl+Home", "End", "x"});
-    EXPECT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - trunc: 3"); }, 10000)) << trace().right(2000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - trunc ended unexpectedly (exit code 3)."); }, 10000))
+        << trace().right(2000).toStdString();
     typeInto(servers[1], {"y"});
     // A wrong Content-Length: the broken frame gives an error line; the server lives on.
     from = int(trace().size());
@@ -130,6 +131,9 @@ TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedT
     ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - killed is running!"); }, 20000))
         << trace().right(2000).toStdString();
     EXPECT_TRUE(trace().mid(from).contains("LSP - Initializing killed"));
+    // The restart after 20 s of run is told, with the signal that ended the server.
+    EXPECT_TRUE(trace().mid(from).contains("LSP - killed ended unexpectedly (signal 9 (SIGKILL)) and was started again."))
+        << trace().mid(from).toStdString();
     EXPECT_NE(ServerPid(servers[0].Script), pid);
     // The new run hears didOpen of the document (the record keeps both runs); its copy follows the editor.
     EXPECT_TRUE(WaitFor([&] { return ReadAll(servers[0].Doc + ".record").count("\"textDocument/didOpen\"") == 2; }, 10000));
@@ -151,4 +155,70 @@ TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedT
     EXPECT_TRUE(ReadAll(servers[2].File).startsWith("first linexy\n")) << ReadAll(servers[2].File).constData();
     // The restarted server's copy is the saved text.
     EXPECT_EQ(Copy(servers[0].Doc).second, ReadAll(servers[0].File));
+}
+
+// A server that dies a few seconds after its start: the message panel comes forward with a line naming it, how it
+// ended and the end of its error output, and a box offers Restart; Restart starts it again, the document intact.
+TEST(LanguageServerErrorsXvfb, AnEarlyCrashIsToldAndRestartStartsTheServerAgain) {
+    using namespace language_server_errors_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    // The message panel starts hidden: the crash has to bring it forward.
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n")));
+    const QString proj = copy.Root() + "/proj";
+    const QString script = proj + "/fake.script", doc = proj + "/fake.doc", file = proj + "/main.cpp";
+    PutTestFile(script, "doc " + doc.toUtf8() + "\nrecord " + doc.toUtf8() + ".record\n"
+                        "reply initialize {\"capabilities\":{\"textDocumentSync\":{\"openClose\":true,\"change\":2}}}\n"
+                        "stderr fake: loading the index\\nfake: index is broken\\n\n");
+    const QByteArray text = "int main() {\n    return 0;\n}\n";
+    PutTestFile(file, text);
+    const QString cfg = QStringLiteral("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=fake\r\nServerPath=%1\r\n"
+                                       "Arguments=%2\r\nExtensions=cpp|\r\nCommandline=1\r\nPathList=%3\r\n")
+                            .arg(QStringLiteral(QV_FAKE_LSP_SERVER), script, proj);
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(cfg));
+
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {proj + "/p.qvproj", file}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        return trace().contains("LSP - fake is running!");
+    }, 60000)) << trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Copy(doc).first == 0; }, 20000));
+    const qint64 pid = ServerPid(script);
+    ASSERT_GT(pid, 0);
+    QThread::msleep(3000);  // some seconds of run, well under the 20 s after which it would be restarted
+    const int from = int(trace().size());
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace().mid(from);
+        return t.contains("LSP - fake ended unexpectedly (signal 9 (SIGKILL)).") && t.contains("LSP -     fake: index is broken");
+    }, 20000)) << trace().mid(from).toStdString();
+    // The panel came forward showing the line.
+    EXPECT_TRUE(WaitFor([&] {
+        const QStringList lines = trace().mid(from).split(u'\n');
+        for (const QString& l : lines)
+            if (l.startsWith("MessageListBox | Visible=1") && l.contains("fake ended unexpectedly")) return true;
+        return false;
+    }, 10000)) << trace().mid(from).toStdString();
+    EXPECT_FALSE(trace().mid(from).contains("LSP - Initializing fake")) << "an early end is not restarted on its own";
+    // Restart in the box that names the server.
+    const qulonglong box = WindowByName(x.Display, "^Quillon$");
+    ASSERT_NE(box, 0u) << trace().mid(from).toStdString();
+    ASSERT_TRUE(PressDialogControl(x.Display, box, copy.TraceFile(), "btnRestart")) << trace().mid(from).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - fake is running!"); }, 30000)) << trace().mid(from).toStdString();
+    EXPECT_NE(ServerPid(script), pid);
+    // The new run is given the document, unchanged, and the file on disk is as it was.
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(doc + ".record").count("\"textDocument/didOpen\"") == 2; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return Copy(doc).second == text; }, 10000)) << Copy(doc).second.constData();
+    EXPECT_EQ(ReadAll(file), text);
+    QuitByKeys(x.Display, window, q);
+    EXPECT_EQ(q->state(), QProcess::NotRunning) << "nothing was changed, so closing asks nothing";
 }

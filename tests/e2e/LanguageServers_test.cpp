@@ -5,10 +5,15 @@
 // declaration and its links, and Project > Close ends the server. What is shown is read from the trace; with
 // QV_E2E_SHOTS set, a screenshot of the popup goes there.
 #include "E2eSupport.h"
+#include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestPaths.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -231,4 +236,112 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
         q->waitForFinished(3000);
     }
     EXPECT_EQ(q->state(), QProcess::NotRunning);
+}
+
+namespace language_servers_e2e {
+
+// The most common strongly red or rose colour of an image (hue 330..360 or 0..12, saturated), and how many
+// pixels have it; invalid when there is none.
+QColor MostCommonRed(const QImage& Img, int* Count = nullptr) {
+    QHash<QRgb, int> n;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x) {
+            const QColor c = Img.pixelColor(x, y);
+            const int h = c.hsvHue();
+            if (c.hsvSaturation() > 90 && (h >= 330 || (h >= 0 && h <= 12))) ++n[c.rgb()];
+        }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = n.cbegin(); it != n.cend(); ++it)
+        if (it.value() > most) most = it.value(), best = it.key();
+    if (Count) *Count = most;
+    return most ? QColor(best) : QColor();
+}
+
+// Whether a solid square of Side pixels of colour C lies in the image (a gutter box; the thin wave has none).
+bool HasSolidSquare(const QImage& Img, const QColor& C, int Side) {
+    for (int y = 0; y + Side <= Img.height(); ++y)
+        for (int x = 0; x + Side <= Img.width(); ++x) {
+            bool all = true;
+            for (int dy = 0; dy < Side && all; ++dy)
+                for (int dx = 0; dx < Side && all; ++dx) all = Img.pixel(x + dx, y + dy) == C.rgb();
+            if (all) return true;
+        }
+    return false;
+}
+
+double Luminance(const QColor& C) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(C.redF()) + 0.7152 * lin(C.greenF()) + 0.0722 * lin(C.blueF());
+}
+
+}  // namespace language_servers_e2e
+
+// pylsp's error on an undefined name, seen in the light default theme and in "Windows 11 Dark": a wave in the
+// theme's error colour standing out from the page by at least 3:1 (read from the screen), a box in the gutter on
+// its line, and "1 error" in the status bar.
+TEST(LanguageServersXvfb, PylspErrorIsSeenInTheLightAndTheDarkTheme) {
+    using namespace language_servers_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString pylsp = QStandardPaths::findExecutable("pylsp");
+    if (pylsp.isEmpty()) GTEST_SKIP() << "pylsp is not installed (scripts/install-deps.sh)";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    // A first start: the settings come from the template and the themes are listed in them.
+    QFile::remove(copy.DataFolder + "/Quillon.ini");
+    const QString src = QvTestSourceDir() + "/InstallData";
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    const QString proj = copy.Root() + "/proj", file = proj + "/a.py";
+    PutTestFile(file, "import os\n\nprint(undefined_thing)\nx = os.path\n");
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(QStringLiteral("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=pylsp\r\n"
+                                                                 "ServerPath=%1\r\nExtensions=.py=python|\r\nCommandline=1\r\nPathList=%2|\r\n")
+                                                      .arg(pylsp, proj)));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        if (dark) {
+            TMemIniFileW ini(copy.DataFolder + "/Quillon.ini", 1200);
+            ini.WriteString("VisualThemes", "ActiveTheme", "Windows 11 Dark");
+            ini.UpdateFile();
+        }
+        const qsizetype from = trace().size();
+        TChild q;
+        copy.Start(q, {"/NOREOPEN", proj + "/p.qvproj", file}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] {
+            AnswerShown(x.Display, "^Confirm");
+            return trace().mid(from).contains("LSPDiagnostics - " + file + " | 2:6 1 undefined name 'undefined_thing'");
+        }, 60000)) << trace().right(2000).toStdString();
+        EXPECT_TRUE(WaitFor([&] { return trace().mid(from).contains("DiagnosticsStatus | Text=1 error"); }, 10000));
+        // The editor: the page's colour is the most common one; the error's ink is the most common red there.
+        const QRect area = LastTracedRect(copy.TraceFile(), "PageControlChanged() - Active: " + file, from);
+        ASSERT_GT(area.width(), 100) << "the editor's place is not in the trace";
+        QImage img;
+        QColor ink;
+        int inkPixels = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            img = GrabWindow(x.Display, window, area);
+            ink = MostCommonRed(img, &inkPixels);
+            return ink.isValid() && inkPixels >= 40;
+        }, 10000)) << inkPixels;
+        const QColor page = MostCommonColour(img);
+        if (dark) EXPECT_LT(page.lightness(), 80) << "the dark theme's page";
+        else EXPECT_GT(page.lightness(), 200) << "the light theme's page";
+        const double a = Luminance(ink), b = Luminance(page);
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        EXPECT_GE(contrast, 3.0) << ink.name().toStdString() << " on " << page.name().toStdString();
+        EXPECT_TRUE(HasSolidSquare(img, ink, 5)) << "the gutter box in the same colour";
+        ShotIntoTempFolder(x.Display, dark ? "pylsp-diagnostics-dark" : "pylsp-diagnostics-light");
+        QuitByKeys(x.Display, window, q);
+        ASSERT_EQ(q->state(), QProcess::NotRunning);
+    }
 }

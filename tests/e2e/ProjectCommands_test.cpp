@@ -2,7 +2,7 @@
 // Makefile and a main.c holding an error, Build command "make", parse string "%F:%L:%C"): Project > Build lists
 // gcc's lines in the message panel; a double-click on the error line opens main.c with the caret on the error (the
 // fix typed there lands on it); saved and built again, no error is left; Run builds and starts the program (its
-// "hello" goes to a file); Release switches to its own build command and writes the profile to the project's settings;
+// "hello" and its exit code follow the build's output in the panel); Compile lists its output and exit code; Release switches to its own build command and writes the profile to the project's settings;
 // Project > User > User1 runs its own definition.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
@@ -52,7 +52,8 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark("[Project]\r\nVersion=6\r\nParseString=%F:%L:%C\r\n"
                                             "[BuildDebug]\r\nCompiler=make\r\nCompilerArg=hello\r\n"
                                             "[Build]\r\nCompiler=make\r\nCompilerArg=release\r\n"
-                                            "[Viewer]\r\nViewer=sh\r\nViewerArgs=-c \"./hello > ran.txt\"\r\n"
+                                            "[CompilerDebug]\r\nCompiler=sh\r\nCompilerArg=-c \"echo compiled; exit 2\"\r\n"
+                                            "[Viewer]\r\nViewer=sh\r\nViewerArgs=-c \"./hello; exit 3\"\r\n"
                                             "[Command1]\r\nCompiler=sh\r\nCompilerArg=-c \"echo user one ran\"\r\n"
                                             "[Misc]\r\nProfile=0\r\n"));
     PutTestFile(proj + "/p.XML",
@@ -138,8 +139,21 @@ TEST(ProjectCommandsXvfb, BuildsJumpsToTheErrorRunsSwitchesProfilesAndRunsUserCo
     ASSERT_TRUE(listed("gcc -o hello main.c", mark)) << MessageRows(trace()).join("\n").toStdString();
     EXPECT_FALSE(MessageRows(trace()).join(u'\n').contains("error")) << MessageRows(trace()).join("\n").toStdString();
     EXPECT_TRUE(QFileInfo(proj + "/hello").isExecutable());
+    mark = trace().size();
     ASSERT_TRUE(menu("ProjectRun"));
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/ran.txt") == "hello\n"; }, 15000)) << ReadAll(proj + "/ran.txt").constData();
+    // The build's output and its end, then the program's.
+    EXPECT_TRUE(listed("Exit code: 3", mark)) << MessageRows(trace()).join("\n").toStdString();
+    {
+        const QStringList r = MessageRows(trace());
+        const qsizetype build = r.indexOf("Exit code: 0"), hello = r.indexOf("hello"), end = r.indexOf("Exit code: 3");
+        EXPECT_TRUE(build >= 0 && build < hello && hello + 1 == end) << r.join("\n").toStdString();
+    }
+    CommandsShot(x.Display, "project-run-output.png");
+    // Compile: its output and exit code in a fresh list.
+    mark = trace().size();
+    ASSERT_TRUE(menu("ProjectCompile"));
+    ASSERT_TRUE(listed("Exit code: 2", mark)) << MessageRows(trace()).join("\n").toStdString();
+    EXPECT_EQ(MessageRows(trace()), QStringList({"compiled", "Exit code: 2"}));
 
     // Release: its own command, and the profile in the project's settings.
     auto linesWith = [&](const QString& Part) {

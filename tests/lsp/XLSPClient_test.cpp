@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace QvLsp;
 using namespace QvLspTest;
 
@@ -281,6 +283,31 @@ TEST(LspClient, SelfExitReportsItsOwnCode)
     EXPECT_EQ(s.Exits, 1);
     EXPECT_EQ(s.ExitCode, 7);
     EXPECT_FALSE(s.Restart);
+}
+
+// How a run ended, for the message about it: the signal of a crash and the last lines of standard error, kept
+// with the log off; a server's own exit names no signal.
+TEST(LspClient, AnEndKeepsItsSignalAndTheEndOfItsErrorOutput)
+{
+    TSession s;
+    s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+    QStringList lines;
+    for (int i = 1; i <= 7; ++i) lines << QStringLiteral("line %1").arg(i);
+    s.Client.RunServer(FakeServerProgram() + " " + s.Script("stderr " + lines.join("\\n").toUtf8() + "\\r\\n\\n\ncrash initialized\n"),
+                       QString());
+    ASSERT_TRUE(s.Ended());
+    EXPECT_EQ(s.ExitCode, 255);
+    EXPECT_EQ(s.Client.LastExitSignal(), SIGABRT);
+    EXPECT_EQ(s.Client.LastErrorLines(), lines.mid(2)) << "the last five lines, blank ones left out";
+    EXPECT_EQ(s.Client.LastErrorLines(2), lines.mid(5));
+
+    TSession q;
+    q.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+    q.Client.RunServer(FakeServerProgram() + " " + q.Script("exit-on initialized 7\n"), QString());
+    ASSERT_TRUE(q.Ended());
+    EXPECT_EQ(q.Client.LastExitCode(), 7);
+    EXPECT_EQ(q.Client.LastExitSignal(), 0);
+    EXPECT_TRUE(q.Client.LastErrorLines().isEmpty());
 }
 
 TEST(LspClient, NextRunReceivesNothingHeldBackFromTheLast)

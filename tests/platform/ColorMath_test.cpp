@@ -54,3 +54,24 @@ TEST(ColorMath, ColorTextForms) {
     for (const char* bad : {"", "#", "teal", "#GG0000", "$", "12a", "1.5", " 12", "99999999999", "$123456789"})
         EXPECT_THROW(ParseColorText(QString::fromUtf8(bad)), EConvertError) << bad;
 }
+
+TEST(ColorMath, ContrastAgainstABackground) {
+    EXPECT_NEAR(ContrastRatio(0xFFFFFF, 0x000000), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Rgb(118, 118, 118), 0xFFFFFF), 4.54, 0.01);  // the usual 4.5:1 grey
+    EXPECT_DOUBLE_EQ(ContrastRatio(Rgb(10, 20, 30), Rgb(10, 20, 30)), 1.0);
+    struct Case {
+        TColor color, background;
+    };
+    // Pale tints on light pages and dark tints on dark ones, as themes give them for diagnostics.
+    for (const Case& c : {Case{Rgb(0xF7, 0xC6, 0xD0), 0xFFFFFF}, Case{Rgb(0xFB, 0xE3, 0xB8), 0xFFFFFF},
+                          Case{Rgb(0x5A, 0x1D, 0x1D), Rgb(0x1E, 0x1E, 0x1E)}, Case{Rgb(0x4D, 0x3B, 0x12), Rgb(0x1E, 0x1E, 0x1E)}}) {
+        const TColor out = WithContrast(c.color, c.background, 3.5);
+        EXPECT_GE(ContrastRatio(out, c.background), 3.5) << std::hex << c.color;
+        int h1 = 0, s1 = 0, l1 = 0, h2 = 0, s2 = 0, l2 = 0;
+        ColorToHSL(c.color, h1, s1, l1);
+        ColorToHSL(out, h2, s2, l2);
+        EXPECT_NEAR(h1, h2, 3) << "the hue is kept: " << std::hex << c.color;
+    }
+    // A colour that stands out already is left as it is.
+    EXPECT_EQ(WithContrast(Rgb(200, 0, 0), 0xFFFFFF, 3.5), Rgb(200, 0, 0));
+}

@@ -9,6 +9,8 @@
 #include "QvMemoControl/syntax/QvActiveSyntax.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <mutex>
 
@@ -81,16 +83,110 @@ bool SyntaxIn(const QString& name, std::initializer_list<const char*> l)
     return false;
 }
 
+// A member's name and signature from the text that starts at its name: up to the ")" that closes its parameters
+// and the qualifiers after it ("const", "-> int"), without a body, an initializer list, "= 0" or the ";". A text
+// without parameters ends before its first "{", "=" or ";".
+QString SignatureOf(const QString& t)
+{
+    const qsizetype open = t.indexOf(u'(');
+    qsizetype end = t.size();
+    qsizetype from = 0;
+    if (open >= 0) {
+        int depth = 0;
+        qsizetype close = -1;
+        for (qsizetype p = open; p < t.size() && close < 0; ++p) {
+            if (t[p] == u'(') ++depth;
+            else if (t[p] == u')' && --depth == 0) close = p;
+        }
+        if (close < 0) return t.trimmed();  // the parameters go on in the next line
+        from = close + 1;
+    }
+    for (qsizetype p = from; p < t.size(); ++p) {
+        const QChar c = t[p];
+        const bool scope = c == u':' && ((p + 1 < t.size() && t[p + 1] == u':') || (p > 0 && t[p - 1] == u':'));
+        if (c == u'{' || c == u';' || c == u'=' || (c == u':' && !scope)) {
+            end = p;
+            break;
+        }
+    }
+    return t.left(end).trimmed();
+}
+
+// The text from a member's name on: in the C family the name (with its qualifiers) before the parameters' "(",
+// past a return type such as "const std::string&"; else from the word before the first stop.
+QString NameFrom(const QString& t, const QString& syn)
+{
+    if (SyntaxIn(syn, {"Cpp", "Java", "CSharp"})) {
+        const qsizetype open = t.indexOf(u'(');
+        if (open > 0) {
+            qsizetype j = open - 1;
+            while (j >= 0 && IsBlank(t[j])) --j;
+            const qsizetype last = j;
+            while (j >= 0 && (t[j].isLetterOrNumber() || t[j] == u'_' || t[j] == u':' || t[j] == u'~')) --j;
+            if (j < last) return t.mid(j + 1);
+        }
+    }
+    return CutAt(t, ScanStop(t));
+}
+
 QString MethodName(const QString& t, TCEListItemType k, const QString& syn)
 {
     switch (k) {
     case ceTag: case ceProperty: case ceLine: return t;
     case ceFunction: case ceMethod:
         if (SyntaxIn(syn, {"JScript", "JavaScript", "Reason"}) && t.contains(u'=')) return t;
-        return CutAt(t, ScanStop(t));
-    case ceConstructor: case ceDestructor: case ceLocalMethod: return CutAt(t, ScanStop(t));
+        return SignatureOf(NameFrom(t, syn));
+    case ceConstructor: case ceDestructor: case ceLocalMethod: return SignatureOf(NameFrom(t, syn));
     default: return CutAt(t, PosOf(t, u'('));
     }
+}
+
+// The members of a C++ class body that have no fold of their own: declarations ending in ";" directly inside the
+// class (pure-virtual and other declared functions, fields). Kind ceNone: the line declares no member.
+TCEListItemType CppDeclaration(const QString& Line, const QString& ClassName, QString& Name)
+{
+    QString t = Line;
+    if (const qsizetype c = t.indexOf(QLatin1String("//")); c >= 0) t.truncate(c);
+    t = t.trimmed();
+    if (!t.endsWith(u';') || t.size() < 3) return ceNone;
+    static const char* const kNoMember[] = {"public", "private", "protected", "return", "using", "typedef", "friend",
+                                            "static_assert", "template", "#", "}", "enum", "struct", "class", "union",
+                                            "/*", "*", "namespace", "Q_OBJECT", "Q_"};
+    for (const char* w : kNoMember)
+        if (t.startsWith(QLatin1String(w))) return ceNone;
+    if (t.contains(u'(')) {
+        Name = SignatureOf(NameFrom(t, QStringLiteral("C++")));
+        if (Name.isEmpty() || Name.startsWith(u'(')) return ceNone;
+        const QString bare = Name.left(Name.indexOf(u'(')).trimmed();
+        if (bare.startsWith(u'~')) return ceDestructor;
+        return bare == ClassName ? ceConstructor : ceMethod;
+    }
+    // A field: the last name before an initializer, an array size or the ";".
+    static const QRegularExpression field(QStringLiteral("([A-Za-z_]\\w*)\\s*(\\[[^\\]]*\\])*\\s*(=[^;]*|\\{[^;]*\\})?;$"));
+    const QRegularExpressionMatch m = field.match(t);
+    if (!m.hasMatch() || m.capturedStart(1) == 0) return ceNone;  // a type is needed before the name
+    Name = m.captured(1);
+    return ceProperty;
+}
+
+// The brace depth change of a line, braces in comments and quoted texts left out.
+int BraceDelta(const QString& Line)
+{
+    int d = 0;
+    QChar quote;
+    for (qsizetype p = 0; p < Line.size(); ++p) {
+        const QChar c = Line[p];
+        if (!quote.isNull()) {
+            if (c == u'\\') ++p;
+            else if (c == quote) quote = QChar();
+            continue;
+        }
+        if (c == u'"' || c == u'\'') quote = c;
+        else if (c == u'/' && p + 1 < Line.size() && Line[p + 1] == u'/') break;
+        else if (c == u'{') ++d;
+        else if (c == u'}') --d;
+    }
+    return d;
 }
 
 QString FunctionName(const QString& t, TCEListItemType k, const QString& syn)
@@ -190,6 +286,7 @@ void TQvMemo::GetMainFoldList(bool /*bSort*/, bool /*bClassesLast*/, TCEListItem
     FCEClassRec = TCEListObjectRec();
     FCEList1.Clear();
     const QString sep = ClassSeparatorOf(*this);
+    const QString syn = SyntaxNameOf(*this);
     const int caret = CurY();
     TQvMemoStrings& st = Store();
     std::lock_guard g(st.LockObject());
@@ -243,8 +340,14 @@ void TQvMemo::GetMainFoldList(bool /*bSort*/, bool /*bClassesLast*/, TCEListItem
             FCEList1.Add(key, std::move(e));
         } else if (r.head() && CEHas(ListTypes, ceClassName) && k == ceMethod && !sep.isEmpty()) {
             QString t = LineText(i).trimmed();
-            const int p = ScanStop(t);
-            if (p > 1) t = t.left(p + 1);
+            if (SyntaxIn(syn, {"Cpp", "Java", "CSharp"}) && t.contains(u'(')) {
+                // The qualifier of the name itself ("Shape::area("), not one in the return type ("std::string").
+                t = NameFrom(t, syn);
+                t = t.left(t.indexOf(u'(') + 1);
+            } else {
+                const int p = ScanStop(t);
+                if (p > 1) t = t.left(p + 1);
+            }
             const int q = int(t.indexOf(sep));
             if (q >= 0) {
                 t = AfterLastBlank(t.left(q));
@@ -486,6 +589,34 @@ void TQvMemo::GetMethodFoldList(const TCEListObjectType* obj, bool bSort, bool b
                 bname.clear();
             }
         }
+        // C++: the class's declared members, which have no fold head of their own.
+        if (SyntaxIn(syn, {"Cpp"}) && obj->itemType == ceClass && s >= 0 && c > s) {
+            const QString owner = FunctionName(LineText(s).trimmed(), ceClass, syn);
+            int depth = 0;
+            for (int i = s; i <= c + 1 && i < n; ++i) {
+                const QString line = LineText(i);
+                const int before = depth;
+                depth += BraceDelta(line);
+                if (i == s || before != 1 || ReadRow(st, i).head()) continue;
+                QString name;
+                const TCEListItemType k = CppDeclaration(line, owner, name);
+                if (k == ceNone || !CEHas(ListTypes, k)) continue;
+                auto e = std::make_unique<TCEListObjectType>();
+                e->sShort = bParams || k == ceProperty ? name : name.left(name.indexOf(u'(') < 0 ? name.size() : name.indexOf(u'('));
+                e->sLong = line.trimmed();
+                e->itemType = k;
+                e->idNr = -1;  // no fold: found again by its text
+                QString prefix;
+                switch (k) {
+                case ceConstructor: prefix = bMethodsFirst ? QStringLiteral("0") : QStringLiteral("6"); break;
+                case ceDestructor: prefix = bMethodsFirst ? QStringLiteral("1") : QStringLiteral("7"); break;
+                case ceMethod: prefix = bMethodsFirst ? QStringLiteral("3") : QStringLiteral("9"); break;
+                default: prefix = QStringLiteral("4"); break;
+                }
+                if (i == caret) FCEMethodRec = {e->sLong, e->sLongParent, k};
+                FCEList2.Add(prefix + name + L(i), std::move(e));
+            }
+        }
     }
     if (bSort && FCEList2.Count() > 1) FCEList2.Sort();
     if (caretTarget >= 0) {
@@ -642,7 +773,8 @@ void TQvMemo::FindMethodInFoldList(const TCEListObjectType* /*obj1*/, const TCEL
         std::lock_guard g(st.LockObject());
         for (int i = 0; i < LineCount() && line < 0; ++i) {
             const TRowRead r = ReadRow(st, i);
-            if (r.head() && r.ff.ceListItem == obj2->itemType && r.ff.NodeTopIdNr == obj2->idNr &&
+            // A declared member has no fold: its line is found by its text.
+            if ((obj2->idNr < 0 || (r.head() && r.ff.ceListItem == obj2->itemType && r.ff.NodeTopIdNr == obj2->idNr)) &&
                 LineText(i).trimmed() == obj2->sLong)
                 line = i;
         }

@@ -36,6 +36,14 @@ TColor TQvCustomMemo::DiagnosticColor(int severity) const
     }
 }
 
+TColor TQvCustomMemo::DiagnosticInkColor(int severity) const
+{
+    const TColor c = DiagnosticColor(severity);
+    if (c == clNone) return clNone;
+    // A theme's pale tint would vanish on the page: the same hue, as far from the background as a user sees.
+    return WithContrast(ResolvedColor(c), ResolvedColor(FBkColor), kDiagnosticContrast);
+}
+
 void TQvCustomMemo::DrawDiagnosticErrors(QPainter* p, int line, const QRect& lineRect)
 {
     if (FClosing || !p || FLSPDiagnostics.empty() || line < 0 || line >= LineCount()) return;
@@ -83,9 +91,9 @@ void TQvCustomMemo::DrawDiagnosticErrors(QPainter* p, int line, const QRect& lin
             p->setRenderHint(QPainter::Antialiasing, false);
             saved = true;
         }
-        const TColor c = DiagnosticColor(d->Severity);
+        const TColor c = DiagnosticInkColor(d->Severity);
         QPen pen = p->pen();
-        if (c != clNone) pen.setColor(ColorToQColor(ResolvedColor(c)));
+        if (c != clNone) pen.setColor(ColorToQColor(c));
         pen.setStyle(Qt::SolidLine);
         pen.setWidth(std::max(1, FSpellLineWidth));
         p->setPen(pen);
@@ -95,12 +103,17 @@ void TQvCustomMemo::DrawDiagnosticErrors(QPainter* p, int line, const QRect& lin
         wave.reserve(right - left + 1);
         for (int x = left; x <= right; ++x) wave << QPoint(x, y + kWave[(x - left) % 6]);
         p->drawPolyline(wave);
+        // Drawn twice, a pixel apart, inside the row: a one-pixel zigzag reads as a faint dotted line.
+        wave.translate(0, -1);
+        p->drawPolyline(wave);
     }
     if (saved) p->restore();
 }
 
 TColor TQvCustomMemo::GetLSPDiagnosticColorAt(int row, int x) const
 {
+    // The whole row (x 0) shows its most severe diagnostic.
+    int best = 0;
     for (const auto& d : FLSPDiagnostics) {
         if (!d) continue;
         int r = 0, c1 = 0, c2 = 0;
@@ -109,11 +122,10 @@ TColor TQvCustomMemo::GetLSPDiagnosticColorAt(int row, int x) const
                          r, c1, c2) || r != row)
             continue;
         if (x != 0 && !(c1 <= x && x <= c2)) continue;
-        const TColor c = DiagnosticColor(d->Severity);
-        if (c == clNone) return clNone;
-        return BlendColorsPercent(ResolvedColor(c), ResolvedColor(FBkColor), 50);
+        if (x != 0) return DiagnosticInkColor(d->Severity);
+        if (d->Severity >= 1 && d->Severity <= 4 && (best == 0 || d->Severity < best)) best = d->Severity;
     }
-    return clNone;
+    return best == 0 ? clNone : DiagnosticInkColor(best);
 }
 
 QString TQvCustomMemo::GetDiagnosticErrorAtLine(int line) const

@@ -346,9 +346,12 @@ void TQvGutter::PaintRow(QPainter& p, const QRect& row, int line, int realLine, 
     if (!foldOnly) {
         // Markers at the left: the diagnostic box, else the bookmark field.
         const TColor diag = m.GetLSPDiagnosticColorAt(line, 0);
+        // The diagnostic box goes over the number column's background (drawn below), the number over it.
+        auto diagBox = [&] {
+            if (diag != clNone) p.fillRect(Box(L + 2, T, row.width() / 3, B), Q(m.ResolvedColor(diag)));
+        };
         if (diag != clNone) {
             pen = Q(BlendColorsPercent(m.ResolvedColor(diag), m.ResolvedColor(m.FBkColor), 50));
-            p.fillRect(Box(L + 2, T, row.width() / 3, B), Q(m.ResolvedColor(diag)));
         } else if (marked) {
             const int e = x.fc ? N + CW + NM : CW + NM + 1;
             p.fillRect(Box(L + 2 + (x.compare ? N : 0), T, R - e, B), Q(m.ResolvedColor(m.FBookmarkColor)));
@@ -358,6 +361,7 @@ void TQvGutter::PaintRow(QPainter& p, const QRect& row, int line, int realLine, 
         if (m.FLineNumbers && !wrappedRow && (!x.compare || st.RowEnabled(line))) {
             const int n = realLine + m.FLineNumberStart;
             if (!marked && !x.gradient) p.fillRect(Box(L + 2, T, R - (N + CW + NM), B), Q(rowBrush));
+            diagBox();
             QString t;
             if (m.FNumEveryLine)
                 t = bookmark >= 0 ? kDot : QString::number(n);
@@ -373,8 +377,10 @@ void TQvGutter::PaintRow(QPainter& p, const QRect& row, int line, int realLine, 
             p.setPen(Q(m.ResolvedColor(TextColor)));
             const QStaticText& label = Label(t, x.font);
             p.drawStaticText(QPointF(std::max(L + 1.0, right - label.size().width()), T), label);
-        } else if (!x.gradient)
-            p.fillRect(Box(L + 2, T, numRight, B), Q(rowBrush));
+        } else {
+            if (!x.gradient) p.fillRect(Box(L + 2, T, numRight, B), Q(rowBrush));
+            diagBox();
+        }
         // The bookmark frame and digit.
         if (marked) {
             const int e = x.fc ? N + CW + NM : CW + NM + 1;

@@ -6,10 +6,13 @@
 #include "app/dialogs/LSPTemplates.h"
 
 #include "common/MemIni.h"
+#include "tests/support/TestPaths.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +68,45 @@ protected:
     QTemporaryDir Dir;
     QStringList Errors;
 };
+
+// The shipped templates: each starts its program over stdio, names a language id for every extension line and
+// gives options that are a JSON object; picked in the server dialog, a template's program is marked installed or
+// not as PATH has it.
+TEST_F(LSPDialogs, TheShippedTemplatesAreCompleteAndMarkedByPath) {
+    QFile::copy(QvTestSourceDir() + "/InstallData/Data/LSPTemplates.ini", File());
+    auto ini = OpenLSPTemplates(File());
+    const QStringList names = LSPTemplateNames(*ini);
+    EXPECT_EQ(names, (QStringList{"bash-language-server", "ccls", "clangd", "gopls", "pylsp", "rust-analyzer",
+                                  "typescript-language-server", "vscode-css-language-server", "vscode-html-language-server"}));
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        const TLSPTemplate t = TLSPTemplate::Read(*ini, n);
+        EXPECT_EQ(t.Command, n);
+        EXPECT_TRUE(t.Stdio && !t.SocketClient && !t.SocketServer);
+        ASSERT_FALSE(t.Extensions.isEmpty());
+        for (const QString& e : t.Extensions) {
+            EXPECT_TRUE(e.startsWith(u'.')) << e.toStdString();
+            EXPECT_FALSE(e.section(u'=', 1).trimmed().isEmpty()) << "a language id: " << e.toStdString();
+        }
+        if (!t.InitOptions.isEmpty()) EXPECT_TRUE(QJsonDocument::fromJson(t.InitOptions.toUtf8()).isObject()) << t.InitOptions.toStdString();
+    }
+    EXPECT_EQ(TLSPTemplate::Read(*ini, "typescript-language-server").Argument, "--stdio");
+    EXPECT_EQ(TLSPTemplate::Read(*ini, "bash-language-server").Argument, "start");
+
+    TLSPForm f;
+    f.show();
+    ASSERT_EQ(Items(f.cboServerName), names);
+    for (int i = 0; i < f.cboServerName->count(); ++i)
+        EXPECT_EQ(f.cboServerName->itemData(i, kLSPInstalledRole).toBool(), !QStandardPaths::findExecutable(names[i]).isEmpty())
+            << names[i].toStdString();
+    // The label under the dialog says where the command's program is, or that PATH has none.
+    f.EditCommand->setText("sh");
+    EXPECT_EQ(f.LabelInstalled->text(), "Installed: " + QStandardPaths::findExecutable("sh"));
+    f.EditCommand->setText("no-such-language-server");
+    EXPECT_EQ(f.LabelInstalled->text(), "Not installed: no-such-language-server was not found on PATH.");
+    f.EditCommand->clear();
+    EXPECT_TRUE(f.LabelInstalled->isHidden());
+}
 
 TEST_F(LSPDialogs, WithoutTemplateFileTheListIsEmptyAndOkWaitsForAName) {
     TLSPForm f;

@@ -154,7 +154,7 @@ TEST_F(ProjectCommands, AnEmptyBuildCommandStillRunsTheRunCommand) {
     p.FViewer = P(QStringLiteral("proj/argv.sh"));
     p.FViewerArgs = P(QStringLiteral("proj/run.txt")) + QStringLiteral(" hello");
     Click(Form->tbProjRun);
-    EXPECT_EQ(Host.Begun, 0) << "no build ran";
+    EXPECT_EQ(Host.Begun, 1) << "no build ran: only the run's own output list was begun";
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(P(QStringLiteral("proj/run.txt"))) && t.elapsed() < 5000) QTest::qWait(20);

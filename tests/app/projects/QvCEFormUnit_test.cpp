@@ -177,7 +177,7 @@ TEST_F(CodeExplorerTest, FileWithoutClassesShowsOnlyModuleSelectedWithItsEntries
     ASSERT_TRUE(Settle(*p, 1));
     EXPECT_EQ(Classes(*p), QStringList{QStringLiteral("Module")});
     EXPECT_EQ(Selected(p->ListBox1), 0);
-    EXPECT_EQ(Shorts(*p), (QStringList{"alpha() {", "beta() {"}));
+    EXPECT_EQ(Shorts(*p), (QStringList{"alpha()", "beta()"}));
     EXPECT_EQ(p->FDisplay, dspModule);
 }
 
@@ -192,7 +192,7 @@ TEST_F(CodeExplorerTest, ClassClickListsMembersFindBoxFiltersAndTrackingFollowsT
     // A click on the second class lists its members and puts the caret on its head.
     p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(1), QItemSelectionModel::ClearAndSelect);
     p->ListBox1Click(p->ListBox1);
-    EXPECT_EQ(Shorts(*p), (QStringList{"GetName() {", "reset() {"}));
+    EXPECT_EQ(Shorts(*p), (QStringList{"GetName()", "reset()"}));
     EXPECT_EQ(m.CurY(), 7);
     // A member click puts the caret on its line.
     p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
@@ -202,9 +202,9 @@ TEST_F(CodeExplorerTest, ClassClickListsMembersFindBoxFiltersAndTrackingFollowsT
     // The find box keeps the members holding the text in any case; Down moves the selection, not the caret.
     m.SetTextCursor(0, 0, true);
     p->txtFindMethod->setText(QStringLiteral("get"));
-    EXPECT_EQ(Shorts(*p), QStringList{"GetName() {"});
+    EXPECT_EQ(Shorts(*p), QStringList{"GetName()"});
     p->txtFindMethod->setText(QStringLiteral("E"));
-    EXPECT_EQ(Shorts(*p), (QStringList{"GetName() {", "reset() {"}));
+    EXPECT_EQ(Shorts(*p), (QStringList{"GetName()", "reset()"}));
     p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
     QTest::keyClick(p->txtFindMethod, Qt::Key_Down);
     EXPECT_EQ(Selected(p->ListBox2), 1);
@@ -227,7 +227,7 @@ TEST_F(CodeExplorerTest, ClassClickListsMembersFindBoxFiltersAndTrackingFollowsT
     m.SetTextCursor(4, 4, true);
     p->SelectCurrentMethod();
     EXPECT_EQ(Selected(p->ListBox1), 0);
-    EXPECT_EQ(Shorts(*p), (QStringList{"getValue() {", "paint() {"}));
+    EXPECT_EQ(Shorts(*p), (QStringList{"getValue()", "paint()"}));
     EXPECT_EQ(Selected(p->ListBox2), 1);
 }
 
@@ -246,12 +246,12 @@ TEST_F(CodeExplorerTest, RefreshAfterAnEditReselectsByTextAndUnsortedKeepsDocume
     p->UpdateCodeExplorer();
     EXPECT_EQ(Selected(p->ListBox1), 1);
     ASSERT_GE(Selected(p->ListBox2), 0);
-    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("reset() {"));
+    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("reset()"));
     // With the caret inside the first class the editor's own records win.
     m.SetTextCursor(2, 8, true);
     p->UpdateCodeExplorer();
     EXPECT_EQ(Selected(p->ListBox1), 0);
-    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("paint() {"));
+    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("paint()"));
 
     // Sorting off: document order.
     m.SetTextCursor(0, 0, true);
@@ -260,8 +260,8 @@ TEST_F(CodeExplorerTest, RefreshAfterAnEditReselectsByTextAndUnsortedKeepsDocume
     const QStringList sorted = Shorts(*p);
     Ini->WriteBool(QStringLiteral("CodeExplorer"), QStringLiteral("Sort"), false);
     p->ListBox1Click(nullptr);
-    EXPECT_EQ(Shorts(*p).last(), QStringLiteral("freeFunction(int a) {"));
-    EXPECT_EQ(sorted.first(), QStringLiteral("freeFunction(int a) {")) << "sorted by text before";
+    EXPECT_EQ(Shorts(*p).last(), QStringLiteral("freeFunction(int a)"));
+    EXPECT_EQ(sorted.first(), QStringLiteral("freeFunction(int a)")) << "sorted by text before";
 }
 
 TEST_F(CodeExplorerTest, FilterButtonsFollowTheDefinitionsKindNames) {
@@ -791,7 +791,7 @@ TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocumen
     ASSERT_TRUE(Settle(*p, 3));
     p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
     p->ListBox1Click(p->ListBox1);
-    ASSERT_EQ(Shorts(*p), (QStringList{"getValue() {", "paint() {"}));
+    ASSERT_EQ(Shorts(*p), (QStringList{"getValue()", "paint()"}));
     p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
     QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
     QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
@@ -813,7 +813,7 @@ TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocumen
         for (int i = 0; i < f->Count(); ++i) r << f->Objects(i)->sShort.trimmed();
         return r;
     };
-    EXPECT_EQ(shorts(), (QStringList{"1. TODO: later", "mark", "getValue() {", "paint() {"}));
+    EXPECT_EQ(shorts(), (QStringList{"1. TODO: later", "mark", "getValue()", "paint()"}));
     EXPECT_EQ(f->Objects(2)->sLongParent, QStringLiteral("class Widget {")) << "the class it was added from";
 
     // Two favourites that read alike (overloads): the clicked one goes.
@@ -828,7 +828,7 @@ TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocumen
     ASSERT_EQ(f->Count(), 4);
     EXPECT_EQ(p->EntryModel->Count(), 4);
     EXPECT_NE(f->Objects(2)->idNr, twin.idNr);
-    EXPECT_EQ(f->Objects(3)->sShort.trimmed(), QStringLiteral("paint() {"));
+    EXPECT_EQ(f->Objects(3)->sShort.trimmed(), QStringLiteral("paint()"));
 
     // "Show keyword" decides whether to-do rows show their keyword.
     p->mShowKey->trigger();

@@ -276,6 +276,13 @@ TEST_F(LSPEdits, LocationsReferencesAndDiagnosticsLists)
     std::vector<TLSPDiagnostic> empty;
     Client->OnPublishDiagnostics(Client, PathToFileUri(Proj + "/util.cpp"), 2, empty);
     EXPECT_EQ(diag->topLevelItemCount(), 0);
+    // Cleared while the panel is hidden: the file is not listed when it shows again.
+    Client->OnPublishDiagnostics(Client, PathToFileUri(Proj + "/util.cpp"), 3, list);
+    ASSERT_EQ(diag->topLevelItemCount(), 1);
+    F->Helper()->OnLSPShowPanel("PanelDiagnostics", false);
+    ASSERT_TRUE(LspWait([&] { return !F->Helper()->OnLSPPanelShowing("PanelDiagnostics"); }, 5000));
+    Client->OnPublishDiagnostics(Client, PathToFileUri(Proj + "/util.cpp"), 4, empty);
+    EXPECT_EQ(diag->topLevelItemCount(), 0);
     F->Helper()->CloseLSPServer("fake", false);
 }
 

@@ -198,15 +198,23 @@ TEST_F(LSPServers, SlotsLookupsAndTheExitRule)
     // Ended with code 1 after 19 s in all: not restarted, the user is told; after 20 s: restarted in its slot.
     double runTime = 19.0;
     H.OnLSPRunTime = [&](QvLsp::TLSPClient*) { return runTime; };
+    QStringList offered;
+    H.OnOfferLSPRestart = [&](const QString& Name, const QString&, const QStringList&) { offered << Name; };
     QvLsp::TLSPClient* s3 = H.LSPGetServer("s3");
     s3->OnExit(s3, 1, false);
-    EXPECT_TRUE(Messages().contains("s3: 1"));
+    EXPECT_TRUE(Messages().contains("s3 ended unexpectedly (exit code 1).")) << Messages().join('|').toStdString();
+    EXPECT_EQ(offered, QStringList{"s3"}) << "Restart is offered";
+    // An end that was asked for (code 0, no request waiting) is only noted.
+    s3->OnExit(s3, 0, false);
+    EXPECT_TRUE(Messages().contains("s3: 0"));
+    EXPECT_EQ(offered.size(), 1);
     runTime = 20.0;
     // The server ends by itself with code 3: restarted in the same client once the ended run is down.
     s3->SendRequest(lspHover, QStringLiteral("{\"textDocument\":{\"uri\":\"file:///a.x3\"},"
                                              "\"position\":{\"line\":0,\"character\":0}}"),
                     QvLsp::TLSPResponseHandler());
     ASSERT_TRUE(LspWait([&] { return Messages().count("s3 is running!") == 2; }, 10000)) << Messages().join('|').toStdString();
+    EXPECT_TRUE(Messages().contains("s3 ended unexpectedly (exit code 3) and was started again.")) << Messages().join('|').toStdString();
     EXPECT_EQ(H.LSPGetServer("s3"), s3);
     EXPECT_EQ(Asked.size(), 5);  // the answer is kept: not asked again
     for (int i = 1; i <= 5; ++i) H.CloseLSPServer(QStringLiteral("s%1").arg(i), true);

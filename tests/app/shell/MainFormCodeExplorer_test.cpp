@@ -48,13 +48,13 @@ TEST_F(CodeExplorerShellTest, FollowsTheActiveDocumentAndEmptiesWhenItCloses) {
         return r;
     };
     // The analysis reports the structure; the panel lists the module's functions.
-    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha()", "beta()"}; })) << shorts().join('|').toStdString();
 
     form->Documents()->OpenFile(Data + "/b.py");
-    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"gamma():"}; })) << shorts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"gamma()"}; })) << shorts().join('|').toStdString();
     // Back to the first tab: its lists again, straight from the editor.
     form->Documents()->GetPageControlFromIndex(0)->setCurrentIndex(0);
-    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha()", "beta()"}; })) << shorts().join('|').toStdString();
 
     // Hiding the dock keeps the panel.
     QDockWidget* dock = form->DockPanel("SidePanelCodeExplorer");
@@ -158,8 +158,9 @@ TEST_F(CodeExplorerShellTest, TheShippedCppDefinitionListsClassesAndFunctions) {
     };
     const QStringList expected{"class Shape {", "class Circle : public Shape", "Module"};
     ASSERT_TRUE(WaitFor([&] { return classes() == expected; })) << classes().join('|').toStdString();
-    EXPECT_EQ(choose(0), (QStringList{"Shape", "getArea", "setArea"}));
-    EXPECT_EQ(choose(1), (QStringList{"getRadius", "grow"}));
+    // The fields too, which have no fold of their own.
+    EXPECT_EQ(choose(0), (QStringList{"Shape", "area", "getArea", "setArea"}));
+    EXPECT_EQ(choose(1), (QStringList{"getRadius", "grow", "r"}));
     EXPECT_EQ(choose(2), (QStringList{"main", "struct Point {", "twice"}));
 
     auto head = [m](int Line) {
@@ -258,7 +259,7 @@ TEST_F(CodeExplorerShellTest, SplittingTheEditorRefreshesThePanel) {
         for (int i = 0; i < ce->EntryModel->Count(); ++i) r << ce->EntryModel->Entry(i)->sShort.trimmed();
         return r;
     };
-    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha()", "beta()"}; })) << shorts().join('|').toStdString();
     int refreshes = 0;
     form->Documents()->OnMemoSplit.Add([&](TQvDocumentMemo*) { ++refreshes; });
     TQvAction* split = form->FindAction("SplitWindowHorzAction");
@@ -269,12 +270,12 @@ TEST_F(CodeExplorerShellTest, SplittingTheEditorRefreshesThePanel) {
     ASSERT_TRUE(master && master->SplitMemo());
     EXPECT_EQ(refreshes, 1);
     // The active pane's analysis answers the rescan request; the panel lists that pane's entries.
-    ASSERT_TRUE(WaitFor([&] { return ce->FRefreshCount > before && shorts() == QStringList{"alpha():", "beta():"}; }))
+    ASSERT_TRUE(WaitFor([&] { return ce->FRefreshCount > before && shorts() == QStringList{"alpha()", "beta()"}; }))
         << ce->FRefreshCount << " " << shorts().join('|').toStdString();
     split->trigger();
     EXPECT_FALSE(master->SplitMemo());
     EXPECT_EQ(refreshes, 2);
-    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha()", "beta()"}; })) << shorts().join('|').toStdString();
     EXPECT_TRUE(form->close());
     form.reset();
     SettingsIni.reset();

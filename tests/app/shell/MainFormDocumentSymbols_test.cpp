@@ -134,11 +134,13 @@ TEST_F(DocumentSymbolsPanel, FakeServerOutlineWorkspaceResultsAndJumps)
     EXPECT_EQ(t->topLevelItem(0)->text(0), "Point");
     EXPECT_EQ(t->topLevelItem(0)->child(0)->text(0), "x");
 
-    // A non-empty selection range is selected, an empty one puts the caret there.
+    // The caret goes to the start of the name, nothing selected (the next key must not overwrite the name).
     Click(t, t->topLevelItem(0));
     TQvDocumentMemo* m = Memo("main.cpp");
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->Selection(), "Point");
+    EXPECT_FALSE(m->CanCopy());
+    EXPECT_EQ(m->CurY(), 0);
+    EXPECT_EQ(m->CurX(), 7);
     Click(t, t->topLevelItem(0)->child(0));
     EXPECT_FALSE(m->CanCopy());
     EXPECT_EQ(m->CurY(), 1);
@@ -158,7 +160,8 @@ TEST_F(DocumentSymbolsPanel, FakeServerOutlineWorkspaceResultsAndJumps)
     Click(p->ElTreeSearch, Find(p->ElTreeSearch, "add"));
     TQvDocumentMemo* u = Memo("util.cpp");
     ASSERT_TRUE(u);
-    EXPECT_EQ(u->Selection(), "add");
+    EXPECT_FALSE(u->CanCopy());
+    EXPECT_EQ(u->CurX(), 4);
     EXPECT_EQ(F->Documents()->GetMemoControl(), u);
 
     // Following the active editor: focusing main.cpp's editor brings its page up.

@@ -125,7 +125,7 @@ TEST(MemoCodeExplorer, MemberListNamesKeysAndOrder)
         QStringList shorts;
     } cases[] = {
         {false, true, {"__init__", "__del__", "Execute", "property Count"}},
-        {true, true, {"__init__(self, n):", "__del__(self):", "Execute(self, A: int):", "property Count"}},
+        {true, true, {"__init__(self, n)", "__del__(self)", "Execute(self, A: int)", "property Count"}},
         {false, false, {"property Count", "__init__", "__del__", "Execute"}},
     };
     for (const TCase& c : cases) {
@@ -141,6 +141,30 @@ TEST(MemoCodeExplorer, MemberListNamesKeysAndOrder)
     EXPECT_EQ(m.CEMethodRec().sLong, QStringLiteral("def __del__(self):"));
     EXPECT_EQ(m.CurY(), 0);
     EXPECT_EQ(m.CurX(), 0);
+}
+
+// A C++ class: members are listed by name and signature (no body text), and the declared ones without a fold of
+// their own (pure-virtual and other declared functions, fields) are listed too; a declared member is found again
+// by its line.
+TEST(MemoCodeExplorer, CppMembersWithoutBodiesAndSignatures)
+{
+    TCEMemo m("cpp");
+    m.Put({"class Shape {", "public:", "  Shape();", "  virtual ~Shape();", "  virtual double area() const = 0;",
+           "  const std::string& getName() const { return name_; }", "  int count = 0; // how many", "  static const int kMax[4];",
+           "  std::map<int, int> table{};", "private:", "  std::string name_;", "  return_t* (*hook)(int);", "};", "int after;", ""},
+          {{0, 1, 1, ceClass}, {5, 2, 3, ceMethod}}, {{5, 2}, {12, 1}});
+    ASSERT_EQ(m.Main(), (QStringList{"class Shape {", "Module"}));
+    const TCEListObjectType* cls = m.CEList1().Objects(0);
+    m.GetMethodFoldList(cls, true, true, kMembers, false, true);
+    EXPECT_EQ(m.Shorts(m.CEList2()), (QStringList{"Shape()", "~Shape()", "area() const", "getName() const", "count", "kMax",
+                                                  "name_", "table"}))
+        << m.CEList2().Texts().join("|").toStdString();
+    m.GetMethodFoldList(cls, true, true, kMembers, false, false);
+    EXPECT_EQ(m.Shorts(m.CEList2()), (QStringList{"Shape", "~Shape", "area", "getName", "count", "kMax", "name_", "table"}));
+    // A click on the pure-virtual member goes to its line.
+    for (int i = 0; i < m.CEList2().Count(); ++i)
+        if (m.CEList2().Objects(i)->sShort == QStringLiteral("area")) m.FindMethodInFoldList(nullptr, m.CEList2().Objects(i));
+    EXPECT_EQ(m.CurY(), 4);
 }
 
 TEST(MemoCodeExplorer, FunctionListAndCaretIdentifiers)

@@ -11,6 +11,7 @@
 #include "QvMemoControl/control/windows/QvHoverHint.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
+#include "platform/ColorMath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -306,7 +307,7 @@ TEST(MemoHints, DiagnosticsUnderlineTheirRange)
     const Span row0 = Find(img, err, m.RowTop(0), m.RowTop(1));
     EXPECT_EQ(row0.left, left + 4 * W) << "from the fifth character's left edge";
     EXPECT_EQ(row0.right, left + 9 * W) << "to the tenth's";
-    EXPECT_EQ(row0.ys.size(), 3) << "a zigzag over three pixel rows";
+    EXPECT_EQ(row0.ys.size(), 4) << "a zigzag two pixels thick over four pixel rows";
     EXPECT_TRUE(row0.ys.contains(m.RowTop(0) + H - 2));
     const Span row1 = Find(img, err, m.RowTop(1), m.RowTop(2));
     EXPECT_EQ(row1.left, left + m.TabSize() * W) << "after the expanded tab";
@@ -321,6 +322,34 @@ TEST(MemoHints, DiagnosticsUnderlineTheirRange)
     EXPECT_NE(m.GetLSPDiagnosticColorAt(0, 0), clNone);
     EXPECT_EQ(m.GetLSPDiagnosticColorAt(0, 12), clNone) << "column outside the range";
     EXPECT_EQ(m.GetLSPDiagnosticColorAt(3, 0), m.GetLSPDiagnosticColorAt(0, 0)) << "first of the row";
+}
+
+// A theme's pale error tint on a light page and its dark tint on a dark one: the wave and the gutter box are drawn
+// in the same hue at a contrast a user sees, the box on the diagnostic's line only (line numbers shown).
+TEST(MemoHints, DiagnosticsStandOutFromLightAndDarkPages)
+{
+    struct Case {
+        TColor page, error;
+    };
+    for (const Case& c : {Case{0xFFFFFF, Colors::Rgb(0xF7, 0xC6, 0xD0)}, Case{Colors::Rgb(0x1E, 0x1E, 0x1E), Colors::Rgb(0x5A, 0x1D, 0x1D)}}) {
+        HintMemo m(nullptr, nullptr);
+        m.SetText(QStringLiteral("first\r\nprint(undefined_thing)\r\nthird"));
+        m.SetLineNumbers(true);
+        m.SetBkColor(c.page);
+        m.SetErrorLineColor(c.error);
+        AddDiag(m, 1, 6, 1, 21, 1, QStringLiteral("undefined name"));
+        const TColor ink = m.DiagnosticInkColor(1);
+        EXPECT_GE(ContrastRatio(ink, c.page), 3.0) << std::hex << c.error;
+        const QImage img = m.Picture();
+        const int left = m.EditorRect(true, -1).left();
+        const QRgb inkRgb = Q(ink).rgb();
+        const Span wave = Find(img.copy(left, 0, img.width() - left, img.height()), inkRgb, m.RowTop(1), m.RowTop(2));
+        EXPECT_GE(wave.ys.size(), 2) << "the wave on the line, in the ink colour";
+        EXPECT_EQ(Find(img.copy(0, 0, left, img.height()), inkRgb, m.RowTop(1), m.RowTop(2)).left >= 0, true)
+            << "the gutter box on the line";
+        EXPECT_EQ(Find(img.copy(0, 0, left, img.height()), inkRgb, m.RowTop(0), m.RowTop(1)).left, -1);
+        EXPECT_EQ(Find(img.copy(0, 0, left, img.height()), inkRgb, m.RowTop(2), m.RowTop(3)).left, -1);
+    }
 }
 
 TEST(MemoHints, DiagnosticTextsAndTheOneUnderTheMouse)
