@@ -417,7 +417,13 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         }
         TQvMemoStrings& store = *memo->Lines();
         store.SetCodePage(std::uint32_t(AnsiCodePage::SystemAnsiCodePage()));
-        store.SetSysTextTypeValue(Setting("EditorMisc", "OpenTypeMac", false)    ? sttMac
+        // The line breaks of a file that holds none: as the settings say, else those of new documents.
+        const bool stored = FHost.Settings().ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("OpenTypeWin")) ||
+                            FHost.Settings().ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("OpenTypeUnix")) ||
+                            FHost.Settings().ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("OpenTypeMac"));
+        static constexpr TSysTextType kNewTypes[] = {sttWindows, sttUnix, sttMac};
+        store.SetSysTextTypeValue(!stored                                           ? kNewTypes[NewDocumentDefaults::LineBreak(&FHost.Settings())]
+                                  : Setting("EditorMisc", "OpenTypeMac", false)    ? sttMac
                                   : Setting("EditorMisc", "OpenTypeUnix", false) ? sttUnix
                                                                                  : sttWindows);
         memo->SetCodePageXML(-1);

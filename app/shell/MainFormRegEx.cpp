@@ -1,6 +1,7 @@
 // The regular-expression workbench of the main window: one window at most, opened by Search > RegEx Creator...,
 // the find bar's and the find/replace window's openers, and closed by the same commands.
 #include "MainForm.h"
+#include "platform/ThemeIcons.h"
 
 #include "app/dialogs/InputBox.h"
 #include "app/dialogs/OpenSaveDialog.h"
@@ -19,7 +20,14 @@ public:
 
     TSearchDialogLook Look() const override { return FForm.SearchDialogLook(); }
     QString DataFolder() const override { return FForm.DataFolder(); }
-    QIcon Image(int Index) const override { return FForm.ToolbarImage(Index); }
+    // The workbench names images 0 and 4 for a new and a saved expression, where the toolbar list keeps its
+    // numbered bookmarks.
+    QIcon Image(int Index) const override
+    {
+        if (Index == 0) return ThemeIcons::Named(QStringLiteral("document-new"));
+        if (Index == 4) return ThemeIcons::Named(QStringLiteral("document-save"));
+        return FForm.ToolbarImage(Index);
+    }
     bool OpenFile(TFileChoice& Choice) override
     {
         TOpenSaveDialog& dlg = OpenSaveDialog();
