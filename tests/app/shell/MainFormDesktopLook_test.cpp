@@ -235,7 +235,7 @@ bool SameInGerman(const QString& Text) {
         "Chromium|Firefox|Glyphora.*|Tessaly.*|Pictavo.*|Quillon.*|Qv .*|C\\+\\+Script|JScript|PascalScript|BasicScript|"
         "Markdown.*|Base64|SHA.*|MD5|CRC.*|Lua|Python|Perl|Ruby|Bash|SQL|C#|C\\+\\+|Java.*|TypeScript|YAML|INI|"
         "Windows|Unix|Mac.*|Macintosh|UTF-16 LE|UTF-16 BE|Mail|E-Mail|Tab|Tabs|Zoom|Trim|Hash|Emoji.*|Clips|"
-        "[^A-Za-z]*|[A-Z0-9 ._-]{1,4})(\\.\\.\\.)?$|"
+        "[^A-Za-z]*|[A-Z0-9 ._-]{1,4})(\\.\\.\\.)?( \\x{2192} [a-z0-9.-]+)?$|"
         // dictionaries by their locale, the tab layouts drawn as rows and columns
         "^[a-z]{2,3}_[A-Z]{2}$|^[0-9x]+ [\\x{2551}\\x{256B} ]+$"));
     return same.match(Text).hasMatch();
