@@ -191,7 +191,7 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
         grid->addLayout(row, 1, 0);
     }
     LabelCommand = label("LabelCommand");
-    EditCommand = edit("EditCommand", "lsp.exe");
+    EditCommand = edit("EditCommand", "/usr/bin/clangd");
     btnCommand = LspSmallButton(Shape1, "btnCommand", QStringLiteral("..."));
     grid->addWidget(LabelCommand, 2, 0);
     grid->addLayout(withButton(EditCommand, btnCommand), 3, 0);
@@ -200,7 +200,7 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
     grid->addWidget(LabelArguments, 4, 0);
     grid->addWidget(EditArguments, 5, 0);
     LabelInitDir = label("LabelInitDir");
-    EditInitDir = edit("EditInitDir", "%AppData%\\Server");
+    EditInitDir = edit("EditInitDir", "~/.local/share/server");
     btnInitDir = LspSmallButton(Shape1, "btnInitDir", QStringLiteral("..."));
     grid->addWidget(LabelInitDir, 6, 0);
     grid->addLayout(withButton(EditInitDir, btnInitDir), 7, 0);
