@@ -494,7 +494,7 @@ void TMainForm::BuildToolbars() {
             });
         });
         chars->MainAction = FActionList->Find(QStringLiteral("HtmlCharsAction"));
-        chars->setIcon(ThemeIcons::Named(QStringLiteral("accessories-character-map|draw-text")));
+        chars->setIcon(ThemeIcons::Named(QStringLiteral("character-set|format-text-symbol|accessories-character-map")));
         chars->setToolTip(QStringLiteral("Character map"));
         chars->OnArrow = [this] { popSymbolsMenuPopup(); };
         connect(chars, &QToolButton::clicked, this, [chars] {
