@@ -20,13 +20,17 @@ public:
 
     TSearchDialogLook Look() const override { return FForm.SearchDialogLook(); }
     QString DataFolder() const override { return FForm.DataFolder(); }
-    // The workbench names images 0 and 4 for a new and a saved expression, where the toolbar list keeps its
-    // numbered bookmarks.
+    // The workbench names images 0, 4, 5 and 8 for a new and a saved expression, loading a text and copying a
+    // pattern, where the toolbar list keeps its numbered bookmarks.
     QIcon Image(int Index) const override
     {
-        if (Index == 0) return ThemeIcons::Named(QStringLiteral("document-new"));
-        if (Index == 4) return ThemeIcons::Named(QStringLiteral("document-save"));
-        return FForm.ToolbarImage(Index);
+        switch (Index) {
+        case 0: return ThemeIcons::Named(QStringLiteral("document-new"));
+        case 4: return ThemeIcons::Named(QStringLiteral("document-save"));
+        case 5: return ThemeIcons::Named(QStringLiteral("document-open"));
+        case 8: return ThemeIcons::Named(QStringLiteral("edit-copy"));
+        default: return FForm.ToolbarImage(Index);
+        }
     }
     bool OpenFile(TFileChoice& Choice) override
     {

@@ -113,6 +113,14 @@ TEST_F(TDesktopLook, EveryButtonEntryAndImageIndexOfTheWindowIsAThemePictureOrOu
         for (QWidget* w : QApplication::topLevelWidgets()) Collect(w, bad, seen);
         EXPECT_GT(seen, 100);
         EXPECT_TRUE(questions.isEmpty()) << questions.join(", ").toStdString();
+        // The workbench's own image numbers are not taken for the list's numbered bookmarks.
+        for (const auto& [button, source] : {std::pair{"btnLoadText", "theme:document-open"}, std::pair{"btnCopyFind", "theme:edit-copy"}}) {
+            QToolButton* b = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (!b) b = w->findChild<QToolButton*>(button);
+            ASSERT_TRUE(b) << button;
+            EXPECT_EQ(ThemeIcons::Source(b->icon()).toStdString(), source);
+        }
         EXPECT_TRUE(bad.isEmpty()) << bad.join("\n").toStdString();
 
         // Every image index the window asked for has a picture.
