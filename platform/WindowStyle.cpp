@@ -1,5 +1,6 @@
 #include "WindowStyle.h"
 
+#include "ThemeIcons.h"
 #include "VisualStyle.h"
 
 #include <QDir>
@@ -53,6 +54,8 @@ QColor Mix(const QColor& A, const QColor& B) {
 void ApplyPalette(const QPalette& Palette) {
     if (!qGuiApp) return;
     QGuiApplication::setPalette(Palette);
+    // The icon theme's light or dark variant goes with the palette.
+    ThemeIcons::FollowPalette(Palette);
 }
 
 }  // namespace

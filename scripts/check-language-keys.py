@@ -13,8 +13,10 @@ empty text counting as missing).
 Where the program keeps a built-in English wording as a stand-in for the English file (STAND_INS), the English
 file must carry the same words: a key can exist and still say the wrong thing (a bare caption for a question).
 
-Prints each missing key with one place that looks it up and the English default found there, and each stand-in
-worded otherwise; exits 1 when there is any, 0 otherwise. With --list it prints every key found (section, key,
+Every key the English file has must be in the German file as well (a text shown in English to a German user).
+
+Prints each missing key with one place that looks it up and the English default found there, each stand-in
+worded otherwise and each English key the German file lacks; exits 1 when there is any, 0 otherwise. With --list it prints every key found (section, key,
 place, default) instead.
 """
 import collections
@@ -349,8 +351,19 @@ def main():
             differing += 1
             print('[%s] %s in %s is "%s", the program means "%s" (%s)' % (section, key, LANGUAGE_FILES[0], shipped,
                                                                         text, where))
-    print('%d keys looked up, %d missing, %d worded otherwise' % (len(found), missing, differing))
-    return 1 if missing or differing else 0
+    # Every text the English file has, the German file has too: a key the English file carries is shown
+    # somewhere, whether or not this script finds the place that looks it up.
+    german = files[LANGUAGE_FILES[1]]
+    untranslated = 0
+    for section, keys in english.items():
+        for key, text in keys.items():
+            if text and not german.get(section, {}).get(key, ''):
+                untranslated += 1
+                print('[%s] %s of %s missing from %s ("%s")' % (section, key, os.path.basename(LANGUAGE_FILES[0]),
+                                                              os.path.basename(LANGUAGE_FILES[1]), text))
+    print('%d keys looked up, %d missing, %d worded otherwise, %d English keys without German' %
+          (len(found), missing, differing, untranslated))
+    return 1 if missing or differing or untranslated else 0
 
 
 if __name__ == '__main__':

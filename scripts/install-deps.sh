@@ -17,6 +17,7 @@ PKGS=(
   bsdextrautils shared-mime-info libarchive-tools zip unzip
   vsftpd openssh-server openssh-client curl
   clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
+  breeze-icon-theme libqt6svg6 qt6-translations-l10n cmark-gfm
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
    && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then

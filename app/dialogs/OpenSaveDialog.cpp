@@ -209,8 +209,20 @@ bool TOpenSaveDialog::ExecuteOpen(QWidget* Parent, bool Thumbnails, bool /*Multi
     return RunOpen(Parent, Text);
 }
 
+namespace {
+
+// The built-in filter with its two words in the interface language.
+QString LocalBuiltInFilter(const QString& Filter) {
+    QString f = Filter;
+    f.replace(QStringLiteral("All Files|"), DialogEnvironment().Text(QStringLiteral("Misc"), QStringLiteral("20922"), QStringLiteral("All Files")) + u'|');
+    f.replace(QStringLiteral("Text Files|"), DialogEnvironment().Text(QStringLiteral("Misc"), QStringLiteral("20923"), QStringLiteral("Text Files")) + u'|');
+    return f;
+}
+
+}  // namespace
+
 bool TOpenSaveDialog::RunOpen(QWidget* Parent, bool Text) {
-    if (Filter.isEmpty()) Filter = BuiltInFilter();
+    if (Filter.isEmpty()) Filter = LocalBuiltInFilter(BuiltInFilter());
     if (FilterIndex < 0) FilterIndex = 0;
     ReadOnly = false;
     UnicodeBOM = true;
@@ -277,7 +289,7 @@ int TOpenSaveDialog::SaveListPreselection() {
 
 bool TOpenSaveDialog::ExecuteSave(QWidget* Parent, bool Text) {
     Saving = true;
-    if (Filter.isEmpty()) Filter = BuiltInFilter();
+    if (Filter.isEmpty()) Filter = LocalBuiltInFilter(BuiltInFilter());
     if (InitialDir.isEmpty() && !FileName.isEmpty()) {
         const QFileInfo file(FileName);
         if (file.isAbsolute() && file.absoluteDir().exists()) InitialDir = file.absolutePath();

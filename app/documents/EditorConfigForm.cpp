@@ -70,7 +70,7 @@ QStringList EditorConfigLines(TMemIniFileW& Settings, bool Root, bool Defaults, 
     auto indent = [&Settings](const QString& Section, QStringList& L) {
         L << (Settings.ReadBool(Section, QStringLiteral("TabAsSpaces"), true) ? QStringLiteral("indent_style = space")
                                                                                : QStringLiteral("indent_style = tab"));
-        L << QStringLiteral("indent_size = ") + Settings.ReadString(Section, QStringLiteral("TabSize"), QStringLiteral("3"));
+        L << QStringLiteral("indent_size = ") + Settings.ReadString(Section, QStringLiteral("TabSize"), QStringLiteral("4"));
     };
     QStringList L;
     L << QStringLiteral("# editorconfig.org") << (Root ? QStringLiteral("root = true") : QStringLiteral("root = false"))

@@ -139,10 +139,11 @@ void CaretPlace(const TQvMemo& Memo, TColumnCache& Cache, int& Row, int& Col, in
 
 }  // namespace
 
-QString PositionText(const TQvMemo& Memo, bool DisplaySelection, TColumnCache& Cache) {
+QString PositionText(const TQvMemo& Memo, bool DisplaySelection, TColumnCache& Cache, const QString& Line,
+                     const QString& Column) {
     int row = 0, col = 0, rows = 1;
     CaretPlace(Memo, Cache, row, col, rows);
-    QString s = QStringLiteral("Ln ") + QString::number(row + 1) + QStringLiteral(", Col ") + QString::number(col);
+    QString s = Line + u' ' + QString::number(row + 1) + QStringLiteral(", ") + Column + u' ' + QString::number(col);
     if (DisplaySelection) {
         const int length = Memo.CanCopy() ? Memo.GetSelectionLength(true, true) : 0;
         s += QStringLiteral(" (") + QString::number(length);

@@ -34,8 +34,10 @@ int CaretColumn(const TQvMemo& Memo, int Row, int X, TColumnCache& Cache);
 // document's code page for 7-bit documents, the hex view's tables).
 QString DisplayChar(const TQvMemo& Memo, int Code);
 
-// The position field: "Ln 12, Col 5 A ($41=65)", with the selection when DisplaySelection.
-QString PositionText(const TQvMemo& Memo, bool DisplaySelection, TColumnCache& Cache);
+// The position field: "Ln 12, Col 5 A ($41=65)", with the selection when DisplaySelection; Line and Column are
+// the words of the interface language.
+QString PositionText(const TQvMemo& Memo, bool DisplaySelection, TColumnCache& Cache,
+                     const QString& Line = QStringLiteral("Ln"), const QString& Column = QStringLiteral("Col"));
 
 // The character hint of the position panel. Texts by section and key with their English defaults; names by
 // upper-case hexadecimal code ("000D"); ExtraText (the last replace result) is appended after a blank line.

@@ -13,12 +13,14 @@ namespace {
 
 const TTextBinding kSetMenuLanguageFile[] = {
     ROW("FileNew", "Menu", "0000", ""),
+    ROW("FileNewDocument", "Menu", "20901", ""),
     ROW("FileOpen", "Menu", "0001", ""),
     ROW("mruReopen", "Menu", "0002", ""),
     ROW("mruReopenProject", "Menu", "0007", ""),
     ROW("FileSave", "Menu", "0004", ""),
     ROW("FileSaveAs", "Menu", "0005", ""),
     ROW("FileSaveAsTemplate", "Menu", "0003", ""),
+    ROW("FileSaveAsTemplateItem", "Menu", "20903", ""),
     ROW("mFileSaveAll", "Menu", "0018", ""),
     ROW("FileExportMenu", "Menu", "0006", ""),
     ROW("FileSaveHtmlBW", "Menu", "00060", ""),
@@ -45,6 +47,7 @@ const TTextBinding kSetMenuLanguageFile[] = {
     ROW("mFileClose", "Menu", "0015", ""),
     ROW("mFileCloseAll", "Menu", "0016", ""),
     ROW("FileOpenTemplate", "Menu", "0017", ""),
+    ROW("FileOpenTemplateItem", "Menu", "20902", ""),
     ROW("FileFTP", "Menu", "0019", ""),
     ROW("FileFTPSave", "Menu", "0021", ""),
     ROW("FileFTPSaveAll", "Menu", "0026", ""),
@@ -209,6 +212,10 @@ const TTextBinding kSetMenuLanguageSearch[] = {
     ROW("ElMenuItem468", "Menu", "2057", ""),
     ROW("HighlightExpressions", "Menu", "2058", ""),
     ROW("SearchMultiExpressions", "Menu", "2064", ""),
+    ROW("SearchResultsMenu", "Menu", "20904", ""),
+    ROW("SearchOptionKeepOld", "Menu", "20905", ""),
+    ROW("SearchOptionReopen", "Menu", "20906", ""),
+    ROW("SearchOptionOpenAllNodes", "Menu", "20907", ""),
     ROW("mFindNextClipboardContent", "Menu", "2065", ""),
     ROW("mFindPreviousClipboardContent", "Menu", "2066", ""),
     ROW("msBookmark0", "Bookmark", "1000", ""),
@@ -235,6 +242,7 @@ const TTextBinding kSetMenuLanguageSearch[] = {
 
 const TTextBinding kSetMenuLanguageView[] = {
     ROW("ViewBars", "Menu", "3015", ""),
+    ROW("ViewEdBarPosition", "Menu", "20908", ""),
     ROW("ViewPanels", "Menu", "3000", ""),
     ROW("ViewEdToolbar", "Menu", "3002", ""),
     ROW("ViewEditQuickbar", "Menu", "3003", ""),
@@ -616,6 +624,9 @@ const TTextBinding kSetMenuLanguageWindow[] = {
     ROW("WindowLeftPanels", "Menu", "8013", ""),
     ROW("WindowRightPanels", "Menu", "8014", ""),
     ROW("WindowBottomPanels", "Menu", "8015", ""),
+    ROW("TogglePanelsLeftAction", "Menu", "20909", ""),
+    ROW("TogglePanelsRightAction", "Menu", "20910", ""),
+    ROW("TogglePanelsBottomAction", "Menu", "20911", ""),
     ROW("DocumentTabsLayout", "Menu", "8016", ""),
 };
 

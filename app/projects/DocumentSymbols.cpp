@@ -159,7 +159,7 @@ void TDocumentSymbolsForm::SetCustomize()
 {
     if (!H.ToolbarImage) return;
     // Refresh, filter and settings pictures of the toolbar image list.
-    const struct { QAction* A; int I; } pics[] = {{tbRefresh, 119}, {tbSymbolFilter, 47}, {tbSettings, 8}};
+    const struct { QAction* A; int I; } pics[] = {{tbRefresh, 119}, {tbSymbolFilter, 47}, {tbSettings, 75}};
     for (const auto& p : pics) {
         const QIcon i = H.ToolbarImage(p.I);
         if (!i.isNull()) p.A->setIcon(i);

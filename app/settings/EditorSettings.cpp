@@ -372,7 +372,7 @@ void SetFontAndTabOptions(TQvMemo* Memo, TMemIniFileW& Ini, IHost& Host, bool bA
                                 QStringLiteral("!\"\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~'")));
     m.SetSelectDelimitersAlt(chain(QStringLiteral("SelectDelimitersAlt"), QStringLiteral(",{}<>\"'")));
     m.SetCharSpaceEx(IntOr(chain(QStringLiteral("FontEx"), QStringLiteral("0")), 0));
-    m.SetTabSize(IntOr(chain(QStringLiteral("TabSize"), QStringLiteral("3")), 3));
+    m.SetTabSize(IntOr(chain(QStringLiteral("TabSize"), QStringLiteral("4")), 4));
 
     const QString mainName = chain(QStringLiteral("Font"), mono);
     const int mainSize = IntOr(chain(QStringLiteral("FontSize"), QStringLiteral("10")), 10);

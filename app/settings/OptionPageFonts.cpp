@@ -391,7 +391,7 @@ void BuildFontsPage(TOptionDialog& D) {
         TFontRow r = MakeFontRow(frText, mark);
         r.Text = spin;
         r.Key = QStringLiteral("TabSize");
-        r.Default = constant(QStringLiteral("3"));
+        r.Default = constant(QStringLiteral("4"));
         rows[r.Key] = r;
     }
     struct TCheckDef {

@@ -147,6 +147,9 @@ void BuildStylePage(TOptionDialog& D) {
                 if (On) ini->WriteInteger(Cu(), QStringLiteral("MenuStyle"), v);
             });
             P.MenuStyles.push_back({b, v});
+            // The Windows XP, Vista and Office XP menu looks have no counterpart on a Linux desktop; a stored one
+            // still reads and writes as it is.
+            if (v == 2 || v == 3 || v == 4) b->setVisible(false);
         }
     }
     // The two font groups: names, sizes and quality.

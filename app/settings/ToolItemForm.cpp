@@ -26,7 +26,7 @@
 namespace {
 
 const char* const kProgramFilter =
-    "Program (*.exe;*.com;*.bat;*.doc;*.pdf)|*.exe;*.com;*.bat;*.doc;*.pdf|"
+    "Program (*)|*|Shell script (*.sh)|*.sh|"
     "Script (*.vb;*.vbfs;*.pas;*.pasfs;*.cpp;*.cppfs;*.js;*.jsfs)|*.vb;*.vbfs;*.pas;*.pasfs;*.cpp;*.cppfs;*.js;*.jsfs|"
     "Html Help (*.chm)|*.chm|Any (*.*)|*.*|All files (*)|*";
 const char* const kParamFilter =
@@ -478,7 +478,7 @@ QString TToolItemForm::Open(const QString& Filter, const QString& DefaultExt) {
 }
 
 void TToolItemForm::btnBrowseClick() {
-    const QString file = Open(QString::fromLatin1(kProgramFilter), QStringLiteral(".exe"));
+    const QString file = Open(QString::fromLatin1(kProgramFilter), QString());
     if (file.isEmpty()) return;
     txtProgram->setText(file);
     if (txtTitle->text().isEmpty()) {

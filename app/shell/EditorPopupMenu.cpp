@@ -346,7 +346,7 @@ QList<TMiniToolbarItem> TMainForm::MiniToolbarItems() {
     for (const auto& b : kMiniButtons) {
         TMiniToolbarItem item;
         item.Name = QLatin1String(b.Name);
-        if (FToolbarImageList.Images) item.Icon = FToolbarImageList.Images->Icon(b.Image);
+        item.Icon = ToolbarImage(b.Image);
         item.Hint = LanguageText(QStringLiteral("Hints"), QLatin1String(b.Hint), QString());
         const QString action = QLatin1String(b.Action);
         item.Run = [this, action] {

@@ -5,6 +5,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "About.h"
+#include "Manual.h"
 #include "DataFolder.h"
 #include "ShellUtils.h"
 #include "Trace.h"
@@ -18,6 +19,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -43,7 +45,49 @@ bool IsWebAddress(const QString& Address) {
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }
 
+// The help topics the program asks for (the names of the old help pages) and the shipped manual's page for each.
+const struct {
+    const char* Topic;
+    const char* Page;
+} kManualTopics[] = {
+    {"keyboardshortcuts.htm", "main-window.htm#keyboard-shortcuts"},
+    {"quickreference.htm", "search.htm#regular-expressions"},
+    {"quickreference.html", "search.htm#regular-expressions"},
+    {"emmetcheatsheet.htm", "web-tools.htm#emmet"},
+    {"handlesyntaxfiles.html", "settings-and-themes.htm#syntax-files"},
+    {"handlelanguagefile.html", "settings-and-themes.htm#language-files"},
+    {"converttexttoadifferentcharacter.html", "documents-and-encodings.htm#converting-text"},
+    {"convertfileencodings.html", "documents-and-encodings.htm#converting-files"},
+    {"advancedsort.html", "documents-and-encodings.htm#sorting-lines"},
+    {"commandline.html", "command-line.htm"},
+    {"unicode.htm", "documents-and-encodings.htm#unicode"},
+};
+
 }  // namespace
+
+QString ManualFolder() {
+    // Beside the program (the build tree, a portable copy), then where an installation puts its data.
+    for (const QString& folder : {ProgramFolder() + QStringLiteral("/Help"), ProgramFolder() + QStringLiteral("/../share/quillon/Help")})
+        if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);
+    return QString();
+}
+
+QString ManualPage(const QString& Topic) {
+    const QString folder = ManualFolder();
+    if (folder.isEmpty()) return QString();
+    QString name = QFileInfo(Topic).fileName().toLower();
+    while (name.startsWith(u'?')) name.remove(0, 1);
+    QString page = QStringLiteral("index.htm");
+    for (const auto& t : kManualTopics)
+        if (name == QLatin1String(t.Topic)) page = QString::fromLatin1(t.Page);
+    // A page of the manual by its own name.
+    if (page == QLatin1String("index.htm") && !name.isEmpty() && QFileInfo(folder + u'/' + name.section(u'#', 0, 0)).isFile())
+        page = name;
+    const QString file = folder + u'/' + page.section(u'#', 0, 0);
+    if (!QFileInfo(file).isFile()) return folder + QStringLiteral("/index.htm");
+    // A place in a page goes as an address; a whole page as its file.
+    return page.contains(u'#') ? QUrl::fromLocalFile(file).toString() + u'#' + page.section(u'#', 1) : file;
+}
 
 void TMainForm::SetupHelpCommands() {
     const struct {
@@ -100,6 +144,16 @@ void TMainForm::SetupHelpMenuItems() {
 
 void TMainForm::HelpMenuClick() {
     SetupHelpMenuItems();  // the settings may have changed since the last opening
+    // The entries that open a web page say which site.
+    for (const auto& [item, key, address] : {std::tuple{"mHelpForum", "ForumAddress", QStringLiteral("/Forum/index.php")},
+                                             std::tuple{"mHelpDonation", "DonationAddress", QStringLiteral("/#donation")}})
+        if (QAction* a = MenuItem(QLatin1String(item))) {
+            const QString host = QUrl(Setting(key, HelpHost() + address)).host();
+            QString text = a->text();
+            const qsizetype mark = text.indexOf(QStringLiteral(" \u2192 "));
+            if (mark >= 0) text.truncate(mark);
+            if (!host.isEmpty()) a->setText(text + QStringLiteral(" \u2192 ") + host);
+        }
     // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
     // (The update dialog, made at start-up, gives the item its handler: SetupUpdateForm.)
     if (QAction* update = MenuItem(QStringLiteral("mHelpCheckUpdate")))
@@ -214,6 +268,12 @@ void TMainForm::ShowHelp(const QString& Topic, int Context) {
             OpenWithDesktop(file);
             return;
         }
+    }
+    // The manual the program ships.
+    if (const QString page = ManualPage(Topic); !page.isEmpty()) {
+        TraceStep(QStringLiteral("ShowHelp() - ") + page);
+        OpenWithDesktop(page);
+        return;
     }
     bool online = true;
     if (OnNetworkOnline) {

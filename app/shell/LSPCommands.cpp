@@ -198,8 +198,8 @@ void TMainFormHelper::LSPTreeNodeJump(QTreeWidgetItem* Node)
 
 QIcon TMainForm::DiagnosticIcon(int Severity) const
 {
-    if (Severity < 1 || Severity > 4 || !FToolbarImageList.Images) return QIcon();
-    return FToolbarImageList.Images->Icon(191 + Severity);
+    if (Severity < 1 || Severity > 4) return QIcon();
+    return ToolbarImage(191 + Severity);
 }
 
 bool TMainForm::LSPServesActive(int Kind)

@@ -922,7 +922,7 @@ public:
     std::function<void(int Page)> OnOpenAddonsPage;
     // The add-on manager, modal, on page 0 dictionaries, 1 syntax files, 2 languages, 3 extensions.
     void OpenAddons(int Page);
-    // An image of the toolbar image list, a lettered tile for one the list holds no drawing for.
+    // An image of the toolbar image list (ToolbarImage).
     QIcon ToolbarListImage(int Index) const;
     bool FMacroRecording = false;
     QString FMacroName;
@@ -1072,8 +1072,14 @@ public:
     QMenu* PopupMenuBook = nullptr;
     QMenu* PopupMenuGotoBook = nullptr;
     std::function<int(TFindBookmarkNoteForm& Form)> OnExecBookmarkNoteList;
-    // An image of the toolbar image list (a plain drawn one where the list holds none).
+    // The picture of an image index: the icon theme's for the standard image set, the set's own for a set of the
+    // user's (the theme's where that set has none).
     QIcon ToolbarImage(int Index) const;
+    // The desktop's default browser and the browsers installed on it (caption, program), for the browser menus
+    // when the settings list none.
+    QList<std::pair<QString, QString>> DesktopBrowsers() const;
+    // True when the image set in force is not the standard set.
+    bool OwnImageSetInForce() const;
 private:
     void SetupNavigationHistory();
     void SetupBookmarkMenus();

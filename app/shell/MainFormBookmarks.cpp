@@ -25,46 +25,6 @@
 
 namespace MainFormBookmarks {
 
-QIcon DrawnImage(int Index, int Size) {
-    QPixmap pm(Size * 2, Size * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(1, 1, Size - 2, Size - 2);
-    QString label;
-    QColor fill(70, 120, 200);
-    if (Index >= 0 && Index <= 9) {
-        label = QString::number(Index);
-    } else if (Index >= imgTodo && Index <= imgNote3) {
-        const bool todo = Index <= imgTodo3;
-        fill = todo ? QColor(215, 120, 30) : QColor(60, 150, 90);
-        const int level = (Index - (todo ? imgTodo : imgNote)) + 1;
-        label = QString(todo ? u'T' : u'N') + (level > 1 ? QString::number(level) : QString());
-    }
-    // A bookmark ribbon: a band with a notch at its foot.
-    QPainterPath ribbon;
-    ribbon.moveTo(r.left() + r.width() * 0.15, r.top());
-    ribbon.lineTo(r.right() - r.width() * 0.15, r.top());
-    ribbon.lineTo(r.right() - r.width() * 0.15, r.bottom());
-    ribbon.lineTo(r.center().x(), r.bottom() - r.height() * 0.25);
-    ribbon.lineTo(r.left() + r.width() * 0.15, r.bottom());
-    ribbon.closeSubpath();
-    p.setPen(fill.darker(140));
-    p.setBrush(fill);
-    if (Index >= imgTodo && Index <= imgNote3) p.drawRoundedRect(r, 2, 2);
-    else p.drawPath(ribbon);
-    if (!label.isEmpty()) {
-        QFont f = p.font();
-        f.setPixelSize(std::max(7, int(Size * (label.size() > 1 ? 0.45 : 0.6))));
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(Qt::white);
-        p.drawText(r.adjusted(0, 0, 0, -r.height() * 0.15), Qt::AlignCenter, label);
-    }
-    return QIcon(pm);
-}
-
 // The bookmarks panel's rows and buttons with their places in the window, written a moment after each change (for
 // the trace reader).
 class TBookmarksPanelTrace : public TSettledTrace {
@@ -100,20 +60,13 @@ private:
 }  // namespace MainFormBookmarks
 
 QIcon TMainForm::ToolbarImage(int Index) const {
-    const int size = std::max(12, FToolbarImageList.ImageSize);
-    if ((Index >= 0 && Index <= 9) || Index == imgBookmarkRow || (Index >= imgTodo && Index <= imgNote3))
-        return MainFormBookmarks::DrawnImage(Index, size);
-    // The places of the history list: a document, or a main tab by its kind.
-    switch (Index) {
-    case 28: return FallbackToolbarIcon(QStringLiteral("Dc"), QSize(size, size), true);
-    case 77: return FallbackToolbarIcon(QStringLiteral("St"), QSize(size, size), true);
-    case 93: return FallbackToolbarIcon(QStringLiteral("Ed"), QSize(size, size), true);
-    case 92: return FallbackToolbarIcon(QStringLiteral("Pv"), QSize(size, size), true);
-    case 88: return FallbackToolbarIcon(QStringLiteral("Fc"), QSize(size, size), true);
-    case 94: return FallbackToolbarIcon(QStringLiteral("Br"), QSize(size, size), true);
-    case 109: return FallbackToolbarIcon(QStringLiteral("Tm"), QSize(size, size), true);
-    default: return FallbackToolbarIcon(QString::number(Index), QSize(size, size), true);
+    // A set of the user's own shows its own pictures; the standard set, and any index a set has no picture for,
+    // show the icon theme's.
+    if (OwnImageSetInForce() && FToolbarImageList.Images) {
+        const QIcon icon = FToolbarImageList.Images->Icon(Index);
+        if (!icon.isNull()) return icon;
     }
+    return ThemeIcons::ForImage(Index);
 }
 
 void TMainForm::SetupBookmarkMenus() {
@@ -160,7 +113,7 @@ void TMainForm::SetupBookmarkMenus() {
     for (const auto& b : buttons) {
         if (!b.Bar) continue;
         QToolButton* button = AddToolbarButton(b.Bar, QString::fromLatin1(b.Name), FindAction(QString::fromLatin1(b.Action)),
-                                               b.Goto ? QStringLiteral("go-jump|Gb") : QStringLiteral("bookmark-new|Bm"));
+                                               b.Goto ? QStringLiteral("go-jump") : QStringLiteral("bookmark-new"));
         button->setProperty("ActionName", QString::fromLatin1(b.Action));
         button->setMenu(b.Goto ? PopupMenuGotoBook : PopupMenuBook);
         button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -279,10 +232,7 @@ void TMainForm::SetupBookmarksPanel() {
         };
         h.LanguageText = [this](const QString& S, const QString& K, const QString& D) { return FHelper->ReadText(S, K, D); };
         h.LanguageHasSection = [this](const QString& S) { return FHelper->LanguageHasSection(S); };
-        h.Image = [this](int Index) {
-            const QIcon i = FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon();
-            return i.isNull() ? ToolbarImage(Index) : i;
-        };
+        h.Image = [this](int Index) { return ToolbarImage(Index); };
         h.ToolbarSize = [this] { return FPanelToolbarSize; };
         auto* form = new TBookmarksForm(std::move(h), Host);
         new MainFormBookmarks::TBookmarksPanelTrace(form);

@@ -133,10 +133,7 @@ QWidget* TMainForm::CreateCodeExplorerPanel(QDockWidget* Host) {
     h.ProgramClosing = [this] { return ProgramClosing(); };
     h.LanguageText = [this](const QString& S, const QString& K, const QString& D) { return FHelper->ReadText(S, K, D); };
     h.ReadString = [this](const QString& S, const QString& K, const QString& D) { return FHelper->ReadString(S, K, D); };
-    h.Image = [this](int Index) {
-        const QIcon i = FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon();
-        return i.isNull() ? ToolbarImage(Index) : i;
-    };
+    h.Image = [this](int Index) { return ToolbarImage(Index); };
     h.ToolbarSize = [this] { return FPanelToolbarSize; };
     h.MenuFont = [this] { return menuBar()->font(); };
     h.Settings = []() -> TCustomIniFile* { return SettingsIni.get(); };

@@ -468,14 +468,14 @@ void TMainForm::SetupCompare()
     // The main toolbar's buttons, hidden until the toolbar customisation shows them.
     if (ToolBar) {
         if (TQvAction* a = FindAction(QStringLiteral("SynchronizeScrollAction"))) {
-            QToolButton* b = AddToolbarButton(ToolBar, QStringLiteral("tbDualSyncScroll"), a, QStringLiteral("view-refresh|Sy"));
+            QToolButton* b = AddToolbarButton(ToolBar, QStringLiteral("tbDualSyncScroll"), a, QStringLiteral("view-refresh"));
             b->setProperty("ActionName", QStringLiteral("SynchronizeScrollAction"));
             for (QAction* w : ToolBar->actions())
                 if (ToolBar->widgetForAction(w) == b) w->setVisible(false);
         }
         auto* diff = new QAction(LanguageText(QStringLiteral("Menu"), QStringLiteral("6009"), QStringLiteral("Compare")), this);
         diff->setObjectName(QStringLiteral("tbDiffMenuAction"));
-        tbDiffMenu = AddToolbarButton(ToolBar, QStringLiteral("tbDiffMenu"), diff, QStringLiteral("edit-copy|Df"));
+        tbDiffMenu = AddToolbarButton(ToolBar, QStringLiteral("tbDiffMenu"), diff, QStringLiteral("edit-copy"));
         for (QAction* w : ToolBar->actions())
             if (ToolBar->widgetForAction(w) == tbDiffMenu) w->setVisible(false);
         connect(diff, &QAction::triggered, this, [this] {
@@ -520,18 +520,18 @@ void TMainForm::BuildCompareToolbar()
             }
         };
     };
-    button("compExit", QStringLiteral("window-close|Ex"), text("Menu", "6017", "Exit compare"), run("ExitCompareModeAction"));
-    button("compRecompare", QStringLiteral("view-refresh|Rf"), text("Menu", "10068", "Refresh compare"), run("RefreshCompareAction"));
-    button("compPrevDiff", QStringLiteral("go-up|Pr"), text("Menu", "10063", "Previous diff change"), [active] {
+    button("compExit", QStringLiteral("window-close"), text("Menu", "6017", "Exit compare"), run("ExitCompareModeAction"));
+    button("compRecompare", QStringLiteral("view-refresh"), text("Menu", "10068", "Refresh compare"), run("RefreshCompareAction"));
+    button("compPrevDiff", QStringLiteral("go-up"), text("Menu", "10063", "Previous diff change"), [active] {
         if (TQvMemo* m = active(); m && m->TextDiffMode()) m->FindPreviousDiff();
     });
-    button("compNextDiff", QStringLiteral("go-down|Nx"), text("Menu", "10062", "Next diff change"), [active] {
+    button("compNextDiff", QStringLiteral("go-down"), text("Menu", "10062", "Next diff change"), [active] {
         if (TQvMemo* m = active(); m && m->TextDiffMode()) m->FindNextDiff();
     });
-    button("compFirstDiff", QStringLiteral("go-top|Fi"), text("Hints", "1060", "First difference"), [active] {
+    button("compFirstDiff", QStringLiteral("go-top"), text("Hints", "1060", "First difference"), [active] {
         if (TQvMemo* m = active(); m && m->TextDiffMode()) m->FindFirstDiff();
     });
-    button("compLastDiff", QStringLiteral("go-bottom|La"), text("Hints", "1061", "Last difference"), [active] {
+    button("compLastDiff", QStringLiteral("go-bottom"), text("Hints", "1061", "Last difference"), [active] {
         if (TQvMemo* m = active(); m && m->TextDiffMode()) m->FindLastDiff();
     });
     button("compCopyRight", QStringLiteral("go-next|>>"), text("Hints", "1062", "Copy right"), [this] {
@@ -540,15 +540,15 @@ void TMainForm::BuildCompareToolbar()
     button("compCopyLeft", QStringLiteral("go-previous|<<"), text("Hints", "1063", "Copy left"), [this] {
         if (FMemoDiffRight && FMemoDiffRight->TextDiffMode()) FMemoDiffRight->CopyDiffLinesToMemo(false);
     });
-    button("CompCopyDiffToClipboard", QStringLiteral("edit-copy|Cb"), text("Menu", "10060", "Copy diff changes to clipboard"), [this] {
+    button("CompCopyDiffToClipboard", QStringLiteral("edit-copy"), text("Menu", "10060", "Copy diff changes to clipboard"), [this] {
         if (FMemoDiffRight && FMemoDiffRight->TextDiffMode()) FMemoDiffRight->CopyDiffLinesToClipboard();
     });
-    button("CompCopyAllDiffsToClipboard", QStringLiteral("edit-select-all|Ca"),
+    button("CompCopyAllDiffsToClipboard", QStringLiteral("edit-select-all"),
            text("Menu", "10061", "Copy all diff changes to clipboard"), [this] {
                if (FMemoDiffRight && FMemoDiffRight->TextDiffMode()) FMemoDiffRight->CopyAllDiffLinesToClipboard();
            });
-    button("compSaveDiff", QStringLiteral("document-save|Sd"), text("Menu", "10064", "Save diff file"), run("SaveDiffFileAction"));
-    button("compDiffReport", QStringLiteral("document-print-preview|Rp"), text("Menu", "6018", "Compare report"), run("CompareReportAction"));
+    button("compSaveDiff", QStringLiteral("document-save"), text("Menu", "10064", "Save diff file"), run("SaveDiffFileAction"));
+    button("compDiffReport", QStringLiteral("document-print-preview"), text("Menu", "6018", "Compare report"), run("CompareReportAction"));
 }
 
 void TMainForm::SetCompareMemoEvents(TQvDocumentMemo* Memo)
@@ -954,7 +954,7 @@ void TMainForm::ShowLineDiffView(bool Show)
     strip->OnButtonClick = [this](int Item) { LineDiffButtonClick(Item); };
     if (FToolbarImageList.Images) {
         const int images[4] = {141, 142, 19, 20};
-        for (int i = 0; i < 4; ++i) strip->Icons[i] = FToolbarImageList.Images->Icon(images[i]);
+        for (int i = 0; i < 4; ++i) strip->Icons[i] = ToolbarImage(images[i]);
     }
     if (auto* l = qobject_cast<QBoxLayout*>(FEditorPage->layout())) l->addWidget(strip);
     strip->show();

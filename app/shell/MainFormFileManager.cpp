@@ -266,7 +266,7 @@ void TMainForm::SetupFileManager() {
         k.ActiveShellFile = [h](const QString& Path) { h->ActiveShellFileName = Path; };
         k.StopMacro = [this] { return !FMacroRecording || StopMacroRecording(); };
         k.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
-        k.Image = [this](int i) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon(); };
+        k.Image = [this](int i) { return ToolbarImage(i); };
         k.ErrorBox = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
         k.InputBox = [this](const QString& Caption, const QString& Prompt, QString& Value) {
             return ShowInputBox(Caption, Prompt, Value, false);

@@ -22,25 +22,6 @@
 
 namespace MainFormFindBar {
 
-// Stand-in images of the toolbar image list until it exists: a lettered tile per image number.
-QString ImageCaption(int Index)
-{
-    switch (Index) {
-    case TSearchForm::imgClose: return QStringLiteral("\u00D7");
-    case TSearchForm::imgDetails: return QStringLiteral("\u2026");
-    case TSearchForm::imgHex: return QStringLiteral("0x");
-    case TSearchForm::imgRegExHelp: return QStringLiteral("?");
-    case TSearchForm::imgUp: return QStringLiteral("\u2191");
-    case TSearchForm::imgCount: return QStringLiteral("#");
-    case TSearchForm::imgPreview: return QStringLiteral("Pv");
-    case TSearchForm::imgFolder: return QStringLiteral("Fo");
-    case TSearchForm::imgSubFolders: return QStringLiteral("Sf");
-    case TSearchForm::imgFavorite: return QStringLiteral("\u2605");
-    case TSearchForm::imgHistory: return QStringLiteral("\u00B7");
-    default: return QString::number(Index);
-    }
-}
-
 class TSearchBarHost : public ISearchBarHost
 {
 public:
@@ -101,8 +82,7 @@ public:
     int ToolbarSize() const override { return FForm.FToolbarSize; }
     QIcon ToolbarImage(int Index) const override
     {
-        const int s = std::max(12, FForm.FToolbarSize - 8);
-        return FallbackToolbarIcon(ImageCaption(Index), QSize(s, s), true);
+        return FForm.ToolbarListImage(Index);
     }
     bool EditMultiLine(QString& Text) override
     {

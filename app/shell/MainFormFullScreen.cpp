@@ -75,7 +75,7 @@ void TMainForm::ToggleFullScreenActionExecute() {
         QString hint = FHelper ? FHelper->ReadActiveText(QStringLiteral("Menu"), QStringLiteral("3034")) : QString();
         hint.remove(u'&');
         button->SpeedButton1->setToolTip(hint);
-        if (FToolbarImageList.Images) button->SpeedButton1->setIcon(FToolbarImageList.Images->Icon(ToolbarImages::FullScreen));
+        button->SpeedButton1->setIcon(ToolbarImage(ToolbarImages::FullScreen));
         button->OnButtonUp = [this] { ToggleFullScreenActionExecute(); };
         connect(this, &QObject::destroyed, button, &QObject::deleteLater);
         // The window is frameless now: its outer corner is its client corner.

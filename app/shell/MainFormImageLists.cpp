@@ -172,7 +172,7 @@ void TMainForm::ApplyToolbarImages() {
         for (const TToolbarButtonImage& b : kToolbarButtonImages) {
             auto* button = bar->findChild<QToolButton*>(QString::fromLatin1(b.Control));
             if (!button) continue;
-            const QIcon icon = list->Icon(b.Index);
+            const QIcon icon = ToolbarImage(b.Index);
             if (icon.isNull()) continue;
             button->setProperty("ImageIndex", b.Index);
             if (QAction* a = button->defaultAction()) a->setIcon(icon);
@@ -181,6 +181,10 @@ void TMainForm::ApplyToolbarImages() {
         }
     }
     ApplyToolImages();
+}
+
+bool TMainForm::OwnImageSetInForce() const {
+    return !FImagelistName.isEmpty() && FImagelistName != kStandardImageSet;
 }
 
 void TMainForm::OnMemoGetToolbarImages(QObject*, QObject*& Images) { Images = FToolbarImageList.Images; }

@@ -1,6 +1,7 @@
 // The interface language in the main window: loading the chosen language and pushing its texts into the parts
 // that do not look them up when used, the right-to-left layout of menus and the main toolbar, the Languages
 // menu, the first-run chooser and new language files from the template.
+#include "app/language/QtTranslations.h"
 #include "DataFolder.h"
 #include "MainForm.h"
 #include "Splash.h"
@@ -89,6 +90,8 @@ void TMainFormHelper::SetLanguage(bool bForce) {
                              ? SettingsIni->ReadString(kLanguageCustomize, kLanguageKey, QStringLiteral("eng.ini"))
                              : QStringLiteral("eng.ini");
     if (FLanguage.Load(name, bForce) != Language::TLanguage::lrLoaded) return;
+    // Qt's own dialogs and buttons speak the same language.
+    QtTranslations::Install(name);
     // 8. The message-box texts, [Buttons] 200 to 216.
     for (int i = 0; i < MessageBoxTexts::mbtCount; ++i) {
         const auto index = MessageBoxTexts::TText(i);
@@ -103,7 +106,7 @@ void TMainFormHelper::SetLanguage(bool bForce) {
         if (QMenu* m = form->Menu(QString::fromLatin1(t.Menu)))
             m->setTitle(ReadText(QString::fromUtf16(t.Section), QString::fromUtf16(t.Key), QString::fromLatin1(t.Default)));
     bar->setUpdatesEnabled(true);
-    // 10. The main window's own texts: the main pages' names (the menu search box keeps its prompt).
+    // 10. The main window's own texts: the main pages' names and the menu search box's prompt.
     form->SetMainPagesLanguage();
     // 11. Panels and dialogs that exist translate themselves.
     SetFormsLanguage();

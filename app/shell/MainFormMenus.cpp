@@ -613,20 +613,7 @@ void TMainForm::OpenAddons(int Page) {
     if (OnOpenAddonsPage) OnOpenAddonsPage(Page);
 }
 
-QIcon TMainForm::ToolbarListImage(int Index) const {
-    if (FToolbarImageList.Images) {
-        const QIcon icon = FToolbarImageList.Images->Icon(Index);
-        if (!icon.isNull()) return icon;
-    }
-    // Images the list holds no drawing for: a lettered tile that says what they stand for.
-    static const QHash<int, QString> letters = {{2, QStringLiteral("Pj")},  {31, QStringLiteral("WW")},
-                                                {44, QStringLiteral("Ad")}, {45, QStringLiteral("Th")},
-                                                {75, QStringLiteral("Op")}, {90, QStringLiteral("?")},
-                                                {101, QStringLiteral("\u25B2")}, {102, QStringLiteral("\u25BC")}};
-    const int size = std::max(12, FToolbarImageList.ImageSize);
-    if (letters.contains(Index)) return FallbackToolbarIcon(letters.value(Index), QSize(size, size), true);
-    return ToolbarImage(Index);
-}
+QIcon TMainForm::ToolbarListImage(int Index) const { return ToolbarImage(Index); }
 
 void TMainForm::txtMenuSearchChange() {
     TMenuSearchForm* form = MenuSearchForm();

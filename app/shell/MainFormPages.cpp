@@ -44,6 +44,9 @@ const struct {
 }  // namespace MainFormPages
 
 void TMainForm::SetMainPagesLanguage() {
+    // The menu search box's prompt speaks the language too.
+    if (txtMenuSearch)
+        txtMenuSearch->setPlaceholderText(LanguageText(QStringLiteral("Hints"), QStringLiteral("422"), QStringLiteral("Search")));
     if (!ElMainPageControl) return;
     for (int i = 0; i < ElMainPageControl->count() && i < 4; ++i)
         ElMainPageControl->setTabText(i, LanguageText(QStringLiteral("Tabs"), QLatin1String(MainFormPages::kPageTexts[i].Key),

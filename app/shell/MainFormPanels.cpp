@@ -229,7 +229,7 @@ TTerminalWidget* TMainFormHelper::CreateCmdPromptForm(QTabWidget* PageControl, i
     if (!form || Closing() || !form->TerminalPanel || !PageControl) return nullptr;
     const auto type = Kind == 0 ? TTerminalWidget::termPowerShell : TTerminalWidget::termCommandPrompt;
     const QString caption = type == TTerminalWidget::termPowerShell ? ReadText(QStringLiteral("Tabs"), QStringLiteral("035"), QStringLiteral("ps"))
-                                                                   : ReadText(QStringLiteral("Tabs"), QStringLiteral("034"), QStringLiteral("cmd"));
+                                                                   : ReadText(QStringLiteral("Tabs"), QStringLiteral("034"), QStringLiteral("Shell"));
     TTerminalWidget* t = form->TerminalPanel->CreateCmdPromptForm(PageControl, type, caption);
     if (!t) return nullptr;
     t->FDataFolder = GetUserDataFolder() + QStringLiteral("/Data");

@@ -21,7 +21,7 @@ void TMainForm::SetupPrintAndPickLists() {
     const QPointer<TMainForm> self(this);
     TPrintDialogHost& print = PrintDialogHost();
     print.WindowIcon = [self] {
-        return self && self->FToolbarImageList.Images ? self->FToolbarImageList.Images->Icon(7) : QIcon();
+        return self ? self->ToolbarImage(7) : QIcon();
     };
     // The margins button: the settings dialog on its printing page; after its OK the settings reach the
     // window, the editors, the New list and the syntax menu again, and the print dialog stays open.

@@ -176,7 +176,7 @@ void TMainForm::SetupCssPickers()
     a->OnUpdate = [this, a] { a->setEnabled(CSSFontActionEnabled()); };
     a->setEnabled(true);
     if (ToolBarGeneral) {
-        etCSSFont = AddToolbarButton(ToolBarGeneral, QStringLiteral("etCSSFont"), a, QStringLiteral("preferences-desktop-font|Ft"));
+        etCSSFont = AddToolbarButton(ToolBarGeneral, QStringLiteral("etCSSFont"), a, QStringLiteral("preferences-desktop-font"));
         etCSSFont->setProperty("ActionName", QStringLiteral("CSSFontAction"));
         etCSSFont->setMenu(ElCSSFontMenu);
         etCSSFont->setPopupMode(QToolButton::MenuButtonPopup);

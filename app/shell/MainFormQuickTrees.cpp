@@ -174,11 +174,11 @@ void TMainForm::SetupQuickTrees()
         int Kind;
         QToolButton* TMainForm::*Field;
         const char* Icon;
-    } buttons[] = {{qtHTML, &TMainForm::etHtmlTree, "text-html|Ht"},
-                   {qtCSS, &TMainForm::etCSSTree, "text-css|Cs"},
-                   {qtXSLT, &TMainForm::etXSLTTree, "text-xml|Xs"},
-                   {qtScript, &TMainForm::etScriptTree, "text-javascript|Js"},
-                   {qtPHP, &TMainForm::etPHPTree, "application-x-php|Ph"}};
+    } buttons[] = {{qtHTML, &TMainForm::etHtmlTree, "text-html"},
+                   {qtCSS, &TMainForm::etCSSTree, "text-css"},
+                   {qtXSLT, &TMainForm::etXSLTTree, "text-xml"},
+                   {qtScript, &TMainForm::etScriptTree, "text-javascript"},
+                   {qtPHP, &TMainForm::etPHPTree, "application-x-php"}};
     for (const auto& d : buttons) {
         const TQuickTreeInfo& info = QuickTreeInfo(TQuickTreeKind(d.Kind));
         TQvAction* a = FindAction(QString::fromLatin1(info.Action));
@@ -203,7 +203,7 @@ void TMainForm::SetupQuickTrees()
         auto* a = new QAction(this);
         a->setObjectName(QStringLiteral("etUSTreeAction"));
         connect(a, &QAction::triggered, this, [this] { USTreeDropDown(); });
-        etUSTree = AddToolbarButton(script, QStringLiteral("etUSTree"), a, QStringLiteral("code-class|Us"));
+        etUSTree = AddToolbarButton(script, QStringLiteral("etUSTree"), a, QStringLiteral("code-class"));
         etUSTree->setMenu(new QMenu(etUSTree));
         etUSTree->setPopupMode(QToolButton::MenuButtonPopup);
         etUSTree->installEventFilter(new TQuickTreeButtonFilter(this, 5, etUSTree));

@@ -1,6 +1,7 @@
 // The regular-expression workbench of the main window: one window at most, opened by Search > RegEx Creator...,
 // the find bar's and the find/replace window's openers, and closed by the same commands.
 #include "MainForm.h"
+#include "platform/ThemeIcons.h"
 
 #include "app/dialogs/InputBox.h"
 #include "app/dialogs/OpenSaveDialog.h"
@@ -19,7 +20,18 @@ public:
 
     TSearchDialogLook Look() const override { return FForm.SearchDialogLook(); }
     QString DataFolder() const override { return FForm.DataFolder(); }
-    QIcon Image(int Index) const override { return FForm.ToolbarImage(Index); }
+    // The workbench names images 0, 4, 5 and 8 for a new and a saved expression, loading a text and copying a
+    // pattern, where the toolbar list keeps its numbered bookmarks.
+    QIcon Image(int Index) const override
+    {
+        switch (Index) {
+        case 0: return ThemeIcons::Named(QStringLiteral("document-new"));
+        case 4: return ThemeIcons::Named(QStringLiteral("document-save"));
+        case 5: return ThemeIcons::Named(QStringLiteral("document-open"));
+        case 8: return ThemeIcons::Named(QStringLiteral("edit-copy"));
+        default: return FForm.ToolbarImage(Index);
+        }
+    }
     bool OpenFile(TFileChoice& Choice) override
     {
         TOpenSaveDialog& dlg = OpenSaveDialog();

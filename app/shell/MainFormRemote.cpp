@@ -239,7 +239,7 @@ bool TMainFormHelper::FTPAddressDlg() {
     TFTPConnect dlg(form);
     if (form)
         dlg.ToolbarIcon = [form](int Index) {
-            return form->FToolbarImageList.Images ? form->FToolbarImageList.Images->Icon(Index) : QIcon();
+            return form->ToolbarImage(Index);
         };
     dlg.SystemProxy = [](const QString& Protocol, QString& Host, int& Port) { GetSystemProxy(Protocol, Host, Port); };
     const int result = OnRunProfileList ? OnRunProfileList(dlg) : dlg.exec();
@@ -364,7 +364,7 @@ void TMainForm::BindRemoteMenus() {
             auto* b = new QToolButton(ToolBar);
             b->setObjectName(QStringLiteral("tbRemoteSave"));
             b->setAutoRaise(true);
-            b->setProperty("IconName", QStringLiteral("document-send|RS"));
+            b->setProperty("IconName", QStringLiteral("document-send"));
             b->setProperty("ActionName", QStringLiteral("FTPSaveAsAction"));
             BindToolbarButton(b, a);
             QAction* placed = after ? ToolBar->insertWidget(after, b) : ToolBar->addWidget(b);
@@ -498,7 +498,7 @@ void TMainForm::SetupFTPPanel() {
                                 FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("8501"), QStringLiteral("Folder Name")), Value, false);
         };
         k.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
-        k.Image = [this](int i) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon(); };
+        k.Image = [this](int i) { return ToolbarImage(i); };
         k.ErrorBox = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };

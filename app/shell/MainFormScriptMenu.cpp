@@ -197,9 +197,7 @@ void TMainForm::SetupScriptToolbar() {
     create->setAutoRaise(true);
     create->setMenu(PopupScriptMenu);
     create->setPopupMode(QToolButton::InstantPopup);
-    QIcon icon = QIcon::fromTheme(QStringLiteral("document-new"));
-    if (icon.isNull()) icon = FallbackToolbarIcon(QStringLiteral("Ne"), create->iconSize(), true);
-    create->setIcon(icon);
+    create->setIcon(ThemeIcons::Named(QStringLiteral("document-new")));
     create->setToolTip(QStringLiteral("New script"));
     ToolbarScript->addWidget(create);
     const struct {
@@ -209,9 +207,9 @@ void TMainForm::SetupScriptToolbar() {
     } buttons[] = {{"etUSOpen", "ScriptMenuOpen", "document-open"},
                    {"etUSSave", "ScriptMenuSave", "document-save"},
                    {"etUSSaveAs", "ScriptMenuSaveAs", "document-save-as"},
-                   {"etUSRun", "ScriptMenuRun", "media-playback-start|Ru"},
-                   {"etUSStep", "ScriptMenuStepOver", "go-next|St"},
-                   {"etUSStop", "ScriptMenuStop", "media-playback-stop|Sp"}};
+                   {"etUSRun", "ScriptMenuRun", "media-playback-start"},
+                   {"etUSStep", "ScriptMenuStepOver", "go-next"},
+                   {"etUSStop", "ScriptMenuStop", "media-playback-stop"}};
     for (const auto& b : buttons)
         AddToolbarButton(ToolbarScript, QString::fromLatin1(b.Button), MenuItem(QString::fromLatin1(b.Entry)),
                          QString::fromLatin1(b.Icon));

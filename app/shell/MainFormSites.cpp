@@ -1,6 +1,7 @@
 // The site manager panel's window side: its maker, the answers to the site worker's questions through the
 // shared connection's dialogs, and its end when the window closes.
 #include "MainForm.h"
+#include "platform/ThemeIcons.h"
 #include "MainFormHelper.h"
 #include "MainFormSync.h"
 #include "DataFolder.h"
@@ -63,11 +64,12 @@ void TMainForm::SetupSitesPanel() {
         TMainFormHelper* h = FHelper;
         TSitesFormHooks k;
         k.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
-        // The server buttons' indexes name images our toolbar list does not hold (there they are other pictures or
-        // empty): the panel's own server images stand in.
+        // The server buttons' indexes name images our toolbar list holds other pictures at: the remote and the
+        // test server take the icon theme's server pictures (the button's check tells which one is current).
         k.Image = [this](int i) {
-            if (i == 155 || i == 157 || i == 181 || i == 182) return QIcon();
-            return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon();
+            if (i == 155 || i == 181) return ThemeIcons::Named(QStringLiteral("network-server|folder-remote"));
+            if (i == 157 || i == 182) return ThemeIcons::Named(QStringLiteral("applications-development|computer"));
+            return ToolbarImage(i);
         };
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.SyncStore = [] { return SiteSyncStoreOfRecords(); };

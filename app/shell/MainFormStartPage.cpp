@@ -139,10 +139,9 @@ void TMainForm::SetupStartPage() {
             return FDocuments ? FDocuments->Syntax().SyntaxFromCaption(Caption) : Caption;
         };
         h.ToolbarImage = [this](int Index) {
-            if (!FToolbarImageList.Images) return QIcon();
-            const QIcon icon = FToolbarImageList.Images->Icon(Index);
+            const QIcon icon = ToolbarImage(Index);
             // An image list without the open-folder picture keeps the closed one for an expanded group.
-            return icon.isNull() && Index == 85 ? FToolbarImageList.Images->Icon(84) : icon;
+            return icon.isNull() && Index == 85 ? ToolbarImage(84) : icon;
         };
         h.FileImage = [this](const QString& Path) {
             return FileTypeIcon(StartPageRanking::IsRemoteEntry(Path) ? Path.section(u'/', -1) : Path, FFileTypeImageSize);
@@ -249,7 +248,7 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
         h.DataFolder = GetUserDataFolder();
         h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
         SetRecentFileCalls(h, [this](bool Opened) { return Opened ? FMRU.get() : FMRUClosed.get(); });
-        h.ToolbarImage = [this](int Index) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon(); };
+        h.ToolbarImage = [this](int Index) { return ToolbarImage(Index); };
         h.FileImage = [this](const QString& Path) { return FileTypeIcon(StartPageRanking::ShownName(Path), FFileTypeImageSize); };
         h.Bulk = [this](bool On) {
             if (!FDocuments) return;
@@ -346,9 +345,8 @@ void TMainForm::SetupRecentFilesButtons() {
         const char* Name;
         TRecentFilesForm::TMode Mode;
         const char* Theme;
-        const char* Letters;
-    } buttons[] = {{"tbFavoriteFiles", TRecentFilesForm::TMode::Favorites, "bookmark-new", "Fv"},
-                   {"tbSessions", TRecentFilesForm::TMode::Sessions, "document-open-recent", "Ss"}};
+    } buttons[] = {{"tbFavoriteFiles", TRecentFilesForm::TMode::Favorites, "bookmarks|bookmark-new"},
+                   {"tbSessions", TRecentFilesForm::TMode::Sessions, "document-open-recent"}};
     for (const auto& b : buttons) {
         if (ToolBar->findChild<QToolButton*>(QLatin1String(b.Name))) continue;
         auto* button = new QToolButton(ToolBar);
@@ -356,9 +354,7 @@ void TMainForm::SetupRecentFilesButtons() {
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setPopupMode(QToolButton::InstantPopup);
-        QIcon icon = QIcon::fromTheme(QLatin1String(b.Theme));
-        if (icon.isNull()) icon = FallbackToolbarIcon(QLatin1String(b.Letters), ToolBar->iconSize(), true);
-        button->setIcon(icon);
+        button->setIcon(ThemeIcons::Named(QLatin1String(b.Theme)));
         dropDown(button, int(b.Mode));
         if (before) ToolBar->insertWidget(before, button);
         else ToolBar->addWidget(button);

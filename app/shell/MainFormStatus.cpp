@@ -217,7 +217,9 @@ void TMainForm::OnCursorChange(QObject* Sender) {
 
 void TMainForm::SetStatusLineColData(TQvMemo* Memo) {
     if (ProgramClosing() || !Memo || Memo->Closing() || !FStatusBar) return;
-    FStatusBar->SetText(6, StatusFields::PositionText(*Memo, FDisplaySelectionInStatus, FColumnCache));
+    FStatusBar->SetText(6, StatusFields::PositionText(*Memo, FDisplaySelectionInStatus, FColumnCache,
+                                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20920"), QStringLiteral("Ln")),
+                                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20921"), QStringLiteral("Col"))));
 }
 
 void TMainForm::SetStatusBarEnCoding(TQvMemo* Memo) {

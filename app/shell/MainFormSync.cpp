@@ -18,7 +18,7 @@ void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
     auto* form = qobject_cast<TMainForm*>(h->parent());
     d.FDataFolder = GetUserDataFolder();
     if (form)
-        d.OnImage = [form](int i) { return form->FToolbarImageList.Images ? form->FToolbarImageList.Images->Icon(i) : QIcon(); };
+        d.OnImage = [form](int i) { return form->ToolbarImage(i); };
     d.OnFileDone = [form](const QString& LocalPath) {
         if (form && form->Documents()) form->Documents()->SetMemoDateTime(LocalPath);
     };

@@ -289,7 +289,7 @@ void TMainForm::BindTabGroupMenus() {
     if (ToolBar) {
         auto* views = new QAction(LanguageText(QStringLiteral("Hints"), QStringLiteral("tbDocumentViews"), QStringLiteral("Document views")), this);
         views->setObjectName(QStringLiteral("tbDocumentViewsAction"));
-        QToolButton* button = AddToolbarButton(ToolBar, QStringLiteral("tbDocumentViews"), views, QStringLiteral("view-split-left-right|DV"));
+        QToolButton* button = AddToolbarButton(ToolBar, QStringLiteral("tbDocumentViews"), views, QStringLiteral("view-split-left-right"));
         connect(views, &QAction::triggered, this, [this, button] {
             if (ProgramClosing()) return;
             if (!DocumentViewsForm) {

@@ -1,6 +1,7 @@
 // The previews on the embedded engine: a document tab's preview (the toggle), the engine choice, the Preview
 // page's browser form, the "Internal Edge" free window and the local server mappings every preview reads.
 #include "MainForm.h"
+#include "app/language/QtTranslations.h"
 #include "MainFormHelper.h"
 
 #include "QvMemoControl/control/QvMemo.h"
@@ -372,7 +373,7 @@ void TMainForm::LoadBrowserMenu()
     if (ProgramClosing() || !SettingsIni) return;
     auto* menu = findChild<QMenu*>(QStringLiteral("BrowserMenu"));
     if (!menu) return;
-    const QString internal = LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal Edge"));
+    const QString internal = LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal"));
     if (QAction* a = FindAction(QStringLiteral("InternalEdgeAction"))) a->setText(internal);
     if (QAction* a = MenuItem(QStringLiteral("InternalEdge"))) a->setText(internal);
     // Everything after the fixed entries goes; the actions made for shortcuts with it.
@@ -399,6 +400,25 @@ void TMainForm::LoadBrowserMenu()
         connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
         menu->addAction(item);
     }
+    // No browser of the user's own: the desktop's default browser and the installed ones.
+    if (captions.isEmpty())
+        for (const auto& [caption, path] : DesktopBrowsers()) {
+            auto* item = new QAction(Browsers::Icon(path), caption, menu);
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
+            menu->addAction(item);
+        }
+}
+
+QList<std::pair<QString, QString>> TMainForm::DesktopBrowsers() const
+{
+    QList<std::pair<QString, QString>> out;
+    const QString open = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!open.isEmpty()) out.append({LanguageText(QStringLiteral("Menu"), QStringLiteral("3029"), QStringLiteral("Default browser")), open});
+    const QString language = FHelper ? QtTranslations::LocaleOfLanguageFile(FHelper->Language()).name().section(u'_', 0, 0) : QString();
+    for (const Browsers::TInstalledBrowser& b : Browsers::Installed(language == QLatin1String("C") ? QString() : language))
+        out.append({b.Name, b.Program});
+    return out;
 }
 
 void TMainForm::FillPopupBrowsers()
@@ -406,7 +426,7 @@ void TMainForm::FillPopupBrowsers()
     if (!ElPopupBrowsers || !SettingsIni) return;
     ElPopupBrowsers->clear();
     QAction* internal = ElPopupBrowsers->addAction(
-        LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal Edge")));
+        LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal")));
     internal->setObjectName(QStringLiteral("pmInternalIE"));
     internal->setIcon(Browsers::Icon(QStringLiteral("internet-web-browser")));
     if (QAction* a = FindAction(QStringLiteral("InternalEdgeAction"))) {
@@ -431,6 +451,12 @@ void TMainForm::FillPopupBrowsers()
         }
         connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
     }
+    if (ElPopupBrowsers->actions().size() <= 2)
+        for (const auto& [caption, path] : DesktopBrowsers()) {
+            QAction* item = ElPopupBrowsers->addAction(Browsers::Icon(path), caption);
+            item->setToolTip(path);
+            connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
+        }
 }
 
 void TMainForm::SetupWebPreview()
@@ -477,14 +503,14 @@ void TMainForm::SetupWebPreview()
             }
         };
         if (QAction* a = FindAction(QStringLiteral("ToggleBrowserViewAction"))) {
-            tbToggleBrowserView = AddToolbarButton(ToolBar, QStringLiteral("tbToggleBrowserView"), a, QStringLiteral("internet-web-browser|Bv"));
+            tbToggleBrowserView = AddToolbarButton(ToolBar, QStringLiteral("tbToggleBrowserView"), a, QStringLiteral("internet-web-browser"));
             place(tbToggleBrowserView);
         }
         ElPopupBrowsers = new QMenu(this);
         ElPopupBrowsers->setObjectName(QStringLiteral("ElPopupBrowsers"));
         connect(ElPopupBrowsers, &QMenu::aboutToShow, this, [this] { FillPopupBrowsers(); });
         TBBrowsers = AddToolbarButton(ToolBar, QStringLiteral("TBBrowsers"), FindAction(QStringLiteral("BrowsersAction")),
-                                      QStringLiteral("applications-internet|Br"));
+                                      QStringLiteral("applications-internet"));
         TBBrowsers->setMenu(ElPopupBrowsers);
         TBBrowsers->setPopupMode(QToolButton::InstantPopup);
         place(TBBrowsers);
@@ -541,7 +567,9 @@ void TMainForm::SetupWebPreview()
     bind("OpenInBrowserAction", [this] { ToolsBrowserClick(); }, [this] {
         return FDocuments && qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
     });
-    const bool chrome = !SettingsIni || SettingsIni->ReadBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), true);
+    // Both preview engines are the built-in web view here; the one entry left says so ("Internal").
+    const bool chrome = true;
+    if (QAction* ie = MenuItem(QStringLiteral("mViewDefaultIE"))) ie->setVisible(false);
     for (const char* n : {"mViewDefaultChrome", "mViewDefaultIE"})
         if (QAction* a = MenuItem(QLatin1String(n))) {
             a->setCheckable(true);

@@ -391,7 +391,7 @@ void TMainForm::SetupWebTextCommands()
         etPHPto->setMenu(ElPhpToMenu);
         etPHPto->setPopupMode(QToolButton::MenuButtonPopup);
         etPHPDocumentor = AddToolbarButton(ToolBarGeneral, QStringLiteral("etPHPDocumentor"), FindAction(QStringLiteral("phpDocumentorAction")),
-                                           QStringLiteral("text-x-generic-template|Pd"));
+                                           QStringLiteral("text-x-generic-template"));
         etPHPDocumentor->setProperty("ActionName", QStringLiteral("phpDocumentorAction"));
         etPHPDocumentor->setMenu(ElphpDocMenu);
         etPHPDocumentor->setPopupMode(QToolButton::MenuButtonPopup);

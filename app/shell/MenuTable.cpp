@@ -234,7 +234,7 @@ const TMenuEntryDef kEntries[] = {
     {"ViewMenu", "ViewDocumentMap", "", "Menu", "3053", "Document map", 'C'},
     {"ViewMenu", "mViewDefaultBrowser", "", "Menu", "3029", "Default browser", 'C'},
     {"ViewMenu", "mViewDefaultIE", "", "Menu", "3030", "Default IE", 'C'},
-    {"ViewMenu", "mViewDefaultChrome", "", "Menu", "3041", "Default chrome", 'C'},
+    {"ViewMenu", "mViewDefaultChrome", "", "Menu", "3041", "Internal", 'C'},
     {"ViewMenu", "ViewDocumentAnnotationBar", "", "Menu", "3055", "Document annotation bar", 'C'},
     {"ViewBars", "ViewHelpToolbar", "", "Menu", "3059", "Help toolbar", 'C'},
     {"ViewHighlight", "ViewShowCursorLine", "ToggleCursorLineAction", "Menu", "3060", "Show cursor line", 'C'},
@@ -379,7 +379,7 @@ const TMenuEntryDef kEntries[] = {
     {"ProjectAddMethod", "ProjectAddReal", "", "Menu", "A022", "Add real", 'I'},
     // The Html menu in its order.
     {"HtmlMenu", "BrowserMenu", "", "Html", "683", "Browsers", 'S'},
-    {"BrowserMenu", "InternalEdge", "InternalEdgeAction", "Misc", "052", "Internal Edge", 'I'},
+    {"BrowserMenu", "InternalEdge", "InternalEdgeAction", "Misc", "052", "Internal", 'I'},
     {"BrowserMenu", "BrowserDiv1", "", "", "", "-", 'I'},
     {"HtmlMenu", "MappingsMenu", "", "Html", "684", "Preview", 'S'},
     {"MappingsMenu", "MapEnabled", "", "Html", "685", "Mappings", 'C'},

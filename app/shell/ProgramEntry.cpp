@@ -14,6 +14,8 @@
 #include "common/cmpRunOnce.h"
 #include "platform/SessionChannel.h"
 
+#include "platform/ThemeIcons.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -81,6 +83,7 @@ int QuillonMain(int argc, char** argv) {
     TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);
+    ThemeIcons::FollowPalette(QApplication::palette());
     // The unit's start-up.
     SessionEnding = false;
     DebugList();

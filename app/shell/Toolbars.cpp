@@ -1,6 +1,7 @@
 // The three customisable toolbars of the main window, their layout stores and older button files, the place of
 // the editor toolbar, the quick bar, the toolbar context menu and the customisation dialog.
 #include "MainForm.h"
+#include "platform/ThemeIcons.h"
 
 #include "DataFolder.h"
 #include "Trace.h"
@@ -116,12 +117,9 @@ QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* A
 void BindToolbarButton(QToolButton* Button, QAction* Action) {
     Button->setDefaultAction(Action);
     Button->setToolTip(Action->text().remove(u'&'));
-    // IconName: the theme's icon name, then after "|" the letters of the tile used without a theme.
-    const QString iconName = Button->property("IconName").toString().section(u'|', 0, 0);
-    const QString letters = Button->property("IconName").toString().section(u'|', 1);
-    QIcon icon = iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
-    if (icon.isNull() && !iconName.isEmpty())
-        icon = FallbackToolbarIcon(letters.isEmpty() ? Action->text() : letters, Button->iconSize(), !letters.isEmpty());
+    // IconName: the icon names to try in order ("a|b|own:c").
+    const QString iconNames = Button->property("IconName").toString();
+    QIcon icon = iconNames.isEmpty() ? QIcon() : ThemeIcons::Named(iconNames);
     if (icon.isNull()) {
         Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return;
@@ -130,33 +128,6 @@ void BindToolbarButton(QToolButton* Button, QAction* Action) {
     if (Action->icon().isNull()) Action->setIcon(icon);
     Button->setIcon(Action->icon());
     Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-}
-
-QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size, bool AsGiven) {
-    // Without a desktop icon theme: the caption's first letters (or the letters given) on a small tile.
-    QString letters = AsGiven ? Caption.left(2) : QString();
-    for (const QString& word : QString(Caption).remove(u'&').remove(QStringLiteral("...")).split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts)) {
-        if (AsGiven) break;
-        letters += word.at(0);
-        if (letters.size() == 2) break;
-    }
-    if (letters.isEmpty()) return QIcon();
-    const QSize s = Size.isValid() && !Size.isEmpty() ? Size : QSize(16, 16);
-    QPixmap pm(s * 2);
-    pm.setDevicePixelRatio(2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QColor(60, 90, 140));
-    p.setBrush(QColor(225, 235, 250));
-    p.drawRoundedRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1), 3, 3);
-    QFont f = p.font();
-    f.setPixelSize(std::max(7, s.height() / 2));
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(30, 50, 90));
-    p.drawText(QRect(QPoint(0, 0), s), Qt::AlignCenter, letters);
-    return QIcon(pm);
 }
 
 QStringList ToolbarControlNames(const QToolBar* Toolbar) {
@@ -501,13 +472,13 @@ void TMainForm::BuildToolbars() {
     AddNamedButton(ToolBar, QStringLiteral("TBNew"), "NewFileAction", QStringLiteral("document-new"));
     AddNamedButton(ToolBar, QStringLiteral("TBOpen"), "OpenFileAction", QStringLiteral("document-open"));
     AddNamedButton(ToolBar, QStringLiteral("TBSave"), "SaveAction", QStringLiteral("document-save"));
-    AddNamedButton(ToolBar, QStringLiteral("TBSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
+    AddNamedButton(ToolBar, QStringLiteral("TBSaveAll"), "SaveAllAction", QStringLiteral("document-save-all"));
     AddNamedButton(ToolBar, QStringLiteral("tbSaveAs"), "SaveAsAction", QStringLiteral("document-save-as"));
     AddToolbarButton(ToolBar, QStringLiteral("tbColumnMode"), MenuItem(QStringLiteral("EditBlockSelect")),
-                     QStringLiteral("format-justify-fill"));
-    AddNamedButton(ToolBar, QStringLiteral("tbWordwrap"), "WrapAction", QStringLiteral("format-text-wrap|Wr"));
-    AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system|Op"));
-    AddNamedButton(ToolBar, QStringLiteral("tbUndoHistory"), "ShowUndoHistoryAction", QStringLiteral("document-revert|UH"));
+                     QStringLiteral("object-columns|format-justify-fill"));
+    AddNamedButton(ToolBar, QStringLiteral("tbWordwrap"), "WrapAction", QStringLiteral("format-text-wrap|text-wrap"));
+    AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system"));
+    AddNamedButton(ToolBar, QStringLiteral("tbUndoHistory"), "ShowUndoHistoryAction", QStringLiteral("edit-undo-history|document-revert"));
     {
         // The characters button: its arrow opens the symbol picker; its main part the characters panel.
         auto* chars = new TSplitToolButton(ToolBar);
@@ -523,9 +494,7 @@ void TMainForm::BuildToolbars() {
             });
         });
         chars->MainAction = FActionList->Find(QStringLiteral("HtmlCharsAction"));
-        QIcon icon = QIcon::fromTheme(QStringLiteral("accessories-character-map"));
-        if (icon.isNull()) icon = FallbackToolbarIcon(QStringLiteral("Ch"), chars->iconSize(), true);
-        chars->setIcon(icon);
+        chars->setIcon(ThemeIcons::Named(QStringLiteral("character-set|format-text-symbol|accessories-character-map")));
         chars->setToolTip(QStringLiteral("Character map"));
         chars->OnArrow = [this] { popSymbolsMenuPopup(); };
         connect(chars, &QToolButton::clicked, this, [chars] {
@@ -572,7 +541,7 @@ void TMainForm::BuildToolbars() {
     tbScriptToolbar = AddPageButton(ToolbarScript, "tbScriptToolbar", "Script");
     connect(etPageControl, &QTabWidget::currentChanged, this, [this] { etPageControlChange(); });
     AddNamedButton(ToolBarGeneral, QStringLiteral("usClose"), "CloseAction", QStringLiteral("window-close"));
-    AddNamedButton(ToolBarGeneral, QStringLiteral("usSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
+    AddNamedButton(ToolBarGeneral, QStringLiteral("usSaveAll"), "SaveAllAction", QStringLiteral("document-save-all"));
     etPageControl->setMaximumHeight(ToolBarGeneral->sizeHint().height() + 4);
     page->addWidget(etPageControl);
     auto* body = new QWidget(FEditorPage);
@@ -595,7 +564,7 @@ void TMainForm::BuildToolbars() {
     ElToolbar1->layout()->setSpacing(0);
     panelLayout->addWidget(ElToolbar1);
     AddNamedButton(ElToolbar1, QStringLiteral("LTBClose"), "CloseAction", QStringLiteral("window-close"));
-    AddNamedButton(ElToolbar1, QStringLiteral("LTBInsertMode"), "InsertModeAction", QStringLiteral("insert-text|Ov"));
+    AddNamedButton(ElToolbar1, QStringLiteral("LTBInsertMode"), "InsertModeAction", QStringLiteral("insert-text"));
     AddToolbarButton(ElToolbar1, QStringLiteral("LTBColumnMode"), MenuItem(QStringLiteral("EditBlockSelect")),
                      QStringLiteral("format-justify-fill"));
 
@@ -760,8 +729,8 @@ void TMainForm::ToolbarCustomizeClick(QObject* Sender) {
     dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("056"), QString()));
     dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("057"), QString()));
     dialog.TntBitBtn1->setText(LanguageText(QStringLiteral("Buttons"), QStringLiteral("108"), QString()));
-    dialog.btnMoveUp->setIcon(ToolbarListImage(101));
-    dialog.btnMoveDown->setIcon(ToolbarListImage(102));
+    dialog.btnMoveUp->setIcon(ToolbarImage(101));
+    dialog.btnMoveDown->setIcon(ToolbarImage(102));
     dialog.OnHintString = [this](QWidget* Control) { return GetHintString(Control); };
     dialog.FToolbarImageSize = FToolbarImageList.ImageSize;
     const QString folder = ToolbarsFolder();

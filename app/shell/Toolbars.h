@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "platform/ThemeIcons.h"
+
 class QAbstractButton;
 class QAction;
 class QComboBox;
@@ -22,9 +24,9 @@ class QWidget;
 
 // Adds a button for Action named Name; the desktop theme's icon IconName, else the caption.
 QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* Action, const QString& IconName);
-// Gives a button its command, with the icon named by its IconName, else a lettered tile from the caption.
+// Gives a button its command, with the first icon its IconName names ("a|b|own:c", see ThemeIcons::Named);
+// a button whose names give no icon shows its caption.
 void BindToolbarButton(QToolButton* Button, QAction* Action);
-QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size, bool AsGiven = false);
 // The toolbar's controls in toolbar order, their names and the toolbar's action that shows each one.
 QStringList ToolbarControlNames(const QToolBar* Toolbar);
 QAction* ToolbarControlAction(const QToolBar* Toolbar, const QString& Name);

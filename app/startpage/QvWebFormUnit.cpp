@@ -252,6 +252,14 @@ void TQvWebForm::BuildToolbar() {
         return [this, Topic, Context] { if (FHost.ShowHelp) FHost.ShowHelp(QString::fromLatin1(Topic), Context); };
     };
     auto call = [](const std::function<void()>* F) { return [F] { if (*F) (*F)(); }; };
+    // A tutorial: the address the settings name for it, else the page of the shipped manual.
+    auto local = [this, setting](const char* Key, const char* Topic) {
+        return [this, setting, Key, Topic] {
+            const QString url = setting(Key, "");
+            if (!url.isEmpty() && FHost.OpenLink) FHost.OpenLink(url);
+            else if (FHost.ShowHelp) FHost.ShowHelp(QString::fromLatin1(Topic), 0);
+        };
+    };
     for (const THelpItemDef& d : kHelpItems) {
         if (d.SeparatorBefore) menus[d.Menu]->addSeparator();
         QAction* a = menus[d.Menu]->addAction(QString::fromLatin1(d.Caption));
@@ -260,12 +268,11 @@ void TQvWebForm::BuildToolbar() {
         const QString name = QLatin1String(d.Name);
         std::function<void()> run;
         if (name == u"mtRegExp") run = help("?Quickreference.html", 93);
-        else if (name == u"mtPerlRegEx") run = link("PerlRegExLink", "https://quillon.example.org/help/regex.html");
-        else if (name == u"mtUnicode")
-            run = [this] { if (FHost.OpenLink) FHost.OpenLink(QStringLiteral("file://") + FHost.DataFolder + QStringLiteral("/Help/unicode.htm")); };
-        else if (name == u"mtUnicodeArticle") run = link("UnicodeArticleLink", "https://quillon.example.org/articles/Unicode.html");
-        else if (name == u"mtW3") run = link("TutorialsLink", "https://quillon.example.org/tutorials/default.asp");
-        else if (name == u"mtProgramming") run = link("ProgrammingLink", "https://quillon.example.org/programming/");
+        else if (name == u"mtPerlRegEx") run = local("PerlRegExLink", "quickreference.htm");
+        else if (name == u"mtUnicode") run = help("unicode.htm", 0);
+        else if (name == u"mtUnicodeArticle") run = local("UnicodeArticleLink", "unicode.htm");
+        else if (name == u"mtW3") run = local("TutorialsLink", "getting-started.htm");
+        else if (name == u"mtProgramming") run = local("ProgrammingLink", "language-servers-and-projects.htm");
         else if (name == u"mhSyntax") run = help("?Handlesyntaxfiles.html", 38);
         else if (name == u"mhLanguage") run = help("?Handlelanguagefile.html", 37);
         else if (name == u"mhEncodings") run = help("?Converttexttoadifferentcharacter.html", 39);

@@ -163,7 +163,10 @@ TThemesForm::TThemesForm(const TThemesFormHost& Host, QWidget* Parent)
     Label2 = new QLabel(TabSheet4);
     cboPanelStyles = new QComboBox(TabSheet4);
     cboPanelStyles->setObjectName(QStringLiteral("cboPanelStyles"));
-    cboPanelStyles->addItems(WindowStyles::DockPanelStyleNames());
+    // Each entry carries its stored name; the first ("VCLStyle") reads as what it does: the panels take the
+    // window style.
+    for (const QString& name : WindowStyles::DockPanelStyleNames())
+        cboPanelStyles->addItem(name == QLatin1String("VCLStyle") ? Text("Misc", "20924", QStringLiteral("As the window style")) : name, name);
     Label2->setBuddy(cboPanelStyles);
     vs->addWidget(Label2, 2, 0);
     vs->addWidget(cboPanelStyles, 2, 1);
@@ -429,7 +432,7 @@ void TThemesForm::cboThemesSelect() {
     }
     cboStyles->setCurrentIndex(at);
     cboStylesSelect(false);
-    cboPanelStyles->setCurrentIndex(int(cboPanelStyles->findText(dock, Qt::MatchFixedString | Qt::MatchCaseSensitive)));
+    cboPanelStyles->setCurrentIndex(int(cboPanelStyles->findData(dock, Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive)));
     cboPanelStylesSelect();
     cboHighlighter->setCurrentIndex(0);
     cboHighlighterSelect();
@@ -450,7 +453,7 @@ void TThemesForm::cboStylesSelect(bool FromUser) {
 }
 
 void TThemesForm::cboPanelStylesSelect() {
-    const QString dock = cboPanelStyles->currentText();
+    const QString dock = cboPanelStyles->currentData().toString();
     QString picture = FHost.DataFolder + QStringLiteral("/Styles/") + dock + QStringLiteral(".png");
     if (dock.isEmpty() || !QFileInfo::exists(picture)) {
         picture = FHost.DataFolder + QStringLiteral("/Styles/Empty.png");
@@ -603,7 +606,7 @@ void TThemesForm::ImportColorTheme() {
 }
 
 void TThemesForm::ApplyTheme() {
-    QString theme = cboThemes->currentText(), style = cboStyles->currentText(), dock = cboPanelStyles->currentText();
+    QString theme = cboThemes->currentText(), style = cboStyles->currentText(), dock = cboPanelStyles->currentData().toString();
     if (theme.isEmpty()) theme = kWindows;
     if (style.isEmpty()) style = kWindows;
     if (dock.isEmpty()) dock = kVCLStyle;

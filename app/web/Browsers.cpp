@@ -1,9 +1,15 @@
 #include "Browsers.h"
 
 #include <QColor>
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
 #include <QPainter>
+#include <QHash>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace Browsers {
 
@@ -77,6 +83,80 @@ QIcon Icon(const QString& Path)
     for (const QString& n : IconNames(Path))
         if (QIcon::hasThemeIcon(n)) return QIcon::fromTheme(n);
     return DrawnIcon(Path);
+}
+
+namespace {
+
+// The program an Exec line starts: its first word (quotes removed), found on the path when it names no folder.
+QString ExecProgram(const QString& Exec)
+{
+    QString first;
+    const QString line = Exec.trimmed();
+    if (line.startsWith(u'"')) {
+        first = line.mid(1, line.indexOf(u'"', 1) - 1);
+    } else {
+        first = line.section(u' ', 0, 0);
+    }
+    // "env VAR=x program" starts the program after the assignments.
+    if (QFileInfo(first).fileName() == QLatin1String("env")) {
+        for (const QString& word : line.split(u' ', Qt::SkipEmptyParts).mid(1))
+            if (!word.contains(u'=')) {
+                first = word;
+                break;
+            }
+    }
+    if (first.isEmpty() || first.contains(u'%')) return QString();
+    if (first.contains(u'/')) return QFileInfo(first).isExecutable() ? first : QString();
+    return QStandardPaths::findExecutable(first);
+}
+
+}  // namespace
+
+QList<TInstalledBrowser> Installed(const QString& Language, const QStringList& Folders)
+{
+    const QStringList folders = Folders.isEmpty() ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation) : Folders;
+    QList<TInstalledBrowser> out;
+    QSet<QString> programs, files;
+    for (const QString& folder : folders) {
+        for (const QFileInfo& f : QDir(folder).entryInfoList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+            // A file of the same name in an earlier folder (the user's own) hides the system's.
+            if (files.contains(f.fileName())) continue;
+            files.insert(f.fileName());
+            QFile file(f.filePath());
+            if (f.size() > 256 * 1024 || !file.open(QIODevice::ReadOnly)) continue;
+            QHash<QString, QString> entry;
+            bool inEntry = false;
+            for (const QByteArray& raw : file.readAll().split('\n')) {
+                const QString line = QString::fromUtf8(raw).trimmed();
+                if (line.startsWith(u'[')) {
+                    inEntry = line == QLatin1String("[Desktop Entry]");
+                    continue;
+                }
+                const qsizetype eq = line.indexOf(u'=');
+                if (!inEntry || eq <= 0) continue;
+                entry.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+            }
+            const auto yes = [&entry](const char* Key) { return entry.value(QLatin1String(Key)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; };
+            if (entry.value(QStringLiteral("Type"), QStringLiteral("Application")) != QLatin1String("Application") ||
+                yes("NoDisplay") || yes("Hidden") ||
+                !entry.value(QStringLiteral("Categories")).split(u';').contains(QStringLiteral("WebBrowser")))
+                continue;
+            TInstalledBrowser b;
+            b.Program = ExecProgram(entry.value(QStringLiteral("Exec")));
+            if (b.Program.isEmpty() || programs.contains(b.Program)) continue;
+            b.Name = Language.isEmpty() ? QString() : entry.value(QStringLiteral("Name[%1]").arg(Language));
+            if (b.Name.isEmpty()) b.Name = entry.value(QStringLiteral("Name"));
+            if (b.Name.isEmpty()) b.Name = f.completeBaseName();
+            b.IconName = entry.value(QStringLiteral("Icon"));
+            b.DesktopFile = f.filePath();
+            programs.insert(b.Program);
+            out << b;
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const TInstalledBrowser& A, const TInstalledBrowser& B) {
+        return A.Name.compare(B.Name, Qt::CaseInsensitive) < 0;
+    });
+    return out;
 }
 
 }  // namespace Browsers

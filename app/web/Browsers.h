@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,4 +16,16 @@ QStringList IconNames(const QString& Path);
 QIcon DrawnIcon(const QString& Path);
 // The theme's picture for the first of IconNames it holds, else DrawnIcon.
 QIcon Icon(const QString& Path);
+
+// A web browser installed on the desktop, as its desktop file declares it.
+struct TInstalledBrowser {
+    QString Name;      // in the interface language where the file has it ("Name[de]"), else its Name
+    QString Program;   // the absolute path of the program its Exec line starts
+    QString IconName;  // the desktop file's Icon
+    QString DesktopFile;
+};
+// The browsers whose desktop files (in Folders; the XDG applications folders when empty) are in the category
+// WebBrowser, shown and with a program that exists, sorted by name, one per program. Language: a locale name
+// such as "de" for the localised names.
+QList<TInstalledBrowser> Installed(const QString& Language = QString(), const QStringList& Folders = {});
 }  // namespace Browsers

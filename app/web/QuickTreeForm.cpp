@@ -1,4 +1,5 @@
 #include "QuickTreeForm.h"
+#include "platform/ThemeIcons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,29 +70,14 @@ TQuickTreeForm* CreateQuickTreeForm(TQuickTreeKind Kind, const QString& DataFold
     return nullptr;
 }
 
-QIcon TQuickTreeForm::TreeIcon(TQuickTreeKind Kind, int Index)
+QIcon TQuickTreeForm::TreeIcon(TQuickTreeKind, int Index)
 {
-    // Our own marks: a rounded square whose hue follows the index, with the index's letter.
-    static QHash<int, QIcon> cache;
-    const int key = int(Kind) * 100 + Index;
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter g(&pm);
-    g.setRenderHint(QPainter::Antialiasing);
-    const int count = std::max(1, QuickTreeInfo(Kind).Icons);
-    const QColor c = QColor::fromHsv((Index * 360 / count + int(Kind) * 37) % 360, 150, 200);
-    g.setPen(c.darker(150));
-    g.setBrush(c);
-    g.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-    QFont f = g.font();
-    f.setPixelSize(9);
-    f.setBold(true);
-    g.setFont(f);
-    g.setPen(Qt::white);
-    g.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString(QChar(u'A' + (Index % 26))));
-    g.end();
-    return cache[key] = QIcon(pm);
+    // The trees' images tell kinds of entries apart: each index takes one of the icon theme's code pictures.
+    static const char* const kNames[] = {"folder",        "code-block",    "code-class", "code-function",
+                                         "code-variable", "code-context",  "tag",        "code-typedef",
+                                         "text-x-generic", "insert-link",  "view-list-tree"};
+    const int n = int(std::size(kNames));
+    return ThemeIcons::Named(QString::fromLatin1(kNames[((Index % n) + n) % n]) + QStringLiteral("|code-block"));
 }
 
 void TQuickTreeForm::showEvent(QShowEvent* Event)

@@ -1,6 +1,6 @@
 // The real program under Xvfb, as a new user tries its panels and help: Shift+Alt+F11 shows the messages, the
-// panel is there again after Ctrl+Q and a new start, View > Panels > Messages hides it; Help > Contents without
-// a help file hands the online address to the desktop, Help > Latest Changes opens the history as a document.
+// panel is there again after Ctrl+Q and a new start, View > Panels > Messages hides it; Help > Contents hands the
+// manual beside the program to the desktop, Help > Latest Changes opens the history as a document.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -87,6 +87,8 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
     // The panel was shown at the second start, then hidden by its View item.
     EXPECT_TRUE(ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= 2);
     EXPECT_TRUE(MessageEntry(copy).contains("Visible=\"false\"")) << MessageEntry(copy).constData();
+    // The contents of the manual beside the program.
     const QByteArray address = ReadAll(opened).trimmed();
-    EXPECT_EQ(address, "https://quillon.example.org/Help/index.htm");  // no query without a topic
+    EXPECT_EQ(QFileInfo(QString::fromUtf8(address)).canonicalFilePath(), QFileInfo(copy.App + "/Help/index.htm").canonicalFilePath())
+        << address.constData();
 }

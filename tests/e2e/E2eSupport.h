@@ -164,6 +164,10 @@ public:
             QFile::setPermissions(App + u'/' + QLatin1String(companion),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
+        // So does the manual the build made.
+        const QDir manual(exe.path() + QStringLiteral("/Help"));
+        if (manual.exists() && QDir().mkpath(App + QStringLiteral("/Help")))
+            for (const QString& f : manual.entryList(QDir::Files)) QFile::copy(manual.filePath(f), App + QStringLiteral("/Help/") + f);
     }
 
     // Traces every step into <data>/Data/DebugOutput.txt from the first start on.

@@ -178,7 +178,7 @@ TEST(EditorSettingsXvfb, EditedSettingsShowInEveryEditorAndAfterARestart) {
                                           "ShowRuler=0\r\nUndoRedoSize=lots\r\nNavigationHistoryOffset=1.5\r\n"
                                           "AutoCompleteDelayValue=fast\r\n[Save]\r\nBackupMax=x\r\n");
     ASSERT_TRUE(run.Copy.InstallDataFolder(broken));
-    RunOnce(run, x, QStringLiteral("mistyped"), {10, {3, 2, 4}});
+    RunOnce(run, x, QStringLiteral("mistyped"), {10, {4, 2, 4}});
     TMemIniFileW after(run.Copy.DataFolder + QStringLiteral("/Quillon.ini"), 1200);
     EXPECT_EQ(after.ReadString("EditorMisc", "UndoRedoSize", ""), "lots");
     EXPECT_EQ(after.ReadString("EditorMisc", "NavigationHistoryOffset", ""), "1.5");

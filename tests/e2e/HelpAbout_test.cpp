@@ -1,6 +1,6 @@
 // The real program under Xvfb, as a new user starts it: the splash screen shows while the window is made and is
-// gone once it is shown; Help > About opens the About box, which Escape closes; F1 hands the online help's
-// address to the desktop's opener (a stand-in xdg-open first on PATH), and so does the Help menu's bug-report
+// gone once it is shown; Help > About opens the About box, which Escape closes; F1 hands the shipped manual's
+// contents page to the desktop's opener (a stand-in xdg-open first on PATH), and so does the Help menu's bug-report
 // entry with the prepared mail, offered because the deployment names a support address.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
@@ -58,9 +58,13 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     Keys(x.Display, about, {"Escape"});
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "About$") == 0; }, 5000));
 
+    // F1: the contents of the manual beside the program, a local file that is there.
     ASSERT_TRUE(Keys(x.Display, window, {"F1"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/Help/index.htm"); }, 10000)) << ReadAll(opened).constData();
-    EXPECT_EQ(ReadAll(opened).trimmed(), "https://quillon.example.org/Help/index.htm");
+    const QString contents = QString::fromUtf8(ReadAll(opened).trimmed());
+    EXPECT_EQ(QFileInfo(contents).canonicalFilePath(), QFileInfo(copy.App + "/Help/index.htm").canonicalFilePath()) << contents.toStdString();
+    EXPECT_TRUE(QFileInfo(contents).isFile());
+    EXPECT_TRUE(ReadAll(contents).contains("getting-started.htm"));
 
     // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu with
     // its first item active, and six steps down (over RegEx, Emmet, Keys, Forum and Donation) reach the entry.
@@ -125,9 +129,9 @@ TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet)
         return text;
     };
     const QString help = message({"F1"});
-    for (const char* part : {"No program could open this:", "https://quillon.example.org/Help/index.htm",
-                             "xdg-settings set default-web-browser", "BROWSER"})
-        EXPECT_TRUE(help.contains(part)) << part << " in: " << help.toStdString();
+    for (const QString& part : {QString("No program could open this:"), copy.App + "/Help/index.htm",
+                                QString("xdg-settings set default-web-browser"), QString("BROWSER")})
+        EXPECT_TRUE(help.contains(part)) << part.toStdString() << " in: " << help.toStdString();
     // The Tools menu opens on its first enabled entry, Glyphora; the command prompt is the next.
     const QString prompt = message({"alt+t", "Down", "Return"});
     for (const QString& part : {QString("This program was not found:"), QString("quillon-missing-terminal"),

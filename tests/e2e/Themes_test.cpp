@@ -107,7 +107,8 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         const qulonglong window = run(q);
         ASSERT_NE(window, 0u);
         const QRect r = WindowRect(x.Display, window);
-        EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 1000) << "light at first";
+        // (The toolbar pictures of the light icon theme are drawn in a dark grey of their own.)
+        EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 5000) << "light at first";
         // Environment > Themes > "Windows 11 Dark": the twelfth entry after "Customize..." (sorted, Windows first).
         Keys(x.Display, window, {"alt+n"});
         QThread::msleep(400);

@@ -36,7 +36,7 @@ TEST_F(EditorConfigWriter, DefaultSettingsWithTheWesternCodePage) {
     Set("EditorMisc", "DefaultEncoding", QStringLiteral("1252"));
     const QStringList expected{QStringLiteral("# editorconfig.org"),   QStringLiteral("root = true"),
                                QString(),                              QStringLiteral("[*]"),
-                               QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 3"),
+                               QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 4"),
                                QStringLiteral("end_of_line = lf"),     QStringLiteral("charset = latin1"),
                                QStringLiteral("insert_final_newline = true"),
                                QStringLiteral("trim_trailing_whitespace = false"), QString()};
@@ -95,7 +95,7 @@ TEST_F(EditorConfigWriter, SyntaxSectionsTheirPatternsAndWhichAreOffered) {
     const QStringList tail = l.mid(4);
     EXPECT_EQ(tail, (QStringList{QStringLiteral("[]"), QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 4"), QString(),
                                  QStringLiteral("[*.{js,mjs}]"), QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 2"), QString(),
-                                 QStringLiteral("[*.py]"), QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 3"), QString()}));
+                                 QStringLiteral("[*.py]"), QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 4"), QString()}));
 }
 
 TEST_F(EditorConfigWriter, TheDialogGivesTheCheckedParts) {

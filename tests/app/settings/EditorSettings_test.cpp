@@ -188,7 +188,7 @@ TEST(EditorSettingsRows, TextWhereANumberBelongsCountsAsTheDefault) {
     EXPECT_EQ(m->MaxBackupFiles(), 3);
     EXPECT_EQ(m->AutoCompletionDelay(), 500);
     EXPECT_EQ(m->Font().pointSize(), 10);
-    EXPECT_EQ(m->TabSize(), 3);
+    EXPECT_EQ(m->TabSize(), 4);
     EXPECT_TRUE(m->ShowSpaces()) << "rows after the bad keys still apply";
     EXPECT_FALSE(f.Ini->Modified());
     EXPECT_EQ(f.Ini->ReadString("EditorMisc", "UndoRedoSize", ""), "lots");
@@ -246,7 +246,7 @@ TEST(EditorSettingsSections, ChoiceByKindMarkerAndSection) {
         {"ASCII mode", terminal, "/t/x.txt", nullptr, true, "Terminal", "Terminal Gutter", 4},
         {"plain text", terminal, "/t/x.txt", nullptr, false, "Text", "ANSI Gutter", 8},
         {"plain text with a marked gutter", "[Text Gutter]\nThemeColorStyle=1\n", "/t/x.txt", nullptr, false, "Text",
-         "Text Gutter", 3},
+         "Text Gutter", 4},
         {"HTML marked", "[HTML FontAndTabs]\nThemeColorStyle=1\nTabSize=2\n[HTML]\nTabSize=4\n", "/t/x.html", "html",
          false, "HTML FontAndTabs", "HTML Gutter", 2},
         {"HTML old section", "[HTML FontAndTabs]\nTabSize=2\n[HTML]\nTabSize=4\n", "/t/x.html", "html", false,
@@ -256,7 +256,7 @@ TEST(EditorSettingsSections, ChoiceByKindMarkerAndSection) {
         {"HTML marked: the syntax base", "[HTML FontAndTabs]\nThemeColorStyle=1\n[Syntax General]\nTabSize=5\n",
          "/t/x.html", "html", false, "HTML FontAndTabs", "HTML Gutter", 5},
         {"HTML marked: built in", "[HTML FontAndTabs]\nThemeColorStyle=1\n", "/t/x.html", "html", false,
-         "HTML FontAndTabs", "HTML Gutter", 3},
+         "HTML FontAndTabs", "HTML Gutter", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -263,7 +263,7 @@ TEST_F(TTargetPagesFixture, FontPageShowsItsDefaultsOnAnEmptyFile) {
     const std::pair<const char*, QString> want[] = {
         {"TextFont", fixed},   {"TextFontSize", "10"},       {"SMFontNamesCombo1", alt}, {"SMFontSizesCombo1", "10"},
         {"PrintFont", fixed},  {"PrintFontSize", "10"},      {"HexFont", fixed},         {"HexFontSize", "10"},
-        {"TextFontEx", "0"},   {"TextTabSize", "3"},         {"cbTabAsSpaces", "1"},     {"cbPreserveTabs", "1"},
+        {"TextFontEx", "0"},   {"TextTabSize", "4"},         {"cbTabAsSpaces", "1"},     {"cbPreserveTabs", "1"},
         {"cbEdMiscSmartTab", "0"}, {"cbAutoBlockOnLine", "0"}, {"SpinEditDocumentMapFontSize", "0"},
         {"txtSelectDelimiters", QString::fromUtf8("!\"¤%&/()=?@£${}[]*;:,.<>|\\-+~'")},
         {"txtSelectDelimitersAlt", ",{}<>\"'"}};

@@ -4,10 +4,13 @@
 #include "app/shell/About.h"
 #include "app/shell/ShellUtils.h"
 #include "app/shell/Splash.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -174,4 +177,26 @@ TEST_F(TMainFormFixture, TheBugReportMailReachesTheDesktopsOpener) {
     auto enc = [](const QString& S) { return QString::fromLatin1(QUrl::toPercentEncoding(S)); };
     EXPECT_EQ(url, "mailto:help%20desk@quillon.test?subject=" + enc(QString("Qv Quillon ") + QuillonVersionText + " - Bug Report") +
                        "&body=" + enc("Description of the problem and steps to reproduce the issue: (" + GetWindowsVersionText() + ")"));
+}
+
+TEST_F(THelpFixture, TheManualBesideTheProgramOpensLocallyAtTheTopicsPage) {
+    // The manual the build made, beside the program as in a portable copy.
+    const QDir built(QFileInfo(QvQuillonExe()).path() + "/Help");
+    ASSERT_TRUE(built.exists(built.filePath("index.htm")));
+    for (const QString& f : built.entryList(QDir::Files)) PutTestFile(App + "/Help/" + f, ReadTestFile(built.filePath(f)));
+    Form->MenuItem("HelpContents")->trigger();
+    Form->MenuItem("HelpKeys")->trigger();
+    Form->ShowHelp("?Handlesyntaxfiles.html", 38);
+    Form->ShowHelp("no-such-topic.htm", 7);
+    ASSERT_EQ(Opened.size(), 4);
+    EXPECT_EQ(Opened[0], "xdg-open " + App + "/Help/index.htm");
+    EXPECT_EQ(Opened[1], "xdg-open " + QUrl::fromLocalFile(App + "/Help/main-window.htm").toString() + "#keyboard-shortcuts");
+    EXPECT_EQ(Opened[2], "xdg-open " + QUrl::fromLocalFile(App + "/Help/settings-and-themes.htm").toString() + "#syntax-files");
+    EXPECT_EQ(Opened[3], "xdg-open " + App + "/Help/index.htm") << "an unknown topic opens the contents";
+    // The online entries say where they go.
+    Form->TopMenuClick(Form->Menu("HelpMenu"));
+    EXPECT_TRUE(Form->MenuItem("mHelpForum")->text().endsWith(QStringLiteral(" \u2192 quillon.example.org")))
+        << Form->MenuItem("mHelpForum")->text().toStdString();
+    Form->TopMenuClick(Form->Menu("HelpMenu"));
+    EXPECT_EQ(Form->MenuItem("mHelpDonation")->text().count(QStringLiteral("\u2192")), 1);
 }

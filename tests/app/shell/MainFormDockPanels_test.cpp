@@ -122,7 +122,7 @@ TEST_F(DockPanelsTest, ContentIsMadeOnTheFirstShowOnlyAndTheTerminalGetsItsFirst
     form->MenuItem("ViewCmdPromptPanel")->trigger();
     ASSERT_TRUE(form->TerminalPanel);
     EXPECT_EQ(form->TerminalPanel->ElPageControlTerminalLeft->count(), 1);
-    EXPECT_EQ(form->TerminalPanel->ElPageControlTerminalLeft->tabText(0), "cmd");
+    EXPECT_EQ(form->TerminalPanel->ElPageControlTerminalLeft->tabText(0), "Shell");
     ASSERT_TRUE(form->TerminalPanel->FCmdPromptForm());
     EXPECT_EQ(form->TerminalPanel->FCmdPromptForm()->FTerminalType, TTerminalWidget::termCommandPrompt);
 

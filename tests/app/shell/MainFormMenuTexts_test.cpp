@@ -2,6 +2,8 @@
 // takes its texts when it opens, a switch shows at the next opening, and the action hints follow only when a
 // customisation dialog opens.
 #include "MainFormFixture.h"
+
+#include <QKeySequence>
 #include "tests/support/TestPaths.h"
 
 #include "app/language/TextBindings.h"
@@ -63,8 +65,8 @@ TEST_F(TMenuTextWindow, MenusTakeTheActiveLanguageAtEveryOpening) {
     EXPECT_EQ(Caption("EditClip2"), "Zwischenablage &2");
     EXPECT_EQ(Caption("mEditRTF"), "Kopieren als RTF");
     EXPECT_EQ(Form->Menu("LanguagesMenu")->title(), Form->Helper()->ReadText("Addons", "006", ""));
-    // An entry that runs a command keeps the command's keys.
-    EXPECT_TRUE(Form->MenuItem("FileOpen")->text().endsWith("\tCtrl+O"));
+    // An entry that runs a command keeps the command's keys, named in the language (Qt's own translations).
+    EXPECT_TRUE(Form->MenuItem("FileOpen")->text().endsWith("\t" + QKeySequence("Ctrl+O").toString(QKeySequence::NativeText)));
 
     // The switch reaches the File menu at its next opening, not before.
     Switch("eng.ini");

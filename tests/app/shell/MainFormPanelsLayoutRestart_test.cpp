@@ -159,7 +159,7 @@ TEST_F(PanelsTest, TerminalTabsFollowTheTargetRuleKeepTheLeftTabAndCopyTheHistor
     TTerminalWidget* first = H().CreateCmdPromptForm(left, 1);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->FDataFolder, Data + "/Data");
-    EXPECT_EQ(left->tabText(0), "cmd");
+    EXPECT_EQ(left->tabText(0), "Shell");
     first->AddToHistoryList("ls");
     first->AddToHistoryList("pwd");
 

@@ -51,4 +51,6 @@ TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
     Form->StatusbarChanged();
     EXPECT_EQ(Form->StatusBarPanels()->Text(4).toStdString(), "Einfügen");
     EXPECT_EQ(Form->StatusBarPanels()->Text(5).toStdString(), "Zeile");
+    EXPECT_TRUE(Form->StatusBarPanels()->Text(6).startsWith("Z 1, Sp 1")) << Form->StatusBarPanels()->Text(6).toStdString();
+    EXPECT_EQ(Form->txtMenuSearch->placeholderText().toStdString(), "Suchen");
 }

@@ -120,7 +120,7 @@ TEST_F(ThemesForm, ThemeListSortsWithWindowsFirstAndWindowsCannotBeDeleted) {
     EXPECT_EQ(Items("cboThemes"), QStringList({"Windows", "alpha", "Dark", "Zeta"}));
     EXPECT_EQ(W<QComboBox>("cboThemes")->currentText(), "Dark");
     EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Windows11 Modern Dark");
-    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VS2012Dark");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentData().toString(), "VS2012Dark");
     EXPECT_TRUE(W<QToolButton>("btnDeleteTheme")->isEnabled());
     Choose("cboThemes", "Windows");
     EXPECT_FALSE(W<QToolButton>("btnDeleteTheme")->isEnabled());
@@ -132,10 +132,10 @@ TEST_F(ThemesForm, ThemeListSortsWithWindowsFirstAndWindowsCannotBeDeleted) {
     Open("[VisualThemes]\r\nThemes=b,C,a\r\nActiveTheme=C\r\nC=Glossy\r\nb=Windows11ModernDark,VS2012\r\n");
     EXPECT_EQ(Items("cboThemes"), QStringList({"a", "b", "C"}));
     EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Glossy");
-    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VCLStyle");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentData().toString(), "VCLStyle");
     Choose("cboThemes", "b");
     EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Windows11 Modern Dark");
-    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VS2012");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentData().toString(), "VS2012");
 }
 
 TEST_F(ThemesForm, CancelAfterEditsKeepsOnlyPageProfileAndSizeInTheSameObject) {
@@ -213,7 +213,7 @@ TEST_F(ThemesForm, NewThemeNamesThatWouldBreakTheListOrFilesAreDropped) {
     Click("btnNewTheme");
     EXPECT_EQ(W<QComboBox>("cboThemes")->currentText(), "Leftover");
     EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Windows");
-    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VCLStyle");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentData().toString(), "VCLStyle");
     // Its section starts from the Windows colours, not from the leftovers.
     EXPECT_NE(Str("Theme_Leftover", "DefaultColorBk"), "77");
     EXPECT_TRUE(Ini->SectionExists("Theme_Leftover"));

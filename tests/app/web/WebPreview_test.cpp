@@ -51,6 +51,37 @@ TEST(BrowserPictures, ThemeNamesAndTheDrawnGlobe)
     EXPECT_FALSE(Browsers::Icon("/opt/x/unknown-browser").isNull());
 }
 
+TEST(Browsers, InstalledAreTheShownWebBrowsersOfTheDesktopFilesWithAProgram) {
+    QTemporaryDir dir;
+    const QString user = dir.path() + "/user", system = dir.path() + "/system", bin = dir.path() + "/bin";
+    PutTestFile(bin + "/firefox-esr", "#!/bin/sh\n");
+    PutTestFile(bin + "/chromium", "#!/bin/sh\n");
+    for (const char* p : {"/firefox-esr", "/chromium"})
+        QFile::setPermissions(bin + p, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto entry = [](const QString& Body) { return ("[Desktop Entry]\nType=Application\n" + Body).toUtf8(); };
+    PutTestFile(system + "/firefox-esr.desktop",
+                entry("Name=Firefox ESR\nName[de]=Firefox ESR (de)\nExec=" + bin + "/firefox-esr %u\nIcon=firefox-esr\n"
+                      "Categories=Network;WebBrowser;\n[Desktop Action new-window]\nName=New Window\nExec=/nowhere\n"));
+    PutTestFile(system + "/chromium.desktop", entry("Name=Chromium\nExec=env LANG=C " + bin + "/chromium %U\nCategories=Network;WebBrowser;\n"));
+    // Hidden, not a browser, a program that is not there, the same program twice.
+    PutTestFile(system + "/hidden.desktop", entry("Name=Hidden\nExec=" + bin + "/chromium\nNoDisplay=true\nCategories=WebBrowser;\n"));
+    PutTestFile(system + "/editor.desktop", entry("Name=Editor\nExec=" + bin + "/chromium\nCategories=TextEditor;\n"));
+    PutTestFile(system + "/gone.desktop", entry("Name=Gone\nExec=/no/such/browser %u\nCategories=WebBrowser;\n"));
+    PutTestFile(system + "/again.desktop", entry("Name=Again\nExec=" + bin + "/chromium\nCategories=WebBrowser;\n"));
+    // The user's own file of a name hides the system's.
+    PutTestFile(user + "/again.desktop", entry("Name=Again\nExec=/no/such/browser\nCategories=WebBrowser;\n"));
+
+    const QList<Browsers::TInstalledBrowser> found = Browsers::Installed("de", {user, system});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].Name, "Chromium");
+    EXPECT_EQ(found[0].Program, bin + "/chromium");
+    EXPECT_EQ(found[1].Name, "Firefox ESR (de)");
+    EXPECT_EQ(found[1].Program, bin + "/firefox-esr");
+    EXPECT_EQ(found[1].IconName, "firefox-esr");
+    EXPECT_EQ(Browsers::Installed(QString(), {system}).at(1).Name, "Firefox ESR");
+    EXPECT_TRUE(Browsers::Installed(QString(), {dir.path() + "/none"}).isEmpty());
+}
+
 TEST(LocalMappingRule, Table)
 {
     const struct {
