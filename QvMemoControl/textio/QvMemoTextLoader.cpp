@@ -70,6 +70,16 @@ constexpr std::array<uint8_t, 256> kUtf8Class = MakeByteClasses(true);
 bool IsAscii(const char* p, qsizetype n) {
     uint64_t acc = 0;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step: a one-line file's row is tested in one pass of a few instructions per 64 bytes
+    __m128i wide = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i);
+        wide = _mm_or_si128(wide, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                               _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3))));
+    }
+    if (_mm_movemask_epi8(wide)) return false;
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);

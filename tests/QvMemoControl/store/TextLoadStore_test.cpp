@@ -92,6 +92,30 @@ TEST_F(TextLoadStore, AsciiRowsAreKeptAsBytes) {
     ASSERT_EQ(store.Count(), 3);
     EXPECT_FALSE(store.GetPointerToListItem(0)->FWide);
     EXPECT_EQ(store.Get(1), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+
+    // Rows of every length around the 64- and 8-byte steps of the ASCII test, with one non-ASCII character at
+    // each end or none: only the rows without one are kept as bytes, and every row reads back as written.
+    QByteArray data;
+    QStringList expect;
+    QList<bool> ascii;
+    for (int len = 56; len <= 136; ++len) {
+        for (int where : {-1, 0, 1}) {
+            QByteArray row(len, 'a');
+            if (where == 0) row.replace(0, 1, "\xC3\xA9");
+            if (where == 1) row.replace(len - 1, 1, "\xC3\xA9");
+            data += row + '\n';
+            expect << QString::fromUtf8(row);
+            ascii << (where < 0);
+        }
+    }
+    PutTestFile(Path("b.txt"), data);
+    store.LoadFromFile(Path("b.txt"), false);
+    ASSERT_EQ(store.Count(), expect.size() + 1);
+    for (int i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(store.Get(i), expect[i]) << "row " << i;
+        // a non-ASCII row may still be stored as bytes (Latin-1), but an ASCII one never wide
+        if (ascii[i]) EXPECT_FALSE(store.GetPointerToListItem(i)->FWide) << "row " << i;
+    }
 }
 
 TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
