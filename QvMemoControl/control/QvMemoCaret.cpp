@@ -81,7 +81,9 @@ void TQvCustomMemo::SetCurX(int v)
     if (!FMoveCaretXY) UpdateCaretPos(true);
     FHasCursorMoved = true;
     FBkState.HasCursorMoved = true;
-    if (SelLength() <= 0) CursorChanged();
+    // An empty range needs no measuring (every caret move of a key or an undo step passes here).
+    const bool emptyRange = FSelStartX == FSelEndX && FSelStartY == FSelEndY && !HexView();
+    if (emptyRange || SelLength() <= 0) CursorChanged();
     // A parameter hint up follows the caret through the call (and goes when the caret leaves it).
     if (FAllowAutoHint && FAutoHintParameters == hpAuto && !FHintShowing && HintVisible())
         UpdateParameterHint(false, false);

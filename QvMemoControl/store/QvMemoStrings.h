@@ -407,6 +407,8 @@ public:
     // Bulk append of 8-bit text taken one to one (no tab expansion, no word wrap, no notification), the row
     // marked for a spelling check.
     void AppendRowLatin1(const char* S, qsizetype len, std::uint16_t flags2);
+    // Appends a row whose 8-bit text is the malloc'd buffer S, which the store owns from then on.
+    void AdoptRowLatin1(char* S, qsizetype len, std::uint16_t flags2);
     // The same for UTF-16 units; latin1 (every unit below U+0100, as the caller found) stores them one byte each.
     void AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2);
     // Appends a filled row under the lock; on failure its text is freed.

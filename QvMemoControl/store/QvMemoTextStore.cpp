@@ -104,6 +104,11 @@ public:
         }
         AddRow(QString::fromLatin1(p, n), brk);
     }
+    bool AdoptLatin1Row(char* p, qsizetype n, unsigned brk) override {
+        if (!FPlain || n <= 0 || n > FLimit || (FExpandTabs && std::memchr(p, '\t', size_t(n)))) return false;
+        S.AdoptRowLatin1(p, n, Flags2Of(brk));
+        return true;
+    }
     void AddWideRow(const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) override {
         if (FPlain && n <= FLimit && !(FExpandTabs && tabs)) {
             S.AppendRowUnits(p, n, latin1, Flags2Of(brk));
@@ -179,6 +184,16 @@ void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t
     }
     r.FFlags2 = flags2;
     PushRow(r);
+}
+
+void TQvMemoStrings::AdoptRowLatin1(char* S, qsizetype len, std::uint16_t flags2)
+{
+    TQvRow r{};
+    r.FFlags = kSpellCheckMask;
+    r.FText = S; // FInArena 0: freed with free()
+    r.FLength = std::uint32_t(len);
+    r.FFlags2 = flags2;
+    PushRow(r); // frees the text if the row cannot be added
 }
 
 void TQvMemoStrings::AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2)

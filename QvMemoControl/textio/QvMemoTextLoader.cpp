@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -67,6 +70,16 @@ constexpr std::array<uint8_t, 256> kUtf8Class = MakeByteClasses(true);
 bool IsAscii(const char* p, qsizetype n) {
     uint64_t acc = 0;
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step: a one-line file's row is tested in one pass of a few instructions per 64 bytes
+    __m128i wide = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        const auto* v = reinterpret_cast<const __m128i*>(p + i);
+        wide = _mm_or_si128(wide, _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                                               _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3))));
+    }
+    if (_mm_movemask_epi8(wide)) return false;
+#endif
     for (; i + 8 <= n; i += 8) {
         uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -116,6 +129,8 @@ qsizetype SkipPlainBytes(const char* p, qsizetype i, qsizetype n, const uint8_t*
     if (!quoted) {
         const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'),
                       quote = _mm_set1_epi8('"'), high = _mm_set1_epi8(utf8 ? char(0xE2) : '\r');
+        // Only the parity of the quotes counts: the quote masks are XORed together and the parity taken once
+        // (a popcount per step is a library call on the baseline x86-64 target).
         unsigned quotes = 0;
         for (; i + 16 <= n; i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
@@ -124,14 +139,13 @@ qsizetype SkipPlainBytes(const char* p, qsizetype i, qsizetype n, const uint8_t*
                              _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, high)))));
             const unsigned q = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
             if (hit) {
-                const int j = std::countr_zero(hit);
-                quotes += unsigned(std::popcount(q & ((1u << j) - 1)));
-                i += j;
+                quotes ^= q & ((1u << std::countr_zero(hit)) - 1);
+                i += std::countr_zero(hit);
                 break;
             }
-            quotes += unsigned(std::popcount(q));
+            quotes ^= q;
         }
-        if (quotes & 1) inString = !inString;
+        if (__builtin_parity(quotes)) inString = !inString;
     }
 #else
     (void)utf8;
@@ -149,6 +163,59 @@ qsizetype SkipPlainBytes(const char* p, qsizetype i, qsizetype n, const uint8_t*
     }
     return i;
 }
+
+// The start of a row that crosses block ends, in a malloc'd buffer that a sink may take over as the row's text.
+// Once the row has outgrown a block it is grown to hold the rest of the stream at once, so that a single huge
+// line is not copied again at each doubling.
+template <typename Unit>
+class CarryBuffer {
+public:
+    CarryBuffer() = default;
+    CarryBuffer(const CarryBuffer&) = delete;
+    CarryBuffer& operator=(const CarryBuffer&) = delete;
+    ~CarryBuffer() { std::free(FData); }
+
+    bool Empty() const { return FSize == 0; }
+    qsizetype Size() const { return FSize; }
+    Unit* Data() { return FData; }
+    // rest: units still to come in the stream (0: unknown)
+    void Append(const Unit* p, qsizetype n, qint64 rest) {
+        if (n <= 0) return;
+        if (FSize + n > FCap) {
+            qsizetype cap = std::max<qsizetype>({FCap * 2, FSize + n, 4096});
+            if (FSize + n > TQvTextLoader::BlockSize && rest > 0)
+                cap = std::max<qsizetype>(cap, qsizetype(std::min<qint64>(FSize + n + rest, INT_MAX)));
+            auto* grown = static_cast<Unit*>(std::realloc(FData, size_t(cap) * sizeof(Unit)));
+            if (!grown) throw std::bad_alloc();
+            FData = grown;
+            FCap = cap;
+        }
+        std::memcpy(FData + FSize, p, size_t(n) * sizeof(Unit));
+        FSize += n;
+    }
+    // Gives back the room reserved beyond the row (before the buffer is handed over).
+    void Trim() {
+        if (FCap <= FSize) return;
+        if (auto* trimmed = static_cast<Unit*>(std::realloc(FData, size_t(FSize) * sizeof(Unit)))) {
+            FData = trimmed;
+            FCap = FSize;
+        }
+    }
+    // The buffer now belongs to someone else.
+    void Release() {
+        FData = nullptr;
+        FSize = FCap = 0;
+    }
+    void Reset() {
+        std::free(FData);
+        FData = nullptr;
+        FSize = FCap = 0;
+    }
+
+private:
+    Unit* FData = nullptr;
+    qsizetype FSize = 0, FCap = 0;
+};
 
 // Splits a stream of code units into rows; a row that crosses the end of a chunk is carried to the next one, so
 // no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore) adds a row and
@@ -170,6 +237,11 @@ public:
 
     // Joins a leading LF to a CR that ended the text before (follow tail).
     std::function<void()> OnLeadingLfAfterCR;
+    // Units of the stream not fed yet, where known: a row that outgrows a block reserves room for them at once.
+    qint64 Rest = 0;
+    // Takes over a long row's malloc'd buffer (units, count, breakBefore): answers the row's length in characters,
+    // or -1 to leave the buffer with the splitter, which then emits the row as usual.
+    std::function<qsizetype(Unit*, qsizetype, unsigned)> TakeCarry;
 
     void Feed(const Unit* p, qsizetype n) {
         if (n <= 0) return;
@@ -247,7 +319,7 @@ public:
             start = i;
         }
         if (start < n) {
-            FCarry.insert(FCarry.end(), p + start, p + n);
+            FCarry.Append(p + start, n - start, Rest);
             FEndedWithBreak = false;
         }
         FAny = true;
@@ -255,7 +327,7 @@ public:
 
     void Finish() {
         if (FPendingCR) { FPendingCR = false; ++CrOnly; FBreak = BreakCR; }
-        if (!FCarry.empty()) EndRow(nullptr, 0);
+        if (!FCarry.Empty()) EndRow(nullptr, 0);
         else if (FEndedWithBreak) Emit(nullptr, 0); // the final break opens an empty row
         (void)FAny;
     }
@@ -265,17 +337,29 @@ private:
         qsizetype len;
         if constexpr (sizeof(Unit) == 2) len = FEmit(p, n, FBreak, FRowBits < 0x100, FRowTab);
         else len = FEmit(p, n, FBreak);
+        Emitted(len);
+    }
+    void Emitted(qsizetype len) {
         if (len > Longest) Longest = len;
         FBreak = 0;
         FRowBits = 0;
         FRowTab = false;
     }
     void EndRow(const Unit* p, qsizetype n) {
-        if (!FCarry.empty()) {
-            FCarry.insert(FCarry.end(), p, p + n);
-            Emit(FCarry.data(), qsizetype(FCarry.size()));
-            FCarry.clear();
-            FCarry.shrink_to_fit();
+        if (!FCarry.Empty()) {
+            FCarry.Append(p, n, 0);
+            // a row longer than a block can be handed over whole instead of copied once more
+            if (TakeCarry && FCarry.Size() > TQvTextLoader::BlockSize) {
+                FCarry.Trim();
+                const qsizetype len = TakeCarry(FCarry.Data(), FCarry.Size(), FBreak);
+                if (len >= 0) {
+                    FCarry.Release();
+                    Emitted(len);
+                    return;
+                }
+            }
+            Emit(FCarry.Data(), FCarry.Size());
+            FCarry.Reset();
         } else {
             Emit(p, n);
         }
@@ -291,7 +375,7 @@ private:
     bool FQuoted;
     const uint8_t* FTable;
     EmitFn FEmit;
-    std::vector<Unit> FCarry;
+    CarryBuffer<Unit> FCarry;
     unsigned FBreak = 0; // break before the next row
     char16_t FRowBits = 0; // OR of the units of the row being scanned (wide text)
     bool FRowTab = false;  // the row being scanned holds a tab
@@ -522,6 +606,10 @@ private:
         };
         RowSplitter<char, decltype(emit)> sp(FSettings.Quoted, utf8, emit);
         SetupAppend(sp);
+        sp.TakeCarry = [&](char* p, qsizetype n, unsigned brk) -> qsizetype {
+            if (FAppendFirst || !(oneToOne || (ascii && IsAscii(p, n) && dec.AsciiAsIs(p, n)))) return -1;
+            return FSink.AdoptLatin1Row(p, n, brk) ? n : -1;
+        };
         // Rows break at the bytes 0D and 0A. In a page that gives them other characters (EBCDIC: 0A is no line
         // feed there, 25 is), such a byte is written back as another one: each counts as a failure.
         char otherBreaks[2] = {};
@@ -541,6 +629,7 @@ private:
             keep = (utf8 && n > 0) ? IncompleteUtf8Tail(block.constData() + from, n) : 0;
             for (int k = 0; k < otherCount; ++k)
                 FFailures += std::count(block.constData() + from, block.constData() + from + n - keep, otherBreaks[k]);
+            sp.Rest = FTotal == std::numeric_limits<qint64>::max() ? 0 : std::max<qint64>(FTotal - FPos, 0) + keep;
             sp.Feed(block.constData() + from, n - keep);
             if (firstBlock) { firstBlock = false; ExpectRows(rowsBefore, block.size()); }
             if (!NextBlock(block, keep)) break;

@@ -33,6 +33,9 @@ public:
     virtual void AddLatin1Row(const char* text, qsizetype len, unsigned breakBefore) {
         AddRow(QString::fromLatin1(text, len), breakBefore);
     }
+    // The same for a row the loader collected in a malloc'd buffer: answers true when the sink took the buffer
+    // over as the row's text (and frees it), false when the caller keeps it and adds the row another way.
+    virtual bool AdoptLatin1Row(char* text, qsizetype len, unsigned breakBefore) { return false; }
     // UTF-16 units of a row; latin1: every unit is below U+0100; tabs: the row holds a tab. A store can copy them
     // straight into its row without building a QString.
     virtual void AddWideRow(const char16_t* text, qsizetype len, unsigned breakBefore, bool latin1, bool tabs) {

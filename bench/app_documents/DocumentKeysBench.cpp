@@ -207,6 +207,29 @@ void BM_Records(benchmark::State& state, const char* file)
     if (!same) state.SkipWithError("undo did not restore the line");
 }
 
+// The first key after a load, in the middle of the middle line: what the load left for the first edit to do.
+// TypeFirstKey is its own function so that callgrind can count it alone (--toggle-collect='*TypeFirstKey*').
+[[gnu::noinline]] void TypeFirstKey(TQvDocumentMemo& m) { SendKey(m, u'x'); }
+
+void BM_FirstKey(benchmark::State& state, const char* file)
+{
+    using Clock = std::chrono::steady_clock;
+    double us = 0;
+    for (auto _ : state) {
+        TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
+        if (!Ready(state, d)) return;
+        const auto t0 = Clock::now();
+        TypeFirstKey(*d.Memo);
+        const double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        us += t;
+        state.SetIterationTime(t / 1e6);
+    }
+    state.counters["first_key_us"] = us / double(state.iterations());
+}
+
+void BM_FirstKeyCpp(benchmark::State& s) { BM_FirstKey(s, "big.cpp"); }
+void BM_FirstKeyOneLine(benchmark::State& s) { BM_FirstKey(s, "oneline.json"); }
+
 void BM_RecordsLog(benchmark::State& s) { BM_Records(s, "log100.txt"); }
 void BM_RecordsCpp(benchmark::State& s) { BM_Records(s, "big.cpp"); }
 void BM_RecordsCjk(benchmark::State& s) { BM_Records(s, "cjk.txt"); }
@@ -231,6 +254,8 @@ BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
 BENCHMARK(BM_UndoStepLog)->QV_FONTS;
 BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
+BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_RecordsLog)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCpp)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCjk)->QV_FONTS->Iterations(1)->UseManualTime();

@@ -8,10 +8,12 @@
 #include "platform/Exception.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 
 namespace {
@@ -90,6 +92,30 @@ TEST_F(TextLoadStore, AsciiRowsAreKeptAsBytes) {
     ASSERT_EQ(store.Count(), 3);
     EXPECT_FALSE(store.GetPointerToListItem(0)->FWide);
     EXPECT_EQ(store.Get(1), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+
+    // Rows of every length around the 64- and 8-byte steps of the ASCII test, with one non-ASCII character at
+    // each end or none: only the rows without one are kept as bytes, and every row reads back as written.
+    QByteArray data;
+    QStringList expect;
+    QList<bool> ascii;
+    for (int len = 56; len <= 136; ++len) {
+        for (int where : {-1, 0, 1}) {
+            QByteArray row(len, 'a');
+            if (where == 0) row.replace(0, 1, "\xC3\xA9");
+            if (where == 1) row.replace(len - 1, 1, "\xC3\xA9");
+            data += row + '\n';
+            expect << QString::fromUtf8(row);
+            ascii << (where < 0);
+        }
+    }
+    PutTestFile(Path("b.txt"), data);
+    store.LoadFromFile(Path("b.txt"), false);
+    ASSERT_EQ(store.Count(), expect.size() + 1);
+    for (int i = 0; i < expect.size(); ++i) {
+        EXPECT_EQ(store.Get(i), expect[i]) << "row " << i;
+        // a non-ASCII row may still be stored as bytes (Latin-1), but an ASCII one never wide
+        if (ascii[i]) EXPECT_FALSE(store.GetPointerToListItem(i)->FWide) << "row " << i;
+    }
 }
 
 TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
@@ -323,6 +349,51 @@ TEST_F(TextLoadStore, RowListSizedFromTheFirstBlockIsTrimmed) {
     ASSERT_EQ(store.Count(), TQvTextLoader::BlockSize + 4096 + 1);
     EXPECT_EQ(store.GetLineLength(store.Count() - 2), 999);
     EXPECT_LE(store.GetCapacity(), store.Count() + store.Count() / 4 + 4096);
+}
+
+// Rows longer than a read block are collected across blocks and, when kept as bytes, handed to the store whole:
+// each must load as the one row it is, save back byte for byte and take in-place edits like any other row (an
+// 8-bit insertion and a widening one), also when rows follow it or it holds text that is not kept as bytes.
+TEST_F(TextLoadStore, RowsLongerThanABlockLoadWholeAndRoundTrip) {
+    const qsizetype B = TQvTextLoader::BlockSize;
+    // JSON-like: an odd number of double quotes per piece, so the in-string state flips across block ends
+    const QByteArray piece = "{\"k\":\"v\",\"n\":\"x y\"},\"";
+    const QByteArray huge = piece.repeated(int(3 * B / piece.size()) + 7);
+    struct Case { const char* name; QByteArray data; int rows; bool expandTabs; };
+    const Case cases[] = {
+        {"one line, no final break", huge, 1, false},
+        {"long rows between short ones", "a\r\n" + huge + "\r\n" + huge.left(B + 3) + "\nz\n", 5, false},
+        {"long UTF-8 row", "caf\xC3\xA9" + huge + "\xC3\xA9" + huge.left(B), 1, false},
+        {"long row with a tab, tabs expanded", huge.left(B + 11) + '\t' + huge.left(5), 1, true},
+    };
+    host.FForcewrapLength = INT_MAX; // whole rows, as in an editor that does not force-wrap
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.FPreserveTab = !c.expandTabs;
+        PutTestFile(Path("long.txt"), c.data);
+        store.SetCodePage(50001);
+        host.FUseBOM = false;
+        store.LoadFromFile(Path("long.txt"), false);
+        ASSERT_EQ(store.Count(), c.rows);
+        const QString text = QString::fromUtf8(c.data);
+        QStringList expect = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        if (c.expandTabs) expect = QStringList{store.Get(0)}; // the expansion itself is tested elsewhere
+        else EXPECT_TRUE(LoadedRows(store) == expect); // (no dump of megabytes of text on a failure)
+        if (!c.expandTabs) {
+            ASSERT_TRUE(store.SaveToFile(Path("long2.txt"), nullptr));
+            EXPECT_TRUE(ReadTestFile(Path("long2.txt"), "<missing>") == c.data);
+        }
+        const int row = c.rows > 1 ? 1 : 0;
+        QString edited = store.Get(row);
+        edited.insert(B, QStringLiteral("INS"));
+        store.InsertAt(row, QStringLiteral("INS"), int(B) + 1);
+        EXPECT_TRUE(store.Get(row) == edited);
+        edited.insert(7, QStringLiteral("\u4e2d"));
+        store.InsertAt(row, QStringLiteral("\u4e2d"), 8);
+        EXPECT_TRUE(store.Get(row) == edited);
+    }
+    host.FPreserveTab = true;
+    host.FForcewrapLength = 10000;
 }
 
 // Insertions, deletions and trailing-blank removal change a row where it lies: each must give the text the plain
