@@ -253,7 +253,7 @@ const std::array<TMiscRow, 118>& MiscRows() {
         QV_BOOL(114, "EditorMisc", "ExpandAbbreviationWithSpace", "0", SetSpaceShouldExpandAbbreviations),
         QV_BOOL(115, "EditorMisc", "WrapAtComplexBreakpoints", "0", SetWrapAtComplexBreakpoints),
         // An empty value reads as an invalid number (I below 0): the limit stays as it is.
-        QV_ROW(116, "EditorMisc", "UndoRedoSize", UndoSize, "100", if (V.I >= 0) C.Memo.SetUndoSize(V.I)),
+        QV_ROW(116, "EditorMisc", "UndoRedoSize", UndoSize, "10000", if (V.I >= 0) C.Memo.SetUndoSize(V.I)),
         QV_ROW(117, "", "", None, "", C.Memo.SetListFontName(BuiltInFontName(TBuiltInFont::ListFont))),
         QV_INT(118, "Customize", "GUIFontSize", "8", SetListFontSize),
     }};

@@ -255,10 +255,10 @@ void BuildEditorPage(TOptionDialog& D) {
     {
         QHBoxLayout* row = k.Row();
         k.Label("lblUndoRedoSize", kLE, "059", QStringLiteral("Undo/Redo buffer size:"), row);
-        QComboBox* undo = k.Combo("cboUndoRedoSize", {"10", "100", "200", "500", "1000", "-1"}, true, row);
+        QComboBox* undo = k.Combo("cboUndoRedoSize", {"10", "100", "200", "500", "1000", "10000", "-1"}, true, row);
         row->addStretch(1);
         D.Bind({st, k.Page, undo, nullptr, QString::fromLatin1(kEM), QStringLiteral("UndoRedoSize"), otString,
-                QStringLiteral("100"), lfComboText, {}, {}});
+                QStringLiteral("10000"), lfComboText, {}, {}});
     }
     check("cbAlwaysMousescrollMemo", "113", QStringLiteral("Always mouse scroll"), "AlwaysMouseScrollMemo", false);
     check("cbDualViewMessage", "081", QStringLiteral("Show close dual view message"), "DualViewShow", true);

@@ -140,7 +140,7 @@ TEST(MemoColumnEdit, CopyAndPasteRoundTripWithCleanTextForOtherPrograms)
     m->CopyToClipboard();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
-    EXPECT_EQ(mime->text(), QStringLiteral("bcd\r\nh  \r\nnop")) << "padded to the block, no marker in the text";
+    EXPECT_EQ(mime->text(), QStringLiteral("bcd\nh  \nnop")) << "padded to the block, LF breaks, no marker in the text";
     EXPECT_TRUE(mime->hasFormat(QLatin1String(TQvCustomMemo::kColumnBlockMime)));
 
     // Outside column mode the marked text still goes in as a block at the caret.

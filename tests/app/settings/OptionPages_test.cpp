@@ -157,7 +157,7 @@ TEST_F(TOptionPagesFixture, EditorPageShowsItsDefaultsWithNoSettingsFile) {
                  {"txtWrapAtColumn", "80"}, {"cbHardWrapEnabled", "0"}, {"cbWrapAtAbsoluteMargin", "0"},
                  {"cbDocSwitchEnable", "1"}, {"cbDocSwitchMRUSort", "0"}, {"cbDocSwitchAscSort", "0"},
                  {"spinDocumentmapWidth", "180"}, {"cbDocmapHideScrollbar", "0"}, {"cbDocMapCtrl", "0"},
-                 {"cboUndoRedoSize", "100"}, {"cbAlwaysMousescrollMemo", "0"}, {"cbDualViewMessage", "1"},
+                 {"cboUndoRedoSize", "10000"}, {"cbAlwaysMousescrollMemo", "0"}, {"cbDualViewMessage", "1"},
                  {"cbEdMiscDisDrag", "0"}, {"cbLongTimeDate", "1"}, {"cbURLAware", "0"}, {"cbResetUndo", "0"},
                  {"rbCSharp", "1"}, {"rbVBNET", "0"}, {"cbShowMiniToolbar", "1"}});
     EXPECT_EQ(W<QLineEdit>("txtEditDelimiters")->text().size(), 23);

@@ -379,10 +379,10 @@ TEST(MemoCompareCmds, ClipboardCopiesOfABlockAndOfTheReport)
     clip->setText(QStringLiteral("before"));
     p.right->SetTextCursor(0, 10, true);
     p.right->CopyDiffLinesToClipboard();
-    EXPECT_EQ(ClipText(), QStringLiteral("H\r\nI\r\nJ"));
+    EXPECT_EQ(ClipText(), QStringLiteral("H\nI\nJ"));
     EXPECT_FALSE(Selected(*p.right));
     p.right->CopyAllDiffLinesToClipboard();
-    EXPECT_EQ(ClipText(), p.right->GetDiffLines(false));
+    EXPECT_EQ(ClipText(), p.right->GetDiffLines(false).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // A caret on a plain line copies nothing.
     clip->setText(QStringLiteral("kept"));
     p.right->SetTextCursor(0, 0, true);
