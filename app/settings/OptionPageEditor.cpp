@@ -135,6 +135,9 @@ void BuildEditorPage(TOptionDialog& D) {
     check("cbEdMiscAutoCloseBraces", "048", QStringLiteral("Auto close braces ( e.g. ( ) [ ] )"), "AutoCloseBraces", true);
     check("cbAutoCloseBracesText", "123", QStringLiteral("Auto close braces in txt"), "AutoCloseBracesText", false);
     check("cbAutoCompleteWords", "071", QStringLiteral("Auto complete words"), "WordCompletion", false);
+    k.Same();  // the help of word completion covers it
+    check("cbCompletionDocumentWords", "236", QStringLiteral("Document words in the completion list (Ctrl+Space)"),
+          "CompletionDocumentWords", true);
     check("cbAutoEndTags", "106", QStringLiteral("Close HTML tags"), "EndTagsAtCompletion", false);
     {
         QHBoxLayout* row = k.Row();

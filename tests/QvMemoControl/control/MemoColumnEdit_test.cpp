@@ -79,6 +79,29 @@ TEST(MemoColumnEdit, AltDragAndDeleteKeepVisualEdgesOverTabs)
     EXPECT_EQ(ColStateOf(*m).marks, before.marks);
 }
 
+// Column mode from an Alt+drag lasts for that selection only; the Column command's mode stays after a plain click.
+TEST(MemoColumnEdit, AltDragColumnModeEndsWithTheNextPlainSelection)
+{
+    const auto drag = [](TQvCustomMemo& m, Qt::KeyboardModifiers mods, QPoint from, QPoint to) {
+        QTest::mousePress(&m, Qt::LeftButton, mods, from);
+        QMouseEvent move(QEvent::MouseMove, to, m.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, mods);
+        QApplication::sendEvent(&m, &move);
+        QTest::mouseRelease(&m, Qt::LeftButton, mods, to);
+    };
+    for (bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "column command" : "Alt+drag");
+        auto m = ColumnMemo({QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop"), QStringLiteral("rest")});
+        m->SetColumnMode(byCommand);
+        drag(*m, Qt::AltModifier, ColCell(*m, 1, 0), ColCell(*m, 3, 1));
+        ASSERT_TRUE(m->ColumnMode());
+        EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("bc\r\njk"));
+        drag(*m, Qt::NoModifier, ColCell(*m, 6, 0), ColCell(*m, 2, 1));
+        EXPECT_EQ(m->ColumnMode(), byCommand);
+        if (!byCommand)
+            EXPECT_EQ(m->Selection(), QStringLiteral("gh\r\nij"));
+    }
+}
+
 TEST(MemoColumnEdit, TypingBackspaceAndDeleteOnAColumnCaret)
 {
     const QStringList text{QStringLiteral("abcdef"), QStringLiteral("ab"), QStringLiteral("abcdef")};

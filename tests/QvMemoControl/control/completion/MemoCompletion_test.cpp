@@ -248,6 +248,26 @@ TEST(CompletionPopup, CtrlSpaceListsTheUserEntriesTypingFiltersAndEscapeCloses)
     EXPECT_EQ(m.LineText(0), QStringLiteral("wh"));
 }
 
+// Ctrl+Space after "comp" offers the document's word beside the keywords without word completion switched on;
+// the setting takes them out again.
+TEST(CompletionPopup, CtrlSpaceOffersTheDocumentsWordsBesideTheKeywords)
+{
+    for (bool words : {true, false}) {
+        SCOPED_TRACE(words);
+        TCompletionMemo m;
+        ASSERT_FALSE(m.WordCompleteActive());
+        m.SetExplicitDocumentWords(words);
+        m.SetTextAt({QStringLiteral("double compute_total_velocity(int n);"),
+                     QStringLiteral("auto v = compute_total_velocity(3);"), QStringLiteral("comp")}, 4, 2);
+        m.CtrlSpace();
+        if (words) ASSERT_TRUE(m.Showing());
+        EXPECT_EQ(m.Showing() && m.Rows().contains(QStringLiteral("compute_total_velocity")), words)
+            << m.Rows().join(u' ').toStdString();
+        for (const QString& row : m.Rows()) EXPECT_TRUE(row.startsWith(QStringLiteral("comp"))) << row.toStdString();
+        m.KeyToFocus(Qt::Key_Escape);
+    }
+}
+
 TEST(CompletionPopup, TheListTakingTheFocusKeepsTheAnalysisAndTheCaret)
 {
     TCompletionMemo m;
