@@ -682,6 +682,9 @@ private:
     void SetupSpellCommands();
     void BindDictionarySubmenu();
     void SetSpellButtonCaption(const QString& Caption);
+    // A caption button of the toolbar (syntax, dictionary) takes Caption and the width it needs, and the toolbar
+    // lays its buttons out again, so that no caption is cut or drawn over its neighbour.
+    void SetCaptionButtonText(QToolButton* Button, const QString& Caption);
     QAction* DictionaryItem(const QString& Caption) const;
     QActionGroup* FSpellGroup = nullptr;
 public:
@@ -1357,6 +1360,8 @@ public:
     void ViewHighlightCurrentLineClick();
     void ViewHighlightBracesClick();
     void ToggleIndentLinesActionExecute();
+    void ToggleHexViewActionExecute();
+    void ToggleHexViewActionUpdate(QAction* Action);
     void ToggleCursorLineActionExecute();
     void ToggleAltFontActionExecute();
     void ToggleAltFontActionUpdate(QObject* Sender);

@@ -96,7 +96,7 @@ void TMainForm::SetupApplicationEvents() {
                 UpdateExternalForms();
                 StatusbarChanged();
                 if (tbSyntax && FDocuments && !FDocuments->Syntax().SyntaxButtonCaption.isEmpty())
-                    tbSyntax->setText(FDocuments->Syntax().SyntaxButtonCaption);
+                    SetCaptionButtonText(tbSyntax, FDocuments->Syntax().SyntaxButtonCaption);
             }
             running = false;
         });
