@@ -319,8 +319,6 @@ void TQvPrintDialog::PrintPagesClick() {
     EditTo->setEnabled(true);
     EditFrom->setText(QStringLiteral("1"));
     EditTo->setText(QStringLiteral("1"));
-    // The first page number is typed next: its field takes the focus with its text selected.
-    EditFrom->setFocus(Qt::TabFocusReason);
     cbAllOpen->setEnabled(false);
 }
 
