@@ -165,6 +165,9 @@ public:
     bool ApplicationEvents1ShortCut(QKeyEvent* Key);
     // Shortcuts of the main window fire only while it is the active window.
     bool IsShortCut() const;
+    // The main window becomes the active one again when no window is active (a box closed by the mouse without
+    // a window manager) and no modal window is open.
+    void ReclaimActivation();
     void ActiveControlChanged();
     // The hint of a control in the user's language (the hint table), "&" removed.
     QString GetHintString(QWidget* Control) const;

@@ -247,6 +247,15 @@ bool TMainForm::RunClaimedShortCut(QKeyEvent* Key) {
     return true;
 }
 
+void TMainForm::ReclaimActivation() {
+    if (ClosingFlag || !isVisible() || QApplication::activeWindow() || QApplication::activeModalWidget()) return;
+    activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // At once, for the key being dispatched now; the window system's answer follows.
+    QApplication::setActiveWindow(this);
+#endif
+}
+
 bool TMainForm::IsShortCut() const {
     // Actions carry the window context: Qt matches them only while this window is the active one.
     return QApplication::activeWindow() == this;
@@ -298,6 +307,17 @@ void TMainForm::changeEvent(QEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (ScriptInputFilter(Watched, Event)) return true;
+    if (type == QEvent::Hide) {
+        // A modal box closed by the mouse leaves no window active where no window manager hands the focus back
+        // (keys still reach the editor, shortcuts and the menu keys did not): the main window takes it again.
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w != this && w->isWindow() && w->isModal() && !ClosingFlag)
+            QTimer::singleShot(0, this, [this] { ReclaimActivation(); });
+    }
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->window() == this && !QApplication::activeWindow()) ReclaimActivation();
+    }
     if (type == QEvent::ShortcutOverride) {
         // While the AltGr guard holds the list, the key goes to the focused control as a character.
         if (FActionList && FActionList->State() == asSuspended && !ClosingFlag) {
