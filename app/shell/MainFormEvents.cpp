@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTime>
+#include <QPointer>
 #include <QTimer>
 #include "common/MemIni.h"
 #include <QToolButton>
@@ -249,6 +250,15 @@ bool TMainForm::RunClaimedShortCut(QKeyEvent* Key) {
 
 void TMainForm::ReclaimActivation() {
     if (ClosingFlag || !isVisible() || QApplication::activeWindow() || QApplication::activeModalWidget()) return;
+    // Another window of the program on screen (a find window, a separate editor) may be the one the user is in:
+    // it is left to Qt and the window system to hand the focus back there.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || !top->isWindow()) continue;
+        const Qt::WindowType type = top->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+        if (top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowFlags() & Qt::WindowDoesNotAcceptFocus) continue;
+        return;
+    }
     activateWindow();
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     // At once, for the key being dispatched now; the window system's answer follows.
@@ -310,9 +320,11 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (type == QEvent::Hide) {
         // A modal box closed by the mouse leaves no window active where no window manager hands the focus back
         // (keys still reach the editor, shortcuts and the menu keys did not): the main window takes it again.
+        // Once Qt's own hand-back has had its turn.
         auto* w = qobject_cast<QWidget*>(Watched);
-        if (w && w != this && w->isWindow() && w->isModal() && !ClosingFlag)
-            QTimer::singleShot(0, this, [this] { ReclaimActivation(); });
+        if (w && w != this && w->isWindow() && w->isModal() && !ClosingFlag) {
+            QTimer::singleShot(50, this, [this] { ReclaimActivation(); });
+        }
     }
     if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
         auto* w = qobject_cast<QWidget*>(Watched);

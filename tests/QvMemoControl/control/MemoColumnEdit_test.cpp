@@ -99,6 +99,18 @@ TEST(MemoColumnEdit, AltDragColumnModeEndsWithTheNextPlainSelection)
         EXPECT_EQ(m->ColumnMode(), byCommand);
         if (!byCommand)
             EXPECT_EQ(m->Selection(), QStringLiteral("gh\r\nij"));
+        // Select all and Escape end it as well; the command's mode stays.
+        for (bool escape : {false, true}) {
+            QTest::qWait(QApplication::doubleClickInterval() + 20);  // a drag, not a double click
+            m->SetTextCursor(0, 2, true);
+            drag(*m, Qt::AltModifier, ColCell(*m, 1, 0), ColCell(*m, 3, 1));
+            ASSERT_TRUE(m->ColumnMode());
+            if (escape)
+                QTest::keyClick(m.get(), Qt::Key_Escape);
+            else
+                m->SelectAll(false);
+            EXPECT_EQ(m->ColumnMode(), byCommand) << (escape ? "Escape" : "select all");
+        }
     }
 }
 
