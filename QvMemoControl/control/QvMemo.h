@@ -285,6 +285,9 @@ public:
     void SetAutoHintParameters(TAutoHintParameters value);
     bool WordCompleteActive() const noexcept { return FWordCompleteActive; }
     void SetWordCompleteActive(bool value);
+    // An explicit request for the list (Ctrl+Space) takes the document's words of the token beside the keywords,
+    // as other editors do out of the box; WordCompleteActive adds them while typing too.
+    QV_MEMO_PLAIN(bool, ExplicitDocumentWords)
     int TabSize() const override { return FTabSize; }
     void SetTabSize(int value);
     bool WantTab() const noexcept { return FWantTab; }
@@ -2042,6 +2045,7 @@ protected:
     int FOldFoldLine = -1, FCurFoldStart = -1, FCurFoldEnd = -1, FFoldHighlightCurrent = -1;
     int FFoldHighlightMatching = -1, FOldDocMapLine = -1;
     bool FWordCompleteActive = false;
+    bool FExplicitDocumentWords = true;
     TAutoHintParameters FAutoHintParameters = hpAuto;
     bool FIsHtml = false, FXML = false, FCaseSensitive = false, FTagsCaseSensitive = false;
 

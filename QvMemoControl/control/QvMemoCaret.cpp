@@ -475,6 +475,11 @@ void TQvCustomMemo::ExpandSelection(bool bInvalidateAll, bool bSetOldCurX, bool 
 void TQvCustomMemo::SelectAll(bool Silent)
 {
     if (FSyncEdit) return;
+    // Select all is a plain selection: column mode a Shift+Alt or Alt gesture turned on ends with it.
+    if (FColumnModeRelease) {
+        FColumnModeRelease = false;
+        SetColumnMode(false);
+    }
     SetSuspendPainting(true);
     FOffsetScrollMode = osmNotAllow;
     const int last = LineCount() - 1;

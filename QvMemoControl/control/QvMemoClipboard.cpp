@@ -47,10 +47,17 @@ QClipboard* ReachSystemClipboard(TQvCustomMemo* memo)
     return c;
 }
 
+QString ClipboardLineBreaks(const QString& text)
+{
+    if (!text.contains(u'\r'))
+        return text;
+    return QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
 void PutClipboardText(QClipboard* clip, const QString& text, bool bLineMarker, bool bColumnMarker)
 {
     auto* mime = new QMimeData;
-    mime->setText(text);
+    mime->setText(ClipboardLineBreaks(text));
     if (bLineMarker) mime->setData(QLatin1String(TQvCustomMemo::kLineCopyMime), QByteArrayLiteral("1"));
     if (bColumnMarker) mime->setData(QLatin1String(TQvCustomMemo::kColumnBlockMime), QByteArrayLiteral("1"));
     clip->setMimeData(mime);

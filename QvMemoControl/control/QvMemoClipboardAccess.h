@@ -7,7 +7,10 @@ class TQvCustomMemo;
 
 // The system clipboard, or nullptr after the user was told that it cannot be reached.
 QClipboard* ReachSystemClipboard(TQvCustomMemo* memo);
-// Clean text for other programs; the line-copy and column-block markers travel beside it in private types.
+// Text as other programs of the desktop take it: line breaks are LF (the editor's own CR LF pairs become LF; a
+// document with CR LF breaks gets its own breaks back on paste).
+QString ClipboardLineBreaks(const QString& text);
+// Clean text for other programs, with LF breaks; the line-copy and column-block markers travel beside it in private types.
 void PutClipboardText(QClipboard* clip, const QString& text, bool bLineMarker, bool bColumnMarker);
 // Selects the caret's whole logical line with its line break (the last line: with the break before it), as a
 // cut without a selection takes it.

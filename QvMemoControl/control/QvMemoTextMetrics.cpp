@@ -30,7 +30,7 @@ bool IsJoining(char16_t u) noexcept
 
 // The tallest accented capitals of the Latin alphabets and the deepest descenders: where they reach, the row holds.
 constexpr char16_t kAccentProbes[] = {u'\u00C2', u'\u00C5', u'\u00C9', u'\u00D6', u'\u00DC'};   // Â Å É Ö Ü
-constexpr char16_t kDescenderProbes[] = {u'g', u'j', u'p', u'q', u'y'};
+constexpr char16_t kDescenderProbes[] = {u'g', u'j', u'p', u'q', u'y', u'_'};  // the underscore sits lowest in many fonts
 
 // Pairs that fonts commonly join into one glyph; where any of them shapes to another width than its letters, the
 // font's ligatures are turned off (a letter spacing of one unit) so that sums of advances hold.

@@ -203,6 +203,8 @@ public:
     TUndo* Get(int Index) const;
     TUndo* Items(int Index) const { return Get(Index); }
 
+    // A day's work: a small edit's record holds about 400 bytes (docs/performance.md), 4 MB for 10,000 steps.
+    static constexpr int kDefaultLimit = 10000;
     int Limit() const { return FLimit; }
     // A different value clears the list; the limit is at least 10.
     void SetLimit(int value);
@@ -238,7 +240,7 @@ private:
     int FPos = 0;
     IQvMemoUndoHost* FMemo = nullptr;
     bool FIsPerforming = false;
-    int FLimit = 100;
+    int FLimit = kDefaultLimit;
     IQvMemoUndoHost* FMasterMemo = nullptr;
     int FSavePos = 0;
     int FSavePosIndex = 0;

@@ -1,5 +1,7 @@
 #include "DigitsEdit.h"
 
+#include <QTimer>
+
 TDigitsEdit::TDigitsEdit(QWidget* Parent) : QLineEdit(Parent) {
     // Every way in (keys, paste, the context menu, drops, input methods) ends as a user edit: filtering the edit's
     // result covers them all, with the cursor kept where it would be without the dropped characters.
@@ -10,6 +12,14 @@ TDigitsEdit::TDigitsEdit(QWidget* Parent) : QLineEdit(Parent) {
         const int before = int(DigitsOf(Text.left(cursor)).size());
         setText(digits);
         setCursorPosition(before);
+    });
+}
+
+void TDigitsEdit::focusInEvent(QFocusEvent* Event) {
+    QLineEdit::focusInEvent(Event);
+    // After the click that gave the focus has placed the cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus()) selectAll();
     });
 }
 

@@ -9,4 +9,9 @@ class TDigitsEdit : public QLineEdit {
 public:
     explicit TDigitsEdit(QWidget* Parent = nullptr);
     static QString DigitsOf(const QString& Text);
+
+protected:
+    // A number field is replaced, not appended to: its text is selected when it gets the focus (by Tab, by a
+    // click or by its label's key), so typing 3 over "1" gives 3.
+    void focusInEvent(QFocusEvent* Event) override;
 };

@@ -117,9 +117,15 @@ void DrawPrintRow(QPainter& c, const QRect& R, const QString& l, const QString& 
     c.setPen(Qt::black);
     const QFontMetrics fm(f, c.device());
     const int base = R.top() + fm.ascent();
-    if (!l.isEmpty()) c.drawText(R.left(), base, l);
-    if (!m.isEmpty()) c.drawText(R.left() + (R.right() - R.left()) / 2 - fm.horizontalAdvance(m) / 2, base, m);
-    if (!r.isEmpty()) c.drawText(R.right() - fm.horizontalAdvance(r), base, r);
+    // Each field keeps to its third of the row (a long path is shortened in its middle), so that the fields
+    // never print over each other.
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const int third = std::max(1, (R.right() - R.left()) / 3 - gap);
+    const QString left = fm.elidedText(l, Qt::ElideMiddle, third), middle = fm.elidedText(m, Qt::ElideMiddle, third),
+                  right = fm.elidedText(r, Qt::ElideMiddle, third);
+    if (!left.isEmpty()) c.drawText(R.left(), base, left);
+    if (!middle.isEmpty()) c.drawText(R.left() + (R.right() - R.left()) / 2 - fm.horizontalAdvance(middle) / 2, base, middle);
+    if (!right.isEmpty()) c.drawText(R.right() - fm.horizontalAdvance(right), base, right);
     c.restore();
 }
 }  // namespace
@@ -386,6 +392,7 @@ void TPrintDocuments::RunJob(TJob& Job) {
         total = std::max(1, Layout(Job, measure, false, 0, &progress, aborted));
         Job.FirstNumber = firstNumber;
     }
+    const int pages = total;
     if (Job.LastPage > 0) total = std::min(total, Job.LastPage);
     P.FontSize = -1;
     if (!aborted) Layout(Job, P, true, total, &progress, aborted);
@@ -404,10 +411,16 @@ void TPrintDocuments::RunJob(TJob& Job) {
     progress.hide();
     Pump();
     FLastJobPages = Printer->PageCount();
-    // A range beyond the document's pages drew nothing: nothing goes to paper.
+    // A range beyond the document's pages drew nothing: nothing goes to paper (no file is written), and the user
+    // is told why instead of seeing the job end as if it had printed.
     if (Job.FirstPage > total) {
         Printer->Clear();
         FLastJobPages = 0;
+        if (ShowMessage)
+            ShowMessage(Text("Print", "28002", QStringLiteral("The document has %1 page(s): pages %2 to %3 hold nothing, so nothing was printed."))
+                            .replace(QStringLiteral("%1"), QString::number(pages))
+                            .replace(QStringLiteral("%2"), QString::number(Job.FirstPage))
+                            .replace(QStringLiteral("%3"), QString::number(std::max(Job.FirstPage, Job.LastPage))));
         return;
     }
     try {

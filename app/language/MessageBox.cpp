@@ -3,6 +3,12 @@
 #include "platform/MessageBoxTexts.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace Language {
 
@@ -45,11 +51,42 @@ void ApplyMessageBoxTexts(QMessageBox& Box, TBoxKind Kind) {
         if (QAbstractButton* b = Box.button(m.Button)) b->setText(Text(m.Text));
 }
 
+void FitMessageToScreen(QMessageBox& Box) {
+    auto* label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(Box.layout());
+    if (!label || !grid || label->parentWidget() != &Box) return;
+    const QScreen* screen = Box.screen() ? Box.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Half the screen's height for the text: the icon, the buttons and the frame fit beside it on any screen.
+    const QRect avail = screen->availableGeometry();
+    const int limit = std::max(120, avail.height() / 2);
+    if (label->sizeHint().height() <= limit) return;
+    const int at = grid->indexOf(label);
+    if (at < 0) return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&Box);
+    area->setObjectName(QStringLiteral("qt_msgbox_scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    label->setWordWrap(false);
+    label->setTextInteractionFlags(label->textInteractionFlags() | Qt::TextSelectableByMouse);
+    const int width = std::min(label->sizeHint().width(), avail.width() * 2 / 3);
+    label->setWordWrap(true);
+    area->setWidget(label);
+    area->setWidgetResizable(true);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width() + 4, limit);
+    grid->addWidget(area, row, column, rows, columns);
+}
+
 QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, TBoxKind Kind, const QString& Caption, const QString& Text,
                                            QMessageBox::StandardButtons Buttons, QMessageBox::StandardButton Default) {
     QMessageBox box(IconOf(Kind), Caption, Text, Buttons, Parent);
     if (Default != QMessageBox::NoButton) box.setDefaultButton(Default);
     ApplyMessageBoxTexts(box, Kind);
+    FitMessageToScreen(box);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -100,6 +100,7 @@ public:
 
     // IAdvSearchDriver
     TAdvSearchOptions GetAdvSearchOpt() override { return FSearch.AdvSearchOpt; }
+    bool ReplaceInBinaryFiles() override { return Setting("Search", "ReplaceInBinaryFiles", false); }
     // Taken once per run, when the run asks for the count.
     int GetProjectFileCount() override {
         FProjectFiles = FHost.ProjectFiles();

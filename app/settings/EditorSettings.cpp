@@ -104,8 +104,8 @@ int ScaleToDpi(int Value, int Dpi) { return int(std::nearbyint(double(Value) * D
 #define QV_INT(N, Sec, Key, Def, Setter) QV_ROW(N, Sec, Key, Int, Def, C.Memo.Setter(V.I))
 #define QV_COLOR(N, Sec, Key, Def, Setter) QV_ROW(N, Sec, Key, Int, Def, C.Memo.Setter(TColor(V.I)))
 
-const std::array<TMiscRow, 118>& MiscRows() {
-    static const std::array<TMiscRow, 118> rows{{
+const std::array<TMiscRow, 119>& MiscRows() {
+    static const std::array<TMiscRow, 119> rows{{
         QV_ROW(1, "Search", "ContinueMessage", Bool, "1",
                if (V.B) C.Memo.SetSearchContinueMessage(
                    C.Host.LanguageText(QStringLiteral("Messages"), QStringLiteral("088"), QStringLiteral("Message")))),
@@ -253,9 +253,10 @@ const std::array<TMiscRow, 118>& MiscRows() {
         QV_BOOL(114, "EditorMisc", "ExpandAbbreviationWithSpace", "0", SetSpaceShouldExpandAbbreviations),
         QV_BOOL(115, "EditorMisc", "WrapAtComplexBreakpoints", "0", SetWrapAtComplexBreakpoints),
         // An empty value reads as an invalid number (I below 0): the limit stays as it is.
-        QV_ROW(116, "EditorMisc", "UndoRedoSize", UndoSize, "100", if (V.I >= 0) C.Memo.SetUndoSize(V.I)),
+        QV_ROW(116, "EditorMisc", "UndoRedoSize", UndoSize, "10000", if (V.I >= 0) C.Memo.SetUndoSize(V.I)),
         QV_ROW(117, "", "", None, "", C.Memo.SetListFontName(BuiltInFontName(TBuiltInFont::ListFont))),
         QV_INT(118, "Customize", "GUIFontSize", "8", SetListFontSize),
+        QV_BOOL(119, "EditorMisc", "CompletionDocumentWords", "1", SetExplicitDocumentWords),
     }};
     return rows;
 }

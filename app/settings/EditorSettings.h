@@ -75,7 +75,7 @@ struct TMiscRow {
     void (*Apply)(TApplyContext& C, const TRowValue& V);
 };
 
-const std::array<TMiscRow, 118>& MiscRows();
+const std::array<TMiscRow, 119>& MiscRows();
 // The value a row reads for an editor (binary mode chooses the key of rows 2 to 4).
 TRowValue ReadRow(const TMiscRow& Row, TMemIniFileW& Ini, bool BinaryMode);
 

@@ -36,6 +36,18 @@ bool VisualStyleActive(TMemIniFileW& Ini) {
     return !style.isEmpty() && style.compare(QLatin1String("Windows"), Qt::CaseInsensitive) != 0;
 }
 
+bool SearchWindowModal(TMemIniFileW& Ini) {
+    const QString key = QStringLiteral("ModalWindow");
+    if (Ini.ValueExists(QStringLiteral("Search"), key)) return Ini.ReadBool(QStringLiteral("Search"), key, false);
+    return Ini.ReadBool(QStringLiteral("Customize"), key, false);
+}
+
+void SetSearchWindowModal(TMemIniFileW& Ini, bool Modal) {
+    Ini.WriteBool(QStringLiteral("Search"), QStringLiteral("ModalWindow"), Modal);
+    if (Ini.ValueExists(QStringLiteral("Customize"), QStringLiteral("ModalWindow")))
+        Ini.DeleteKey(QStringLiteral("Customize"), QStringLiteral("ModalWindow"));
+}
+
 QString ActiveTheme(TMemIniFileW& Ini) {
     return Ini.ReadString(QStringLiteral("VisualThemes"), QStringLiteral("ActiveTheme"), QStringLiteral("Windows"));
 }

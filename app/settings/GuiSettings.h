@@ -27,6 +27,10 @@ TColor Fade(TColor Color, int Percent);
 
 // A window style other than the built-in "Windows" is active ([VisualThemes] ActiveVCLStyle).
 bool VisualStyleActive(TMemIniFileW& Ini);
+// Whether the find/replace window runs modally: [Search] ModalWindow, or [Customize] ModalWindow where only that
+// older key stands (default off). Setting it writes the [Search] key and removes the older one.
+bool SearchWindowModal(TMemIniFileW& Ini);
+void SetSearchWindowModal(TMemIniFileW& Ini, bool Modal);
 // The active theme's name ([VisualThemes] ActiveTheme, "Windows").
 QString ActiveTheme(TMemIniFileW& Ini);
 

@@ -235,20 +235,26 @@ public:
         P->setFont(f);
         const QFontMetrics fm(f);
         const QRect r = Option.rect.adjusted(2, 0, 0, 0);
-        P->setPen(font);
-        P->drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        // Each stretch once, in its own colour: the matches as the entry spells them, the rest around them.
         const QString find = FDialog->txtFind->text();
-        if (!find.isEmpty()) {
-            qsizetype at = text.indexOf(find, 0, Qt::CaseInsensitive);
-            while (at >= 0) {
-                font = MixSearchColor(font, highlight, selected ? 20 : 80);
-                P->setPen(font);
-                const int x = r.left() + fm.horizontalAdvance(text.left(at));
-                P->drawText(QRect(x, r.top(), r.right() - x + 1, r.height()),
-                            Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, find);
-                at = text.indexOf(find, at + 1, Qt::CaseInsensitive);
-            }
+        const QColor matched = MixSearchColor(font, highlight, selected ? 20 : 80);
+        int x = r.left();
+        qsizetype from = 0;
+        const auto draw = [&](qsizetype At, qsizetype Length, const QColor& Colour) {
+            if (Length <= 0) return;
+            const QString piece = text.mid(At, Length);
+            P->setPen(Colour);
+            P->drawText(QRect(x, r.top(), std::max(0, r.right() - x + 1), r.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece);
+            x = r.left() + fm.horizontalAdvance(text.left(At + Length));
+        };
+        for (qsizetype at = find.isEmpty() ? -1 : text.indexOf(find, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(find, from, Qt::CaseInsensitive)) {
+            draw(from, at - from, font);
+            draw(at, find.size(), matched);
+            from = at + find.size();
         }
+        draw(from, text.size() - from, font);
         P->restore();
     }
 

@@ -135,6 +135,9 @@ void BuildEditorPage(TOptionDialog& D) {
     check("cbEdMiscAutoCloseBraces", "048", QStringLiteral("Auto close braces ( e.g. ( ) [ ] )"), "AutoCloseBraces", true);
     check("cbAutoCloseBracesText", "123", QStringLiteral("Auto close braces in txt"), "AutoCloseBracesText", false);
     check("cbAutoCompleteWords", "071", QStringLiteral("Auto complete words"), "WordCompletion", false);
+    k.Same();  // the help of word completion covers it
+    check("cbCompletionDocumentWords", "236", QStringLiteral("Document words in the completion list (Ctrl+Space)"),
+          "CompletionDocumentWords", true);
     check("cbAutoEndTags", "106", QStringLiteral("Close HTML tags"), "EndTagsAtCompletion", false);
     {
         QHBoxLayout* row = k.Row();
@@ -255,10 +258,10 @@ void BuildEditorPage(TOptionDialog& D) {
     {
         QHBoxLayout* row = k.Row();
         k.Label("lblUndoRedoSize", kLE, "059", QStringLiteral("Undo/Redo buffer size:"), row);
-        QComboBox* undo = k.Combo("cboUndoRedoSize", {"10", "100", "200", "500", "1000", "-1"}, true, row);
+        QComboBox* undo = k.Combo("cboUndoRedoSize", {"10", "100", "200", "500", "1000", "10000", "-1"}, true, row);
         row->addStretch(1);
         D.Bind({st, k.Page, undo, nullptr, QString::fromLatin1(kEM), QStringLiteral("UndoRedoSize"), otString,
-                QStringLiteral("100"), lfComboText, {}, {}});
+                QStringLiteral("10000"), lfComboText, {}, {}});
     }
     check("cbAlwaysMousescrollMemo", "113", QStringLiteral("Always mouse scroll"), "AlwaysMouseScrollMemo", false);
     check("cbDualViewMessage", "081", QStringLiteral("Show close dual view message"), "DualViewShow", true);

@@ -2,6 +2,7 @@
 // end of a document, the history size, and the colours of highlighted words, the selection and find results.
 #include "OptionPageKit.h"
 
+#include "GuiSettings.h"
 #include "common/MemIni.h"
 
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void BuildSearchPage(TOptionDialog& D) {
             const QString c = QStringLiteral("Customize");
             ini->WriteBool(c, QStringLiteral("SearchInWindow"), !bar->isChecked());
             if (!bar->isChecked()) ini->WriteInteger(c, QStringLiteral("FindReplaceBar"), 0);
-            ini->WriteBool(c, QStringLiteral("ModalWindow"), !nonModal->isChecked());
+            GuiSettings::SetSearchWindowModal(*ini, !nonModal->isChecked());
             replace->setEnabled(modal->isChecked());
         };
         for (QRadioButton* r : {bar, modal, nonModal})
@@ -79,7 +80,7 @@ void BuildSearchPage(TOptionDialog& D) {
                         replace->setEnabled(false);
                         return;
                     }
-                    (ini->ReadBool(c, QStringLiteral("ModalWindow"), false) ? modal : nonModal)->setChecked(true);
+                    (GuiSettings::SearchWindowModal(*ini) ? modal : nonModal)->setChecked(true);
                     chosen();
                 }});
         D.Bind({st, k.Page, prompt, tool, QString::fromLatin1(kSE), QStringLiteral("PromptWindow"), otBool, false, lfRadioPair,

@@ -165,6 +165,9 @@ public:
     bool ApplicationEvents1ShortCut(QKeyEvent* Key);
     // Shortcuts of the main window fire only while it is the active window.
     bool IsShortCut() const;
+    // The main window becomes the active one again when no window is active (a box closed by the mouse without
+    // a window manager) and no modal window is open.
+    void ReclaimActivation();
     void ActiveControlChanged();
     // The hint of a control in the user's language (the hint table), "&" removed.
     QString GetHintString(QWidget* Control) const;
@@ -685,6 +688,9 @@ private:
     void SetupSpellCommands();
     void BindDictionarySubmenu();
     void SetSpellButtonCaption(const QString& Caption);
+    // A caption button of the toolbar (syntax, dictionary) takes Caption and the width it needs, and the toolbar
+    // lays its buttons out again, so that no caption is cut or drawn over its neighbour.
+    void SetCaptionButtonText(QToolButton* Button, const QString& Caption);
     QAction* DictionaryItem(const QString& Caption) const;
     QActionGroup* FSpellGroup = nullptr;
 public:
@@ -1368,6 +1374,8 @@ public:
     void ViewHighlightCurrentLineClick();
     void ViewHighlightBracesClick();
     void ToggleIndentLinesActionExecute();
+    void ToggleHexViewActionExecute();
+    void ToggleHexViewActionUpdate(QAction* Action);
     void ToggleCursorLineActionExecute();
     void ToggleAltFontActionExecute();
     void ToggleAltFontActionUpdate(QObject* Sender);

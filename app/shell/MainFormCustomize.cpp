@@ -469,11 +469,10 @@ void TMainFormHelper::CustomizeSyntaxButton() {
     docs->UpdateSyntaxButton();
     if (form->tbSyntax && form->tbSyntax->isEnabled() && docs->GetMemoControl() &&
         !docs->Syntax().SyntaxButtonCaption.isEmpty()) {
-        const QString caption = docs->Syntax().SyntaxButtonCaption;
-        if (form->tbSyntax->text() != caption) form->tbSyntax->setText(caption);
-        const int w = form->tbSyntax->fontMetrics().horizontalAdvance(caption) + 3 * form->FToolbarImageList.ImageSize;
-        if (form->tbSyntax->width() != w) form->tbSyntax->setFixedWidth(w);
+        form->SetCaptionButtonText(form->tbSyntax, docs->Syntax().SyntaxButtonCaption);
     }
+    // The fonts may have changed with the settings: the dictionary button is fitted to its caption again.
+    if (form->tbSpellCheck) form->SetCaptionButtonText(form->tbSpellCheck, form->SpellButtonCaption());
     FillColorSchemeMenu();
     form->FActiveTabFontColor = FTabColors.FontColor;
 }

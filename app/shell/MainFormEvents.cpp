@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTime>
+#include <QPointer>
 #include <QTimer>
 #include "common/MemIni.h"
 #include <QToolButton>
@@ -96,7 +97,7 @@ void TMainForm::SetupApplicationEvents() {
                 UpdateExternalForms();
                 StatusbarChanged();
                 if (tbSyntax && FDocuments && !FDocuments->Syntax().SyntaxButtonCaption.isEmpty())
-                    tbSyntax->setText(FDocuments->Syntax().SyntaxButtonCaption);
+                    SetCaptionButtonText(tbSyntax, FDocuments->Syntax().SyntaxButtonCaption);
             }
             running = false;
         });
@@ -247,6 +248,24 @@ bool TMainForm::RunClaimedShortCut(QKeyEvent* Key) {
     return true;
 }
 
+void TMainForm::ReclaimActivation() {
+    if (ClosingFlag || !isVisible() || QApplication::activeWindow() || QApplication::activeModalWidget()) return;
+    // Another window of the program on screen (a find window, a separate editor) may be the one the user is in:
+    // it is left to Qt and the window system to hand the focus back there.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == this || !top->isVisible() || !top->isWindow()) continue;
+        const Qt::WindowType type = top->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+        if (top->testAttribute(Qt::WA_ShowWithoutActivating) || top->windowFlags() & Qt::WindowDoesNotAcceptFocus) continue;
+        return;
+    }
+    activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    // At once, for the key being dispatched now; the window system's answer follows.
+    QApplication::setActiveWindow(this);
+#endif
+}
+
 bool TMainForm::IsShortCut() const {
     // Actions carry the window context: Qt matches them only while this window is the active one.
     return QApplication::activeWindow() == this;
@@ -298,6 +317,19 @@ void TMainForm::changeEvent(QEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (ScriptInputFilter(Watched, Event)) return true;
+    if (type == QEvent::Hide) {
+        // A modal box closed by the mouse leaves no window active where no window manager hands the focus back
+        // (keys still reach the editor, shortcuts and the menu keys did not): the main window takes it again.
+        // Once Qt's own hand-back has had its turn.
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w != this && w->isWindow() && w->isModal() && !ClosingFlag) {
+            QTimer::singleShot(50, this, [this] { ReclaimActivation(); });
+        }
+    }
+    if (type == QEvent::ShortcutOverride || type == QEvent::KeyPress) {
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->window() == this && !QApplication::activeWindow()) ReclaimActivation();
+    }
     if (type == QEvent::ShortcutOverride) {
         // While the AltGr guard holds the list, the key goes to the focused control as a character.
         if (FActionList && FActionList->State() == asSuspended && !ClosingFlag) {

@@ -88,7 +88,15 @@ void TMainForm::SetupPrinting() {
 }
 
 void TMainForm::BindPrintMenus() {
-    // The tab menu's entries run the commands on the tab the menu was opened on.
+    // The tab menu's entries run the commands on the tab the menu was opened on; they are enabled by the
+    // commands' own rule when the menu opens (the actions' idle update may not have run since the tab came).
+    if (EditorTabPopup && !EditorTabPopup->property("qvPrintBound").toBool()) {
+        EditorTabPopup->setProperty("qvPrintBound", true);
+        connect(EditorTabPopup, &QMenu::aboutToShow, this, [this] {
+            for (const char* action : {"PrintAction", "PrintPreviewAction"})
+                if (TQvAction* a = FActionList->Find(QString::fromLatin1(action)); a && a->OnUpdate) a->OnUpdate();
+        });
+    }
     if (EditorTabPopup)
         for (const auto& [item, action] : {std::pair{"tabPrint", "PrintAction"}, std::pair{"tabPrintPreview", "PrintPreviewAction"}})
             if (QAction* t = EditorTabPopup->findChild<QAction*>(QLatin1String(item)); t && !t->property("qvBuilt").toBool()) {

@@ -273,10 +273,8 @@ void TMainForm::LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name) {
     Memo->FSyntaxType = Name;
     if (Memo == FDocuments->GetMemoControl(true)) FDocuments->Syntax().SyntaxButtonCaption = Name;
     if (tbSyntax && Memo == FDocuments->GetMemoControl(true)) {
-        tbSyntax->setText(Name);
         tbSyntax->setEnabled(false);
-        // Wide enough for the name, as the syntax button is sized for its captions.
-        tbSyntax->setFixedWidth(tbSyntax->fontMetrics().horizontalAdvance(Name) + 3 * FToolbarImageList.ImageSize);
+        SetCaptionButtonText(tbSyntax, Name);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/search/AdvancedSearch.h"
 #include "app/search/MainSearch.h"
 #include "app/search/window/SearchModalForm.h"
+#include "app/settings/GuiSettings.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/find/QFind.h"
 #include "QvMemoControl/control/QvMemoFull.h"
@@ -157,7 +158,7 @@ void TMainForm::ShowReplaceWindow(bool InFolder)
     dlg->SetPos(FSearchFormLeft, FSearchFormTop);
     dlg->SetActivePage(InFolder ? 2 : 1);
     if (!SeedSearchDlg(dlg, true)) return;
-    dlg->SetModalForm(ReadBool(kSearch, "ModalWindow", false));
+    dlg->SetModalForm(SettingsIni && GuiSettings::SearchWindowModal(*SettingsIni));
     dlg->ShowSearch(InFolder ? 2 : 1);
 }
 
@@ -174,7 +175,7 @@ void TMainForm::OpenModalFindForm(bool bFindInFolder, bool bFindInProject)
     dlg->SetPos(FSearchFormLeft, FSearchFormTop);
     dlg->SetActivePage(bFindInFolder || bFindInProject ? 2 : 0);
     if (!SeedSearchDlg(dlg, false)) return;
-    dlg->SetModalForm(ReadBool(kSearch, "ModalWindow", false));
+    dlg->SetModalForm(SettingsIni && GuiSettings::SearchWindowModal(*SettingsIni));
     dlg->ShowSearch(bFindInFolder || bFindInProject ? 2 : 0);
 }
 

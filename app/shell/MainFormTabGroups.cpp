@@ -103,8 +103,13 @@ void TMainForm::SetupTabGroupCommands() {
     auto tabStepUpdate = [this, hasPages](TQvAction* Self) {
         TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
         QWidget* focus = QApplication::focusWidget();
+        // The active editor does not stand inside its group's page control: its focus counts on its own. While
+        // a menu of the bar is open the focus stays where it was, so the menu shows what the keys do.
+        QWidget* memo = FDocuments->GetMemoControl();
+        const bool inEditor = focus && memo && (focus == memo || memo->isAncestorOf(focus));
         const bool inGroup = focus && pc && (focus == pc || pc->isAncestorOf(focus));
-        Self->setEnabled(!ProgramClosing() && hasPages() && (inGroup || (txtMenuSearch && focus == txtMenuSearch)));
+        Self->setEnabled(!ProgramClosing() && hasPages() &&
+                         (inEditor || inGroup || (txtMenuSearch && focus == txtMenuSearch)));
     };
     TQvAction* next = add("NextEditorTabAction", "View", QStringLiteral("Next"), [this] { EditorTabStep(true); });
     TQvAction* prev = add("PreviousEditorTabAction", "View", QStringLiteral("Previous"), [this] { EditorTabStep(false); });

@@ -226,6 +226,38 @@ void TMainForm::ToggleIndentLinesActionExecute() {
     UpdateAllMemoForMenuOptionChange();
 }
 
+// The active document in hex: with [EditorMisc] HexViewReopen (default on) a text document is read again from
+// its own bytes as a binary document (8-bit cells, the hex menu's Bytes per column switches to 16-bit ones) and
+// back to its text form with its code page, mark and wrap; otherwise the editor shows its text units in hex.
+void TMainForm::ToggleHexViewActionExecute() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+    if (!memo || memo->TextDiffMode()) return;
+    const bool on = !memo->HexView();
+    const bool reopen = SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("HexViewReopen"), true);
+    if (reopen && on && !memo->BinaryMode()) {
+        memo->HexEditBegin();
+        memo->setProperty("HexEditReopened", true);
+        ReopenDocumentWithEncoding(0, false, -1, false);
+    } else if (reopen && !on && memo->BinaryMode() && memo->property("HexEditReopened").toBool()) {
+        memo->HexEditEnd();
+        memo->setProperty("HexEditReopened", false);
+        ReopenDocumentWithEncoding(int(memo->TextModeEncoding()), memo->TextModeEncodingBOM(),
+                                   memo->TextModeWordWrap() ? 1 : 0, false);
+    } else {
+        memo->SetHexView(on);
+    }
+    if (TQvAction* a = FindAction(QStringLiteral("ToggleHexViewAction"))) ToggleHexViewActionUpdate(a);
+}
+
+void TMainForm::ToggleHexViewActionUpdate(QAction* Action) {
+    if (!Action) return;
+    auto* memo = FDocuments && !::ProgramClosing ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl()) : nullptr;
+    const bool enabled = memo && !memo->TextDiffMode();
+    if (Action->isEnabled() != enabled) Action->setEnabled(enabled);
+    const bool checked = enabled && memo->HexView();
+    if (Action->isChecked() != checked) SetViewCheck(Action, checked);
+}
+
 void TMainForm::ToggleCursorLineActionExecute() {
     const bool on = !SettingsIni->ReadBool(kViewEditorMisc, QStringLiteral("ShowCursorLine"), false);
     SetViewCheck(FindAction(QStringLiteral("ToggleCursorLineAction")), on);
@@ -371,6 +403,9 @@ void TMainForm::SetupViewCommands() {
     TQvAction* indent = add("ToggleIndentLinesAction", QStringLiteral("Indent lines"), {},
                             [this] { ToggleIndentLinesActionExecute(); }, true);
     indent->OnUpdate = [this, indent] { ToggleIndentLinesActionUpdate(indent); };
+    TQvAction* hex = add("ToggleHexViewAction", QStringLiteral("Hex view"), {}, [this] { ToggleHexViewActionExecute(); },
+                         true);
+    hex->OnUpdate = [this, hex] { ToggleHexViewActionUpdate(hex); };
     TQvAction* cursor = add("ToggleCursorLineAction", QStringLiteral("Cursor line"), {},
                             [this] { ToggleCursorLineActionExecute(); }, true);
     cursor->OnUpdate = [this, cursor] { ToggleCursorLineActionUpdate(cursor); };

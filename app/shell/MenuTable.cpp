@@ -216,7 +216,7 @@ const TMenuEntryDef kEntries[] = {
     {"ViewMenu", "ViewSpecial", "", "Menu", "3012", "Special characters", 'S'},
     {"ViewSpecial", "ViewSpecialBreaks", "ViewLineBreaksAction", "Menu", "3014", "Special breaks", 'C'},
     {"ViewSpecial", "ViewSpecialSpaces", "ViewSpaceAndTabsAction", "Menu", "3033", "Special spaces", 'C'},
-    {"ViewMenu", "ViewHex", "", "Menu", "3016", "Hex", 'C'},
+    {"ViewMenu", "ViewHex", "ToggleHexViewAction", "Menu", "3016", "Hex view", 'I'},
     {"ViewBars", "ViewEdBarTop", "", "Menu", "3017", "Top", 'C'},
     {"ViewBars", "ViewEdBarLeft", "", "Menu", "3018", "Left", 'C'},
     {"ViewBars", "ViewEdBarRight", "", "Menu", "3019", "Right", 'C'},

@@ -153,8 +153,18 @@ QString TMainForm::SpellButtonCaption() const {
 void TMainForm::SetSpellButtonCaption(const QString& Caption) {
     if (!tbSpellCheck || !tbSpellCheck->defaultAction()) return;
     tbSpellCheck->defaultAction()->setText(Caption);
-    // The caption's width and room for the menu arrow, as the syntax button.
-    tbSpellCheck->setFixedWidth(tbSpellCheck->fontMetrics().horizontalAdvance(Caption) + 3 * FToolbarImageList.ImageSize);
+    SetCaptionButtonText(tbSpellCheck, Caption);
+}
+
+void TMainForm::SetCaptionButtonText(QToolButton* Button, const QString& Caption) {
+    if (!Button) return;
+    if (Button->text() != Caption) Button->setText(Caption);
+    // The caption in the button's present font, the room for the menu arrow, and at least what the style asks.
+    const int w = std::max(Button->sizeHint().width(),
+                           Button->fontMetrics().horizontalAdvance(Caption) + 3 * FToolbarImageList.ImageSize);
+    if (Button->minimumWidth() == w && Button->maximumWidth() == w) return;
+    Button->setFixedWidth(w);
+    if (QWidget* bar = Button->parentWidget(); bar && bar->layout()) bar->layout()->invalidate();
 }
 
 void TMainForm::FillDictionaryMenu() {

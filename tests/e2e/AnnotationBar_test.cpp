@@ -95,10 +95,12 @@ TEST(AnnotationBarXvfb, TheDocumentBarShowsTheChangeHistoryAndAClickMovesTheCare
     }, 5000)) << "no caret stroke on the bar";
     bar.save(copy.Root() + "/bar.png");
 
-    // Line L stands at 20 + floor(L * H / M): the caret stroke on line 119 gives the scale.
-    const double scale = (caret[0].first - 20) / 119.0;
+    // The whole document over the whole bar: line L stands at 1 + floor(L * H / M), the caret stroke on line 119
+    // gives the scale, and it stands at 119 / 120 of the height.
+    const double scale = (caret[0].first - 1) / 119.0;
     ASSERT_GT(scale, 1.0);
-    const auto y = [&](int Line) { return 20 + int(Line * scale); };
+    EXPECT_NEAR(double(caret[0].first) / barArea.height(), 119.0 / 120, 0.03);
+    const auto y = [&](int Line) { return 1 + int(Line * scale); };
     const QRgb saved = bar.pixel(3, y(4) + 1), unsaved = bar.pixel(3, y(9) + 1);
     EXPECT_NE(saved, back) << "the saved change of line 5";
     EXPECT_NE(unsaved, back) << "the unsaved change of line 10";
@@ -108,12 +110,25 @@ TEST(AnnotationBarXvfb, TheDocumentBarShowsTheChangeHistoryAndAClickMovesTheCare
     EXPECT_EQ(bar.pixel(0, y(4) + 1), back) << "the change strokes leave the first column free";
 
     // A click on the height of line 81 puts the caret at the start of that line.
-    const QPoint click(barArea.x() + 10, barArea.y() + int(20 + 80.5 * scale));
+    const QPoint click(barArea.x() + 10, barArea.y() + int(1 + 80.5 * scale));
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(click.x()),
                         QString::number(click.y()), "click", "1"});
     QThread::msleep(300);
     keys({"Q"});
     EXPECT_TRUE(savedLine(81, "Qline 81"));
+    // A click at 95% of the bar's height goes to line 95% of the document (114 of 120, one either way).
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(click.x()),
+                        QString::number(barArea.y() + int(barArea.height() * 0.95)), "click", "1"});
+    QThread::msleep(300);
+    keys({"W", "ctrl+s"});
+    int clicked = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        const QList<QByteArray> lines = ReadAll(path).split('\n');
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith("Wline")) clicked = i + 1;
+        return clicked > 0;
+    }, 5000));
+    EXPECT_NEAR(clicked, 115, 2) << "the line at 95% of the height";
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         keys({"ctrl+q"});
         q->waitForFinished(5000);

@@ -64,7 +64,7 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     // From the empty last line (the filter starts with the word at the caret), Ctrl+G opens the go-to page on
     // the function list; "stop" filters it, Enter goes there.
     Keys(x.Display, window, {"ctrl+End", "ctrl+g"});
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Replace") != 0; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Go to") != 0; }, 8000));
     QThread::msleep(300);
     Xdotool(x.Display, {"type", "--clearmodifiers", "--delay", "40", "stop"}, 10000);
     QThread::msleep(300);
@@ -77,7 +77,7 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
         p.waitForFinished(10000);
     }
     toFocus({"Return"});
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Replace") == 0; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Go to") == 0; }, 8000));
     Keys(x.Display, window, {"numbersign"});
     QByteArray expected = kSource;
     expected.replace("    int stop() {", "#    int stop() {");

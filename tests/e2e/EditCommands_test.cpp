@@ -212,3 +212,47 @@ TEST(EditCommandsXvfb, EditMenuRunsDuplicateDeleteLineAndTimeDate) {
     Keys(x.Display, window, {"ctrl+q"});
     q.Kill();
 }
+
+// Text put on the clipboard has LF breaks, as other programs of the desktop read it: Ctrl+A, Ctrl+C in an LF
+// document and a column block (Shift+Alt+Down) alike; pasted into a CR LF document it takes that document's breaks.
+TEST(EditCommandsXvfb, TheClipboardHoldsLFBreaksAndAPasteTakesTheDocumentsBreaks) {
+    if (!TXvfb::Available() || QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=1\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString lf = copy.Root() + "/docs/lf.txt", crlf = copy.Root() + "/docs/crlf.txt";
+    PutTestFile(lf, "one\ntwo\nthree\n");
+    PutTestFile(crlf, "a\r\nb\r\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {crlf, lf}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + lf) && trace().contains("Loaded: " + crlf); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("PageControlChanged() - Active: " + lf); }, 10000));
+    QThread::msleep(300);
+
+    Keys(x.Display, window, {"ctrl+a", "ctrl+c"});
+    QString clip;
+    EXPECT_TRUE(WaitFor([&] { return (clip = ReadXClipboard(x.Display)) == "one\ntwo\nthree\n"; }, 5000))
+        << clip.toStdString();
+    // A block of the first two characters of the first two lines.
+    Keys(x.Display, window, {"ctrl+Home", "shift+alt+Right", "shift+alt+Right", "shift+alt+Down", "ctrl+c"});
+    EXPECT_TRUE(WaitFor([&] { return (clip = ReadXClipboard(x.Display)) == "on\ntw"; }, 5000)) << clip.toStdString();
+    EXPECT_FALSE(clip.contains('\r'));
+
+    // Into the CR LF document, at its end.
+    Keys(x.Display, window, {"Escape", "ctrl+Tab"});
+    ASSERT_TRUE(WaitFor([&] { return trace().count("PageControlChanged() - Active: " + crlf) >= 1 &&
+                                     trace().lastIndexOf("Active: " + crlf) > trace().lastIndexOf("Active: " + lf); }, 5000));
+    Keys(x.Display, window, {"ctrl+a", "ctrl+c", "ctrl+End"});
+    EXPECT_TRUE(WaitFor([&] { return ReadXClipboard(x.Display) == "a\nb\n"; }, 5000)) << "a CR LF document's copy";
+    Keys(x.Display, window, {"ctrl+v", "ctrl+s"});
+    QByteArray saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(crlf)) == "a\r\nb\r\na\r\nb\r\n"; }, 5000)) << saved.toHex().constData();
+    QuitByKeys(x.Display, window, q);
+}

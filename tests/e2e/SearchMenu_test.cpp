@@ -112,11 +112,11 @@ TEST(SearchMenuXvfb, FindNextPreviousAndGotoLineColumn) {
 
     // Ctrl+G, "12:5", Enter: the caret on line 12, column 5, where the typed mark lands.
     s.Keys({"ctrl+g"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u) << "the go-to window";
+    ASSERT_NE(s.WaitDialog("Go to"), 0u) << "the go-to window, titled by what it does";
     TypeToFocus(s.X.Display, "12:5");
     s.Shot("goto-page");
     KeysToFocus(s.X.Display, {"Return"});
-    ASSERT_TRUE(s.WaitGone("Replace"));
+    ASSERT_TRUE(s.WaitGone("Go to"));
     s.Keys({"numbersign"});
     QList<QByteArray> lines = expected.split('\n');
     lines[11].insert(4, '#');

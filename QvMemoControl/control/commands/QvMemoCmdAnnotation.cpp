@@ -17,8 +17,9 @@
 
 namespace QvMemoCmdAnnotation {
 
-constexpr int kTopMargin = 20;
-constexpr int kBottomMargin = 40;
+// One pixel each way: the strokes of the first and the last line stay inside the bar.
+constexpr int kTopMargin = 1;
+constexpr int kBottomMargin = 1;
 
 }  // namespace QvMemoCmdAnnotation
 
@@ -40,21 +41,13 @@ int TQvMemo::TAnnotationGeometry::Line(int y) const
 
 TQvMemo::TAnnotationGeometry TQvMemo::AnnotationGeometry(const QWidget* bar) const
 {
+    // The whole document onto the whole bar: line L of N stands at L / N of its height, and a click at a height
+    // goes to the line that stands there, whatever the page size or the scrolling mode.
     TAnnotationGeometry g;
     if (!bar) return g;
     g.Top = kTopMargin;
-    double bottom = bar->height();
-    g.Rows = std::max(1, std::max(LineCount(), VisibleRowMax()));
-    const QScrollBar* sb = VertScrollBar();
-    if (!sb || sb->isHidden()) {
-        bottom -= kBottomMargin;
-    } else {
-        // The last page cannot come to the top: the bar leaves out the share of the page below the last line.
-        const double page = sb->pageStep();
-        const double span = GreedyVerticalScroll() ? height() * 0.5 : (bottom - g.Top) * 0.1;
-        bottom = std::floor(bottom - kBottomMargin - page * span / g.Rows);
-    }
-    g.Height = std::max(0, int(bottom) - g.Top);
+    g.Rows = std::max(1, LineCount());
+    g.Height = std::max(0, bar->height() - kTopMargin - kBottomMargin);
     return g;
 }
 

@@ -20,17 +20,6 @@ namespace QvMemoCmdCompare {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString LineBreakOf(TSysTextType t)
-{
-    switch (t) {
-    case sttMac:
-    case sttMixedMac: return QStringLiteral("\r");
-    case sttUnix:
-    case sttMixedUnix: return QStringLiteral("\n");
-    default: return kCrLf;
-    }
-}
-
 int BlockStart(const TQvCustomMemo& m, int line)
 {
     const int k = m.LineDiffKind(line);
@@ -347,10 +336,10 @@ void TQvMemo::CopyAllDiffLinesToClipboard()
 
 bool TQvMemo::CopyMarkedLinesToClipboard()
 {
-    const QString br = LineBreakOf(Store().SysTextType());
+    // The clipboard's breaks are LF whatever the document's are, as other programs of the desktop read them.
     QString out;
     for (int r = 0, n = LineCount(); r < n; ++r)
-        if (StartsLine(*this, r) && IsMarkedLine(r)) out += GetUnwrappedLine(r) + br;
+        if (StartsLine(*this, r) && IsMarkedLine(r)) out += GetUnwrappedLine(r) + u'\n';
     if (out.isEmpty()) return false;
     QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return false;

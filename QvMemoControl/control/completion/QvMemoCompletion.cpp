@@ -179,8 +179,9 @@ void TQvCustomMemo::ShowCompletionPopup(bool bReuseList)
         list->ImageList = images;
     }
 
-    // Document words of the token left of the caret join the list.
-    if (ac.WordComplete() && !FTerminalMode) {
+    // Document words of the token left of the caret join the list: while typing with word completion, and on
+    // an explicit request.
+    if ((ac.WordComplete() || (r.E && FExplicitDocumentWords)) && !FTerminalMode) {
         if ((!r.E || FUserMenuListString.isEmpty()) && !FAutoCompleteList.IsEmpty()) {
             const qsizetype dot = r.L.lastIndexOf(u'.');
             if (dot >= 0) r.L.remove(0, dot + 1);

@@ -228,6 +228,11 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
     }
     case VK::ESCAPE:
         HideHint();
+        // Escape ends the selection gesture: column mode it turned on goes with it.
+        if (FColumnModeRelease) {
+            FColumnModeRelease = false;
+            SetColumnMode(false);
+        }
         if (FMultiEditMode || !FMultiCursorList.isEmpty()) {
             FMultiEditMode = true;
             ExitMultiEditMode();

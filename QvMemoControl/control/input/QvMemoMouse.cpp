@@ -239,6 +239,12 @@ bool TQvCustomMemo::MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool 
         if (FSyncEdit) MouseSyncEditCheck();
         if (Button == Qt::LeftButton) {
             const bool shift = Shift & ssShift, alt = Shift & ssAlt;
+            // Column mode an Alt gesture turned on lasts for that selection only: a plain click starts a plain
+            // one (the Column command's mode, without the release mark, stays).
+            if (FColumnModeRelease && !alt && !shift) {
+                FColumnModeRelease = false;
+                SetColumnMode(false);
+            }
             if (shift && alt && !FColumnMode && !CanCopy()) {
                 SetColumnMode(true);
                 FColumnModeRelease = true;

@@ -970,8 +970,9 @@ void PutHtmlOnClipboard(QClipboard* clip, const QString& html)
 {
     if (!clip) return;
     auto* data = new QMimeData;
-    data->setHtml(html);
-    data->setText(html);
+    const QString text = ClipboardLineBreaks(html);
+    data->setHtml(text);
+    data->setText(text);
     clip->setMimeData(data);
 }
 }  // namespace
@@ -995,8 +996,8 @@ void TQvCustomMemo::CopyRTFToClipboard()
     QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return;
     auto* mime = new QMimeData;
-    mime->setText(Selection());
-    mime->setData(QStringLiteral("text/rtf"),
-                  ::WideToMultiByte(AnsiCodePage::SystemAnsiCodePage(), ExportListText(*FHtml)));
+    mime->setText(ClipboardLineBreaks(Selection()));
+    mime->setData(QStringLiteral("text/rtf"), ::WideToMultiByte(AnsiCodePage::SystemAnsiCodePage(),
+                                                                ClipboardLineBreaks(ExportListText(*FHtml))));
     clip->setMimeData(mime);
 }

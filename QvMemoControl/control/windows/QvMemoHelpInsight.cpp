@@ -9,6 +9,7 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "platform/ColorMath.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -422,6 +423,12 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
         winW = entry ? width() / 3 : width() / 2;
         w->FHeaderNr = 1;
         if (widest < winW) winW = widest + 20;
+        // A completion entry's pane holds at least its first line (the entry's signature), up to half a screen.
+        if (entry && !w->list.isEmpty()) {
+            const QScreen* screen = this->screen();
+            const int half = screen ? screen->availableGeometry().width() / 2 : width();
+            winW = std::max(winW, std::min(fm.horizontalAdvance(w->list[0]) + 20, half));
+        }
         if (w->list.size() > 1) {
             w->FCodeStart = SplitAtBackslashN(w->list);
             if (mouse && w->FCodeStart > 0) {
@@ -500,10 +507,24 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
     (void)left;   // the start of the code; the window follows the mouse instead
     int x = FX;
     if (!popupRect.isNull()) {
-        x = popupRect.right() + 1;
+        // Beside the list: right of it where the pane fits on the screen, else left of it; only where neither
+        // side has room does the pane narrow, to the wider side (a pane of a few dozen pixels read nothing).
         top = popupRect.top();
-        if (x + winW > width()) winW = std::abs(width() - x + 10);
-        if (x + winW > width()) x = popupRect.left() - winW - 1;
+        const QScreen* screen = this->screen();
+        const QRect avail = screen ? QRect(mapFromGlobal(screen->availableGeometry().topLeft()), screen->availableGeometry().size())
+                                   : rect();
+        const int rightRoom = avail.right() - popupRect.right() - 1, leftRoom = popupRect.left() - 1 - avail.left();
+        if (winW <= rightRoom) {
+            x = popupRect.right() + 1;
+        } else if (winW <= leftRoom) {
+            x = popupRect.left() - winW - 1;
+        } else if (rightRoom >= leftRoom) {
+            winW = std::max(20, rightRoom);
+            x = popupRect.right() + 1;
+        } else {
+            winW = std::max(20, leftRoom);
+            x = popupRect.left() - winW - 1;
+        }
     } else if (css && !popup) {
         x = area.left() + xstart * W - FLeftCol * W;
     } else if (!popup && (textHint || !entry)) {

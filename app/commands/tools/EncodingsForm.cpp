@@ -17,8 +17,8 @@ TEncodingsForm::TEncodingsForm(const TReadText& ReadText, QWidget* Parent) : QDi
         return ReadText ? ReadText(QString::fromLatin1(Section), QString::fromLatin1(Key), d) : d;
     };
     setObjectName(QStringLiteral("EncodingsForm"));
-    // The chooser has no caption of its own: the group says what it asks.
-    setWindowTitle(QString());
+    // Titled by what it asks, as the window list and the window manager show it.
+    setWindowTitle(text("Misc", "154", "Encoding"));
     TntGroupBox1 = new QGroupBox(text("Misc", "154", "Encoding"), this);
     TntGroupBox1->setObjectName(QStringLiteral("TntGroupBox1"));
     cboEncodingsTo = new QComboBox(TntGroupBox1);

@@ -40,6 +40,8 @@ public:
     // Answered while the run waits.
     virtual TAdvSearchOptions GetAdvSearchOpt() = 0;
     virtual bool ReplaceContextHint() { return false; }
+    // Whether a replace over files rewrites binary files too (as a text editor's replace would); off by default.
+    virtual bool ReplaceInBinaryFiles() { return false; }
     virtual int GetProjectFileCount() { return 0; }  // no projects yet
     virtual QString GetProjectFilePath(int /*index*/) { return {}; }
 

@@ -6,6 +6,7 @@
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "common/CharsetMap.h"
+#include "platform/TextUnicodeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,6 +440,12 @@ TFileFormat DetectFormat(QByteArrayView b)
             f.Kind = fkUtf8;
     }
     return f;
+}
+
+bool IsBinaryData(QByteArrayView bytes)
+{
+    const QByteArrayView block = bytes.first(std::min(bytes.size(), kBinaryTestBlock));
+    return block.contains('\0') && WideUnicodeCodePage(block) == 0;
 }
 
 QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage)

@@ -91,6 +91,10 @@ struct TFileFormat {
     qsizetype Skip = 0;   // bytes of the mark
 };
 TFileFormat DetectFormat(QByteArrayView bytes);
+// Binary as grep and ripgrep decide: a NUL byte in the first block, unless the block is UTF-16 or UTF-32 (by its
+// mark or by where its zero bytes stand).
+constexpr qsizetype kBinaryTestBlock = 32768;
+bool IsBinaryData(QByteArrayView bytes);
 
 // The text of the bytes in their kind (line breaks as they are). UTF-16: an odd last byte is dropped and leading
 // U+FEFF or U+FFFE characters are removed. ansiCodePage: the page of kind 1.

@@ -453,18 +453,29 @@ public:
             r.ShowProgress = true;
             return;
         }
+        // A binary file (a NUL byte in its first block) is not rewritten unless the setting asks for it: a replace
+        // would write text bytes into data. A find still counts it, as grep does.
+        if (!FRun.FReplaceBinary && IsBinaryData(bytes.View())) {
+            if (!o.bPreview)
+                r.PassedOver = QStringLiteral("it is a binary file");
+            r.Items.clear();
+            r.CountDelta = 0;
+            r.ShowProgress = true;
+            return;
+        }
         if (o.bPreview)
             return;
-        // Written only when nothing of the file can be lost: its text gives back its own bytes, the new text fits
-        // its kind, it may be written, and the backup asked for exists.
+        // Written only when nothing of the file can be lost: it may be written, its text gives back its own bytes,
+        // the new text fits its kind, and the backup asked for exists. Read-only is named first: it is what the
+        // user can change.
         QString reason;
         QByteArray out;
-        if (!TextGivesBackBytes(text, bytes.View(), format, FAnsi))
+        if (!Writable(job.Path))
+            reason = QStringLiteral("it is read-only");
+        else if (!TextGivesBackBytes(text, bytes.View(), format, FAnsi))
             reason = QStringLiteral("its bytes are not valid text of its encoding");
         else if (!EncodeText(current, format, FAnsi, out))
             reason = QStringLiteral("its encoding cannot hold the replacement");
-        else if (!Writable(job.Path))
-            reason = QStringLiteral("it is read-only");
         else if (QString err; o.bBackup && !MakeBackup(job.Path, bytes.View(), o.bBackToFile, err))
             reason = QStringLiteral("no backup could be made (%1)").arg(err);
         else if (QString err2; !TQvTextSaver::WriteBytesSafely(job.Path, out, &err2, false))
@@ -560,13 +571,15 @@ void TAdvSearchThread::Execute()
     bool started = false;
     try {
         TAdvSearchOptions opt;
-        bool hint = false;
+        bool hint = false, binary = false;
         if (FHandOver.Call([&] {
                 opt = FDriver.GetAdvSearchOpt();
                 hint = FDriver.ReplaceContextHint();
+                binary = FDriver.ReplaceInBinaryFiles();
             })) {
             FAdvSearchOpt = opt;
             FContextHint = hint;
+            FReplaceBinary = binary;
             started = true;
             Report([](IAdvSearchDriver& d) { d.EnableSearchFormButtons(false); });
             Walk();

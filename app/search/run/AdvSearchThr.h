@@ -100,6 +100,7 @@ private:
     TAdvSearchOptions FAdvSearchOpt;
     std::vector<TAdvSearchOptions> FExpressionOpt;  // one per expression of a multi-expression run
     bool FShowOutput = false, FShowFindAllHighlight = false, FContextHint = false;
+    bool FReplaceBinary = false;  // a replace over files rewrites binary files too
     bool FPreviewGiven = false;
     std::vector<TPreviewPlace> FTreeItems;
     std::size_t FPlace = 0;  // the current preview node

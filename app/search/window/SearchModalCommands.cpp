@@ -1073,6 +1073,7 @@ int TSearchModalForm::ShowSearch(int Page)
         FLastPage = Page;
         scToolPager1->setCurrentIndex(Page);
         FPages->setCurrentIndex(Page);
+        UpdateTitle(Page);
     }
     if (FModalForm)
         return exec();

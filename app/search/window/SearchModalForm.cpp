@@ -111,6 +111,7 @@ TSearchModalForm::TSearchModalForm(ISearchWindowHost& Host, QWidget* Parent) : Q
         PageChanging(FLastPage, Page);
         FPages->setCurrentIndex(Page);
         FLastPage = Page;
+        UpdateTitle(Page);
         PageChanged(Page);
         if (QWidget* W = Page == 1 ? cboFindR : Page == 2 ? cboFindInFiles : Page == 0 ? cboFindF : nullptr)
             W->setFocus();
@@ -546,9 +547,16 @@ QWidget* TSearchModalForm::FindMenuAnchor() const
 
 // ---- texts
 
+// The Go to page is a dialog of its own for the user (Search > Go to...): its title says so; the other pages share
+// the window's title.
+void TSearchModalForm::UpdateTitle(int Page)
+{
+    setWindowTitle(Page == 3 ? Text("FindReplace", "177", "Go to") : Text("FindReplace", "040", "Replace"));
+}
+
 void TSearchModalForm::SetLanguage()
 {
-    setWindowTitle(Text("FindReplace", "040", "Replace"));
+    UpdateTitle(ActivePage());
     scToolPager1->setTabText(0, Text("FindReplace", "144", "Find"));
     scToolPager1->setTabText(1, Text("FindReplace", "145", "Replace"));
     scToolPager1->setTabText(2, Text("FindReplace", "201", "Find in files"));

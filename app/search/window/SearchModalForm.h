@@ -259,6 +259,7 @@ private:
     QComboBox* NewField(bool Find, bool Replace, QCheckBox* const* RegExBox, bool HexFilter);
     QString Text(const char* Section, const char* Key, const char* Design) const;
     void SetLanguage();
+    void UpdateTitle(int Page);
     void SetFindPageTexts(bool KeepAccelerators);
     void SetReplacePageTexts(bool KeepAccelerators);
     void SetInFilesPageTexts(bool KeepAccelerators);

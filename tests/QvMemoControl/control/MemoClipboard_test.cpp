@@ -26,7 +26,7 @@ TEST_F(MemoClipboard, PlainTextRoundTripThroughCtrlKeys)
     memo.SetTextAt({QStringLiteral("one two"), QStringLiteral("three")}, 0, 0);
     memo.Select(4, 0, 2, 1);
     memo.Key(Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(Mime()->text(), QStringLiteral("two\r\nth"));
+    EXPECT_EQ(Mime()->text(), QStringLiteral("two\nth")) << "LF breaks, as other programs of the desktop take them";
     EXPECT_FALSE(Mime()->hasFormat(QLatin1String(TQvCustomMemo::kLineCopyMime)));
     memo.Key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(memo.AllLines(), QStringList{QStringLiteral("one ree")});
@@ -44,12 +44,12 @@ TEST_F(MemoClipboard, WholeLineCopyPastesAtTheLineStart)
     memo.SetTextAt({QStringLiteral("first"), QStringLiteral("second")}, 2, 0);
     const QString copied = memo.CopyToClipboard();
     EXPECT_EQ(copied, QStringLiteral("first\r\n") + QChar(0) + QChar(0) + QChar(0) + QChar(1));
-    EXPECT_EQ(Mime()->text(), QStringLiteral("first\r\n")) << "other programs read the line and its break only";
+    EXPECT_EQ(Mime()->text(), QStringLiteral("first\n")) << "other programs read the line and its break only";
     EXPECT_TRUE(Mime()->hasFormat(QLatin1String(TQvCustomMemo::kLineCopyMime)));
     QString text;
     bool marker = false;
     memo.GetTextFromClipboard(text, marker);
-    EXPECT_EQ(text, QStringLiteral("first\r\n"));
+    EXPECT_EQ(text, QStringLiteral("first\n"));
     EXPECT_TRUE(marker);
 
     memo.SetTextCursor(3, 1, true);

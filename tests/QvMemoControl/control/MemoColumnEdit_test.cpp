@@ -79,6 +79,41 @@ TEST(MemoColumnEdit, AltDragAndDeleteKeepVisualEdgesOverTabs)
     EXPECT_EQ(ColStateOf(*m).marks, before.marks);
 }
 
+// Column mode from an Alt+drag lasts for that selection only; the Column command's mode stays after a plain click.
+TEST(MemoColumnEdit, AltDragColumnModeEndsWithTheNextPlainSelection)
+{
+    const auto drag = [](TQvCustomMemo& m, Qt::KeyboardModifiers mods, QPoint from, QPoint to) {
+        QTest::mousePress(&m, Qt::LeftButton, mods, from);
+        QMouseEvent move(QEvent::MouseMove, to, m.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, mods);
+        QApplication::sendEvent(&m, &move);
+        QTest::mouseRelease(&m, Qt::LeftButton, mods, to);
+    };
+    for (bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "column command" : "Alt+drag");
+        auto m = ColumnMemo({QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop"), QStringLiteral("rest")});
+        m->SetColumnMode(byCommand);
+        drag(*m, Qt::AltModifier, ColCell(*m, 1, 0), ColCell(*m, 3, 1));
+        ASSERT_TRUE(m->ColumnMode());
+        EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("bc\r\njk"));
+        drag(*m, Qt::NoModifier, ColCell(*m, 6, 0), ColCell(*m, 2, 1));
+        EXPECT_EQ(m->ColumnMode(), byCommand);
+        if (!byCommand)
+            EXPECT_EQ(m->Selection(), QStringLiteral("gh\r\nij"));
+        // Select all and Escape end it as well; the command's mode stays.
+        for (bool escape : {false, true}) {
+            QTest::qWait(QApplication::doubleClickInterval() + 20);  // a drag, not a double click
+            m->SetTextCursor(0, 2, true);
+            drag(*m, Qt::AltModifier, ColCell(*m, 1, 0), ColCell(*m, 3, 1));
+            ASSERT_TRUE(m->ColumnMode());
+            if (escape)
+                QTest::keyClick(m.get(), Qt::Key_Escape);
+            else
+                m->SelectAll(false);
+            EXPECT_EQ(m->ColumnMode(), byCommand) << (escape ? "Escape" : "select all");
+        }
+    }
+}
+
 TEST(MemoColumnEdit, TypingBackspaceAndDeleteOnAColumnCaret)
 {
     const QStringList text{QStringLiteral("abcdef"), QStringLiteral("ab"), QStringLiteral("abcdef")};
@@ -140,7 +175,7 @@ TEST(MemoColumnEdit, CopyAndPasteRoundTripWithCleanTextForOtherPrograms)
     m->CopyToClipboard();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
-    EXPECT_EQ(mime->text(), QStringLiteral("bcd\r\nh  \r\nnop")) << "padded to the block, no marker in the text";
+    EXPECT_EQ(mime->text(), QStringLiteral("bcd\nh  \nnop")) << "padded to the block, LF breaks, no marker in the text";
     EXPECT_TRUE(mime->hasFormat(QLatin1String(TQvCustomMemo::kColumnBlockMime)));
 
     // Outside column mode the marked text still goes in as a block at the caret.

@@ -69,3 +69,49 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
     EXPECT_EQ(m->GetText(), before);
     EXPECT_FALSE(m->CanUndo());
 }
+
+// A morning's work with the default history: 200 mixed edits (typing, typing over a selection, a deleted
+// stretch over lines, a pasted block, Enter) on a 2,000-line text, spread over the file so that none merges with
+// the one before. Undo until nothing is left gives back the text as opened; redo all gives the edited text.
+TEST(MemoUndoStep, TwoHundredMixedEditsWithTheDefaultHistoryUndoToTheOpenedText)
+{
+    auto m = EditMemo(Numbered(2000));
+    ASSERT_GE(m->UndoSize(), 10000) << "the default history";
+    const QString opened = m->GetText();
+    for (int k = 0; k < 200; ++k) {
+        const int line = (k * 397) % 1990;
+        switch (k % 5) {
+        case 0:
+            m->SetTextCursor(2, line, true);
+            m->InsertChar(u'x');
+            break;
+        case 1:
+            m->SetSelection2(1, line, 4, line, true, false);
+            m->InsertChar(u'#');
+            break;
+        case 2:
+            m->SetSelection2(3, line, 2, line + 2, true, false);
+            m->DeleteSelection(true, true, false, false);
+            break;
+        case 3:
+            m->SetTextCursor(0, line, true);
+            m->InsertSelection(QStringLiteral("pasted one\r\npasted two\r\n"));
+            break;
+        default:
+            m->SetTextCursor(5, line, true);
+            m->InsertSelection(QStringLiteral("\r\n"));
+            break;
+        }
+    }
+    const QString edited = m->GetText();
+    ASSERT_NE(edited, opened);
+    int steps = 0;
+    while (m->CanUndo() && steps < 1000) {
+        m->Undo();
+        ++steps;
+    }
+    EXPECT_GE(steps, 200) << "no edit merged away or dropped out";
+    EXPECT_EQ(m->GetText(), opened);
+    while (m->CanRedo() && steps-- > 0) m->Redo();
+    EXPECT_EQ(m->GetText(), edited);
+}

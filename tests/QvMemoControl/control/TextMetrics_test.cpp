@@ -245,3 +245,34 @@ TEST(TextMetrics, EditsOfALongRowMeasureLikeTheSameRowMeasuredAfresh)
         }
     }
 }
+
+// An underscore lies inside its row at every zoom step of the usual editor fonts: the row holds the font's descent
+// and the underscore's ink, so "push_back" never reads "push back".
+TEST(TextMetrics, TheUnderscoresInkLiesInsideItsRowAtEveryZoomStep)
+{
+    TestFont();
+    for (const char* family : {"DejaVu Sans Mono", "Noto Sans Mono", "Liberation Mono", "DejaVu Sans"}) {
+        for (int points = 7; points <= 20; ++points) {
+            QFont f(QString::fromLatin1(family));
+            f.setPointSize(points);
+            if (QFontInfo(f).family() != QString::fromLatin1(family)) break;   // not installed here
+            TQvTextMetrics m;
+            m.SetFont(f);
+            // The ink as painted: one row image, the text at the baseline the control uses.
+            QImage img(200, m.LineHeight() * 3, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            {
+                QPainter p(&img);
+                p.setFont(m.Font());
+                p.setPen(Qt::black);
+                p.drawText(QPointF(2, m.LineHeight() + m.Ascent()), QStringLiteral("_ _ _"));
+            }
+            int lowest = -1;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 250) lowest = y;  // any ink, the faint edge too
+            ASSERT_GE(lowest, 0) << family << " " << points;
+            EXPECT_LT(lowest, 2 * m.LineHeight()) << family << " at " << points << " pt: the underscore leaves its row";
+        }
+    }
+}

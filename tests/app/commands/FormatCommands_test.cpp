@@ -357,7 +357,7 @@ TEST_F(TFormatFixture, HexMenuOfTextAndBinaryDocuments) {
                           "HexCopyAsJava", "HexCopyAsPascal", "HexCopyAsVB", "HexCopyAsHtml", "HexCopyAsRTF"})
         EXPECT_TRUE(Item(menu, n)->isEnabled()) << n;
     Item(menu, "HexCopyAsPascal")->trigger();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("RawData: array[0..7] of Word = (\r\n  $0061, $0062"))
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("RawData: array[0..7] of Word = (\n  $0061, $0062"))
         << QGuiApplication::clipboard()->text().toStdString();
 
     Item(menu, "mHexBytesPerRow3")->trigger();

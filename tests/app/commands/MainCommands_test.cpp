@@ -232,7 +232,7 @@ TEST_F(TCommandsFixture, SecondCopyKeyCopiesTheLineOnlyWithInsertHeld) {
     clip->setText("before");
     Commands().KeyEvent(Qt::Key_Insert, true, false);
     Commands().Run("CopyActionDOS");
-    EXPECT_EQ(clip->text(), "alpha beta\r\n") << "Ctrl+Ins without a selection copies the line";
+    EXPECT_EQ(clip->text(), "alpha beta\n") << "Ctrl+Ins without a selection copies the line";
     Commands().KeyEvent(Qt::Key_Insert, false, false);
     clip->setText("before");
     Commands().Run("CopyActionDOS");

@@ -72,7 +72,14 @@ TEST_F(TPrintDialogFixture, PagesFillsBothEditsWithOneAndTheEditsTakeDigitsOnly)
     EXPECT_EQ(d->EditFrom->text(), "1");
     EXPECT_EQ(d->EditTo->text(), "1");
     ASSERT_TRUE(d->EditFrom->isEnabled());
-    d->EditFrom->setFocus();
+    // A click into either field selects its text: typed digits replace the "1".
+    for (QLineEdit* e : {d->EditTo, d->EditFrom}) {
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+        QTest::qWait(20);
+        EXPECT_EQ(e->selectedText(), "1") << e->objectName().toStdString();
+        QTest::keyClicks(e, "3");
+        EXPECT_EQ(e->text(), "3");
+    }
     d->EditFrom->selectAll();
     QTest::keyClicks(d->EditFrom, "x2y3-");
     EXPECT_EQ(d->EditFrom->text(), "23");

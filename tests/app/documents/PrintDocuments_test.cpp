@@ -162,6 +162,32 @@ TEST_F(PrintDocumentsPdf, APageRangePrintsThosePagesAndAReversedRangeNothing) {
     P.PrintPages(Memo.FilePath(), 3, 2, false, nullptr);
     EXPECT_FALSE(QFile::exists(Pdf));
     EXPECT_FALSE(ProgressShown);
+
+    // A range past the last page writes nothing and says so.
+    Messages.clear();
+    P.PrintPages(Memo.FilePath(), whole.size() + 2, whole.size() + 2, false, nullptr);
+    EXPECT_FALSE(QFile::exists(Pdf));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("has %1 page").arg(whole.size()))) << Messages[0].toStdString();
+}
+
+// A long header field is cut to its third of the row: the centred field stays readable beside it.
+TEST_F(PrintDocumentsPdf, LongHeaderFieldsAreCutToTheirThird) {
+    Memo.SetText(NumberedLines(10));
+    const QString path = QStringLiteral("/home/user/") + QStringLiteral("very_long_folder_name/").repeated(12) + QStringLiteral("end.cpp");
+    Set("HeaderLeft", path);
+    Set("HeaderCenter", QStringLiteral("CENTRED"));
+    Set("HeaderRight", QStringLiteral("RIGHTSIDE"));
+    QFile::remove(Pdf);
+    P.PrintFile(Memo.FilePath(), false, nullptr, nullptr);
+    const QStringList texts = PageTexts();
+    ASSERT_EQ(texts.size(), 1);
+    QString flat = texts[0];
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("CENTRED"))) << texts[0].toStdString();
+    EXPECT_TRUE(flat.contains(QStringLiteral("RIGHTSIDE")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("/home/")) && flat.contains(QStringLiteral("end.cpp"))) << "both ends of the path stay";
+    EXPECT_FALSE(flat.contains(path)) << "the path is shortened to its third";
 }
 
 // With the header off its separator line still takes a row; with both off the page holds one line more.

@@ -157,7 +157,7 @@ TEST(EditorSettingsRows, RulesOfTheBehaviourRows) {
              EXPECT_TRUE(m.AutoCompletionActive());
              EXPECT_EQ(m.ListFontName(), BuiltInFontName(TBuiltInFont::ListFont));
              EXPECT_EQ(m.ListFontSize(), 8);
-             EXPECT_EQ(m.UndoList()->Limit(), 100);
+             EXPECT_EQ(m.UndoList()->Limit(), 10000);
          }},
     };
     for (const Case& c : cases) {
@@ -183,7 +183,7 @@ TEST(EditorSettingsRows, TextWhereANumberBelongsCountsAsTheDefault) {
     m->SetNavigationHistoryOffset(9);
     m->SetMaxBackupFiles(9);
     ASSERT_NO_THROW(SetMemoMiscOptions(m.get(), *f.Ini, host));
-    EXPECT_EQ(m->UndoList()->Limit(), 100);
+    EXPECT_EQ(m->UndoList()->Limit(), 10000);
     EXPECT_EQ(m->NavigationHistoryOffset(), 0);
     EXPECT_EQ(m->MaxBackupFiles(), 3);
     EXPECT_EQ(m->AutoCompletionDelay(), 500);

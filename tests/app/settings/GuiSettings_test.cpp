@@ -57,6 +57,26 @@ TEST(GuiSettingsColours, LightenAndFadeAtTheirHalves) {
     EXPECT_FALSE(IsPaintableColor(clNone));
 }
 
+// One key for the modal find/replace window, written where the window reads it; a file with the older key alone
+// keeps its choice.
+TEST_F(TGuiIniFixture, SearchWindowModalReadsEitherKeyAndWritesOne) {
+    const struct {
+        const char *Search, *Customize;
+        bool Modal;
+    } rows[] = {{nullptr, nullptr, false}, {nullptr, "1", true}, {"1", nullptr, true}, {"0", "1", false}, {"1", "0", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << (r.Search ? r.Search : "-") << "/" << (r.Customize ? r.Customize : "-"));
+        SetUp();
+        if (r.Search) Set("Search", "ModalWindow", QString::fromLatin1(r.Search));
+        if (r.Customize) Set("Customize", "ModalWindow", QString::fromLatin1(r.Customize));
+        EXPECT_EQ(SearchWindowModal(*Ini), r.Modal);
+        SetSearchWindowModal(*Ini, !r.Modal);
+        EXPECT_EQ(SearchWindowModal(*Ini), !r.Modal);
+        EXPECT_EQ(Ini->ReadString("Search", "ModalWindow", ""), r.Modal ? "0" : "1");
+        EXPECT_FALSE(Ini->ValueExists("Customize", "ModalWindow"));
+    }
+}
+
 TEST_F(TGuiIniFixture, DocumentTabColoursUnstyledWithoutAThemeSection) {
     const TPalette p = ComputePalette(false);
     EXPECT_EQ(p.DarkShadow, Colors::Rgb(200, 200, 200));

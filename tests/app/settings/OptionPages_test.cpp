@@ -149,7 +149,7 @@ TEST_F(TOptionPagesFixture, EditorPageShowsItsDefaultsWithNoSettingsFile) {
                  {"cbWordDeleteIgnoreSymbols", "0"}, {"cbWordDeleteBegin", "1"}, {"cbTripleClickSelectLine", "1"},
                  {"cbEncloseSelectionWithQuotes", "0"}, {"cbEncloseSelectionWithBraces", "1"},
                  {"cbEdMiscAutoCloseBlock", "1"}, {"cbEdMiscAutoCloseBraces", "1"}, {"cbAutoCloseBracesText", "0"},
-                 {"cbAutoCompleteWords", "0"}, {"cbAutoEndTags", "0"}, {"cboAutoDelay", "500"},
+                 {"cbAutoCompleteWords", "0"}, {"cbCompletionDocumentWords", "1"}, {"cbAutoEndTags", "0"}, {"cboAutoDelay", "500"},
                  {"cbAutoIncludeEmmet", "1"}, {"cbEnableCodeHint", "1"}, {"cbShowCodeHintBelow", "0"},
                  {"cbEnableParamHint", "1"}, {"cbParamHintBelow", "1"}, {"cbEnableColorHint", "1"},
                  {"cbEnableImageHint", "1"}, {"cbIndentWrappedLines", "1"}, {"cbWrapAtBreakpoints", "0"},
@@ -157,7 +157,7 @@ TEST_F(TOptionPagesFixture, EditorPageShowsItsDefaultsWithNoSettingsFile) {
                  {"txtWrapAtColumn", "80"}, {"cbHardWrapEnabled", "0"}, {"cbWrapAtAbsoluteMargin", "0"},
                  {"cbDocSwitchEnable", "1"}, {"cbDocSwitchMRUSort", "0"}, {"cbDocSwitchAscSort", "0"},
                  {"spinDocumentmapWidth", "180"}, {"cbDocmapHideScrollbar", "0"}, {"cbDocMapCtrl", "0"},
-                 {"cboUndoRedoSize", "100"}, {"cbAlwaysMousescrollMemo", "0"}, {"cbDualViewMessage", "1"},
+                 {"cboUndoRedoSize", "10000"}, {"cbAlwaysMousescrollMemo", "0"}, {"cbDualViewMessage", "1"},
                  {"cbEdMiscDisDrag", "0"}, {"cbLongTimeDate", "1"}, {"cbURLAware", "0"}, {"cbResetUndo", "0"},
                  {"rbCSharp", "1"}, {"rbVBNET", "0"}, {"cbShowMiniToolbar", "1"}});
     EXPECT_EQ(W<QLineEdit>("txtEditDelimiters")->text().size(), 23);
@@ -267,6 +267,12 @@ TEST_F(TOptionPagesFixture, StoredWindowKindAndStateCountAreShownAsStored) {
     EXPECT_EQ(Shown("rbSearchbar"), "1");
     EXPECT_EQ(Shown("cboSaveStatusMax"), "100");
     EXPECT_FALSE(W("gbReplaceWindow")->isEnabled());
+}
+
+TEST_F(TOptionPagesFixture, AnOlderFileWithTheCustomizeModalKeyShowsTheModalWindow) {
+    Open({"Customize/SearchInWindow=1", "Customize/ModalWindow=1"});
+    EXPECT_EQ(Shown("rbSearchDialog"), "1");
+    EXPECT_TRUE(W("gbReplaceWindow")->isEnabled());
 }
 
 // ---- rules of the editor page ----
@@ -569,16 +575,17 @@ TEST_F(TOptionPagesFixture, SearchWindowRadiosStoreTheirKeys) {
     Click("rbSearchDialog");
     EXPECT_TRUE(W("gbReplaceWindow")->isEnabled());
     EXPECT_EQ(Key("Customize", "SearchInWindow"), "1");
-    EXPECT_EQ(Key("Customize", "ModalWindow"), "1");
+    EXPECT_EQ(Key("Search", "ModalWindow"), "1") << "where the find/replace window reads it";
+    EXPECT_EQ(Key("Customize", "ModalWindow"), "<absent>");
     EXPECT_EQ(Key("Customize", "FindReplaceBar"), "0");
     Ini->WriteString("Customize", "FindReplaceBar", "2");
     Click("rbSearchbar");
     EXPECT_EQ(Key("Customize", "SearchInWindow"), "0");
-    EXPECT_EQ(Key("Customize", "ModalWindow"), "1");
+    EXPECT_EQ(Key("Search", "ModalWindow"), "1");
     EXPECT_EQ(Key("Customize", "FindReplaceBar"), "2");
     EXPECT_FALSE(W("gbReplaceWindow")->isEnabled());
     Click("rbSearchNonModal");
-    EXPECT_EQ(Key("Customize", "ModalWindow"), "0");
+    EXPECT_EQ(Key("Search", "ModalWindow"), "0");
     Click("rbSearchDialog");
     Click("rbSearchPromptWindow");
     EXPECT_EQ(Key("Search", "PromptWindow"), "1");

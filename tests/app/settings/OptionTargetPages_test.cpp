@@ -3,6 +3,7 @@
 // writes, the rules between controls, the fonts kept as stored, the image sets, and Shift with the wheel.
 #include "app/settings/OptionDialog.h"
 #include "app/settings/OptionPageKit.h"
+#include "app/settings/OptionPagesExtra.h"
 #include "common/MemIni.h"
 #include "platform/FallbackFonts.h"
 
@@ -245,6 +246,12 @@ TEST_F(TTargetPagesFixture, HighlighterMenuEditsOnlyAChosenHighlighterAndSaysWhe
     OptionPages::HighlighterMenuEdit(*Dialog);
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_EQ(Messages.last(), "Sorry! But I can not find the Tessaly.");
+    // Info... without a definition list beside the definitions says so instead of opening nothing.
+    Messages.clear();
+    EXPECT_FALSE(OptionPages::ShowSyntaxInfo(*Dialog));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains("_list.ver")) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(Dir.filePath("Syntax/User defined")));
     // The font page shares the selector and the target.
     Target(TOptionDialog::pgFonts, 3);
     EXPECT_TRUE(Dialog->Page(TOptionDialog::pgFonts)->isAncestorOf(W("cboHighlighter")));

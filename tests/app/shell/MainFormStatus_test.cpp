@@ -321,12 +321,13 @@ TEST_F(TStatusFixture, TabContextMenuEntries) {
     ASSERT_EQ(shown, Form->EditorTabPopup);
     Q_EMIT shown->aboutToShow();
     auto item = [&](const char* Name) { return shown->findChild<QAction*>(Name); };
-    // Every entry is there; the ones whose commands come later are disabled.
-    for (const char* n : {"mTabCompareWithFile", "tabPrint"}) {
+    // Every entry is there; the ones whose commands come later are disabled. Print and Print preview follow
+    // their commands, as in the File menu.
+    for (const char* n : {"mTabCompareWithFile"}) {
         ASSERT_TRUE(item(n)) << n;
         EXPECT_FALSE(item(n)->isEnabled()) << n;
     }
-    for (const char* n : {"tabClose", "tabClearUndo", "mTabReadOnly", "tabFileRename", "tabFileDelete", "tabCopyPath",
+    for (const char* n : {"tabPrint", "tabPrintPreview", "tabClose", "tabClearUndo", "mTabReadOnly", "tabFileRename", "tabFileDelete", "tabCopyPath",
                           "tabCopyFileName", "tabOpenInNew", "tabSaveAs", "TabFTPSave", "TabFTPSaveAs", "mTabMonitorLogFile", "mTabFollowTail",
                           "mTabMonitorLogFileOptions", "tabReload", "tabMoveToRight", "tabOpenClone", "tabSplitHorizontal",
                           "tabAppendAll", "mtabOpenInNewWindow"})

@@ -79,17 +79,13 @@ TEST_F(MemoClipboardCmds, DeletingMarkedLinesUndoesTextMarksAndCaret)
     EXPECT_EQ(m.All(), text);
 }
 
-TEST_F(MemoClipboardCmds, MarkedLinesCopiedInTheDocumentsLineBreak)
+TEST_F(MemoClipboardCmds, MarkedLinesCopiedWithLFBreaksWhateverTheDocumentsBreaks)
 {
-    struct Case {
-        TSysTextType type;
-        const char* br;
-    };
-    for (const Case& c : {Case{sttWindows, "\r\n"}, Case{sttUnix, "\n"}, Case{sttMac, "\r"}, Case{sttMixedUnix, "\n"}}) {
-        const QString br = QString::fromLatin1(c.br);
+    for (TSysTextType type : {sttWindows, sttUnix, sttMac, sttMixedUnix}) {
+        const QString br = QStringLiteral("\n");
         TClipMemo memo;
         memo.Put({"one", "two", "three"});
-        memo.MemoLines()->SetSysTextTypeValue(c.type);
+        memo.MemoLines()->SetSysTextTypeValue(type);
         memo.MarkLine(0);
         memo.SetBookmark(2, 5);
         EXPECT_TRUE(memo.acnCopyBookmarkedLines());
@@ -124,7 +120,7 @@ TEST_F(MemoClipboardCmds, CopyAndAppendJoinsCleanTextAndKeepsTheMarker)
     ASSERT_TRUE(HasMime(TQvCustomMemo::kLineCopyMime));
     m.SetTextCursor(2, 1, true);
     m.acnCopyAndAppend();
-    EXPECT_EQ(ClipText(), "first\r\nsecond\r\n");
+    EXPECT_EQ(ClipText(), "first\nsecond\n");
     EXPECT_TRUE(HasMime(TQvCustomMemo::kLineCopyMime));
 
     // The host's own clipboard takes the text; the system clipboard stays as it was.
@@ -137,7 +133,7 @@ TEST_F(MemoClipboardCmds, CopyAndAppendJoinsCleanTextAndKeepsTheMarker)
     m.SetSelection2(0, 1, 3, 1, true, false);
     EXPECT_EQ(m.acnCopyAndAppend(), "held sec");
     EXPECT_EQ(held, "held sec");
-    EXPECT_EQ(ClipText(), "first\r\nsecond\r\n");
+    EXPECT_EQ(ClipText(), "first\nsecond\n");
 }
 
 TEST_F(MemoClipboardCmds, CutAndAppendTakesTheWholeLineWithoutASelection)
@@ -147,7 +143,7 @@ TEST_F(MemoClipboardCmds, CutAndAppendTakesTheWholeLineWithoutASelection)
     m.SetCopyLineToClipboard(true);
     m.SetTextCursor(1, 1, true);
     EXPECT_EQ(m.acnCutAndAppend(), "xb\r\n");
-    EXPECT_EQ(ClipText(), "xb\r\n");
+    EXPECT_EQ(ClipText(), "xb\n");
     EXPECT_EQ(m.All(), (QStringList{"a", "c"}));
     m.Undo();
     EXPECT_EQ(m.All(), (QStringList{"a", "b", "c"}));
@@ -157,7 +153,7 @@ TEST_F(MemoClipboardCmds, CutAndAppendTakesTheWholeLineWithoutASelection)
     m.SetTextCursor(0, 2, true);
     m.acnCutAndAppend();
     EXPECT_EQ(m.All(), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(ClipText(), "xb\r\n");
+    EXPECT_EQ(ClipText(), "xb\n");
 }
 
 TEST_F(MemoClipboardCmds, ExchangeSwapsSelectionAndClipboard)

@@ -409,10 +409,10 @@ TEST(MemoCompareCmds, ClipboardCopiesOfABlockAndOfTheReport)
     clip->setText(QStringLiteral("before"));
     p.right->SetTextCursor(0, 10, true);
     p.right->CopyDiffLinesToClipboard();
-    EXPECT_EQ(ClipText(), QStringLiteral("H\r\nI\r\nJ"));
+    EXPECT_EQ(ClipText(), QStringLiteral("H\nI\nJ"));
     EXPECT_FALSE(Selected(*p.right));
     p.right->CopyAllDiffLinesToClipboard();
-    EXPECT_EQ(ClipText(), p.right->GetDiffLines(false));
+    EXPECT_EQ(ClipText(), p.right->GetDiffLines(false).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // A caret on a plain line copies nothing.
     clip->setText(QStringLiteral("kept"));
     p.right->SetTextCursor(0, 0, true);
@@ -465,7 +465,7 @@ TEST(MemoCompareCmds, TheCompareBarShowsTheKindOfEveryMarkedLine)
     ASSERT_EQ(bar->width(), 20);
     const QImage img = bar->grab().toImage();
     const TQvMemo::TAnnotationGeometry g = p.right->AnnotationGeometry(bar);
-    ASSERT_EQ(g.Y(0), 20);
+    ASSERT_EQ(g.Y(0), 1);
     const QColor back = Q(p.right->BkColor());
     const QColor kinds[] = {back, QColor(170, 170, 255), QColor(255, 170, 170), QColor(170, 255, 170)};
     for (int line = 0; line < p.right->LineCount(); ++line) {
@@ -503,8 +503,8 @@ TEST(MemoCompareCmds, TheDocumentBarShowsSelectionChangesCaretAndBookmarks)
     m.SetSelectionFields(0, 5, 2, 8);
     const QImage img = bar.grab().toImage();
     const TQvMemo::TAnnotationGeometry g = m.AnnotationGeometry(&bar);
-    // Bar 20 x 420 without a scroll bar: R = 20..380, so line L stands at 20 + floor(L * 360 / 40).
-    ASSERT_EQ(g.Y(5), 65);
+    // Bar 20 x 420: the document fills 1..419, so line L stands at 1 + floor(L * 418 / 40).
+    ASSERT_EQ(g.Y(5), 53);
     const QColor back(255, 255, 255), sel(0, 0xC0, 0), changed(255, 0, 0), saved(0, 0, 255), caret(255, 255, 0),
         mark(255, 0, 255);
     for (int y = g.Y(5); y < g.Y(9); ++y) {
@@ -537,6 +537,36 @@ TEST(MemoCompareCmds, TheDocumentBarShowsSelectionChangesCaretAndBookmarks)
     EXPECT_FALSE(Selected(m));
     EXPECT_EQ(events, 0);
     m.SetAnnotationPanel(nullptr);
+}
+
+// The bar maps the whole document onto its whole height, with the scroll bar shown or not and in either scrolling
+// mode: line 40 of 100 stands at 40%, a click at 95% goes to line 95.
+TEST(MemoCompareCmds, TheDocumentBarMapsTheWholeDocumentOntoItsWholeHeight)
+{
+    for (bool scrollBar : {false, true}) {
+        for (bool greedy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "scroll bar " << scrollBar << ", greedy " << greedy);
+            TCmpMemo m;
+            QStringList lines;
+            for (int i = 0; i < 100; ++i) lines << QStringLiteral("line %1").arg(i);
+            m.Put(lines);
+            m.resize(400, 300);
+            m.SetGreedyVerticalScroll(greedy);
+            TBar bar(&m);
+            bar.resize(20, 600);
+            m.SetAnnotationPanel(&bar);
+            m.VertScrollBar()->setVisible(scrollBar);
+            const TQvMemo::TAnnotationGeometry g = m.AnnotationGeometry(&bar);
+            EXPECT_NEAR(double(g.Y(39)) / bar.height(), 0.39, 0.01);
+            EXPECT_GE(g.Y(99), bar.height() * 98 / 100);
+            EXPECT_LT(g.Y(99), bar.height());
+            for (const auto& [share, line] : {std::pair{0.95, 94}, {0.5, 49}, {0.999, 99}, {0.0, 0}}) {
+                m.AnnotationPanelBarClick(&bar, QPoint(10, int(share * bar.height())));
+                EXPECT_NEAR(m.CurY(), line, 1) << share;
+            }
+            m.SetAnnotationPanel(nullptr);
+        }
+    }
 }
 
 TEST(MemoCompareCmds, AClickAtTheTopOfTheCompareBarGoesToLineZeroAndTellsTheHost)

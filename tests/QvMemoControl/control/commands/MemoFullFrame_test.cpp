@@ -365,9 +365,9 @@ TEST(MemoFullFrame, TheAnnotationStripFollowsTheBarsGeometry)
     for (int i = 0; i < 100; ++i) lines << QString::number(i);
     memo.SetText(lines.join(QStringLiteral("\r\n")));
     memo.VertScrollBar()->hide();
-    // Bar client 0..419, R = 20..380 (height 360), n = 100: lines 10..20 give 20 + 36 down to the change strokes
-    // of line 20, which reach 2 pixels past the start of line 21 (20 + 75 + 2).
-    EXPECT_EQ(memo.AnnotationStrip(10, 20), QRect(QPoint(0, 56), QPoint(19, 97)));
+    // Bar client 0..419, the document over 1..419 (height 418), n = 100: lines 10..20 give 1 + 41 down to the
+    // change strokes of line 20, which reach 2 pixels past the start of line 21 (1 + 87 + 2).
+    EXPECT_EQ(memo.AnnotationStrip(10, 20), QRect(QPoint(0, 42), QPoint(19, 90)));
     memo.SetAnnotationPanel(nullptr);
     EXPECT_TRUE(memo.AnnotationStrip(10, 20).isNull());
 }

@@ -6,12 +6,14 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
+#include "QvMemoControl/control/windows/QvHintWindow.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 
 namespace {
@@ -246,6 +248,58 @@ TEST(CompletionPopup, CtrlSpaceListsTheUserEntriesTypingFiltersAndEscapeCloses)
     EXPECT_EQ(m.Caret(), QPoint(1, 0));
     m.Type(QStringLiteral("h"));
     EXPECT_EQ(m.LineText(0), QStringLiteral("wh"));
+}
+
+// Ctrl+Space after "comp" offers the document's word beside the keywords without word completion switched on;
+// the setting takes them out again.
+TEST(CompletionPopup, CtrlSpaceOffersTheDocumentsWordsBesideTheKeywords)
+{
+    for (bool words : {true, false}) {
+        SCOPED_TRACE(words);
+        TCompletionMemo m;
+        ASSERT_FALSE(m.WordCompleteActive());
+        m.SetExplicitDocumentWords(words);
+        m.SetTextAt({QStringLiteral("double compute_total_velocity(int n);"),
+                     QStringLiteral("auto v = compute_total_velocity(3);"), QStringLiteral("comp")}, 4, 2);
+        m.CtrlSpace();
+        if (words) ASSERT_TRUE(m.Showing());
+        EXPECT_EQ(m.Showing() && m.Rows().contains(QStringLiteral("compute_total_velocity")), words)
+            << m.Rows().join(u' ').toStdString();
+        for (const QString& row : m.Rows()) EXPECT_TRUE(row.startsWith(QStringLiteral("comp"))) << row.toStdString();
+        m.KeyToFocus(Qt::Key_Escape);
+    }
+}
+
+// A language server entry's documentation pane stands beside the list wide enough for its first line, also when
+// the list stands near the editor's right edge.
+TEST(CompletionPopup, TheDocumentationPaneHoldsItsFirstLineBesideTheList)
+{
+    TCompletionMemo m;
+    m.SetEnableCodeHint(true);
+    const QString detail = QStringLiteral("double compute_total_velocity(const std::vector<Body>& bodies, double dt)");
+    m.OnGetAutoCompletionList = [&](QObject*, const QString&, TQvCompletionList& list, bool) {
+        auto item = std::make_shared<TQvBitmap>();
+        item->IsCompletionItem = true;
+        item->Item.label = QStringLiteral("compute_total_velocity");
+        item->Item.detail = detail;
+        item->Item.documentation = QStringLiteral("Sums the velocities of all bodies.");
+        item->Item.resolved = true;
+        list.Add(item->Item.label, item);
+    };
+    const QString pad(60, u' ');
+    m.SetTextAt({pad + QStringLiteral("comp")}, 64, 0);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    TQvBitmap* entry = m.List()->Items().Object(0).get();
+    ASSERT_TRUE(entry && entry->IsCompletionItem);
+    m.ShowHelpInsightHint(entry->Item.label, false, false, entry);
+    QWidget* pane = m.HintForm();
+    ASSERT_TRUE(pane && pane->isVisible());
+    const QFontMetrics fm(pane->font());
+    EXPECT_GT(pane->width(), fm.horizontalAdvance(entry->Item.label)) << "its first line, the entry's name, fits";
+    const QRect list(m.FormAutoCompletion()->mapToGlobal(QPoint(0, 0)), m.FormAutoCompletion()->size());
+    EXPECT_FALSE(QRect(pane->pos(), pane->size()).intersects(list)) << "beside the list, not over it";
+    m.KeyToFocus(Qt::Key_Escape);
 }
 
 TEST(CompletionPopup, TheListTakingTheFocusKeepsTheAnalysisAndTheCaret)

@@ -122,7 +122,7 @@ TEST(HexClipboard, HostSlotTextDocumentsAndTheHtmlPath)
     t.SetHexView(true);
     t.Select(2, 6);   // "e", the line break, "t"... the break is one unit
     EXPECT_EQ(t.CopyToClipboard(), QStringLiteral("e\r\ntw"));
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("e\r\ntw"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("e\ntw"));
 
     // The file path is text on the HTML page.
     THexClipMemo h;

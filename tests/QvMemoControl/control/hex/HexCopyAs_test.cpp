@@ -89,7 +89,7 @@ TEST(HexCopyAs, SourceArraysOfBinaryAndTextDocuments)
     // Through the clipboard.
     m.H().SelectAll();
     m.H().CopyAsCToClipboard();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("0x41, 0x42, 0x43\r\n};\r\n"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("0x41, 0x42, 0x43\n};\n"));
 }
 
 TEST(HexCopyAs, HtmlAndRtfRowsFillsAndEscapes)

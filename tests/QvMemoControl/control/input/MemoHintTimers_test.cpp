@@ -125,6 +125,9 @@ TEST(MemoHintTimers, ColorHintTimerDispatchesTheRestUnlessClosing)
     QApplication::setActiveWindow(&m);
     m.setFocus();
     QCoreApplication::processEvents();
+    // No button held from an earlier test's clicks: the hint waits while one is.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        QTest::mouseRelease(&m, QGuiApplication::mouseButtons() & Qt::LeftButton ? Qt::LeftButton : Qt::RightButton);
     int asked = 0;
     m.OnHoverRequest = [&](QObject*, bool& answered) {
         ++asked;

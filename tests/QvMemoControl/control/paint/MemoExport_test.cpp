@@ -263,12 +263,13 @@ TEST(MemoExport, RichCopiesThroughTheClipboard)
     m.CopyRTFToClipboard();
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(mime);
-    const QString selected = QStringLiteral("caf\u00E9 = 1; // \u20AC \u4E2D\r\nsecond");
+    const QString selected = QStringLiteral("caf\u00E9 = 1; // \u20AC \u4E2D\nsecond");
     EXPECT_EQ(mime->text(), selected);
     ASSERT_TRUE(mime->hasFormat(QStringLiteral("text/rtf")));
     const QByteArray rtf = mime->data(QStringLiteral("text/rtf"));
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\deff0"));
     EXPECT_TRUE(rtf.contains("\\uc1\\u8364?") && rtf.contains("\\uc1\\u20013?"));
+    EXPECT_FALSE(rtf.contains('\r'));
 
     // The editor's own RTF paste gives the selected characters back, the non-Latin ones included.
     TExportMemo target;
@@ -281,11 +282,12 @@ TEST(MemoExport, RichCopiesThroughTheClipboard)
 
     m.CopyHTMLToClipboard();
     const QString html = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(html.startsWith(QStringLiteral("<!-- You may want to put these lines in your style sheet section\r\n")));
-    EXPECT_TRUE(html.endsWith(QStringLiteral("second</span>\r\n</pre>"))) << html.toStdString();
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<!-- You may want to put these lines in your style sheet section\n")));
+    EXPECT_FALSE(html.contains(u'\r'));
+    EXPECT_TRUE(html.endsWith(QStringLiteral("second</span>\n</pre>"))) << html.toStdString();
     // Rich-text programs take the markup, editors its source.
     ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), html);
     m.CopyHTMLToClipboardBW();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("second line\r\n</pre>")));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("second line\n</pre>")));
 }

@@ -143,7 +143,7 @@ TEST(ConvertFilesForm, ProjectModeTakesTheProjectsFilesAndKeepsItsChoices) {
 
 TEST(EncodingsForm, StartsOnUtf8OffersTheMarkOnlyForUnicodeAndReportsTheChoice) {
     TEncodingsForm form;
-    EXPECT_TRUE(form.windowTitle().isEmpty());
+    EXPECT_EQ(form.windowTitle(), "Encoding") << "the window is titled by what it asks";
     ASSERT_GT(form.cboEncodingsTo->count(), 4);
     EXPECT_EQ(form.cboEncodingsTo->currentIndex(), 1);
     EXPECT_FALSE(form.cbBOM->isChecked());

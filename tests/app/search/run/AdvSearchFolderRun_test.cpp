@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -163,6 +164,77 @@ TEST_F(SearchFolderRunTest, SkippedEntriesAndFilesAReplaceMustLeaveAlone)
     EXPECT_TRUE(Driver.End.ErrorMessage.contains(Path("ro.txt")));
     EXPECT_TRUE(Driver.End.ErrorMessage.contains(Path("cp.txt")));
     EXPECT_EQ(Driver.Count, 0);  // listed, not counted
+}
+
+TEST_F(SearchFolderRunTest, BinaryFilesAreListedNotRewrittenUnlessTheSettingAllowsThem)
+{
+    // A NUL in the first block makes a file binary; one further on, or UTF-16/32 text, does not.
+    const QByteArray data = QByteArray("head\0\0\x01 alpha tail", 17) + QByteArray(2000, '\x7f');
+    const QByteArray lateNul = QByteArray(AdvSearchFiles::kBinaryTestBlock, 'x') + QByteArray("\0 alpha", 7);
+    const QByteArray utf16 = Bytes(QStringLiteral("one alpha\n"), AdvSearchFiles::fkUtf16LE, true, 1252);
+    const QByteArray utf16Plain = Bytes(QStringLiteral("alpha is here\n"), AdvSearchFiles::fkUtf16LE, false, 1252);
+    const QByteArray utf32 = QByteArray("\xFF\xFE\0\0a\0\0\0", 8);
+    EXPECT_TRUE(AdvSearchFiles::IsBinaryData(data));
+    EXPECT_FALSE(AdvSearchFiles::IsBinaryData(lateNul));
+    EXPECT_FALSE(AdvSearchFiles::IsBinaryData(utf16));
+    EXPECT_FALSE(AdvSearchFiles::IsBinaryData(utf16Plain));
+    EXPECT_FALSE(AdvSearchFiles::IsBinaryData(utf32));
+    EXPECT_FALSE(AdvSearchFiles::IsBinaryData("alpha"));
+
+    AnsiCodePage::SetSystemAnsiCodePage(1252);
+    Write(Path("x.dat"), data);
+    Write(Path("late.txt"), lateNul);
+    Write(Path("wide.txt"), utf16);
+    const QDateTime stamp = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile f(Path("x.dat"));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+    }
+    const QDateTime before = QFileInfo(Path("x.dat")).lastModified();
+
+    // A find still counts it, as grep does.
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), QString(), false);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Driver.Items.size(), 3u);
+
+    // A preview shows nothing of it; a replace names it and leaves it as it was, backup option or not.
+    for (bool preview : {true, false}) {
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), QStringLiteral("\u00e9"), true);
+        Driver.Options.bPreview = preview;
+        Driver.Options.bBackup = Driver.Options.bBackToFile = true;
+        ASSERT_TRUE(Run());
+        for (const auto& items : {Driver.Items, Driver.PreviewItems})
+            for (const auto& i : items)
+                EXPECT_NE(QFileInfo(i.File).fileName(), QStringLiteral("x.dat")) << preview;
+        EXPECT_EQ(Driver.End.PassedOver.size(), preview ? 0 : 1) << Driver.End.ErrorMessage.toStdString();
+    }
+    EXPECT_TRUE(Driver.End.PassedOver.value(0).startsWith(Path("x.dat") + QStringLiteral(": ")));
+    EXPECT_EQ(ReadTestFile(Path("x.dat")), data);
+    EXPECT_EQ(QFileInfo(Path("x.dat")).lastModified(), before);
+    EXPECT_FALSE(QFileInfo::exists(Path("x.dat.bak")));
+    EXPECT_EQ(ReadTestFile(Path("late.txt")), QByteArray(lateNul).replace("alpha", "\xE9"));
+    EXPECT_EQ(ReadTestFile(Path("wide.txt")), Bytes(QStringLiteral("one \u00e9\n"), AdvSearchFiles::fkUtf16LE, true, 1252));
+
+    // The setting lets the replace write it.
+    Driver = TFakeSearchDriver();
+    Driver.BinaryFiles = true;
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("tail"), QStringLiteral("end"), true);
+    ASSERT_TRUE(Run());
+    EXPECT_TRUE(Driver.End.PassedOver.isEmpty()) << Driver.End.ErrorMessage.toStdString();
+    EXPECT_EQ(ReadTestFile(Path("x.dat")), QByteArray(data).replace("tail", "end"));
+}
+
+TEST_F(SearchFolderRunTest, AReadOnlyFileThatCannotHoldTheReplacementIsNamedReadOnly)
+{
+    AnsiCodePage::SetSystemAnsiCodePage(1252);
+    Write(Path("ro.txt"), "alpha caf\xE9");
+    ::chmod(QFile::encodeName(Path("ro.txt")).constData(), 0444);
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), QStringLiteral("\u03a9"), true);
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Driver.End.PassedOver.size(), 1);
+    EXPECT_TRUE(Driver.End.PassedOver[0].endsWith(QStringLiteral("read-only"))) << Driver.End.PassedOver[0].toStdString();
 }
 
 TEST_F(SearchFolderRunTest, ResultsArriveInTheWalksOrder)

@@ -29,7 +29,9 @@ public:
     TAdvSearchRunEnd End;
     std::function<void()> OnItem;  // runs after an item was recorded
 
+    bool BinaryFiles = false;  // the setting that lets a replace rewrite binary files
     TAdvSearchOptions GetAdvSearchOpt() override { Check(); Calls << "options"; return Options; }
+    bool ReplaceInBinaryFiles() override { return BinaryFiles; }
     int GetProjectFileCount() override { return int(ProjectFiles.size()); }
     QString GetProjectFilePath(int i) override { return ProjectFiles[std::size_t(i)]; }
     void EnableSearchFormButtons(bool b) override { Check(); Calls << (b ? "enable" : "disable"); }

@@ -50,6 +50,7 @@ TEST_F(SearchMenuGotoTest, GotoPresetsAOneLineSelectionOnlyAndGoesToLineAndColum
     M->SetSelection2(0, 2, 4, 2, true, false);
     Goto("GotoAction", [](TSearchModalForm* D) {
         EXPECT_EQ(D->ActivePage(), 3);
+        EXPECT_EQ(D->windowTitle(), "Go to") << "the dialog is titled by what it does";
         EXPECT_EQ(D->cboFindF->currentText(), "line");
         EXPECT_EQ(D->EditFind->text(), "line");
         EXPECT_TRUE(D->rbLine->isChecked()) << "without an outline the last mode falls back to Line:Column";
