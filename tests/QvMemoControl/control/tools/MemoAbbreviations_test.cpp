@@ -320,7 +320,8 @@ TEST(ClipStops, MarkersReachNoCopySaveOrLanguageServer)
 
     m.SetSelectionFields(0, 2, m.LineLength(4), 4);
     m.CopyToClipboard();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\t<li>one</li>\r\n\t\t<li></li>\r\n\t\t<li></li>"));
+    // (the clipboard takes LF breaks whatever the document's)
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\t\t<li>one</li>\n\t\t<li></li>\n\t\t<li></li>"));
     m.SetSelectionFields(9, 2, 9, 2);
     m.SetTextCursor(9, 2, false);
     EXPECT_EQ(m.ClipTabs(), 3);
