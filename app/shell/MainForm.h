@@ -1779,6 +1779,7 @@ public:
     // The main window's side of the script Document's commands (line breaks, encodings, wrap, replace, reload, ...).
     QVariant ScriptDocumentCommand(const QString& Name, const QVariantList& Args);
     QElapsedTimer FScriptPoll;
+    QPointer<QAction> FHaltScriptAction;  // Tools > Halt script, looked up once
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events
     // through; true when the event is held.

@@ -288,7 +288,11 @@ bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, int) {
-    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript")); halt && !halt->isEnabled()) halt->setEnabled(true);
+    // Called before every line: what it does on most lines is a few flag and clock reads. The window system hears
+    // of a run only through the 50 ms event passes and the one show of the running box (a raise per line flooded
+    // the window manager with restacking requests).
+    if (!FHaltScriptAction) FHaltScriptAction = MenuItem(QStringLiteral("ToolsHaltScript"));
+    if (FHaltScriptAction && !FHaltScriptAction->isEnabled()) FHaltScriptAction->setEnabled(true);
     FActiveScript = Sender ? Sender : fsScript1.get();
     // Every 50 ms the program takes its events; input goes only to the running box meanwhile.
     if (!FScriptPoll.isValid() || FScriptPoll.elapsed() >= 50) {
@@ -300,7 +304,7 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
         ToolsHaltScriptClick(Sender);
         return;
     }
-    if (FScriptStartTime != 0) {
+    if (FScriptStartTime != 0 && !(FScriptRunningForm && FScriptRunningForm->isVisible())) {
         const qint64 now = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
         if ((now - FScriptStartTime) / 1000 > 2) {
             if (!FScriptRunningForm) {
@@ -311,8 +315,7 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
                 FScriptRunningForm->OnClose = [this] { FScriptStartTime = 0; };
             }
             FScriptRunningForm->FScriptName = FCurrentScript;
-            if (FScriptRunningForm->isVisible()) FScriptRunningForm->raise();
-            else FScriptRunningForm->show();
+            FScriptRunningForm->show();
         }
     }
     while (FScriptHalted && !ClosingFlag) {
