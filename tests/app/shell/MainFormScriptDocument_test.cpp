@@ -140,6 +140,34 @@ TEST_F(TDocumentFixture, OneUndoTakesBackAWholeRunAndAGroupEndedInAnotherTabClos
     EXPECT_EQ(second->Text(), Lines(5));
 }
 
+// A grouped run is one undo step whatever the history held before: also after an ungrouped run of the same edits
+// was undone, wholly or by one step; redo brings the whole run back.
+TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
+    for (const char* name : {"g.pas", "g.js"})
+        for (const bool wholly : {true, false}) {
+            const bool pas = QString(name).endsWith(".pas");
+            TQvDocumentMemo* memo = Open(QString(name) + ".txt", Lines(10));
+            ASSERT_TRUE(memo);
+            const QString edits = pas ? "  Document.Lines[3] := 'changed';\n  Document.Text := Document.Text + 'end';\n"
+                                      : "Document.Lines[3] = 'changed';\nDocument.Text = Document.Text + 'end';\n";
+            Run(name, pas ? "begin\n" + edits + "end." : edits);
+            ASSERT_NE(memo->Text(), Lines(10));
+            memo->Undo();
+            for (int i = 0; wholly && i < 10 && memo->Text() != Lines(10); ++i) memo->Undo();
+            const QString before = memo->Text();
+            Run(name, pas ? "begin\n  Document.BeginUndo;\n" + edits + "  Document.EndUndo;\nend."
+                          : "Document.BeginUndo();\n" + edits + "Document.EndUndo();\n");
+            ASSERT_TRUE(memo->Text().endsWith("end")) << name;
+            const QString after = memo->Text();
+            memo->Undo();
+            EXPECT_EQ(memo->Text(), before) << name << wholly;
+            memo->Redo();
+            EXPECT_EQ(memo->Text(), after) << name << wholly;
+            memo->Undo();
+            EXPECT_EQ(memo->Text(), before) << name << wholly;
+        }
+}
+
 TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
     TQvDocumentMemo* a = Open("a.txt", Lines(2));
     Open("b.txt", Lines(2));
