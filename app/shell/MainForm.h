@@ -564,6 +564,8 @@ public:
     // ---- tab hints, tab lists, tab-bar menus and the file commands on documents (MainFormTabs.cpp)
     void OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPos, QString& wHint);
     int ShowEditorTabList(const QString& szExclude);
+    // The open-tabs chooser over Paths (Current selected): the index picked, -1 for none.
+    int PickFromTabList(const QStringList& Paths, int Current);
     void TablistClick(TPageControl* PC);
     void EditorTabPopupPopup();
     void EditorTabBarPopupPopup();

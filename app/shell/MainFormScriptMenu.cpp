@@ -431,14 +431,21 @@ void TMainForm::ScriptMenuRunOnDocumentClick() {
     TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     if (!main || !right || !script) return;
     TElTabSheet* scriptSheet = TDocuments::SheetOf(script);
-    // The script itself is no candidate.
-    const int picked = ShowEditorTabList(scriptSheet ? scriptSheet->Hint : QString());
-    if (picked < 0 || picked >= main->PageCount()) return;
-    TElTabSheet* sheet = main->Page(picked);
-    if (!sheet || sheet == scriptSheet) return;
+    // Every other document is a candidate, also one an earlier run moved to the right-hand group.
+    QList<QPair<TPageControl*, TElTabSheet*>> candidates;
+    QStringList paths;
+    for (TPageControl* pc : {main, right})
+        for (int i = 0; i < pc->PageCount(); ++i)
+            if (TElTabSheet* sheet = pc->Page(i); sheet && sheet != scriptSheet) {
+                candidates.append({pc, sheet});
+                paths << sheet->Hint;
+            }
+    const int picked = PickFromTabList(paths, 0);
+    if (picked < 0 || picked >= candidates.size()) return;
+    const auto [from, sheet] = candidates.at(picked);
     if (!FDocuments->IsDocumentViewVisible(1)) ShowDocumentTabGroups(-1, 1, -1);
     FDocuments->SetActiveDocumentView(1);
-    TDocuments::MoveSheet(main, right, sheet);
+    if (from != right) TDocuments::MoveSheet(main, right, sheet);
     right->SetActivePage(sheet);
     if (scriptSheet) main->SetActivePage(scriptSheet);
     etUSRunClick(false);

@@ -9,10 +9,12 @@
 #include "app/scripting/ScriptStrings.h"
 #include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "app/dialogs/EditorTabForm.h"
 #include "app/dialogs/Prompt.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QTest>
+#include <QTreeWidget>
 
 namespace MainFormScriptDocumentTest {
 
@@ -166,6 +168,30 @@ TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
             memo->Undo();
             EXPECT_EQ(memo->Text(), before) << name << wholly;
         }
+}
+
+// "Run and select document..." lists every document but the script, also the one an earlier run moved to the
+// right-hand group, and runs the script on the one picked.
+TEST_F(TDocumentFixture, RunOnADocumentListsTheDocumentsOfBothGroups) {
+    TQvDocumentMemo* doc = Open("doc.txt", Lines(3));
+    TQvDocumentMemo* script = Open("mark.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + '+';\nend.");
+    ASSERT_TRUE(doc && script);
+    QStringList listed;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        listed.clear();
+        for (int i = 0; i < F.List()->topLevelItemCount(); ++i) listed << F.List()->topLevelItem(i)->text(1);
+        F.List()->setCurrentItem(F.List()->topLevelItem(0));
+        F.setResult(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    };
+    for (const char* expected : {"line 0+", "line 0++"}) {
+        Form->Documents()->SetActiveDocumentView(0);
+        Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(script));
+        Form->ScriptMenuRunOnDocumentClick();
+        EXPECT_EQ(listed, QStringList{doc->FilePath()});
+        EXPECT_EQ(doc->Lines()->Get(0), expected);
+        EXPECT_EQ(Form->Documents()->GetPageControlOfMemo(doc), Form->Documents()->GetPageControlFromIndex(1));
+    }
 }
 
 TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
