@@ -20,6 +20,7 @@
 #include "common/QvMRUList.h"
 #include "Toolbars.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -372,9 +373,14 @@ void TMainForm::etUSRunClick(bool Step) {
     const QString dialect = ScriptDialectOfKind(ScriptKindOf(path));
     if (!ScriptCompile(script->Text(), dialect, fsScript1.get())) {
         const QPoint at = ScriptErrorPos();
-        script->setFocus();
-        script->SetCursor(std::max(0, at.x() - 1), std::max(0, at.y() - 1), true);
         const QString unit = fsScript1->ErrorUnit();
+        script->setFocus();
+        // The caret goes to the fault when it is in this text; a unit's place (another file) or a column past the
+        // line's end would leave the editor scrolled away from the text.
+        if (unit.isEmpty() && script->Lines() && at.y() >= 1 && at.y() <= script->Lines()->Count()) {
+            const int y = at.y() - 1;
+            script->SetCursor(std::clamp(at.x() - 1, 0, int(script->Lines()->Get(y).size())), y, true);
+        }
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
                     QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
         return;
