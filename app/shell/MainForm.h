@@ -1788,6 +1788,10 @@ public:
     bool ScriptInputFilter(QObject* Watched, QEvent* Event);
     void ProcessScriptEvents();
     void ShowScriptMessage(const QString& Text);
+    // The message panel's lines (the last one current), the panel shown when Show.
+    void SetMessageLines(const QStringList& Items, bool Show);
+    // A script's fault as "file(line,column): message" in the message panel; its double click opens the file there.
+    void TellScriptErrorPlace(const QString& ScriptPath, const class TScriptComponent& Script);
     // ---- the Scripts menu (MainFormScriptMenu.cpp)
     void SetupScriptMenu();
     // 0 BasicScript (.vb, .vbfs), 1 C++Script (.cpp, .cppfs), 2 JScript (.js, .jsfs), 3 PascalScript (any other).

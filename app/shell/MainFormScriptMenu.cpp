@@ -381,6 +381,7 @@ void TMainForm::etUSRunClick(bool Step) {
             const int y = at.y() - 1;
             script->SetCursor(std::clamp(at.x() - 1, 0, int(script->Lines()->Get(y).size())), y, true);
         }
+        TellScriptErrorPlace(path, *fsScript1);
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
                     QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
         return;
@@ -417,6 +418,7 @@ void TMainForm::etUSRunClick(bool Step) {
     FScriptStartTime = 0;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("etUSRunClick() - Ended: ") + FCurrentScript);
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
+        TellScriptErrorPlace(path, *fsScript1);
         const QString unit = fsScript1->ErrorUnit();
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());
     }
