@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,10 +15,11 @@ QSet<const IScriptHost*>& LiveHosts() {
     static auto* hosts = new QSet<const IScriptHost*>;
     return *hosts;
 }
-quint64 gGeneration = 1;
+// Hosts may be made on other threads (a library's worker); the count only has to change, not to order anything.
+std::atomic<quint64> gGeneration{1};
 }  // namespace
 
-quint64 ScriptHostGeneration() { return gGeneration; }
+quint64 ScriptHostGeneration() { return gGeneration.load(std::memory_order_relaxed); }
 
 // ---- values
 
