@@ -158,13 +158,22 @@ void TQvDocument::ScriptSet(const QString& Name, const QVariant& V) {
     }
 }
 
+bool TQvDocument::ScriptGetIndexed(const QString& Name, qint64 Index, QVariant& Result) {
+    if (Name != u"LINES.GET" && Name != u"WIDELINES.GET") return false;
+    TQvMemo* m = Memo();
+    const TQvMemoStrings* lines = m ? m->Lines() : nullptr;
+    Result = !lines || Index < 0 || Index >= lines->Count() ? QString() : lines->Get(Index);
+    return true;
+}
+
 QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
     TQvMemo* m = Memo();
     auto i = [&](int k) { return A.value(k).toInt(); };
     auto s = [&](int k) { return A.value(k).toString(); };
     if (Name == u"LINES.GET" || Name == u"WIDELINES.GET") {
-        if (!m || !m->Lines() || i(0) < 0 || i(0) >= m->Lines()->Count()) return QString();
-        return m->Lines()->Get(i(0));
+        QVariant r;
+        ScriptGetIndexed(Name, A.value(0).toLongLong(), r);
+        return r;
     }
     if (Name == u"GETSELECTION") {
         while (A.size() < 4) A << 0;

@@ -17,6 +17,8 @@ TScriptRunningForm::TScriptRunningForm(QWidget* Owner, TText Text) : QDialog(Own
     h->addStretch(1);
     btnHalt = new QPushButton(FText(QStringLiteral("Buttons"), QStringLiteral("107"), QStringLiteral("Abort")), this);
     btnClose = new QPushButton(FText(QStringLiteral("Buttons"), QStringLiteral("108"), QStringLiteral("Close")), this);
+    btnHalt->setObjectName(QStringLiteral("btnHalt"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     h->addWidget(btnHalt);
     h->addWidget(btnClose);
     v->addLayout(h);

@@ -570,6 +570,8 @@ public:
     // ---- tab hints, tab lists, tab-bar menus and the file commands on documents (MainFormTabs.cpp)
     void OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPos, QString& wHint);
     int ShowEditorTabList(const QString& szExclude);
+    // The open-tabs chooser over Paths (Current selected): the index picked, -1 for none.
+    int PickFromTabList(const QStringList& Paths, int Current);
     void TablistClick(TPageControl* PC);
     void EditorTabPopupPopup();
     void EditorTabBarPopupPopup();
@@ -1800,12 +1802,17 @@ public:
     // The main window's side of the script Document's commands (line breaks, encodings, wrap, replace, reload, ...).
     QVariant ScriptDocumentCommand(const QString& Name, const QVariantList& Args);
     QElapsedTimer FScriptPoll;
+    QPointer<QAction> FHaltScriptAction;  // Tools > Halt script, looked up once
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events
     // through; true when the event is held.
     bool ScriptInputFilter(QObject* Watched, QEvent* Event);
     void ProcessScriptEvents();
     void ShowScriptMessage(const QString& Text);
+    // The message panel's lines (the last one current), the panel shown when Show.
+    void SetMessageLines(const QStringList& Items, bool Show);
+    // A script's fault as "file(line,column): message" in the message panel; its double click opens the file there.
+    void TellScriptErrorPlace(const QString& ScriptPath, const class TScriptComponent& Script);
     // ---- the Scripts menu (MainFormScriptMenu.cpp)
     void SetupScriptMenu();
     // 0 BasicScript (.vb, .vbfs), 1 C++Script (.cpp, .cppfs), 2 JScript (.js, .jsfs), 3 PascalScript (any other).

@@ -29,6 +29,13 @@ void TMainForm::MessageListBoxDblClick() {
             if (page < 0 && QFileInfo(file).isFile()) FDocuments->OpenFile(file);
         }
     }
+    // A pattern without a file code refers to the producer's document: opened again when it was closed.
+    if (MessageListBox->currentRow() >= 0 && !pattern.isEmpty() && pattern != u"_HTML" && !pattern.contains(QLatin1String("%F")) &&
+        QFileInfo(path).isAbsolute() && QFileInfo(path).isFile()) {
+        int page = -1, found = -1;
+        FDocuments->FindDocMemo(path, page, found);
+        if (page < 0) FDocuments->OpenFile(path);
+    }
     // 1. The target document.
     TPageControl* pc = nullptr;
     TElTabSheet* tab = nullptr;

@@ -20,6 +20,7 @@
 #include "common/QvMRUList.h"
 #include "Toolbars.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -368,9 +369,15 @@ void TMainForm::etUSRunClick(bool Step) {
     const QString dialect = ScriptDialectOfKind(ScriptKindOf(path));
     if (!ScriptCompile(script->Text(), dialect, fsScript1.get())) {
         const QPoint at = ScriptErrorPos();
-        script->setFocus();
-        script->SetCursor(std::max(0, at.x() - 1), std::max(0, at.y() - 1), true);
         const QString unit = fsScript1->ErrorUnit();
+        script->setFocus();
+        // The caret goes to the fault when it is in this text; a unit's place (another file) or a column past the
+        // line's end would leave the editor scrolled away from the text.
+        if (unit.isEmpty() && script->Lines() && at.y() >= 1 && at.y() <= script->Lines()->Count()) {
+            const int y = at.y() - 1;
+            script->SetCursor(std::clamp(at.x() - 1, 0, int(script->Lines()->Get(y).size())), y, true);
+        }
+        TellScriptErrorPlace(path, *fsScript1);
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
                     QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
         return;
@@ -407,6 +414,7 @@ void TMainForm::etUSRunClick(bool Step) {
     FScriptStartTime = 0;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("etUSRunClick() - Ended: ") + FCurrentScript);
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
+        TellScriptErrorPlace(path, *fsScript1);
         const QString unit = fsScript1->ErrorUnit();
         ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());
     }
@@ -427,14 +435,21 @@ void TMainForm::ScriptMenuRunOnDocumentClick() {
     TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     if (!main || !right || !script) return;
     TElTabSheet* scriptSheet = TDocuments::SheetOf(script);
-    // The script itself is no candidate.
-    const int picked = ShowEditorTabList(scriptSheet ? scriptSheet->Hint : QString());
-    if (picked < 0 || picked >= main->PageCount()) return;
-    TElTabSheet* sheet = main->Page(picked);
-    if (!sheet || sheet == scriptSheet) return;
+    // Every other document is a candidate, also one an earlier run moved to the right-hand group.
+    QList<QPair<TPageControl*, TElTabSheet*>> candidates;
+    QStringList paths;
+    for (TPageControl* pc : {main, right})
+        for (int i = 0; i < pc->PageCount(); ++i)
+            if (TElTabSheet* sheet = pc->Page(i); sheet && sheet != scriptSheet) {
+                candidates.append({pc, sheet});
+                paths << sheet->Hint;
+            }
+    const int picked = PickFromTabList(paths, 0);
+    if (picked < 0 || picked >= candidates.size()) return;
+    const auto [from, sheet] = candidates.at(picked);
     if (!FDocuments->IsDocumentViewVisible(1)) ShowDocumentTabGroups(-1, 1, -1);
     FDocuments->SetActiveDocumentView(1);
-    TDocuments::MoveSheet(main, right, sheet);
+    if (from != right) TDocuments::MoveSheet(main, right, sheet);
     right->SetActivePage(sheet);
     if (scriptSheet) main->SetActivePage(scriptSheet);
     etUSRunClick(false);

@@ -213,6 +213,7 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
         if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ScriptRun() - Compile: ") + m);
         DebugList().append(QStringLiteral("ScriptRun() - Compile ") + m);
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Compile"), m);
+        TellScriptErrorPlace(info.absoluteFilePath(), *s);
         ShowMessage(m);
         return;
     }
@@ -240,7 +241,48 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
-    if (!ok && !s->ErrorMsg().isEmpty()) ShowMessage(message());
+    if (!ok && !s->ErrorMsg().isEmpty()) {
+        TellScriptErrorPlace(info.absoluteFilePath(), *s);
+        ShowMessage(message());
+    }
+}
+
+void TMainForm::SetMessageLines(const QStringList& Items, bool Show) {
+    if (!MessageListBox) return;
+    MessageListBox->clear();
+    MessageListBox->addItems(Items);
+    if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1);
+    if (!Show) return;
+    QDockWidget* d = DockPanel(QStringLiteral("BottomPanelMessage"));
+    TDockManager* site = DockManager();
+    if (!d || !site) return;
+    if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
+    d->raise();
+    if (QAction* item = MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+}
+
+void TMainForm::TellScriptErrorPlace(const QString& ScriptPath, const TScriptComponent& Script) {
+    if (!FHelper || Script.ErrorMsg().isEmpty() || Script.Error().Line <= 0) return;
+    // The file of the fault: the script, or the unit it used (from the script's folder, else the data folder's
+    // Scripts), as the unit rule finds it.
+    QString file = ScriptPath;
+    const QFileInfo script(ScriptPath);
+    if (!Script.ErrorUnit().isEmpty()) {
+        file = QString();
+        for (const QString& folder : {script.isAbsolute() ? script.absolutePath() : QString(), GetUserDataFolder() + QStringLiteral("/Scripts")})
+            if (!folder.isEmpty() && QFileInfo(folder + u'/' + Script.ErrorUnit()).isFile()) {
+                file = QDir::cleanPath(folder + u'/' + Script.ErrorUnit());
+                break;
+            }
+        if (file.isEmpty()) file = Script.ErrorUnit();
+    }
+    // "file(line,column): message"; the double click reads the place and goes to the file of FMessagePath (a
+    // file code would end at the first "-" or blank of a path).
+    FHelper->FMessagePath = file;
+    FHelper->FMessageFolder.clear();
+    FHelper->FMessageParseString = QStringLiteral("(%L,%C)");
+    SetMessageLines({QStringLiteral("%1(%2,%3): %4").arg(file).arg(Script.Error().Line).arg(std::max(1, Script.Error().Col)).arg(Script.ErrorMsg())},
+                    true);
 }
 
 void TMainForm::ProcessScriptEvents() {
@@ -288,7 +330,11 @@ bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, int) {
-    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript")); halt && !halt->isEnabled()) halt->setEnabled(true);
+    // Called before every line: what it does on most lines is a few flag and clock reads. The window system hears
+    // of a run only through the 50 ms event passes and the one show of the running box (a raise per line flooded
+    // the window manager with restacking requests).
+    if (!FHaltScriptAction) FHaltScriptAction = MenuItem(QStringLiteral("ToolsHaltScript"));
+    if (FHaltScriptAction && !FHaltScriptAction->isEnabled()) FHaltScriptAction->setEnabled(true);
     FActiveScript = Sender ? Sender : fsScript1.get();
     // Every 50 ms the program takes its events; input goes only to the running box meanwhile.
     if (!FScriptPoll.isValid() || FScriptPoll.elapsed() >= 50) {
@@ -300,7 +346,7 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
         ToolsHaltScriptClick(Sender);
         return;
     }
-    if (FScriptStartTime != 0) {
+    if (FScriptStartTime != 0 && !(FScriptRunningForm && FScriptRunningForm->isVisible())) {
         const qint64 now = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
         if ((now - FScriptStartTime) / 1000 > 2) {
             if (!FScriptRunningForm) {
@@ -311,8 +357,7 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
                 FScriptRunningForm->OnClose = [this] { FScriptStartTime = 0; };
             }
             FScriptRunningForm->FScriptName = FCurrentScript;
-            if (FScriptRunningForm->isVisible()) FScriptRunningForm->raise();
-            else FScriptRunningForm->show();
+            FScriptRunningForm->show();
         }
     }
     while (FScriptHalted && !ClosingFlag) {
@@ -418,17 +463,7 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         return items;
     };
     a.SetMessages = [self](const QStringList& Items, bool Show) {
-        if (!self || !self->MessageListBox) return;
-        self->MessageListBox->clear();
-        self->MessageListBox->addItems(Items);
-        if (self->MessageListBox->count()) self->MessageListBox->setCurrentRow(self->MessageListBox->count() - 1);
-        if (!Show) return;
-        QDockWidget* d = self->DockPanel(QStringLiteral("BottomPanelMessage"));
-        TDockManager* site = self->DockManager();
-        if (!d || !site) return;
-        if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
-        d->raise();
-        if (QAction* item = self->MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+        if (self) self->SetMessageLines(Items, Show);
     };
     a.ShowMessages = [set = a.SetMessages, items = a.Messages] { set(items(), true); };
     a.SetStatusText = [self](const QString& T) { if (self) self->SetStatusText(0, T); };

@@ -388,6 +388,23 @@ void TMainForm::OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPo
 int TMainForm::ShowEditorTabList(const QString& szExclude) {
     if (FEditorTabList) return -1;
     TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+    QStringList paths;
+    int excluded = -1;
+    for (int i = 0; i < pc->PageCount(); ++i) {
+        const QString hint = pc->Page(i) ? pc->Page(i)->Hint : QString();
+        if (!szExclude.isEmpty() && hint == szExclude) {
+            excluded = i;
+            continue;
+        }
+        paths << hint;
+    }
+    int result = PickFromTabList(paths, pc->ActivePageIndex());
+    if (result >= 0 && excluded >= 0 && excluded <= result) ++result;
+    return result;
+}
+
+int TMainForm::PickFromTabList(const QStringList& Paths, int Current) {
+    if (FEditorTabList) return -1;
     TPageControl* main = FDocuments->GetPageControlFromIndex(0);
     int result = -1;
     auto* form = new TEditorTabForm(nullptr);
@@ -396,21 +413,10 @@ int TMainForm::ShowEditorTabList(const QString& szExclude) {
         form->SetColumnCaptions(LanguageText(QStringLiteral("Misc"), QStringLiteral("007"), QString()),
                                 LanguageText(QStringLiteral("Misc"), QStringLiteral("008"), QString()));
         form->move(main->mapToGlobal(QPoint(10, -10)));
-        QStringList paths;
-        int excluded = -1;
-        for (int i = 0; i < pc->PageCount(); ++i) {
-            const QString hint = pc->Page(i) ? pc->Page(i)->Hint : QString();
-            if (!szExclude.isEmpty() && hint == szExclude) {
-                excluded = i;
-                continue;
-            }
-            paths << hint;
-        }
-        form->Fill(paths, pc->ActivePageIndex());
+        form->Fill(Paths, Current);
         const int rc = OnExecTabList ? OnExecTabList(*form) : form->exec();
         (void)rc;
         result = form->SelectedIndex();
-        if (result >= 0 && excluded >= 0 && excluded <= result) ++result;
     } catch (...) {
         result = -1;
     }

@@ -197,6 +197,10 @@ TCmdForm::TCmdForm(TTerminalType Type, QWidget* Parent) : TTerminalWidget(Type, 
         }
         FocusTerminal();
     };
+    FShellListBox->OnTyped = [this](const QString& Text) {
+        cboShellCombo->lineEdit()->setFocus();
+        cboShellCombo->lineEdit()->insert(Text);
+    };
     shellCombo->OnDropDown = [this] {
         ShowFolderTree();
         return true;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ TShellListboxForm::TShellListboxForm(QWidget* Parent) : QFrame(Parent, Qt::Popup
     TreeView->header()->hide();
     TreeView->setSelectionBehavior(QAbstractItemView::SelectRows);
     TreeView->viewport()->installEventFilter(this);
+    TreeView->installEventFilter(this);
     layout->addWidget(TreeView);
     hide();
 }
@@ -44,6 +46,22 @@ void TShellListboxForm::ShowBelow(QWidget* Anchor, int Width, int Height, const 
 }
 
 bool TShellListboxForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == TreeView && Event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(Event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            const QString folder = SelectedPathName();
+            hide();
+            if (OnFolderChosen && !folder.isEmpty()) OnFolderChosen(folder);
+            return true;
+        }
+        // A path typed while the tree is open belongs in the folder box.
+        const QString text = k->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && OnTyped) {
+            hide();
+            OnTyped(text);
+            return true;
+        }
+    }
     if (Watched == TreeView->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         const QModelIndex i = TreeView->indexAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
         if (i.isValid()) {

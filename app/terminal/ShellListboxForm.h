@@ -1,5 +1,6 @@
 // The folder tree that drops down under the terminal's folder box: the file system from its root, hidden folders
-// shown, folders only, whole rows selectable. Releasing the mouse on a folder chooses it.
+// shown, folders only, whole rows selectable. Releasing the mouse on a folder, or Enter, chooses it; typing closes
+// the tree and the text goes to the folder box.
 #pragma once
 
 #include <QFrame>
@@ -18,6 +19,8 @@ public:
     // Shows the tree under Anchor with that width and height, the folder Current selected.
     void ShowBelow(QWidget* Anchor, int Width, int Height, const QString& Current);
     std::function<void(const QString& Folder)> OnFolderChosen;
+    // Text typed while the tree is open (the tree has closed).
+    std::function<void(const QString& Text)> OnTyped;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -79,9 +79,13 @@ TEST(ClipPanelXvfb, NewFolderAndClipWithAVariableAndAShortcutSurviveARestart) {
             << ReadAll(clips + "/Clips.XML").constData();
         EXPECT_TRUE(ReadAll(clips + "/Clips.XML").contains("[[name]]=@i Your name"));
         ASSERT_TRUE(InsertByShortcut(x.Display, run, "Ann")) << "no prompt for the name";
+        // The caret stands after the inserted text: a key typed next follows "Ann".
+        QThread::msleep(300);
+        Keys(x.Display, run.Window, {"exclam"});
+        QThread::msleep(300);
         Keys(x.Display, run.Window, {"ctrl+s"});
         ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", copy.Root() + "/sig.txt"));
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.Root() + "/sig.txt").contains("Regards, Ann"); }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.Root() + "/sig.txt") == "Regards, Ann!"; }, 5000))
             << ReadAll(copy.Root() + "/sig.txt").constData();
         for (int i = 0; i < 3 && run.Process->state() == QProcess::Running; ++i) {
             Keys(x.Display, run.Window, {"ctrl+q"});

@@ -713,6 +713,30 @@ inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QSt
     return sites;
 }
 
+// openbox on X's display with its own defaults (no configuration of the user is read); true once it has taken
+// the display.
+inline bool StartOpenbox(const QString& Display, TChild& Wm) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    Wm->setProcessEnvironment(env);
+    Wm->start(QStringLiteral("openbox"), {QStringLiteral("--config-file"), QStringLiteral("/etc/xdg/openbox/rc.xml"),
+                                          QStringLiteral("--sm-disable")});
+    if (!Wm->waitForStarted(5000)) return false;
+    return WaitFor([&] {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return p.waitForFinished(3000) && p.readAll().contains("window id");
+    }, 10000);
+}
+
+// The resident set of a process in KB, from /proc (0 when it is gone).
+inline qint64 ResidentKb(qint64 Pid) {
+    for (const QByteArray& line : ReadAll(QStringLiteral("/proc/%1/status").arg(Pid)).split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
 // One started program of a suite's run: its portable copy, display, process and main window, the folder its
 // screenshots go to (empty: none), and its trace as text.
 struct TProgramRun {

@@ -110,16 +110,7 @@ TEST(RecentFilesXvfb, AClickIntoAnotherProgramHidesTheWindow) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", x.Display);
     TChild wm, other;
-    wm->setProcessEnvironment(env);
-    // openbox's own defaults: no configuration of the user is read.
-    wm->start("openbox", {"--config-file", "/etc/xdg/openbox/rc.xml", "--sm-disable"});
-    ASSERT_TRUE(wm->waitForStarted(5000));
-    ASSERT_TRUE(WaitFor([&] {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        return p.waitForFinished(3000) && p.readAll().contains("window id");
-    }, 10000)) << "openbox did not take the display";
+    ASSERT_TRUE(StartOpenbox(x.Display, wm)) << "openbox did not take the display";
     other->setProcessEnvironment(env);
     qulonglong otherWindow = 0;
     for (int attempt = 0; attempt < 3 && !otherWindow; ++attempt) {

@@ -64,3 +64,79 @@ TEST(ScriptsDocumentXvfb, ARunOnASelectedDocumentIsOneUndoStep) {
         EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == original; }, 10000)) << s.Name << ": " << ReadAll(file).constData();
     }
 }
+
+// An ungrouped run on the file, undone by Ctrl+Z, then a run of the same edits in Document.BeginUndo/EndUndo:
+// one Ctrl+Z gives the file back byte for byte.
+TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    QByteArray original;
+    for (int i = 0; i < 10; ++i) original += "line " + QByteArray::number(i) + (i < 9 ? "\n" : "");
+    const QString file = copy.Root() + "/docs/ten.txt";
+    PutTestFile(file, original);
+    const QByteArray edits = "  Document.Lines[3] := 'changed';\n  Document.Text := Document.Text + 'end';\n";
+    const QString plain = copy.Root() + "/docs/plain.pas", grouped = copy.Root() + "/docs/grouped.pas";
+    PutTestFile(plain, "begin\n" + edits + "  Document.Save;\nend.\n");
+    PutTestFile(grouped, "begin\n  Document.BeginUndo;\n" + edits + "  Document.EndUndo;\n  Document.Save;\nend.\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {plain, grouped, file}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("LoadFile() - Loaded: " + file); },
+                        30000));
+    QThread::msleep(500);
+    QByteArray edited = original;
+    edited.replace("line 3", "changed");
+    edited += "end";
+    // A run has ended (input reaches the editors again) once the trace says so.
+    const QString ended = QStringLiteral("etUSRunClick() - Ended: ");
+    auto runsEnded = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(ended); };
+    auto click = [&](int X, int Y) {
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(X), QString::number(Y), "click", "1"});
+        QThread::msleep(300);
+    };
+    // The scripts' tabs stand left of the file's tab (the grouped script's first), each about as wide as the file's.
+    const QRect fileTab = LastTracedRect(copy.TraceFile(), "PageControlChanged() - Tab: " + file);
+    ASSERT_TRUE(fileTab.isValid());
+    auto clickTab = [&](int Index) {
+        const int left = fileTab.left() - (2 - Index) * fileTab.width() * 9 / 8;
+        click(left + fileTab.width() / 2, fileTab.center().y());
+    };
+    // The ungrouped script on the file by "Run and select document..." (the file is the list's last entry).
+    clickTab(1);
+    click(300, 300);
+    OpenScriptsMenu(x.Display, window, 13);
+    Xdotool(x.Display, {"key", "Return"});
+    QThread::msleep(800);
+    Xdotool(x.Display, {"key", "End"});
+    QThread::msleep(200);
+    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == edited && runsEnded() == 1; }, 20000)) << ReadAll(file).constData();
+    // Undone in the file (now in the right-hand group) step by step, and saved.
+    click(730, 380);
+    for (int i = 0; i < 4 && ReadAll(file) != original; ++i) {
+        Xdotool(x.Display, {"key", "ctrl+z"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "ctrl+s"});
+        WaitFor([&] { return ReadAll(file) == original; }, 3000);
+    }
+    ASSERT_EQ(ReadAll(file), original);
+    // The grouped script from its tab by Scripts > Run: it works on the right-hand group's file.
+    clickTab(0);
+    click(300, 300);
+    OpenScriptsMenu(x.Display, window, 8);
+    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == edited && runsEnded() == 2 &&
+                                     QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(ended + "grouped.pas"); }, 20000)) << ReadAll(file).constData();
+    click(730, 380);
+    Xdotool(x.Display, {"key", "ctrl+z"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"key", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == original; }, 10000)) << ReadAll(file).constData();
+    ShotIntoTempFolder(x.Display, "grouped-run-undone");
+}

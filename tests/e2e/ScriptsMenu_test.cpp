@@ -99,11 +99,14 @@ struct TScriptTab {
     TPortableCopy Copy;
     TXvfb X;
     TChild Q;
+    TChild Wm;
     qulonglong Window = 0;
-    bool Start() {
+    // WindowManager: openbox runs on the display before the program starts.
+    bool Start(bool WindowManager = false) {
         if (!Copy.Ok) return false;
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n") || !X.Start()) return false;
+        if (WindowManager && !StartOpenbox(X.Display, Wm)) return false;
         Copy.Start(Q, {}, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
         QThread::msleep(1000);
@@ -195,4 +198,41 @@ TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     QThread::msleep(300);
     Xdotool(t.X.Display, {"key", "Return"});
     EXPECT_TRUE(WaitFor([&] { return t.Trace().contains(ended); }, 15000));
+}
+
+// Under openbox: an endless loop runs 10 s with its "Script is running" box up, and the window manager's memory
+// stays flat meanwhile (a raise of the box per script line once made it grow by hundreds of MB a second); the box's
+// Abort ends the run, and the program takes keys again at once.
+TEST(ScriptsMenuXvfb, ALongRunLeavesTheWindowManagerAlone) {
+    if (!TXvfb::Available() || QStandardPaths::findExecutable("openbox").isEmpty() || QStandardPaths::findExecutable("xprop").isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool, openbox or xprop missing (scripts/install-deps.sh)";
+    TScriptTab t;
+    ASSERT_TRUE(t.Start(true)) << t.Trace().right(2000).toStdString();
+    const qint64 wm = t.Wm->processId();
+    const qint64 before = ResidentKb(wm);
+    ASSERT_GT(before, 0);
+    t.Put("begin while True do ; end.", 8);
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(t.X.Display, "^Script is running$")) != 0; }, 20000))
+        << t.Trace().right(3000).toStdString();
+    // Ten seconds of the run with its box shown, the window manager's memory sampled all along.
+    qint64 peak = before;
+    QElapsedTimer run;
+    run.start();
+    while (run.elapsed() < 10000) {
+        peak = std::max(peak, ResidentKb(wm));
+        QThread::msleep(100);
+    }
+    const QString ended = QStringLiteral("etUSRunClick() - Ended: ");
+    EXPECT_FALSE(t.Trace().contains(ended));
+    EXPECT_LT(peak - before, 20 * 1024) << "openbox grew from " << before << " KB to " << peak << " KB";
+    ShotIntoTempFolder(t.X.Display, "script-running-openbox");
+    ASSERT_TRUE(PressDialogControl(t.X.Display, box, t.Copy.TraceFile(), "btnHalt")) << t.Trace().right(3000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return t.Trace().contains(ended); }, 15000)) << t.Trace().right(3000).toStdString();
+    // Keys reach the program at once: Alt+M opens the Macros menu.
+    const QString mark = QStringLiteral("MacrosMenu - mMacroRec | Enabled=1 | Rect=");
+    const qsizetype menus = t.Trace().count(mark);
+    Keys(t.X.Display, t.Window, {"alt+m"});
+    EXPECT_TRUE(WaitFor([&] { return t.Trace().count(mark) > menus; }, 5000)) << t.Trace().right(3000).toStdString();
+    Xdotool(t.X.Display, {"key", "Escape"});
 }

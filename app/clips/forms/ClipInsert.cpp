@@ -18,10 +18,11 @@ bool InsertClipText(TQvMemo* Memo, const QString& Name, const QString& StoredTex
     if (r.Cancel || !Memo) return false;
     if (r.Tabs > 0)
         Memo->ExpandClip(Name, r.Text, r.Tabs);
+    // The caret goes where the selection went ("[[sel]]"); without that mark it stays after the inserted text.
     else if (Memo->MultiEditMode())
-        Memo->MultiEditSmartPasteText(r.Text, false, true, std::max(0, r.SelPos), r.SelPos >= 0);
+        Memo->MultiEditSmartPasteText(r.Text, false, true, r.SelPos, r.SelPos >= 0);
     else
-        Memo->SmartPasteText(r.Text, false, true, std::max(0, r.SelPos), r.SelPos >= 0);
+        Memo->SmartPasteText(r.Text, false, true, r.SelPos, r.SelPos >= 0);
     return true;
 }
 

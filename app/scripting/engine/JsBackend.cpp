@@ -1,5 +1,7 @@
 #include "JsBackend.h"
 
+#include <QRegularExpression>
+
 #include "JsPrepass.h"
 #include "ScriptTree.h"
 
@@ -371,12 +373,27 @@ bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
     Error.Message = R.property(QStringLiteral("message")).toString();
     if (Error.Message.isEmpty()) Error.Message = R.toString();
     Error.Line = R.property(QStringLiteral("lineNumber")).toInt();
-    Error.Col = 1;
+    Error.Col = ErrorColumn(Error.Line, Error.Message);
     Error.Unit.clear();
     return false;
 }
 
+int TJsBackend::ErrorColumn(int Line, const QString& Message) const {
+    if (Line < 1 || Line > FSourceLines.size()) return 1;
+    const QString& text = FSourceLines.at(Line - 1);
+    static const QRegularExpression undefinedName(QStringLiteral("^([A-Za-z_$][A-Za-z0-9_$]*) is not defined"));
+    if (const QRegularExpressionMatch m = undefinedName.match(Message); m.hasMatch()) {
+        const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_$.])") + QRegularExpression::escape(m.captured(1)) +
+                                      QStringLiteral("(?![A-Za-z0-9_$])"));
+        if (const QRegularExpressionMatch at = word.match(text); at.hasMatch()) return int(at.capturedStart()) + 1;
+    }
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace()) ++i;
+    return i < text.size() ? int(i) + 1 : 1;
+}
+
 bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
+    FSourceLines = Source.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     QString err;
     int line = 0;
     // The counter is counted down inline: a call per line would cost more than the line itself.
@@ -393,7 +410,7 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     if (r.isError()) {
         Error.Message = r.property(QStringLiteral("message")).toString();
         Error.Line = r.property(QStringLiteral("lineNumber")).toInt();
-        Error.Col = 1;
+        Error.Col = ErrorColumn(Error.Line, Error.Message);
         return false;
     }
     // The main body runs as a function, whose variables the engine reaches much faster than global ones; its

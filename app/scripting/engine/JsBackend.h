@@ -56,6 +56,10 @@ private:
     std::unique_ptr<QJSEngine> FEngine;
     TJsBridge* FBridge = nullptr;
     QString FSource;
+    QStringList FSourceLines;  // the script as written, for the column of an error
+    // The engine tells the line of an error but no column: the column of the name an "is not defined" error
+    // names, else where the line's text begins.
+    int ErrorColumn(int Line, const QString& Message) const;
     QHash<int, IScriptHost*> FHosts;
     QHash<const IScriptHost*, int> FIds;
     int FNextId = 1;

@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTime>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <optional>
 
 namespace ScriptTree {
 
@@ -171,21 +173,26 @@ std::vector<TBuiltinEntry> BuiltinList() {
 }
 
 TScriptValue TBuiltinCall::Eval(TExec& X) {
-    std::vector<TScriptValue> a;
-    a.reserve(Args.size());
+    // Most calls have a few arguments: no allocation for them.
+    QVarLengthArray<TScriptValue, 4> a;
     for (const PExpr& e : Args) a.push_back(e->Eval(X));
     auto arg = [&](size_t i) -> const TScriptValue& {
         static const TScriptValue none;
-        return i < a.size() ? a[i] : none;
+        return qsizetype(i) < a.size() ? a[qsizetype(i)] : none;
     };
     using V = TScriptValue;
     V r;
-    const QLocale loc;
+    // The conversions by the user's locale make it when they need it.
+    std::optional<QLocale> locale;
+    auto loc = [&locale]() -> const QLocale& {
+        if (!locale) locale.emplace();
+        return *locale;
+    };
     switch (Id) {
     case bIntToStr: r = V(QString::number(arg(0).ToInt())); break;
     case bFloatToStr: r = V(QString::number(arg(0).ToFloat(), 'g', 15)); break;
-    case bDateToStr: r = V(loc.toString(ToDateTime(arg(0).ToFloat()).date(), QLocale::ShortFormat)); break;
-    case bTimeToStr: r = V(loc.toString(ToDateTime(arg(0).ToFloat()).time(), QLocale::LongFormat)); break;
+    case bDateToStr: r = V(loc().toString(ToDateTime(arg(0).ToFloat()).date(), QLocale::ShortFormat)); break;
+    case bTimeToStr: r = V(loc().toString(ToDateTime(arg(0).ToFloat()).time(), QLocale::LongFormat)); break;
     case bDateTimeToStr: r = V(DateTimeUtil::FormatDateTime(QString(), ToDateTime(arg(0).ToFloat()))); break;
     case bVarToStr: r = V(arg(0).ToString()); break;
     case bStrToInt: {
@@ -199,7 +206,7 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
     case bStrToFloat: {
         bool ok = false;
         const QString s = arg(0).ToString().trimmed();
-        double v = loc.toDouble(s, &ok);
+        double v = loc().toDouble(s, &ok);
         if (!ok) v = s.toDouble(&ok);
         if (!ok) X.Fail(*this, QStringLiteral("'%1' is not a valid floating point value").arg(s));
         r = V(v);
@@ -209,16 +216,16 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
         const QString s = arg(0).ToString().trimmed();
         QDateTime dt;
         if (Id == bStrToTime) {
-            QTime t = loc.toTime(s, QLocale::ShortFormat);
-            if (!t.isValid()) t = loc.toTime(s, QLocale::LongFormat);
+            QTime t = loc().toTime(s, QLocale::ShortFormat);
+            if (!t.isValid()) t = loc().toTime(s, QLocale::LongFormat);
             if (!t.isValid()) t = QTime::fromString(s, Qt::ISODate);
             if (t.isValid()) r = TScriptValue::DateTime(t.msecsSinceStartOfDay() / 86400000.0);
             else X.Fail(*this, QStringLiteral("'%1' is not a valid time").arg(s));
             break;
         }
-        dt = loc.toDateTime(s, QLocale::ShortFormat);
+        dt = loc().toDateTime(s, QLocale::ShortFormat);
         if (!dt.isValid()) {
-            const QDate d = loc.toDate(s, QLocale::ShortFormat);
+            const QDate d = loc().toDate(s, QLocale::ShortFormat);
             if (d.isValid()) dt = d.startOfDay();
         }
         if (!dt.isValid()) dt = QDateTime::fromString(s, Qt::ISODate);
@@ -350,14 +357,14 @@ TScriptValue TBuiltinCall::Eval(TExec& X) {
     case bValidInt: { bool ok = false; arg(0).ToString().trimmed().toLongLong(&ok); r = V(ok); break; }
     case bValidFloat: {
         bool ok = false;
-        loc.toDouble(arg(0).ToString().trimmed(), &ok);
+        loc().toDouble(arg(0).ToString().trimmed(), &ok);
         if (!ok) arg(0).ToString().trimmed().toDouble(&ok);
         r = V(ok);
         break;
     }
     case bValidDate: {
         const QString s = arg(0).ToString().trimmed();
-        r = V(loc.toDate(s, QLocale::ShortFormat).isValid() || QDate::fromString(s, Qt::ISODate).isValid());
+        r = V(loc().toDate(s, QLocale::ShortFormat).isValid() || QDate::fromString(s, Qt::ISODate).isValid());
         break;
     }
     case bCreateOleObject: X.Fail(*this, QStringLiteral("CreateOleObject is not available"));

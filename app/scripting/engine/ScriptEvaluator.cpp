@@ -187,7 +187,10 @@ TScriptValue TCallExpr::Eval(TExec& X) {
 }
 
 TScriptValue TGlobalObject::Eval(TExec& X) {
+    if (FFound && FGeneration == ScriptHostGeneration()) return TScriptValue(FFound);
     IScriptHost* h = X.P.Global ? X.P.Global->FindObject(Name) : nullptr;
+    FFound = h;
+    FGeneration = ScriptHostGeneration();
     if (!h) X.Fail(*this, QStringLiteral("Object '%1' is not available").arg(Name));
     return TScriptValue(h);
 }
@@ -243,7 +246,7 @@ TScriptValue CallMethod(TExec& X, const TNode& At, IScriptHost* Obj, const TScri
 TScriptValue TMember::Eval(TExec& X) {
     const TScriptValue base = Object->Eval(X);
     TScriptGlobalUnit* unit = X.P.Global;
-    const QString upper = Name.toUpper();
+    const QString& upper = Upper();
     // A class: Create makes an object that belongs to the component.
     if (base.Kind == TScriptValue::vProc && base.S.startsWith(QLatin1String("class:"))) {
         const QString cls = base.S.mid(6);
@@ -270,18 +273,25 @@ TScriptValue TMember::Eval(TExec& X) {
         }
         return TScriptValue();
     }
-    IScriptHost* obj = ObjectOf(*this, X, base, Name);
-    if (obj->ScriptClassName() == u"Exception") {
-        if (upper == u"MESSAGE") return TScriptValue(static_cast<TExceptionObject*>(obj)->Message);
-        if (upper == u"CLASSNAME") return TScriptValue(QStringLiteral("Exception"));
+    // A cached object is alive: freeing it would have changed the generation.
+    IScriptHost* obj = base.Kind == TScriptValue::vObj && FCache.Valid(base.O) ? base.O : ObjectOf(*this, X, base, Name);
+    if (!FCache.Valid(obj)) {
+        if (obj->ScriptClassName() == u"Exception") {
+            if (upper == u"MESSAGE") return TScriptValue(static_cast<TExceptionObject*>(obj)->Message);
+            if (upper == u"CLASSNAME") return TScriptValue(QStringLiteral("Exception"));
+        }
+        const TScriptClassInfo* ci = unit ? unit->ClassOf(obj) : nullptr;
+        if (!ci) X.Fail(*this, QStringLiteral("Class of '%1' is not registered").arg(Name));
+        FCache = TMemberCache{obj, ScriptHostGeneration(), ci, nullptr, ci->FindMethod(Name), QString(), 0, 0};
+        if (!FCache.Method) FCache.Prop = ci->FindProperty(Name);
+        if (FCache.Prop) FCache.ValueType = ScriptTypeCode(FCache.Prop->Type);
     }
-    const TScriptClassInfo* ci = unit ? unit->ClassOf(obj) : nullptr;
-    if (!ci) X.Fail(*this, QStringLiteral("Class of '%1' is not registered").arg(Name));
-    if (const TScriptDecl* d = ci->FindMethod(Name)) return CallMethod(X, *this, obj, *d, Args);
-    if (const TScriptClassInfo::TProp* p = ci->FindProperty(Name)) {
+    const TScriptClassInfo* ci = FCache.Class;
+    if (const TScriptDecl* d = FCache.Method) return CallMethod(X, *this, obj, *d, Args);
+    if (const TScriptClassInfo::TProp* p = FCache.Prop) {
         if (p->Index) X.Fail(*this, QStringLiteral("'%1' needs an index").arg(Name));
         const QVariant v = Guarded(*this, X, [&] { return obj->ScriptGet(upper); });
-        return TScriptValue::FromVariant(p->Type.isEmpty() ? v : ScriptConvert(v, p->Type));
+        return TScriptValue::FromVariant(ScriptConvertCode(v, FCache.ValueType));
     }
     if (ci->HasEvent(Name)) return TScriptValue();
     if (upper == u"CLASSNAME") return TScriptValue(ci->Name);
@@ -319,27 +329,54 @@ void TMember::Assign(TExec& X, const TScriptValue& V) {
 }
 
 namespace {
-// The index property behind "obj.Name[i]", null when Base is no such member.
-const TScriptClassInfo::TProp* IndexProperty(TExec& X, TExpr* Base, IScriptHost*& Obj) {
-    auto* m = dynamic_cast<TMember*>(Base);
+// The index property behind "obj.Name[i]", null when Base is no such member; Cache keeps the lookup for the next
+// pass over the same object.
+const TScriptClassInfo::TProp* IndexProperty(TExec& X, TIndex& N, IScriptHost*& Obj) {
+    if (!N.FMemberKnown) {
+        N.FMember = dynamic_cast<TMember*>(N.Base.get());
+        N.FMemberKnown = true;
+    }
+    TMember* m = N.FMember;
     if (!m || m->Call) return nullptr;
     const TScriptValue base = m->Object->Eval(X);
     if (base.Kind != TScriptValue::vObj) return nullptr;
+    TMemberCache& cache = N.FCache;
+    // A cached object is alive: freeing it would have changed the generation.
+    if (cache.Valid(base.O)) {
+        Obj = base.O;
+        return cache.Prop;
+    }
     Obj = ObjectOf(*m, X, base, m->Name);
     const TScriptClassInfo* ci = X.P.Global ? X.P.Global->ClassOf(Obj) : nullptr;
     const TScriptClassInfo::TProp* p = ci ? ci->FindProperty(m->Name) : nullptr;
-    return p && p->Index ? p : nullptr;
+    if (p && !p->Index) p = nullptr;
+    cache = TMemberCache{Obj, ScriptHostGeneration(), ci, p, nullptr, QString(), 0, 0};
+    if (p) {
+        cache.CallName = p->Name.toUpper() + QStringLiteral(".GET");
+        cache.IndexType = ScriptTypeCode(p->IndexType);
+        cache.ValueType = ScriptTypeCode(p->Type);
+    }
+    return p;
 }
 }  // namespace
 
 TScriptValue TIndex::Eval(TExec& X) {
     IScriptHost* obj = nullptr;
-    if (const TScriptClassInfo::TProp* p = IndexProperty(X, Base.get(), obj)) {
+    if (IndexProperty(X, *this, obj)) {
+        QVariant r;
+        if (Index.size() == 1 && FCache.IndexType == 1) {
+            const std::int64_t k = Index[0]->Eval(X).ToInt();
+            if (Guarded(*this, X, [&] { return obj->ScriptGetIndexed(FCache.CallName, k, r); }))
+                return TScriptValue::FromVariant(ScriptConvertCode(r, FCache.ValueType));
+            QVariantList args{QVariant::fromValue<qint64>(k)};
+            r = Guarded(*this, X, [&] { return obj->ScriptCall(FCache.CallName, args); });
+            return TScriptValue::FromVariant(ScriptConvertCode(r, FCache.ValueType));
+        }
         QVariantList args;
-        for (const PExpr& e : Index) args << ScriptConvert(e->Eval(X).ToVariant(), p->IndexType);
-        const QString name = p->Name.toUpper() + QStringLiteral(".GET");
-        const QVariant r = Guarded(*this, X, [&] { return obj->ScriptCall(name, args); });
-        return TScriptValue::FromVariant(ScriptConvert(r, p->Type));
+        args.reserve(qsizetype(Index.size()));
+        for (const PExpr& e : Index) args << ScriptConvertCode(e->Eval(X).ToVariant(), FCache.IndexType);
+        r = Guarded(*this, X, [&] { return obj->ScriptCall(FCache.CallName, args); });
+        return TScriptValue::FromVariant(ScriptConvertCode(r, FCache.ValueType));
     }
     TScriptValue base = Base->Eval(X);
     for (const PExpr& e : Index) {
@@ -360,7 +397,7 @@ TScriptValue TIndex::Eval(TExec& X) {
 
 void TIndex::Assign(TExec& X, const TScriptValue& V) {
     IScriptHost* obj = nullptr;
-    if (const TScriptClassInfo::TProp* p = IndexProperty(X, Base.get(), obj)) {
+    if (const TScriptClassInfo::TProp* p = IndexProperty(X, *this, obj)) {
         if (p->ReadOnly) X.Fail(*this, QStringLiteral("Property '%1' is read-only").arg(p->Name));
         QVariantList args;
         for (const PExpr& e : Index) args << ScriptConvert(e->Eval(X).ToVariant(), p->IndexType);
@@ -400,8 +437,79 @@ TFlow TExprStmt::Exec(TExec& X) {
     return TFlow::Normal;
 }
 
+namespace {
+// Whether evaluating E can change a script variable: a call of a script routine, a host method (it may raise an
+// event into the script), a built-in with var arguments or one that waits for the user can.
+bool Pure(const TExpr* E) {
+    if (!E) return true;
+    if (dynamic_cast<const TConst*>(E) || dynamic_cast<const TLocal*>(E) || dynamic_cast<const TGlobal*>(E) ||
+        dynamic_cast<const TGlobalObject*>(E) || dynamic_cast<const TProcRef*>(E) || dynamic_cast<const TClassRef*>(E))
+        return true;
+    if (auto* u = dynamic_cast<const TUnary*>(E)) return Pure(u->E.get());
+    if (auto* b = dynamic_cast<const TBinary*>(E)) return Pure(b->L.get()) && Pure(b->R.get());
+    if (auto* c = dynamic_cast<const TBuiltinCall*>(E)) {
+        // The dialogs wait in an event loop, where the script's event handlers run.
+        const std::vector<TBuiltinEntry> list = BuiltinList();
+        if (c->Id < 0 || size_t(c->Id) >= list.size() || list[size_t(c->Id)].VarMask != 0) return false;
+        static const QStringList kWaits{QStringLiteral("ShowMessage"), QStringLiteral("MessageDlg"), QStringLiteral("InputBox"),
+                                        QStringLiteral("CreateOleObject")};
+        if (kWaits.contains(list[size_t(c->Id)].Name)) return false;
+        for (const PExpr& a : c->Args)
+            if (!Pure(a.get())) return false;
+        return true;
+    }
+    if (auto* i = dynamic_cast<const TIndex*>(E)) {
+        // An index property reads through the host's get handler, which raises no event.
+        const auto* m = dynamic_cast<const TMember*>(i->Base.get());
+        if (m ? !m->Args.empty() || m->Call || !Pure(m->Object.get()) : !Pure(i->Base.get())) return false;
+        for (const PExpr& e : i->Index)
+            if (!Pure(e.get())) return false;
+        return true;
+    }
+    return false;
+}
+
+int VariableSlot(const TExpr* E, bool& Local) {
+    if (auto* l = dynamic_cast<const TLocal*>(E)) return Local = true, l->Slot;
+    if (auto* g = dynamic_cast<const TGlobal*>(E)) return Local = false, g->Slot;
+    return -1;
+}
+}  // namespace
+
+bool TAssign::UpdatesInPlace() {
+    auto* b = dynamic_cast<const TBinary*>(Value.get());
+    if (!b || (b->Op != opAdd && b->Op != opConcat && b->Op != opSub)) return false;
+    bool leftLocal = false;
+    FSlot = VariableSlot(Target.get(), FLocal);
+    return FSlot >= 0 && VariableSlot(b->L.get(), leftLocal) == FSlot && leftLocal == FLocal && Pure(b->R.get());
+}
+
 TFlow TAssign::Exec(TExec& X) {
     if (LineStart) X.Hook(*this);
+    if (FInPlace < 0) FInPlace = UpdatesInPlace() ? 1 : 0;
+    if (FInPlace) {
+        // The right side cannot change the variable, so reading it after the right side gives what reading it
+        // first would: a string grows where it is instead of being copied at every append.
+        TScriptValue& var = FLocal ? X.Locals[FSlot] : X.P.Globals[size_t(FSlot)];
+        const auto* b = static_cast<const TBinary*>(Value.get());
+        const TScriptValue r = b->R->Eval(X);
+        using V = TScriptValue;
+        if (var.Kind == V::vInt && r.Kind == V::vInt && b->Op != opConcat) {
+            var.I = std::int64_t(b->Op == opSub ? quint64(var.I) - quint64(r.I) : quint64(var.I) + quint64(r.I));
+            return TFlow::Normal;
+        }
+        if (var.Kind == V::vStr && b->Op != opSub) {
+            const QString add = r.Kind == V::vStr ? r.S : r.ToString();
+            if (var.S.size() + add.size() > kMaxString) X.Fail(*b, QStringLiteral("Out of memory: string too long"));
+            var.S.append(add);
+            var.IsDate = false;
+            return TFlow::Normal;
+        }
+        const V v = BinaryOp(*b, X, b->Op, var, r);
+        if (v.Kind == V::vStr) CheckString(*this, X, v.S);
+        Target->Assign(X, v);
+        return TFlow::Normal;
+    }
     TScriptValue v = Value->Eval(X);
     if (v.Kind == TScriptValue::vStr) CheckString(*this, X, v.S);
     Target->Assign(X, v);

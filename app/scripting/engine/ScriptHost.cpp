@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSet>
 
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,7 +15,11 @@ QSet<const IScriptHost*>& LiveHosts() {
     static auto* hosts = new QSet<const IScriptHost*>;
     return *hosts;
 }
+// Hosts may be made on other threads (a library's worker); the count only has to change, not to order anything.
+std::atomic<quint64> gGeneration{1};
 }  // namespace
+
+quint64 ScriptHostGeneration() { return gGeneration.load(std::memory_order_relaxed); }
 
 // ---- values
 
@@ -247,27 +252,47 @@ bool ParseScriptDeclaration(const QString& Text, TScriptDecl& Out, QString& Erro
     return true;
 }
 
-QVariant ScriptConvert(const QVariant& V, const QString& Type) {
-    const QString t = Type.toLower();
-    const TScriptValue v = TScriptValue::FromVariant(V);
-    if (t == u"integer" || t == u"cardinal" || t == u"word" || t == u"byte" || t == u"longint" || t == u"int64" ||
-        t == u"smallint")
-        return QVariant::fromValue<qint64>(v.ToInt());
-    if (t == u"boolean") return v.ToBool();
-    if (t == u"string" || t == u"widestring" || t == u"ansistring" || t == u"char" || t == u"widechar")
-        return v.ToString();
-    if (t == u"double" || t == u"extended" || t == u"single" || t == u"tdatetime" || t == u"real" || t == u"currency")
-        return v.ToFloat();
-    return V;
+int ScriptTypeCode(const QString& Type) {
+    if (Type.isEmpty()) return 0;
+    auto is = [&Type](std::initializer_list<QLatin1StringView> Names) {
+        for (QLatin1StringView n : Names)
+            if (Type.compare(n, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    using namespace Qt::Literals::StringLiterals;
+    if (is({"integer"_L1, "cardinal"_L1, "word"_L1, "byte"_L1, "longint"_L1, "int64"_L1, "smallint"_L1})) return 1;
+    if (is({"boolean"_L1})) return 2;
+    if (is({"string"_L1, "widestring"_L1, "ansistring"_L1, "char"_L1, "widechar"_L1})) return 3;
+    if (is({"double"_L1, "extended"_L1, "single"_L1, "tdatetime"_L1, "real"_L1, "currency"_L1})) return 4;
+    return 0;
 }
+
+QVariant ScriptConvertCode(const QVariant& V, int Code) {
+    switch (Code) {
+    case 1:
+        return QVariant::fromValue<qint64>(V.typeId() == QMetaType::LongLong ? V.toLongLong() : TScriptValue::FromVariant(V).ToInt());
+    case 2: return TScriptValue::FromVariant(V).ToBool();
+    case 3: return V.typeId() == QMetaType::QString ? V : QVariant(TScriptValue::FromVariant(V).ToString());
+    case 4: return TScriptValue::FromVariant(V).ToFloat();
+    default: return V;
+    }
+}
+
+QVariant ScriptConvert(const QVariant& V, const QString& Type) { return ScriptConvertCode(V, ScriptTypeCode(Type)); }
 
 // ---- hosts
 
 bool TScriptEventBinding::IsSet() const { return Component && (!Procedure.isEmpty() || Function.isCallable()); }
 
 
-IScriptHost::IScriptHost() { LiveHosts().insert(this); }
-IScriptHost::~IScriptHost() { LiveHosts().remove(this); }
+IScriptHost::IScriptHost() {
+    LiveHosts().insert(this);
+    ++gGeneration;
+}
+IScriptHost::~IScriptHost() {
+    LiveHosts().remove(this);
+    ++gGeneration;
+}
 bool IScriptHost::Alive(const IScriptHost* Host) { return Host && LiveHosts().contains(Host); }
 
 bool IScriptHost::HasHandler(const QString& Event) const {
@@ -296,6 +321,7 @@ void ScriptUnbindComponent(TScriptComponent* Component) {
 // ---- classes
 
 bool TScriptClassInfo::AddMethod(const QString& Declaration) {
+    ++gGeneration;
     TScriptDecl d;
     QString err;
     if (!ParseScriptDeclaration(Declaration, d, err)) return false;
@@ -306,17 +332,20 @@ bool TScriptClassInfo::AddMethod(const QString& Declaration) {
 }
 
 void TScriptClassInfo::AddProperty(const QString& Name, const QString& Type, bool ReadOnly) {
+    ++gGeneration;
     if (!FProps.contains(Name.toUpper())) FPropOrder << Name;
     FProps.insert(Name.toUpper(), {Name, Type, QString(), false, ReadOnly});
 }
 
 void TScriptClassInfo::AddIndexProperty(const QString& Name, const QString& IndexType, const QString& Type,
                                         bool ReadOnly) {
+    ++gGeneration;
     if (!FProps.contains(Name.toUpper())) FPropOrder << Name;
     FProps.insert(Name.toUpper(), {Name, Type, IndexType, true, ReadOnly});
 }
 
 void TScriptClassInfo::AddEvent(const QString& Name) {
+    ++gGeneration;
     if (!FEvents.contains(Name.toUpper())) FEvents << Name.toUpper();
 }
 
@@ -364,6 +393,7 @@ QStringList TScriptClassInfo::EventNames() const {
 // ---- the global unit
 
 TScriptClassInfo* TScriptGlobalUnit::AddClass(const QString& Name, const QString& Ancestor) {
+    ++gGeneration;
     auto& slot = FClasses[Name.toUpper()];
     if (!slot) {
         slot = std::make_shared<TScriptClassInfo>();
@@ -382,6 +412,7 @@ TScriptClassInfo* TScriptGlobalUnit::FindClass(const QString& Name) const {
 }
 
 void TScriptGlobalUnit::AddObject(const QString& Name, IScriptHost* Object) {
+    ++gGeneration;
     if (!FObjects.contains(Name.toUpper())) FObjectOrder << Name;
     FObjects.insert(Name.toUpper(), Object);
 }
@@ -392,6 +423,7 @@ IScriptHost* TScriptGlobalUnit::FindObject(const QString& Name) const {
 }
 
 void TScriptGlobalUnit::RemoveObject(const QString& Name) {
+    ++gGeneration;
     FObjects.remove(Name.toUpper());
     for (int i = 0; i < FObjectOrder.size(); ++i)
         if (FObjectOrder[i].compare(Name, Qt::CaseInsensitive) == 0) FObjectOrder.removeAt(i--);

@@ -44,6 +44,9 @@ bool ParseScriptDeclaration(const QString& Text, TScriptDecl& Out, QString& Erro
 
 // Converts V to the declared type (Integer, Boolean, string, Double/Extended/TDateTime; anything else unchanged).
 QVariant ScriptConvert(const QVariant& V, const QString& Type);
+// The same in two steps, for a caller that converts to one type many times: the type's code, then the conversion.
+int ScriptTypeCode(const QString& Type);
+QVariant ScriptConvertCode(const QVariant& V, int Code);
 
 // The script procedure bound to an event of a host object.
 struct TScriptEventBinding {
@@ -65,6 +68,12 @@ public:
     virtual QVariant ScriptCall(const QString& Name, QVariantList& Args) { (void)Name; (void)Args; return 0; }
     virtual QVariant ScriptGet(const QString& Name) { (void)Name; return 0; }
     virtual void ScriptSet(const QString& Name, const QVariant& Value) { (void)Name; (void)Value; }
+    // A read of an index property by one integer index ("NAME.GET" with the index) without the argument list, for
+    // loops over many elements; false when the host answers such reads only through ScriptCall.
+    virtual bool ScriptGetIndexed(const QString& Name, qint64 Index, QVariant& Result) {
+        (void)Name, (void)Index, (void)Result;
+        return false;
+    }
 
     // Events: the bound procedure of each event name (upper case); raising one calls it with Sender.
     QHash<QString, TScriptEventBinding> Events;
@@ -74,6 +83,10 @@ public:
     // Whether Host is a live host object (a script's reference to a freed object is an error, not a crash).
     static bool Alive(const IScriptHost* Host);
 };
+
+// Counts every change of what a name or an object can resolve to: a host object made or freed, a class, member or
+// global object registered or removed. What a script caches from such a lookup holds while the count stays.
+quint64 ScriptHostGeneration();
 
 // Helpers of the host objects' handlers; what they throw reaches the script as its error text.
 [[noreturn]] void ScriptHostError(const QString& Text);

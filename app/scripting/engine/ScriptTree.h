@@ -81,7 +81,10 @@ struct TProgram {
 struct TExec {
     TProgram& P;
     TScriptValue* Locals = nullptr;
-    void Hook(const TNode& N) { P.Component->RunLine(P.UnitNames.value(N.Unit), N.Line, N.Col); }
+    void Hook(const TNode& N) {
+        static const QString kScript;
+        P.Component->RunLine(N.Unit > 0 && N.Unit < P.UnitNames.size() ? P.UnitNames.at(N.Unit) : kScript, N.Line, N.Col);
+    }
     [[noreturn]] void Fail(const TNode& N, const QString& Message) const { throw TRuntimeError{Message, N.Line, N.Col, N.Unit}; }
 };
 
@@ -141,6 +144,21 @@ struct TBuiltinCall : TExpr {
 struct TGlobalObject : TExpr {
     QString Name;
     TScriptValue Eval(TExec& X) override;
+    // The object found last, while nothing was registered or freed since.
+    IScriptHost* FFound = nullptr;
+    quint64 FGeneration = 0;
+};
+// What a member name resolved to on the class of the object met last (the lookup by name runs again when another
+// object comes or anything was registered or freed since).
+struct TMemberCache {
+    const IScriptHost* Object = nullptr;
+    quint64 Generation = 0;
+    const TScriptClassInfo* Class = nullptr;
+    const TScriptClassInfo::TProp* Prop = nullptr;
+    const TScriptDecl* Method = nullptr;
+    QString CallName;  // an index property's "NAME.GET"
+    int IndexType = 0, ValueType = 0;  // ScriptTypeCode of the property's index and value
+    bool Valid(const IScriptHost* O) const { return O == Object && Generation == ScriptHostGeneration(); }
 };
 struct TClassRef : TExpr {
     QString Name;
@@ -157,6 +175,12 @@ struct TMember : TExpr {
     QString Name;
     std::vector<PExpr> Args;
     bool Call = false;  // written with parentheses
+    QString FUpper;     // Name in upper case, made on first use
+    const QString& Upper() {
+        if (FUpper.isEmpty()) FUpper = Name.toUpper();
+        return FUpper;
+    }
+    TMemberCache FCache;
     TScriptValue Eval(TExec& X) override;
     bool IsLValue() const override { return true; }
     void Assign(TExec& X, const TScriptValue& V) override;
@@ -166,6 +190,9 @@ struct TIndex : TExpr {
     PExpr Base;
     std::vector<PExpr> Index;
     std::int64_t Low = 0;  // the declared low bound
+    TMemberCache FCache;   // an index property of a host object
+    TMember* FMember = nullptr;  // Base as a member, once looked at
+    bool FMemberKnown = false;
     TScriptValue Eval(TExec& X) override;
     bool IsLValue() const override { return true; }
     void Assign(TExec& X, const TScriptValue& V) override;
@@ -179,6 +206,12 @@ struct TExprStmt : TStmt {
 struct TAssign : TStmt {
     PExpr Target, Value;
     TFlow Exec(TExec& X) override;
+    // "v := v + e" (or "- e") on a variable whose right side cannot change it: a string is appended to and an
+    // integer added to where it is (-1: not yet looked at).
+    int FInPlace = -1;
+    int FSlot = 0;        // the variable's slot, a local's or a global's
+    bool FLocal = false;
+    bool UpdatesInPlace();
 };
 struct TBlock : TStmt {
     std::vector<PStmt> Items;

@@ -9,10 +9,12 @@
 #include "app/scripting/ScriptStrings.h"
 #include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "app/dialogs/EditorTabForm.h"
 #include "app/dialogs/Prompt.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QTest>
+#include <QTreeWidget>
 
 namespace MainFormScriptDocumentTest {
 
@@ -138,6 +140,58 @@ TEST_F(TDocumentFixture, OneUndoTakesBackAWholeRunAndAGroupEndedInAnotherTabClos
     EXPECT_EQ(first->Text(), Lines(5));
     second->Undo();
     EXPECT_EQ(second->Text(), Lines(5));
+}
+
+// A grouped run is one undo step whatever the history held before: also after an ungrouped run of the same edits
+// was undone, wholly or by one step; redo brings the whole run back.
+TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
+    for (const char* name : {"g.pas", "g.js"})
+        for (const bool wholly : {true, false}) {
+            const bool pas = QString(name).endsWith(".pas");
+            TQvDocumentMemo* memo = Open(QString(name) + ".txt", Lines(10));
+            ASSERT_TRUE(memo);
+            const QString edits = pas ? "  Document.Lines[3] := 'changed';\n  Document.Text := Document.Text + 'end';\n"
+                                      : "Document.Lines[3] = 'changed';\nDocument.Text = Document.Text + 'end';\n";
+            Run(name, pas ? "begin\n" + edits + "end." : edits);
+            ASSERT_NE(memo->Text(), Lines(10));
+            memo->Undo();
+            for (int i = 0; wholly && i < 10 && memo->Text() != Lines(10); ++i) memo->Undo();
+            const QString before = memo->Text();
+            Run(name, pas ? "begin\n  Document.BeginUndo;\n" + edits + "  Document.EndUndo;\nend."
+                          : "Document.BeginUndo();\n" + edits + "Document.EndUndo();\n");
+            ASSERT_TRUE(memo->Text().endsWith("end")) << name;
+            const QString after = memo->Text();
+            memo->Undo();
+            EXPECT_EQ(memo->Text(), before) << name << wholly;
+            memo->Redo();
+            EXPECT_EQ(memo->Text(), after) << name << wholly;
+            memo->Undo();
+            EXPECT_EQ(memo->Text(), before) << name << wholly;
+        }
+}
+
+// "Run and select document..." lists every document but the script, also the one an earlier run moved to the
+// right-hand group, and runs the script on the one picked.
+TEST_F(TDocumentFixture, RunOnADocumentListsTheDocumentsOfBothGroups) {
+    TQvDocumentMemo* doc = Open("doc.txt", Lines(3));
+    TQvDocumentMemo* script = Open("mark.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + '+';\nend.");
+    ASSERT_TRUE(doc && script);
+    QStringList listed;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        listed.clear();
+        for (int i = 0; i < F.List()->topLevelItemCount(); ++i) listed << F.List()->topLevelItem(i)->text(1);
+        F.List()->setCurrentItem(F.List()->topLevelItem(0));
+        F.setResult(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    };
+    for (const char* expected : {"line 0+", "line 0++"}) {
+        Form->Documents()->SetActiveDocumentView(0);
+        Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(script));
+        Form->ScriptMenuRunOnDocumentClick();
+        EXPECT_EQ(listed, QStringList{doc->FilePath()});
+        EXPECT_EQ(doc->Lines()->Get(0), expected);
+        EXPECT_EQ(Form->Documents()->GetPageControlOfMemo(doc), Form->Documents()->GetPageControlFromIndex(1));
+    }
 }
 
 TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {

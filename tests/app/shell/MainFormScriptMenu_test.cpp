@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -107,6 +108,26 @@ TEST_F(TScriptMenuFixture, ACompileErrorPutsTheCaretOnItsLineAndTheMessageNamesL
     EXPECT_EQ(memo->CurY(), 2);
     EXPECT_EQ(memo->CurX(), 2);
     EXPECT_FALSE(Form->FRunning);
+}
+
+// A fault in a used unit is told with its place, but the caret stays: that place is in another file, and going to
+// its column in this text left the editor scrolled sideways away from the text.
+TEST_F(TScriptMenuFixture, ACompileErrorInAUnitLeavesTheCaretAndTheViewAlone) {
+    PutTestFile(GetUserDataFolder() + "/Scripts/Helpers.pas",
+                "procedure Helper;\nbegin\n" + QByteArray(150, ' ') + "x := 1;\nend;\n");
+    Trigger("mUSPascal");
+    TQvDocumentMemo* memo = Active();
+    ASSERT_TRUE(memo);
+    memo->SetText("uses 'Helpers.pas';\r\nbegin\r\n  Helper;\r\nend.");
+    memo->SetCursor(0, 1, true);
+    Shown.clear();
+    Trigger("ScriptMenuRun");
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith("Helpers.pas: ")) << Shown[0].toStdString();
+    EXPECT_EQ(memo->CurY(), 1);
+    EXPECT_EQ(memo->CurX(), 0);
+    ASSERT_TRUE(memo->HorzScrollBar());
+    EXPECT_EQ(memo->HorzScrollBar()->value(), 0);
 }
 
 TEST_F(TScriptMenuFixture, StopEndsAnEndlessLoopAndStepHoldsUntilRunLetsTheRestGo) {

@@ -7,6 +7,7 @@
 #include "app/documents/Documents.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/engine/ScriptComponent.h"
+#include "app/shell/MessagePanel.h"
 
 #include <QAction>
 #include <QDialog>
@@ -84,6 +85,30 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
     }
     // The folder of the script is the current folder afterwards.
     EXPECT_EQ(QDir::currentPath(), QFileInfo(Dir.path() + "/scripts").canonicalFilePath());
+}
+
+// A Pascal or JScript fault, at compiling or at running, stands in the message panel as "file(line,column):
+// message"; a double click there opens the script with the caret at that place.
+TEST_F(TScriptsFixture, AScriptFaultNamesFileAndLineInTheMessagePanelAndADoubleClickGoesThere) {
+    struct { QString Name, Text, Line; int Y, X; } cases[] = {
+        {"c.pas", "begin\n  ShowMessage('a');\n  Foo := 1;\nend.", "(3,3): Unknown identifier: Foo", 2, 2},
+        {"r.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "(4,10): Division by zero", 3, 9},
+        {"j.js", "var a = 1;\n  noSuchThing();\n", "(2,3): noSuchThing is not defined", 1, 2},
+    };
+    for (const auto& c : cases) {
+        const QString path = Script(c.Name, c.Text);
+        Form->ScriptRun(path);
+        ASSERT_TRUE(Form->MessageListBox);
+        ASSERT_EQ(Form->MessageListBox->count(), 1) << c.Name.toStdString();
+        EXPECT_EQ(Form->MessageListBox->ItemText(0), QFileInfo(path).absoluteFilePath() + c.Line) << c.Name.toStdString();
+        Form->MessageListBox->setCurrentRow(0);
+        Form->MessageListBoxDblClick();
+        TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(true);
+        ASSERT_TRUE(memo) << c.Name.toStdString();
+        EXPECT_EQ(memo->FilePath(), QFileInfo(path).absoluteFilePath());
+        EXPECT_EQ(memo->CurY(), c.Y) << c.Name.toStdString();
+        EXPECT_EQ(memo->CurX(), c.X) << c.Name.toStdString();
+    }
 }
 
 TEST_F(TScriptsFixture, TheRunningBoxComesFromThreeSecondsOnAndCloseKeepsItAwayForThatRun) {

@@ -2,6 +2,7 @@
 // bash for the folder and paste rules.
 #include "app/terminal/CmdForm.h"
 #include "app/terminal/TerminalEnvironment.h"
+#include "app/terminal/ShellListboxForm.h"
 #include "app/terminal/TerminalOptionsForm.h"
 #include "app/terminal/engine/CmdExecuteThread.h"
 #include "app/terminal/engine/TerminalText.h"
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTreeView>
 #include <QMenu>
 #include <QPushButton>
 #include <QDir>
@@ -299,3 +302,28 @@ TEST_F(TShownForm, ClsClearsThroughTheShellAndExitEndsTheTab) {
 }
 
 }  // namespace CmdFormTest
+
+// A path typed into the folder box and Enter: the shell is sent to that folder (Enter in the box's own field and
+// in the folder list that opened under it alike).
+TEST(CmdForm, EnterInTheFolderBoxChangesToTheTypedFolder) {
+    TCmdForm f;
+    f.show();
+    f.DoReadFromCommand("/tmp> ");
+    f.cboShellCombo->lineEdit()->setFocus();
+    f.cboShellCombo->lineEdit()->clear();
+    QTest::keyClicks(f.cboShellCombo->lineEdit(), "/usr");
+    QTest::keyClick(f.cboShellCombo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.DoWriteToCommand(), TerminalText::ChangeFolderCommand("/usr").replace("\r\n", f.FLineBreak));
+    // With the folder list open (its arrow) the typing replaces the box's selected text, Enter sends it.
+    f.cboShellCombo->showPopup();
+    ASSERT_TRUE(f.FShellListBox->isVisible());
+    QTest::keyClicks(f.FShellListBox->TreeView, "/etc");
+    EXPECT_FALSE(f.FShellListBox->isVisible());
+    EXPECT_EQ(f.cboShellCombo->currentText(), "/etc");
+    QTest::keyClick(f.cboShellCombo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.DoWriteToCommand(), TerminalText::ChangeFolderCommand("/etc").replace("\r\n", f.FLineBreak));
+    // Enter in the open list takes the folder selected there.
+    f.cboShellCombo->showPopup();
+    QTest::keyClick(f.FShellListBox->TreeView, Qt::Key_Return);
+    EXPECT_FALSE(f.FShellListBox->isVisible());
+}

@@ -161,11 +161,15 @@ TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
         if (!c.Error.isEmpty()) EXPECT_EQ(r, c.Error) << c.Text.toStdString();
         EXPECT_EQ(s->ErrorUnit(), c.Unit) << c.Text.toStdString();
     }
-    // JScript names the line of its fault.
-    auto js = Make("JScript", "var a = 1;\n\nnoSuchThing();\n");
-    Run(*js);
-    EXPECT_EQ(js->ErrorPos(), "3:1");
-    EXPECT_TRUE(js->ErrorMsg().contains("noSuchThing"));
+    // JScript names the line of its fault, and as column the unknown name or where the line's text begins.
+    for (const auto& [text, pos] : {std::pair{"var a = 1;\n\nnoSuchThing();\n", "3:1"},
+                                    std::pair{"var a = 1;\n\n  var b = a + noSuchThing;\n", "3:15"},
+                                    std::pair{"var a = 1;\n    throw new Error('bad');\n", "2:5"},
+                                    std::pair{"var a = 1;\n\t var b = ;\n", "2:3"}}) {
+        auto js = Make("JScript", text);
+        Run(*js);
+        EXPECT_EQ(js->ErrorPos(), pos) << text;
+    }
     // The unit rule refuses paths out of the two folders.
     QString text, err;
     TScriptComponent c(&Unit);
@@ -270,6 +274,69 @@ end.
     ASSERT_EQ(Run(*c), QString());
     EXPECT_EQ(Host.Name, "mine");
     EXPECT_TRUE(IScriptHost::Alive(&Host));  // a global object ignores Free
+}
+
+// "s := s + e" grows the string where it is: what the script sees stays as before, also where another variable
+// shares the string, the right side reads the same variable, or a routine on the right side changes it.
+TEST_F(TScriptFixture, AppendsInPlaceKeepTheirMeaningInTheTreeDialects) {
+    struct { const char* Dialect; const char* Text; } cases[] = {
+        {"PascalScript", R"(var s, t: string; n: Integer;
+function Bump(x: string): string;
+begin
+  s := 'lost';
+  Result := x;
+end;
+begin
+  s := 'ab';
+  t := s;
+  s := s + 'c';
+  s := s + s;
+  s := s + IntToStr(7) + Host.Lines[1];
+  n := 1;
+  n := n + 2;
+  s := s + Bump('!');
+  Host.Name := s + '|' + t + '|' + IntToStr(n);
+end.)"},
+        {"BasicScript", R"(dim s, t, n
+function Bump(x)
+  s = "lost"
+  Bump = x
+end function
+s = "ab"
+t = s
+s = s & "c"
+s = s + s
+s = s & IntToStr(7) & Host.Lines[1]
+n = 1
+n = n + 2
+s = s & Bump("!")
+Host.Name = s & "|" & t & "|" & IntToStr(n)
+)"},
+        {"C++Script", R"(string s, t;
+int n;
+string Bump(string x) {
+  s = "lost";
+  return x;
+}
+{
+  s = "ab";
+  t = s;
+  s += "c";
+  s = s + s;
+  s = s + IntToStr(7) + Host.Lines[1];
+  n = 1;
+  n += 2;
+  s = s + Bump("!");
+  Host.Name = s + "|" + t + "|" + IntToStr(n);
+}
+)"},
+    };
+    for (const auto& c : cases) {
+        Host.Name.clear();
+        auto s = Make(c.Dialect, c.Text);
+        ASSERT_EQ(Run(*s), QString()) << c.Dialect;
+        EXPECT_EQ(Host.Name, "abcabc7one!|ab|3") << c.Dialect;
+    }
 }
 
 TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFunctions) {
