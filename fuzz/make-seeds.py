@@ -99,14 +99,14 @@ for i, t in enumerate([b"/home/u> ls\r\na  b\r\n/home/u> ", b"\x1b[1;32mok\x1b[0
                        b"10%\r20%\r\r\n\x00\x07\x08", b"cls\r\n\f/p> ", b"\xc3\xa4\xe2\x82", b"\x1b(B\x1bP q\x1b\\\x9b31m"]):
     seed("terminal_output", f"{i}", bytes([i * 3 + 1]) + t)
 
-# Version files of the update check: the usual forms, a mark alone, UTF-16, keys without "=", 2 MB of one line.
+# Version files of the update check: the usual forms, a mark alone, UTF-16, keys without "=", 256 KB of one line.
 for i, v in enumerate([b"AvailableRelease=16623\r\nAvailableReleaseString=1.6.6\r\nAvailableBeta=0\r\n[RecentChanges]\r\n- fix\r\n",
                        b"AvailableRelease=16700\r\nAvailableBeta=16710\r\nAvailableBetaString=b\r\nMajorVersion=17\r\n",
                        b"availablerelease=16602\nAVAILABLEBETA=16610\navailablebeta=1\nSignature/qv-update.exe=" + b"ab" * 64 + b"\n",
                        b"\xef\xbb\xbf", b"NoEquals\r\n=\r\n==\r\nAvailableRelease=99999999999\r\nAvailableBeta=-5\r\n[RecentChanges]"]):
     seed("version_file", f"{i}", bytes([i]) + v)
 seed("version_file", "utf16", b"\x05" + utf16("AvailableRelease=16650\r\nAvailableBeta=16640\r\n[RecentChanges]\r\n\u00e9"))
-seed("version_file", "long-line", b"\xff" + b"AvailableReleaseString=")  # the target makes it 2 MB
+seed("version_file", "long-line", b"\xff" + b"AvailableReleaseString=")  # the target makes it 256 KB
 
 # .editorconfig: sections of every glob form, then a document path.
 ec = """root = true
