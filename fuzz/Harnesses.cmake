@@ -22,7 +22,8 @@ set(QV_FUZZ_TARGETS
   charmap_intervals
   sync_records
   addon_archive
-  archive_read validator_reports)
+  archive_read validator_reports
+  session_file addon_lists clip_sync)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_json_text_tools qv_common)
 set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
@@ -52,6 +53,7 @@ set(QV_FUZZ_LIBS_macro_file qv_common qv_platform)
 set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJECT_SOURCE_DIR}/app/macros/MacroScript.cpp)
 set(QV_FUZZ_LIBS_clip_xml qv_app_clips)
 set(QV_FUZZ_LIBS_clip_history qv_app_clips)
+set(QV_FUZZ_LIBS_clip_sync qv_app_clips)
 set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
 set(QV_FUZZ_LIBS_script_source qv_app_scripting_engine)
 set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
@@ -62,6 +64,8 @@ set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
 set(QV_FUZZ_LIBS_version_file qv_app_startpage)
 set(QV_FUZZ_LIBS_addon_archive qv_app_startpage)
+set(QV_FUZZ_LIBS_session_file qv_app_startpage)
+set(QV_FUZZ_LIBS_addon_lists qv_app_startpage)
 set(QV_FUZZ_LIBS_archive_read qv_app_sites)
 # The quick-insert tree file reader and writer of app/web alone.
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)

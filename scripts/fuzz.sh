@@ -64,8 +64,13 @@ logs=$DIR/fuzz-logs
 # (a smoke run beside a long one must not write over its logs)
 [[ $SMOKE == 1 ]] && logs=$DIR/fuzz-logs/smoke
 mkdir -p "$logs"
+# The readers' scratch files (and a smoke run's corpus) in memory when the machine has a tmpfs: the library savers
+# write through QSaveFile, whose sync to a disk made the clip library's units eight times slower.
+scratch=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then scratch=$(mktemp -d /dev/shm/qvfuzz-XXXXXX); export TMPDIR=$scratch; fi
 smoke_root=""
-if [[ $SMOKE == 1 ]]; then smoke_root=$(mktemp -d); trap 'rm -rf "$smoke_root"' EXIT; fi
+if [[ $SMOKE == 1 ]]; then smoke_root=$(mktemp -d); fi
+trap 'rm -rf ${smoke_root:+"$smoke_root"} ${scratch:+"$scratch"}' EXIT
 
 dict_of() {
   case $1 in

@@ -86,6 +86,13 @@ const std::vector<FoundInput>& FoundInputs() {
         {"terminal_output", "terminal_output-bad-utf8-in-sequence",
          "a broken UTF-8 byte inside a dropped escape sequence hid its replacement character, so the harness compared "
          "cut and whole reads of bytes that do not decode cleanly (the harness was wrong, the filter was not)"},
+        {"clip_sync", "clip_sync-twin-added-before",
+         "a shared file with two clips of one caption and different texts: the second was added in front of the "
+         "local twin the first had matched, so the next sync of the same file matched each to the other's text and "
+         "reported a change"},
+        {"clip_sync", "clip_sync-twin-matched-by-position",
+         "the same with a folder between the twins: twins were matched by position from the item's index, which "
+         "a local order other than the shared one made the other twin"},
     };
     return inputs;
 }
