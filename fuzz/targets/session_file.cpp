@@ -1,40 +1,21 @@
 // The sessions file (app/startpage/Sessions, Data/Sessions.ini) on any bytes: its mark chooses the encoding,
 // each section is a session that the opener reads and the save dialog replaces.
 // Properties: no crash; a session's lists split into entries that are neither empty nor hold their separator;
-// a session saved again under its name in other letters, as the save dialog writes it (every section of that name
-// in any case erased, the session written at the file's end, the file written back), reads back with the values it
-// was saved with, the other sessions read as before, and a second open finds the same names.
+// a session saved again under its name in other letters, as the save dialog writes it, is in the file once and
+// reads back with the values it was saved with, and every other session reads as before.
 #include "fuzz/FuzzSupport.h"
 
 #include "app/startpage/Sessions.h"
 #include "common/MemIni.h"
+#include "platform/WideChars.h"
 
 namespace {
 
 constexpr const char* kSessionTarget = "session_file";
 
-const char* const kListKeys[6] = {"LeftFiles", "RightFiles", "TG2Files", "TG3Files", "TG4Files", "TG5Files"};
-
 bool SameSession(const Sessions::TSessionData& A, const Sessions::TSessionData& B) {
     return A.TabGroups == B.TabGroups && A.IncludeFiles == B.IncludeFiles && A.IncludeProject == B.IncludeProject &&
            A.RemoteFileSupport == B.RemoteFileSupport && A.Lists == B.Lists && A.ProjectFile == B.ProjectFile;
-}
-
-// What TSaveSession::SaveToFile writes for a session (the dialog itself needs a widget application).
-void SaveAsTheDialogDoes(TMemIniFileW& Ini, const QString& Name, const Sessions::TSessionData& D) {
-    for (const QString& existing : Sessions::SessionNames(Ini))
-        if (existing.compare(Name, Qt::CaseInsensitive) == 0) Ini.EraseSection(existing);
-    Ini.WriteString(Name, QStringLiteral("Desc"), QStringLiteral("again"));
-    Ini.WriteBool(Name, QStringLiteral("IncludeProject"), D.IncludeProject);
-    Ini.WriteBool(Name, QStringLiteral("IncludeFiles"), D.IncludeFiles);
-    Ini.WriteString(Name, QStringLiteral("RemoteFileSupport"), QStringLiteral("1"));
-    if (D.IncludeFiles)
-        for (int g = 0; g < 6; ++g) Ini.WriteString(Name, QString::fromLatin1(kListKeys[g]), D.Lists[std::size_t(g)]);
-    if (D.IncludeProject) Ini.WriteString(Name, QStringLiteral("ProjectFile"), D.ProjectFile);
-    Ini.WriteInteger(Name, QStringLiteral("TabGroups1"), D.TabGroups[0]);
-    Ini.WriteInteger(Name, QStringLiteral("TabGroups2"), D.TabGroups[1]);
-    Ini.WriteInteger(Name, QStringLiteral("TabGroups3"), D.TabGroups[2]);
-    Ini.UpdateFile();
 }
 
 int FuzzSessionFile(const std::uint8_t* Data, std::size_t Size) {
@@ -63,9 +44,13 @@ int FuzzSessionFile(const std::uint8_t* Data, std::size_t Size) {
     }
     if (names.isEmpty()) return 0;
     // The session the first byte picks, saved again under its name in upper case (the dialog's combo box takes
-    // any spelling); a name the file cannot hold as a section is left alone.
+    // any spelling) when the file is Unicode; a file in the ANSI code page (no mark) keeps its encoding, which need
+    // not hold the upper case of a name, so there the name keeps its own letters. A name the file cannot hold as
+    // a section is left alone.
+    const QByteArrayView file0 = QvFuzz::View(Data + 1, Size - 1);
+    const bool unicode = file0.startsWith("\xFF\xFE") || file0.startsWith("\xFE\xFF") || file0.startsWith("\xEF\xBB\xBF");
     const int pick = Data[0] % int(names.size());
-    const QString name = names[pick].toUpper();
+    const QString name = unicode ? names[pick].toUpper() : names[pick];
     if (name.isEmpty() || name.contains(u']') || name != name.trimmed() || name.contains(u'\r') || name.contains(u'\n'))
         return 0;
     Sessions::TSessionData saved = before[pick];
@@ -75,18 +60,22 @@ int FuzzSessionFile(const std::uint8_t* Data, std::size_t Size) {
     saved.RemoteFileSupport = true;
     {
         const std::unique_ptr<TMemIniFileW> ini = Sessions::OpenSessionsFile(file);
-        SaveAsTheDialogDoes(*ini, name, saved);
+        Sessions::SaveSession(*ini, name, QStringLiteral("again"), saved);
     }
     const std::unique_ptr<TMemIniFileW> again = Sessions::OpenSessionsFile(file);
     const QStringList after = Sessions::SessionNames(*again);
     QV_FUZZ_CHECK(after.count(name) == 1, kSessionTarget, QStringLiteral("the saved session is not in the file once: %1").arg(name.left(80)));
     const Sessions::TSessionData back = Sessions::ReadSession(*again, name);
     QV_FUZZ_CHECK(SameSession(back, saved), kSessionTarget, QStringLiteral("the saved session reads back otherwise: %1").arg(name.left(80)));
+    // Names are one section for the file's lookups when their upper cases are equal.
+    QStringList keys;
+    for (const QString& n : names) keys << WideChars::UpperCopy(n);
+    const QString key = WideChars::UpperCopy(name);
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0) continue;
+        if (keys[i] == key) continue;
         QV_FUZZ_CHECK(after.contains(names[i]), kSessionTarget, QStringLiteral("another session was lost: %1").arg(names[i].left(80)));
         // A session listed twice reads its first section; the first of its name is the one compared.
-        if (names.indexOf(names[i]) != i) continue;
+        if (keys.indexOf(keys[i]) != i) continue;
         QV_FUZZ_CHECK(SameSession(Sessions::ReadSession(*again, names[i]), before[i]), kSessionTarget,
                       QStringLiteral("another session changed: %1").arg(names[i].left(80)));
     }

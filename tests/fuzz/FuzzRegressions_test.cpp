@@ -93,6 +93,10 @@ const std::vector<FoundInput>& FoundInputs() {
         {"clip_sync", "clip_sync-twin-matched-by-position",
          "the same with a folder between the twins: twins were matched by position from the item's index, which "
          "a local order other than the shared one made the other twin"},
+        {"session_file", "session_file-dotless-i",
+         "a session saved as \"I\" in a file holding the session \"\u0131\" (dotless i): the save dialog erased "
+         "only names equal by Qt's case folding, while the file's lookups upper-case names, so the new keys went "
+         "into the old session beside its old ones, under the old name"},
     };
     return inputs;
 }
