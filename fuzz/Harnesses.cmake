@@ -23,7 +23,7 @@ set(QV_FUZZ_TARGETS
   sync_records
   addon_archive
   archive_read validator_reports
-  session_file addon_lists clip_sync)
+  session_file addon_lists clip_sync tool_output)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_json_text_tools qv_common)
 set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
@@ -40,6 +40,9 @@ set(QV_FUZZ_LIBS_password_header DOCUMENTS)
 set(QV_FUZZ_LIBS_session_frame qv_platform)
 set(QV_FUZZ_LIBS_diff_file DOCUMENTS)
 set(QV_FUZZ_LIBS_tool_items qv_app_tools)
+# The message list's position readers of app/shell alone (their library is the main window).
+set(QV_FUZZ_LIBS_tool_output qv_app_tools)
+set(QV_FUZZ_MESSAGE_SOURCES ${PROJECT_SOURCE_DIR}/app/shell/MessageListParse.cpp)
 set(QV_FUZZ_LIBS_color_theme THEMES)
 set(QV_FUZZ_LIBS_lsp_json qv_lsp)
 set(QV_FUZZ_LIBS_expression qv_app_commands_tools)

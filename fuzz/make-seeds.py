@@ -502,6 +502,16 @@ seed("clip_sync", "twins", bytes([7]) + b'<clips2xml><item text="a" imageIndex="
      b'imageIndex="109"/></clips2xml>' + SEP + SEP + b'<clips2xml><item text="a" valueA="3" imageIndex="109"/>'
      b'<item text="a" imageIndex="84"><item text="a"/></item><item text="a" imageIndex="109"/></clips2xml>' + SEP + b"<clips2xml/>")
 
+# A user tool's output: byte 0 the delivery sizes and the round trip's form; the output, a message pattern, a file
+# name, a line and a column.
+for i, (out, pattern) in enumerate([
+        (b"main.c:3:22: error: expected ';'\r\nmain.c:9:1: warning: x\r\n", b"> %F:%L:%C"),
+        (b"Warning: <p> at line 12 column 5 - unclosed\n\rline 9 column x\r\r\n", b"line %L column %C"),
+        (b'  File "/home/ann/src/app.py", line 7, in main\r\n\xe2\x82\xac\xf0\x9f\x98\x80\r', b"File %F, line %L"),
+        (b"at D:\\x\\a.c:33\r\nat /srv/www/a.php:19\n(12.5-12.10)\n(1 2 3 4 5:)", b"at %F:%L%C%X%%"),
+        (b"\r\n" * 40 + b"\r" * 40 + b"\n" * 40, b"%F%L%C")]):
+    seed("tool_output", "%d" % i, bytes([i * 5]) + out + SEP + pattern + SEP + b"src/main_1.c" + SEP + b"%d %d" % (i * 1234, i * 7))
+
 # Toolbar image lists: written by the one writer of the form (make-toolbar-images --fuzz-seeds of a build): an
 # empty 20 px list and three-image 16 and 24 px lists; without a build the committed seeds stay.
 import subprocess

@@ -97,6 +97,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a session saved as \"I\" in a file holding the session \"\u0131\" (dotless i): the save dialog erased "
          "only names equal by Qt's case folding, while the file's lookups upper-case names, so the new keys went "
          "into the old session beside its old ones, under the old name"},
+        {"tool_output", "tool_output-crlf-between-deliveries",
+         "a tool's CR LF cut between two deliveries of its output broke the message list's line twice: an empty "
+         "line appeared where the output had none (found by a seed while writing the target)"},
     };
     return inputs;
 }
