@@ -100,6 +100,10 @@ const std::vector<FoundInput>& FoundInputs() {
         {"tool_output", "tool_output-crlf-between-deliveries",
          "a tool's CR LF cut between two deliveries of its output broke the message list's line twice: an empty "
          "line appeared where the output had none (found by a seed while writing the target)"},
+        {"image_list", "image_list-transparent-colour",
+         "a list whose only alpha values lay in unused cells: its images were written with the colour of fully "
+         "transparent pixels, which the reader of the written list took from the mask and dropped, so writing "
+         "the list read back gave other bytes (10 minutes)"},
     };
     return inputs;
 }
