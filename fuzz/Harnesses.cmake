@@ -1,6 +1,9 @@
 # The fuzz targets (fuzz/targets/<name>.cpp) and the libraries each links; read by fuzz/CMakeLists.txt (the
 # libFuzzer programs) and tests/fuzz/CMakeLists.txt (the regression suite, which runs the same targets on the
-# stored inputs in the ordinary build).
+# stored inputs in the ordinary build). QV_FUZZ_TREE_SOURCES_<name> and QV_FUZZ_TREE_LIBS_<name>, where set, stand
+# for QV_FUZZ_LIBS_<name> in the fuzz tree alone: the reader's own sources, so that the tree need not build the
+# whole library (the start page's and the text tools' pull in the editor control, 36% of the tree's compile time
+# for these five targets); the regression suite links the libraries.
 set(QV_FUZZ_TARGETS
   ini_profile ini_mem syntax completion_json text_load scanner
   html_convert url_codec editorconfig file_info password_header session_frame
@@ -46,6 +49,8 @@ set(QV_FUZZ_MESSAGE_SOURCES ${PROJECT_SOURCE_DIR}/app/shell/MessageListParse.cpp
 set(QV_FUZZ_LIBS_color_theme THEMES)
 set(QV_FUZZ_LIBS_lsp_json qv_lsp)
 set(QV_FUZZ_LIBS_expression qv_app_commands_tools)
+set(QV_FUZZ_TREE_LIBS_expression qv_platform)
+set(QV_FUZZ_TREE_SOURCES_expression ${PROJECT_SOURCE_DIR}/app/commands/tools/ExpressionEvaluator.cpp)
 set(QV_FUZZ_LIBS_dock_layout DOCUMENTS)
 set(QV_FUZZ_LIBS_ftp_listing qv_platform_remote)
 set(QV_FUZZ_LIBS_project_files qv_app_projects_engine)
@@ -66,9 +71,18 @@ set(QV_FUZZ_LIBS_image_size qv_platform)
 set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
 set(QV_FUZZ_LIBS_version_file qv_app_startpage)
+set(QV_FUZZ_TREE_LIBS_version_file qv_platform hogweed)
+set(QV_FUZZ_TREE_SOURCES_version_file ${PROJECT_SOURCE_DIR}/app/startpage/UpdateCheck.cpp)
 set(QV_FUZZ_LIBS_addon_archive qv_app_startpage)
+set(QV_FUZZ_TREE_LIBS_addon_archive qv_app_sites)
+set(QV_FUZZ_TREE_SOURCES_addon_archive ${PROJECT_SOURCE_DIR}/app/startpage/AddonArchive.cpp)
 set(QV_FUZZ_LIBS_session_file qv_app_startpage)
+set(QV_FUZZ_TREE_LIBS_session_file qv_common qv_platform Qt6::Widgets)
+set(QV_FUZZ_TREE_SOURCES_session_file ${PROJECT_SOURCE_DIR}/app/startpage/Sessions.cpp)
 set(QV_FUZZ_LIBS_addon_lists qv_app_startpage)
+set(QV_FUZZ_TREE_LIBS_addon_lists qv_common qv_platform qv_app_sites hogweed)
+set(QV_FUZZ_TREE_SOURCES_addon_lists ${PROJECT_SOURCE_DIR}/app/startpage/AddonLists.cpp
+  ${PROJECT_SOURCE_DIR}/app/startpage/AddonArchive.cpp ${PROJECT_SOURCE_DIR}/app/startpage/UpdateCheck.cpp)
 set(QV_FUZZ_LIBS_archive_read qv_app_sites)
 # The quick-insert tree file reader and writer of app/web alone.
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
