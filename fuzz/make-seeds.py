@@ -99,14 +99,14 @@ for i, t in enumerate([b"/home/u> ls\r\na  b\r\n/home/u> ", b"\x1b[1;32mok\x1b[0
                        b"10%\r20%\r\r\n\x00\x07\x08", b"cls\r\n\f/p> ", b"\xc3\xa4\xe2\x82", b"\x1b(B\x1bP q\x1b\\\x9b31m"]):
     seed("terminal_output", f"{i}", bytes([i * 3 + 1]) + t)
 
-# Version files of the update check: the usual forms, a mark alone, UTF-16, keys without "=", 2 MB of one line.
+# Version files of the update check: the usual forms, a mark alone, UTF-16, keys without "=", 256 KB of one line.
 for i, v in enumerate([b"AvailableRelease=16623\r\nAvailableReleaseString=1.6.6\r\nAvailableBeta=0\r\n[RecentChanges]\r\n- fix\r\n",
                        b"AvailableRelease=16700\r\nAvailableBeta=16710\r\nAvailableBetaString=b\r\nMajorVersion=17\r\n",
                        b"availablerelease=16602\nAVAILABLEBETA=16610\navailablebeta=1\nSignature/qv-update.exe=" + b"ab" * 64 + b"\n",
                        b"\xef\xbb\xbf", b"NoEquals\r\n=\r\n==\r\nAvailableRelease=99999999999\r\nAvailableBeta=-5\r\n[RecentChanges]"]):
     seed("version_file", f"{i}", bytes([i]) + v)
 seed("version_file", "utf16", b"\x05" + utf16("AvailableRelease=16650\r\nAvailableBeta=16640\r\n[RecentChanges]\r\n\u00e9"))
-seed("version_file", "long-line", b"\xff" + b"AvailableReleaseString=")  # the target makes it 2 MB
+seed("version_file", "long-line", b"\xff" + b"AvailableReleaseString=")  # the target makes it 256 KB
 
 # .editorconfig: sections of every glob form, then a document path.
 ec = """root = true
@@ -449,6 +449,69 @@ seed("validator_reports", "css-count-no-number", b"\x02" + b'{"cssvalidation":{"
 seed("validator_reports", "css-deep", b"\x02" + b'{"cssvalidation":' + b'{"a":' * 3000 + b"1" + b"}" * 3000 + b"}")
 seed("validator_reports", "php", b"\x03" + b'{"errors":true,"syntax":{"message":"Parse error","code":"<?php $a ="}}')
 seed("validator_reports", "php-html", b"\x03" + b"<html><body>500 Internal Server Error</body></html>")
+# The sessions file: the first byte picks the session saved again; UTF-16 LE as a new file is made, UTF-8 and
+# ANSI files, the older "|" lists, a name twice in other letters, missing and broken keys.
+sessions = ("[Work]\r\nDesc=2026-12-01 10:00\r\nIncludeProject=1\r\nIncludeFiles=1\r\nRemoteFileSupport=1\r\n"
+            "LeftFiles=/home/u/a.txt\t/home/u/b \u00e4.py\t\r\nRightFiles=\r\nTG2Files=ftp://h/x.html\t\r\n"
+            "ProjectFile=/home/u/p.qvproj\r\nTabGroups1=2\r\nTabGroups2=1\r\nTabGroups3=0\r\n"
+            "[Old]\r\nLeftFiles=c:\\a.txt|c:\\b.txt||\r\nIncludeProject=0\r\nProjectFile=/p\r\n")
+seed("session_file", "utf16", b"\x00" + utf16(sessions))
+seed("session_file", "utf8-mark", b"\x01" + b"\xef\xbb\xbf" + sessions.encode())
+seed("session_file", "ansi", b"\x02" + sessions.encode("cp1252"))
+seed("session_file", "odd-cases", b"\x03" + b"[a]\r\nLeftFiles=x\r\n[A]\r\nLeftFiles=y\r\n[ b ]\r\nTabGroups1=99999999999\r\n"
+     b"IncludeFiles=no\r\nTG5Files=\t\tz\r\n[c]\r\n[]\r\nk=v\r\n")
+
+# The add-on server's answers: byte 0 picks the kind (0 dictionaries, 1 highlighters, 2 languages, 3 extensions)
+# and whether a key is set (4) and the list signed by the harness's key (8); then the server's list, the local
+# list, a signature file and a downloaded file whose SHA-256 the list names.
+import hashlib
+download = b"[Language]\r\nName=Deutsch\r\n"
+digest = hashlib.sha256(download).hexdigest()
+def server_list(sections):
+    return utf16("".join("[%s]\r\n%s" % (n, "".join("%s=%s\r\n" % kv for kv in keys)) for n, keys in sections))
+for kind, names in [(0, ["de_DE"]), (1, ["html", "cpp"]), (2, ["deu"]), (3, ["Tidy"])]:
+    suffix = {0: ".aff", 1: ".syx", 2: ".ini", 3: ".zip"}[kind]
+    remote = server_list([(n, [("Name", n + " name"), ("Version", "7"), ("VersionString", "2026-12-01"),
+                               ("SHA256", "%s%s:%s|other.dic:%s|" % (n, suffix, digest, "00" * 32))]) for n in names])
+    local = server_list([(names[0], [("Version", "3")])])
+    for flags, label in [(0, "no-key"), (4 | 8, "signed"), (4, "bad-signature")]:
+        seed("addon_lists", "%d-%s" % (kind, label), bytes([kind | flags | 16]) + remote + SEP + local + SEP
+             + b"ab" * 64 + SEP + download)
+seed("addon_lists", "hostile-names", bytes([3 | 4 | 8]) + server_list([
+    ("../evil", [("Version", "9")]), ("a/b", [("Version", "9")]), (".hidden", [("Version", "1")]),
+    ("ok", [("Version", "x"), ("SHA256", "ok.zip:zz|:|x:" + "A" * 64 + "|" + "ok.zip:" + digest.upper())]),
+    ("OK", [("Version", "99999999999")])]) + SEP + b"" + SEP + b"" + SEP + download)
+
+# The clip synchronisation: byte 0 the permissions (1 add, 2 edit, 4 delete); the local clip and abbreviation
+# libraries, then the shared copies another installation uploaded (an item edited, one added, one gone, one moved).
+shared_clips = ('<?xml version="1.0" encoding="UTF-8"?>\n<clips2xml>\n'
+                '    <item text="old" valueA="abc2" valueB="" shortcut="" imageIndex="109" id="-1"/>\n'
+                '    <item text="Web" valueA="" valueB="" shortcut="" imageIndex="84" id="#3">\n'
+                '        <item text="Greeting \u0416" valueA="Hello" valueB="" shortcut="" imageIndex="109" id="-1"/>\n'
+                '        <item text="New" valueA="n" imageIndex="109"/>\n    </item>\n'
+                '    <item text="Abbreviations" imageIndex="167"><item text="HTML" imageIndex="99"/></item>\n</clips2xml>\n')
+shared_abbr = ('<?xml version="1.0"?><clips2xml><item text="Abbreviations" imageIndex="167"><item text="HTML" imageIndex="99">'
+               '<item text="b" valueA="&lt;strong&gt;|&lt;/strong&gt;" imageIndex="149"/><item text="i" valueA="&lt;i&gt;|" '
+               'imageIndex="149"/></item><item text="CSS" imageIndex="99"/></item></clips2xml>')
+for perms in (1 | 2, 1 | 2 | 4, 4, 0):
+    seed("clip_sync", "perms-%d" % perms, bytes([perms]) + clip_lib.encode() + SEP + abbr_lib.encode() + SEP
+         + shared_clips.encode() + SEP + shared_abbr.encode())
+seed("clip_sync", "shared-unreadable", bytes([7]) + clip_lib.encode() + SEP + abbr_lib.encode() + SEP
+     + shared_clips.encode()[:120] + SEP + b'<!DOCTYPE x [<!ENTITY e "boom">]><clips2xml/>')
+seed("clip_sync", "twins", bytes([7]) + b'<clips2xml><item text="a" imageIndex="109"/><item text="a" valueA="2" '
+     b'imageIndex="109"/></clips2xml>' + SEP + SEP + b'<clips2xml><item text="a" valueA="3" imageIndex="109"/>'
+     b'<item text="a" imageIndex="84"><item text="a"/></item><item text="a" imageIndex="109"/></clips2xml>' + SEP + b"<clips2xml/>")
+
+# A user tool's output: byte 0 the delivery sizes and the round trip's form; the output, a message pattern, a file
+# name, a line and a column.
+for i, (out, pattern) in enumerate([
+        (b"main.c:3:22: error: expected ';'\r\nmain.c:9:1: warning: x\r\n", b"> %F:%L:%C"),
+        (b"Warning: <p> at line 12 column 5 - unclosed\n\rline 9 column x\r\r\n", b"line %L column %C"),
+        (b'  File "/home/ann/src/app.py", line 7, in main\r\n\xe2\x82\xac\xf0\x9f\x98\x80\r', b"File %F, line %L"),
+        (b"at D:\\x\\a.c:33\r\nat /srv/www/a.php:19\n(12.5-12.10)\n(1 2 3 4 5:)", b"at %F:%L%C%X%%"),
+        (b"\r\n" * 40 + b"\r" * 40 + b"\n" * 40, b"%F%L%C")]):
+    seed("tool_output", "%d" % i, bytes([i * 5]) + out + SEP + pattern + SEP + b"src/main_1.c" + SEP + b"%d %d" % (i * 1234, i * 7))
+
 # Toolbar image lists: written by the one writer of the form (make-toolbar-images --fuzz-seeds of a build): an
 # empty 20 px list and three-image 16 and 24 px lists; without a build the committed seeds stay.
 import subprocess

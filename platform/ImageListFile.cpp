@@ -95,7 +95,10 @@ void WriteBitmap(TWriter& W, const QImage& Image, int Bits) {
         const auto* line = reinterpret_cast<const QRgb*>(Image.constScanLine(y));
         QByteArray row(stride, '\0');
         for (int x = 0; x < w; ++x) {
-            const QRgb p = line[x];
+            // A fully transparent pixel is written without its colour: a reader that takes the transparency
+            // from the mask (no alpha in the bitmap) would drop that colour, and a list read back would write
+            // other bytes.
+            const QRgb p = qAlpha(line[x]) == 0 ? QRgb(0) : line[x];
             if (Bits == 32) {
                 row[x * 4] = char(qBlue(p));
                 row[x * 4 + 1] = char(qGreen(p));

@@ -29,12 +29,40 @@ run() {
   fi
 }
 
+# Where the compile time of a clone's trees went, from their ninja logs: each tree's total over its jobs and its
+# costliest targets (a job's time is about its CPU time: compiles and links are single-threaded).
+per_target() {
+  python3 - "$1" <<'PY'
+import collections, os, sys
+root = sys.argv[1]
+for tree in ("build", "build-tsan", "build-asan", "build-fuzz"):
+    log = os.path.join(root, tree, ".ninja_log")
+    if not os.path.exists(log):
+        continue
+    cost, total = collections.Counter(), 0
+    for line in open(log):
+        if line.startswith("#"):
+            continue
+        start, end, _, out, _ = line.rstrip("\n").split("\t")
+        ms = int(end) - int(start)
+        total += ms
+        key = out.split("CMakeFiles/")[1].split(".dir/")[0] if "CMakeFiles/" in out else os.path.basename(out)
+        cost[key] += ms
+    print(f"  {tree}: {total / 1000:.0f} s over its jobs; costliest: " +
+          ", ".join(f"{k} {v / 1000:.0f} s" for k, v in cost.most_common(6)))
+PY
+}
+
 git clone -q "$SRC" "$WORK/first"
 run empty-cache "$WORK/first"
+grep -E '^== ' "$WORK/empty-cache.log" || true
+per_target "$WORK/first"
 ccache -s | grep -E 'Hits|Misses' || true
 git clone -q "$SRC" "$WORK/second"
 ccache -z >/dev/null
 run warm-cache "$WORK/second"
+grep -E '^== ' "$WORK/warm-cache.log" || true
+per_target "$WORK/second"
 ccache -s | grep -E 'Hits|Misses' || true
 if [ "${QV_TIMING_NOFUZZ:-0}" = 1 ]; then
   # What the fuzz step adds: a third clone on the same cache without it (QV_SKIP_FUZZ=1).

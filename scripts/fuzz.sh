@@ -8,10 +8,13 @@
 # A crash fails the run. Turn a found input into a regression test: minimise it (the program with -minimize_crash=1
 # -runs=10000 and the input), copy it to tests/fuzz/inputs/ and add it to the table in FuzzRegressions_test.cpp.
 #
-# QV_FUZZ_PARALLEL  targets run at once (default 2; 0: all of them)
+# QV_FUZZ_PARALLEL  targets run at once (default 2; 0: all of them; a smoke run: at most one per core)
 # QV_FUZZ_CPUS      taskset CPU list for the runs (default: none)
 # QV_FUZZ_SMOKE=1   run on the seeds alone with a fixed seed and keep no corpus entries (CI: do the harnesses and
-#                   their properties still hold?)
+#                   their properties still hold?): each target runs its seeds and then QV_FUZZ_SMOKE_RUNS mutated
+#                   inputs (default 400), SECONDS being only a cap; a target that hits the hang limit runs once
+#                   more alone before it counts
+# QV_FUZZ_TIMEOUT   the hang limit of one input in seconds (default 5)
 # QV_JOBS           build jobs (default: nproc)
 # QV_FUZZ_PHASE     build: only build the tree; run: only run (the tree built before); default both
 # QV_FUZZ_OPT       the tree's optimisation (default -O1; the CI smoke run's -O0 compiles in 40% of the time, and
@@ -30,6 +33,12 @@ for t in "${targets[@]}"; do
   [[ " $all " == *" $t "* ]] || { echo "no fuzz target $t (targets: $all)" >&2; exit 2; }
 done
 (( PARALLEL > 0 )) || PARALLEL=${#targets[@]}
+SMOKE=${QV_FUZZ_SMOKE:-0}
+# The hang limit is wall-clock time: a smoke run never has more targets at once than cores (nproc counts those
+# this process may use, so a taskset-pinned run sees its own), so that no unit waits for a core.
+cores=$(nproc)
+if [[ $SMOKE == 1 ]] && (( PARALLEL > cores )); then PARALLEL=$cores; fi
+SMOKE_RUNS=${QV_FUZZ_SMOKE_RUNS:-400}
 
 PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
@@ -50,11 +59,18 @@ export ASAN_OPTIONS="detect_leaks=1 allocator_may_return_null=1 ${ASAN_OPTIONS:-
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
-[[ ${QV_FUZZ_SMOKE:-0} == 1 ]] && export QT_HASH_SEED=0
+[[ $SMOKE == 1 ]] && export QT_HASH_SEED=0
 logs=$DIR/fuzz-logs
+# (a smoke run beside a long one must not write over its logs)
+[[ $SMOKE == 1 ]] && logs=$DIR/fuzz-logs/smoke
 mkdir -p "$logs"
+# The readers' scratch files (and a smoke run's corpus) in memory when the machine has a tmpfs: the library savers
+# write through QSaveFile, whose sync to a disk made the clip library's units eight times slower.
+scratch=""
+if [[ -d /dev/shm && -w /dev/shm ]]; then scratch=$(mktemp -d /dev/shm/qvfuzz-XXXXXX); export TMPDIR=$scratch; fi
 smoke_root=""
-if [[ ${QV_FUZZ_SMOKE:-0} == 1 ]]; then smoke_root=$(mktemp -d); trap 'rm -rf "$smoke_root"' EXIT; fi
+if [[ $SMOKE == 1 ]]; then smoke_root=$(mktemp -d); fi
+trap 'rm -rf ${smoke_root:+"$smoke_root"} ${scratch:+"$scratch"}' EXIT
 
 dict_of() {
   case $1 in
@@ -67,23 +83,31 @@ dict_of() {
 
 run_one() {
   local t=$1 work
-  if [[ -n $smoke_root ]]; then work=$smoke_root/$t; else work=$DIR/corpus/$t; fi
+  if [[ -n $smoke_root ]]; then work=$smoke_root/$t; rm -rf "$work"; else work=$DIR/corpus/$t; fi
   mkdir -p "$work" "$DIR/crashes/$t"
   local dict
   dict=$(dict_of "$t")
-  local args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -timeout="${QV_FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$DIR/crashes/$t/")
   [[ -n $dict ]] && args+=(-dict="$dict")
-  # A smoke run mutates the seeds alone from a fixed seed (Qt's hash order fixed too): on one commit it tries the
-  # same inputs each time, so a failure is repeated by the same command, and every target ran 30 minutes clean
-  # before it became a CI step; a failure on a new commit is a fault to mend (docs/architecture.md, fuzz/).
-  [[ -n $smoke_root ]] && args+=(-seed=1)
+  # A smoke run mutates the seeds alone from a fixed seed (Qt's hash order fixed too) for a fixed number of
+  # inputs: on one commit it tries the same inputs each time, however loaded the machine, so a failure is repeated
+  # by the same command, and every target ran 10 minutes clean before it became a CI step; a failure on a new
+  # commit is a fault to mend (docs/architecture.md, fuzz/). (libFuzzer counts the seeds among the runs.)
+  if [[ -n $smoke_root ]]; then
+    local seeds
+    seeds=$(find "fuzz/corpus/$t" -type f | wc -l)
+    args+=(-seed=1 -runs=$((seeds + SMOKE_RUNS)))
+  fi
   "${pin[@]}" "$DIR/fuzz/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$logs/$t.log" 2>&1
 }
 
 failed=()
+again=()
 pids=()
 names=()
+# libFuzzer's exit status for an input past the hang limit (-timeout_exitcode).
+timeout_status=70
 wait_one() {
   local pid=${pids[0]} name=${names[0]}
   pids=("${pids[@]:1}")
@@ -94,6 +118,10 @@ wait_one() {
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log" | tail -n1)
   if [[ $status == 0 ]]; then
     echo "== fuzz $name: ${execs:-?} runs, clean"
+  elif [[ $SMOKE == 1 && $status == "$timeout_status" && ${retrying:-0} == 0 ]]; then
+    echo "== fuzz $name: past the hang limit beside other targets; once more alone:"
+    grep -E "Slowest unit|timeout after" "$logs/$name.log" | head -n 2 || true
+    again+=("$name")
   else
     echo "== fuzz $name: FAILED (exit $status), log $logs/$name.log:"
     # (a log without such a line must not end the script before the other targets are reported)
@@ -109,6 +137,15 @@ for t in "${targets[@]}"; do
   if (( ${#pids[@]} >= PARALLEL )); then wait_one; fi
 done
 while (( ${#pids[@]} > 0 )); do wait_one; done
+# A smoke target that timed out runs again with the machine to itself (the same inputs: a fixed seed); a hang
+# there is a fault.
+retrying=1
+for t in "${again[@]}"; do
+  run_one "$t" &
+  pids+=($!)
+  names+=("$t")
+  wait_one
+done
 echo "== fuzz runs: $((SECONDS - t1)) s"
 if (( ${#failed[@]} > 0 )); then
   echo "fuzz: failed: ${failed[*]} (inputs in $DIR/crashes/)"

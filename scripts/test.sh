@@ -19,9 +19,9 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 # The fuzz tree (clang, build-fuzz/) compiles beside the tests in the idle scheduling class: the end-to-end suites
 # spend about two thirds of their time waiting for the program, and an idle-class build takes only the CPU they
-# leave. Its targets then run 20 s each on their seeds from a fixed seed, after the tests (a run's 5-second hang
-# limit is wall-clock time, which a starved run could pass): the harnesses and the properties they check stay
-# alive. Longer runs: scripts/fuzz.sh (README).
+# leave. Its targets then run on their seeds from a fixed seed, after the tests (a run's 5-second hang limit is
+# wall-clock time, which a starved run could pass): the harnesses and the properties they check stay alive.
+# Longer runs: scripts/fuzz.sh (README).
 BUILD_DIR=${QV_BUILD_DIR:-build}
 fuzz_pid=""
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
@@ -47,15 +47,19 @@ if [ -n "$fuzz_pid" ]; then
     exit 1
   fi
   grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  # All targets at once: a run lasts its 20 s of wall time whatever CPU it gets, so that three at a time on two
-  # cores made the step four rounds (88 s) where one does. Each still first runs its whole seed corpus (libFuzzer
-  # looks at the time only after that), and a starved unit is far from the 5-second hang limit (the slowest
-  # target averages about 25 ms of CPU a unit: under 0.2 s of wall time with twelve targets on two cores). On two
-  # cores that is 24 s instead of 88 s, for a fifth to a tenth of the executions (all the seeds, and some hundreds
-  # or more besides).
-  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=0 \
-    bash scripts/fuzz.sh all 20
+  # At most one target per core (a 5-second hang limit in wall-clock time must not meet a starved unit; a target
+  # past it runs once more alone before it counts), each on its seeds and a fixed number of mutations from a fixed
+  # seed: the same inputs on every run of a commit, whatever the machine's load (60 s only caps a target).
+  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" \
+    bash scripts/fuzz.sh all 60
 fi
-# The tests' summary closes the run.
+# The tests that passed only on a retry, then the tests' summary closes the run (ctest's own lines last, which
+# runners look for).
+if [ -s "$BUILD_DIR/ctest-retried.txt" ]; then
+  echo "Tests that passed only on a retry ($(wc -l <"$BUILD_DIR/ctest-retried.txt")):"
+  sed 's/^/\t/' "$BUILD_DIR/ctest-retried.txt"
+else
+  echo "Tests that passed only on a retry: none"
+fi
 sed -n '/% tests passed/,$p' "$BUILD_DIR/ctest-run.log"
 exit "$tests_status"

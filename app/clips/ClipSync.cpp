@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QSet>
 
@@ -80,16 +81,31 @@ bool MergeSyncChildren(TClipNode& Local, const TClipNode& Shared, const TSyncPer
     for (const auto& e : Shared.Children) captions.insert(e->Caption);
     std::set<const TClipNode*> matched;
     auto& kids = Local.Children;
+    // Items of one caption (twins) match by rank: the k-th item of a caption takes the k-th local node of it,
+    // wherever either stands (a reordered shared file matches instead of adding a second node). A new item goes
+    // after the node the item before it matched and after every local twin, so that the next merge of the same
+    // file gives each twin its own item again instead of swapping their data.
+    QHash<QString, int> rank;
+    const TClipNode* previous = nullptr;
+    auto indexOf = [&](const TClipNode* N) {
+        for (size_t i = 0; i < kids.size(); ++i)
+            if (kids[i].get() == N) return std::ptrdiff_t(i);
+        return std::ptrdiff_t(-1);
+    };
     for (size_t j = 0; j < Shared.Children.size(); ++j) {
         const TClipNode& e = *Shared.Children[j];
+        const int k = rank[e.Caption]++;
         TClipNode* m = nullptr;
-        const size_t s = std::min(j, kids.size());
-        // From the item's own position on first, as when nothing moved; then the earlier nodes, so that a
-        // reordered shared file matches instead of adding a second node.
-        for (size_t i = s; i < kids.size() && !m; ++i)
-            if (!matched.count(kids[i].get()) && kids[i]->Caption == e.Caption) m = kids[i].get();
-        for (size_t i = 0; i < s && !m; ++i)
-            if (!matched.count(kids[i].get()) && kids[i]->Caption == e.Caption) m = kids[i].get();
+        const TClipNode* lastTwin = nullptr;
+        int seen = 0;
+        for (const auto& kid : kids) {
+            if (kid->Caption != e.Caption) continue;
+            if (seen++ == k) {
+                m = kid.get();
+                break;
+            }
+            lastTwin = kid.get();
+        }
         if (!m) {
             if (!P.Add) continue;  // skipped with its whole subtree
             auto n = std::make_unique<TClipNode>();
@@ -97,13 +113,17 @@ bool MergeSyncChildren(TClipNode& Local, const TClipNode& Shared, const TSyncPer
             n->Parent = &Local;
             TakeData(*n, e);
             m = n.get();
-            kids.insert(kids.begin() + std::ptrdiff_t(s), std::move(n));
+            // At the item's own position when nothing stands before it.
+            std::ptrdiff_t at = previous || lastTwin ? 0 : std::ptrdiff_t(std::min(j, kids.size()));
+            at = std::max({at, indexOf(previous) + 1, indexOf(lastTwin) + 1});
+            kids.insert(kids.begin() + at, std::move(n));
             changed = true;
         } else if (P.Edit && !SameData(*m, e)) {
             TakeData(*m, e);
             changed = true;
         }
         matched.insert(m);
+        previous = m;
         changed |= MergeSyncChildren(*m, e, P, OnDelete);
     }
     if (P.Delete) {

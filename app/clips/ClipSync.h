@@ -77,8 +77,9 @@ private:
     void StoreTime(TSyncLibrary Which, double Value);
 };
 
-// Merges the items under Shared into the children of Local: items match local nodes by caption, in order; a
-// local node is deleted (with Delete) only when no item among Shared's children carries its caption.
+// Merges the items under Shared into the children of Local: items match local nodes by caption (the k-th item of
+// a caption the k-th node of it); a local node is deleted (with Delete) only when no item among Shared's children
+// carries its caption. Merging the same items again changes nothing.
 bool MergeSyncChildren(TClipNode& Local, const TClipNode& Shared, const TSyncPermissions& Permissions,
                        const std::function<void(TClipNode*)>& OnDelete);
 

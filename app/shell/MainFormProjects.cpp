@@ -386,8 +386,9 @@ public:
         const int first = list->count();
         if (first > 0) list->addItem(QString());
         auto* run = new Tools::TConsoleOutputRun(C.Program, C.Arguments, C.WorkingFolder, true, &F);
-        QObject::connect(run, &Tools::TConsoleOutputRun::Data, &F, [list](const QString& Text) {
-            if (list) AppendToMessageList(list, Text);
+        auto endedByCr = std::make_shared<bool>(false);
+        QObject::connect(run, &Tools::TConsoleOutputRun::Data, &F, [list, endedByCr](const QString& Text) {
+            if (list) AppendToMessageList(list, Text, endedByCr.get());
         });
         QObject::connect(run, &Tools::TConsoleOutputRun::Finished, &F,
                          [this, run, list, first, program = C.Program](quint32 Code, bool Started, const QString& Error) {

@@ -53,11 +53,13 @@ TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
 
 }  // namespace
 
-void AppendToMessageList(TMessageListBox* List, const QString& Data) {
+// One delivery into the message list: the last line grows, each line break opens a new one (EndedByCR: the
+// run's flag of a CR that ended its delivery before).
+void AppendToMessageList(TMessageListBox* List, const QString& Data, bool* EndedByCR) {
     if (!List) return;
     if (List->count() == 0) List->addItem(QString());
     QStringList lines{List->ItemText(List->count() - 1)};
-    Tools::AppendRunData(lines, Data);
+    Tools::AppendRunData(lines, Data, EndedByCR);
     List->SetItemText(List->count() - 1, lines.first());
     for (int i = 1; i < lines.size(); ++i) List->addItem(lines[i]);
     List->setCurrentRow(List->count() - 1);
@@ -429,8 +431,9 @@ void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const 
         st.Rule = Rule;
         const bool doReload = st.Reload;
         const QString reloadFile = st.ReloadFile;
-        connect(run, &Tools::TConsoleOutputRun::Data, this, [this, run](const QString& s) {
-            if (FUserTools && FUserTools->Run.get() == run) AppendToMessageList(MessageListBox, s);
+        auto endedByCr = std::make_shared<bool>(false);
+        connect(run, &Tools::TConsoleOutputRun::Data, this, [this, run, endedByCr](const QString& s) {
+            if (FUserTools && FUserTools->Run.get() == run) AppendToMessageList(MessageListBox, s, endedByCr.get());
         });
         connect(run, &Tools::TConsoleOutputRun::Finished, this,
                 [=, this](quint32 Code, bool Started, const QString& Error) {

@@ -108,8 +108,8 @@ private:
 };
 
 // One delivery of a running program's output into the message list: the last line grows, each line break opens
-// a new one.
-void AppendToMessageList(TMessageListBox* List, const QString& Data);
+// a new one (EndedByCR: the run's own flag, so that a CR LF cut between two deliveries breaks the line once).
+void AppendToMessageList(TMessageListBox* List, const QString& Data, bool* EndedByCR = nullptr);
 
 
 // The terminal panel's content: the left page control fills it, the right one (hidden until a terminal is made

@@ -4,6 +4,7 @@
 #include "common/MemIni.h"
 #include "common/QvUnicodeStrings.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/WideChars.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -78,6 +79,27 @@ TSessionData ReadSession(TMemIniFileW& Ini, const QString& Name) {
         for (int g = 0; g < 6; ++g) d.Lists[std::size_t(g)] = Ini.ReadString(Name, QString::fromLatin1(kKeys[g]), QString());
     if (d.IncludeProject) d.ProjectFile = Ini.ReadString(Name, QStringLiteral("ProjectFile"), QString());
     return d;
+}
+
+void SaveSession(TMemIniFileW& Ini, const QString& Name, const QString& Desc, const TSessionData& Data) {
+    static const char* const kKeys[6] = {"LeftFiles", "RightFiles", "TG2Files", "TG3Files", "TG4Files", "TG5Files"};
+    // Erased and written anew: the section takes the new spelling and moves to the file's end. The file's
+    // lookups upper-case names, so "ı" and "I" are one section there: a section left for matching only by Qt's
+    // folding would take the new keys beside its old ones.
+    const QString key = WideChars::UpperCopy(Name);
+    for (const QString& existing : SessionNames(Ini))
+        if (WideChars::UpperCopy(existing) == key) Ini.EraseSection(existing);
+    Ini.WriteString(Name, QStringLiteral("Desc"), Desc);
+    Ini.WriteBool(Name, QStringLiteral("IncludeProject"), Data.IncludeProject);
+    Ini.WriteBool(Name, QStringLiteral("IncludeFiles"), Data.IncludeFiles);
+    Ini.WriteString(Name, QStringLiteral("RemoteFileSupport"), Data.RemoteFileSupport ? QStringLiteral("1") : QStringLiteral("0"));
+    if (Data.IncludeFiles)
+        for (int g = 0; g < 6; ++g) Ini.WriteString(Name, QString::fromLatin1(kKeys[g]), Data.Lists[std::size_t(g)]);
+    if (Data.IncludeProject) Ini.WriteString(Name, QStringLiteral("ProjectFile"), Data.ProjectFile);
+    Ini.WriteInteger(Name, QStringLiteral("TabGroups1"), Data.TabGroups[0]);
+    Ini.WriteInteger(Name, QStringLiteral("TabGroups2"), Data.TabGroups[1]);
+    Ini.WriteInteger(Name, QStringLiteral("TabGroups3"), Data.TabGroups[2]);
+    Ini.UpdateFile();
 }
 
 QStringList SplitList(const QString& Value, bool TabSeparated) {
@@ -182,25 +204,14 @@ void TSaveSession::SessionChosen(int Index) {
 void TSaveSession::SaveToFile(const QString& sProject, const QString& s0, const QString& s1, const QString& s2,
                               const QString& s3, const QString& s4, const QString& s5, unsigned nTabGroups1,
                               unsigned nTabGroups2, unsigned nTabGroups3) {
-    const QString name = cboSessions->currentText();
-    TMemIniFileW& ini = *FSessionFile;
-    // Erased and written anew: the section takes the new spelling and moves to the file's end.
-    for (const QString& existing : Sessions::SessionNames(ini))
-        if (existing.compare(name, Qt::CaseInsensitive) == 0) ini.EraseSection(existing);
-    ini.WriteString(name, QStringLiteral("Desc"), txtDesc->text());
-    ini.WriteBool(name, QStringLiteral("IncludeProject"), cbProject->isChecked());
-    ini.WriteBool(name, QStringLiteral("IncludeFiles"), cbFiles->isChecked());
-    ini.WriteString(name, QStringLiteral("RemoteFileSupport"), QStringLiteral("1"));
-    if (cbFiles->isChecked()) {
-        const QString* lists[6] = {&s0, &s1, &s2, &s3, &s4, &s5};
-        static const char* const kKeys[6] = {"LeftFiles", "RightFiles", "TG2Files", "TG3Files", "TG4Files", "TG5Files"};
-        for (int g = 0; g < 6; ++g) ini.WriteString(name, QString::fromLatin1(kKeys[g]), *lists[g]);
-    }
-    if (cbProject->isChecked()) ini.WriteString(name, QStringLiteral("ProjectFile"), sProject);
-    ini.WriteInteger(name, QStringLiteral("TabGroups1"), int(nTabGroups1));
-    ini.WriteInteger(name, QStringLiteral("TabGroups2"), int(nTabGroups2));
-    ini.WriteInteger(name, QStringLiteral("TabGroups3"), int(nTabGroups3));
-    ini.UpdateFile();
+    Sessions::TSessionData d;
+    d.IncludeProject = cbProject->isChecked();
+    d.IncludeFiles = cbFiles->isChecked();
+    d.RemoteFileSupport = true;
+    d.Lists = {s0, s1, s2, s3, s4, s5};
+    d.ProjectFile = sProject;
+    d.TabGroups = {int(nTabGroups1), int(nTabGroups2), int(nTabGroups3)};
+    Sessions::SaveSession(*FSessionFile, cboSessions->currentText(), txtDesc->text(), d);
 }
 
 TSessionManager::TSessionManager(const TSessionTextFunc& Text, QWidget* Parent) : QDialog(Parent) {

@@ -37,6 +37,10 @@ struct TSessionData {
     QString ProjectFile;           // empty unless IncludeProject
 };
 TSessionData ReadSession(TMemIniFileW& Ini, const QString& Name);
+// Writes a session as the save dialog does and the file to disk: every section of the name, in any letter case
+// the file's lookups see as the same (an existing one is replaced and moves to the end of the file), erased first;
+// the lists only with IncludeFiles, the project only with IncludeProject.
+void SaveSession(TMemIniFileW& Ini, const QString& Name, const QString& Desc, const TSessionData& Data);
 // The entries of a list (tab separators, or "|" in the older form), up to the first empty one.
 QStringList SplitList(const QString& Value, bool TabSeparated);
 // Shown groups per column from the six groups' visibility: column 1 holds groups 0 and 3, 2 holds 1 and 4,

@@ -24,8 +24,13 @@ bool OutputRuleHolds(int Rule, bool HasOutput, quint32 ExitCode) {
     }
 }
 
-void AppendRunData(QStringList& Lines, const QString& Data) {
+void AppendRunData(QStringList& Lines, const QString& Data, bool* EndedByCR) {
     QString s = Data;
+    if (EndedByCR && !Data.isEmpty()) {
+        // The LF of a CR LF whose CR ended the delivery before: that CR already broke the line.
+        if (*EndedByCR && s.startsWith(QLatin1Char('\n'))) s.remove(0, 1);
+        *EndedByCR = Data.endsWith(QLatin1Char('\r'));
+    }
     s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (Lines.isEmpty()) Lines << QString();

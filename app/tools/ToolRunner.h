@@ -17,8 +17,9 @@ namespace Tools {
 bool OutputRuleHolds(int Rule, bool HasOutput, quint32 ExitCode);
 
 // Appends one delivery to the lines of a list: CR LF and lone CR become LF; each piece ending in LF grows the last
-// line and opens a new one; an empty list gets one empty line first.
-void AppendRunData(QStringList& Lines, const QString& Data);
+// line and opens a new one; an empty list gets one empty line first. EndedByCR (one flag per run, false at its
+// start) carries a CR that ended a delivery, so that a CR LF cut between two deliveries breaks the line once.
+void AppendRunData(QStringList& Lines, const QString& Data, bool* EndedByCR = nullptr);
 
 // The working folder: Dir when it is an existing folder, else the folder of the first argument when that
 // exists, else the folder of the program.

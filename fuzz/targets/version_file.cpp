@@ -1,5 +1,5 @@
 // The update check's version file (app/startpage/UpdateCheck) on any bytes a server may send, then the
-// evaluation of the answer against a build the first byte chooses (255: the input becomes a 2 MB line).
+// evaluation of the answer against a build the first byte chooses (255: the input becomes a 256 KB line).
 // Properties: no crash; a number that is not a 32-bit decimal counts as 0; a newer release or beta is above the
 // build; an announced or written answer names a newest build above 0.
 #include "fuzz/FuzzSupport.h"
@@ -14,8 +14,10 @@ int FuzzVersionFile(const std::uint8_t* Data, std::size_t Size) {
     QvFuzz::EnsureApp();
     if (Size < 1 || Size > 16 * 1024 * 1024) return 0;
     QByteArray bytes = QvFuzz::View(Data + 1, Size - 1).toByteArray();
-    // A first byte of 255 stretches the input to one line of 2 MB (a seed that need not be stored at that size).
-    if (Data[0] == 255 && bytes.size() < 2 * 1024 * 1024) bytes.append(QByteArray(2 * 1024 * 1024 - bytes.size(), 'x'));
+    // A first byte of 255 stretches the input to one line of 256 KB (a seed that need not be stored at that size):
+    // far past any buffer a reader might keep, and quick enough that a mutation of it stays a cheap unit.
+    constexpr qsizetype longLine = 256 * 1024;
+    if (Data[0] == 255 && bytes.size() < longLine) bytes.append(QByteArray(longLine - bytes.size(), 'x'));
     const UpdateCheck::TVersionFile f = UpdateCheck::ReadVersionFile(bytes);
     const int builds[] = {0, 16590, 16602, 16623, 16700, 2147483647};
     const int build = builds[Data[0] % 6];

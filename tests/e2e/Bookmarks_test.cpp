@@ -100,6 +100,10 @@ TEST(BookmarksXvfb, NumberedBookmarksLineMarksTheListAndTheSetPopup) {
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("FindBookmarkNote() - Rows: 3|10|58; |50|58; |200|58"); },
                         5000))
         << r.Trace().mid(mark).toStdString();
+    // The rows are traced before the list is made: the keys wait until the list is shown (its dialog trace), or
+    // on a loaded machine they reach the editor instead.
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("| ListView | Rect="); }, 10000))
+        << r.Trace().mid(mark).toStdString();
     QThread::msleep(300);
     r.KeysToPopup({"Down", "Return"});
     QThread::msleep(200);

@@ -348,18 +348,6 @@ inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRec
     return ClickOpensMenu(Display, Window, [R] { return R; }, TraceFile, Menu, Entry);
 }
 
-// The first contact's host-key question: "Accept and store the key" (Down to it, Space) and OK, once the dialog
-// is there and holds the focus.
-inline bool StoreHostKey(const QString& Display) {
-    qulonglong k = 0;
-    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 20000)) return false;
-    QThread::msleep(300);
-    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(k)}, 5000);
-    Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("200"), QStringLiteral("Down"),
-                      QStringLiteral("space"), QStringLiteral("Return")});
-    return WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 10000);
-}
-
 // The last traced place of a widget ("<prefix> <name> | Rect=..." in its window's coordinates), once there is one;
 // main toolbar buttons trace as "Main toolbar <name>".
 inline QRect TracedPlace(const QString& TraceFile, const QString& Prefix, const QString& Name, int Ms = 10000) {
@@ -662,6 +650,33 @@ inline void ClickOnScreen(const QString& Display, const QPoint& At) {
 inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
     Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window), QString::number(P.x()),
                       QString::number(P.y()), QStringLiteral("click"), QString::number(Button)});
+}
+
+// The first contact's host-key question answered by clicks on the places the dialog trace gave: "Accept and store
+// the key" (Store) or "Accept the key for this connection only", then OK; true once the dialog is gone. (Keys sent
+// before the dialog held the focus were lost on a loaded machine, and a Down sent again moved the choice past the
+// one meant.)
+inline bool AnswerHostKey(const QString& Display, const QString& TraceFile, bool Store = true) {
+    qulonglong k = 0;
+    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 20000)) return false;
+    auto place = [&](const char* Name) {
+        QRect r;
+        const QString head = QStringLiteral("Dialog Untrusted key | ") + QLatin1String(Name) + QStringLiteral(" | Rect=");
+        for (const QString& line : QString::fromUtf8(ReadAll(TraceFile)).split(u'\n'))
+            if (line.startsWith(head)) r = EditorRect(line);
+        return r;
+    };
+    for (int i = 0; i < 4; ++i) {
+        QRect choice, ok;
+        if (!WaitFor([&] { return (choice = place(Store ? "TntRadioButton2" : "TntRadioButton1")).isValid() && (ok = place("btnOk")).isValid(); }, 10000))
+            return false;
+        // On the button's circle: a radio button takes clicks on its circle and text only, not across its width.
+        ClickInWindow(Display, k, QPoint(choice.left() + 7, choice.center().y()));
+        ClickInWindow(Display, k, ok.center());
+        if (WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 5000)) return true;
+        if ((k = WindowByName(Display, QStringLiteral("Untrusted key"))) == 0) return true;
+    }
+    return false;
 }
 
 // The last place the dialog trace gave for the control Name ("Dialog <caption> | <Name> | Rect=...").

@@ -104,7 +104,7 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     PutTestFile(remoteFile, "<p>remote</p>\n");
     servers.GiveToUser(root);
     auto answerHostKey = [&] {
-        if (WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0) StoreHostKey(x.Display);
+        if (WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0) AnswerHostKey(x.Display, trace);
     };
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(SitesWidgetRect(trace, "stRemote").center().x()),
                         QString::number(SitesWidgetRect(trace, "stRemote").center().y()), "click", "1"});

@@ -284,7 +284,9 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
-    QThread::msleep(500);
+    // The new site's name is typed in place once the dialog holds the focus.
+    ASSERT_TRUE(WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dialog; }, 10000));
+    QThread::msleep(300);
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "30", "Blog"}, 10000);
     Xdotool(x.Display, {"key", "Return"});
@@ -299,16 +301,16 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ClickInWindow(x.Display, dialog, browse.center());
     qulonglong list = 0;
     ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "FTP Profiles")) != 0; }, 10000));
-    QThread::msleep(400);
-    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(list)});
-    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
-    qulonglong key = 0;
-    ASSERT_TRUE(WaitFor([&] { return (key = WindowByName(x.Display, "Untrusted key")) != 0; }, 15000));
-    QThread::msleep(300);
-    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(key)});
-    Xdotool(x.Display, {"key", "--clearmodifiers", "space"});
-    QThread::msleep(200);
-    Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+    // Return takes the profile once the list holds the focus (again while the list stays: a key lost on a loaded
+    // machine changes nothing).
+    ASSERT_TRUE(WaitFor([&] {
+        if ((list = WindowByName(x.Display, "FTP Profiles")) == 0) return true;
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(list)});
+        if (Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == list)
+            Xdotool(x.Display, {"key", "--clearmodifiers", "Return"});
+        return WaitFor([&] { return WindowByName(x.Display, "FTP Profiles") == 0; }, 3000);
+    }, 20000));
+    ASSERT_TRUE(AnswerHostKey(x.Display, trace, false));
     qulonglong browser = 0;
     ASSERT_TRUE(WaitFor([&] { return (browser = WindowByName(x.Display, "^Box: ")) != 0; }, 15000));
     QRect rows;
@@ -384,14 +386,9 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stRemote |")).center());
     // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
     EXPECT_TRUE(WaitFor([&] {
-        if (const qulonglong k = WindowByName(x.Display, "Untrusted key")) {
-            QThread::msleep(300);
-            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(k)});
-            Xdotool(x.Display, {"key", "--delay", "200", "Down", "space", "Return"});
-            QThread::msleep(500);
-        }
+        if (WindowByName(x.Display, "Untrusted key")) AnswerHostKey(x.Display, trace);
         return ReadAll(trace).contains("|>served.html");
-    }, 20000)) << ReadAll(trace).right(2000).constData();
+    }, 30000)) << ReadAll(trace).right(2000).constData();
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-dialog-8-remote-tree"));
     if (!QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) {

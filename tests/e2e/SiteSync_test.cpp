@@ -79,7 +79,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     ClickInWindow(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
-    ASSERT_TRUE(StoreHostKey(x.Display));
+    ASSERT_TRUE(AnswerHostKey(x.Display, trace));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>notes.txt"); }, 20000));
 
     // Sync with nothing selected: the dialog, Scan, the report of the whole site.
@@ -118,13 +118,16 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>css|>www|>about.html"); }, 10000)) << ReadAll(trace).right(1500).constData();
     const QRect page = LastRect(trace, QStringLiteral("Sites widget ElPageControl1"));
     // The tree's menu from the Menu key; its Synchronization info entry clicked where the menu traced it (once more
-    // after Escape if a loaded machine lost the key).
+    // after Escape if a loaded machine lost the key). The trees were traced after the sync too, so their rows do
+    // not tell which page is in front: a lost click on the tab left the remote tree there, and the keys opened
+    // its menu; each try shows the local page again.
     const QByteArray infoEntry = "popLocal - lmSynchronizeInfo | Enabled=1 | Rect=";
     bool told = false;
-    for (int i = 0; i < 3 && !told; ++i) {
+    for (int i = 0; i < 4 && !told; ++i) {
         if (i > 0) {
             Xdotool(x.Display, {"key", "Escape"});
             QThread::msleep(500);
+            ClickInWindow(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stLocal")).center());
         }
         ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);

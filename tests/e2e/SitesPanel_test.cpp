@@ -120,11 +120,11 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-2-local"));
     // The remote button lists the server's root, the test button the test server's. The first contact asks
-    // about sshd's key: the user picks "Accept and store the key" (Down to it, Space) and OK.
+    // about sshd's key: the user picks "Accept and store the key" and OK.
     SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stRemote")));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("Untrusted key")) != 0; }, 20000));
     SitesShot(x.Display, QStringLiteral("sites-3-hostkey"));
-    ASSERT_TRUE(StoreHostKey(x.Display));
+    ASSERT_TRUE(AnswerHostKey(x.Display, trace));
     EXPECT_TRUE(WaitFor([&] { return SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).contains(QStringLiteral("|>notes.txt")); }, 20000))
         << SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).toStdString();
     EXPECT_TRUE(SitesTreeItems(trace, QStringLiteral("RemoteTreeView")).contains(QStringLiteral("|>www|")));

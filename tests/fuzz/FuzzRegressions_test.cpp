@@ -100,6 +100,24 @@ const std::vector<FoundInput>& FoundInputs() {
         {"project_files", "project_files-other-files",
          "two files whose tree paths met in every shortened form (\"</it/>>\" inside the folder, \"/it/>>\" "
          "outside it) left the second without a node: the saved project opened without it"},
+        {"clip_sync", "clip_sync-twin-added-before",
+         "a shared file with two clips of one caption and different texts: the second was added in front of the "
+         "local twin the first had matched, so the next sync of the same file matched each to the other's text and "
+         "reported a change"},
+        {"clip_sync", "clip_sync-twin-matched-by-position",
+         "the same with a folder between the twins: twins were matched by position from the item's index, which "
+         "a local order other than the shared one made the other twin"},
+        {"session_file", "session_file-dotless-i",
+         "a session saved as \"I\" in a file holding the session \"\u0131\" (dotless i): the save dialog erased "
+         "only names equal by Qt's case folding, while the file's lookups upper-case names, so the new keys went "
+         "into the old session beside its old ones, under the old name"},
+        {"tool_output", "tool_output-crlf-between-deliveries",
+         "a tool's CR LF cut between two deliveries of its output broke the message list's line twice: an empty "
+         "line appeared where the output had none (found by a seed while writing the target)"},
+        {"image_list", "image_list-transparent-colour",
+         "a list whose only alpha values lay in unused cells: its images were written with the colour of fully "
+         "transparent pixels, which the reader of the written list took from the mask and dropped, so writing "
+         "the list read back gave other bytes (10 minutes)"},
     };
     return inputs;
 }

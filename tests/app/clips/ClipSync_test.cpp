@@ -89,6 +89,32 @@ TEST(ClipSyncMerge, EditPermissionGatesDataAndDeletedNodesAreAnnounced) {
     EXPECT_EQ(gone, (QStringList{QStringLiteral("q"), QStringLiteral("G")}));
 }
 
+// Clips of one caption (twins) with their own texts: the first merge brings the local tree to the shared one and a
+// second merge of the same file finds nothing to do (the twins used to swap their texts on every sync).
+TEST(ClipSyncMerge, TwinsKeepTheirOwnTextsAndASecondMergeChangesNothing) {
+    struct Case {
+        const char* Local;
+        const char* Shared;
+    } cases[] = {{"a", "a,Web,a"}, {"Web,a", "a,Web,a"}, {"x,a", "a,a"}, {"a,a", "a,a,a"}, {"", "a,a"}};
+    for (const Case& c : cases) {
+        auto local = Tree(c.Local);
+        auto shared = Tree(c.Shared);
+        int n = 0;
+        for (auto& kid : shared->Children) kid->Data.FValueA = QString::number(n++);
+        Clips::MergeSyncChildren(*local, *shared, {true, true, false}, nullptr);
+        QStringList texts;
+        for (auto& kid : local->Children)
+            if (kid->Caption == u"a") texts << kid->Data.FValueA;
+        QStringList want;
+        for (auto& kid : shared->Children)
+            if (kid->Caption == u"a") want << kid->Data.FValueA;
+        EXPECT_EQ(texts, want) << c.Local << " <- " << c.Shared;
+        const QString once = Dump(*local);
+        EXPECT_FALSE(Clips::MergeSyncChildren(*local, *shared, {true, true, false}, nullptr)) << c.Local << " <- " << c.Shared;
+        EXPECT_EQ(Dump(*local), once);
+    }
+}
+
 // Two installations: machine A writes the shared folder, machine B takes from it.
 struct ClipSyncTest : ::testing::Test {
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -57,13 +58,21 @@ TEST_F(TSessionsFixture, OptionsDecideTheKeysWritten) {
 }
 
 TEST_F(TSessionsFixture, NameInOtherLetterCaseReplacesTheSessionAtTheEnd) {
-    QDir().mkpath(Dir.path() + "/Data");
-    Save("Work", true, true);
-    Save("Other", true, true);
-    Save("WORK", false, false);
-    auto ini = Sessions::OpenSessionsFile(File());
-    EXPECT_EQ(Sessions::SessionNames(*ini), QStringList({"Other", "WORK"}));
-    EXPECT_FALSE(ini->ValueExists("WORK", "LeftFiles"));
+    // The file's lookups compare upper cases: "\u0131" (dotless i) and "I" are one section there, which Qt's
+    // case folding does not see (the old keys stayed beside the new ones, under the old name).
+    const struct {
+        QString First, Again;
+    } cases[] = {{"Work", "WORK"}, {QString::fromUtf8("w\xC4\xB1"), "WI"}};
+    for (const auto& c : cases) {
+        QFile::remove(File());
+        QDir().mkpath(Dir.path() + "/Data");
+        Save(c.First, true, true);
+        Save("Other", true, true);
+        Save(c.Again, false, false);
+        auto ini = Sessions::OpenSessionsFile(File());
+        EXPECT_EQ(Sessions::SessionNames(*ini), QStringList({"Other", c.Again})) << c.Again.toStdString();
+        EXPECT_FALSE(ini->ValueExists(c.Again, "LeftFiles")) << c.Again.toStdString();
+    }
 }
 
 TEST_F(TSessionsFixture, ReadingRules) {

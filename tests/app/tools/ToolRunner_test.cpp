@@ -133,6 +133,11 @@ TEST(ToolRunner, DeliveriesGrowTheLastLine) {
     AppendRunData(l, QStringLiteral("c\r\nd"));
     AppendRunData(l, QStringLiteral("\r"));
     EXPECT_EQ(l, (QStringList{QStringLiteral("abc"), QStringLiteral("d"), QString()}));
+    // A CR LF cut between two deliveries breaks the line once; a lone CR before other text still breaks it.
+    QStringList split;
+    bool cr = false;
+    for (const char* d : {"a\r", "\nb\r", "c\r", "", "\n", "\n"}) AppendRunData(split, QString::fromLatin1(d), &cr);
+    EXPECT_EQ(split, (QStringList{"a", "b", "c", "", ""}));
 }
 
 TEST(ToolRunner, WorkingFolderFallback) {

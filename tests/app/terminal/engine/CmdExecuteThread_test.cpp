@@ -42,7 +42,7 @@ protected:
     void (*OldInt)(int) = SIG_DFL;
     void (*OldQuit)(int) = SIG_DFL;
     // Runs events until Output holds Text (after From) or the time is up.
-    bool WaitFor(const QString& Text, int Ms = 5000, qsizetype From = 0) {
+    bool WaitFor(const QString& Text, int Ms = 30000, qsizetype From = 0) {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < Ms) {
@@ -77,15 +77,16 @@ TEST_F(TShellFixture, InterruptAloneStopsTheJobAndIsNoInput) {
     for (int i = 0; i < 100 && !jobRunning(); ++i) QThread::msleep(50);
     ASSERT_TRUE(jobRunning());
     const qsizetype mark = Output.size();
-    QElapsedTimer t;
-    t.start();
     Thread->WriteToCommand("\x03");
-    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 3000, mark)) << Output.toStdString();
-    EXPECT_LT(t.elapsed(), 2000);
+    // The prompt again long before the job's 100 s were up, and the job gone: the interrupt ended it. (Under
+    // ThreadSanitizer on two loaded cores the prompt took more than 3 s.)
+    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 60000, mark)) << Output.toStdString();
+    for (int i = 0; i < 200 && jobRunning(); ++i) QThread::msleep(50);
+    EXPECT_FALSE(jobRunning());
     // The next command runs as typed: no control character went into it.
     const qsizetype mark2 = Output.size();
     Thread->WriteToCommand("echo after\r\n");
-    ASSERT_TRUE(WaitFor("\r\nafter\r\n", 3000, mark2)) << Output.mid(mark2).toStdString();
+    ASSERT_TRUE(WaitFor("\r\nafter\r\n", 30000, mark2)) << Output.mid(mark2).toStdString();
 }
 
 TEST_F(TShellFixture, CharacterSplitAcrossReadsArrivesWhole) {
@@ -98,7 +99,7 @@ TEST_F(TShellFixture, StopEndsTheShellAndItsChildrenAndJoins) {
     const QString pids = Dir.filePath("pids");
     const qsizetype mark = Output.size();
     Thread->WriteToCommand("sleep 300 & echo $! > " + pids + "\r\n");
-    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 5000, mark + 1)) << Output.toStdString();
+    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 30000, mark + 1)) << Output.toStdString();
     Thread->WriteToCommand("sleep 200\r\n");
     QThread::msleep(300);
     QFile f(pids);
@@ -111,7 +112,8 @@ TEST_F(TShellFixture, StopEndsTheShellAndItsChildrenAndJoins) {
     t.start();
     Thread->Stop();
     EXPECT_TRUE(Thread->isFinished());
-    EXPECT_LT(t.elapsed(), 3000);
+    // Stop did not wait for the job: its 200 s are far from up (a bound no load comes near).
+    EXPECT_LT(t.elapsed(), 100000);
     EXPECT_EQ(Thread->ShellPid(), 0);
     // Gone, or a zombie waiting for init. The background job is not this process's child, so nothing waits for
     // its end: the kill reaches it when it next runs, which on a loaded machine may be a moment later.
@@ -124,7 +126,7 @@ TEST_F(TShellFixture, StopEndsTheShellAndItsChildrenAndJoins) {
     for (qint64 pid : {shell, background}) {
         QElapsedTimer wait;
         wait.start();
-        while (!ended(pid) && wait.elapsed() < 2000) QThread::msleep(10);
+        while (!ended(pid) && wait.elapsed() < 30000) QThread::msleep(10);
         EXPECT_TRUE(ended(pid)) << pid;
     }
     QCoreApplication::processEvents();
@@ -135,7 +137,7 @@ TEST_F(TShellFixture, TheShellsExitEndsTheThread) {
     Thread->WriteToCommand("exit 3\r\n");
     QElapsedTimer t;
     t.start();
-    while (!Ended && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!Ended && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(Ended);
     EXPECT_TRUE(WIFEXITED(Thread->ExitStatus()));
     EXPECT_EQ(WEXITSTATUS(Thread->ExitStatus()), 3);
@@ -148,7 +150,7 @@ TEST(CmdExecuteThread, AProgramThatCannotStartEndsAtOnce) {
     t.start();
     QElapsedTimer timer;
     timer.start();
-    while (!ended && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!ended && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(ended);
 }
 
