@@ -86,7 +86,8 @@ TEST(QuickTreesXvfb, CssPickerAndHtmlTreeAroundTheSelection) {
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "border$") == 0; }, 5000));
     QThread::msleep(300);
-    EXPECT_EQ(saved(css, "p {\nborder-left: thin solid #000000;\n}\n"), "p {\nborder-left: thin solid #000000;\n}\n");
+    // (a declaration on the rule's blank row is indented one step inside its braces)
+    EXPECT_EQ(saved(css, "p {\n\tborder-left: thin solid #000000;\n}\n"), "p {\n\tborder-left: thin solid #000000;\n}\n");
 
     // The HTML file: "abc" selected, Ctrl+Alt+1 opens the CSS tree (the first button), Escape closes it.
     Keys(x.Display, window, {"ctrl+Tab"});

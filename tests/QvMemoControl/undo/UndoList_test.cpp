@@ -41,6 +41,8 @@ protected:
 };
 
 TEST_F(UndoList, KeepsNewestFirstAndDropsTheOldestAtTheLimit) {
+    EXPECT_EQ(h.List.Limit(), TQvUndoList::kDefaultLimit);
+    h.List.SetLimit(100);
     for (int i = 1; i <= 101; ++i)
         Add(QString::number(i));
     EXPECT_EQ(h.List.Count(), 100);
