@@ -223,6 +223,10 @@ TLSPForm::TLSPForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironmen
     LabelCommand = label("LabelCommand");
     LabelInstalled = label("LabelInstalled");
     LabelInstalled->setWordWrap(true);
+    // Its room stays while it is hidden, so that the fields do not move while the command is typed.
+    QSizePolicy installedPolicy = LabelInstalled->sizePolicy();
+    installedPolicy.setRetainSizeWhenHidden(true);
+    LabelInstalled->setSizePolicy(installedPolicy);
     EditCommand = edit("EditCommand", "/usr/bin/clangd");
     btnCommand = LspSmallButton(Shape1, "btnCommand", QStringLiteral("..."));
     grid->addWidget(LabelCommand, 2, 0);
