@@ -256,3 +256,55 @@ TEST(EditCommandsXvfb, TheClipboardHoldsLFBreaksAndAPasteTakesTheDocumentsBreaks
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(crlf)) == "a\r\nb\r\na\r\nb\r\n"; }, 5000)) << saved.toHex().constData();
     QuitByKeys(x.Display, window, q);
 }
+
+// A day's history with no undo setting stored: 200 edits of four kinds (a character typed, one deleted, a line
+// broken, one taken back), each its own undo step, on a 2,000-line file; undoing past the first step gives the
+// file as opened byte for byte, redoing them all gives the edited bytes (a history of 100 steps, the old
+// default, kept only the last half).
+TEST(EditCommandsXvfb, TwoHundredEditsUndoToTheOpenedFileAndRedoToTheEditedOne) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/docs/long.txt";
+    QByteArray opened;
+    for (int i = 1; i <= 2000; ++i) opened += "line " + QByteArray::number(i) + " of the text\n";
+    PutTestFile(path, opened);
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
+    QThread::msleep(300);
+    // Ctrl+S until the file holds what the keys before it made (keys are handled in order; a save of an unchanged
+    // document writes nothing, so each save is asked for again until the bytes change).
+    auto savedWhen = [&](const std::function<bool(const QByteArray&)>& Done) {
+        QByteArray now;
+        const bool ok = WaitFor([&] {
+            Keys(x.Display, window, {"ctrl+s"});
+            return WaitFor([&] { return Done(now = ReadAll(path)); }, 2000);
+        }, 60000);
+        return std::make_pair(ok, now);
+    };
+    static const QStringList kEdits[] = {{"Down", "End", "x"}, {"Down", "Home", "Delete"}, {"Down", "End", "Return"},
+                                         {"Down", "End", "BackSpace"}};
+    for (int batch = 0; batch < 10; ++batch) {
+        QStringList keys;
+        for (int i = 0; i < 20; ++i) keys += kEdits[(batch * 20 + i) % 4];
+        ASSERT_TRUE(Keys(x.Display, window, keys));
+    }
+    // The 50 line breaks the edits made, and the file no longer as opened.
+    const auto [editedOk, edited] = savedWhen([&](const QByteArray& b) { return b.count('\n') == 2050; });
+    ASSERT_TRUE(editedOk) << "lines saved: " << edited.count('\n');
+    ASSERT_NE(edited, opened);
+    for (int batch = 0; batch < 5; ++batch) ASSERT_TRUE(Keys(x.Display, window, QStringList(50, "ctrl+z")));
+    const auto [undoneOk, undone] = savedWhen([&](const QByteArray& b) { return b == opened; });
+    EXPECT_TRUE(undoneOk) << "lines saved: " << undone.count('\n');
+    for (int batch = 0; batch < 5; ++batch) ASSERT_TRUE(Keys(x.Display, window, QStringList(50, "ctrl+shift+z")));
+    const auto [redoneOk, redone] = savedWhen([&](const QByteArray& b) { return b == edited; });
+    EXPECT_TRUE(redoneOk) << "lines saved: " << redone.count('\n');
+    QuitByKeys(x.Display, window, q);
+}
