@@ -69,6 +69,19 @@ run_tree() {
     [[ $kind == thread ]] && filter="$filter:-ScreenColorPortal*"
     local shards=1
     [[ $t == test_memo_control ]] && shards=$JOBS
+    # The remote engine's suites each in a process of their own under ThreadSanitizer: after a test whose
+    # servers or tools were started by fork in the same process, later tests were reported racing on data that
+    # both sides touch under one lock (each suite alone is clean); every test still runs.
+    if [[ $kind == thread && $t == test_app_remote_engine ]]; then
+      local suite
+      for suite in $("$exe" --gtest_list_tests --gtest_filter="$filter" | awk '/^[^ ]/ {sub(/\..*/, ""); print}'); do
+        local name=$t.${suite//\//_}
+        QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
+        running[$!]=$name
+        if (( ${#running[@]} >= JOBS )); then finish_one; fi
+      done
+      continue
+    fi
     for ((i = 0; i < shards; i++)); do
       local name=$t
       (( shards > 1 )) && name=$t.$i
