@@ -148,7 +148,8 @@ TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
     for (const char* name : {"g.pas", "g.js"})
         for (const bool wholly : {true, false}) {
             const bool pas = QString(name).endsWith(".pas");
-            TQvDocumentMemo* memo = Open(QString(name) + ".txt", Lines(10));
+            // (a file of its own per case: writing an open document's file again makes the watcher ask to reload it)
+            TQvDocumentMemo* memo = Open(QString(name) + (wholly ? ".whole.txt" : ".step.txt"), Lines(10));
             ASSERT_TRUE(memo);
             const QString edits = pas ? "  Document.Lines[3] := 'changed';\n  Document.Text := Document.Text + 'end';\n"
                                       : "Document.Lines[3] = 'changed';\nDocument.Text = Document.Text + 'end';\n";
