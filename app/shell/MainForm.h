@@ -1649,6 +1649,9 @@ public:
     QString TidyOptionFile(int Lang) const;
     // Points the message panel at a document, empties it and shows it.
     void ShowMessagePanelFor(const QString& Path, const QString& ParseString);
+    // Shows the message panel and brings it forward, whatever the View entry's check says (a toggle would hide a
+    // panel the dock site counts as shown).
+    void RaiseMessagePanel();
     void AddMessageLines(const QStringList& Lines);
 private:
     bool TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun::TTidyResult& Result);

@@ -353,13 +353,7 @@ public:
             F.Helper()->FMessageFolder = Folder;
         }
         if (F.MessageListBox) F.MessageListBox->clear();
-        QDockWidget* d = F.DockPanel(QStringLiteral("BottomPanelMessage"));
-        TDockManager* site = F.DockManager();
-        if (!d || !site) return;
-        // Shown whatever the View entry's check says (a toggle would hide a panel the site counts as shown).
-        if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
-        d->raise();
-        if (QAction* item = F.MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+        F.RaiseMessagePanel();
     }
     void CommandOutput(const QString& Text) override {
         if (!F.MessageListBox) return;

@@ -253,12 +253,7 @@ void TMainForm::SetMessageLines(const QStringList& Items, bool Show) {
     MessageListBox->addItems(Items);
     if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1);
     if (!Show) return;
-    QDockWidget* d = DockPanel(QStringLiteral("BottomPanelMessage"));
-    TDockManager* site = DockManager();
-    if (!d || !site) return;
-    if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
-    d->raise();
-    if (QAction* item = MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+    RaiseMessagePanel();
 }
 
 void TMainForm::TellScriptErrorPlace(const QString& ScriptPath, const TScriptComponent& Script) {

@@ -75,6 +75,11 @@ void TMainForm::ShowMessagePanelFor(const QString& Path, const QString& ParseStr
         FHelper->FMessageFolder.clear();
     }
     if (MessageListBox) MessageListBox->clear();
+    RaiseMessagePanel();
+}
+
+void TMainForm::RaiseMessagePanel()
+{
     QDockWidget* d = DockPanel(QStringLiteral("BottomPanelMessage"));
     TDockManager* site = DockManager();
     if (!d || !site) return;
