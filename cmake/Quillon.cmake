@@ -30,6 +30,12 @@ if(QV_FAST_LINKER)
     add_link_options(-fuse-ld=lld)
   endif()
 endif()
+# Debug sections compressed in the executables: the main tree's hundred and fifty test programs each carry the
+# libraries' line tables (3.6 GB of the tree's 4.9 GB; a CI run once ran out of disk). gdb reads them as they are.
+# The sanitizer and fuzz trees stay as they were: their symbolizers are the ones that must read them.
+if(NOT QV_SANITIZE AND NOT QV_FUZZ)
+  add_link_options(-Wl,--compress-debug-sections=zlib)
+endif()
 
 set(CMAKE_AUTOMOC ON)
 # moc of one target reads only that target's headers, so it need not wait until the libraries the target links are

@@ -11,6 +11,12 @@ step() {
   return "$status"
 }
 step "dependencies" bash scripts/install-deps.sh
+# The four trees and the compiler cache take about 12 GB: a full disk shows up later as failed tests and aborted
+# archivers, so it is named here first.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
+  echo "warning: only $((free_kb / 1024)) MB free on $(df -P . | awk 'NR == 2 { print $6 }'); a full run needs about 12 GB" >&2
+fi
 # The benchmark programs too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake).
 step "main tree" env QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).

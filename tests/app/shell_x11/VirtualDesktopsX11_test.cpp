@@ -62,8 +62,11 @@ TEST(VirtualDesktopsX11, WithoutAWindowManager) { RunChild(false, "VirtualDeskto
 TEST(VirtualDesktopsChild, FollowTheWindowManager) {
     if (qEnvironmentVariableIsEmpty(kDesktopsChild)) GTEST_SKIP() << "run by VirtualDesktopsX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-    // openbox announces itself a moment after it starts.
-    ASSERT_TRUE(WaitForCondition([] { return X11Desktops::Available(); }, 10000));
+    // openbox announces itself a moment after it starts, and its desktops a moment after that.
+    ASSERT_TRUE(WaitForCondition([] {
+        int n = 0;
+        return X11Desktops::Available() && X11Desktops::DesktopCount(n) == X11Desktops::kOk;
+    }, 10000));
     TVirtualDesktopManager m;
     ASSERT_TRUE(m.Enabled());
     int count = 0;
