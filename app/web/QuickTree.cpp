@@ -1,5 +1,7 @@
 #include "QuickTree.h"
 
+#include "platform/XmlText.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -24,7 +26,7 @@ void WriteNodes(QXmlStreamWriter& W, const std::vector<TQuickTreeNode>& Items)
 {
     for (const TQuickTreeNode& n : Items) {
         W.writeStartElement(QStringLiteral("item"));
-        W.writeAttribute(QStringLiteral("text"), n.Text);
+        W.writeAttribute(QStringLiteral("text"), XmlCarriableText(n.Text));
         W.writeAttribute(QStringLiteral("imageIndex"), QString::number(n.ImageIndex));
         W.writeAttribute(QStringLiteral("selIndex"), QString::number(n.SelIndex));
         WriteNodes(W, n.Children);
@@ -47,7 +49,7 @@ bool ReadQuickTree(const QByteArray& Data, TQuickTreeFile& File, QString* Error,
             if (!root) {
                 root = true;
                 File.Root = r.name().toString();
-                File.App = r.attributes().value(QStringLiteral("app")).toString();
+                File.App = XmlCarriableText(r.attributes().value(QStringLiteral("app")).toString());
                 open.push_back(&File.Items);
                 continue;
             }
@@ -61,7 +63,9 @@ bool ReadQuickTree(const QByteArray& Data, TQuickTreeFile& File, QString* Error,
                 error = QStringLiteral("The attribute \"text\" is missing");
                 break;
             }
-            n.Text = a.value(QStringLiteral("text")).toString();
+            // A file in another encoding (UTF-7, say) can decode to characters that XML cannot carry: they read as
+            // U+FFFD, so that the tree is written back as it reads.
+            n.Text = XmlCarriableText(a.value(QStringLiteral("text")).toString());
             if (!ReadIndex(a, "imageIndex", n.ImageIndex, error) || !ReadIndex(a, "selIndex", n.SelIndex, error)) break;
             open.back()->push_back(std::move(n));
             open.push_back(&open.back()->back().Children);
@@ -85,7 +89,7 @@ QByteArray WriteQuickTree(const TQuickTreeFile& File)
     w.setAutoFormattingIndent(2);
     w.writeStartDocument();
     w.writeStartElement(File.Root.isEmpty() ? QStringLiteral("Tree") : File.Root);
-    w.writeAttribute(QStringLiteral("app"), File.App);
+    w.writeAttribute(QStringLiteral("app"), XmlCarriableText(File.App));
     WriteNodes(w, File.Items);
     w.writeEndElement();
     w.writeEndDocument();

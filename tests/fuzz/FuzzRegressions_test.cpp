@@ -118,6 +118,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a list whose only alpha values lay in unused cells: its images were written with the colour of fully "
          "transparent pixels, which the reader of the written list took from the mask and dropped, so writing "
          "the list read back gave other bytes (10 minutes)"},
+        {"quicktree_xml", "quicktree_xml-uncarried-characters",
+         "a tree file declared UTF-7 decoded to lone surrogates, which the reader takes and XML cannot carry: "
+         "the writer put them out raw and the written file did not read (10 minutes)"},
     };
     return inputs;
 }

@@ -1,32 +1,12 @@
 #include "SearchExpressions.h"
 
+#include "platform/XmlText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-namespace {
-
-// Text that XML 1.0 can carry: tab, CR, LF and the characters from U+0020 on, without U+FFFE/U+FFFF and lone
-// surrogates.
-QString XmlSafe(const QString& Text)
-{
-    QString s = Text;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        const bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF ||
-                         QChar::isSurrogate(c);
-        if (bad) s[i] = QChar(0xFFFD);
-    }
-    return s;
-}
-
-}  // namespace
 
 int SavedExpressionImage(const QString& Attribute)
 {
@@ -108,10 +88,10 @@ bool WriteSavedExpressions(const QString& FileName, const std::vector<TSavedExpr
         ++Number;
         const bool Expr = E.IsExpression();
         W.writeStartElement(QStringLiteral("item"));
-        W.writeAttribute(QStringLiteral("text"), XmlSafe(E.Caption));
-        W.writeAttribute(QStringLiteral("sample"), Expr ? XmlSafe(E.Sample) : QString());
-        W.writeAttribute(QStringLiteral("find"), Expr ? XmlSafe(E.Find) : QString());
-        W.writeAttribute(QStringLiteral("replace"), Expr ? XmlSafe(E.Replace) : QString());
+        W.writeAttribute(QStringLiteral("text"), XmlCarriableText(E.Caption));
+        W.writeAttribute(QStringLiteral("sample"), Expr ? XmlCarriableText(E.Sample) : QString());
+        W.writeAttribute(QStringLiteral("find"), Expr ? XmlCarriableText(E.Find) : QString());
+        W.writeAttribute(QStringLiteral("replace"), Expr ? XmlCarriableText(E.Replace) : QString());
         W.writeAttribute(QStringLiteral("imageIndex"), QString::number(Expr ? 109 : E.ImageIndex));
         W.writeAttribute(QStringLiteral("id"), Expr ? QStringLiteral("-1") : QStringLiteral("#%1").arg(Number));
         W.writeEndElement();

@@ -169,6 +169,27 @@ TEST(QuickTreeFile, ShippedFilesRoundTrip)
     }
 }
 
+TEST(QuickTreeFile, CharactersXmlCannotCarryReadAsReplacementsAndWriteBack)
+{
+    // Declared UTF-7, the reader takes lone surrogates (U+D83D here), which XML cannot carry.
+    TQuickTreeFile f;
+    QString error;
+    ASSERT_TRUE(ReadQuickTree("<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<Tree app=\"a+2D0-\"><item "
+                              "text=\"x+2D0-y\" imageIndex=\"0\" selIndex=\"0\"/></Tree>\n", f, &error))
+        << error.toStdString();
+    ASSERT_EQ(f.Items.size(), 1u);
+    EXPECT_EQ(f.Items[0].Text, QString::fromUtf16(u"x\uFFFDy"));
+    EXPECT_EQ(f.App, QString::fromUtf16(u"a\uFFFD"));
+    // An item edited in memory with a control character is written so that it reads.
+    f.Items[0].Children.push_back({QStringLiteral("tab\tbell\a"), 1, 2, {}});
+    TQuickTreeFile g;
+    ASSERT_TRUE(ReadQuickTree(WriteQuickTree(f), g, &error)) << error.toStdString();
+    ASSERT_EQ(g.Items.size(), 1u);
+    EXPECT_EQ(g.Items[0].Text, f.Items[0].Text);
+    ASSERT_EQ(g.Items[0].Children.size(), 1u);
+    EXPECT_EQ(g.Items[0].Children[0].Text, QString::fromUtf16(u"tab\tbell\uFFFD"));
+}
+
 TEST(QuickTreeFile, BadInputStopsWithTheLine)
 {
     const QByteArray data = ReadShipped("HTMLTree.XML");
