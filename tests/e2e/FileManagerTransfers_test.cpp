@@ -118,8 +118,13 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     // (the remote list is read again half a second after the run: the picture shows it)
     if (!r.Shots.isEmpty()) QThread::msleep(1500);
     r.Shot("fm-uploaded");
-    r.Click(r.At("button fmtDisconnect") - QPoint(10, 0));
-    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0"); })) << r.Page().toStdString();
+    // The remote list is read again after the run: a click that lands while that read holds the window is lost,
+    // so Disconnect is clicked again while the remote page stays.
+    for (int i = 0; i < 3 && !r.Page().startsWith("page 0"); ++i) {
+        r.Click(r.At("button fmtDisconnect") - QPoint(10, 0));
+        r.Wait([&] { return r.Page().startsWith("page 0"); }, 6000);
+    }
+    ASSERT_TRUE(r.Page().startsWith("page 0")) << r.Page().toStdString();
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }
