@@ -95,8 +95,7 @@ private:
         return words.contains(W.toUpper());
     }
     std::unique_ptr<TBaseParser> SubParser(int Unit, const QString& Text) override {
-        TBasicLexer lx(Text);
-        return std::make_unique<TBasicParser>(P, Unit, lx.Run(), FLoading);
+        return MakeParser<TBasicLexer, TBasicParser>(P, Unit, Text, FLoading);
     }
 
     bool AtLineEnd() const { return Cur().Kind == TTok::NewLine || Cur().Kind == TTok::End; }
@@ -191,60 +190,46 @@ private:
 
     PStmt Statement() {
         TNest nest(*this);
-        if (IsWord("dim")) return Dim();
-        if (IsWord("const")) {
-            Next();
-            do {
-                const QString name = ExpectIdent();
-                AsType();
-                Expect("=");
-                FConsts.insert(Key(name), ConstValue());
-            } while (EatSym(","));
-            return nullptr;
-        }
-        if (IsWord("if")) return If();
-        if (IsWord("for")) return For();
-        if (IsWord("do")) return Do();
-        if (IsWord("while")) return While();
-        if (IsWord("select")) return Select();
-        if (IsWord("try")) return Try();
-        if (IsAnyWord({"raise", "throw"})) {
-            auto r = MakeStmt<TRaise>();
-            Next();
-            if (!AtLineEnd()) r->E = Expression();
-            return r;
-        }
-        if (IsWord("exit")) {
-            auto j = MakeStmt<TJump>();
-            Next();
-            if (IsWord("sub") || IsWord("function")) {
-                if (!FExitKind) Fail(QStringLiteral("'exit' outside a routine"));
-                Next();
-                j->Kind = TFlow::Exit;
-            } else if (IsWord("for") || IsWord("do") || IsWord("while")) {
-                if (!FLoopDepth) Fail(QStringLiteral("'exit' outside a loop"));
-                Next();
-                j->Kind = TFlow::Break;
-            } else {
-                Fail(QStringLiteral("'sub', 'function', 'for', 'do' or 'while' expected"));
-            }
-            return j;
-        }
-        if (IsWord("return")) {
-            auto j = MakeStmt<TJump>();
-            Next();
-            j->Kind = TFlow::Exit;
-            if (!AtLineEnd()) ResultValue(*j, QStringLiteral("Return with a value outside a function"));
-            return j;
-        }
+        using P = TBasicParser;
+        if (auto form = FormFor<P>({{"dim", &P::Dim}, {"const", &P::Const}, {"if", &P::If}, {"for", &P::For}, {"do", &P::Do},
+                                    {"while", &P::While}, {"select", &P::Select}, {"try", &P::Try}, {"raise", &P::RaiseStmt},
+                                    {"throw", &P::RaiseStmt}, {"exit", &P::Exit}, {"return", &P::ReturnStmt}}))
+            return (this->*form)();
         const TStmtStart at = StmtStart();
         EatWord("call") || EatWord("set");
         return AssignOrCall(at);
     }
+    bool AtStatementEnd() const override { return AtLineEnd(); }
+
+    PStmt Const() {
+        Next();
+        do {
+            const QString name = ExpectIdent();
+            AsType();
+            Expect("=");
+            FConsts.insert(Key(name), ConstValue());
+        } while (EatSym(","));
+        return nullptr;
+    }
+    // exit sub|function: the routine ends; exit for|do|while: the loop ends
+    PStmt Exit() {
+        auto j = KeywordStmt<TJump>();
+        if (IsAnyWord({"sub", "function"})) {
+            if (!FExitKind) Fail(QStringLiteral("'exit' outside a routine"));
+            Next();
+            j->Kind = TFlow::Exit;
+        } else if (IsAnyWord({"for", "do", "while"})) {
+            if (!FLoopDepth) Fail(QStringLiteral("'exit' outside a loop"));
+            Next();
+            j->Kind = TFlow::Break;
+        } else {
+            Fail(QStringLiteral("'sub', 'function', 'for', 'do' or 'while' expected"));
+        }
+        return j;
+    }
 
     PStmt Dim() {
-        auto block = MakeStmt<TBlock>();
-        Next();
+        auto block = KeywordStmt<TBlock>();
         do {
             const TToken at = Cur();
             const QString name = ExpectIdent();
@@ -265,10 +250,8 @@ private:
     }
 
     PStmt If() {
-        auto s = MakeStmt<TIf>();
-        Next();
-        s->Cond = Expression();
-        ExpectWord("then");
+        auto s = KeywordStmt<TIf>();
+        s->Cond = ExpressionThen("then");
         if (!AtLineEnd()) {
             // if c then statement [else statement], on one line
             s->Then = Statement();
@@ -278,10 +261,8 @@ private:
         s->Then = BlockStmt({"elseif", "else", "end", "endif"}, "end if");
         TIf* last = s.get();
         while (IsWord("elseif")) {
-            auto e = MakeStmt<TIf>();
-            Next();
-            e->Cond = Expression();
-            ExpectWord("then");
+            auto e = KeywordStmt<TIf>();
+            e->Cond = ExpressionThen("then");
             e->Then = BlockStmt({"elseif", "else", "end", "endif"}, "end if");
             TIf* ep = e.get();
             last->Else = std::move(e);
@@ -296,12 +277,7 @@ private:
     }
 
     PStmt For() {
-        auto s = MakeStmt<TFor>();
-        Next();
-        s->Var = Designator(false);
-        if (!s->Var->IsLValue()) Fail(QStringLiteral("Variable expected"));
-        Expect("=");
-        s->From = Expression();
+        auto s = ForHead();
         ExpectWord("to");
         s->To = Expression();
         if (EatWord("step")) s->Step = Expression();
@@ -321,8 +297,7 @@ private:
     }
 
     PStmt Do() {
-        auto s = MakeStmt<TWhile>();
-        Next();
+        auto s = KeywordStmt<TWhile>();
         bool pre = false;
         if (IsAnyWord({"while", "until"})) {
             const bool until = IsWord("until");
@@ -348,8 +323,7 @@ private:
     }
 
     PStmt While() {
-        auto s = MakeStmt<TWhile>();
-        Next();
+        auto s = KeywordStmt<TWhile>();
         s->Cond = Expression();
         ++FLoopDepth;
         s->Body = BlockStmt({"wend", "end"}, "wend");
@@ -362,8 +336,7 @@ private:
     }
 
     PStmt Select() {
-        auto s = MakeStmt<TCase>();
-        Next();
+        auto s = KeywordStmt<TCase>();
         ExpectWord("case");
         s->Selector = Expression();
         EndOfStatement();
@@ -389,8 +362,7 @@ private:
 
     // try ... except|catch [e] ... [finally ...] end try; try ... finally ... end try
     PStmt Try() {
-        auto s = MakeStmt<TTry>();
-        Next();
+        auto s = KeywordStmt<TTry>();
         PStmt body = BlockStmt({"except", "catch", "finally", "end"}, "end try");
         PStmt fin;
         if (IsAnyWord({"except", "catch"})) {
@@ -417,13 +389,7 @@ private:
     PExpr AndExpr() { return BinaryLevel({{"and", opAnd, true}}, [this] { return NotExpr(); }); }
     PExpr NotExpr() {
         TNest nest(*this);
-        if (IsWord("not")) {
-            auto u = Make<TUnary>();
-            Next();
-            u->Op = opNot;
-            u->E = NotExpr();
-            return FoldUnary(std::move(u));
-        }
+        if (IsWord("not")) return Prefix(opNot, [this] { return NotExpr(); });
         return Compare();
     }
     PExpr Compare() {
@@ -437,25 +403,14 @@ private:
     }
     PExpr Unary() {
         TNest nest(*this);
-        if (IsSym("-") || IsSym("+")) {
-            const bool plus = IsSym("+");
-            auto u = Make<TUnary>();
-            Next();
-            u->Op = opNeg;
-            u->E = Unary();
-            if (plus) return std::move(u->E);
-            return FoldUnary(std::move(u));
-        }
+        if (IsSym("-") || IsSym("+")) return Prefix(opNeg, [this] { return Unary(); });
         return Primary();
     }
 };
 }  // namespace BasicDialect
 
 bool ParseBasic(const QString& Source, TProgram& P, TScriptError& Error) {
-    return Kit::RunParser(P, [&](QSet<QString>& Loading) -> std::unique_ptr<Kit::TBaseParser> {
-        BasicDialect::TBasicLexer lx(Source);
-        return std::make_unique<BasicDialect::TBasicParser>(P, 0, lx.Run(), Loading);
-    }, Error);
+    return Kit::RunDialect<BasicDialect::TBasicLexer, BasicDialect::TBasicParser>(Source, P, Error);
 }
 
 }  // namespace ScriptTree

@@ -12,17 +12,9 @@ class TCppLexer : public TLexer {
 public:
     explicit TCppLexer(const QString& S)
         : TLexer(S, {"==", "!=", "<=", ">=", "&&", "||", "++", "--", "+=", "-=", "*=", "/=", "<<", ">>", "::"},
-                 QLatin1String("+-*/%=<>!&|^~()[]{}.,;:?#")) {}
+                 QLatin1String("+-*/%=<>!&|^~()[]{}.,;:?#"), {{"//"}, {"/*", "*/"}}) {}
 
 private:
-    void SkipSpace() override {
-        for (;;) {
-            SkipBlanks();
-            if (At("//")) SkipToLineEnd();
-            else if (At("/*")) BlockComment(QLatin1String("*/"));
-            else return;
-        }
-    }
     bool Token(TToken& t) override {
         const QChar c = FS[FPos];
         if (c.isDigit()) {
@@ -100,8 +92,7 @@ private:
         return words.contains(W.toUpper());
     }
     std::unique_ptr<TBaseParser> SubParser(int Unit, const QString& Text) override {
-        TCppLexer lx(Text);
-        return std::make_unique<TCppParser>(P, Unit, lx.Run(), FLoading);
+        return MakeParser<TCppLexer, TCppParser>(P, Unit, Text, FLoading);
     }
 
     bool SymAt(size_t I, const char* S) const {
@@ -227,70 +218,57 @@ private:
         TNest nest(*this);
         if (IsSym("{")) return Block();
         if (EatSym(";")) return nullptr;
-        if (IsWord("if")) {
-            auto s = MakeStmt<TIf>();
-            Next();
-            s->Cond = Paren();
-            s->Then = Statement();
-            if (EatWord("else")) s->Else = Statement();
-            return s;
-        }
-        if (IsWord("while")) {
-            auto s = MakeStmt<TWhile>();
-            Next();
-            s->Cond = Paren();
-            s->Body = LoopBody();
-            return s;
-        }
-        if (IsWord("do")) {
-            auto s = MakeStmt<TWhile>();
-            Next();
-            s->TestAfter = true;
-            s->Body = LoopBody();
-            ExpectWord("while");
-            s->Cond = Paren();
-            Expect(";");
-            return s;
-        }
-        if (IsWord("for")) return For();
-        if (IsWord("switch")) return Switch();
-        if (IsWord("try")) return Try();
-        if (IsWord("throw")) {
-            auto r = MakeStmt<TRaise>();
-            Next();
-            if (!IsSym(";")) r->E = Expression();
-            Expect(";");
-            return r;
-        }
-        if (IsWord("return")) {
-            auto j = MakeStmt<TJump>();
-            Next();
-            j->Kind = TFlow::Exit;
-            if (!IsSym(";")) ResultValue(*j, QStringLiteral("Return with a value outside a function"));
-            Expect(";");
-            return j;
-        }
-        if (IsAnyWord({"break", "continue"})) {
-            auto j = MakeStmt<TJump>();
-            j->Kind = IsWord("break") ? TFlow::Break : TFlow::Continue;
-            if (FLoopDepth == 0) Fail(QStringLiteral("'%1' outside a loop").arg(Cur().Text));
-            Next();
-            Expect(";");
-            return j;
-        }
-        if (IsWord("delete")) {
-            auto s = MakeStmt<TExprStmt>();
-            Next();
-            auto m = Make<TMember>();
-            m->Object = Expression();
-            m->Name = QStringLiteral("Free");
-            m->Call = true;
-            s->E = std::move(m);
-            Expect(";");
-            return s;
-        }
-        PStmt s = IsDeclaration() ? Declaration() : Simple();
+        using P = TCppParser;
+        if (auto form = FormFor<P>({{"if", &P::If}, {"while", &P::While}, {"do", &P::DoWhile}, {"for", &P::For},
+                                    {"switch", &P::Switch}, {"try", &P::Try}}))
+            return (this->*form)();
+        // the statements that end with ";"
+        const TForm<P> simple = FormFor<P>({{"throw", &P::RaiseStmt}, {"return", &P::ReturnStmt}, {"break", &P::Jump},
+                                            {"continue", &P::Jump}, {"delete", &P::Delete}});
+        PStmt s = simple ? (this->*simple)() : IsDeclaration() ? Declaration() : Simple();
         Expect(";");
+        return s;
+    }
+    bool AtStatementEnd() const override { return IsSym(";"); }
+
+    PStmt If() {
+        auto s = KeywordStmt<TIf>();
+        s->Cond = Paren();
+        s->Then = Statement();
+        if (EatWord("else")) s->Else = Statement();
+        return s;
+    }
+    PStmt While() {
+        auto s = KeywordStmt<TWhile>();
+        s->Cond = Paren();
+        s->Body = LoopBody();
+        return s;
+    }
+    PStmt DoWhile() {
+        auto s = KeywordStmt<TWhile>();
+        s->TestAfter = true;
+        s->Body = LoopBody();
+        ExpectWord("while");
+        s->Cond = Paren();
+        Expect(";");
+        return s;
+    }
+    // break, continue
+    PStmt Jump() {
+        auto j = MakeStmt<TJump>();
+        j->Kind = IsWord("break") ? TFlow::Break : TFlow::Continue;
+        if (FLoopDepth == 0) Fail(QStringLiteral("'%1' outside a loop").arg(Cur().Text));
+        Next();
+        return j;
+    }
+    // delete p: p.Free
+    PStmt Delete() {
+        auto s = KeywordStmt<TExprStmt>();
+        auto m = Make<TMember>();
+        m->Object = Expression();
+        m->Name = QStringLiteral("Free");
+        m->Call = true;
+        s->E = std::move(m);
         return s;
     }
 
@@ -357,8 +335,7 @@ private:
     }
 
     PStmt For() {
-        auto s = MakeStmt<TCFor>();
-        Next();
+        auto s = KeywordStmt<TCFor>();
         Expect("(");
         if (!IsSym(";")) s->Init = IsDeclaration() ? Declaration() : Simple();
         Expect(";");
@@ -372,8 +349,7 @@ private:
 
     // switch (e) { case v: ... default: ... }: a case ends at the next case; a "break" directly in it ends it.
     PStmt Switch() {
-        auto s = MakeStmt<TCase>();
-        Next();
+        auto s = KeywordStmt<TCase>();
         s->Selector = Paren();
         Expect("{");
         while (!EatSym("}")) {
@@ -418,8 +394,7 @@ private:
 
     // try { } catch [( [type] name )] { } [finally { }]; try { } finally { }
     PStmt Try() {
-        auto s = MakeStmt<TTry>();
-        Next();
+        auto s = KeywordStmt<TTry>();
         PStmt body = Block();
         if (EatWord("catch")) {
             auto inner = Make<TTry>();
@@ -488,15 +463,7 @@ private:
             b->R = std::move(f);
             return Fold(std::move(b));
         }
-        if (IsSym("-") || IsSym("~") || IsSym("+")) {
-            const bool plus = IsSym("+");
-            auto u = Make<TUnary>();
-            u->Op = IsSym("~") ? opNot : opNeg;
-            Next();
-            u->E = Unary();
-            if (plus) return std::move(u->E);
-            return FoldUnary(std::move(u));
-        }
+        if (IsSym("-") || IsSym("~") || IsSym("+")) return Prefix(IsSym("~") ? opNot : opNeg, [this] { return Unary(); });
         if (IsSym("&")) {
             // &Handler: the routine as a value
             Next();
@@ -514,10 +481,7 @@ private:
 }  // namespace CppDialect
 
 bool ParseCpp(const QString& Source, TProgram& P, TScriptError& Error) {
-    return Kit::RunParser(P, [&](QSet<QString>& Loading) -> std::unique_ptr<Kit::TBaseParser> {
-        CppDialect::TCppLexer lx(Source);
-        return std::make_unique<CppDialect::TCppParser>(P, 0, lx.Run(), Loading);
-    }, Error);
+    return Kit::RunDialect<CppDialect::TCppLexer, CppDialect::TCppParser>(Source, P, Error);
 }
 
 }  // namespace ScriptTree

@@ -78,22 +78,35 @@ void TLexer::PushToken(std::vector<TToken>& Out, TToken T) {
     Out.push_back(std::move(T));
 }
 
-void TLexer::SkipBlanks() {
-    while (FPos < FS.size() && FS[FPos].isSpace()) {
-        if (FS[FPos] == u'\n') NewLine();
-        ++FPos;
+void TLexer::SkipSpace() {
+    for (;;) {
+        while (FPos < FS.size() && FS[FPos].isSpace()) {
+            if (FS[FPos] == u'\n') NewLine();
+            ++FPos;
+        }
+        bool any = false;
+        for (const TCommentForm& c : FComments)
+            if ((any = Comment(c))) break;
+        if (!any) return;
     }
 }
 
-void TLexer::BlockComment(QLatin1String Close) {
+bool TLexer::Comment(const TCommentForm& C) {
+    if (!At(C.Open)) return false;
+    if (!C.Close) {
+        SkipToLineEnd();
+        return true;
+    }
+    const QLatin1String close(C.Close);
     const int line = FLine, col = int(FPos - FLineStart + 1);
-    FPos += Close.size();
-    while (FPos < FS.size() && !At(Close)) {
+    FPos += qsizetype(qstrlen(C.Open));
+    while (FPos < FS.size() && !At(close)) {
         if (FS[FPos] == u'\n') NewLine();
         ++FPos;
     }
     if (FPos >= FS.size()) throw TCompileError{QStringLiteral("Unterminated comment"), line, col};
-    FPos += Close.size();
+    FPos += close.size();
+    return true;
 }
 
 void TLexer::Number(TToken& T, qsizetype PrefixLength, bool Hex) {
@@ -421,6 +434,29 @@ PExpr TBaseParser::FoldUnary(std::unique_ptr<TUnary> U) {
     k->Line = U->Line, k->Col = U->Col, k->Unit = U->Unit;
     k->V = U->Eval(x);
     return k;
+}
+
+std::unique_ptr<TFor> TBaseParser::ForHead() {
+    auto s = MakeStmt<TFor>();
+    Next();
+    s->Var = Designator(false);
+    if (!s->Var->IsLValue()) Fail(QStringLiteral("Variable expected"));
+    Expect(FAssignSym);
+    s->From = Expression();
+    return s;
+}
+
+PStmt TBaseParser::RaiseStmt() {
+    auto r = KeywordStmt<TRaise>();
+    if (!AtStatementEnd()) r->E = Expression();
+    return r;
+}
+
+PStmt TBaseParser::ReturnStmt() {
+    auto j = KeywordStmt<TJump>();
+    j->Kind = TFlow::Exit;
+    if (!AtStatementEnd()) ResultValue(*j, QStringLiteral("Return with a value outside a function"));
+    return j;
 }
 
 PStmt TBaseParser::AssignOrCall(const TStmtStart& At) {

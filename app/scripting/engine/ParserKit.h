@@ -41,12 +41,19 @@ bool IsHexDigit(QChar C);
 // Reads a run of decimal digits (with fraction and exponent) or a hexadecimal number given without its prefix.
 bool ReadNumber(const QString& S, qsizetype& Pos, TToken& T, bool Hex);
 
+// A comment from Open to Close, or to the end of the line when Close is null.
+struct TCommentForm {
+    const char* Open;
+    const char* Close = nullptr;
+};
+
 // The token loop of every dialect: white space and comments (SkipSpace), then the dialect's own tokens (Token),
 // then identifiers and symbols. Symbols are the two-character ones of TwoChar, else one character of OneChar.
 class TLexer {
 public:
-    TLexer(const QString& S, std::initializer_list<const char*> TwoChar, QLatin1String OneChar)
-        : FS(S), FTwoChar(TwoChar), FOneChar(OneChar) {}
+    TLexer(const QString& S, std::initializer_list<const char*> TwoChar, QLatin1String OneChar,
+           std::initializer_list<TCommentForm> Comments = {})
+        : FS(S), FTwoChar(TwoChar), FOneChar(OneChar), FComments(Comments) {}
     virtual ~TLexer() = default;
     std::vector<TToken> Run();
 
@@ -56,7 +63,8 @@ protected:
     int FLine = 1;
     bool FLineEnds = false;  // line-end tokens, one for a run of them, and one before the end
 
-    virtual void SkipSpace() = 0;
+    // White space with its line ends and the comments.
+    virtual void SkipSpace();
     // Numbers, strings, line ends and what else the dialect reads itself; false leaves identifiers and symbols.
     virtual bool Token(TToken& T) = 0;
 
@@ -65,10 +73,8 @@ protected:
     bool At(const char* S) const { return At(QLatin1String(S)); }
     void NewLine() { ++FLine; FLineStart = FPos + 1; }
     void SkipToLineEnd() { while (FPos < FS.size() && FS[FPos] != u'\n') ++FPos; }
-    // White space with its line ends.
-    void SkipBlanks();
-    // A comment from its opening (as long as Close) to Close.
-    void BlockComment(QLatin1String Close);
+    // A comment from Open to Close, or to the line end; false when none begins here.
+    bool Comment(const TCommentForm& C);
     // A number after a prefix of PrefixLength characters.
     void Number(TToken& T, qsizetype PrefixLength, bool Hex);
     // Quote ... Quote with the quote doubled inside; appends to T.Text.
@@ -78,6 +84,7 @@ protected:
 private:
     std::vector<const char*> FTwoChar;
     QLatin1String FOneChar;
+    std::vector<TCommentForm> FComments;
 };
 
 class TBaseParser {
@@ -173,6 +180,13 @@ protected:
         FLastLine = n->Line;
         return n;
     }
+    // A statement that its keyword begins, the keyword read.
+    template <class N>
+    std::unique_ptr<N> KeywordStmt() {
+        auto n = MakeStmt<N>();
+        Next();
+        return n;
+    }
     // Where a statement begins that is known only once its first words are read (an assignment or a call).
     struct TStmtStart {
         int Line, Col;
@@ -208,6 +222,19 @@ protected:
     // A function's result slot after its parameters, with the start value of its type.
     static void AddResult(TRoutine* R, const TScriptValue& Init);
     void EndRoutine();
+    // The statement forms by the keyword that begins them: the form of the current word, or null.
+    template <class D>
+    using TForm = PStmt (D::*)();
+    template <class D>
+    TForm<D> FormFor(std::initializer_list<std::pair<const char*, TForm<D>>> Forms) const {
+        for (const auto& [word, form] : Forms)
+            if (IsWord(word)) return form;
+        return nullptr;
+    }
+    // Where a statement that may end without a value ends ("raise", "return").
+    virtual bool AtStatementEnd() const = 0;
+    PStmt RaiseStmt();
+    PStmt ReturnStmt();
     // Reads the routine head at token I before the text is read, so that a routine may be called above it; its
     // faults are reported where the text itself is read.
     template <class F>
@@ -232,8 +259,25 @@ protected:
     // What every dialect reads alike as an operand: a literal, "(expression)", "[items]", a reserved "new", a name.
     PExpr Primary();
     virtual PExpr Expression() = 0;
+    // An expression closed by a keyword: "if c then", "while c do".
+    PExpr ExpressionThen(const char* Word) {
+        PExpr e = Expression();
+        ExpectWord(Word);
+        return e;
+    }
     PExpr Fold(std::unique_ptr<TBinary> B);
     PExpr FoldUnary(std::unique_ptr<TUnary> U);
+    // A prefix operator: Op applied to what Operand reads after it; "+" leaves the operand as it is.
+    template <class F>
+    PExpr Prefix(int Op, F&& Operand) {
+        const bool plus = IsSym("+");
+        auto u = Make<TUnary>();
+        Next();
+        u->Op = Op;
+        u->E = Operand();
+        if (plus) return std::move(u->E);
+        return FoldUnary(std::move(u));
+    }
     // Op applied to L and what Right reads after the operator.
     template <class F>
     PExpr Bin(int Op, PExpr L, F&& Right) {
@@ -274,6 +318,8 @@ protected:
         --FLoopDepth;
         return b;
     }
+    // "for v = from" (the dialect's assignment symbol): the loop with its variable and start; the dialect reads the rest.
+    std::unique_ptr<TFor> ForHead();
     // "target = value" (the dialect's assignment symbol), else a call: a bare procedure name is called.
     PStmt AssignOrCall(const TStmtStart& At);
     PStmt AssignStmt(const TStmtStart& At, PExpr Target, PExpr Value);
@@ -291,6 +337,18 @@ protected:
 // Runs a dialect: the parser of the script, errors turned into the component's form. NoBody: the error of a
 // routine declared without its body ("%1" its name).
 bool RunParser(TProgram& P, const std::function<std::unique_ptr<TBaseParser>(QSet<QString>&)>& Make, TScriptError& Error,
-               const QString& NoBody = QStringLiteral("Routine '%1' has no body"));
+               const QString& NoBody);
+
+// A dialect's parser over the tokens of Text (the script, 0, or a unit).
+template <class Lexer, class Parser>
+std::unique_ptr<TBaseParser> MakeParser(TProgram& P, int Unit, const QString& Text, QSet<QString>& Loading) {
+    Lexer lx(Text);
+    return std::make_unique<Parser>(P, Unit, lx.Run(), Loading);
+}
+template <class Lexer, class Parser>
+bool RunDialect(const QString& Source, TProgram& P, TScriptError& Error,
+                const QString& NoBody = QStringLiteral("Routine '%1' has no body")) {
+    return RunParser(P, [&](QSet<QString>& Loading) { return MakeParser<Lexer, Parser>(P, 0, Source, Loading); }, Error, NoBody);
+}
 
 }  // namespace ScriptTree::Kit

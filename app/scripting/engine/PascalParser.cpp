@@ -10,18 +10,10 @@ using namespace Kit;
 
 class TPascalLexer : public TLexer {
 public:
-    explicit TPascalLexer(const QString& S) : TLexer(S, {":=", "<>", "<=", ">=", ".."}, QLatin1String("+-*/=<>()[].,;:^@")) {}
+    explicit TPascalLexer(const QString& S)
+        : TLexer(S, {":=", "<>", "<=", ">=", ".."}, QLatin1String("+-*/=<>()[].,;:^@"), {{"//"}, {"{", "}"}, {"(*", "*)"}}) {}
 
 private:
-    void SkipSpace() override {
-        for (;;) {
-            SkipBlanks();
-            if (At("//")) SkipToLineEnd();
-            else if (At("{")) BlockComment(QLatin1String("}"));
-            else if (At("(*")) BlockComment(QLatin1String("*)"));
-            else return;
-        }
-    }
     bool Token(TToken& t) override {
         const QChar c = FS[FPos];
         if (c.isDigit()) Number(t, 0, false);
@@ -86,8 +78,7 @@ private:
     }
     bool IsNilWord(const QString& Key) const override { return Key == u"NIL" || Key == u"NULL"; }
     std::unique_ptr<TBaseParser> SubParser(int Unit, const QString& Text) override {
-        TPascalLexer lx(Text);
-        return std::make_unique<TPascalParser>(P, Unit, lx.Run(), FLoading);
+        return MakeParser<TPascalLexer, TPascalParser>(P, Unit, Text, FLoading);
     }
 
     // ---- declarations
@@ -142,19 +133,28 @@ private:
         return info;
     }
 
+    // "a, b: type = value", in var sections and parameter lists; a value that is no constant is left out.
+    struct TNames {
+        QStringList Names;
+        TTypeInfo Type;
+        PExpr Value;
+        const TConst* Const() const { return dynamic_cast<const TConst*>(Value.get()); }
+    };
+    TNames Names() {
+        TNames n;
+        do n.Names << ExpectIdent(); while (EatSym(","));
+        if (EatSym(":")) n.Type = Type();
+        if (EatSym("=")) n.Value = Expression();
+        return n;
+    }
+
     void VarSection() {
         while (Cur().Kind == TTok::Ident && !IsReserved(Cur().Text)) {
-            QStringList names;
-            do names << ExpectIdent(); while (EatSym(","));
-            TTypeInfo type;
-            if (EatSym(":")) type = Type();
-            PExpr init;
-            if (EatSym("=")) init = Expression();
+            const TNames d = Names();
             Expect(";");
-            // A start value that is no constant is left out.
-            const auto* c = dynamic_cast<const TConst*>(init.get());
-            for (const QString& n : names)
-                Declare(n, c ? c->V : type.Init, c || type.Init.Kind != TScriptValue::vNull, type.Low);
+            const TConst* c = d.Const();
+            for (const QString& n : d.Names)
+                Declare(n, c ? c->V : d.Type.Init, c || d.Type.Init.Kind != TScriptValue::vNull, d.Type.Low);
         }
     }
 
@@ -178,15 +178,9 @@ private:
                 bool isVar = false;
                 if (EatWord("var") || EatWord("out")) isVar = true;
                 else EatWord("const");
-                QStringList names;
-                do names << ExpectIdent(); while (EatSym(","));
-                TTypeInfo type;
-                if (EatSym(":")) type = Type();
-                PExpr def;
-                if (EatSym("=")) def = Expression();
-                // A default that is no constant is left out; a repeated name is a parameter of its own.
-                for (const QString& n : names)
-                    AddParam(r, n, isVar, dynamic_cast<const TConst*>(def.get()), type.Low, false);
+                // A repeated name is a parameter of its own.
+                const TNames d = Names();
+                for (const QString& n : d.Names) AddParam(r, n, isVar, d.Const(), d.Type.Low, false);
                 if (!EatSym(";") && !IsSym(")")) Fail(QStringLiteral("';' or ')' expected"));
             }
         }
@@ -231,58 +225,45 @@ private:
 
     PStmt Statement() {
         TNest nest(*this);
-        const TToken& t = Cur();
         if (IsSym(";")) return nullptr;  // the empty statement: "while True do;"
-        if (t.Kind == TTok::Ident) {
-            if (IsWord("begin")) return Compound();
-            if (IsWord("if")) return If();
-            if (IsWord("while")) return While();
-            if (IsWord("repeat")) return Repeat();
-            if (IsWord("for")) return For();
-            if (IsWord("case")) return Case();
-            if (IsWord("try")) return Try();
-            if (IsWord("raise")) {
-                auto r = MakeStmt<TRaise>();
-                Next();
-                if (!IsSym(";") && !IsAnyWord({"end", "except", "finally", "else"})) r->E = Expression();
-                return r;
-            }
-            if (IsAnyWord({"exit", "break", "continue"})) {
-                auto j = MakeStmt<TJump>();
-                j->Kind = IsWord("exit") ? TFlow::Exit : IsWord("break") ? TFlow::Break : TFlow::Continue;
-                if (j->Kind != TFlow::Exit && FLoopDepth == 0) Fail(QStringLiteral("'%1' outside a loop").arg(t.Text));
-                Next();
-                if (j->Kind == TFlow::Exit && EatSym("(")) {
-                    ResultValue(*j, QStringLiteral("Exit with a value outside a function"));
-                    Expect(")");
-                }
-                return j;
-            }
-            if (IsAnyWord({"end", "else", "until"})) return nullptr;
-        }
+        using P = TPascalParser;
+        if (auto form = FormFor<P>({{"begin", &P::Compound}, {"if", &P::If}, {"while", &P::While}, {"repeat", &P::Repeat},
+                                    {"for", &P::For}, {"case", &P::Case}, {"try", &P::Try}, {"raise", &P::RaiseStmt},
+                                    {"exit", &P::Jump}, {"break", &P::Jump}, {"continue", &P::Jump}}))
+            return (this->*form)();
+        if (IsAnyWord({"end", "else", "until"})) return nullptr;
         return AssignOrCall(StmtStart());
+    }
+    bool AtStatementEnd() const override { return IsSym(";") || IsAnyWord({"end", "except", "finally", "else"}); }
+
+    // exit [(value)], break, continue
+    PStmt Jump() {
+        auto j = MakeStmt<TJump>();
+        j->Kind = IsWord("exit") ? TFlow::Exit : IsWord("break") ? TFlow::Break : TFlow::Continue;
+        if (j->Kind != TFlow::Exit && FLoopDepth == 0) Fail(QStringLiteral("'%1' outside a loop").arg(Cur().Text));
+        Next();
+        if (j->Kind == TFlow::Exit && EatSym("(")) {
+            ResultValue(*j, QStringLiteral("Exit with a value outside a function"));
+            Expect(")");
+        }
+        return j;
     }
 
     PStmt If() {
-        auto s = MakeStmt<TIf>();
-        Next();
-        s->Cond = Expression();
-        ExpectWord("then");
+        auto s = KeywordStmt<TIf>();
+        s->Cond = ExpressionThen("then");
         s->Then = Statement();
         if (EatWord("else")) s->Else = Statement();
         return s;
     }
     PStmt While() {
-        auto s = MakeStmt<TWhile>();
-        Next();
-        s->Cond = Expression();
-        ExpectWord("do");
+        auto s = KeywordStmt<TWhile>();
+        s->Cond = ExpressionThen("do");
         s->Body = LoopBody([this] { return Statement(); });
         return s;
     }
     PStmt Repeat() {
-        auto s = MakeStmt<TWhile>();
-        Next();
+        auto s = KeywordStmt<TWhile>();
         s->TestAfter = true;
         s->Until = true;
         s->Body = LoopBody([this] {
@@ -295,12 +276,7 @@ private:
         return s;
     }
     PStmt For() {
-        auto s = MakeStmt<TFor>();
-        Next();
-        s->Var = Designator(false);
-        if (!s->Var->IsLValue()) Fail(QStringLiteral("Variable expected"));
-        Expect(":=");
-        s->From = Expression();
+        auto s = ForHead();
         if (EatWord("downto")) s->Down = true;
         else ExpectWord("to");
         s->To = Expression();
@@ -309,8 +285,7 @@ private:
         return s;
     }
     PStmt Case() {
-        auto s = MakeStmt<TCase>();
-        Next();
+        auto s = KeywordStmt<TCase>();
         s->Selector = Expression();
         ExpectWord("of");
         while (!IsAnyWord({"end", "else"})) {
@@ -334,8 +309,7 @@ private:
         return s;
     }
     PStmt Try() {
-        auto s = MakeStmt<TTry>();
-        Next();
+        auto s = KeywordStmt<TTry>();
         auto body = Make<TBlock>();
         StatementList(body->Items, {"except", "finally"});
         s->Body = std::move(body);
@@ -379,15 +353,7 @@ private:
     }
     PExpr Factor() {
         TNest nest(*this);
-        if (IsWord("not") || IsSym("-") || IsSym("+")) {
-            const bool plus = IsSym("+");
-            auto u = Make<TUnary>();
-            u->Op = IsWord("not") ? opNot : opNeg;
-            Next();
-            u->E = Factor();
-            if (plus) return std::move(u->E);
-            return FoldUnary(std::move(u));
-        }
+        if (IsWord("not") || IsSym("-") || IsSym("+")) return Prefix(IsWord("not") ? opNot : opNeg, [this] { return Factor(); });
         if (EatWord("nil")) return Make<TConst>();
         if (EatSym("@")) {
             const QString name = ExpectIdent();
@@ -403,10 +369,8 @@ private:
 
 bool ParsePascal(const QString& Source, TProgram& P, TScriptError& Error) {
     // Unit bodies are added while their uses clauses are read: before the script's own body.
-    return Kit::RunParser(P, [&](QSet<QString>& Loading) -> std::unique_ptr<Kit::TBaseParser> {
-        PascalDialect::TPascalLexer lx(Source);
-        return std::make_unique<PascalDialect::TPascalParser>(P, 0, lx.Run(), Loading);
-    }, Error, QStringLiteral("Unsatisfied forward declaration: '%1'"));
+    return Kit::RunDialect<PascalDialect::TPascalLexer, PascalDialect::TPascalParser>(
+        Source, P, Error, QStringLiteral("Unsatisfied forward declaration: '%1'"));
 }
 
 }  // namespace ScriptTree
