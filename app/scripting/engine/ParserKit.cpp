@@ -282,11 +282,11 @@ PExpr TBaseParser::Designator(bool Statement) {
     const QString name = ExpectIdent();
     const QString key = Key(name);
     PExpr e;
+    std::int64_t low = 0;  // set for the suffixes once the arguments of a call are read
     auto var = [&](const TVarInfo& V) {
-        FLow = V.Low;
+        low = V.Low;
         return VarNode(V, t);
     };
-    FLow = 0;
     if (FLocals.contains(key)) {
         e = var(FLocals.value(key));
     } else if (FRoutine && FRoutine->ResultSlot >= 0 && (key == u"RESULT" || key == Key(FRoutine->Name)) && !IsSym("(")) {
@@ -324,6 +324,7 @@ PExpr TBaseParser::Designator(bool Statement) {
         if (!e) throw TCompileError{error, t.Line, t.Col};
     }
     e->Line = t.Line, e->Col = t.Col, e->Unit = FUnit;
+    FLow = low;
     return Postfix(std::move(e));
 }
 
@@ -343,13 +344,14 @@ PExpr TBaseParser::Postfix(PExpr E) {
             E = std::move(m);
             FLow = 0;
         } else if (IsSym("[")) {
+            // the low bound before the index expressions, whose own names set it again
             auto ix = Make<TIndex>();
+            ix->Low = FLow;
+            FLow = 0;
             Next();
             do ix->Index.push_back(Expression()); while (EatSym(","));
             Expect("]");
             ix->Base = std::move(E);
-            ix->Low = FLow;
-            FLow = 0;
             E = std::move(ix);
         } else if (FCaretIsDeref && IsSym("^")) {
             Next();

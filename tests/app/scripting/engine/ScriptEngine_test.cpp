@@ -278,6 +278,42 @@ end.
 
 // "s := s + e" grows the string where it is: what the script sees stays as before, also where another variable
 // shares the string, the right side reads the same variable, or a routine on the right side changes it.
+// An index counts from the array's declared low bound whatever the index expression holds: a variable, a sum,
+// another array's element or a call.
+TEST_F(TScriptFixture, PascalArrayIndexesCountFromTheLowBoundForComputedIndexes) {
+    auto s = Make("PascalScript", R"(
+var a: array[1..3] of Integer; b: array[0..1] of Integer; i: Integer;
+function Two: Integer;
+begin
+  Result := 2;
+end;
+begin
+  a[1] := 10; a[2] := 20; a[3] := 30;
+  b[0] := 3; b[1] := 1;
+  i := 2;
+  a[i + 1] := a[i + 1] + 3;
+  Host.Name := IntToStr(a[i]) + ',' + IntToStr(a[i + 1]) + ',' + IntToStr(a[b[0]]) + ',' + IntToStr(a[b[1]]) + ',' +
+    IntToStr(a[Two]) + ',' + IntToStr(a[2]);
+end.
+)");
+    ASSERT_EQ(Run(*s), QString());
+    EXPECT_EQ(Host.Name, "20,33,33,10,20,20");
+}
+
+// A fault inside a unit's routine is the unit's, also where the unit calls a procedure by its bare name.
+TEST_F(TScriptFixture, ARuntimeErrorInAUnitsBareProcedureCallNamesTheUnit) {
+    QTemporaryDir dir;
+    QFile unit(dir.path() + "/Deep.pas");
+    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+    unit.write("procedure Deep;\nbegin\n  Deep;\nend;\n");
+    unit.close();
+    auto s = Make("PascalScript", "uses 'Deep.pas';\nbegin\n  Deep;\nend.");
+    s->SetUnitFolders(dir.path(), QString());
+    EXPECT_TRUE(Run(*s).startsWith("Stack overflow")) << Run(*s).toStdString();
+    EXPECT_EQ(s->ErrorUnit(), "Deep.pas");
+    EXPECT_EQ(s->ErrorPos(), "3:3");
+}
+
 TEST_F(TScriptFixture, AppendsInPlaceKeepTheirMeaningInTheTreeDialects) {
     struct { const char* Dialect; const char* Text; } cases[] = {
         {"PascalScript", R"(var s, t: string; n: Integer;
