@@ -136,14 +136,18 @@ TEST_F(TScriptFixture, EventsOutliveTheMainBodyAndTwoComponentsShareTheGlobalUni
 
 TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
     QTemporaryDir dir;
-    QFile unit(dir.path() + "/Helpers.pas");
-    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
-    unit.write("procedure Helper;\nbegin\n  x := 1;\nend;\n");
-    unit.close();
+    for (const auto& [name, text] : {std::pair{"/Helpers.pas", "procedure Helper;\nbegin\n  x := 1;\nend;\n"},
+                                     std::pair{"/Deep.pas", "procedure Deep;\nbegin\n  Deep;\nend;\n"}}) {
+        QFile unit(dir.path() + name);
+        ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+        unit.write(text);
+    }
     struct { const char* Dialect; QString Text; QString Error; QString Unit; } cases[] = {
         {"PascalScript", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo @2:3", ""},
         {"PascalScript", "var x: Integer;\nbegin\n  x := ;\nend.", "Expression expected @3:8", ""},
         {"PascalScript", "uses 'Helpers.pas';\nbegin\nend.", "Unknown identifier: x @3:3", "Helpers.pas"},
+        // a fault in a unit's bare procedure call is the unit's
+        {"PascalScript", "uses 'Deep.pas';\nbegin\n  Deep;\nend.", "Stack overflow: too deep recursion in 'Deep' @3:3", "Deep.pas"},
         {"PascalScript", "uses '../x.pas';\nbegin\nend.", "", ""},
         {"PascalScript", "uses '/etc/x';\nbegin\nend.", "", ""},
         {"PascalScript", "var s: string;\nbegin\n  s := 'abc\nend.", "Unterminated string @3:8", ""},
@@ -298,20 +302,6 @@ end.
 )");
     ASSERT_EQ(Run(*s), QString());
     EXPECT_EQ(Host.Name, "20,33,33,10,20,20");
-}
-
-// A fault inside a unit's routine is the unit's, also where the unit calls a procedure by its bare name.
-TEST_F(TScriptFixture, ARuntimeErrorInAUnitsBareProcedureCallNamesTheUnit) {
-    QTemporaryDir dir;
-    QFile unit(dir.path() + "/Deep.pas");
-    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
-    unit.write("procedure Deep;\nbegin\n  Deep;\nend;\n");
-    unit.close();
-    auto s = Make("PascalScript", "uses 'Deep.pas';\nbegin\n  Deep;\nend.");
-    s->SetUnitFolders(dir.path(), QString());
-    EXPECT_TRUE(Run(*s).startsWith("Stack overflow")) << Run(*s).toStdString();
-    EXPECT_EQ(s->ErrorUnit(), "Deep.pas");
-    EXPECT_EQ(s->ErrorPos(), "3:3");
 }
 
 TEST_F(TScriptFixture, AppendsInPlaceKeepTheirMeaningInTheTreeDialects) {
