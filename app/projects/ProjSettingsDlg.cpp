@@ -7,6 +7,7 @@
 
 #include "common/unitCharsetMap.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -39,6 +40,28 @@ void Help(QWidget* W, int Number) { W->setProperty("HelpContext", Number); }
 QColor FromBgr(quint32 C) { return QColor(int(C & 0xFF), int((C >> 8) & 0xFF), int((C >> 16) & 0xFF)); }
 quint32 ToBgr(const QColor& C) { return quint32(C.red()) | (quint32(C.green()) << 8) | (quint32(C.blue()) << 16); }
 
+// A widget with its object name (its caption comes with the language texts by that name).
+template <class W>
+W* Named(QWidget* Parent, const char* Name) {
+    auto* w = new W(Parent);
+    w->setObjectName(QString::fromLatin1(Name));
+    return w;
+}
+
+// A group box of a page (its title comes with the language texts by its name) and its layout.
+template <class Layout>
+std::pair<QGroupBox*, Layout*> Group(QWidget* Page, const char* Name) {
+    auto* box = Named<QGroupBox>(Page, Name);
+    return {box, new Layout(box)};
+}
+
+// The text of a button or label, the title of a group box.
+void SetCaption(QWidget* W, const QString& Text) {
+    if (auto* b = qobject_cast<QAbstractButton*>(W)) b->setText(Text);
+    else if (auto* l = qobject_cast<QLabel*>(W)) l->setText(Text);
+    else if (auto* g = qobject_cast<QGroupBox*>(W)) g->setTitle(Text);
+}
+
 constexpr int kPathRole = Qt::UserRole + 1;  // the entry's full path (the row shows its file name)
 
 QListWidgetItem* PathItem(const QString& Path) {
@@ -68,8 +91,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     outer->addLayout(body, 1);
 
     // The page buttons.
-    auto* left = new QFrame(this);
-    left->setObjectName(QStringLiteral("PanelMenu"));
+    auto* left = Named<QFrame>(this, "PanelMenu");
     left->setFixedWidth(170);
     auto* leftCol = new QVBoxLayout(left);
     leftCol->setContentsMargins(6, 10, 6, 10);
@@ -77,8 +99,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     FMenuGroup = new QButtonGroup(this);
     FMenuGroup->setExclusive(true);
     auto menuButton = [&](const char* Name) {
-        auto* b = new QToolButton(left);
-        b->setObjectName(QString::fromLatin1(Name));
+        auto* b = Named<QToolButton>(left, Name);
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -99,44 +120,33 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     leftCol->addStretch(1);
     body->addWidget(left);
 
-    PageControl = new QStackedWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl = Named<QStackedWidget>(this, "PageControl");
     body->addWidget(PageControl, 1);
     auto page = [&](const char* Name) {
-        auto* p = new QWidget(PageControl);
-        p->setObjectName(QString::fromLatin1(Name));
+        auto* p = Named<QWidget>(PageControl, Name);
         PageControl->addWidget(p);
         return p;
     };
     auto browse = [](QWidget* Parent, const char* Name) {
-        auto* b = new QToolButton(Parent);
-        b->setObjectName(QString::fromLatin1(Name));
+        auto* b = Named<QToolButton>(Parent, Name);
         b->setText(QStringLiteral("..."));
         return b;
     };
-    auto edit = [](QWidget* Parent, const char* Name) {
-        auto* e = new QLineEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        return e;
-    };
-    auto label = [](QWidget* Parent, const char* Name) {
-        auto* l = new QLabel(Parent);
-        l->setObjectName(QString::fromLatin1(Name));
-        return l;
-    };
+    auto edit = Named<QLineEdit>;
+    auto label = Named<QLabel>;
     auto pageGrid = [](QWidget* Page) {
         auto* g = new QGridLayout(Page);
         g->setContentsMargins(16, 16, 16, 16);
         return g;
     };
-    auto check = [](QWidget* Parent, const char* Name) {
-        auto* c = new QCheckBox(Parent);
-        c->setObjectName(QString::fromLatin1(Name));
-        return c;
+    auto check = Named<QCheckBox>;
+    // Check boxes with their names, in this order.
+    auto checks = [&](QWidget* Parent, std::initializer_list<std::pair<QCheckBox**, const char*>> Boxes) {
+        for (const auto& [box, name] : Boxes) *box = check(Parent, name);
     };
-    auto labelled = [](QGridLayout* G, int Row, QLabel* L, QLayout* Field) {
-        G->addWidget(L, Row, 0);
-        G->addLayout(Field, Row + 1, 0);
+    auto labelled = [](QGridLayout* G, int Row, QLabel* L, QLayout* Field, int Columns = 1) {
+        G->addWidget(L, Row, 0, 1, Columns);
+        G->addLayout(Field, Row + 1, 0, 1, Columns);
     };
     auto rowOf = [](QWidget* A, QWidget* B = nullptr) {
         auto* r = new QHBoxLayout;
@@ -145,29 +155,26 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         if (B) r->addWidget(B);
         return r;
     };
+    // A label over a path or program field with its "..." button, in rows Row and Row + 1 of G.
+    auto pathField = [&](QWidget* Page, QGridLayout* G, int Row, const char* Label, const char* Edit, const char* Button,
+                         int Columns = 1) {
+        auto* l = label(Page, Label);
+        QLineEdit* e = edit(Page, Edit);
+        QToolButton* b = browse(Page, Button);
+        labelled(G, Row, l, rowOf(e, b), Columns);
+        return std::pair{e, b};
+    };
 
     // ---- options
     tsOptions = page("tsOptions");
     {
         auto* g = pageGrid(tsOptions);
-        auto* lRoot = label(tsOptions, "lblRoot");
-        txtRoot = edit(tsOptions, "txtRoot");
-        btnRoot = browse(tsOptions, "btnRoot");
-        auto* lPath = label(tsOptions, "lblPath");
-        txtPath = edit(tsOptions, "txtPath");
-        btnPath = browse(tsOptions, "btnPath");
-        labelled(g, 0, lRoot, rowOf(txtRoot, btnRoot));
-        labelled(g, 2, lPath, rowOf(txtPath, btnPath));
-        auto* misc = new QGroupBox(tsOptions);
-        misc->setObjectName(QStringLiteral("GroupBoxMisc"));
-        auto* mg = new QVBoxLayout(misc);
-        cbAddNew = check(misc, "cbAddNew");
-        cbAddOpen = check(misc, "cbAddOpen");
-        cbRemoveClose = check(misc, "cbRemoveClose");
-        cbSaveAllBeforeBuild = check(misc, "cbSaveAllBeforeBuild");
-        cbMarkProjectFiles = check(misc, "cbMarkProjectFiles");
-        ColorPickerMarkProjectFiles = new QPushButton(misc);
-        ColorPickerMarkProjectFiles->setObjectName(QStringLiteral("ColorPickerMarkProjectFiles"));
+        std::tie(txtRoot, btnRoot) = pathField(tsOptions, g, 0, "lblRoot", "txtRoot", "btnRoot");
+        std::tie(txtPath, btnPath) = pathField(tsOptions, g, 2, "lblPath", "txtPath", "btnPath");
+        const auto [misc, mg] = Group<QVBoxLayout>(tsOptions, "GroupBoxMisc");
+        checks(misc, {{&cbAddNew, "cbAddNew"}, {&cbAddOpen, "cbAddOpen"}, {&cbRemoveClose, "cbRemoveClose"},
+                      {&cbSaveAllBeforeBuild, "cbSaveAllBeforeBuild"}, {&cbMarkProjectFiles, "cbMarkProjectFiles"}});
+        ColorPickerMarkProjectFiles = Named<QPushButton>(misc, "ColorPickerMarkProjectFiles");
         ColorPickerMarkProjectFiles->setAutoDefault(false);
         auto* colorMenu = new QMenu(ColorPickerMarkProjectFiles);
         colorMenu->addAction(PsTxt("Misc", "24010", "Automatic"), this, [this] { SetMarkColor(kDefaultMarkProjectFilesColor); });
@@ -184,17 +191,13 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         mark->addStretch(1);
         mg->addLayout(mark);
         g->addWidget(misc, 4, 0);
-        auto* warn = new QGroupBox(tsOptions);
-        warn->setObjectName(QStringLiteral("GroupBoxWarning"));
-        auto* wg = new QGridLayout(warn);
+        const auto [warn, wg] = Group<QGridLayout>(tsOptions, "GroupBoxWarning");
         ElCheckBox1 = check(warn, "ElCheckBox1");
         auto* lEnc = label(warn, "lblEncoding");
-        cboEncodingsFrom = new QComboBox(warn);
-        cboEncodingsFrom->setObjectName(QStringLiteral("cboEncodingsFrom"));
+        cboEncodingsFrom = Named<QComboBox>(warn, "cboEncodingsFrom");
         cbBOM = check(warn, "cbBOM");
         auto* lNl = label(warn, "lblNewline");
-        cboNewline = new QComboBox(warn);
-        cboNewline->setObjectName(QStringLiteral("cboNewline"));
+        cboNewline = Named<QComboBox>(warn, "cboNewline");
         wg->addWidget(ElCheckBox1, 0, 0, 1, 2);
         wg->addWidget(lEnc, 1, 0);
         wg->addWidget(cboEncodingsFrom, 1, 1);
@@ -219,33 +222,24 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     tsLSP = page("tsLSP");
     {
         auto* g = pageGrid(tsLSP);
-        auto* high = new QGroupBox(tsLSP);
-        high->setObjectName(QStringLiteral("GroupBoxHighlight"));
-        auto* hg = new QHBoxLayout(high);
-        cbLSPErrors = check(high, "cbLSPErrors");
-        cbLSPWarnings = check(high, "cbLSPWarnings");
-        cbLSPInformation = check(high, "cbLSPInformation");
-        cbLSPHints = check(high, "cbLSPHints");
+        const auto [high, hg] = Group<QHBoxLayout>(tsLSP, "GroupBoxHighlight");
+        checks(high, {{&cbLSPErrors, "cbLSPErrors"}, {&cbLSPWarnings, "cbLSPWarnings"}, {&cbLSPInformation, "cbLSPInformation"},
+                      {&cbLSPHints, "cbLSPHints"}});
         for (QCheckBox* c : {cbLSPErrors, cbLSPWarnings, cbLSPInformation, cbLSPHints}) {
             hg->addWidget(c);
             Help(c, 20021);
         }
         g->addWidget(high, 0, 0, 1, 3);
         auto* lServer = label(tsLSP, "lblLSP");
-        cboLSP = new QComboBox(tsLSP);
-        cboLSP->setObjectName(QStringLiteral("cboLSP"));
-        btnNewLSP = new QPushButton(tsLSP);
-        btnNewLSP->setObjectName(QStringLiteral("btnNewLSP"));
-        btnEditLSP = new QPushButton(tsLSP);
-        btnEditLSP->setObjectName(QStringLiteral("btnEditLSP"));
+        cboLSP = Named<QComboBox>(tsLSP, "cboLSP");
+        btnNewLSP = Named<QPushButton>(tsLSP, "btnNewLSP");
+        btnEditLSP = Named<QPushButton>(tsLSP, "btnEditLSP");
         g->addWidget(lServer, 1, 0, 1, 3);
         g->addWidget(cboLSP, 2, 0);
         g->addWidget(btnNewLSP, 2, 1);
         g->addWidget(btnEditLSP, 2, 2);
         for (QWidget* w : std::initializer_list<QWidget*>{cboLSP, btnNewLSP, btnEditLSP}) Help(w, 20019);
-        auto* log = new QGroupBox(tsLSP);
-        log->setObjectName(QStringLiteral("GroupBoxLog"));
-        auto* lg = new QGridLayout(log);
+        const auto [log, lg] = Group<QGridLayout>(tsLSP, "GroupBoxLog");
         cbLSPLogFile = check(log, "cbLSPLogFile");
         txtLSPLogFile = edit(log, "txtLSPLogFile");
         btnLSPLogFile = browse(log, "btnLSPLogFile");
@@ -259,12 +253,9 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
         for (QWidget* w : std::initializer_list<QWidget*>{cbLSPLogFile, txtLSPLogFile, btnLSPLogFile, cbLSPComLog, cbLSPServerLog})
             Help(w, 20020);
         g->addWidget(log, 3, 0, 1, 3);
-        btnLSPStart = new QPushButton(tsLSP);
-        btnLSPStart->setObjectName(QStringLiteral("btnLSPStart"));
-        btnLSPClose = new QPushButton(tsLSP);
-        btnLSPClose->setObjectName(QStringLiteral("btnLSPClose"));
-        LabelServerStatus = new QLabel(tsLSP);
-        LabelServerStatus->setObjectName(QStringLiteral("LabelServerStatus"));
+        btnLSPStart = Named<QPushButton>(tsLSP, "btnLSPStart");
+        btnLSPClose = Named<QPushButton>(tsLSP, "btnLSPClose");
+        LabelServerStatus = Named<QLabel>(tsLSP, "LabelServerStatus");
         auto* sr = new QHBoxLayout;
         sr->addWidget(btnLSPStart);
         sr->addWidget(btnLSPClose);
@@ -298,38 +289,27 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     tsCommand = page("tsCommand");
     {
         auto* g = pageGrid(tsCommand);
-        lblCommandTitle = new QLabel(tsCommand);
-        lblCommandTitle->setObjectName(QStringLiteral("lblCommandTitle"));
+        lblCommandTitle = Named<QLabel>(tsCommand, "lblCommandTitle");
         QFont f = lblCommandTitle->font();
         f.setBold(true);
         lblCommandTitle->setFont(f);
-        CmdTabControl = new QTabBar(tsCommand);
-        CmdTabControl->setObjectName(QStringLiteral("CmdTabControl"));
+        CmdTabControl = Named<QTabBar>(tsCommand, "CmdTabControl");
         for (int i = 0; i < 3; ++i) CmdTabControl->addTab(QString());
-        auto* lCmd = label(tsCommand, "lblCompiler");
-        txtCompiler = edit(tsCommand, "txtCompiler");
-        btnCompilerCmd = browse(tsCommand, "btnCompilerCmd");
+        std::tie(txtCompiler, btnCompilerCmd) = pathField(tsCommand, g, 2, "lblCompiler", "txtCompiler", "btnCompilerCmd", 3);
         auto* lArgs = label(tsCommand, "lblBuildArgs");
         txtBuildArgs = edit(tsCommand, "txtBuildArgs");
         auto* lInc = label(tsCommand, "lblInclude");
         auto* lAvail = label(tsCommand, "lblAvailable");
-        TntListBox1 = new QListWidget(tsCommand);
-        TntListBox1->setObjectName(QStringLiteral("TntListBox1"));
-        TntListBox2 = new QListWidget(tsCommand);
-        TntListBox2->setObjectName(QStringLiteral("TntListBox2"));
-        btnLeftAll = new QToolButton(tsCommand);
-        btnLeftAll->setObjectName(QStringLiteral("btnLeftAll"));
+        TntListBox1 = Named<QListWidget>(tsCommand, "TntListBox1");
+        TntListBox2 = Named<QListWidget>(tsCommand, "TntListBox2");
+        btnLeftAll = Named<QToolButton>(tsCommand, "btnLeftAll");
         btnLeftAll->setText(QStringLiteral("<<"));
-        btnLeft = new QToolButton(tsCommand);
-        btnLeft->setObjectName(QStringLiteral("btnLeft"));
+        btnLeft = Named<QToolButton>(tsCommand, "btnLeft");
         btnLeft->setText(QStringLiteral("<"));
-        btnDel = new QToolButton(tsCommand);
-        btnDel->setObjectName(QStringLiteral("btnDel"));
+        btnDel = Named<QToolButton>(tsCommand, "btnDel");
         btnDel->setText(QStringLiteral("X"));
         g->addWidget(lblCommandTitle, 0, 0, 1, 3);
         g->addWidget(CmdTabControl, 1, 0, 1, 3);
-        g->addWidget(lCmd, 2, 0, 1, 3);
-        g->addLayout(rowOf(txtCompiler, btnCompilerCmd), 3, 0, 1, 3);
         g->addWidget(lArgs, 4, 0, 1, 3);
         g->addWidget(txtBuildArgs, 5, 0, 1, 3);
         g->addWidget(lInc, 6, 0);
@@ -359,13 +339,10 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     tsRun = page("tsRun");
     {
         auto* g = pageGrid(tsRun);
-        auto* lV = label(tsRun, "lblViewer");
-        txtViewer = edit(tsRun, "txtViewer");
-        btnViewerCmd = browse(tsRun, "btnViewerCmd");
+        std::tie(txtViewer, btnViewerCmd) = pathField(tsRun, g, 0, "lblViewer", "txtViewer", "btnViewerCmd");
         auto* lA = label(tsRun, "lblViewArgs");
         txtViewArgs = edit(tsRun, "txtViewArgs");
         cbViewDOS = check(tsRun, "cbViewDOS");
-        labelled(g, 0, lV, rowOf(txtViewer, btnViewerCmd));
         g->addWidget(lA, 2, 0);
         g->addWidget(txtViewArgs, 3, 0);
         g->addWidget(cbViewDOS, 4, 0);
@@ -373,19 +350,16 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     }
 
     // ---- bottom bar
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("scGPPanel2"));
+    auto* bar = Named<QWidget>(this, "scGPPanel2");
     auto* br = new QHBoxLayout(bar);
     br->setContentsMargins(8, 8, 8, 8);
     btnHelp = new QPushButton(QStringLiteral("?"), bar);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     btnHelp->setAutoDefault(false);
     btnHelp->setFixedWidth(32);
-    btnOk = new QPushButton(bar);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = Named<QPushButton>(bar, "btnOk");
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(bar);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel = Named<QPushButton>(bar, "btnCancel");
     btnCancel->setAutoDefault(false);
     br->addWidget(btnHelp);
     br->addStretch(1);
@@ -433,20 +407,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     });
     connect(btnLSPLogFile, &QToolButton::clicked, this, [this] {
         QString file = txtLSPLogFile->text();
-        bool chosen;
-        if (FHost.OpenFile) {
-            chosen = FHost.OpenFile(file);
-        } else {
-            TOpenSaveDialog& d = OpenSaveDialog();
-            d.InitialDir.clear();
-            d.FileName = file;
-            d.SetDefaultExt(QString());
-            d.Filter = QStringLiteral("All Files (*.*)|*.*");
-            d.EncodingIndex = 0;
-            chosen = d.ExecuteOpen(this, false, true, false);
-            file = d.FileName;
-        }
-        if (!chosen) return;
+        if (!ChooseFile(file)) return;
         txtLSPLogFile->setText(file);
         if (TLSPServerOptions* s = SelectedServer()) {
             s->LSPEnableLogFile = cbLSPLogFile->isChecked();
@@ -479,54 +440,60 @@ TProjectSettings::~TProjectSettings() = default;
 
 void TProjectSettings::ApplyLanguage() {
     setWindowTitle(DialogEnvironment().Caption(PsTxt("Project", "010", "Project Settings")));
-    MenuBtnOptions->setText(PsTxt("Project", "061", "Options"));
-    MenuBtnLSP->setText(PsTxt("Project", "162", "Language server"));
-    MenuBtnOutputParse->setText(PsTxt("Project", "053", "Output parsing"));
-    MenuBtnCompile->setText(PsTxt("Project", "040", "Compile"));
-    MenuBtnBuild->setText(PsTxt("Project", "041", "Build"));
-    MenuBtnRun->setText(PsTxt("Project", "055", "Run"));
-    MenuBtnUser->setText(PsTxt("Project", "057", "User"));
-    btnOk->setText(PsTxt("Buttons", "100", "OK"));
-    btnCancel->setText(PsTxt("Buttons", "101", "Cancel"));
-    findChild<QLabel*>(QStringLiteral("lblCompiler"))->setText(PsTxt("Project", "025", "Command"));
-    findChild<QLabel*>(QStringLiteral("lblViewer"))->setText(PsTxt("Project", "025", "Command"));
-    findChild<QLabel*>(QStringLiteral("lblBuildArgs"))->setText(PsTxt("Project", "026", "Arguments"));
-    findChild<QLabel*>(QStringLiteral("lblViewArgs"))->setText(PsTxt("Project", "026", "Arguments"));
-    findChild<QLabel*>(QStringLiteral("lblInclude"))->setText(PsTxt("Project", "028", "Include file(s)"));
-    findChild<QLabel*>(QStringLiteral("lblAvailable"))->setText(PsTxt("Project", "029", "Available"));
-    cbViewDOS->setText(PsTxt("Project", "030", "Do not close the command prompt"));
-    findChild<QLabel*>(QStringLiteral("lblRoot"))->setText(PsTxt("Project", "062", "Root"));
-    findChild<QLabel*>(QStringLiteral("lblPath"))->setText(PsTxt("Project", "066", "Default project tree path"));
-    cbAddNew->setText(PsTxt("Project", "063", "Add new"));
-    cbAddOpen->setText(PsTxt("Project", "064", "Add open"));
-    cbRemoveClose->setText(PsTxt("Project", "065", "Remove"));
-    cbSaveAllBeforeBuild->setText(PsTxt("Project", "148", "Save on build"));
-    cbMarkProjectFiles->setText(PsTxt("Project", "165", "Mark project files"));
-    findChild<QGroupBox*>(QStringLiteral("GroupBoxMisc"))->setTitle(PsTxt("Options Customize", "112", "Misc settings"));
-    findChild<QGroupBox*>(QStringLiteral("GroupBoxWarning"))->setTitle(PsTxt("Project", "141", "Warning"));
-    ElCheckBox1->setText(PsTxt("Project", "142", "Enable"));
-    findChild<QLabel*>(QStringLiteral("lblEncoding"))->setText(PsTxt("Convert", "251", "Encoding"));
-    cbBOM->setText(PsTxt("Convert", "254", "BOM"));
-    findChild<QLabel*>(QStringLiteral("lblNewline"))->setText(PsTxt("Convert", "259", "Newline format:"));
-    findChild<QGroupBox*>(QStringLiteral("GroupBoxHighlight"))->setTitle(PsTxt("Misc", "496", "Highlight in editor"));
-    cbLSPErrors->setText(PsTxt("Misc", "497", "Errors"));
-    cbLSPWarnings->setText(PsTxt("Misc", "498", "Warnings"));
-    cbLSPInformation->setText(PsTxt("Misc", "499", "Information"));
-    cbLSPHints->setText(PsTxt("Misc", "500", "Hints"));
-    findChild<QLabel*>(QStringLiteral("lblLSP"))->setText(PsTxt("Misc", "479", "Language server"));
-    btnNewLSP->setText(PsTxt("Buttons", "161", "New..."));
-    btnEditLSP->setText(PsTxt("Buttons", "162", "Edit..."));
-    findChild<QGroupBox*>(QStringLiteral("GroupBoxLog"))->setTitle(PsTxt("Misc", "492", "Log file"));
-    cbLSPLogFile->setText(PsTxt("Misc", "493", "Enable"));
-    cbLSPComLog->setText(PsTxt("Misc", "501", "Include client/server communication"));
-    cbLSPServerLog->setText(PsTxt("Misc", "502", "Include server log"));
-    btnLSPStart->setText(PsTxt("Buttons", "164", "Start"));
-    btnLSPClose->setText(PsTxt("Hints", "203", "Stop"));
-    findChild<QLabel*>(QStringLiteral("lblParse1"))
-        ->setText(PsTxt("Misc", "096",
-                        "Enter a string to identify line and column in the message view when you double click on an "
-                        "item. E.g. \"%L: %C\""));
-    findChild<QLabel*>(QStringLiteral("lblParse2"))->setText(PsTxt("Misc", "097", "Variables: %L - Line, %C - Column"));
+    // The captions of the buttons, labels and group boxes.
+    auto named = [this](const char* Name) { return findChild<QWidget*>(QLatin1String(Name)); };
+    const struct {
+        QWidget* W;
+        const char *Section, *Key, *Default;
+    } captions[] = {
+        {MenuBtnOptions, "Project", "061", "Options"},
+        {MenuBtnLSP, "Project", "162", "Language server"},
+        {MenuBtnOutputParse, "Project", "053", "Output parsing"},
+        {MenuBtnCompile, "Project", "040", "Compile"},
+        {MenuBtnBuild, "Project", "041", "Build"},
+        {MenuBtnRun, "Project", "055", "Run"},
+        {MenuBtnUser, "Project", "057", "User"},
+        {btnOk, "Buttons", "100", "OK"},
+        {btnCancel, "Buttons", "101", "Cancel"},
+        {named("lblCompiler"), "Project", "025", "Command"},
+        {named("lblViewer"), "Project", "025", "Command"},
+        {named("lblBuildArgs"), "Project", "026", "Arguments"},
+        {named("lblViewArgs"), "Project", "026", "Arguments"},
+        {named("lblInclude"), "Project", "028", "Include file(s)"},
+        {named("lblAvailable"), "Project", "029", "Available"},
+        {cbViewDOS, "Project", "030", "Do not close the command prompt"},
+        {named("lblRoot"), "Project", "062", "Root"},
+        {named("lblPath"), "Project", "066", "Default project tree path"},
+        {cbAddNew, "Project", "063", "Add new"},
+        {cbAddOpen, "Project", "064", "Add open"},
+        {cbRemoveClose, "Project", "065", "Remove"},
+        {cbSaveAllBeforeBuild, "Project", "148", "Save on build"},
+        {cbMarkProjectFiles, "Project", "165", "Mark project files"},
+        {named("GroupBoxMisc"), "Options Customize", "112", "Misc settings"},
+        {named("GroupBoxWarning"), "Project", "141", "Warning"},
+        {ElCheckBox1, "Project", "142", "Enable"},
+        {named("lblEncoding"), "Convert", "251", "Encoding"},
+        {cbBOM, "Convert", "254", "BOM"},
+        {named("lblNewline"), "Convert", "259", "Newline format:"},
+        {named("GroupBoxHighlight"), "Misc", "496", "Highlight in editor"},
+        {cbLSPErrors, "Misc", "497", "Errors"},
+        {cbLSPWarnings, "Misc", "498", "Warnings"},
+        {cbLSPInformation, "Misc", "499", "Information"},
+        {cbLSPHints, "Misc", "500", "Hints"},
+        {named("lblLSP"), "Misc", "479", "Language server"},
+        {btnNewLSP, "Buttons", "161", "New..."},
+        {btnEditLSP, "Buttons", "162", "Edit..."},
+        {named("GroupBoxLog"), "Misc", "492", "Log file"},
+        {cbLSPLogFile, "Misc", "493", "Enable"},
+        {cbLSPComLog, "Misc", "501", "Include client/server communication"},
+        {cbLSPServerLog, "Misc", "502", "Include server log"},
+        {btnLSPStart, "Buttons", "164", "Start"},
+        {btnLSPClose, "Hints", "203", "Stop"},
+        {named("lblParse1"), "Misc", "096",
+         "Enter a string to identify line and column in the message view when you double click on an item. E.g. \"%L: %C\""},
+        {named("lblParse2"), "Misc", "097", "Variables: %L - Line, %C - Column"},
+    };
+    for (const auto& c : captions) SetCaption(c.W, PsTxt(c.Section, c.Key, c.Default));
     cboNewline->addItems({PsTxt("Convert", "258", "No change"), PsTxt("Options EditMisc", "089", "Windows (CRLF)"),
                           PsTxt("Options EditMisc", "090", "Unix (LF)"), PsTxt("Options EditMisc", "091", "Mac (CR)")});
     QStringList encodings;
@@ -741,22 +708,22 @@ void TProjectSettings::btnDelClick() {
     StoreIncludedFiles();
 }
 
+bool TProjectSettings::ChooseFile(QString& File) {
+    if (FHost.OpenFile) return FHost.OpenFile(File);
+    TOpenSaveDialog& d = OpenSaveDialog();
+    d.InitialDir.clear();
+    d.FileName = File;
+    d.SetDefaultExt(QString());
+    d.Filter = QStringLiteral("All Files (*.*)|*.*");
+    d.EncodingIndex = 0;
+    const bool chosen = d.ExecuteOpen(this, false, true, false);
+    File = d.FileName;
+    return chosen;
+}
+
 void TProjectSettings::ChooseProgram(QLineEdit* Edit) {
     QString file;
-    bool chosen;
-    if (FHost.OpenFile) {
-        chosen = FHost.OpenFile(file);
-    } else {
-        TOpenSaveDialog& d = OpenSaveDialog();
-        d.InitialDir.clear();
-        d.FileName.clear();
-        d.SetDefaultExt(QString());
-        d.Filter = QStringLiteral("All Files (*.*)|*.*");
-        d.EncodingIndex = 0;
-        chosen = d.ExecuteOpen(this, false, true, false);
-        file = d.FileName;
-    }
-    if (chosen) Edit->setText(file);
+    if (ChooseFile(file)) Edit->setText(file);
 }
 
 bool TProjectSettings::ChooseFolder(QString& Folder) {

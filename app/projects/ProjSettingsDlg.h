@@ -122,6 +122,8 @@ private:
     void LoadLogControls();
     TLSPServerOptions* SelectedServer();
     void SetTabCaptions(bool User);
+    // A file from the host's chooser, else the open dialog, starting at File; false when none was chosen.
+    bool ChooseFile(QString& File);
     void ChooseProgram(QLineEdit* Edit);
     bool ChooseFolder(QString& Folder);
     void ApplyLanguage();

@@ -8,87 +8,14 @@ namespace ScriptTree {
 namespace BasicDialect {
 using namespace Kit;
 
-class TBasicLexer {
+class TBasicLexer : public TLexer {
 public:
-    explicit TBasicLexer(const QString& S) : FS(S) {}
-    std::vector<TToken> Run() {
-        std::vector<TToken> out;
-        auto push = [&](TToken t) {
-            // One line-end token for a run of empty lines and statement separators.
-            if (t.Kind == TTok::NewLine && (out.empty() || out.back().Kind == TTok::NewLine)) return;
-            out.push_back(std::move(t));
-        };
-        for (;;) {
-            SkipSpace();
-            TToken t;
-            t.Line = FLine;
-            t.Col = int(FPos - FLineStart + 1);
-            if (FPos >= FS.size()) {
-                t.Kind = TTok::NewLine;
-                push(t);
-                t.Kind = TTok::End;
-                out.push_back(t);
-                return out;
-            }
-            const QChar c = FS[FPos];
-            if (c == u'\n' || c == u':') {
-                t.Kind = TTok::NewLine;
-                if (c == u'\n') NewLine();
-                ++FPos;
-                push(t);
-                continue;
-            }
-            if (c == u'\'') {
-                SkipToLineEnd();
-                continue;
-            }
-            if (c.isLetter() || c == u'_') {
-                const qsizetype b = FPos;
-                while (FPos < FS.size() && (FS[FPos].isLetterOrNumber() || FS[FPos] == u'_')) ++FPos;
-                t.Kind = TTok::Ident;
-                t.Text = FS.mid(b, FPos - b);
-                if (t.Text.compare(QLatin1String("rem"), Qt::CaseInsensitive) == 0) {
-                    SkipToLineEnd();
-                    continue;
-                }
-            } else if (c.isDigit()) {
-                if (!ReadNumber(FS, FPos, t, false)) throw TCompileError{QStringLiteral("Invalid number"), t.Line, t.Col};
-            } else if (c == u'&' && FPos + 1 < FS.size() && FS[FPos + 1].toLower() == u'h') {
-                FPos += 2;
-                if (!ReadNumber(FS, FPos, t, true)) throw TCompileError{QStringLiteral("Invalid number"), t.Line, t.Col};
-            } else if (c == u'"') {
-                t.Kind = TTok::Str;
-                ++FPos;
-                for (;;) {
-                    if (FPos >= FS.size() || FS[FPos] == u'\n')
-                        throw TCompileError{QStringLiteral("Unterminated string"), t.Line, t.Col};
-                    if (FS[FPos] == u'"') {
-                        if (FPos + 1 < FS.size() && FS[FPos + 1] == u'"') { t.Text += u'"'; FPos += 2; continue; }
-                        ++FPos;
-                        break;
-                    }
-                    t.Text += FS[FPos++];
-                }
-            } else {
-                t.Kind = TTok::Sym;
-                t.Text = QString(c);
-                for (const char* s : {"<>", "<=", ">="})
-                    if (FS.mid(FPos, 2) == QLatin1String(s)) t.Text = QLatin1String(s);
-                FPos += t.Text.size();
-                if (!QStringLiteral("+-*/\\&=<>()[].,^").contains(t.Text.left(1)))
-                    throw TCompileError{QStringLiteral("Unexpected character '%1'").arg(t.Text), t.Line, t.Col};
-            }
-            out.push_back(t);
-        }
+    explicit TBasicLexer(const QString& S) : TLexer(S, {"<>", "<=", ">="}, QLatin1String("+-*/\\&=<>()[].,^")) {
+        FLineEnds = true;
     }
 
 private:
-    const QString& FS;
-    qsizetype FPos = 0, FLineStart = 0;
-    int FLine = 1;
-    void NewLine() { ++FLine; FLineStart = FPos + 1; }
-    void SkipToLineEnd() { while (FPos < FS.size() && FS[FPos] != u'\n') ++FPos; }
-    void SkipSpace() {
+    void SkipSpace() override {
         for (;;) {
             while (FPos < FS.size() && FS[FPos] != u'\n' && FS[FPos].isSpace()) ++FPos;
             // " _" at the end of a line continues the statement on the next line.
@@ -102,8 +29,35 @@ private:
                     continue;
                 }
             }
-            return;
+            if (IsComment()) SkipToLineEnd();
+            else return;
         }
+    }
+    // ' and "rem" comment the rest of the line.
+    bool IsComment() const {
+        if (FPos >= FS.size()) return false;
+        if (FS[FPos] == u'\'') return true;
+        qsizetype e = FPos;
+        while (e < FS.size() && (FS[e].isLetterOrNumber() || FS[e] == u'_')) ++e;
+        return (FS[FPos].isLetter() || FS[FPos] == u'_') &&
+               QStringView(FS).sliced(FPos, e - FPos).compare(QLatin1String("rem"), Qt::CaseInsensitive) == 0;
+    }
+    bool Token(TToken& t) override {
+        const QChar c = FS[FPos];
+        if (c == u'\n' || c == u':') {
+            t.Kind = TTok::NewLine;
+            if (c == u'\n') NewLine();
+            ++FPos;
+        } else if (c.isDigit()) {
+            Number(t, 0, false);
+        } else if (c == u'&' && FPos + 1 < FS.size() && FS[FPos + 1].toLower() == u'h') {
+            Number(t, 2, true);
+        } else if (c == u'"') {
+            DoubledQuoteString(t, u'"');
+        } else {
+            return false;
+        }
+        return true;
     }
 };
 
@@ -141,8 +95,7 @@ private:
         return words.contains(W.toUpper());
     }
     std::unique_ptr<TBaseParser> SubParser(int Unit, const QString& Text) override {
-        TBasicLexer lx(Text);
-        return std::make_unique<TBasicParser>(P, Unit, lx.Run(), FLoading, false);
+        return MakeParser<TBasicLexer, TBasicParser>(P, Unit, Text, FLoading);
     }
 
     bool AtLineEnd() const { return Cur().Kind == TTok::NewLine || Cur().Kind == TTok::End; }
@@ -155,19 +108,10 @@ private:
 
     // Routines may be called before the text declares them: their heads are read first.
     void Predeclare() {
-        const size_t keep = FPos;
         for (size_t i = 0; i < T.size(); ++i) {
             const bool lineStart = i == 0 || T[i - 1].Kind == TTok::NewLine;
-            if (!lineStart || !(IsWordTok(T[i], "sub") || IsWordTok(T[i], "function"))) continue;
-            FPos = i;
-            try {
-                Header(true);
-            } catch (const TCompileError&) {
-                // reported where the text itself is read
-            }
-            EndRoutine();
+            if (lineStart && (IsWordTok(T[i], "sub") || IsWordTok(T[i], "function"))) ReadHeadAhead(i, [this] { Header(true); });
         }
-        FPos = keep;
     }
 
     void Imports() {
@@ -202,16 +146,11 @@ private:
                 const QString type = AsType();
                 PExpr def;
                 if (EatSym("=")) def = Expression();
-                AddParam(r, pn, isVar, std::move(def), type);
+                AddParam(r, pn, isVar, def.get());
                 if (!EatSym(",") && !IsSym(")")) Fail(QStringLiteral("',' or ')' expected"));
             }
         }
-        const QString type = isFunction ? AsType() : QString();
-        if (isFunction) {
-            r->ResultSlot = r->LocalCount++;
-            const TScriptValue init = TypeInit(type);
-            if (init.Kind != TScriptValue::vNull) r->LocalInits.push_back({r->ResultSlot, init});
-        }
+        if (isFunction) AddResult(r, TypeInit(AsType()));
         return r;
     }
 
@@ -235,11 +174,9 @@ private:
         EndOfStatement();
         for (;;) {
             SkipLines();
-            if (Cur().Kind == TTok::End)
-                Fail(QStringLiteral("'%1' expected").arg(QLatin1String(Closer ? Closer : *Ends.begin())));
-            for (const char* e : Ends)
-                if (IsWord(e)) return;
-            if (IsWord("sub") || IsWord("function")) Fail(QStringLiteral("Nested routines are not supported"));
+            if (AtEnd()) FailExpected(Closer ? Closer : *Ends.begin());
+            if (IsAnyWord(Ends)) return;
+            if (IsAnyWord({"sub", "function"})) Fail(QStringLiteral("Nested routines are not supported"));
             PStmt s = Statement();
             if (s) Out.push_back(std::move(s));
             EndOfStatement();
@@ -253,88 +190,46 @@ private:
 
     PStmt Statement() {
         TNest nest(*this);
-        if (IsWord("dim")) return Dim();
-        if (IsWord("const")) {
-            Next();
-            do {
-                const QString name = ExpectIdent();
-                AsType();
-                Expect("=");
-                PExpr e = Expression();
-                auto* c = dynamic_cast<TConst*>(e.get());
-                if (!c) Fail(QStringLiteral("Constant expression expected"));
-                FConsts.insert(Key(name), c->V);
-            } while (EatSym(","));
-            return nullptr;
-        }
-        if (IsWord("if")) return If();
-        if (IsWord("for")) return For();
-        if (IsWord("do")) return Do();
-        if (IsWord("while")) return While();
-        if (IsWord("select")) return Select();
-        if (IsWord("try")) return Try();
-        if (IsWord("raise") || IsWord("throw")) {
-            auto r = MakeStmt<TRaise>();
-            Next();
-            if (!AtLineEnd()) r->E = Expression();
-            return r;
-        }
-        if (IsWord("exit")) {
-            auto j = MakeStmt<TJump>();
-            Next();
-            if (IsWord("sub") || IsWord("function")) {
-                if (!FExitKind) Fail(QStringLiteral("'exit' outside a routine"));
-                Next();
-                j->Kind = TFlow::Exit;
-            } else if (IsWord("for") || IsWord("do") || IsWord("while")) {
-                if (!FLoopDepth) Fail(QStringLiteral("'exit' outside a loop"));
-                Next();
-                j->Kind = TFlow::Break;
-            } else {
-                Fail(QStringLiteral("'sub', 'function', 'for', 'do' or 'while' expected"));
-            }
-            return j;
-        }
-        if (IsWord("return")) {
-            auto j = MakeStmt<TJump>();
+        using P = TBasicParser;
+        if (auto form = FormFor<P>({{"dim", &P::Dim}, {"const", &P::Const}, {"if", &P::If}, {"for", &P::For}, {"do", &P::Do},
+                                    {"while", &P::While}, {"select", &P::Select}, {"try", &P::Try}, {"raise", &P::RaiseStmt},
+                                    {"throw", &P::RaiseStmt}, {"exit", &P::Exit}, {"return", &P::ReturnStmt}}))
+            return (this->*form)();
+        const TStmtStart at = StmtStart();
+        EatWord("call") || EatWord("set");
+        return AssignOrCall(at);
+    }
+    bool AtStatementEnd() const override { return AtLineEnd(); }
+
+    PStmt Const() {
+        Next();
+        do {
+            const QString name = ExpectIdent();
+            AsType();
+            Expect("=");
+            FConsts.insert(Key(name), ConstValue());
+        } while (EatSym(","));
+        return nullptr;
+    }
+    // exit sub|function: the routine ends; exit for|do|while: the loop ends
+    PStmt Exit() {
+        auto j = KeywordStmt<TJump>();
+        if (IsAnyWord({"sub", "function"})) {
+            if (!FExitKind) Fail(QStringLiteral("'exit' outside a routine"));
             Next();
             j->Kind = TFlow::Exit;
-            if (!AtLineEnd()) {
-                if (!FRoutine || FRoutine->ResultSlot < 0) Fail(QStringLiteral("Return with a value outside a function"));
-                j->Value = Expression();
-                j->ResultSlot = FRoutine->ResultSlot;
-            }
-            return j;
+        } else if (IsAnyWord({"for", "do", "while"})) {
+            if (!FLoopDepth) Fail(QStringLiteral("'exit' outside a loop"));
+            Next();
+            j->Kind = TFlow::Break;
+        } else {
+            Fail(QStringLiteral("'sub', 'function', 'for', 'do' or 'while' expected"));
         }
-        const int line = Cur().Line, col = Cur().Col;
-        const bool lineStart = line != FLastLine;
-        FLastLine = line;
-        EatWord("call") || EatWord("set");
-        PExpr target = Designator(true, "=");
-        if (EatSym("=")) {
-            if (!target->IsLValue()) Fail(QStringLiteral("Left side cannot be assigned to"));
-            auto a = std::make_unique<TAssign>();
-            a->Line = line, a->Col = col, a->Unit = FUnit, a->LineStart = lineStart;
-            a->Target = std::move(target);
-            a->Value = Expression();
-            return a;
-        }
-        auto s = std::make_unique<TExprStmt>();
-        s->Line = line, s->Col = col, s->Unit = FUnit, s->LineStart = lineStart;
-        if (auto* ref = dynamic_cast<TProcRef*>(target.get())) {
-            auto call = std::make_unique<TCallExpr>();
-            call->Line = ref->Line, call->Col = ref->Col, call->Unit = FUnit;
-            call->Routine = P.RoutineIndex.value(Key(ref->Name));
-            CheckArgs(*call);
-            target = std::move(call);
-        }
-        s->E = std::move(target);
-        return s;
+        return j;
     }
 
     PStmt Dim() {
-        auto block = MakeStmt<TBlock>();
-        Next();
+        auto block = KeywordStmt<TBlock>();
         do {
             const TToken at = Cur();
             const QString name = ExpectIdent();
@@ -343,35 +238,20 @@ private:
             if (EatSym("(") || EatSym("[")) {
                 // dim a(10): eleven elements, 0 to 10
                 isArray = true;
-                if (!IsSym(")") && !IsSym("]")) {
-                    PExpr n = Expression();
-                    auto* c = dynamic_cast<TConst*>(n.get());
-                    if (!c) Fail(QStringLiteral("Constant expression expected"));
-                    size = c->V.ToInt() + 1;
-                    if (size < 0 || size > 16 * 1024 * 1024) Fail(QStringLiteral("Array too large"));
-                }
+                if (!IsSym(")") && !IsSym("]")) size = ArraySize(ConstValue().ToInt() + 1);
                 if (!EatSym(")")) Expect("]");
             }
             const QString type = AsType();
             const TScriptValue init = isArray ? TScriptValue::Array(TScriptArray(size_t(size), TypeInit(type))) : TypeInit(type);
-            PExpr var = Declare(name, init, init.Kind != TScriptValue::vNull || isArray);
-            if (EatSym("=")) {
-                auto a = std::make_unique<TAssign>();
-                a->Line = at.Line, a->Col = at.Col, a->Unit = FUnit;
-                a->Target = std::move(var);
-                a->Value = Expression();
-                block->Items.push_back(std::move(a));
-            }
+            DeclareAssigned(*block, at, name, init, init.Kind != TScriptValue::vNull || isArray);
         } while (EatSym(","));
         if (block->Items.empty()) return nullptr;
         return block;
     }
 
     PStmt If() {
-        auto s = MakeStmt<TIf>();
-        Next();
-        s->Cond = Expression();
-        ExpectWord("then");
+        auto s = KeywordStmt<TIf>();
+        s->Cond = ExpressionThen("then");
         if (!AtLineEnd()) {
             // if c then statement [else statement], on one line
             s->Then = Statement();
@@ -381,10 +261,8 @@ private:
         s->Then = BlockStmt({"elseif", "else", "end", "endif"}, "end if");
         TIf* last = s.get();
         while (IsWord("elseif")) {
-            auto e = MakeStmt<TIf>();
-            Next();
-            e->Cond = Expression();
-            ExpectWord("then");
+            auto e = KeywordStmt<TIf>();
+            e->Cond = ExpressionThen("then");
             e->Then = BlockStmt({"elseif", "else", "end", "endif"}, "end if");
             TIf* ep = e.get();
             last->Else = std::move(e);
@@ -399,12 +277,7 @@ private:
     }
 
     PStmt For() {
-        auto s = MakeStmt<TFor>();
-        Next();
-        s->Var = Designator(false, "=");
-        if (!s->Var->IsLValue()) Fail(QStringLiteral("Variable expected"));
-        Expect("=");
-        s->From = Expression();
+        auto s = ForHead();
         ExpectWord("to");
         s->To = Expression();
         if (EatWord("step")) s->Step = Expression();
@@ -424,10 +297,9 @@ private:
     }
 
     PStmt Do() {
-        auto s = MakeStmt<TWhile>();
-        Next();
+        auto s = KeywordStmt<TWhile>();
         bool pre = false;
-        if (IsWord("while") || IsWord("until")) {
+        if (IsAnyWord({"while", "until"})) {
             const bool until = IsWord("until");
             Next();
             s->Cond = until ? Negate(Expression()) : Expression();
@@ -437,7 +309,7 @@ private:
         s->Body = BlockStmt({"loop"});
         --FLoopDepth;
         ExpectWord("loop");
-        if (!pre && (IsWord("while") || IsWord("until"))) {
+        if (!pre && IsAnyWord({"while", "until"})) {
             s->Until = IsWord("until");
             Next();
             s->Cond = Expression();
@@ -451,8 +323,7 @@ private:
     }
 
     PStmt While() {
-        auto s = MakeStmt<TWhile>();
-        Next();
+        auto s = KeywordStmt<TWhile>();
         s->Cond = Expression();
         ++FLoopDepth;
         s->Body = BlockStmt({"wend", "end"}, "wend");
@@ -465,8 +336,7 @@ private:
     }
 
     PStmt Select() {
-        auto s = MakeStmt<TCase>();
-        Next();
+        auto s = KeywordStmt<TCase>();
         ExpectWord("case");
         s->Selector = Expression();
         EndOfStatement();
@@ -492,11 +362,10 @@ private:
 
     // try ... except|catch [e] ... [finally ...] end try; try ... finally ... end try
     PStmt Try() {
-        auto s = MakeStmt<TTry>();
-        Next();
+        auto s = KeywordStmt<TTry>();
         PStmt body = BlockStmt({"except", "catch", "finally", "end"}, "end try");
         PStmt fin;
-        if (IsWord("except") || IsWord("catch")) {
+        if (IsAnyWord({"except", "catch"})) {
             auto inner = Make<TTry>();
             Next();
             if (Cur().Kind == TTok::Ident && !AtLineEnd()) {
@@ -510,140 +379,38 @@ private:
         if (EatWord("finally")) fin = BlockStmt({"end"}, "end try");
         ExpectWord("end");
         ExpectWord("try");
-        if (!fin) {
-            auto* t = dynamic_cast<TTry*>(body.get());
-            if (!t) Fail(QStringLiteral("'except' or 'finally' expected"));
-            t->Line = s->Line, t->Col = s->Col, t->LineStart = s->LineStart;
-            return body;
-        }
-        s->Body = std::move(body);
-        s->Finally = std::move(fin);
-        return s;
+        return TryOf(std::move(s), std::move(body), std::move(fin), QStringLiteral("'except' or 'finally' expected"));
     }
 
-    // ---- expressions
-    template <class F>
-    PExpr Bin(int Op, PExpr L, F&& Right) {
-        auto b = Make<TBinary>();
-        Next();
-        b->Op = Op;
-        b->L = std::move(L);
-        b->R = Right();
-        return Fold(std::move(b));
-    }
+    // ---- expressions, lowest to highest
     PExpr Expression() override {
-        PExpr l = AndExpr();
-        for (;;) {
-            if (IsWord("or")) l = Bin(opOr, std::move(l), [this] { return AndExpr(); });
-            else if (IsWord("xor")) l = Bin(opXor, std::move(l), [this] { return AndExpr(); });
-            else return l;
-        }
+        return BinaryLevel({{"or", opOr, true}, {"xor", opXor, true}}, [this] { return AndExpr(); });
     }
-    PExpr AndExpr() {
-        PExpr l = NotExpr();
-        while (IsWord("and")) l = Bin(opAnd, std::move(l), [this] { return NotExpr(); });
-        return l;
-    }
+    PExpr AndExpr() { return BinaryLevel({{"and", opAnd, true}}, [this] { return NotExpr(); }); }
     PExpr NotExpr() {
         TNest nest(*this);
-        if (IsWord("not")) {
-            auto u = Make<TUnary>();
-            Next();
-            u->Op = opNot;
-            u->E = NotExpr();
-            return FoldUnary(std::move(u));
-        }
+        if (IsWord("not")) return Prefix(opNot, [this] { return NotExpr(); });
         return Compare();
     }
     PExpr Compare() {
-        PExpr l = Concat();
-        for (;;) {
-            int op = -1;
-            if (IsSym("=") || IsWord("is")) op = opEq;
-            else if (IsSym("<>")) op = opNe;
-            else if (IsSym("<")) op = opLt;
-            else if (IsSym(">")) op = opGt;
-            else if (IsSym("<=")) op = opLe;
-            else if (IsSym(">=")) op = opGe;
-            if (op < 0) return l;
-            l = Bin(op, std::move(l), [this] { return Concat(); });
-        }
+        return BinaryLevel({{"=", opEq}, {"is", opEq, true}, {"<>", opNe}, {"<", opLt}, {">", opGt}, {"<=", opLe}, {">=", opGe}},
+                           [this] { return Concat(); });
     }
-    PExpr Concat() {
-        PExpr l = Additive();
-        while (IsSym("&")) l = Bin(opConcat, std::move(l), [this] { return Additive(); });
-        return l;
-    }
-    PExpr Additive() {
-        PExpr l = Multiplicative();
-        for (;;) {
-            if (IsSym("+")) l = Bin(opAdd, std::move(l), [this] { return Multiplicative(); });
-            else if (IsSym("-")) l = Bin(opSub, std::move(l), [this] { return Multiplicative(); });
-            else return l;
-        }
-    }
+    PExpr Concat() { return BinaryLevel({{"&", opConcat}}, [this] { return Additive(); }); }
+    PExpr Additive() { return BinaryLevel({{"+", opAdd}, {"-", opSub}}, [this] { return Multiplicative(); }); }
     PExpr Multiplicative() {
-        PExpr l = Unary();
-        for (;;) {
-            int op = -1;
-            if (IsSym("*")) op = opMul;
-            else if (IsSym("/")) op = opDiv;
-            else if (IsSym("\\")) op = opIntDiv;
-            else if (IsWord("mod")) op = opMod;
-            if (op < 0) return l;
-            l = Bin(op, std::move(l), [this] { return Unary(); });
-        }
+        return BinaryLevel({{"*", opMul}, {"/", opDiv}, {"\\", opIntDiv}, {"mod", opMod, true}}, [this] { return Unary(); });
     }
     PExpr Unary() {
         TNest nest(*this);
-        if (IsSym("-") || IsSym("+")) {
-            const bool plus = IsSym("+");
-            auto u = Make<TUnary>();
-            Next();
-            u->Op = opNeg;
-            u->E = Unary();
-            if (plus) return std::move(u->E);
-            return FoldUnary(std::move(u));
-        }
+        if (IsSym("-") || IsSym("+")) return Prefix(opNeg, [this] { return Unary(); });
         return Primary();
-    }
-    PExpr Primary() {
-        const TToken t = Cur();
-        if (t.Kind == TTok::Int || t.Kind == TTok::Float || t.Kind == TTok::Str) {
-            auto c = Make<TConst>();
-            c->V = t.Kind == TTok::Int ? TScriptValue(t.I) : t.Kind == TTok::Float ? TScriptValue(t.D) : TScriptValue(t.Text);
-            Next();
-            return c;
-        }
-        if (EatSym("(")) {
-            PExpr e = Expression();
-            Expect(")");
-            return Postfix(std::move(e));
-        }
-        if (IsSym("[")) {
-            auto a = Make<TArrayLit>();
-            Next();
-            if (!IsSym("]")) {
-                do {
-                    a->Items.push_back(Expression());
-                    a->RangeEnds.push_back(nullptr);
-                } while (EatSym(","));
-            }
-            Expect("]");
-            return a;
-        }
-        if (EatWord("new")) return NewObject();
-        if (t.Kind == TTok::Ident) return Designator(false, "=");
-        Fail(t.Kind == TTok::End ? QStringLiteral("Unexpected end of file") : QStringLiteral("Expression expected"));
     }
 };
 }  // namespace BasicDialect
 
 bool ParseBasic(const QString& Source, TProgram& P, TScriptError& Error) {
-    return Kit::RunParser(P, [&](QSet<QString>& Loading) -> std::unique_ptr<Kit::TBaseParser> {
-        BasicDialect::TBasicLexer lx(Source);
-        return std::make_unique<BasicDialect::TBasicParser>(P, 0, lx.Run(), Loading, false);
-    }, Error);
+    return Kit::RunDialect<BasicDialect::TBasicLexer, BasicDialect::TBasicParser>(Source, P, Error);
 }
 
 }  // namespace ScriptTree

@@ -2,12 +2,13 @@
 
 namespace ScriptTree::Kit {
 
+bool IsHexDigit(QChar C) { return C.isDigit() || (C.toLower() >= u'a' && C.toLower() <= u'f'); }
+
 bool ReadNumber(const QString& S, qsizetype& Pos, TToken& T, bool Hex) {
     const qsizetype b = Pos;
     bool ok = false;
     if (Hex) {
-        auto isHex = [](QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); };
-        while (Pos < S.size() && isHex(S[Pos])) ++Pos;
+        while (Pos < S.size() && IsHexDigit(S[Pos])) ++Pos;
         T.Kind = TTok::Int;
         T.I = S.mid(b, Pos - b).toLongLong(&ok, 16);
         return ok;
@@ -36,17 +37,124 @@ bool ReadNumber(const QString& S, qsizetype& Pos, TToken& T, bool Hex) {
     return ok;
 }
 
-TScriptValue TBaseParser::TypeInit(const QString& TypeName) {
+std::vector<TToken> TLexer::Run() {
+    std::vector<TToken> out;
+    for (;;) {
+        SkipSpace();
+        TToken t;
+        t.Line = FLine;
+        t.Col = int(FPos - FLineStart + 1);
+        if (FPos >= FS.size()) {
+            if (FLineEnds) {
+                t.Kind = TTok::NewLine;
+                PushToken(out, t);
+                t.Kind = TTok::End;
+            }
+            out.push_back(t);
+            return out;
+        }
+        const QChar c = FS[FPos];
+        if (Token(t)) {
+        } else if (c.isLetter() || c == u'_') {
+            const qsizetype b = FPos;
+            while (FPos < FS.size() && (FS[FPos].isLetterOrNumber() || FS[FPos] == u'_')) ++FPos;
+            t.Kind = TTok::Ident;
+            t.Text = FS.mid(b, FPos - b);
+        } else {
+            t.Kind = TTok::Sym;
+            t.Text = QString(c);
+            for (const char* s : FTwoChar)
+                if (At(s)) t.Text = QLatin1String(s);
+            FPos += t.Text.size();
+            if (!FOneChar.contains(QStringView(t.Text).left(1)))
+                FailAt(t, QStringLiteral("Unexpected character '%1'").arg(t.Text));
+        }
+        PushToken(out, std::move(t));
+    }
+}
+
+void TLexer::PushToken(std::vector<TToken>& Out, TToken T) {
+    if (T.Kind == TTok::NewLine && (Out.empty() || Out.back().Kind == TTok::NewLine)) return;
+    Out.push_back(std::move(T));
+}
+
+void TLexer::SkipSpace() {
+    for (;;) {
+        while (FPos < FS.size() && FS[FPos].isSpace()) {
+            if (FS[FPos] == u'\n') NewLine();
+            ++FPos;
+        }
+        bool any = false;
+        for (const TCommentForm& c : FComments)
+            if ((any = Comment(c))) break;
+        if (!any) return;
+    }
+}
+
+bool TLexer::Comment(const TCommentForm& C) {
+    if (!At(C.Open)) return false;
+    if (!C.Close) {
+        SkipToLineEnd();
+        return true;
+    }
+    const QLatin1String close(C.Close);
+    const int line = FLine, col = int(FPos - FLineStart + 1);
+    FPos += qsizetype(qstrlen(C.Open));
+    while (FPos < FS.size() && !At(close)) {
+        if (FS[FPos] == u'\n') NewLine();
+        ++FPos;
+    }
+    if (FPos >= FS.size()) throw TCompileError{QStringLiteral("Unterminated comment"), line, col};
+    FPos += close.size();
+    return true;
+}
+
+void TLexer::Number(TToken& T, qsizetype PrefixLength, bool Hex) {
+    FPos += PrefixLength;
+    if (!ReadNumber(FS, FPos, T, Hex)) FailAt(T, QStringLiteral("Invalid number"));
+}
+
+void TLexer::DoubledQuoteString(TToken& T, QChar Quote) {
+    T.Kind = TTok::Str;
+    ++FPos;
+    for (;;) {
+        if (FPos >= FS.size() || FS[FPos] == u'\n') FailAt(T, QStringLiteral("Unterminated string"));
+        if (FS[FPos] == Quote) {
+            if (FPos + 1 < FS.size() && FS[FPos + 1] == Quote) {
+                T.Text += Quote;
+                FPos += 2;
+                continue;
+            }
+            ++FPos;
+            return;
+        }
+        T.Text += FS[FPos++];
+    }
+}
+
+TScriptValue TBaseParser::TypeInit(const QString& TypeName, bool CNames) {
     const QString t = TypeName.toLower();
-    static const QSet<QString> ints = {"integer", "int", "long", "short", "byte", "word", "cardinal", "int64",
-                                       "longint", "smallint", "unsigned"};
-    static const QSet<QString> strs = {"string", "widestring", "ansistring", "char", "widechar", "wchar_t"};
-    static const QSet<QString> floats = {"double", "float", "single", "extended", "real", "currency", "tdatetime"};
-    if (ints.contains(t)) return TScriptValue(std::int64_t(0));
-    if (strs.contains(t)) return TScriptValue(QString());
-    if (t == u"boolean" || t == u"bool") return TScriptValue(false);
-    if (floats.contains(t)) return TScriptValue(0.0);
+    static const QSet<QString> ints = {"integer", "byte", "word", "cardinal", "int64", "longint", "smallint"};
+    static const QSet<QString> strs = {"string", "widestring", "ansistring", "char", "widechar"};
+    static const QSet<QString> floats = {"double", "single", "extended", "real", "currency", "tdatetime"};
+    static const QSet<QString> cInts = {"int", "long", "short", "unsigned"};
+    if (ints.contains(t) || (CNames && cInts.contains(t))) return TScriptValue(std::int64_t(0));
+    if (strs.contains(t) || (CNames && t == u"wchar_t")) return TScriptValue(QString());
+    if (t == u"boolean" || (CNames && t == u"bool")) return TScriptValue(false);
+    if (floats.contains(t) || (CNames && t == u"float")) return TScriptValue(0.0);
     return TScriptValue();
+}
+
+TScriptValue TBaseParser::ConstValue() {
+    PExpr e = Expression();
+    auto* c = dynamic_cast<TConst*>(e.get());
+    if (!c) Fail(QStringLiteral("Constant expression expected"));
+    return c->V;
+}
+
+std::int64_t TBaseParser::ArraySize(std::int64_t N) const {
+    if (N < 0 || N > 16 * 1024 * 1024) Fail(QStringLiteral("Array too large"));
+    return N;
 }
 
 PExpr TBaseParser::VarNode(const TVarInfo& V, const TToken& At) {
@@ -64,15 +172,15 @@ PExpr TBaseParser::VarNode(const TVarInfo& V, const TToken& At) {
     return e;
 }
 
-PExpr TBaseParser::Declare(const QString& Name, const TScriptValue& Init, bool HasInit) {
+PExpr TBaseParser::Declare(const QString& Name, const TScriptValue& Init, bool HasInit, std::int64_t Low) {
     const QString key = Key(Name);
     TVarInfo v;
     if (FRoutine) {
-        v = {FRoutine->LocalCount++, true};
+        v = {FRoutine->LocalCount++, true, Low};
         FLocals.insert(key, v);
         if (HasInit) FRoutine->LocalInits.push_back({v.Slot, Init});
     } else {
-        v = {int(P.Globals.size()), false};
+        v = {int(P.Globals.size()), false, Low};
         P.Globals.emplace_back();
         FGlobals.insert(key, v);
         if (HasInit) P.GlobalInits.push_back({v.Slot, Init});
@@ -80,10 +188,21 @@ PExpr TBaseParser::Declare(const QString& Name, const TScriptValue& Init, bool H
     return VarNode(v, Cur());
 }
 
-PExpr TBaseParser::VariableFor(const QString& Name) {
+void TBaseParser::DeclareAssigned(TBlock& Block, const TToken& At, const QString& Name, const TScriptValue& Init,
+                                  bool HasInit) {
+    PExpr var = Declare(Name, Init, HasInit);
+    if (!EatSym("=")) return;
+    auto a = std::make_unique<TAssign>();
+    a->Line = At.Line, a->Col = At.Col, a->Unit = FUnit;
+    a->Target = std::move(var);
+    a->Value = Expression();
+    Block.Items.push_back(std::move(a));
+}
+
+PExpr TBaseParser::VariableFor(const QString& Name, bool Outer) {
     const QString key = Key(Name);
     if (FLocals.contains(key)) return VarNode(FLocals.value(key), Cur());
-    if (!FRoutine && FGlobals.contains(key)) return VarNode(FGlobals.value(key), Cur());
+    if ((Outer || !FRoutine) && FGlobals.contains(key)) return VarNode(FGlobals.value(key), Cur());
     return Declare(Name, TScriptValue(), false);
 }
 
@@ -109,22 +228,27 @@ TRoutine* TBaseParser::BeginRoutine(const QString& Name, bool IsFunction, bool P
     return rp;
 }
 
-void TBaseParser::AddParam(TRoutine* R, const QString& Name, bool IsVar, PExpr Default, const QString& TypeName) {
-    Q_UNUSED(TypeName);
+void TBaseParser::AddParam(TRoutine* R, const QString& Name, bool IsVar, const TExpr* Default, std::int64_t Low,
+                           bool RepeatedNameFails) {
     const QString key = Key(Name);
-    if (FLocals.contains(key)) Fail(QStringLiteral("Identifier redeclared: '%1'").arg(Name));
-    FLocals.insert(key, {R->LocalCount++, true});
+    if (RepeatedNameFails && FLocals.contains(key)) Fail(QStringLiteral("Identifier redeclared: '%1'").arg(Name));
+    FLocals.insert(key, {R->LocalCount++, true, Low});
     TParamInfo pi;
     pi.Name = Name;
     pi.IsVar = IsVar;
     if (Default) {
-        auto* c = dynamic_cast<TConst*>(Default.get());
+        auto* c = dynamic_cast<const TConst*>(Default);
         if (!c) Fail(QStringLiteral("Constant expression expected"));
         auto d = std::make_unique<TConst>();
         d->V = c->V;
         pi.Default = std::move(d);
     }
     R->Params.push_back(std::move(pi));
+}
+
+void TBaseParser::AddResult(TRoutine* R, const TScriptValue& Init) {
+    R->ResultSlot = R->LocalCount++;
+    if (Init.Kind != TScriptValue::vNull) R->LocalInits.push_back({R->ResultSlot, Init});
 }
 
 void TBaseParser::EndRoutine() {
@@ -153,17 +277,22 @@ void TBaseParser::CheckArgs(TCallExpr& C) {
             Fail(QStringLiteral("Variable expected for the var parameter '%1'").arg(r.Params[i].Name));
 }
 
-PExpr TBaseParser::Designator(bool Statement, const char* AssignSym) {
+PExpr TBaseParser::Designator(bool Statement) {
     const TToken t = Cur();
     const QString name = ExpectIdent();
     const QString key = Key(name);
     PExpr e;
+    std::int64_t low = 0;  // set for the suffixes once the arguments of a call are read
+    auto var = [&](const TVarInfo& V) {
+        low = V.Low;
+        return VarNode(V, t);
+    };
     if (FLocals.contains(key)) {
-        e = VarNode(FLocals.value(key), t);
+        e = var(FLocals.value(key));
     } else if (FRoutine && FRoutine->ResultSlot >= 0 && (key == u"RESULT" || key == Key(FRoutine->Name)) && !IsSym("(")) {
-        e = VarNode({FRoutine->ResultSlot, true}, t);
+        e = var({FRoutine->ResultSlot, true});
     } else if (FGlobals.contains(key)) {
-        e = VarNode(FGlobals.value(key), t);
+        e = var(FGlobals.value(key));
     } else if (FConsts.contains(key)) {
         auto c = std::make_unique<TConst>();
         c->V = FConsts.value(key);
@@ -172,12 +301,12 @@ PExpr TBaseParser::Designator(bool Statement, const char* AssignSym) {
         auto c = std::make_unique<TConst>();
         c->V = TScriptValue(key == u"TRUE");
         e = std::move(c);
-    } else if (key == u"NIL" || key == u"NULL" || key == u"NOTHING") {
+    } else if (IsNilWord(key)) {
         e = std::make_unique<TConst>();
     } else if (P.RoutineIndex.contains(key)) {
         const int index = P.RoutineIndex.value(key);
         const bool isProc = P.Routines[size_t(index)]->ResultSlot == -1;
-        if (!IsSym("(") && (isProc || FBareRoutineIsRef) && (!Statement || !IsSym(AssignSym))) {
+        if (!IsSym("(") && (isProc || FBareRoutineIsRef) && (!Statement || !IsSym(FAssignSym))) {
             auto r = std::make_unique<TProcRef>();
             r->Name = P.Routines[size_t(index)]->Name;
             e = std::move(r);
@@ -195,6 +324,7 @@ PExpr TBaseParser::Designator(bool Statement, const char* AssignSym) {
         if (!e) throw TCompileError{error, t.Line, t.Col};
     }
     e->Line = t.Line, e->Col = t.Col, e->Unit = FUnit;
+    FLow = low;
     return Postfix(std::move(e));
 }
 
@@ -212,13 +342,19 @@ PExpr TBaseParser::Postfix(PExpr E) {
                 m->Args = CallArguments("(", ")");
             }
             E = std::move(m);
+            FLow = 0;
         } else if (IsSym("[")) {
+            // the low bound before the index expressions, whose own names set it again
             auto ix = Make<TIndex>();
+            ix->Low = FLow;
+            FLow = 0;
             Next();
             do ix->Index.push_back(Expression()); while (EatSym(","));
             Expect("]");
             ix->Base = std::move(E);
             E = std::move(ix);
+        } else if (FCaretIsDeref && IsSym("^")) {
+            Next();
         } else {
             return E;
         }
@@ -240,6 +376,40 @@ PExpr TBaseParser::NewObject() {
     m->Call = true;
     m->Args = CallArguments("(", ")");
     return Postfix(std::move(m));
+}
+
+PExpr TBaseParser::Primary() {
+    const TToken t = Cur();
+    if (t.Kind == TTok::Int || t.Kind == TTok::Float || t.Kind == TTok::Str) {
+        auto c = Make<TConst>();
+        c->V = t.Kind == TTok::Int ? TScriptValue(t.I) : t.Kind == TTok::Float ? TScriptValue(t.D) : TScriptValue(t.Text);
+        Next();
+        return c;
+    }
+    if (EatSym("(")) {
+        PExpr e = Expression();
+        Expect(")");
+        return Postfix(std::move(e));
+    }
+    if (IsSym("[")) {
+        // a list, or a Pascal set with "a..b" ranges
+        auto a = Make<TArrayLit>();
+        Next();
+        if (!IsSym("]")) {
+            do {
+                a->Items.push_back(Expression());
+                a->RangeEnds.push_back(EatSym("..") ? Expression() : nullptr);
+            } while (EatSym(","));
+        }
+        Expect("]");
+        return a;
+    }
+    if (IsWord("new") && IsReserved(t.Text)) {
+        Next();
+        return NewObject();
+    }
+    if (t.Kind == TTok::Ident) return Designator(false);
+    Fail(t.Kind == TTok::End ? QStringLiteral("Unexpected end of file") : QStringLiteral("Expression expected"));
 }
 
 PExpr TBaseParser::Fold(std::unique_ptr<TBinary> B) {
@@ -268,6 +438,77 @@ PExpr TBaseParser::FoldUnary(std::unique_ptr<TUnary> U) {
     return k;
 }
 
+std::unique_ptr<TFor> TBaseParser::ForHead() {
+    auto s = MakeStmt<TFor>();
+    Next();
+    s->Var = Designator(false);
+    if (!s->Var->IsLValue()) Fail(QStringLiteral("Variable expected"));
+    Expect(FAssignSym);
+    s->From = Expression();
+    return s;
+}
+
+PStmt TBaseParser::RaiseStmt() {
+    auto r = KeywordStmt<TRaise>();
+    if (!AtStatementEnd()) r->E = Expression();
+    return r;
+}
+
+PStmt TBaseParser::ReturnStmt() {
+    auto j = KeywordStmt<TJump>();
+    j->Kind = TFlow::Exit;
+    if (!AtStatementEnd()) ResultValue(*j, QStringLiteral("Return with a value outside a function"));
+    return j;
+}
+
+PStmt TBaseParser::AssignOrCall(const TStmtStart& At) {
+    PExpr target = Designator(true);
+    if (!EatSym(FAssignSym)) return CallStmt(At, std::move(target));
+    if (!target->IsLValue()) Fail(QStringLiteral("Left side cannot be assigned to"));
+    return AssignStmt(At, std::move(target), Expression());
+}
+
+PStmt TBaseParser::AssignStmt(const TStmtStart& At, PExpr Target, PExpr Value) {
+    if (!Target->IsLValue()) Fail(QStringLiteral("Left side cannot be assigned to"));
+    auto a = std::make_unique<TAssign>();
+    a->Line = At.Line, a->Col = At.Col, a->Unit = FUnit, a->LineStart = At.LineStart;
+    a->Target = std::move(Target);
+    a->Value = std::move(Value);
+    return a;
+}
+
+PStmt TBaseParser::CallStmt(const TStmtStart& At, PExpr Target) {
+    auto s = std::make_unique<TExprStmt>();
+    s->Line = At.Line, s->Col = At.Col, s->Unit = FUnit, s->LineStart = At.LineStart;
+    if (auto* ref = dynamic_cast<TProcRef*>(Target.get())) {
+        auto call = std::make_unique<TCallExpr>();
+        call->Line = ref->Line, call->Col = ref->Col, call->Unit = FUnit;
+        call->Routine = P.RoutineIndex.value(Key(ref->Name));
+        CheckArgs(*call);
+        Target = std::move(call);
+    }
+    s->E = std::move(Target);
+    return s;
+}
+
+void TBaseParser::ResultValue(TJump& J, const QString& OutsideFunction) {
+    if (!FRoutine || FRoutine->ResultSlot < 0) Fail(OutsideFunction);
+    J.Value = Expression();
+    J.ResultSlot = FRoutine->ResultSlot;
+}
+
+PStmt TBaseParser::TryOf(std::unique_ptr<TTry> Outer, PStmt Body, PStmt Finally, const QString& Missing) {
+    if (!Finally) {
+        auto* t = dynamic_cast<TTry*>(Body.get());
+        if (!t) Fail(Missing);
+        t->Line = Outer->Line, t->Col = Outer->Col, t->LineStart = Outer->LineStart;
+        return Body;
+    }
+    Outer->Body = std::move(Body);
+    Outer->Finally = std::move(Finally);
+    return Outer;
+}
+
 void TBaseParser::LoadUnit(const QString& Name, int Line, int Col) {
     const QString key = Name.toLower();
     if (FLoading.contains(key)) return;  // used twice, or in a circle: once is enough
@@ -285,17 +526,19 @@ void TBaseParser::LoadUnit(const QString& Name, int Line, int Col) {
     } catch (TCompileError& e) {
         throw TUnitError{e, unit};
     }
+    // The unit's names are the script's names too.
     for (auto it = sub->FGlobals.cbegin(); it != sub->FGlobals.cend(); ++it) FGlobals.insert(it.key(), it.value());
     for (auto it = sub->FConsts.cbegin(); it != sub->FConsts.cend(); ++it) FConsts.insert(it.key(), it.value());
 }
 
-bool RunParser(TProgram& P, const std::function<std::unique_ptr<TBaseParser>(QSet<QString>&)>& Make, TScriptError& Error) {
+bool RunParser(TProgram& P, const std::function<std::unique_ptr<TBaseParser>(QSet<QString>&)>& Make, TScriptError& Error,
+               const QString& NoBody) {
     QSet<QString> loading;
     try {
         std::unique_ptr<TBaseParser> parser = Make(loading);
         parser->Program();
         for (const auto& r : P.Routines)
-            if (!r->Body) throw TCompileError{QStringLiteral("Routine '%1' has no body").arg(r->Name), 1, 1};
+            if (!r->Body) throw TCompileError{NoBody.arg(r->Name), 1, 1};
         return true;
     } catch (const TUnitError& e) {
         Error = {e.E.Message, P.UnitNames.value(e.Unit), e.E.Line, e.E.Col};

@@ -136,14 +136,18 @@ TEST_F(TScriptFixture, EventsOutliveTheMainBodyAndTwoComponentsShareTheGlobalUni
 
 TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
     QTemporaryDir dir;
-    QFile unit(dir.path() + "/Helpers.pas");
-    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
-    unit.write("procedure Helper;\nbegin\n  x := 1;\nend;\n");
-    unit.close();
+    for (const auto& [name, text] : {std::pair{"/Helpers.pas", "procedure Helper;\nbegin\n  x := 1;\nend;\n"},
+                                     std::pair{"/Deep.pas", "procedure Deep;\nbegin\n  Deep;\nend;\n"}}) {
+        QFile unit(dir.path() + name);
+        ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+        unit.write(text);
+    }
     struct { const char* Dialect; QString Text; QString Error; QString Unit; } cases[] = {
         {"PascalScript", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo @2:3", ""},
         {"PascalScript", "var x: Integer;\nbegin\n  x := ;\nend.", "Expression expected @3:8", ""},
         {"PascalScript", "uses 'Helpers.pas';\nbegin\nend.", "Unknown identifier: x @3:3", "Helpers.pas"},
+        // a fault in a unit's bare procedure call is the unit's
+        {"PascalScript", "uses 'Deep.pas';\nbegin\n  Deep;\nend.", "Stack overflow: too deep recursion in 'Deep' @3:3", "Deep.pas"},
         {"PascalScript", "uses '../x.pas';\nbegin\nend.", "", ""},
         {"PascalScript", "uses '/etc/x';\nbegin\nend.", "", ""},
         {"PascalScript", "var s: string;\nbegin\n  s := 'abc\nend.", "Unterminated string @3:8", ""},
@@ -278,6 +282,28 @@ end.
 
 // "s := s + e" grows the string where it is: what the script sees stays as before, also where another variable
 // shares the string, the right side reads the same variable, or a routine on the right side changes it.
+// An index counts from the array's declared low bound whatever the index expression holds: a variable, a sum,
+// another array's element or a call.
+TEST_F(TScriptFixture, PascalArrayIndexesCountFromTheLowBoundForComputedIndexes) {
+    auto s = Make("PascalScript", R"(
+var a: array[1..3] of Integer; b: array[0..1] of Integer; i: Integer;
+function Two: Integer;
+begin
+  Result := 2;
+end;
+begin
+  a[1] := 10; a[2] := 20; a[3] := 30;
+  b[0] := 3; b[1] := 1;
+  i := 2;
+  a[i + 1] := a[i + 1] + 3;
+  Host.Name := IntToStr(a[i]) + ',' + IntToStr(a[i + 1]) + ',' + IntToStr(a[b[0]]) + ',' + IntToStr(a[b[1]]) + ',' +
+    IntToStr(a[Two]) + ',' + IntToStr(a[2]);
+end.
+)");
+    ASSERT_EQ(Run(*s), QString());
+    EXPECT_EQ(Host.Name, "20,33,33,10,20,20");
+}
+
 TEST_F(TScriptFixture, AppendsInPlaceKeepTheirMeaningInTheTreeDialects) {
     struct { const char* Dialect; const char* Text; } cases[] = {
         {"PascalScript", R"(var s, t: string; n: Integer;
