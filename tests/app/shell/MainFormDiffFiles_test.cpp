@@ -275,8 +275,10 @@ TEST_F(TDiffFilesFixture, HtmlReportHeadRowsAndOpen)
     QStringList head = page.mid(0, 40);
     for (QString& s : head)   // the paths are the test's own folder
         s.replace(Docs, QStringLiteral("DOCS"));
-    const QByteArray golden = FileBytes(QvTestSourceDir() + QStringLiteral("/tests/app/shell/fixtures/diff-report-head.html"));
-    EXPECT_EQ(QString::fromUtf8(golden), head.join(u'\n') + u'\n');
+    // The golden file names DejaVu Sans Mono; the editor takes the first monospace family installed.
+    const QString golden = QString::fromUtf8(FileBytes(QvTestSourceDir() + QStringLiteral("/tests/app/shell/fixtures/diff-report-head.html")))
+                               .replace(QStringLiteral("\"DejaVu Sans Mono\""), u'"' + l->Font().family() + u'"');
+    EXPECT_EQ(golden, head.join(u'\n') + u'\n');
     // Rows: a, b | filler, c, filler | d: 4 rows of 4 cells each, no number in a filler's cell.
     const QStringList rows = ReportRows(page);
     ASSERT_EQ(rows.size(), 5 * 6);
