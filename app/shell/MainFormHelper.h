@@ -672,8 +672,10 @@ public:
     // ---- remote documents (MainFormRemoteDocs.cpp)
     // Items "name=profile|path": open documents are activated, the others downloaded and opened.
     void OpenRemoteFiles(const QStringList& RemoteList);
-    // A file of the shared connection's current folder, opened as a remote document.
+    // A file of the shared connection's current folder, opened as a remote document through the download thread
+    // (progress and Abort). The names asked for in one turn of the event loop (the selected rows) go in one run.
     void FTPLoadFile(const QString& FileName);
+    QStringList FPendingLoads;
     // Downloads a file of the shared connection's current folder to Dest (two tries); false when it failed.
     bool FTPCopyTo(const QString& SrcName, const QString& Dest);
     // The remote list's folder + "/"; unchanged without a remote list.
