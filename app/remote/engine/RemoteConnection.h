@@ -171,6 +171,7 @@ private:
     void ThreadRun(std::shared_ptr<TShared> S);
     void SetUpHooks();
     void ConnectThreadsDone();
+    void ConnectFtpAskingCertificate(const std::shared_ptr<TShared>& S, const QString& Connecting);
     void Log(const QString& Line);
     void FlushLog();
     // A question run on the user-interface thread while the connect thread waits; gives Fallback when the
