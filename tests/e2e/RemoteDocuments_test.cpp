@@ -358,3 +358,83 @@ TEST(RemoteDocumentsXvfb, PanelDoubleClickDownloadShowsProgressAndAborts) {
     QDir(home).removeRecursively();
 }
 
+// A remote document opened from the remote files panel, saved with Ctrl+S while its server is stopped: exactly one
+// message, naming the file, and the server's file unchanged (no second one from the panel's listing over the dead
+// connection); with the server started again the next Ctrl+S stores the text. Over FTP and over SFTP (its host
+// key accepted for the connection only: the transfers made for that connection ask no more).
+class RemoteDocumentSaveXvfb : public testing::TestWithParam<bool> {};
+
+TEST_P(RemoteDocumentSaveXvfb, ASaveWithTheServerStoppedGivesOneMessage) {
+    const bool sftp = GetParam();
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (sftp ? "/docs-one-sftp" : "/docs-one-ftp");
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/one.txt", "one\n");
+    s.GiveToUser(s.Home());
+    const int port = sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry e;
+    e.Name = "Box";
+    e.Address = "localhost";
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    e.Server = sftp ? 3 : 0;
+    e.remote = home;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(StartAndWait(r, {}));
+    r.TogglePanel();
+    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    r.Click(r.Arrow("tbFTPConnect"));
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    if (sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, r.Copy.TraceFile(), false)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.WaitRow("one.txt", 20000)) << r.Rows().join(',').toStdString();
+    qsizetype mark = r.Mark();
+    r.Click(r.Row("one.txt"), 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 20000)) << r.Trace().mid(mark).toStdString();
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+
+    if (sftp) s.KillSsh();
+    else s.KillFtp(QvFtpServerMode::Plain);
+    mark = r.Mark();
+    r.Click(QPoint(editor.x() + 80, editor.y() + 30));
+    QThread::msleep(300);
+    r.KeysToPopup({"ctrl+Home"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "a "});
+    QThread::msleep(300);
+    r.Keys({"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Prompt() - "); }, 60000)) << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    r.Shot(sftp ? "save-stopped-sftp" : "save-stopped-ftp");
+    const QString told = r.Trace().mid(mark);
+    EXPECT_TRUE(told.contains("could not be uploaded") && told.contains("one.txt")) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return AnswerShown(r.X.Display, "^(Error|Warning|Information)$") == 0; }, 10000));
+    EXPECT_EQ(ReadAll(home + "/one.txt"), "one\n");
+
+    // The server back on its port: Ctrl+S stores the text. A second message about the first failure would have
+    // come before this save could run (it waits behind any open message).
+    ASSERT_EQ(sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain), port) << qPrintable(s.LastError());
+    r.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/one.txt") == "a one\n"; }, 30000))
+        << ReadAll(home + "/one.txt").constData() << r.Trace().mid(mark).right(2000).toStdString();
+    EXPECT_EQ(r.Trace().mid(mark).count("Prompt() - "), 1) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    EXPECT_EQ(WindowByName(r.X.Display, "Untrusted key"), 0u);
+    QuitWithoutQuestion(r);
+    QDir(home).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RemoteDocumentSaveXvfb, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& I) { return I.param ? "Sftp" : "Ftp"; });
