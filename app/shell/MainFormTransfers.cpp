@@ -48,8 +48,12 @@ public:
         if (TTransferDialog* d = FHelper->TransferDialog(); d && d->isVisible()) {
             d->SetBytes(Done, Total, PerSecond, FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("21012"), QStringLiteral("of")));
             // For the tests that watch the bar move.
-            if (TraceMode > 0) WriteDebugTrace(QStringLiteral("TransferDialog bytes - ") + d->lblBytes->text());
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("TransferDialog bytes - ") + d->lblBytes->text() + QStringLiteral(" | File=") + d->lblFile->text());
         }
+    }
+    void FileStarted(const QString& RemotePath, bool Download) override {
+        FHelper->ShowTransferFile(RemotePath, Download ? rtmDownload : rtmUpload);
     }
     void FileDone(const QString& LocalPath) override {
         if (auto* form = qobject_cast<TMainForm*>(FHelper->parent()); form && form->Documents())

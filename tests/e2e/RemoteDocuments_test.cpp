@@ -333,7 +333,9 @@ TEST(RemoteDocumentsXvfb, PanelDoubleClickDownloadShowsProgressAndAborts) {
         << r.Trace().mid(mark).right(2000).toStdString();
     const QString part = PartFiles(r.Copy.Root()).first();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 128 * 1024; }, 20000));
+    // The bytes of the whole and the file's name on the server.
     EXPECT_TRUE(r.Trace().mid(mark).contains(" of 20")) << r.Trace().mid(mark).right(1000).toStdString();
+    EXPECT_TRUE(r.Trace().mid(mark).contains("| File=" + home + "/twenty.txt")) << r.Trace().mid(mark).right(1000).toStdString();
     r.Shot("panel-slow-download");
     const qulonglong dlg = WindowByName(r.X.Display, "^Transferring files");
     ASSERT_NE(dlg, 0u);

@@ -328,6 +328,13 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
             }
         }
         previous = name;
+        FPost.Post([this, S, remote, download] {
+            {
+                std::lock_guard l(S->M);
+                if (S->Terminate) return;
+            }
+            FHost.FileStarted(remote, download);
+        });
         QString error;
         bool ok = false;
         // The bytes for the transfer dialog a few times a second; Abort stops the transfer under way (the

@@ -56,6 +56,11 @@ public:
         Q_UNUSED(Total);
         Q_UNUSED(PerSecond);
     }
+    // The file a line transfers, as the server names it, when its transfer starts (the transfer dialog shows it).
+    virtual void FileStarted(const QString& RemotePath, bool Download) {
+        Q_UNUSED(RemotePath);
+        Q_UNUSED(Download);
+    }
     virtual void FileDone(const QString& LocalPath) = 0;  // the open document's time stamp
     virtual void Log(const QString& Line) = 0;
     virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
