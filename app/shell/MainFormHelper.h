@@ -599,6 +599,9 @@ public:
     void UploadActiveDocument(bool NewDocument);
     // Saves Memo to a temporary copy and uploads it into the folder of the remote list.
     void LTBUploadClick(TQvDocumentMemo* Memo);
+    // Whether the shared connection stands for an upload (a dropped one is made again once); when it does not,
+    // a message that names the file (Name, when given) and the server.
+    bool UploadConnectionStands(const QString& Name);
     // A document tab dropped on the remote list: its document is uploaded.
     void FTPSendTab(QWidget* Sender);
     // Rows dragged out of the remote list onto an editor or a tab group: as a double click on the list.
