@@ -441,7 +441,9 @@ void TRemoteConnection::ConnectFtpAskingCertificate(const std::shared_ptr<TShare
                 throw;
             }
             Log(QStringLiteral("Certificate accepted: connecting again"));
-            FPost.Post([this, Connecting] { FHost.RemoteStatus(Connecting); });
+            // (on the window's thread at once: a posted one would come after the reconnect's "Done")
+            if (QThread::currentThread() == thread()) FHost.RemoteStatus(Connecting);
+            else FPost.Post([this, Connecting] { FHost.RemoteStatus(Connecting); });
         }
     }
 }
@@ -561,6 +563,8 @@ bool TRemoteConnection::FTPReconnect() {
     FTransferDataFTP = false;
     if (!FConnected) {
         FTPDisconnect();
+        // (no "Connecting..." left standing in the status bar)
+        FHost.RemoteStatus(Txt("FTP", "202", "Done"));
         return false;
     }
     try {

@@ -4,6 +4,7 @@
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -404,6 +405,9 @@ TEST_F(RemoteConnection, AReconnectAsksAboutTheCertificateAfterTheHandshake) {
             EXPECT_TRUE(Conn->FTPConnected());
             EXPECT_NO_THROW(Conn->Ftp().Noop());
         }
+        // The status ends as done, also after the failed reconnect (and nothing posted comes after it).
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Host.Statuses.value(Host.Statuses.size() - 1), QStringLiteral("Done"));
     }
     EXPECT_FALSE(Conn->FTPConnected());
     Conn->FTPDisconnect();
