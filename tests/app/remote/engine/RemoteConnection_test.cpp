@@ -372,7 +372,10 @@ TEST_F(RemoteConnection, ACertificateAnsweredLateConnectsAndStoresItsFingerprint
 // A reconnect on the window's own thread (a dropped connection found by the next command) asks about a certificate
 // no longer trusted after its failed handshake too: answered while the server drops the waiting connection, it
 // connects again and stores the trust; refused, it does not connect and stores nothing.
-TEST_F(RemoteConnection, AReconnectAsksAboutTheCertificateAfterTheHandshake) {
+// (A suite of its own: the sanitizer run gives each suite of these a process of its own, see scripts/sanitize.sh.)
+class RemoteReconnect : public RemoteConnection {};
+
+TEST_F(RemoteReconnect, AsksAboutTheCertificateAfterTheHandshake) {
     QString skip;
     TRemoteConnectOrder o = Order(int(QvFtpServerMode::ExplicitTls), &skip);
     SKIP_UNLESS(skip);
