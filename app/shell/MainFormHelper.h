@@ -599,6 +599,9 @@ public:
     void UploadActiveDocument(bool NewDocument);
     // Saves Memo to a temporary copy and uploads it into the folder of the remote list.
     void LTBUploadClick(TQvDocumentMemo* Memo);
+    // Whether the shared connection stands for an upload (a dropped one is made again once); when it does not,
+    // a message that names the file (Name, when given) and the server.
+    bool UploadConnectionStands(const QString& Name);
     // A document tab dropped on the remote list: its document is uploaded.
     void FTPSendTab(QWidget* Sender);
     // Rows dragged out of the remote list onto an editor or a tab group: as a double click on the list.
@@ -672,8 +675,10 @@ public:
     // ---- remote documents (MainFormRemoteDocs.cpp)
     // Items "name=profile|path": open documents are activated, the others downloaded and opened.
     void OpenRemoteFiles(const QStringList& RemoteList);
-    // A file of the shared connection's current folder, opened as a remote document.
+    // A file of the shared connection's current folder, opened as a remote document through the download thread
+    // (progress and Abort). The names asked for in one turn of the event loop (the selected rows) go in one run.
     void FTPLoadFile(const QString& FileName);
+    QStringList FPendingLoads;
     // Downloads a file of the shared connection's current folder to Dest (two tries); false when it failed.
     bool FTPCopyTo(const QString& SrcName, const QString& Dest);
     // The remote list's folder + "/"; unchanged without a remote list.

@@ -389,15 +389,36 @@ QString TMainFormHelper::ChangeFTPDir(const QString& Folder, bool Verbose) {
     return ::ChangeFTPDir(*FRemote, Folder, Verbose, unit);
 }
 
+bool TMainFormHelper::UploadConnectionStands(const QString& Name) {
+    if (!FRemote) return false;
+    TRemoteConnection& r = *FRemote;
+    const bool sftp = r.IsSftp(), was = r.Connected() && !r.Request().Host.isEmpty();
+    const QString server = r.Request().Host + u':' + QString::number(r.Request().Port);
+    if (r.CheckFTPConnection()) return true;
+    // The SFTP connection gives its own reason; FTP's reconnect fails silently.
+    if (sftp) return false;
+    QString text = was ? ReadString(QStringLiteral("Messages"), QStringLiteral("13027"),
+                                    QStringLiteral("The file was not uploaded: the FTP server %1 could not be reached. "
+                                                   "Connect again, then retry.")).arg(server)
+                       : ReadString(QStringLiteral("Messages"), QStringLiteral("32001"), QStringLiteral("Not connected!"));
+    if (!Name.isEmpty()) text += QStringLiteral("\n\n") + Name;
+    Prompt(QString(), text, pbOK, TPromptType::Error);
+    return false;
+}
+
 void TMainFormHelper::UploadActiveDocument(bool NewDocument) {
     auto* form = qobject_cast<TMainForm*>(parent());
-    if (!form || !FRemote || !CheckFTPConnection()) return;
-    if (NewDocument) form->CreateNewDocumentActionExecute();
+    if (!form || !FRemote || FTransferLoop) return;
+    if (NewDocument) {
+        if (!UploadConnectionStands(QString())) return;
+        form->CreateNewDocumentActionExecute();
+    }
     LTBUploadClick(form->Documents() ? form->Documents()->GetMemoControl() : nullptr);
 }
 
 void TMainFormHelper::LTBUploadClick(TQvDocumentMemo* memo) {
-    if (!memo || !FRemote || !CheckFTPConnection() || FTransferLoop) return;
+    if (!memo || !FRemote || FTransferLoop) return;
+    if (!UploadConnectionStands(memo->FilePath().isEmpty() ? QString() : QFileInfo(memo->FilePath()).fileName())) return;
     // The folder of the first remote list (the file manager's remote pane, else the panel).
     QString folder;
     GetRemotePath(folder);

@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -106,11 +108,17 @@ void TMainFormHelper::FTPLoadFile(const QString& FileName) {
         if (TQvDocumentMemo* m = docs->GetMemoControl()) m->setFocus();
         return;
     }
-    const QString copy = TempCopy(GetTempDir(), QStringLiteral("ftptemp123"), name);
-    if (!FTPCopyTo(name, copy) || !QFileInfo::exists(copy)) return;
-    docs->LoadFile(copy, 50001, false, true, true, -1, -1, false, false, false, entry, false, true, RemoteFileName(entry),
-                   nullptr, false);
-    docs->PageControlChanged(nullptr, nullptr, false);
+    // The download thread's run, as for a remote entry: the transfer dialog with the bytes and Abort; an aborted
+    // file opens nothing and leaves no local copy. The run starts once the caller has asked for all its rows.
+    // (The name only names the local copy: a "=" in it would end the name part of the item early.)
+    const QString item = QString(name).replace(u'=', u'_') + u'=' + entry;
+    if (FPendingLoads.contains(item)) return;
+    FPendingLoads << item;
+    if (FPendingLoads.size() > 1) return;
+    QTimer::singleShot(0, this, [this] {
+        const QStringList items = std::exchange(FPendingLoads, {});
+        if (!items.isEmpty()) OpenRemoteFiles(items);
+    });
 }
 
 bool TMainFormHelper::FTPCopyTo(const QString& SrcName, const QString& Dest) {

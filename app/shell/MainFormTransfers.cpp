@@ -45,8 +45,15 @@ public:
     void Status(const QString& Text) override { FHelper->ShowTransferMessage(Text); }
     void Progress(qint64 Start, qint64 Stop, qint64 Position) override { FHelper->SetTransferPos(Start, Stop, Position); }
     void Bytes(qint64 Done, qint64 Total, qint64 PerSecond) override {
-        if (TTransferDialog* d = FHelper->TransferDialog(); d && d->isVisible())
+        if (TTransferDialog* d = FHelper->TransferDialog(); d && d->isVisible()) {
             d->SetBytes(Done, Total, PerSecond, FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("21012"), QStringLiteral("of")));
+            // For the tests that watch the bar move.
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("TransferDialog bytes - ") + d->lblBytes->text() + QStringLiteral(" | File=") + d->lblFile->text());
+        }
+    }
+    void FileStarted(const QString& RemotePath, bool Download) override {
+        FHelper->ShowTransferFile(RemotePath, Download ? rtmDownload : rtmUpload);
     }
     void FileDone(const QString& LocalPath) override {
         if (auto* form = qobject_cast<TMainForm*>(FHelper->parent()); form && form->Documents())
@@ -178,7 +185,8 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines,
                                                    *FTransferHost, GetUserDataFolder(), r.FAbortFTP);
     // The shared connection's profile connects as the shared connection did: a quick connection has no stored
     // profile, and a login typed for it is not asked again.
-    if (r.Connected() && !r.Connecting() && !r.ProfileName().isEmpty()) slot->SetRequest(r.ProfileName(), r.Request(), r.ResumeMax());
+    if (r.Connected() && !r.Connecting() && !r.ProfileName().isEmpty()) 
+        slot->SetRequest(r.ProfileName(), r.Request(), r.ResumeMax(), r.AcceptedHostKey());
     slot->Start(Lines, [this, Download](const QStringList& Done, const QStringList& Errors) {
         // The run's end: the wait closes as completed, then the end handler.
         EndTransferWait();

@@ -91,6 +91,37 @@ void ClickScreen(TPanelRun& R, const QPoint& At, const QStringList& Modifiers = 
     for (const QString& m : Modifiers) Xdotool(R.X.Display, {"keyup", m});
 }
 
+// The download part files (".name.qvpart") anywhere under Root.
+QStringList PartFiles(const QString& Root) {
+    QStringList found;
+    QDirIterator it(Root, {"*.qvpart"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << it.next();
+    return found;
+}
+
+// The slowed server (64 kB/s) with a 20 MB file and a small one in Folder under the suite's home, and a profile
+// "Slow" for it; false when the server did not start.
+bool SlowServer(TPanelRun& R, const QString& Folder, QString& Home) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    Home = s.Home() + u'/' + Folder;
+    QDir(Home).removeRecursively();
+    PutTestFile(Home + "/twenty.txt", QByteArray(20 * 1024 * 1024, 'x'));
+    PutTestFile(Home + "/small.txt", "small file\n");
+    s.GiveToUser(s.Home());
+    const int port = s.FtpPort(QvFtpServerMode::Slow);
+    if (port <= 0) return false;
+    TEntry ftp;
+    ftp.Name = "Slow";
+    ftp.Address = "localhost";
+    ftp.UserName = s.UserName();
+    ftp.Password = s.Password();
+    ftp.Port = port;
+    ftp.Passive = true;
+    ftp.remote = Home;
+    SaveProfiles(ProfilesFilePath(R.Copy.DataFolder), {ftp});
+    return true;
+}
+
 }  // namespace
 
 TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
@@ -235,38 +266,20 @@ TEST(RemoteDocumentsXvfb, AbortEndsASlowDownloadAndOpensNothing) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& s = QvRemoteServers::Get();
     if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
-    const QString home = s.Home() + "/docs-abort";
-    QDir(home).removeRecursively();
-    PutTestFile(home + "/twenty.txt", QByteArray(20 * 1024 * 1024, 'x'));
-    s.GiveToUser(s.Home());
-    const int port = s.FtpPort(QvFtpServerMode::Slow);
-    ASSERT_GT(port, 0) << qPrintable(s.LastError());
     TPanelRun r;
     r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
     ASSERT_TRUE(r.Copy.Ok);
     r.Copy.EnableTrace(true);
     ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
-    TEntry ftp;
-    ftp.Name = "Slow";
-    ftp.Address = "localhost";
-    ftp.UserName = s.UserName();
-    ftp.Password = s.Password();
-    ftp.Port = port;
-    ftp.Passive = true;
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {ftp});
+    QString home;
+    ASSERT_TRUE(SlowServer(r, "docs-abort", home)) << qPrintable(s.LastError());
     ASSERT_TRUE(r.X.Start());
     // (The start-up's own work ends after the opening: the dialog is waited for, not the start-up's end.)
     r.Copy.Start(r.Q, {"Slow|" + home + "/twenty.txt"}, r.Copy.Environment("xcb", r.X.Display));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") != 0; }, 60000))
         << r.Trace().right(2000).toStdString();
-    auto parts = [&] {
-        QStringList found;
-        QDirIterator it(r.Copy.Root(), {"*.qvpart"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) found << it.next();
-        return found;
-    };
-    ASSERT_TRUE(WaitFor([&] { return !parts().isEmpty(); }, 20000));
-    const QString part = parts().first();
+    ASSERT_TRUE(WaitFor([&] { return !PartFiles(r.Copy.Root()).isEmpty(); }, 20000));
+    const QString part = PartFiles(r.Copy.Root()).first();
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 64 * 1024; }, 20000));
     r.Shot("remote-doc-slow-download");
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 256 * 1024; }, 20000));
@@ -277,7 +290,7 @@ TEST(RemoteDocumentsXvfb, AbortEndsASlowDownloadAndOpensNothing) {
     r.KeysToPopup({"Return"});  // Abort has the focus
     ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") == 0; }, 10000));
     // The transfer ended (its part file removed) while the file was still far from whole: nothing can open now.
-    EXPECT_TRUE(WaitFor([&] { return parts().isEmpty(); }, 10000)) << parts().join(',').toStdString();
+    EXPECT_TRUE(WaitFor([&] { return PartFiles(r.Copy.Root()).isEmpty(); }, 10000)) << PartFiles(r.Copy.Root()).join(',').toStdString();
     EXPECT_FALSE(r.Trace().contains("LoadFile() - Loaded: ")) << r.Trace().right(2000).toStdString();
     EXPECT_TRUE(TracedMessages(r.Copy.TraceFile()).isEmpty()) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
     ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
@@ -285,3 +298,145 @@ TEST(RemoteDocumentsXvfb, AbortEndsASlowDownloadAndOpensNothing) {
     QuitWithoutQuestion(r);
     QDir(home).removeRecursively();
 }
+
+// A double click on the 20 MB file in the remote files panel, connected to the slowed server: the transfer dialog's
+// bytes move, Abort ends the download under way and leaves no local file and no tab; a double click on a small file
+// then opens it.
+TEST(RemoteDocumentsXvfb, PanelDoubleClickDownloadShowsProgressAndAborts) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    QString home;
+    ASSERT_TRUE(SlowServer(r, "docs-panel-abort", home)) << qPrintable(s.LastError());
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(StartAndWait(r, {}));
+    r.TogglePanel();
+    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    r.Click(r.Arrow("tbFTPConnect"));
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.WaitRow("twenty.txt", 20000)) << r.Rows().join(',').toStdString();
+
+    qsizetype mark = r.Mark();
+    r.Click(r.Row("twenty.txt"), 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") != 0; }, 20000))
+        << r.Trace().mid(mark).toStdString();
+    // The bar's bytes move while the file comes in.
+    auto bytesShown = [&] { return r.Trace().mid(mark).count("TransferDialog bytes - "); };
+    ASSERT_TRUE(WaitFor([&] { return bytesShown() >= 3 && !PartFiles(r.Copy.Root()).isEmpty(); }, 20000))
+        << r.Trace().mid(mark).right(2000).toStdString();
+    const QString part = PartFiles(r.Copy.Root()).first();
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 128 * 1024; }, 20000));
+    // The bytes of the whole and the file's name on the server.
+    EXPECT_TRUE(r.Trace().mid(mark).contains(" of 20")) << r.Trace().mid(mark).right(1000).toStdString();
+    EXPECT_TRUE(r.Trace().mid(mark).contains("| File=" + home + "/twenty.txt")) << r.Trace().mid(mark).right(1000).toStdString();
+    r.Shot("panel-slow-download");
+    const qulonglong dlg = WindowByName(r.X.Display, "^Transferring files");
+    ASSERT_NE(dlg, 0u);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(dlg)});
+    r.KeysToPopup({"Return"});  // Abort has the focus
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Transferring files") == 0; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return PartFiles(r.Copy.Root()).isEmpty(); }, 10000)) << PartFiles(r.Copy.Root()).join(',').toStdString();
+    // No local copy of the file anywhere in the portable copy, no tab, no message.
+    QDirIterator copies(r.Copy.Root(), {"ftptemp*.txt"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(copies.hasNext()) << qPrintable(copies.hasNext() ? copies.next() : QString());
+    EXPECT_FALSE(r.Trace().mid(mark).contains("LoadFile() - Loaded: ")) << r.Trace().mid(mark).right(2000).toStdString();
+    EXPECT_TRUE(TracedMessages(r.Copy.TraceFile()).isEmpty()) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+
+    // A small file opens as a remote document.
+    mark = r.Mark();
+    r.Click(r.Row("small.txt"), 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 20000)) << r.Trace().mid(mark).toStdString();
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+    r.Shot("panel-small-opened");
+    QuitWithoutQuestion(r);
+    QDir(home).removeRecursively();
+}
+
+// A remote document opened from the remote files panel, saved with Ctrl+S while its server is stopped: exactly one
+// message, naming the file, and the server's file unchanged (no second one from the panel's listing over the dead
+// connection); with the server started again the next Ctrl+S stores the text. Over FTP and over SFTP (its host
+// key accepted for the connection only: the transfers made for that connection ask no more).
+class RemoteDocumentSaveXvfb : public testing::TestWithParam<bool> {};
+
+TEST_P(RemoteDocumentSaveXvfb, ASaveWithTheServerStoppedGivesOneMessage) {
+    const bool sftp = GetParam();
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (sftp ? "/docs-one-sftp" : "/docs-one-ftp");
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/one.txt", "one\n");
+    s.GiveToUser(s.Home());
+    const int port = sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry e;
+    e.Name = "Box";
+    e.Address = "localhost";
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    e.Server = sftp ? 3 : 0;
+    e.remote = home;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(StartAndWait(r, {}));
+    r.TogglePanel();
+    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    r.Click(r.Arrow("tbFTPConnect"));
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    if (sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, r.Copy.TraceFile(), false)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.WaitRow("one.txt", 20000)) << r.Rows().join(',').toStdString();
+    qsizetype mark = r.Mark();
+    r.Click(r.Row("one.txt"), 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 20000)) << r.Trace().mid(mark).toStdString();
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+
+    if (sftp) s.KillSsh();
+    else s.KillFtp(QvFtpServerMode::Plain);
+    mark = r.Mark();
+    r.Click(QPoint(editor.x() + 80, editor.y() + 30));
+    QThread::msleep(300);
+    r.KeysToPopup({"ctrl+Home"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "a "});
+    QThread::msleep(300);
+    r.Keys({"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Prompt() - "); }, 60000)) << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    r.Shot(sftp ? "save-stopped-sftp" : "save-stopped-ftp");
+    const QString told = r.Trace().mid(mark);
+    EXPECT_TRUE(told.contains("could not be uploaded") && told.contains("one.txt")) << told.toStdString();
+    ASSERT_TRUE(WaitFor([&] { return AnswerShown(r.X.Display, "^(Error|Warning|Information)$") == 0; }, 10000));
+    EXPECT_EQ(ReadAll(home + "/one.txt"), "one\n");
+
+    // The server back on its port: Ctrl+S stores the text. A second message about the first failure would have
+    // come before this save could run (it waits behind any open message).
+    ASSERT_EQ(sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain), port) << qPrintable(s.LastError());
+    r.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/one.txt") == "a one\n"; }, 30000))
+        << ReadAll(home + "/one.txt").constData() << r.Trace().mid(mark).right(2000).toStdString();
+    EXPECT_EQ(r.Trace().mid(mark).count("Prompt() - "), 1) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    EXPECT_EQ(WindowByName(r.X.Display, "Untrusted key"), 0u);
+    QuitWithoutQuestion(r);
+    QDir(home).removeRecursively();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RemoteDocumentSaveXvfb, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& I) { return I.param ? "Sftp" : "Ftp"; });

@@ -355,38 +355,7 @@ void TRemoteConnection::ThreadRun(std::shared_ptr<TShared> S) {
                 }
                 up = FC.Ssh->Connected();
             } else {
-                // A certificate the user has not trusted yet: the question once the handshake has failed, then
-                // the connect again with the answer (the server may have dropped the waiting connection).
-                for (int round = 0;; ++round) {
-                    try {
-                        FC.Ftp->Connect(FRequest);
-                        break;
-                    } catch (const Exception&) {
-                        TRemoteCertInfo info;
-                        bool pending = false;
-                        {
-                            std::lock_guard l(S->M);
-                            std::swap(pending, S->CertPending);
-                            info = S->PendingCert;
-                        }
-                        if (!pending || round >= 4) throw;
-                        Log(QStringLiteral("Certificate of %1 not trusted (%2): asking").arg(info.SubjectOneLine, info.ErrorText));
-                        const QString profile = FTPProfileName;
-                        const bool yes = HandOver<bool>(S, [this, info, profile] {
-                            if (!FHost.AskCertificate(info)) return false;
-                            FHost.StoreTrust(profile, info.Sha256Fingerprint);
-                            return true;
-                        }, false);
-                        if (!yes) {
-                            Log(QStringLiteral("Certificate refused"));
-                            std::lock_guard l(S->M);
-                            S->Refused = true;
-                            throw;
-                        }
-                        Log(QStringLiteral("Certificate accepted: connecting again"));
-                        post([this, connecting] { FHost.RemoteStatus(connecting); });
-                    }
-                }
+                ConnectFtpAskingCertificate(S, connecting);
                 up = FC.Ftp->Connected();
             }
         } catch (const EFTPReplyError& e) {
@@ -438,6 +407,45 @@ void TRemoteConnection::ThreadRun(std::shared_ptr<TShared> S) {
     post([this, S] {
         if (FShared == S) ConnectThreadsDone();
     });
+}
+
+// A certificate the user has not trusted yet: the question once the handshake has failed, then the connect again
+// with the answer (the server may have dropped the waiting connection). Raises what the last attempt raised; a
+// refused certificate also ends the attempts (S->Refused). On the connect thread the question goes to the
+// user-interface thread; there (FTPReconnect) it is asked directly, but still outside the handshake.
+void TRemoteConnection::ConnectFtpAskingCertificate(const std::shared_ptr<TShared>& S, const QString& Connecting) {
+    for (int round = 0;; ++round) {
+        try {
+            FC.Ftp->Connect(FRequest);
+            return;
+        } catch (const Exception&) {
+            TRemoteCertInfo info;
+            bool pending = false;
+            {
+                std::lock_guard l(S->M);
+                std::swap(pending, S->CertPending);
+                info = S->PendingCert;
+            }
+            if (!pending || round >= 4) throw;
+            Log(QStringLiteral("Certificate of %1 not trusted (%2): asking").arg(info.SubjectOneLine, info.ErrorText));
+            const QString profile = FTPProfileName;
+            const bool yes = HandOver<bool>(S, [this, info, profile] {
+                if (!FHost.AskCertificate(info)) return false;
+                FHost.StoreTrust(profile, info.Sha256Fingerprint);
+                return true;
+            }, false);
+            if (!yes) {
+                Log(QStringLiteral("Certificate refused"));
+                std::lock_guard l(S->M);
+                S->Refused = true;
+                throw;
+            }
+            Log(QStringLiteral("Certificate accepted: connecting again"));
+            // (on the window's thread at once: a posted one would come after the reconnect's "Done")
+            if (QThread::currentThread() == thread()) FHost.RemoteStatus(Connecting);
+            else FPost.Post([this, Connecting] { FHost.RemoteStatus(Connecting); });
+        }
+    }
 }
 
 void TRemoteConnection::ConnectThreadsDone() {
@@ -543,22 +551,20 @@ bool TRemoteConnection::FTPReconnect() {
     FTransferDataFTP = true;
     if (!FOldPublishPath.isEmpty())
         for (IRemotePanel* p : FPanels) p->SetFolder(FOldPublishPath);
-    // On this thread the question is asked directly.
-    FC.Ftp->OnVerifyCertificate = [this](const TRemoteCertInfo& Info) {
-        const QString profile = FTPProfileName;
-        if (!Info.Sha256Fingerprint.isEmpty() && FHost.TrustedFingerprint(profile) == Info.Sha256Fingerprint) return true;
-        if (!FHost.AskCertificate(Info)) return false;
-        FHost.StoreTrust(profile, Info.Sha256Fingerprint);
-        return true;
-    };
+    // The connect thread's hooks and its certificate question after the failed handshake, asked on this thread:
+    // the user's time to answer never runs into the server's handshake time-out.
+    FShared = std::make_shared<TShared>();
+    SetUpHooks();
     try {
-        FC.Ftp->Connect(FRequest);
+        ConnectFtpAskingCertificate(FShared, Txt("FTP", "201", "Connecting..."));
         FConnected = FC.Ftp->Connected();
     } catch (const Exception&) {
     }
     FTransferDataFTP = false;
     if (!FConnected) {
         FTPDisconnect();
+        // (no "Connecting..." left standing in the status bar)
+        FHost.RemoteStatus(Txt("FTP", "202", "Done"));
         return false;
     }
     try {

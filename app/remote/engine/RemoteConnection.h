@@ -134,6 +134,12 @@ public:
     int ResumeMax() const { return FFTPResumeMax; }
     // The clients' request of the current connection (with the login typed for it and the chosen key file).
     const TRemoteRequest& Request() const { return FRequest; }
+    // The host key the user accepted for the present connection only ("<key name>|<base64>", "" none): the
+    // transfer threads connecting for it take that key without asking again.
+    QString AcceptedHostKey() const {
+        std::lock_guard l(FLogLock);
+        return FAcceptedKey;
+    }
     bool ListDateTime() const { return FFTPListDateTime; }
     QTimer& KeepAliveTimer() { return *FKeepAlive; }
     void KeepFTPAliveTimerTimer();
@@ -165,6 +171,7 @@ private:
     void ThreadRun(std::shared_ptr<TShared> S);
     void SetUpHooks();
     void ConnectThreadsDone();
+    void ConnectFtpAskingCertificate(const std::shared_ptr<TShared>& S, const QString& Connecting);
     void Log(const QString& Line);
     void FlushLog();
     // A question run on the user-interface thread while the connect thread waits; gives Fallback when the

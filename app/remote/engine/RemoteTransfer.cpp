@@ -97,10 +97,12 @@ void TSingleTransferThread::Terminate() {
     FShared->Cv.notify_all();
 }
 
-void TSingleTransferThread::SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes) {
+void TSingleTransferThread::SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes,
+                                       const QString& AcceptedKey) {
     FGivenProfile = Profile;
     FGivenRequest = Request;
     FGivenResumes = Resumes;
+    FGivenAcceptedKey = AcceptedKey;
     FHasGiven = !Profile.isEmpty();
 }
 
@@ -252,9 +254,13 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                     // The key name of the shared connection: a new or changed key asks, a changed one is
                     // never accepted silently.
                     const QString keyName = TScFileStorage::HostKeyName(r.Host, name);
-                    ssh->OnServerKeyValidate = [this, S, &keys, keyName, host = r.Host, port = r.Port](const TRemoteHostKey& Key) {
+                    // A new key the user accepted for the shared connection's present session is not asked about
+                    // again (a changed one always is).
+                    const QString accepted = given ? FGivenAcceptedKey : QString();
+                    ssh->OnServerKeyValidate = [this, S, &keys, keyName, accepted, host = r.Host, port = r.Port](const TRemoteHostKey& Key) {
                         const int standing = TRemoteConnection::HostKeyStanding(keys, keyName, host, port, Key);
                         if (standing == 1) return true;
+                        if (standing == 0 && !accepted.isEmpty() && accepted == keyName + u'|' + Key.PublicKeyBase64) return true;
                         const bool changed = standing < 0;
                         struct TA {
                             bool Ok = false, Store = false;
@@ -322,6 +328,13 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
             }
         }
         previous = name;
+        FPost.Post([this, S, remote, download] {
+            {
+                std::lock_guard l(S->M);
+                if (S->Terminate) return;
+            }
+            FHost.FileStarted(remote, download);
+        });
         QString error;
         bool ok = false;
         // The bytes for the transfer dialog a few times a second; Abort stops the transfer under way (the

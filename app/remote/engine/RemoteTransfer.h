@@ -56,6 +56,11 @@ public:
         Q_UNUSED(Total);
         Q_UNUSED(PerSecond);
     }
+    // The file a line transfers, as the server names it, when its transfer starts (the transfer dialog shows it).
+    virtual void FileStarted(const QString& RemotePath, bool Download) {
+        Q_UNUSED(RemotePath);
+        Q_UNUSED(Download);
+    }
     virtual void FileDone(const QString& LocalPath) = 0;  // the open document's time stamp
     virtual void Log(const QString& Line) = 0;
     virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
@@ -81,7 +86,8 @@ public:
     void Terminate();
     // Connection settings for a profile's lines in place of the profile store (set before Start): the shared
     // connection's own, so that a quick connection, which the store lacks, and the login typed for it carry over.
-    void SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes);
+    // AcceptedKey: the host key the user accepted for that connection only ("<key name>|<base64>").
+    void SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes, const QString& AcceptedKey = QString());
 
     // The profiles in the order their connections were made, and the FTP attempts of the last file (tests).
     QStringList Connections() const;
@@ -112,6 +118,7 @@ private:
     std::shared_ptr<TShared> FShared;
     QString FGivenProfile;
     TRemoteRequest FGivenRequest;
+    QString FGivenAcceptedKey;
     int FGivenResumes = 2;
     bool FHasGiven = false;
     std::unique_ptr<std::thread> FThread;

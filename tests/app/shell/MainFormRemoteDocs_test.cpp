@@ -86,6 +86,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     panel->FTPListView->clearSelection();
     panel->FTPListView->setCurrentItem(row);
     panel->FTPListViewDblClick();
+    Settle();  // through the download thread
     TQvDocumentMemo* m = F->Documents()->GetMemoControl();
     ASSERT_NE(m, nullptr);
     const QString entry = QStringLiteral("Box|") + home + QStringLiteral("/a.txt");
@@ -149,6 +150,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     // A save the server refuses: listed by entry, the tab stays modified, the server's file unchanged.
     h->ChangeFTPDir(home + QStringLiteral("/locked"));
     h->FTPLoadFile(QStringLiteral("c.txt"));
+    Settle();
     TQvDocumentMemo* c = F->Documents()->GetMemoControl();
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/locked/c.txt"));
@@ -301,6 +303,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsSaveLocations) {
     h->Remote().FTPConnect(o);
     ASSERT_TRUE(h->FTPConnected());
     h->FTPLoadFile(QStringLiteral("loc.txt"));
+    Settle();
     TQvDocumentMemo* m = F->Documents()->GetMemoControl();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/loc.txt"));
@@ -420,6 +423,7 @@ TEST_F(TMainFormFixture, RemoteSaveAllLocations) {
         SCOPED_TRACE(c.Name);
         const QString name = QLatin1String(c.Name), entry = QStringLiteral("Quick|") + home + u'/' + name;
         h->FTPLoadFile(name);
+        Settle();
         TQvDocumentMemo* m = F->Documents()->GetMemoControl();
         ASSERT_NE(m, nullptr);
         ASSERT_EQ(m->ServerPath(), entry);

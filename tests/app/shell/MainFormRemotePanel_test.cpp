@@ -117,6 +117,19 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     EXPECT_TRUE(WaitForPanelUpload([&] { return !memo->Modified() || !prompts.isEmpty(); }));
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     EXPECT_EQ(ReadTestFile(home + QStringLiteral("/up.txt")), QByteArray("xyzfirst line\r\nzweite Zeile \xC3\xA4\r\n"));
+    // Upload current with the server stopped: one message that names the file and the server (the connection's
+    // own reconnect fails without one).
+    s.KillFtp(QvFtpServerMode::Plain);
+    memo->InsertText(QStringLiteral("w"), false);
+    prompts.clear();
+    panel->cmUploadCurrent->trigger();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    ASSERT_EQ(prompts.size(), 1) << qPrintable(prompts.join(u'\n'));
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("could not be reached")) && prompts[0].contains(QStringLiteral("up.txt")) &&
+                prompts[0].contains(QStringLiteral(":%1").arg(port)))
+        << qPrintable(prompts[0]);
+    EXPECT_TRUE(memo->Modified());
+    ASSERT_EQ(s.FtpPort(QvFtpServerMode::Plain), port) << qPrintable(s.LastError());
     F->Helper()->FTPDisconnect();
     EXPECT_EQ(panel->FolderText(), QStringLiteral("/"));
 }

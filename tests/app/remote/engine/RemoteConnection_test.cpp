@@ -4,6 +4,7 @@
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -365,6 +366,53 @@ TEST_F(RemoteConnection, ACertificateAnsweredLateConnectsAndStoresItsFingerprint
     EXPECT_EQ(Host.Trust.value(QStringLiteral("Site")).toUpper(), told.toUpper());
     const QString log = Panel.Log.join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("not trusted")) && log.contains(QStringLiteral("Certificate accepted"))) << qPrintable(log);
+    Conn->FTPDisconnect();
+}
+
+// A reconnect on the window's own thread (a dropped connection found by the next command) asks about a certificate
+// no longer trusted after its failed handshake too: answered while the server drops the waiting connection, it
+// connects again and stores the trust; refused, it does not connect and stores nothing.
+// (A suite of its own: the sanitizer run gives each suite of these a process of its own, see scripts/sanitize.sh.)
+class RemoteReconnect : public RemoteConnection {};
+
+TEST_F(RemoteReconnect, AsksAboutTheCertificateAfterTheHandshake) {
+    QString skip;
+    TRemoteConnectOrder o = Order(int(QvFtpServerMode::ExplicitTls), &skip);
+    SKIP_UNLESS(skip);
+    o.Request.CaFile.clear();
+    const QString fingerprint = QvRemoteServers::Get().ServerCertSha256();
+    Host.Trust[QStringLiteral("Site")] = fingerprint;
+    Conn->FTPConnect(o);
+    ASSERT_TRUE(Conn->FTPConnected()) << qPrintable(Host.Messages.join(u'\n'));
+    ASSERT_TRUE(Host.Certs.isEmpty());
+    struct TCase {
+        const char* Name;
+        bool Answer;
+    };
+    for (const TCase c : {TCase{"accepted late", true}, TCase{"refused", false}}) {
+        SCOPED_TRACE(c.Name);
+        Host.Trust.clear();
+        Host.Certs.clear();
+        Host.CertAnswer = c.Answer;
+        Host.OnCertificate = [] { QvRemoteServers::Get().KillFtpSessions(QvFtpServerMode::ExplicitTls); };
+        Panel.Log.clear();
+        const bool up = Conn->FTPReconnect();
+        Host.OnCertificate = nullptr;
+        EXPECT_EQ(up, c.Answer) << qPrintable(Panel.Log.join(u'\n'));
+        EXPECT_EQ(Host.Certs.size(), 1);
+        EXPECT_EQ(Host.Trust.value(QStringLiteral("Site")), c.Answer ? fingerprint : QString());
+        const QString log = Panel.Log.join(u'\n');
+        EXPECT_TRUE(log.contains(QStringLiteral("not trusted"))) << qPrintable(log);
+        EXPECT_TRUE(log.contains(c.Answer ? QStringLiteral("Certificate accepted") : QStringLiteral("Certificate refused"))) << qPrintable(log);
+        if (c.Answer) {
+            EXPECT_TRUE(Conn->FTPConnected());
+            EXPECT_NO_THROW(Conn->Ftp().Noop());
+        }
+        // The status ends as done, also after the failed reconnect (and nothing posted comes after it).
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Host.Statuses.value(Host.Statuses.size() - 1), QStringLiteral("Done"));
+    }
+    EXPECT_FALSE(Conn->FTPConnected());
     Conn->FTPDisconnect();
 }
 
