@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
@@ -267,25 +269,34 @@ void BM_TypeForwardCjk(benchmark::State& s) { BM_TypeForward(s, "cjk.txt", true)
 void BM_FirstKey(benchmark::State& state, const char* file)
 {
     using Clock = std::chrono::steady_clock;
-    double us = 0;
+    double us = 0, faults = 0;
     for (auto _ : state) {
         TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
         if (!Ready(state, d)) return;
+        rusage r0{}, r1{};
+        getrusage(RUSAGE_SELF, &r0);
         const auto t0 = Clock::now();
         TypeFirstKey(*d.Memo);
         const double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        getrusage(RUSAGE_SELF, &r1);
+        faults += double(r1.ru_minflt - r0.ru_minflt + r1.ru_majflt - r0.ru_majflt);
         us += t;
         state.SetIterationTime(t / 1e6);
     }
     state.counters["first_key_us"] = us / double(state.iterations());
+    state.counters["page_faults"] = faults / double(state.iterations());
 }
 
 void BM_FirstKeyCpp(benchmark::State& s) { BM_FirstKey(s, "big.cpp"); }
 void BM_FirstKeyOneLine(benchmark::State& s) { BM_FirstKey(s, "oneline.json"); }
+void BM_FirstKeyLog(benchmark::State& s) { BM_FirstKey(s, "log100.txt"); }
+void BM_FirstKeyCjk(benchmark::State& s) { BM_FirstKey(s, "cjk.txt"); }
+void BM_FirstKeyHtml(benchmark::State& s) { BM_FirstKey(s, "page.html"); }
 
 void BM_RecordsLog(benchmark::State& s) { BM_Records(s, "log100.txt"); }
 void BM_RecordsCpp(benchmark::State& s) { BM_Records(s, "big.cpp"); }
 void BM_RecordsCjk(benchmark::State& s) { BM_Records(s, "cjk.txt"); }
+void BM_RecordsHtml(benchmark::State& s) { BM_Records(s, "page.html"); }
 
 void BM_KeyLog(benchmark::State& s) { BM_Key(s, dLog, false); }
 void BM_KeyCpp(benchmark::State& s) { BM_Key(s, dCpp, false); }
@@ -309,11 +320,15 @@ BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyCjk)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyHtml)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_TypeForwardLog)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_TypeForwardCjk)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsLog)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCpp)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCjk)->QV_FONTS->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RecordsHtml)->QV_FONTS->Iterations(1)->UseManualTime();
 
 }  // namespace
 
