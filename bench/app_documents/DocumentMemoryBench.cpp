@@ -2,32 +2,18 @@
 // process's resident size with an empty editor, and its peak (VmHWM) and resident size after loading the file
 // through the store. Peak memory is process-wide: run one file per process (--benchmark_filter='Memory/page.html').
 #include "bench/support/WidgetBenchMain.h"
+#include "bench/support/ProcStatus.h"
 #include "app/documents/DocumentMemo.h"
 #include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
-
-long StatusKb(const char* key)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long v = -1;
-    while (std::fgets(line, sizeof line, f))
-        if (!std::strncmp(line, key, std::strlen(key))) v = std::atol(line + std::strlen(key));
-    std::fclose(f);
-    return v;
-}
 
 void BM_Memory(benchmark::State& state, const char* file)
 {
