@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 
+#include <unicode/uchar.h>
+
 namespace {
 // A word boundary of the caret's word-wise moves: after a run of word characters or of others.
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -219,6 +221,53 @@ bool PlainCharStop(const QString& s, int n)
     const char16_t a = s[n - 1].unicode(), b = s[n].unicode();
     return a < 0x300 && b < 0x300 && !(a == u'\r' && b == u'\n');
 }
+
+// A character of the break classes that rules only ever join to a neighbour of the classes that carry the joining
+// (marks, joiners, jamo, prepends, regional indicators): between two of them lies a boundary whatever surrounds
+// them, except inside CR LF. Ideographs, kana, Hangul syllables and Latin text are all of them.
+bool IsLoneClass(char16_t u)
+{
+    if (u < 0x300) return true;
+    if (QChar::isSurrogate(u)) return false;
+    switch (u_getIntPropertyValue(UChar32(u), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_OTHER:
+    case U_GCB_CONTROL:
+    case U_GCB_LV:
+    case U_GCB_LVT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CertainStop(const QString& s, qsizetype i)
+{
+    if (i <= 0 || i >= s.size()) return true;
+    const char16_t a = s[i - 1].unicode(), b = s[i].unicode();
+    return IsLoneClass(a) && IsLoneClass(b) && !(a == u'\r' && b == u'\n');
+}
+
+// The cluster boundary at n, or the next (previous) one: the boundary finder runs over the stretch around n that
+// starts and ends at certain boundaries, which decides n as the whole line would, so a key on a long line of CJK
+// text does not analyse the whole line. Where no certain boundary lies within reach the stretch runs to the line's
+// end.
+int ClusterStop(const QString& s, int n, bool next)
+{
+    constexpr qsizetype kReach = 256;
+    qsizetype lo = n - 1, hi = n + 1;
+    while (lo > 0 && n - lo < kReach && !CertainStop(s, lo)) --lo;
+    if (n - lo >= kReach) lo = 0;
+    while (hi < s.size() && hi - n < kReach && !CertainStop(s, hi)) ++hi;
+    if (hi - n >= kReach) hi = s.size();
+    lo = std::max<qsizetype>(lo, 0);
+    hi = std::min(hi, s.size());
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s.constData() + lo, hi - lo);
+    f.setPosition(n - lo);
+    if (f.isAtBoundary()) return n;
+    const qsizetype p = next ? f.toNextBoundary() : f.toPreviousBoundary();
+    if (p < 0) return next ? int(hi) : int(lo);
+    return int(lo + p);
+}
 }  // namespace
 
 int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
@@ -231,11 +280,7 @@ int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
         return n;
     }
     if (PlainCharStop(s, n)) return n;
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
-    f.setPosition(n);
-    if (f.isAtBoundary()) return n;
-    const qsizetype p = f.toNextBoundary();
-    return p < 0 ? int(s.size()) : int(p);
+    return ClusterStop(s, n, true);
 }
 
 int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
@@ -248,11 +293,7 @@ int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
         return n;
     }
     if (PlainCharStop(s, n)) return n;
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
-    f.setPosition(n);
-    if (f.isAtBoundary()) return n;
-    const qsizetype p = f.toPreviousBoundary();
-    return p < 0 ? 0 : int(p);
+    return ClusterStop(s, n, false);
 }
 
 // ---- selection ----

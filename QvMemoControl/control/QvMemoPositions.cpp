@@ -144,9 +144,7 @@ int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter, bool bDocumen
     const bool complex = (!bPrinter && !FMonospacedFont) || FUseRTL || !d.Ansi;
     if (!complex || bDocumentMap) return CharX * w;
     // Measured as painted; positions past the end are blanks (virtual space).
-    if (d.Display.size() >= CharX) return FMetrics.TrailingX(d.Display, CharX);
-    const QString t = d.Display + QString(CharX - d.Display.size(), QLatin1Char(' '));
-    return FMetrics.TrailingX(t, CharX);
+    return FMetrics.TrailingXPadded(d.Display, CharX);
 }
 
 void TQvCustomMemo::TextPoints(int ALine, int& x1, int& x2, int& x3, bool bDocumentMap)

@@ -320,6 +320,20 @@ int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) cons
     return int(std::lround(l.lineAt(0).cursorToX(n)));
 }
 
+int TQvTextMetrics::TrailingXPadded(const QString& s, int n) const
+{
+    if (n <= s.size()) return TrailingX(s, n);
+    const std::int64_t blanks = n - s.size();
+    if (!s.isEmpty() && IsSimple(s)) return n * FCellW;
+    if (!s.isEmpty() && !FRtl) {
+        // Blanks need no shaping and have no tab stops: the sum goes on by their advance.
+        TEdgeSlot& slot = Measured(s, &s);
+        if (!slot.Complex) return ToPixels(SumTo(slot, s.size()) + blanks * Advance(u' '));
+    }
+    const QString t = s + QString(qsizetype(blanks), QLatin1Char(' '));
+    return TrailingX(t, n);
+}
+
 int TQvTextMetrics::LeadingXOf(QStringView s, int i, const QString* owner) const
 {
     if (i <= 0 && !FRtl) return 0;

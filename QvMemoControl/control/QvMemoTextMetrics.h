@@ -53,6 +53,8 @@ public:
     // Trailing edge of character n - 1 (the x after the first n characters; the end of the cluster holding it).
     int TrailingX(QStringView s, int n) const { return TrailingXOf(s, n, nullptr); }
     int TrailingX(const QString& s, int n) const { return TrailingXOf(s, n, &s); }
+    // TrailingX of s followed by blanks up to n units (n past the end: virtual space), without making that text.
+    int TrailingXPadded(const QString& s, int n) const;
     // Leading edge of character i (the start of the cluster holding it); 0 <= i < length.
     int LeadingX(QStringView s, int i) const { return LeadingXOf(s, i, nullptr); }
     int LeadingX(const QString& s, int i) const { return LeadingXOf(s, i, &s); }

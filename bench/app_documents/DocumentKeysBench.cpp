@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
@@ -207,6 +209,59 @@ void BM_Records(benchmark::State& state, const char* file)
     if (!same) state.SkipWithError("undo did not restore the line");
 }
 
+// Typing forward: 10,000 keys in the middle of the middle line with the caret moving on after each, as a user
+// types, so the line grows to 10,000 characters more and every key measures the caret at a new column. cjk.txt is
+// typed with the ideographs and kana of its own line (one per key), log100.txt with Latin letters. Per-key mean, and
+// the mean of the last 500 keys (the long line).
+void BM_TypeForward(benchmark::State& state, const char* file, bool cjk)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"));
+        return true;
+    }();
+    (void)substituted;
+    constexpr int kKeys = 10000, kEdge = 500;
+    using Clock = std::chrono::steady_clock;
+    double keys = 0, keysLast = 0;
+    bool same = true;
+    int endLength = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
+        if (!Ready(state, d)) return;
+        const QString before = d.Memo->MemoLines()->Get(d.Y);
+        QString typed;
+        for (QChar c : before)
+            if (cjk ? c.unicode() >= 0x3000 && !c.isSurrogate() : c.isLetter()) typed += c;
+        if (typed.isEmpty()) typed = QStringLiteral("xy");
+        state.ResumeTiming();
+        double run = 0;
+        for (int k = 0; k < kKeys; ++k) {
+            const auto t0 = Clock::now();
+            SendKey(*d.Memo, typed[k % typed.size()].unicode());
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            run += us;
+            if (k >= kKeys - kEdge) keysLast += us;
+        }
+        keys += run;
+        state.SetIterationTime(run / 1e6);
+        state.PauseTiming();
+        endLength = d.Memo->LineLength(d.Y);
+        const QString after = d.Memo->MemoLines()->Get(d.Y);
+        same = same && d.Memo->CurX() == d.X + kKeys && after.size() == before.size() + kKeys &&
+               after.startsWith(before.left(d.X)) && after.endsWith(before.mid(d.X));
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["key_us"] = keys / (n * kKeys);
+    state.counters["key_long_us"] = keysLast / (n * kEdge);
+    state.counters["end_len"] = endLength;
+    if (!same) state.SkipWithError("the caret or the line is not where the typing left them");
+}
+
+void BM_TypeForwardLog(benchmark::State& s) { BM_TypeForward(s, "log100.txt", false); }
+void BM_TypeForwardCjk(benchmark::State& s) { BM_TypeForward(s, "cjk.txt", true); }
+
 // The first key after a load, in the middle of the middle line: what the load left for the first edit to do.
 // TypeFirstKey is its own function so that callgrind can count it alone (--toggle-collect='*TypeFirstKey*').
 [[gnu::noinline]] void TypeFirstKey(TQvDocumentMemo& m) { SendKey(m, u'x'); }
@@ -214,25 +269,34 @@ void BM_Records(benchmark::State& state, const char* file)
 void BM_FirstKey(benchmark::State& state, const char* file)
 {
     using Clock = std::chrono::steady_clock;
-    double us = 0;
+    double us = 0, faults = 0;
     for (auto _ : state) {
         TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
         if (!Ready(state, d)) return;
+        rusage r0{}, r1{};
+        getrusage(RUSAGE_SELF, &r0);
         const auto t0 = Clock::now();
         TypeFirstKey(*d.Memo);
         const double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        getrusage(RUSAGE_SELF, &r1);
+        faults += double(r1.ru_minflt - r0.ru_minflt + r1.ru_majflt - r0.ru_majflt);
         us += t;
         state.SetIterationTime(t / 1e6);
     }
     state.counters["first_key_us"] = us / double(state.iterations());
+    state.counters["page_faults"] = faults / double(state.iterations());
 }
 
 void BM_FirstKeyCpp(benchmark::State& s) { BM_FirstKey(s, "big.cpp"); }
 void BM_FirstKeyOneLine(benchmark::State& s) { BM_FirstKey(s, "oneline.json"); }
+void BM_FirstKeyLog(benchmark::State& s) { BM_FirstKey(s, "log100.txt"); }
+void BM_FirstKeyCjk(benchmark::State& s) { BM_FirstKey(s, "cjk.txt"); }
+void BM_FirstKeyHtml(benchmark::State& s) { BM_FirstKey(s, "page.html"); }
 
 void BM_RecordsLog(benchmark::State& s) { BM_Records(s, "log100.txt"); }
 void BM_RecordsCpp(benchmark::State& s) { BM_Records(s, "big.cpp"); }
 void BM_RecordsCjk(benchmark::State& s) { BM_Records(s, "cjk.txt"); }
+void BM_RecordsHtml(benchmark::State& s) { BM_Records(s, "page.html"); }
 
 void BM_KeyLog(benchmark::State& s) { BM_Key(s, dLog, false); }
 void BM_KeyCpp(benchmark::State& s) { BM_Key(s, dCpp, false); }
@@ -256,9 +320,15 @@ BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyCjk)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstKeyHtml)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_TypeForwardLog)->QV_FONTS->Iterations(1)->UseManualTime();
+BENCHMARK(BM_TypeForwardCjk)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsLog)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCpp)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsCjk)->QV_FONTS->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RecordsHtml)->QV_FONTS->Iterations(1)->UseManualTime();
 
 }  // namespace
 

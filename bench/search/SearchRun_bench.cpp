@@ -7,6 +7,7 @@
 // untimed run of its own (warm cache, heap and threads; the first run of a process was up to a third slower), and
 // the driver's runs share one driver, as the main window does.
 #include "bench/support/WidgetBenchMain.h"
+#include "bench/support/ProcStatus.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
@@ -41,21 +42,6 @@ QString Corpus(const char* name)
 {
     const QByteArray dir = qgetenv("QV_CORPUS");
     return QString::fromLocal8Bit(dir.isEmpty() ? QByteArray("/tmp/qv-corpus") : dir) + u'/' + QLatin1String(name);
-}
-
-long StatusKb(const char* key)
-{
-    std::ifstream f("/proc/self/status");
-    std::string k;
-    long v = 0;
-    while (f >> k) {
-        if (k == key) {
-            f >> v;
-            return v;
-        }
-        std::getline(f, k);
-    }
-    return 0;
 }
 
 // CPU time of every thread of this process, and of the tools it waited for: on a loaded machine the wall time

@@ -1,6 +1,8 @@
 // Character indexes, visual columns, pixels and offsets of the editor control with the fixed test font.
 #include "MemoTestSupport.h"
 
+#include <QTextBoundaryFinder>
+
 class MemoPositions : public ::testing::Test {
 protected:
     void SetUp() override { W = memo.CellSizeRec().W; H = memo.CellSizeRec().H; }
@@ -71,6 +73,42 @@ TEST_F(MemoPositions, SurrogatePairMeasuresAsOneClusterAndIsNeverSplitByAHit)
     EXPECT_EQ(x1, before);
     EXPECT_EQ(x2, before) << "leading edge of the low half is the cluster's start";
     EXPECT_EQ(x3, after);
+}
+
+TEST_F(MemoPositions, ClusterStopsOfLongLinesAgreeWithTheWholeLine)
+{
+    // The caret's cluster stops look at a stretch around the column; they must land where a boundary finder over
+    // the whole line does, beside every kind of joining sequence and far from the line's start.
+    QString cjk;
+    for (int i = 0; i < 300; ++i) cjk += QChar(char16_t(0x4E00 + i * 7 % 500)) + QStringLiteral("か");
+    const QString joins = QStringLiteral("e\u0301\u0302") + QString::fromUcs4(U"\U0001F1E9\U0001F1EA\U0001F1EB") +
+                          QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467") +
+                          QStringLiteral("\u1100\u1161\u11A8\uAC00\u11A8\u0915\u094D\u0937か\u3099\u200Dx\u0600a");
+    const QString lines[] = {
+        cjk + joins + cjk,
+        joins + joins + cjk,
+        cjk + QStringLiteral("a") + QString(600, QChar(0x0301)) + cjk,   // a run longer than the stretch reaches
+        QString::fromUcs4(U"\U0001F1E9").repeated(301) + cjk,             // flags pair up from the line's start
+    };
+    for (const QString& line : lines) {
+        memo.SetLinesText({line});
+        memo.SetTextCursor(0, 0, true);
+        ASSERT_EQ(memo.LineText(0), line);
+        QTextBoundaryFinder whole(QTextBoundaryFinder::Grapheme, line);
+        for (int n = 0; n <= line.size(); ++n) {
+            whole.setPosition(n);
+            const bool at = whole.isAtBoundary();
+            qsizetype next = n, prev = n;
+            if (!at) {
+                whole.setPosition(n);
+                next = whole.toNextBoundary();
+                whole.setPosition(n);
+                prev = whole.toPreviousBoundary();
+            }
+            ASSERT_EQ(memo.NextCharStop(n, false, 0), int(next)) << "next from " << n << " of " << line.size();
+            ASSERT_EQ(memo.PrevCharStop(n, false), int(prev)) << "previous from " << n << " of " << line.size();
+        }
+    }
 }
 
 TEST_F(MemoPositions, RightToLeftRunRunsBackwardsAndHitsRoundTrip)

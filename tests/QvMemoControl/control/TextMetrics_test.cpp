@@ -102,6 +102,11 @@ TEST_P(TextMetricsTable, CaretHitTestAndPaintAgreeWithALayoutForEveryCluster)
         }
         const int width = int(std::lround(ref.Line().cursorToX(int(s.size()))));
         EXPECT_EQ(m.Width(s), width);
+        for (int blanks : {1, 3, 17}) {
+            const int n = int(s.size()) + blanks;
+            EXPECT_EQ(m.TrailingXPadded(s, n), m.TrailingX(s + QString(blanks, QLatin1Char(' ')), n))
+                << "virtual space of " << blanks;
+        }
         for (int x = -3; x <= width + 6; ++x)
             EXPECT_EQ(m.HitTest(s, x), ref.Line().xToCursor(x, QTextLine::CursorBetweenCharacters)) << "x " << x;
         const int h = m.LineHeight() + 4;

@@ -3,6 +3,7 @@
 #include "QvMemoControl/store/QvMemoStrings.h"
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoControl/textio/QvMemoTextLoader.h"
+#include "bench/support/ProcStatus.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,17 +23,6 @@ namespace {
 
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus");
 const QString kWork = QStringLiteral("/tmp/qv-bench-load");
-
-long StatusKb(const char* key) {
-    std::ifstream f("/proc/self/status");
-    std::string k;
-    long v = 0;
-    while (f >> k) {
-        if (k == key) { f >> v; return v; }
-        std::getline(f, k);
-    }
-    return 0;
-}
 
 void ResetPeak() {
     std::ofstream f("/proc/self/clear_refs");
