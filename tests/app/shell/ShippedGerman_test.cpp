@@ -3,6 +3,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/shell/StatusBar.h"
 #include "platform/MessageBoxTexts.h"
 
@@ -53,4 +54,12 @@ TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
     EXPECT_EQ(Form->StatusBarPanels()->Text(5).toStdString(), "Zeile");
     EXPECT_TRUE(Form->StatusBarPanels()->Text(6).startsWith("Z 1, Sp 1")) << Form->StatusBarPanels()->Text(6).toStdString();
     EXPECT_EQ(Form->txtMenuSearch->placeholderText().toStdString(), "Suchen");
+
+    // The document in a window of its own: the same position words.
+    TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(Form->Documents()->GetMemoControl(path)), 0, true, QPoint(300, 200));
+    ASSERT_TRUE(w);
+    w->UpdateCursorPanel();
+    EXPECT_TRUE(w->StatusBar->Text(6).startsWith("Z 1, Sp 1")) << w->StatusBar->Text(6).toStdString();
+    w->close();
+    QApplication::processEvents();
 }
