@@ -6,6 +6,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "platform/ThemeIcons.h"
+#include "tests/support/MenuLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -234,28 +235,13 @@ QList<std::pair<QString, QString>> MenuEntries(TMainForm& Form) {
     return out;
 }
 
-// Words that are the same in German.
-bool SameInGerman(const QString& Text) {
-    static const QRegularExpression same(QStringLiteral(
-        "^(Html|HTML|OK|Format|Editor|Terminal|Emmet|Forum|Layouts|Syntax|Online|Debug|Release|Text|Code|Div.*|"
-        "Definition|Option|Tags|Name|Info|Normal|Browser|Index|Element|Unicode|Symbol|Block|Version|Explorer.*|"
-        "Sites|FTP|ANSI.*|UTF-.*|JSON|RTF|CSS|XML|XHTML|PHP|ASCII|Lorem Ipsum.*|Hex|Tidy.*|W3C.*|HTML5.*|URL.*|"
-        "Chromium|Firefox|Glyphora.*|Tessaly.*|Pictavo.*|Quillon.*|Qv .*|C\\+\\+Script|JScript|PascalScript|BasicScript|"
-        "Markdown.*|Base64|SHA.*|MD5|CRC.*|Lua|Python|Perl|Ruby|Bash|SQL|C#|C\\+\\+|Java.*|TypeScript|YAML|INI|"
-        "Windows|Unix|Mac.*|Macintosh|UTF-16 LE|UTF-16 BE|Mail|E-Mail|Tab|Tabs|Zoom|Trim|Hash|Emoji.*|Clips|"
-        "[^A-Za-z]*|[A-Z0-9 ._-]{1,4})(\\.\\.\\.)?( \\x{2192} [a-z0-9.-]+)?$|"
-        // dictionaries by their locale, the tab layouts drawn as rows and columns
-        "^[a-z]{2,3}_[A-Z]{2}$|^[0-9x]+ [\\x{2551}\\x{256B} ]+$"));
-    return same.match(Text).hasMatch();
-}
-
 }  // namespace MainFormDesktopLookTest
 
 TEST_F(TDesktopLook, InGermanNoMenuEntryIsLeftInEnglish) {
     using namespace MainFormDesktopLookTest;
     for (const char* name : {"eng.ini", "deu.ini"})
         PutTestFile(Source + "/Language/" + name, ReadTestFile(QvTestSourceDir() + "/InstallData/Language/" + name));
-    QHash<QString, QString> english;
+    MenuLanguage::TEntries english;
     for (const char* language : {"eng.ini", "deu.ini"}) {
         // The first start takes the template, the second the settings file it wrote.
         TMemIniFileW ini(QLatin1String(language) == QLatin1String("eng.ini") ? App + "/_Quillon.ini" : Data + "/Quillon.ini", 1200);
@@ -267,17 +253,10 @@ TEST_F(TDesktopLook, InGermanNoMenuEntryIsLeftInEnglish) {
         const auto entries = MenuEntries(*Form);
         EXPECT_GT(entries.size(), 300) << language;
         if (QLatin1String(language) == QLatin1String("eng.ini")) {
-            for (const auto& [place, text] : entries) english.insert(place, text);
+            english = entries;
         } else {
-            QStringList left;
             int compared = 0;
-            for (const auto& [place, text] : entries) {
-                if (!english.contains(place)) continue;
-                ++compared;
-                // The window styles' entries are their product names.
-                if (place.endsWith(" ThemeItem")) continue;
-                if (text == english.value(place) && !SameInGerman(text)) left << place + ": " + text;
-            }
+            const QStringList left = MenuLanguage::LeftInEnglish(english, entries, compared);
             EXPECT_GT(compared, 300);
             EXPECT_TRUE(left.isEmpty()) << left.size() << " entries in English:\n" << left.join("\n").toStdString();
         }
