@@ -7,6 +7,7 @@
 #include "app/shell/StatusBar.h"
 #include "platform/MessageBoxTexts.h"
 
+#include <QMenuBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,6 +55,16 @@ TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
     EXPECT_EQ(Form->StatusBarPanels()->Text(5).toStdString(), "Zeile");
     EXPECT_TRUE(Form->StatusBarPanels()->Text(6).startsWith("Z 1, Sp 1")) << Form->StatusBarPanels()->Text(6).toStdString();
     EXPECT_EQ(Form->txtMenuSearch->placeholderText().toStdString(), "Suchen");
+    // At the width a fresh data folder gives on a 1280-pixel screen the longer German titles all show: the search
+    // box makes room rather than the last title going behind the bar's extension button.
+    Form->resize(960, 700);
+    QTest::qWait(50);
+    QApplication::processEvents();
+    const QList<QAction*> titles = Form->menuBar()->actions();
+    ASSERT_FALSE(titles.isEmpty());
+    const int box = Form->txtMenuSearch->mapTo(Form->menuBar(), QPoint(0, 0)).x();
+    EXPECT_LE(Form->menuBar()->actionGeometry(titles.last()).right(), box) << "Hilfe behind the extension button";
+    EXPECT_GE(Form->txtMenuSearch->width(), 100);
 
     // The document in a window of its own: the same position words.
     TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(Form->Documents()->GetMemoControl(path)), 0, true, QPoint(300, 200));
