@@ -4,10 +4,13 @@
 
 #include "app/documents/Documents.h"
 #include "app/external/ExternalMemoForm.h"
+#include "app/startpage/QvWebFormUnit.h"
 #include "app/shell/StatusBar.h"
 #include "platform/MessageBoxTexts.h"
 
+#include <QCheckBox>
 #include <QMenuBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -65,6 +68,14 @@ TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
     const int box = Form->txtMenuSearch->mapTo(Form->menuBar(), QPoint(0, 0)).x();
     EXPECT_LE(Form->menuBar()->actionGeometry(titles.last()).right(), box) << "Hilfe behind the extension button";
     EXPECT_GE(Form->txtMenuSearch->width(), 100);
+
+    // The start page speaks the language too, its web entries naming their site.
+    Form->ElMainPageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    ASSERT_TRUE(Form->StartPage());
+    EXPECT_EQ(Form->StartPage()->RzToolButton1->text().toStdString(), "Anleitungen");
+    EXPECT_EQ(Form->StartPage()->cbRecentlyClosed->text().toStdString(), "Zuletzt geschlossen");
+    EXPECT_EQ(Form->StartPage()->HelpItem("msHome")->text().toStdString(), "Homepage \u2192 quillon.example.org");
 
     // The document in a window of its own: the same position words.
     TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(Form->Documents()->GetMemoControl(path)), 0, true, QPoint(300, 200));
