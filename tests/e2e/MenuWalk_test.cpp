@@ -1,5 +1,6 @@
 // The real program under Xvfb on a fresh data folder, once in English and once in German: every menu of the menu
-// bar and every submenu is opened with the mouse, as a user opens them, and each entry's text is read from the
+// bar, the document tab's and the editor's context menus and every submenu are opened with the mouse, as a user
+// opens them, and each entry's text is read from the
 // program's trace of the shown menu. No German entry may read as the English entry at the same place unless the
 // word is the same in German (the list the offscreen walk of the main window uses too). The walks' texts go to
 // <temp>/qv-shots/menu-walk-<language>.txt.
@@ -144,7 +145,39 @@ struct TMenuWalk {
         }
         return true;
     }
+
+    // A context menu opened by a right click at Where (window coordinates), walked as the menu bar's menus are.
+    void RunContext(qulonglong Window, const QString& Menu, const QString& Place, const QPoint& Where) {
+        QList<TShownEntry> shown;
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            const qsizetype from = TraceText(Copy).size();
+            ClickInWindow(Display, Window, Where, 3);
+            opened = WaitForListing(Copy, Menu, from, shown);
+        }
+        if (!opened) {
+            NotOpened << Place + u' ' + Menu;
+            return;
+        }
+        Walk(Menu, Place, shown, 1);
+        const qsizetype from = TraceText(Copy).size();
+        Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")});
+        EXPECT_TRUE(WaitForHidden(Copy, Menu, from)) << Menu.toStdString();
+    }
 };
+
+// The centre of the last place the trace gave in a line starting with Head ("... | Rect=x,y,w,h").
+QPoint TracedCentre(const QString& Trace, const QString& Head) {
+    static const QRegularExpression rect(QStringLiteral("\\| Rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)"));
+    const QStringList lines = Trace.split(QStringLiteral("\r\n"));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].startsWith(Head)) {
+            const auto m = rect.match(lines[i]);
+            if (m.hasMatch())
+                return QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()).center();
+        }
+    return {};
+}
 
 void WriteWalk(const QString& Language, const MenuLanguage::TEntries& Entries) {
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/qv-shots"));
@@ -182,6 +215,13 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
 
         TMenuWalk walk{copy, x.Display, {}, {}, {}};
         ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
+        // The document tab's and the editor's context menus.
+        const QPoint tab = TracedCentre(TraceText(copy), QStringLiteral("PageControlChanged() - Tab: ") + page);
+        const QPoint editor = TracedCentre(TraceText(copy), QStringLiteral("PageControlChanged() - Active: ") + page);
+        ASSERT_FALSE(tab.isNull());
+        ASSERT_FALSE(editor.isNull());
+        walk.RunContext(window, QStringLiteral("EditorTabPopup"), QStringLiteral("tab"), tab);
+        walk.RunContext(window, QStringLiteral("PopupMenu"), QStringLiteral("editor"), editor);
         WriteWalk(QLatin1String(language).left(3), walk.Entries);
         std::cout << language << ": " << walk.Entries.size() << " entries in " << walk.Menus.size() << " menus:\n  "
                   << walk.Menus.join(QStringLiteral("\n  ")).toStdString() << "\n";
