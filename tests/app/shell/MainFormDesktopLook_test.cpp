@@ -6,6 +6,8 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "platform/ThemeIcons.h"
+#include "app/language/LanguageFile.h"
+#include "app/shell/MenuTable.h"
 #include "tests/support/MenuLanguage.h"
 
 #include <QAbstractButton>
@@ -263,6 +265,29 @@ TEST_F(TDesktopLook, InGermanNoMenuEntryIsLeftInEnglish) {
         Form.reset();
         SettingsIni.reset();
     }
+}
+
+TEST(TShippedMenuTexts, NoGermanTextOfTheMenuTableIsItsEnglishDesignCaption) {
+    // The walks compare German with the English file; a German text left as the table's own caption ("Ins line
+    // breaks" where English reads "Insert line breaks...") passes them, so the table is checked here.
+    using Language::TLanguageTable;
+    const QString folder = QvTestSourceDir() + "/InstallData/Language/";
+    const auto deu = TLanguageTable::FromFile(folder + "deu.ini"), eng = TLanguageTable::FromFile(folder + "eng.ini");
+    ASSERT_TRUE(deu->HasSection(u"Menu"));
+    int count = 0;
+    const TMenuEntryDef* rows = MainMenuEntries(count);
+    ASSERT_GT(count, 300);
+    QStringList left;
+    for (int i = 0; i < count; ++i) {
+        const TMenuEntryDef& r = rows[i];
+        if (!*r.Key || QLatin1String(r.Caption) == QLatin1String("-")) continue;
+        const QString caption = QString::fromLatin1(r.Caption).remove(u'&');
+        const QString* german = deu->Find(QString::fromLatin1(r.Section), QString::fromLatin1(r.Key));
+        const QString* english = eng->Find(QString::fromLatin1(r.Section), QString::fromLatin1(r.Key));
+        if (german && *german == caption && (!english || *english != caption) && !MenuLanguage::SameInGerman(caption))
+            left << QStringLiteral("%1 [%2] %3: %4").arg(QLatin1String(r.Name), QLatin1String(r.Section), QLatin1String(r.Key), caption);
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join("\n").toStdString();
 }
 
 TEST_F(TDesktopLook, AFileWithoutLineBreaksTakesTheLineBreaksOfNewDocuments) {
