@@ -127,32 +127,23 @@ struct TMenuWalk {
             const auto& [menu, rect, text] = it.value();
             const QString place = QString::number(it.key());
             Entries.append({place, text});
-            QList<TShownEntry> shown;
-            bool opened = false;
-            for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-                const qsizetype from = TraceText(Copy).size();
-                ClickInWindow(Display, Window, rect.center());
-                opened = WaitForListing(Copy, menu, from, shown);
-            }
-            if (!opened) {
-                NotOpened << place + u' ' + menu;
-                continue;
-            }
-            Walk(menu, place, shown, 1);
-            const qsizetype from = TraceText(Copy).size();
-            Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")});
-            EXPECT_TRUE(WaitForHidden(Copy, menu, from)) << menu.toStdString();
+            OpenAndWalk(Window, menu, place, rect.center(), 1);
         }
         return true;
     }
 
     // A context menu opened by a right click at Where (window coordinates), walked as the menu bar's menus are.
     void RunContext(qulonglong Window, const QString& Menu, const QString& Place, const QPoint& Where) {
+        OpenAndWalk(Window, Menu, Place, Where, 3);
+    }
+
+    // Menu opened by a click of Button at Where (once more on a loaded machine), walked, and closed by Escape.
+    void OpenAndWalk(qulonglong Window, const QString& Menu, const QString& Place, const QPoint& Where, int Button) {
         QList<TShownEntry> shown;
         bool opened = false;
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
             const qsizetype from = TraceText(Copy).size();
-            ClickInWindow(Display, Window, Where, 3);
+            ClickInWindow(Display, Window, Where, Button);
             opened = WaitForListing(Copy, Menu, from, shown);
         }
         if (!opened) {
