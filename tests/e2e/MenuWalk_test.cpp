@@ -1,6 +1,6 @@
 // The real program under Xvfb on a fresh data folder, once in English and once in German: every menu of the menu
-// bar, the document tab's and the editor's context menus and every submenu are opened with the mouse, as a user
-// opens them, and each entry's text is read from the
+// bar, the document tab's and the editor's context menus, the separate document window's menus and every submenu
+// are opened with the mouse, as a user opens them, and each entry's text is read from the
 // program's trace of the shown menu. No German entry may read as the English entry at the same place unless the
 // word is the same in German (the list the offscreen walk of the main window uses too). The walks' texts go to
 // <temp>/qv-shots/menu-walk-<language>.txt.
@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <iostream>
 
@@ -106,8 +108,9 @@ struct TMenuWalk {
         }
     }
 
-    // Every menu of the menu bar, each opened by a click on its title.
-    bool Run(qulonglong Window) {
+    // Every menu of Window's menu bar, each opened by a click on its title: the main window's (Titles of them), or
+    // with Separate the separate document window's (its menus' names begin with "em"), placed under Prefix.
+    bool Run(qulonglong Window, int Titles = 13, bool Separate = false, const QString& Prefix = QString()) {
         static const QRegularExpression bar(QStringLiteral(
             "^Menu bar (\\d+) \\| Menu=(.*) \\| Rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+) \\| Text=(.*)$"));
         QMap<int, std::tuple<QString, QRect, QString>> titles;
@@ -116,16 +119,16 @@ struct TMenuWalk {
                 titles.clear();
                 for (const QString& line : TraceText(Copy).split(QStringLiteral("\r\n"))) {
                     const auto m = bar.match(line);
-                    if (m.hasMatch())
+                    if (m.hasMatch() && m.captured(2).startsWith(QLatin1String("em")) == Separate)
                         titles[m.captured(1).toInt()] = {m.captured(2), QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()),
                                                          m.captured(7)};
                 }
-                return titles.size() >= 13;
+                return titles.size() >= Titles;
             }, 20000))
             return false;
         for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
             const auto& [menu, rect, text] = it.value();
-            const QString place = QString::number(it.key());
+            const QString place = Prefix + QString::number(it.key());
             Entries.append({place, text});
             OpenAndWalk(Window, menu, place, rect.center(), 1);
         }
@@ -213,6 +216,17 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
         ASSERT_FALSE(editor.isNull());
         walk.RunContext(window, QStringLiteral("EditorTabPopup"), QStringLiteral("tab"), tab);
         walk.RunContext(window, QStringLiteral("PopupMenu"), QStringLiteral("editor"), editor);
+        // The document in a window of its own (the tab menu's entry), and that window's menus.
+        QList<TShownEntry> tabMenu;
+        const qsizetype before = TraceText(copy).size();
+        ClickInWindow(x.Display, window, tab, 3);
+        ASSERT_TRUE(WaitForListing(copy, QStringLiteral("EditorTabPopup"), before, tabMenu));
+        const auto own = std::find_if(tabMenu.cbegin(), tabMenu.cend(), [](const TShownEntry& e) { return e.Name == u"mtabOpenInNewWindow"; });
+        ASSERT_NE(own, tabMenu.cend());
+        ClickOnScreen(x.Display, own->Rect.center());
+        qulonglong separate = 0;
+        ASSERT_TRUE(WaitFor([&] { return (separate = WindowByName(x.Display, u'^' + page)) != 0; }, 15000));
+        ASSERT_TRUE(walk.Run(separate, 8, true, QStringLiteral("window "))) << "the separate window's menu bar traced no titles";
         WriteWalk(QLatin1String(language).left(3), walk.Entries);
         std::cout << language << ": " << walk.Entries.size() << " entries in " << walk.Menus.size() << " menus:\n  "
                   << walk.Menus.join(QStringLiteral("\n  ")).toStdString() << "\n";
