@@ -3,6 +3,7 @@
 #include "common/unitCharsetMap.h"
 
 #include <QStringDecoder>
+#include <QUrl>
 
 namespace {
 
@@ -101,4 +102,13 @@ int HexTextToInt(const QString& Text) {
         value = value * 16 + quint32(digit);
     }
     return int(value);
+}
+
+QString TextNamingSite(const QString& Text, const QString& Address) {
+    static const QString arrow = QStringLiteral(" \u2192 ");
+    QString text = Text;
+    const qsizetype mark = text.indexOf(arrow);
+    if (mark >= 0) text.truncate(mark);
+    const QString host = QUrl(Address.trimmed()).host();
+    return host.isEmpty() ? text : text + arrow + host;
 }

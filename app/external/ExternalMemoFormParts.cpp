@@ -67,7 +67,9 @@ void TExternalMemoForm::UpdateModePanels() {
 
 void TExternalMemoForm::UpdateCursorPanel() {
     if (!FMemo || FMemo->Closing()) return;
-    StatusBar->SetText(6, StatusFields::PositionText(*FMemo, FHost && FHost->DisplaySelectionInStatus(), *FColumnCache));
+    QString text = FHost ? FHost->PositionText(*FMemo, *FColumnCache) : QString();
+    if (text.isEmpty()) text = StatusFields::PositionText(*FMemo, FHost && FHost->DisplaySelectionInStatus(), *FColumnCache);
+    StatusBar->SetText(6, text);
     StatusBarResize();
 }
 

@@ -14,6 +14,10 @@ class QAction;
 class QObject;
 class QWidget;
 class TMemIniFileW;
+class TQvMemo;
+namespace StatusFields {
+struct TColumnCache;
+}
 
 class IExternalMemoHost {
 public:
@@ -53,6 +57,13 @@ public:
     // The status settings: the selection in the position panel, the last replace summary, a user clipboard slot
     // in use (the system clipboard item unchecked).
     virtual bool DisplaySelectionInStatus() const { return false; }
+    // The position panel's text for Memo as the main window's status bar writes it (in the interface language);
+    // empty: the window writes its own.
+    virtual QString PositionText(const TQvMemo& Memo, StatusFields::TColumnCache& Cache) const
+    {
+        (void)Memo, (void)Cache;
+        return {};
+    }
     virtual QString ReplaceResultString() const { return {}; }
     virtual bool UserClipboardInUse() const { return false; }
     // The Unicode name of a code ("000D"), empty when unknown.

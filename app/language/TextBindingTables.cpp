@@ -727,8 +727,9 @@ const TTextBinding kSetLanguageEditorMenu[] = {
 };
 
 const TTextBinding kSetLanguageTabMenu[] = {
-    ROW("mTabMove", "Menu", "10080", ""),
+    ROW("mTabMove tabMove", "Menu", "10080", ""),
     ROW("mTabClose", "Menu", "10081", ""),
+    ROW("tabCloseDocuments", "Menu", "10105", "Close documents"),
     ROW("tabClose", "Menu", "0015", ""),
     ROW("tabCloseAll", "Menu", "0016", ""),
     ROW("mTabCompareWithFile mTabCompareDocumentFile", "Menu", "6010", ""),
@@ -743,7 +744,7 @@ const TTextBinding kSetLanguageTabMenu[] = {
     ROW("mTabImportDiffFile", "Menu", "10069", ""),
     ROW("mTabImportUnixDiffFile", "Menu", "10070", ""),
     ROW("mTabExternalCompare", "Menu", "10071", ""),
-    ROW("ElMenuItem196", "Menu", "10072", ""),
+    ROW("ElMenuItem196 mTabMonitorLogFileMenu", "Menu", "10072", ""),
     ROW("mTabMonitorLogFile", "Menu", "10075", ""),
     ROW("mTabFollowTail", "Menu", "10073", ""),
     ROW("mTabMonitorLogFileOptions", "Menu", "10074", ""),
@@ -793,7 +794,7 @@ const TTextBinding kSetLanguageTabMenu[] = {
     ROW("tabCloseAllInView", "Menu", "10012", ""),
     ROW("tabCloseAllLeftNotThis", "Menu", "10013", ""),
     ROW("tabCloseAllNotThis", "Menu", "10014", ""),
-    ROW("mTabComparison", "Menu", "6009", ""),
+    ROW("mTabComparison mTabComparisonMenu", "Menu", "6009", ""),
     ROW("mTabCompareRight", "Menu", "10025", ""),
     ROW("mTabCompareDocumentToLeft", "Menu", "10029", "Compare with left document"),
     ROW("mTabCompareWithOpen mTabCompareDocumentOpen", "Menu", "10026", ""),

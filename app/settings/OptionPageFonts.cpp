@@ -405,7 +405,8 @@ void BuildFontsPage(TOptionDialog& D) {
     };
     const TCheckDef checks[] = {
         {"clfPreserveTabs", "cbPreserveTabs", kLE, "022", "Preserve tab characters", "PreserveTabs", true},
-        {"clfTabInsertSpaces", "cbTabAsSpaces", kLE, "021", "Tab insert spaces", "TabAsSpaces", true},
+        // Off as the editor has it without a stored value (app/settings/EditorSettings).
+        {"clfTabInsertSpaces", "cbTabAsSpaces", kLE, "021", "Tab insert spaces", "TabAsSpaces", false},
         {"clfSmartTab", "cbEdMiscSmartTab", kLE, "010", "Smart tab", "SmartTab", false},
         {"clfAutoBlock", "cbAutoBlockOnLine", kLE, "112", "Auto block", "AutoBlockOnLine", false},
     };

@@ -10,7 +10,9 @@
 #include "ShellUtils.h"
 #include "Trace.h"
 
+#include "app/startpage/UpdateCheck.h"
 #include "common/MemIni.h"
+#include "common/UrlCodec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,13 +149,9 @@ void TMainForm::HelpMenuClick() {
     // The entries that open a web page say which site.
     for (const auto& [item, key, address] : {std::tuple{"mHelpForum", "ForumAddress", QStringLiteral("/Forum/index.php")},
                                              std::tuple{"mHelpDonation", "DonationAddress", QStringLiteral("/#donation")}})
-        if (QAction* a = MenuItem(QLatin1String(item))) {
-            const QString host = QUrl(Setting(key, HelpHost() + address)).host();
-            QString text = a->text();
-            const qsizetype mark = text.indexOf(QStringLiteral(" \u2192 "));
-            if (mark >= 0) text.truncate(mark);
-            if (!host.isEmpty()) a->setText(text + QStringLiteral(" \u2192 ") + host);
-        }
+        if (QAction* a = MenuItem(QLatin1String(item))) a->setText(TextNamingSite(a->text(), Setting(key, HelpHost() + address)));
+    if (QAction* a = MenuItem(QStringLiteral("mHelpCheckUpdate")))
+        a->setText(TextNamingSite(a->text(), UpdateCheck::UpdateServer(SettingsIni.get())));
     // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
     // (The update dialog, made at start-up, gives the item its handler: SetupUpdateForm.)
     if (QAction* update = MenuItem(QStringLiteral("mHelpCheckUpdate")))

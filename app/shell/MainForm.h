@@ -545,6 +545,10 @@ public:
     // Whether the editor Sender is the one whose caret the status bar shows.
     bool ShowsInStatusBar(QObject* Sender) const;
     void SetStatusLineColData(TQvMemo* Memo);
+    // The position panel's text ("Ln 1, Col 1" in the interface language), for a separate window's editor too.
+    QString StatusPositionText(const TQvMemo& Memo, StatusFields::TColumnCache& Cache) const;
+    // The menu search box's width: what the menu titles leave, 100 to 200 pixels.
+    void FitMenuSearchBox();
     // The encoding field and the check of the Format > Encoding item; nil: the active tab's editor.
     void SetStatusBarEnCoding(TQvMemo* Memo);
     void SetSyncErrorReport(const QStringList& List);

@@ -161,6 +161,7 @@ bool TMainForm::FormCreate() {
     ConfigureTrace(*SettingsIni, programFolder, dataFolder, QString::fromLatin1(QuillonVersionText));
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">FormCreate()"), true);
     if (TraceMode > 0) InstallDialogTrace();
+    if (TraceMode > 0) InstallMenuTextTrace();
     DebugList().append(QStringLiteral("### FormCreate() - ") + QCoreApplication::applicationFilePath());
     // 13. - 14.
     RunningUnderWine = IsRunningUnderWine();

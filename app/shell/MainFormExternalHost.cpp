@@ -75,6 +75,10 @@ public:
         return FForm->StatusBarPanels() ? FForm->StatusBarPanels()->Text(Panel) : QString();
     }
     bool DisplaySelectionInStatus() const override { return FForm->FDisplaySelectionInStatus; }
+    QString PositionText(const TQvMemo& Memo, StatusFields::TColumnCache& Cache) const override
+    {
+        return FForm->StatusPositionText(Memo, Cache);
+    }
     QString ReplaceResultString() const override { return FForm->FReplaceResultString; }
     bool UserClipboardInUse() const override
     {

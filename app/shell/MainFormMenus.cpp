@@ -18,6 +18,7 @@
 #include "platform/CodePages.h"
 
 #include <QActionGroup>
+#include <algorithm>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -111,6 +112,29 @@ QString ShortcutSuffix(const QAction* Action) {
 }
 
 // Event filter of the search box: keys and the mouse press.
+// The menu bar's resizes and title changes fit the search box in again (after the bar has laid itself out).
+class TMenuBarFitFilter : public QObject {
+public:
+    TMenuBarFitFilter(TMainForm* Form, QObject* Parent) : QObject(Parent), FForm(Form) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if ((t == QEvent::Resize || t == QEvent::ActionChanged || t == QEvent::ActionAdded || t == QEvent::Show) && !FQueued) {
+            FQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                FQueued = false;
+                FForm->FitMenuSearchBox();
+            });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TMainForm* FForm;
+    bool FQueued = false;
+};
+
 class TMenuSearchBoxFilter : public QObject {
 public:
     TMenuSearchBoxFilter(TMainForm* Form, QObject* Parent) : QObject(Parent), FForm(Form) {
@@ -440,6 +464,24 @@ QString TMainForm::GetHintString(QWidget* Control) const {
 
 // ---- menu search
 
+void TMainForm::FitMenuSearchBox() {
+    if (!txtMenuSearch || !menuBar()) return;
+    // The titles need up to the right end of the last one (the bar gives every title its place, shown or not);
+    // the box gives up width, down to a small one, before a title goes behind the bar's extension button.
+    int titles = 0;
+    for (QAction* a : menuBar()->actions())
+        if (a->isVisible() && a->menu()) {
+            const QRect r = menuBar()->actionGeometry(a);
+            titles = std::max(titles, isRightToLeft() ? menuBar()->width() - r.left() : r.right() + 1);
+        }
+    const int wanted = 200, smallest = 100;
+    const int room = menuBar()->width() - titles - 12;
+    const int width = std::clamp(room, smallest, wanted);
+    if (txtMenuSearch->width() == width) return;
+    txtMenuSearch->setFixedWidth(width);
+    LayoutMenuBarCorner();
+}
+
 void TMainForm::BuildMenuSearchBox() {
     // The menu bar sizes its corner from the corner widget's size hint: a small panel around the box gives it the
     // box's width.
@@ -455,6 +497,7 @@ void TMainForm::BuildMenuSearchBox() {
     txtMenuSearch->setContextMenuPolicy(Qt::CustomContextMenu);
     cornerLayout->addWidget(txtMenuSearch);
     menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    menuBar()->installEventFilter(new TMenuBarFitFilter(this, corner));
     txtMenuSearch->installEventFilter(new TMenuSearchBoxFilter(this, txtMenuSearch));
     connect(txtMenuSearch, &QLineEdit::textChanged, this, [this] { txtMenuSearchChange(); });
 

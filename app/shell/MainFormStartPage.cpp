@@ -127,7 +127,8 @@ void TMainForm::SetupStartPage() {
         h.Settings = SettingsIni.get();
         h.DataFolder = GetUserDataFolder();
         h.Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
-        h.HasLanguageMenu = [this] { return FLanguageFile && FLanguageFile->SectionExists(QStringLiteral("Menu")); };
+        // The language the helper loaded (the window's own language file object stays empty).
+        h.HasLanguageMenu = [this] { return FHelper && FHelper->LanguageHasSection(QStringLiteral("Menu")); };
         SetRecentFileCalls(h, [this](bool Opened) { return Opened ? FMRU.get() : FMRUClosed.get(); });
         h.RecentProjects = [this] { return ListOf(FMRUProject.get()); };
         h.RemoveRecentProject = [this](const QString& Path) { RemoveFromList(FMRUProject.get(), Path); };

@@ -217,9 +217,13 @@ void TMainForm::OnCursorChange(QObject* Sender) {
 
 void TMainForm::SetStatusLineColData(TQvMemo* Memo) {
     if (ProgramClosing() || !Memo || Memo->Closing() || !FStatusBar) return;
-    FStatusBar->SetText(6, StatusFields::PositionText(*Memo, FDisplaySelectionInStatus, FColumnCache,
-                                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20920"), QStringLiteral("Ln")),
-                                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20921"), QStringLiteral("Col"))));
+    FStatusBar->SetText(6, StatusPositionText(*Memo, FColumnCache));
+}
+
+QString TMainForm::StatusPositionText(const TQvMemo& Memo, StatusFields::TColumnCache& Cache) const {
+    return StatusFields::PositionText(Memo, FDisplaySelectionInStatus, Cache,
+                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20920"), QStringLiteral("Ln")),
+                                      LanguageText(QStringLiteral("Misc"), QStringLiteral("20921"), QStringLiteral("Col")));
 }
 
 void TMainForm::SetStatusBarEnCoding(TQvMemo* Memo) {

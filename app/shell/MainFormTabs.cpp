@@ -2,6 +2,8 @@
 // on and off, and the commands on a document's file: rename, rename and move, delete, read-only, line-break
 // conversion, clear undo, copying the path or name, and opening the file in the desktop's text editor.
 #include "MainForm.h"
+#include "app/language/QtTranslations.h"
+#include "platform/DesktopEntry.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -486,7 +488,11 @@ void TMainForm::EditorTabPopupPopup() {
             const QString program = memo->FilePath().isEmpty() ? QString() : FindAssociatedProgram(memo->FilePath());
             const bool self = program.contains(QLatin1String("quillon"), Qt::CaseInsensitive);
             a->setEnabled(!program.isEmpty() && !self);
-            a->setText(program.isEmpty() ? base : base + QStringLiteral("  (") + QFileInfo(program).fileName() + u')');
+            // The program by the name its desktop entry gives it ("Kate"), not by the entry's file name.
+            const QString language = FHelper ? QtTranslations::LocaleOfLanguageFile(FHelper->Language()).name().section(u'_', 0, 0) : QString();
+            QString name = program.isEmpty() ? QString() : DesktopEntry::ProgramName(program, language == QLatin1String("C") ? QString() : language);
+            if (name.isEmpty()) name = QFileInfo(program).completeBaseName();
+            a->setText(program.isEmpty() ? base : base + QStringLiteral(" (") + name + u')');
             a->setToolTip(program);
         }
     }

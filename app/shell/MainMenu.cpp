@@ -81,7 +81,9 @@ void TMenuBarStyle::drawControl(ControlElement Element, const QStyleOption* Opti
         Painter->drawRect(r.adjusted(0, 0, -1, -1));
         text = item->palette.color(QPalette::HighlightedText);
     } else {
-        QProxyStyle::drawControl(CE_MenuBarEmptyArea, Option, Painter, Widget);
+        // The bar's own background only: the style's empty area and item both end in the bar's bottom line, which
+        // drawn at each title's lower edge (above the bar's, the search box making the bar taller) underlined it.
+        Painter->fillRect(r, item->palette.window());
         text = styled || !MenuBarFontColor.isValid() ? item->palette.color(QPalette::ButtonText) : MenuBarFontColor;
     }
     Painter->setPen(text);

@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QPointer>
@@ -170,6 +171,96 @@ void InstallDialogTrace() {
     static TDialogTrace* trace = nullptr;
     if (trace || !qApp) return;
     trace = new TDialogTrace(qApp);
+    qApp->installEventFilter(trace);
+}
+
+namespace {
+
+// Every popup menu as it shows and hides, and the menu bar's titles where they sit: what the end-to-end walks of
+// the menus read (texts in the interface language, submenus by name, places to click).
+class TMenuTextTrace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (TraceMode <= 0 || !Object->isWidgetType()) return false;
+        if (auto* menu = qobject_cast<QMenu*>(Object)) {
+            if (t == QEvent::Show) {
+                // Once it has settled: the entries its opening added are laid out.
+                QTimer::singleShot(100, menu, [menu] {
+                    if (menu->isVisible()) WriteEntries(menu);
+                });
+            } else if (t == QEvent::Hide) {
+                WriteDebugTrace(QStringLiteral("Menu hidden ") + MenuTraceName(menu));
+            }
+        } else if (auto* bar = qobject_cast<QMenuBar*>(Object);
+                   bar && (t == QEvent::Show || t == QEvent::Resize || t == QEvent::ActionChanged || t == QEvent::ActionAdded)) {
+            QPointer<QMenuBar> b(bar);
+            if (!FPending.contains(b)) {
+                FPending << b;
+                QTimer::singleShot(200, this, [this, b] {
+                    FPending.removeAll(b);
+                    if (b && b->isVisible()) WriteBar(b);
+                });
+            }
+        }
+        return false;
+    }
+
+private:
+    static void WriteEntries(QMenu* Menu) {
+        const QString name = MenuTraceName(Menu);
+        const QList<QAction*> actions = Menu->actions();
+        int shown = 0;
+        for (int i = 0; i < actions.size(); ++i) {
+            QAction* a = actions[i];
+            if (a->isSeparator() || !a->isVisible()) continue;
+            ++shown;
+            const QRect g = Menu->actionGeometry(a);
+            const QPoint at = Menu->mapToGlobal(g.topLeft());
+            WriteDebugTrace(QStringLiteral("Menu texts %1 - %2 | Name=%3 | Sub=%4 | Enabled=%5 | Rect=%6,%7,%8,%9 | Text=")
+                                .arg(name)
+                                .arg(i)
+                                .arg(a->objectName(), a->menu() ? MenuTraceName(a->menu()) : QString())
+                                .arg(a->isEnabled() ? 1 : 0)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(g.width())
+                                .arg(g.height()) +
+                            a->text().remove(u'&').trimmed());
+        }
+        WriteDebugTrace(QStringLiteral("Menu texts %1 | Entries=%2").arg(name).arg(shown));
+    }
+    void WriteBar(QMenuBar* Bar) {
+        QStringList lines;
+        const QList<QAction*> actions = Bar->actions();
+        for (int i = 0; i < actions.size(); ++i) {
+            QAction* a = actions[i];
+            if (!a->menu() || !a->isVisible()) continue;
+            lines << QStringLiteral("Menu bar %1 | Menu=%2").arg(i).arg(MenuTraceName(a->menu())) + TraceRect(Bar, Bar->actionGeometry(a)) +
+                         QStringLiteral(" | Text=") + a->text().remove(u'&');
+        }
+        const QString text = lines.join(u'\n');
+        if (text == FLast.value(Bar)) return;
+        if (!FLast.contains(Bar)) connect(Bar, &QObject::destroyed, this, [this, Bar] { FLast.remove(Bar); });
+        FLast[Bar] = text;
+        for (const QString& l : lines) WriteDebugTrace(l);
+    }
+    static QString MenuTraceName(QMenu* Menu) {
+        return Menu->objectName().isEmpty() ? u'#' + Menu->title().remove(u'&') : Menu->objectName();
+    }
+    QList<QPointer<QMenuBar>> FPending;
+    QHash<QMenuBar*, QString> FLast;
+};
+
+}  // namespace
+
+void InstallMenuTextTrace() {
+    static TMenuTextTrace* trace = nullptr;
+    if (trace || !qApp) return;
+    trace = new TMenuTextTrace(qApp);
     qApp->installEventFilter(trace);
 }
 

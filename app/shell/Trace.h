@@ -43,6 +43,12 @@ void ParseTraceOptions(const QStringList& Lines, int& Mode, bool& Append);
 // "Dialog <title> | <objectName> | Rect=x,y,w,h" relative to the dialog, for the end-to-end tests that click
 // them. Installed once on the application.
 void InstallDialogTrace();
+// With tracing on: each popup menu, once shown, writes its visible entries as
+// "Menu texts <menu> - <index> | Name=<objectName> | Sub=<submenu> | Enabled=0/1 | Rect=x,y,w,h | Text=<text>"
+// (index among all its actions, screen coordinates, menus by object name or "#" and title) and then
+// "Menu texts <menu> | Entries=<count>"; "Menu hidden <menu>" when it closes. The menu bar writes its titles as
+// "Menu bar <index> | Menu=<menu> | Rect=x,y,w,h | Text=<text>" (window coordinates) whenever they move or change.
+void InstallMenuTextTrace();
 
 // With tracing on: once Menu has settled after DelayMs, each visible named entry of it as
 // "<Name> - <objectName> | Enabled=0/1 | Rect=x,y,w,h" in screen coordinates (checkable ones also "| Checked=").

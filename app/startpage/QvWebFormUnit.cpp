@@ -3,7 +3,9 @@
 #include "RecentItemPaint.h"
 #include "Sessions.h"
 #include "StartPageRanking.h"
+#include "UpdateCheck.h"
 #include "common/MemIni.h"
+#include "common/UrlCodec.h"
 
 #include <QAction>
 #include <QApplication>
@@ -238,13 +240,10 @@ void TQvWebForm::BuildToolbar() {
         RzToolbar1->addWidget(b);
         *buttons[i] = b;
     }
-    auto setting = [this](const char* Key, const char* Default) {
-        return FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Home"), QLatin1String(Key), QLatin1String(Default))
-                              : QString::fromLatin1(Default);
-    };
-    auto link = [this, setting](const char* Key, const char* Default) {
-        return [this, setting, Key, Default] {
-            const QString url = setting(Key, Default);
+    auto setting = [this](const char* Key, const char* Default) { return HomeSetting(Key, Default); };
+    auto link = [this](QString (TQvWebForm::*Address)() const) {
+        return [this, Address] {
+            const QString url = (this->*Address)();
             if (!url.isEmpty() && FHost.OpenLink) FHost.OpenLink(url);
         };
     };
@@ -281,8 +280,8 @@ void TQvWebForm::BuildToolbar() {
         else if (name == u"mhShortcuts") run = call(&FHost.HelpKeys);
         else if (name == u"mhCommand") run = help("?Commandline.html", 34);
         else if (name == u"mhHelp") run = call(&FHost.HelpContents);
-        else if (name == u"msHome") run = link("HomeSiteLink", "https://quillon.example.org/");
-        else if (name == u"msForum") run = link("ForumLink", "https://quillon.example.org/Forum/index.php");
+        else if (name == u"msHome") run = link(&TQvWebForm::HomeSiteAddress);
+        else if (name == u"msForum") run = link(&TQvWebForm::ForumAddress);
         else if (name == u"mhBug") run = call(&FHost.BugReport);
         else if (name == u"msEMail")
             run = [this] {
@@ -302,7 +301,19 @@ void TQvWebForm::UpdateSupportItems() {
     const bool mail = FHost.SupportAddress && !FHost.SupportAddress().isEmpty();
     for (const char* n : {"mhBug", "msEMail"})
         if (QAction* a = HelpItem(QLatin1String(n))) a->setVisible(mail);
+    // The entries that open a web page say which site, as the Help menu's do.
+    for (const auto& [item, address] : {std::pair{"msHome", HomeSiteAddress()}, std::pair{"msForum", ForumAddress()},
+                                        std::pair{"msUpdates", UpdateCheck::UpdateServer(FHost.Settings)}})
+        if (QAction* a = HelpItem(QLatin1String(item))) a->setText(TextNamingSite(a->text(), address));
 }
+
+QString TQvWebForm::HomeSetting(const char* Key, const char* Default) const {
+    return FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Home"), QLatin1String(Key), QLatin1String(Default))
+                          : QString::fromLatin1(Default);
+}
+
+QString TQvWebForm::HomeSiteAddress() const { return HomeSetting("HomeSiteLink", "https://quillon.example.org/"); }
+QString TQvWebForm::ForumAddress() const { return HomeSetting("ForumLink", "https://quillon.example.org/Forum/index.php"); }
 
 QAction* TQvWebForm::HelpItem(const QString& Name) const {
     for (QAction* a : FHelpItems)
@@ -749,6 +760,7 @@ void TQvWebForm::SetLanguage() {
     for (QLineEdit* e : {txtFileSearch, txtProjectSearch, txtSessionSearch}) e->setPlaceholderText(search);
     for (const THelpItemDef& d : kHelpItems)
         if (QAction* a = HelpItem(QLatin1String(d.Name))) a->setText(T(home, QLatin1String(d.Key), QLatin1String(d.Caption)));
+    UpdateSupportItems();
 }
 
 void TQvWebForm::UpdateItemHeights() {

@@ -152,7 +152,11 @@ private:
     friend class TRecentItemDelegate;
     void BuildToolbar();
     void BuildPages();
+    // The mail entries shown only with a support address; the web entries naming their site.
     void UpdateSupportItems();
+    QString HomeSetting(const char* Key, const char* Default) const;
+    QString HomeSiteAddress() const;
+    QString ForumAddress() const;
     void FilterChanged(int Page);
     void MarkCurrent(QListWidget* List, bool Mark);
     bool FileKey(QKeyEvent* Event);

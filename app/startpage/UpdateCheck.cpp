@@ -1,4 +1,5 @@
 #include "app/startpage/UpdateCheck.h"
+#include "common/MemIni.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -186,6 +187,15 @@ TVerify VerifyInstaller(const QString& FileName, const QString& SignatureHex, co
                                          reinterpret_cast<const uint8_t*>(digest.constData()),
                                          reinterpret_cast<const uint8_t*>(signature.constData()));
     return ok ? TVerify::Ok : TVerify::BadSignature;
+}
+
+QString UpdateServer(TMemIniFileW* Settings) {
+    QString s = Settings ? Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("UpdateServer"), DefaultUpdateServer())
+                         : DefaultUpdateServer();
+    s = s.trimmed();
+    if (s.isEmpty()) s = DefaultUpdateServer();
+    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
+    return s;
 }
 
 }  // namespace UpdateCheck

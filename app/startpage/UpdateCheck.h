@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class TMemIniFileW;
+
 namespace UpdateCheck {
 
 // The version file: "key=value" lines, keys without regard to case, the first occurrence counts, other lines
@@ -79,5 +81,7 @@ TVerify VerifyInstaller(const QString& FileName, const QString& SignatureHex, co
 
 // The default base address of the update server.
 inline QString DefaultUpdateServer() { return QStringLiteral("https://quillon.example.org/update"); }
+// The base address the settings name ([Customize] UpdateServer, else the default), without a final "/".
+QString UpdateServer(TMemIniFileW* Settings);
 
 }  // namespace UpdateCheck

@@ -93,14 +93,7 @@ void TUpdateForm::SetLanguage() {
     btnInstallBeta->setText(T("Buttons", "14103"));
 }
 
-QString TUpdateForm::UpdateServer() const {
-    QString s = FHost.Settings ? FHost.Settings->ReadString(kCustomize, QStringLiteral("UpdateServer"), DefaultUpdateServer())
-                               : DefaultUpdateServer();
-    s = s.trimmed();
-    if (s.isEmpty()) s = DefaultUpdateServer();
-    while (s.endsWith(QLatin1Char('/'))) s.chop(1);
-    return s;
-}
+QString TUpdateForm::UpdateServer() const { return UpdateCheck::UpdateServer(FHost.Settings); }
 
 void TUpdateForm::ShowMessageLines(const QString& Text, bool AtTop) {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));

@@ -1,4 +1,5 @@
 #include "Browsers.h"
+#include "platform/DesktopEntry.h"
 
 #include <QColor>
 #include <QDir>
@@ -122,20 +123,8 @@ QList<TInstalledBrowser> Installed(const QString& Language, const QStringList& F
             // A file of the same name in an earlier folder (the user's own) hides the system's.
             if (files.contains(f.fileName())) continue;
             files.insert(f.fileName());
-            QFile file(f.filePath());
-            if (f.size() > 256 * 1024 || !file.open(QIODevice::ReadOnly)) continue;
-            QHash<QString, QString> entry;
-            bool inEntry = false;
-            for (const QByteArray& raw : file.readAll().split('\n')) {
-                const QString line = QString::fromUtf8(raw).trimmed();
-                if (line.startsWith(u'[')) {
-                    inEntry = line == QLatin1String("[Desktop Entry]");
-                    continue;
-                }
-                const qsizetype eq = line.indexOf(u'=');
-                if (!inEntry || eq <= 0) continue;
-                entry.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
-            }
+            const QHash<QString, QString> entry = DesktopEntry::Read(f.filePath());
+            if (entry.isEmpty()) continue;
             const auto yes = [&entry](const char* Key) { return entry.value(QLatin1String(Key)).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; };
             if (entry.value(QStringLiteral("Type"), QStringLiteral("Application")) != QLatin1String("Application") ||
                 yes("NoDisplay") || yes("Hidden") ||

@@ -270,7 +270,7 @@ TEST_F(TTargetPagesFixture, FontPageShowsItsDefaultsOnAnEmptyFile) {
     const std::pair<const char*, QString> want[] = {
         {"TextFont", fixed},   {"TextFontSize", "10"},       {"SMFontNamesCombo1", alt}, {"SMFontSizesCombo1", "10"},
         {"PrintFont", fixed},  {"PrintFontSize", "10"},      {"HexFont", fixed},         {"HexFontSize", "10"},
-        {"TextFontEx", "0"},   {"TextTabSize", "4"},         {"cbTabAsSpaces", "1"},     {"cbPreserveTabs", "1"},
+        {"TextFontEx", "0"},   {"TextTabSize", "4"},         {"cbTabAsSpaces", "0"},     {"cbPreserveTabs", "1"},
         {"cbEdMiscSmartTab", "0"}, {"cbAutoBlockOnLine", "0"}, {"SpinEditDocumentMapFontSize", "0"},
         {"txtSelectDelimiters", QString::fromUtf8("!\"¤%&/()=?@£${}[]*;:,.<>|\\-+~'")},
         {"txtSelectDelimitersAlt", ",{}<>\"'"}};
@@ -289,6 +289,11 @@ TEST_F(TTargetPagesFixture, FontPageShowsItsDefaultsOnAnEmptyFile) {
 TEST_F(TTargetPagesFixture, TabRulesEmptyBoxesAndTypedSizes) {
     Open();
     Target(TOptionDialog::pgFonts, 0);
+    // Off on an empty file, as the editor inserts tabs without a stored value; on, then off again.
+    EXPECT_FALSE(W<QCheckBox>("cbTabAsSpaces")->isChecked());
+    W<QCheckBox>("cbTabAsSpaces")->click();
+    EXPECT_EQ(Key("Default FontAndTabs", "TabAsSpaces"), "1");
+    EXPECT_TRUE(W<QCheckBox>("cbPreserveTabs")->isEnabled());
     W<QCheckBox>("cbTabAsSpaces")->click();
     EXPECT_TRUE(W<QCheckBox>("cbPreserveTabs")->isChecked());
     EXPECT_FALSE(W<QCheckBox>("cbPreserveTabs")->isEnabled());

@@ -193,10 +193,17 @@ TEST_F(THelpFixture, TheManualBesideTheProgramOpensLocallyAtTheTopicsPage) {
     EXPECT_EQ(Opened[1], "xdg-open " + QUrl::fromLocalFile(App + "/Help/main-window.htm").toString() + "#keyboard-shortcuts");
     EXPECT_EQ(Opened[2], "xdg-open " + QUrl::fromLocalFile(App + "/Help/settings-and-themes.htm").toString() + "#syntax-files");
     EXPECT_EQ(Opened[3], "xdg-open " + App + "/Help/index.htm") << "an unknown topic opens the contents";
-    // The online entries say where they go.
+    // The online entries say where they go, once each however often the menu opens.
     Form->TopMenuClick(Form->Menu("HelpMenu"));
-    EXPECT_TRUE(Form->MenuItem("mHelpForum")->text().endsWith(QStringLiteral(" \u2192 quillon.example.org")))
-        << Form->MenuItem("mHelpForum")->text().toStdString();
     Form->TopMenuClick(Form->Menu("HelpMenu"));
-    EXPECT_EQ(Form->MenuItem("mHelpDonation")->text().count(QStringLiteral("\u2192")), 1);
+    for (const char* item : {"mHelpForum", "mHelpDonation", "mHelpCheckUpdate"}) {
+        const QString text = Form->MenuItem(item)->text();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" \u2192 quillon.example.org"))) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("\u2192")), 1) << text.toStdString();
+    }
+    // The update server the settings name.
+    SettingsIni->WriteString("Customize", "UpdateServer", "https://updates.example.net/qv/");
+    Form->TopMenuClick(Form->Menu("HelpMenu"));
+    EXPECT_TRUE(Form->MenuItem("mHelpCheckUpdate")->text().endsWith(QStringLiteral(" \u2192 updates.example.net")))
+        << Form->MenuItem("mHelpCheckUpdate")->text().toStdString();
 }

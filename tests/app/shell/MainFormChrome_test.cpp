@@ -161,6 +161,25 @@ TEST(MenuBarStyle, SelectedItemFillAndFramePerDrawStyle) {
     }
 }
 
+TEST(TMenuBarStyleTest, AnUnselectedTitleHasNoLineUnderIt) {
+    // The bar draws its bottom line once along its whole width; a title drawn over it adds none of its own.
+    QMenuBar bar;
+    TMenuBarStyle style;
+    QStyleOptionMenuItem option;
+    option.initFrom(&bar);
+    option.rect = QRect(0, 0, 60, 20);
+    option.text = "&Edit";
+    option.state = QStyle::State_Enabled;
+    option.menuItemType = QStyleOptionMenuItem::Normal;
+    QImage image(60, 20, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        style.drawControl(QStyle::CE_MenuBarItem, &option, &p, &bar);
+    }
+    for (int y = 0; y < 20; ++y) EXPECT_EQ(RenderedPixel(image, 2, y), RenderedPixel(image, 2, 0)) << "row " << y;
+}
+
 TEST_F(TChromeFixture, OptionsDialogHaltsTheEditorThreadAndCancelChangesNothing) {
     Shown();
     TQvMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);

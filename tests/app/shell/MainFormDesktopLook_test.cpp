@@ -6,6 +6,9 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "platform/ThemeIcons.h"
+#include "app/language/LanguageFile.h"
+#include "app/shell/MenuTable.h"
+#include "tests/support/MenuLanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -234,28 +237,13 @@ QList<std::pair<QString, QString>> MenuEntries(TMainForm& Form) {
     return out;
 }
 
-// Words that are the same in German.
-bool SameInGerman(const QString& Text) {
-    static const QRegularExpression same(QStringLiteral(
-        "^(Html|HTML|OK|Format|Editor|Terminal|Emmet|Forum|Layouts|Syntax|Online|Debug|Release|Text|Code|Div.*|"
-        "Definition|Option|Tags|Name|Info|Normal|Browser|Index|Element|Unicode|Symbol|Block|Version|Explorer.*|"
-        "Sites|FTP|ANSI.*|UTF-.*|JSON|RTF|CSS|XML|XHTML|PHP|ASCII|Lorem Ipsum.*|Hex|Tidy.*|W3C.*|HTML5.*|URL.*|"
-        "Chromium|Firefox|Glyphora.*|Tessaly.*|Pictavo.*|Quillon.*|Qv .*|C\\+\\+Script|JScript|PascalScript|BasicScript|"
-        "Markdown.*|Base64|SHA.*|MD5|CRC.*|Lua|Python|Perl|Ruby|Bash|SQL|C#|C\\+\\+|Java.*|TypeScript|YAML|INI|"
-        "Windows|Unix|Mac.*|Macintosh|UTF-16 LE|UTF-16 BE|Mail|E-Mail|Tab|Tabs|Zoom|Trim|Hash|Emoji.*|Clips|"
-        "[^A-Za-z]*|[A-Z0-9 ._-]{1,4})(\\.\\.\\.)?( \\x{2192} [a-z0-9.-]+)?$|"
-        // dictionaries by their locale, the tab layouts drawn as rows and columns
-        "^[a-z]{2,3}_[A-Z]{2}$|^[0-9x]+ [\\x{2551}\\x{256B} ]+$"));
-    return same.match(Text).hasMatch();
-}
-
 }  // namespace MainFormDesktopLookTest
 
 TEST_F(TDesktopLook, InGermanNoMenuEntryIsLeftInEnglish) {
     using namespace MainFormDesktopLookTest;
     for (const char* name : {"eng.ini", "deu.ini"})
         PutTestFile(Source + "/Language/" + name, ReadTestFile(QvTestSourceDir() + "/InstallData/Language/" + name));
-    QHash<QString, QString> english;
+    MenuLanguage::TEntries english;
     for (const char* language : {"eng.ini", "deu.ini"}) {
         // The first start takes the template, the second the settings file it wrote.
         TMemIniFileW ini(QLatin1String(language) == QLatin1String("eng.ini") ? App + "/_Quillon.ini" : Data + "/Quillon.ini", 1200);
@@ -267,23 +255,39 @@ TEST_F(TDesktopLook, InGermanNoMenuEntryIsLeftInEnglish) {
         const auto entries = MenuEntries(*Form);
         EXPECT_GT(entries.size(), 300) << language;
         if (QLatin1String(language) == QLatin1String("eng.ini")) {
-            for (const auto& [place, text] : entries) english.insert(place, text);
+            english = entries;
         } else {
-            QStringList left;
             int compared = 0;
-            for (const auto& [place, text] : entries) {
-                if (!english.contains(place)) continue;
-                ++compared;
-                // The window styles' entries are their product names.
-                if (place.endsWith(" ThemeItem")) continue;
-                if (text == english.value(place) && !SameInGerman(text)) left << place + ": " + text;
-            }
+            const QStringList left = MenuLanguage::LeftInEnglish(english, entries, compared);
             EXPECT_GT(compared, 300);
             EXPECT_TRUE(left.isEmpty()) << left.size() << " entries in English:\n" << left.join("\n").toStdString();
         }
         Form.reset();
         SettingsIni.reset();
     }
+}
+
+TEST(TShippedMenuTexts, NoGermanTextOfTheMenuTableIsItsEnglishDesignCaption) {
+    // The walks compare German with the English file; a German text left as the table's own caption ("Ins line
+    // breaks" where English reads "Insert line breaks...") passes them, so the table is checked here.
+    using Language::TLanguageTable;
+    const QString folder = QvTestSourceDir() + "/InstallData/Language/";
+    const auto deu = TLanguageTable::FromFile(folder + "deu.ini"), eng = TLanguageTable::FromFile(folder + "eng.ini");
+    ASSERT_TRUE(deu->HasSection(u"Menu"));
+    int count = 0;
+    const TMenuEntryDef* rows = MainMenuEntries(count);
+    ASSERT_GT(count, 300);
+    QStringList left;
+    for (int i = 0; i < count; ++i) {
+        const TMenuEntryDef& r = rows[i];
+        if (!*r.Key || QLatin1String(r.Caption) == QLatin1String("-")) continue;
+        const QString caption = QString::fromLatin1(r.Caption).remove(u'&');
+        const QString* german = deu->Find(QString::fromLatin1(r.Section), QString::fromLatin1(r.Key));
+        const QString* english = eng->Find(QString::fromLatin1(r.Section), QString::fromLatin1(r.Key));
+        if (german && *german == caption && (!english || *english != caption) && !MenuLanguage::SameInGerman(caption))
+            left << QStringLiteral("%1 [%2] %3: %4").arg(QLatin1String(r.Name), QLatin1String(r.Section), QLatin1String(r.Key), caption);
+    }
+    EXPECT_TRUE(left.isEmpty()) << left.join("\n").toStdString();
 }
 
 TEST_F(TDesktopLook, AFileWithoutLineBreaksTakesTheLineBreaksOfNewDocuments) {

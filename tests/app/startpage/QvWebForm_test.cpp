@@ -331,3 +331,23 @@ TEST(QvWebForm, PageOfHomePageIndexCaptionsAndSupportEntries) {
     EXPECT_FALSE(f.HelpItem(QStringLiteral("msEMail"))->isVisible());
     EXPECT_FALSE(f.HelpItem(QStringLiteral("mhBug"))->isVisible());
 }
+
+TEST(QvWebForm, TheWebEntriesNameTheSiteTheyOpen) {
+    // The defaults, then the sites the settings name; the language's text stays before the arrow.
+    for (const bool named : {false, true}) {
+        Page p(named ? QStringLiteral("[Home]\nHomeSiteLink=https://home.example.net/qv/\nForumLink=http://talk.example.com:8080/f\n"
+                                      "[Customize]\nUpdateServer=https://updates.example.net/qv/\n")
+                     : QString());
+        TQvWebForm& f = p.Show();
+        f.SetLanguage();
+        Q_EMIT f.RzToolButton3->menu()->aboutToShow();
+        Q_EMIT f.RzToolButton3->menu()->aboutToShow();  // no second arrow
+        const struct {
+            const char* Item;
+            QString Text;
+        } cases[] = {{"msHome", named ? "Home Site \u2192 home.example.net" : "Home Site \u2192 quillon.example.org"},
+                     {"msForum", named ? "Forum \u2192 talk.example.com" : "Forum \u2192 quillon.example.org"},
+                     {"msUpdates", named ? "Check for Updates \u2192 updates.example.net" : "Check for Updates \u2192 quillon.example.org"}};
+        for (const auto& c : cases) EXPECT_EQ(f.HelpItem(QLatin1String(c.Item))->text(), c.Text) << c.Item << " " << named;
+    }
+}
