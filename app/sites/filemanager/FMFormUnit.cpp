@@ -287,6 +287,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     TreeView1->setExpandsOnDoubleClick(false);
     PublishListView = new QTreeWidget(RemoteSplitter);
     PublishListView->setObjectName(QStringLiteral("PublishListView"));
+    BindList(PublishListView);
     PublishListView->setColumnCount(5);
     PublishListView->setRootIsDecorated(false);
     PublishListView->setUniformRowHeights(true);
@@ -478,9 +479,6 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     PublishListView->viewport()->installEventFilter(keys);
     TreeView1->installEventFilter(keys);
     new TFMDragDrop(this);
-
-    LogTimer.setInterval(500);
-    connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
 
     // Creation: the sort states, hidden files, the column records, colours and texts.
     const bool hidden = FSettings ? FSettings->ReadBool(kFC, QStringLiteral("ShowHidden"), true) : true;
@@ -1409,16 +1407,6 @@ void TFMForm::ClearList() {
     TreeView1->clear();
     RemoteListChanged();
 }
-void TFMForm::ClearLog() { FTPLogOutput->clear(); }
-void TFMForm::AddLog(const QString& Line) {
-    FTPLogOutput->addItem(Line);
-    UpdateLogWindow();
-}
-QStringList TFMForm::LogLines() const {
-    QStringList l;
-    for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
-    return l;
-}
 void TFMForm::SetButtonsEnabled(bool On) {
     // Connected: the remote page; the connection's reset: the local one.
     tbPublishFTPUp->setEnabled(On);
@@ -1453,59 +1441,7 @@ void TFMForm::OpenStartFolder(const QString& Folder) {
         FillRemoteFolderTree(root.isEmpty() ? QStringLiteral("/") : root, nullptr, root, nullptr);
     }
 }
-void TFMForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
-
-bool TFMForm::FocusedEntry(TRemoteRow& Row) const {
-    return RemoteListItems::FocusedEntry(PublishListView, Row);
-}
-
-QList<TRemoteRow> TFMForm::SelectedRows() const {
-    return RemoteListItems::SelectedRows(PublishListView);
-}
-
-QTreeWidgetItem* TFMForm::ItemOf(const TRemoteRow& Row) const {
-    return RemoteListItems::ItemOf(Row, PublishListView->property("SysIcons").toBool());
-}
-
-TRemoteRow TFMForm::RowOf(const QTreeWidgetItem* Item) const {
-    return RemoteListItems::RowOf(Item);
-}
-
-QList<TRemoteRow> TFMForm::Rows() const {
-    return RemoteListItems::Rows(PublishListView);
-}
-
-void TFMForm::SetRows(const QList<TRemoteRow>& Rows) {
-    FFilling = true;
-    PublishListView->setUpdatesEnabled(false);
-    PublishListView->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const TRemoteRow& r : Rows) items << ItemOf(r);
-    PublishListView->addTopLevelItems(items);
-    PublishListView->setUpdatesEnabled(true);
-    FFilling = false;
-    RemoteListChanged();
-}
-
-void TFMForm::AddRow(const TRemoteRow& Row) {
-    FFilling = true;
-    PublishListView->addTopLevelItem(ItemOf(Row));
-    FFilling = false;
-    RemoteListChanged();
-}
-
-void TFMForm::FTPSort() {
-    QList<TRemoteRow> rows = Rows();
-    if (rows.isEmpty()) return;
-    SortRemoteRows(rows, FSortColumn, FAscending);
-    if (rows != Rows()) SetRows(rows);
-}
-
-void TFMForm::PublishListViewColumnClick(int Column) {
-    if (Column == FSortColumn) FAscending = !FAscending;
-    else FSortColumn = Column;
-    FTPSort();
-}
+bool TFMForm::ListSysIcons() const { return PublishListView->property("SysIcons").toBool(); }
 
 QString TFMForm::UpdateRemoteStatus() const {
     int files = 0, selFiles = 0, folders = 0, selFolders = 0;
@@ -1522,27 +1458,6 @@ QString TFMForm::UpdateRemoteStatus() const {
 }
 
 void TFMForm::RemoteListChanged() { InfoPanel3->setText(UpdateRemoteStatus()); }
-
-void TFMForm::UpdateLogWindow() {
-    LogTimer.stop();
-    LogTimer.start();
-}
-
-void TFMForm::LogTimerTimer() {
-    const int n = FTPLogOutput->count();
-    if (n == FOldLogCount) {
-        LogTimer.stop();
-        FOldLogCount = -1;
-        return;
-    }
-    FOldLogCount = n;
-    if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
-}
-
-void TFMForm::RenameSelectedItem() {
-    QTreeWidgetItem* i = PublishListView->currentItem();
-    if (i && PublishListView->hasFocus() && (i->flags() & Qt::ItemIsEditable)) PublishListView->editItem(i, 0);
-}
 
 void TFMForm::PublishListViewEdited(QTreeWidgetItem* Item) {
     const QString old = Item->data(0, kOldName).toString(), now = Item->text(0);

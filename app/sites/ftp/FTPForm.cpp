@@ -178,6 +178,7 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     split->setObjectName(QStringLiteral("Splitter1"));
     FTPListView = new TFTPListView(this, split);
     FTPListView->setObjectName(QStringLiteral("FTPListView"));
+    BindList(FTPListView);
     FTPListView->setColumnCount(5);
     FTPListView->setRootIsDecorated(false);
     FTPListView->setUniformRowHeights(true);
@@ -238,9 +239,6 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     auto* keys = new TListKeys(this);
     FTPListView->installEventFilter(keys);
     FTPEdit->installEventFilter(keys);
-
-    LogTimer.setInterval(500);
-    connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
 
     SetButtonsEnabled(false);
     FillProfileMenu();
@@ -350,16 +348,6 @@ void TFTPForm::FillRemoteFavoritesMenu() {
 void TFTPForm::SetFolder(const QString& Folder) { FTPEdit->setText(Folder); }
 QString TFTPForm::FolderText() const { return FTPEdit->text(); }
 void TFTPForm::ClearList() { FTPListView->clear(); }
-void TFTPForm::ClearLog() { FTPLogOutput->clear(); }
-void TFTPForm::AddLog(const QString& Line) {
-    FTPLogOutput->addItem(Line);
-    UpdateLogWindow();
-}
-QStringList TFTPForm::LogLines() const {
-    QStringList l;
-    for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
-    return l;
-}
 void TFTPForm::SetButtonsEnabled(bool On) {
     tbFTPNew->setEnabled(On);
     tbFTPDelete->setEnabled(On && H.Delete);
@@ -378,73 +366,6 @@ void TFTPForm::OpenStartFolder(const QString& Folder) {
             if (p == this) Guard([&] { H.ChangeDir(Folder); });
             return;
         }
-}
-void TFTPForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
-
-bool TFTPForm::FocusedEntry(TRemoteRow& Row) const {
-    return RemoteListItems::FocusedEntry(FTPListView, Row);
-}
-
-QList<TRemoteRow> TFTPForm::SelectedRows() const {
-    return RemoteListItems::SelectedRows(FTPListView);
-}
-
-QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
-    return RemoteListItems::ItemOf(Row);
-}
-
-TRemoteRow TFTPForm::RowOf(const QTreeWidgetItem* Item) const {
-    return RemoteListItems::RowOf(Item);
-}
-
-QList<TRemoteRow> TFTPForm::Rows() const {
-    return RemoteListItems::Rows(FTPListView);
-}
-
-void TFTPForm::SetRows(const QList<TRemoteRow>& Rows) {
-    FFilling = true;
-    FTPListView->setUpdatesEnabled(false);
-    FTPListView->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(Rows.size());
-    for (const TRemoteRow& r : Rows) items << ItemOf(r);
-    FTPListView->addTopLevelItems(items);
-    FTPListView->setUpdatesEnabled(true);
-    FFilling = false;
-}
-
-void TFTPForm::AddRow(const TRemoteRow& Row) {
-    FFilling = true;
-    FTPListView->addTopLevelItem(ItemOf(Row));
-    FFilling = false;
-}
-
-void TFTPForm::FTPSort() {
-    QList<TRemoteRow> rows = Rows();
-    SortRemoteRows(rows, FSortColumn, FAscending);
-    if (rows != Rows()) SetRows(rows);
-}
-
-void TFTPForm::FTPListViewColumnClick(int Column) {
-    if (Column == FSortColumn) FAscending = !FAscending;
-    else FSortColumn = Column;
-    FTPSort();
-}
-
-void TFTPForm::UpdateLogWindow() {
-    LogTimer.stop();
-    LogTimer.start();
-}
-
-void TFTPForm::LogTimerTimer() {
-    const int n = FTPLogOutput->count();
-    if (n == FOldLogCount) {
-        LogTimer.stop();
-        FOldLogCount = -1;
-        return;
-    }
-    FOldLogCount = n;
-    if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
 }
 
 void TFTPForm::FTPEditEnter() {
@@ -465,11 +386,6 @@ void TFTPForm::tbFTPBackClick() {
 
 void TFTPForm::cmRefreshClick() {
     if (H.ChangeDir) H.ChangeDir(FTPEdit->text());
-}
-
-void TFTPForm::cmRenameClick() {
-    QTreeWidgetItem* i = FTPListView->currentItem();
-    if (i && FTPListView->hasFocus() && (i->flags() & Qt::ItemIsEditable)) FTPListView->editItem(i, 0);
 }
 
 void TFTPForm::FTPListViewDblClick() {
