@@ -256,18 +256,10 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     tbPublishTree->setObjectName(QStringLiteral("tbPublishTree"));
     tbPublishTree->setCheckable(true);
     ElFTPFavoritesMenu = new QMenu(this);
-    ElFTPFavoritesMenu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
-    FTPFavSeparator = ElFTPFavoritesMenu->addSeparator();
-    mFavFTPAdd = ElFTPFavoritesMenu->addAction(QStringLiteral("Add folder"));
-    mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
-    mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
-    mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    FTPFavSeparator = MakeFavoritesMenu(ElFTPFavoritesMenu, mFavFTPAdd, mFavFTPConfigure);
     connect(mFavFTPAdd, &QAction::triggered, this, [this] { mFavFTPAddClick(); });
     connect(mFavFTPConfigure, &QAction::triggered, this, [this] { mFavFTPConfigureClick(); });
-    tbPublishFTPUp = new QToolButton(PublishPanelFTP);
-    tbPublishFTPUp->setObjectName(QStringLiteral("tbPublishFTPUp"));
-    tbPublishFTPUp->setPopupMode(QToolButton::MenuButtonPopup);
-    tbPublishFTPUp->setMenu(ElFTPFavoritesMenu);
+    tbPublishFTPUp = NewUpButton(PublishPanelFTP, "tbPublishFTPUp", ElFTPFavoritesMenu);
     RzToolbar3->addWidget(tbPublishFTPUp);
     top->addWidget(RzToolbar3);
     hl->addLayout(top);
@@ -287,7 +279,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     TreeView1->setExpandsOnDoubleClick(false);
     PublishListView = new QTreeWidget(RemoteSplitter);
     PublishListView->setObjectName(QStringLiteral("PublishListView"));
-    BindList(PublishListView);
+    BindList(PublishListView, PublishPanel);
     PublishListView->setColumnCount(5);
     PublishListView->setRootIsDecorated(false);
     PublishListView->setUniformRowHeights(true);
@@ -300,15 +292,13 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     for (int i = 0; i < 5; ++i) PublishListView->setColumnWidth(i, widths[i]);
     RemoteSplitter->setStretchFactor(1, 1);
     RemoteSplitter->setSizes({160, 400});
-    FTPLogOutput = new QListWidget(vsplit);
-    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    MakeLogOutput(vsplit);
     vsplit->setStretchFactor(0, 1);
     vsplit->setSizes({400, 90});
     s2l->addWidget(vsplit, 1);
     InfoPanel3 = new QLabel(sheet2);
     InfoPanel3->setObjectName(QStringLiteral("InfoPanel3"));
-    lblFTPProgress = new QLabel(sheet2);
-    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
+    MakeProgressLabel(sheet2);
     auto* status = new QHBoxLayout;
     status->addWidget(InfoPanel3, 1);
     status->addWidget(lblFTPProgress);
@@ -954,22 +944,11 @@ void TFMForm::mFavFTPConfigureClick() {
 }
 
 void TFMForm::FillRemoteFavoritesMenu() {
-    for (QAction* a : ElFTPFavoritesMenu->actions())
-        if (a != FTPFavSeparator && a != mFavFTPAdd && a != mFavFTPConfigure) {
-            ElFTPFavoritesMenu->removeAction(a);
-            a->deleteLater();
-        }
-    if (!H.DataFolder) return;
-    TRemoteFavorites fav;
-    fav.Load(RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()));
-    for (const TRemoteFavorite& f : fav.Items) {
-        auto* a = new QAction(f.Name, ElFTPFavoritesMenu);
-        a->setToolTip(f.Folder);
-        a->setStatusTip(f.Folder);
-        const QString folder = f.Folder;
-        connect(a, &QAction::triggered, this, [this, folder] { Guard([&] { if (H.ChangeDir) H.ChangeDir(folder); }); });
-        ElFTPFavoritesMenu->insertAction(FTPFavSeparator, a);
-    }
+    const QString file =
+        H.DataFolder ? RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()) : QString();
+    RefillFavoritesMenu(ElFTPFavoritesMenu, FTPFavSeparator, file, [this](const QString& Folder) {
+        Guard([&] { if (H.ChangeDir) H.ChangeDir(Folder); });
+    });
 }
 
 // ---- local commands
@@ -1400,8 +1379,6 @@ bool TFMForm::RunShellVerb(bool Explore) {
 
 // ---- remote pane
 
-void TFMForm::SetFolder(const QString& Folder) { PublishPanel->setText(Folder); }
-QString TFMForm::FolderText() const { return PublishPanel->text(); }
 void TFMForm::ClearList() {
     PublishListView->clear();
     TreeView1->clear();

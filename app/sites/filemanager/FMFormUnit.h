@@ -161,13 +161,11 @@ public:
     ~TFMForm() override;
 
     // IRemotePanel, beside the list and the log of TRemoteListView; the folder tree goes with the list
-    void SetFolder(const QString& Folder) override;
     void ClearList() override;
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;
     void SetServerLabel(const QString& Text) override;
     void OpenStartFolder(const QString& Folder) override;
-    QString FolderText() const override;
 
     void ReadSettings(bool ADPIChange = false);
     void SaveOptions();

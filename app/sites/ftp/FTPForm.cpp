@@ -152,20 +152,12 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     tbFTPDelete = act("tbFTPDelete", [this] { if (H.Delete) H.Delete(); });
     tbFTPRoot = act("tbFTPRoot", [this] { tbFTPRootClick(); });
     ElFTPFavoritesMenu = new QMenu(this);
-    ElFTPFavoritesMenu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
-    FavSeparator = ElFTPFavoritesMenu->addSeparator();
-    mFavFTPAdd = ElFTPFavoritesMenu->addAction(QStringLiteral("Add folder"));
-    mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
-    mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
-    mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    FavSeparator = MakeFavoritesMenu(ElFTPFavoritesMenu, mFavFTPAdd, mFavFTPConfigure);
     // The favourites editors come with their own change.
     mFavFTPAdd->setEnabled(false);
     mFavFTPConfigure->setEnabled(false);
     connect(ElFTPFavoritesMenu, &QMenu::aboutToShow, this, [this] { FillRemoteFavoritesMenu(); });
-    tbFTPBack = new QToolButton(this);
-    tbFTPBack->setObjectName(QStringLiteral("tbFTPBack"));
-    tbFTPBack->setPopupMode(QToolButton::MenuButtonPopup);
-    tbFTPBack->setMenu(ElFTPFavoritesMenu);
+    tbFTPBack = NewUpButton(this, "tbFTPBack", ElFTPFavoritesMenu);
     TntToolBar1->addWidget(tbFTPBack);
     connect(tbFTPBack, &QToolButton::clicked, this, [this] { tbFTPBackClick(); });
     lay->addWidget(TntToolBar1);
@@ -178,7 +170,7 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     split->setObjectName(QStringLiteral("Splitter1"));
     FTPListView = new TFTPListView(this, split);
     FTPListView->setObjectName(QStringLiteral("FTPListView"));
-    BindList(FTPListView);
+    BindList(FTPListView, FTPEdit);
     FTPListView->setColumnCount(5);
     FTPListView->setRootIsDecorated(false);
     FTPListView->setUniformRowHeights(true);
@@ -196,14 +188,12 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     connect(FTPListView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int c) {
         if (c == 0 && !FFilling) FTPListViewEdited(i);
     });
-    FTPLogOutput = new QListWidget(split);
-    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    MakeLogOutput(split);
     split->setStretchFactor(0, 1);
     split->setSizes({400, 97});
     lay->addWidget(split, 1);
 
-    lblFTPProgress = new QLabel(this);
-    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
+    MakeProgressLabel(this);
     lay->addWidget(lblFTPProgress);
 
     ElContextMenu = new QMenu(this);
@@ -325,29 +315,17 @@ void TFTPForm::FillProfileMenu() {
 }
 
 void TFTPForm::FillRemoteFavoritesMenu() {
-    for (QAction* a : ElFTPFavoritesMenu->actions())
-        if (a != FavSeparator && a != mFavFTPAdd && a != mFavFTPConfigure) {
-            ElFTPFavoritesMenu->removeAction(a);
-            a->deleteLater();
-        }
-    if (!H.DataFolder) return;
-    QDir().mkpath(H.DataFolder() + QStringLiteral("/Data/Remote"));
-    TRemoteFavorites fav;
-    fav.Load(RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()));
-    for (const TRemoteFavorite& f : fav.Items) {
-        auto* a = new QAction(f.Name, ElFTPFavoritesMenu);
-        a->setToolTip(f.Folder);
-        a->setStatusTip(f.Folder);
-        const QString folder = f.Folder;
-        connect(a, &QAction::triggered, this, [this, folder] { if (H.ChangeDir) H.ChangeDir(folder); });
-        ElFTPFavoritesMenu->insertAction(FavSeparator, a);
+    QString file;
+    if (H.DataFolder) {
+        QDir().mkpath(H.DataFolder() + QStringLiteral("/Data/Remote"));
+        file = RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString());
     }
+    RefillFavoritesMenu(ElFTPFavoritesMenu, FavSeparator, file, [this](const QString& Folder) {
+        if (H.ChangeDir) H.ChangeDir(Folder);
+    });
 }
 
 // IRemotePanel
-void TFTPForm::SetFolder(const QString& Folder) { FTPEdit->setText(Folder); }
-QString TFTPForm::FolderText() const { return FTPEdit->text(); }
-void TFTPForm::ClearList() { FTPListView->clear(); }
 void TFTPForm::SetButtonsEnabled(bool On) {
     tbFTPNew->setEnabled(On);
     tbFTPDelete->setEnabled(On && H.Delete);

@@ -44,13 +44,10 @@ public:
     ~TFTPForm() override;
 
     // IRemotePanel, beside the list and the log of TRemoteListView
-    void SetFolder(const QString& Folder) override;
-    void ClearList() override;
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;
     void SetServerLabel(const QString& Text) override;
     void OpenStartFolder(const QString& Folder) override;
-    QString FolderText() const override;
 
     // The data of rows dragged out of the list; a drop of it on an editor or a tab group acts as a double click.
     static const char* const kRowsMime;

@@ -3,12 +3,24 @@
 #include "app/sites/ftp/RemoteListItems.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolButton>
 #include <QTreeWidget>
 
 TRemoteListView::TRemoteListView() {
     LogTimer.setInterval(500);
     QObject::connect(&LogTimer, &QTimer::timeout, &LogTimer, [this] { LogTimerTimer(); });
+}
+
+void TRemoteListView::SetFolder(const QString& Folder) { FFolderBox->setText(Folder); }
+
+QString TRemoteListView::FolderText() const { return FFolderBox->text(); }
+
+void TRemoteListView::ClearList() {
+    FList->clear();
+    RemoteListChanged();
 }
 
 void TRemoteListView::ClearLog() { FTPLogOutput->clear(); }
@@ -22,6 +34,16 @@ QStringList TRemoteListView::LogLines() const {
     QStringList l;
     for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
     return l;
+}
+
+void TRemoteListView::MakeLogOutput(QWidget* Parent) {
+    FTPLogOutput = new QListWidget(Parent);
+    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+}
+
+void TRemoteListView::MakeProgressLabel(QWidget* Parent) {
+    lblFTPProgress = new QLabel(Parent);
+    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
 }
 
 void TRemoteListView::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
@@ -90,4 +112,43 @@ void TRemoteListView::LogTimerTimer() {
     }
     FOldLogCount = n;
     if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
+}
+
+QAction* TRemoteListView::MakeFavoritesMenu(QMenu* Menu, QAction*& Add, QAction*& Configure) {
+    Menu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
+    QAction* separator = Menu->addSeparator();
+    Add = Menu->addAction(QStringLiteral("Add folder"));
+    Add->setObjectName(QStringLiteral("mFavFTPAdd"));
+    Configure = Menu->addAction(QStringLiteral("Configure..."));
+    Configure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    return separator;
+}
+
+QToolButton* TRemoteListView::NewUpButton(QWidget* Parent, const char* Name, QMenu* Favorites) {
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(QLatin1String(Name));
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+    b->setMenu(Favorites);
+    return b;
+}
+
+void TRemoteListView::RefillFavoritesMenu(QMenu* Menu, QAction* Separator, const QString& File,
+                                          const std::function<void(const QString& Folder)>& Open) {
+    // The favourites are what stands above the separator.
+    for (QAction* a : Menu->actions()) {
+        if (a == Separator) break;
+        Menu->removeAction(a);
+        a->deleteLater();
+    }
+    if (File.isEmpty()) return;
+    TRemoteFavorites fav;
+    fav.Load(File);
+    for (const TRemoteFavorite& f : fav.Items) {
+        auto* a = new QAction(f.Name, Menu);
+        a->setToolTip(f.Folder);
+        a->setStatusTip(f.Folder);
+        const QString folder = f.Folder;
+        QObject::connect(a, &QAction::triggered, a, [Open, folder] { Open(folder); });
+        Menu->insertAction(Separator, a);
+    }
 }

@@ -1,13 +1,20 @@
 // The listing half of a remote panel, shared by the remote files panel and the File Commander's remote pane: the
-// five-column list the folder listing fills, its order, the protocol log and the progress label. A panel makes the
-// widgets, hands over the list with BindList, and keeps only what differs (its folder box, buttons, status line).
+// folder box, the five-column list the folder listing fills, its order, the remote favourites menu, the protocol log
+// and the progress label. A panel lays the widgets out, hands over its list and folder box with BindList, and keeps
+// only what differs (its buttons, secure mark, server label, status line).
 #pragma once
 #include "app/remote/engine/RemoteConnection.h"
 
 #include <QTimer>
 
+#include <functional>
+
+class QAction;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QMenu;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -15,7 +22,10 @@ class TRemoteListView : public IRemotePanel {
 public:
     TRemoteListView();
 
-    // IRemotePanel: the list and the log.
+    // IRemotePanel: the folder box, the list and the log.
+    void SetFolder(const QString& Folder) override;
+    QString FolderText() const override;
+    void ClearList() override;
     void ClearLog() override;
     void AddLog(const QString& Line) override;
     QStringList LogLines() const override;
@@ -42,7 +52,21 @@ public:
     int FOldLogCount = -1;
 
 protected:
-    void BindList(QTreeWidget* List) { FList = List; }
+    void BindList(QTreeWidget* List, QLineEdit* FolderBox) {
+        FList = List;
+        FFolderBox = FolderBox;
+    }
+    // The log (FTPLogOutput) and the progress label (lblFTPProgress), made as children of Parent.
+    void MakeLogOutput(QWidget* Parent);
+    void MakeProgressLabel(QWidget* Parent);
+    // The remote favourites menu: the favourites above the separator (returned), then "Add folder" and
+    // "Configure..." (Add, Configure).
+    QAction* MakeFavoritesMenu(QMenu* Menu, QAction*& Add, QAction*& Configure);
+    // The parent-folder button, the favourites menu as its drop-down.
+    static QToolButton* NewUpButton(QWidget* Parent, const char* Name, QMenu* Favorites);
+    // The menu's favourites again from the favourites File ("": none); Open takes the folder of the one chosen.
+    void RefillFavoritesMenu(QMenu* Menu, QAction* Separator, const QString& File,
+                             const std::function<void(const QString& Folder)>& Open);
     // A header click: the sort column again turns the direction, another column becomes the sort column.
     void ListColumnClick(int Column);
     // In-place rename of the current row while the list has the focus (".." is never editable).
@@ -61,4 +85,5 @@ private:
     void LogTimerTimer();
 
     QTreeWidget* FList = nullptr;
+    QLineEdit* FFolderBox = nullptr;
 };
