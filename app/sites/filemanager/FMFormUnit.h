@@ -160,7 +160,7 @@ public:
     TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent = nullptr);
     ~TFMForm() override;
 
-    // IRemotePanel, beside the list and the log of TRemoteListView; the folder tree goes with the list
+    // IRemotePanel: what TRemoteListView leaves to the panel; the folder tree is cleared with the list
     void ClearList() override;
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;

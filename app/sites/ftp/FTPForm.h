@@ -43,7 +43,7 @@ public:
     explicit TFTPForm(TFTPFormHooks Hooks, QWidget* Parent = nullptr);
     ~TFTPForm() override;
 
-    // IRemotePanel, beside the list and the log of TRemoteListView
+    // IRemotePanel: what TRemoteListView leaves to the panel
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;
     void SetServerLabel(const QString& Text) override;
