@@ -256,18 +256,10 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     tbPublishTree->setObjectName(QStringLiteral("tbPublishTree"));
     tbPublishTree->setCheckable(true);
     ElFTPFavoritesMenu = new QMenu(this);
-    ElFTPFavoritesMenu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
-    FTPFavSeparator = ElFTPFavoritesMenu->addSeparator();
-    mFavFTPAdd = ElFTPFavoritesMenu->addAction(QStringLiteral("Add folder"));
-    mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
-    mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
-    mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    FTPFavSeparator = MakeFavoritesMenu(ElFTPFavoritesMenu, mFavFTPAdd, mFavFTPConfigure);
     connect(mFavFTPAdd, &QAction::triggered, this, [this] { mFavFTPAddClick(); });
     connect(mFavFTPConfigure, &QAction::triggered, this, [this] { mFavFTPConfigureClick(); });
-    tbPublishFTPUp = new QToolButton(PublishPanelFTP);
-    tbPublishFTPUp->setObjectName(QStringLiteral("tbPublishFTPUp"));
-    tbPublishFTPUp->setPopupMode(QToolButton::MenuButtonPopup);
-    tbPublishFTPUp->setMenu(ElFTPFavoritesMenu);
+    tbPublishFTPUp = NewUpButton(PublishPanelFTP, "tbPublishFTPUp", ElFTPFavoritesMenu);
     RzToolbar3->addWidget(tbPublishFTPUp);
     top->addWidget(RzToolbar3);
     hl->addLayout(top);
@@ -287,6 +279,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     TreeView1->setExpandsOnDoubleClick(false);
     PublishListView = new QTreeWidget(RemoteSplitter);
     PublishListView->setObjectName(QStringLiteral("PublishListView"));
+    BindList(PublishListView, PublishPanel);
     PublishListView->setColumnCount(5);
     PublishListView->setRootIsDecorated(false);
     PublishListView->setUniformRowHeights(true);
@@ -299,15 +292,13 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     for (int i = 0; i < 5; ++i) PublishListView->setColumnWidth(i, widths[i]);
     RemoteSplitter->setStretchFactor(1, 1);
     RemoteSplitter->setSizes({160, 400});
-    FTPLogOutput = new QListWidget(vsplit);
-    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    MakeLogOutput(vsplit);
     vsplit->setStretchFactor(0, 1);
     vsplit->setSizes({400, 90});
     s2l->addWidget(vsplit, 1);
     InfoPanel3 = new QLabel(sheet2);
     InfoPanel3->setObjectName(QStringLiteral("InfoPanel3"));
-    lblFTPProgress = new QLabel(sheet2);
-    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
+    MakeProgressLabel(sheet2);
     auto* status = new QHBoxLayout;
     status->addWidget(InfoPanel3, 1);
     status->addWidget(lblFTPProgress);
@@ -478,9 +469,6 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     PublishListView->viewport()->installEventFilter(keys);
     TreeView1->installEventFilter(keys);
     new TFMDragDrop(this);
-
-    LogTimer.setInterval(500);
-    connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
 
     // Creation: the sort states, hidden files, the column records, colours and texts.
     const bool hidden = FSettings ? FSettings->ReadBool(kFC, QStringLiteral("ShowHidden"), true) : true;
@@ -956,22 +944,11 @@ void TFMForm::mFavFTPConfigureClick() {
 }
 
 void TFMForm::FillRemoteFavoritesMenu() {
-    for (QAction* a : ElFTPFavoritesMenu->actions())
-        if (a != FTPFavSeparator && a != mFavFTPAdd && a != mFavFTPConfigure) {
-            ElFTPFavoritesMenu->removeAction(a);
-            a->deleteLater();
-        }
-    if (!H.DataFolder) return;
-    TRemoteFavorites fav;
-    fav.Load(RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()));
-    for (const TRemoteFavorite& f : fav.Items) {
-        auto* a = new QAction(f.Name, ElFTPFavoritesMenu);
-        a->setToolTip(f.Folder);
-        a->setStatusTip(f.Folder);
-        const QString folder = f.Folder;
-        connect(a, &QAction::triggered, this, [this, folder] { Guard([&] { if (H.ChangeDir) H.ChangeDir(folder); }); });
-        ElFTPFavoritesMenu->insertAction(FTPFavSeparator, a);
-    }
+    const QString file =
+        H.DataFolder ? RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()) : QString();
+    RefillFavoritesMenu(ElFTPFavoritesMenu, FTPFavSeparator, file, [this](const QString& Folder) {
+        Guard([&] { if (H.ChangeDir) H.ChangeDir(Folder); });
+    });
 }
 
 // ---- local commands
@@ -1402,22 +1379,10 @@ bool TFMForm::RunShellVerb(bool Explore) {
 
 // ---- remote pane
 
-void TFMForm::SetFolder(const QString& Folder) { PublishPanel->setText(Folder); }
-QString TFMForm::FolderText() const { return PublishPanel->text(); }
 void TFMForm::ClearList() {
     PublishListView->clear();
     TreeView1->clear();
     RemoteListChanged();
-}
-void TFMForm::ClearLog() { FTPLogOutput->clear(); }
-void TFMForm::AddLog(const QString& Line) {
-    FTPLogOutput->addItem(Line);
-    UpdateLogWindow();
-}
-QStringList TFMForm::LogLines() const {
-    QStringList l;
-    for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
-    return l;
 }
 void TFMForm::SetButtonsEnabled(bool On) {
     // Connected: the remote page; the connection's reset: the local one.
@@ -1453,59 +1418,7 @@ void TFMForm::OpenStartFolder(const QString& Folder) {
         FillRemoteFolderTree(root.isEmpty() ? QStringLiteral("/") : root, nullptr, root, nullptr);
     }
 }
-void TFMForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
-
-bool TFMForm::FocusedEntry(TRemoteRow& Row) const {
-    return RemoteListItems::FocusedEntry(PublishListView, Row);
-}
-
-QList<TRemoteRow> TFMForm::SelectedRows() const {
-    return RemoteListItems::SelectedRows(PublishListView);
-}
-
-QTreeWidgetItem* TFMForm::ItemOf(const TRemoteRow& Row) const {
-    return RemoteListItems::ItemOf(Row, PublishListView->property("SysIcons").toBool());
-}
-
-TRemoteRow TFMForm::RowOf(const QTreeWidgetItem* Item) const {
-    return RemoteListItems::RowOf(Item);
-}
-
-QList<TRemoteRow> TFMForm::Rows() const {
-    return RemoteListItems::Rows(PublishListView);
-}
-
-void TFMForm::SetRows(const QList<TRemoteRow>& Rows) {
-    FFilling = true;
-    PublishListView->setUpdatesEnabled(false);
-    PublishListView->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const TRemoteRow& r : Rows) items << ItemOf(r);
-    PublishListView->addTopLevelItems(items);
-    PublishListView->setUpdatesEnabled(true);
-    FFilling = false;
-    RemoteListChanged();
-}
-
-void TFMForm::AddRow(const TRemoteRow& Row) {
-    FFilling = true;
-    PublishListView->addTopLevelItem(ItemOf(Row));
-    FFilling = false;
-    RemoteListChanged();
-}
-
-void TFMForm::FTPSort() {
-    QList<TRemoteRow> rows = Rows();
-    if (rows.isEmpty()) return;
-    SortRemoteRows(rows, FSortColumn, FAscending);
-    if (rows != Rows()) SetRows(rows);
-}
-
-void TFMForm::PublishListViewColumnClick(int Column) {
-    if (Column == FSortColumn) FAscending = !FAscending;
-    else FSortColumn = Column;
-    FTPSort();
-}
+bool TFMForm::ListSysIcons() const { return PublishListView->property("SysIcons").toBool(); }
 
 QString TFMForm::UpdateRemoteStatus() const {
     int files = 0, selFiles = 0, folders = 0, selFolders = 0;
@@ -1522,27 +1435,6 @@ QString TFMForm::UpdateRemoteStatus() const {
 }
 
 void TFMForm::RemoteListChanged() { InfoPanel3->setText(UpdateRemoteStatus()); }
-
-void TFMForm::UpdateLogWindow() {
-    LogTimer.stop();
-    LogTimer.start();
-}
-
-void TFMForm::LogTimerTimer() {
-    const int n = FTPLogOutput->count();
-    if (n == FOldLogCount) {
-        LogTimer.stop();
-        FOldLogCount = -1;
-        return;
-    }
-    FOldLogCount = n;
-    if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
-}
-
-void TFMForm::RenameSelectedItem() {
-    QTreeWidgetItem* i = PublishListView->currentItem();
-    if (i && PublishListView->hasFocus() && (i->flags() & Qt::ItemIsEditable)) PublishListView->editItem(i, 0);
-}
 
 void TFMForm::PublishListViewEdited(QTreeWidgetItem* Item) {
     const QString old = Item->data(0, kOldName).toString(), now = Item->text(0);

@@ -5,6 +5,7 @@
 #pragma once
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteTransfer.h"
+#include "app/sites/ftp/RemoteListView.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -154,30 +155,17 @@ struct TFMFormHooks {
     std::function<void(const QStringList& Selection)> Sync;
 };
 
-class TFMForm : public QWidget, public IRemotePanel {
+class TFMForm : public QWidget, public TRemoteListView {
 public:
     TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent = nullptr);
     ~TFMForm() override;
 
-    // IRemotePanel
-    void SetFolder(const QString& Folder) override;
+    // IRemotePanel: what TRemoteListView leaves to the panel; the folder tree is cleared with the list
     void ClearList() override;
-    void ClearLog() override;
-    void AddLog(const QString& Line) override;
-    QStringList LogLines() const override;
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;
     void SetServerLabel(const QString& Text) override;
     void OpenStartFolder(const QString& Folder) override;
-    bool HasList() const override { return true; }
-    QString FolderText() const override;
-    void SetRows(const QList<TRemoteRow>& Rows) override;
-    void AddRow(const TRemoteRow& Row) override;
-    void SortList() override { FTPSort(); }
-    void SetProgress(const QString& Text) override;
-    void UpdateLog() override { UpdateLogWindow(); }
-    bool FocusedEntry(TRemoteRow& Row) const override;
-    QList<TRemoteRow> SelectedRows() const override;
 
     void ReadSettings(bool ADPIChange = false);
     void SaveOptions();
@@ -201,12 +189,9 @@ public:
     TFMLocalPane* ActiveLocalPane() const;
 
     // Remote pane.
-    void FTPSort();
-    void UpdateLogWindow();
-    void RenameSelectedItem();
-    QList<TRemoteRow> Rows() const;
+    void RenameSelectedItem() { EditCurrentCaption(); }
     QString UpdateRemoteStatus() const;
-    void PublishListViewColumnClick(int Column);
+    void PublishListViewColumnClick(int Column) { ListColumnClick(Column); }
     void PublishListViewDblClick();
     void tbPublishTreeClick();
     void tbPublishFTPUpClick();
@@ -297,17 +282,13 @@ public:
     QAction *mFavFTPAdd = nullptr, *mFavFTPConfigure = nullptr, *FTPFavSeparator = nullptr;
     // Remote page.
     QWidget* PublishPanelFTP = nullptr;
-    QLabel *FTPSecurityImage = nullptr, *FTPImage = nullptr, *lblFMFTPServer = nullptr, *InfoPanel3 = nullptr,
-           *lblFTPProgress = nullptr;
+    QLabel *FTPSecurityImage = nullptr, *FTPImage = nullptr, *lblFMFTPServer = nullptr, *InfoPanel3 = nullptr;
     QLineEdit* PublishPanel = nullptr;
     QToolBar* RzToolbar3 = nullptr;
     QAction* tbPublishTree = nullptr;
     QToolButton* tbPublishFTPUp = nullptr;
     QSplitter* RemoteSplitter = nullptr;
     QTreeWidget *TreeView1 = nullptr, *PublishListView = nullptr;
-    QListWidget* FTPLogOutput = nullptr;
-    QTimer LogTimer;
-    int FOldLogCount = -1;
     QStringList FColumnStrings, FColumnStringsRight, FRemoteList;
     bool FShowFoldersFirst = false;
 
@@ -320,17 +301,15 @@ private:
     bool PageCheck() const;
     QString Txt(const char* Section, const char* Key, const char* Default) const;
     QIcon Img(int Index, int Fallback) const;
-    QTreeWidgetItem* ItemOf(const TRemoteRow& Row) const;
-    TRemoteRow RowOf(const QTreeWidgetItem* Item) const;
     void PublishListViewEdited(QTreeWidgetItem* Item);
-    void LogTimerTimer();
     void ColumnChanged(bool Left, int Column, bool Shown);
     void ShowHiddenClick();
     void SetViewOfActive(int Style);
-    void RemoteListChanged();
+    // The status line's counts; the rows' icons by the FTPSysIcons setting.
+    void RemoteListChanged() override;
+    bool ListSysIcons() const override;
 
     TFMFormHooks H;
     TCustomIniFile* FSettings;
-    int FSortColumn = 0;
-    bool FAscending = true, FFilling = false, FConnectedShown = false;
+    bool FConnectedShown = false;
 };

@@ -152,20 +152,12 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     tbFTPDelete = act("tbFTPDelete", [this] { if (H.Delete) H.Delete(); });
     tbFTPRoot = act("tbFTPRoot", [this] { tbFTPRootClick(); });
     ElFTPFavoritesMenu = new QMenu(this);
-    ElFTPFavoritesMenu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
-    FavSeparator = ElFTPFavoritesMenu->addSeparator();
-    mFavFTPAdd = ElFTPFavoritesMenu->addAction(QStringLiteral("Add folder"));
-    mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
-    mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
-    mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    FavSeparator = MakeFavoritesMenu(ElFTPFavoritesMenu, mFavFTPAdd, mFavFTPConfigure);
     // The favourites editors come with their own change.
     mFavFTPAdd->setEnabled(false);
     mFavFTPConfigure->setEnabled(false);
     connect(ElFTPFavoritesMenu, &QMenu::aboutToShow, this, [this] { FillRemoteFavoritesMenu(); });
-    tbFTPBack = new QToolButton(this);
-    tbFTPBack->setObjectName(QStringLiteral("tbFTPBack"));
-    tbFTPBack->setPopupMode(QToolButton::MenuButtonPopup);
-    tbFTPBack->setMenu(ElFTPFavoritesMenu);
+    tbFTPBack = NewUpButton(this, "tbFTPBack", ElFTPFavoritesMenu);
     TntToolBar1->addWidget(tbFTPBack);
     connect(tbFTPBack, &QToolButton::clicked, this, [this] { tbFTPBackClick(); });
     lay->addWidget(TntToolBar1);
@@ -178,6 +170,7 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     split->setObjectName(QStringLiteral("Splitter1"));
     FTPListView = new TFTPListView(this, split);
     FTPListView->setObjectName(QStringLiteral("FTPListView"));
+    BindList(FTPListView, FTPEdit);
     FTPListView->setColumnCount(5);
     FTPListView->setRootIsDecorated(false);
     FTPListView->setUniformRowHeights(true);
@@ -195,14 +188,12 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     connect(FTPListView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int c) {
         if (c == 0 && !FFilling) FTPListViewEdited(i);
     });
-    FTPLogOutput = new QListWidget(split);
-    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    MakeLogOutput(split);
     split->setStretchFactor(0, 1);
     split->setSizes({400, 97});
     lay->addWidget(split, 1);
 
-    lblFTPProgress = new QLabel(this);
-    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
+    MakeProgressLabel(this);
     lay->addWidget(lblFTPProgress);
 
     ElContextMenu = new QMenu(this);
@@ -238,9 +229,6 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     auto* keys = new TListKeys(this);
     FTPListView->installEventFilter(keys);
     FTPEdit->installEventFilter(keys);
-
-    LogTimer.setInterval(500);
-    connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
 
     SetButtonsEnabled(false);
     FillProfileMenu();
@@ -327,39 +315,17 @@ void TFTPForm::FillProfileMenu() {
 }
 
 void TFTPForm::FillRemoteFavoritesMenu() {
-    for (QAction* a : ElFTPFavoritesMenu->actions())
-        if (a != FavSeparator && a != mFavFTPAdd && a != mFavFTPConfigure) {
-            ElFTPFavoritesMenu->removeAction(a);
-            a->deleteLater();
-        }
-    if (!H.DataFolder) return;
-    QDir().mkpath(H.DataFolder() + QStringLiteral("/Data/Remote"));
-    TRemoteFavorites fav;
-    fav.Load(RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()));
-    for (const TRemoteFavorite& f : fav.Items) {
-        auto* a = new QAction(f.Name, ElFTPFavoritesMenu);
-        a->setToolTip(f.Folder);
-        a->setStatusTip(f.Folder);
-        const QString folder = f.Folder;
-        connect(a, &QAction::triggered, this, [this, folder] { if (H.ChangeDir) H.ChangeDir(folder); });
-        ElFTPFavoritesMenu->insertAction(FavSeparator, a);
+    QString file;
+    if (H.DataFolder) {
+        QDir().mkpath(H.DataFolder() + QStringLiteral("/Data/Remote"));
+        file = RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString());
     }
+    RefillFavoritesMenu(ElFTPFavoritesMenu, FavSeparator, file, [this](const QString& Folder) {
+        if (H.ChangeDir) H.ChangeDir(Folder);
+    });
 }
 
 // IRemotePanel
-void TFTPForm::SetFolder(const QString& Folder) { FTPEdit->setText(Folder); }
-QString TFTPForm::FolderText() const { return FTPEdit->text(); }
-void TFTPForm::ClearList() { FTPListView->clear(); }
-void TFTPForm::ClearLog() { FTPLogOutput->clear(); }
-void TFTPForm::AddLog(const QString& Line) {
-    FTPLogOutput->addItem(Line);
-    UpdateLogWindow();
-}
-QStringList TFTPForm::LogLines() const {
-    QStringList l;
-    for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
-    return l;
-}
 void TFTPForm::SetButtonsEnabled(bool On) {
     tbFTPNew->setEnabled(On);
     tbFTPDelete->setEnabled(On && H.Delete);
@@ -378,73 +344,6 @@ void TFTPForm::OpenStartFolder(const QString& Folder) {
             if (p == this) Guard([&] { H.ChangeDir(Folder); });
             return;
         }
-}
-void TFTPForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
-
-bool TFTPForm::FocusedEntry(TRemoteRow& Row) const {
-    return RemoteListItems::FocusedEntry(FTPListView, Row);
-}
-
-QList<TRemoteRow> TFTPForm::SelectedRows() const {
-    return RemoteListItems::SelectedRows(FTPListView);
-}
-
-QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
-    return RemoteListItems::ItemOf(Row);
-}
-
-TRemoteRow TFTPForm::RowOf(const QTreeWidgetItem* Item) const {
-    return RemoteListItems::RowOf(Item);
-}
-
-QList<TRemoteRow> TFTPForm::Rows() const {
-    return RemoteListItems::Rows(FTPListView);
-}
-
-void TFTPForm::SetRows(const QList<TRemoteRow>& Rows) {
-    FFilling = true;
-    FTPListView->setUpdatesEnabled(false);
-    FTPListView->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(Rows.size());
-    for (const TRemoteRow& r : Rows) items << ItemOf(r);
-    FTPListView->addTopLevelItems(items);
-    FTPListView->setUpdatesEnabled(true);
-    FFilling = false;
-}
-
-void TFTPForm::AddRow(const TRemoteRow& Row) {
-    FFilling = true;
-    FTPListView->addTopLevelItem(ItemOf(Row));
-    FFilling = false;
-}
-
-void TFTPForm::FTPSort() {
-    QList<TRemoteRow> rows = Rows();
-    SortRemoteRows(rows, FSortColumn, FAscending);
-    if (rows != Rows()) SetRows(rows);
-}
-
-void TFTPForm::FTPListViewColumnClick(int Column) {
-    if (Column == FSortColumn) FAscending = !FAscending;
-    else FSortColumn = Column;
-    FTPSort();
-}
-
-void TFTPForm::UpdateLogWindow() {
-    LogTimer.stop();
-    LogTimer.start();
-}
-
-void TFTPForm::LogTimerTimer() {
-    const int n = FTPLogOutput->count();
-    if (n == FOldLogCount) {
-        LogTimer.stop();
-        FOldLogCount = -1;
-        return;
-    }
-    FOldLogCount = n;
-    if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
 }
 
 void TFTPForm::FTPEditEnter() {
@@ -465,11 +364,6 @@ void TFTPForm::tbFTPBackClick() {
 
 void TFTPForm::cmRefreshClick() {
     if (H.ChangeDir) H.ChangeDir(FTPEdit->text());
-}
-
-void TFTPForm::cmRenameClick() {
-    QTreeWidgetItem* i = FTPListView->currentItem();
-    if (i && FTPListView->hasFocus() && (i->flags() & Qt::ItemIsEditable)) FTPListView->editItem(i, 0);
 }
 
 void TFTPForm::FTPListViewDblClick() {

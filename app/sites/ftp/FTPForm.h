@@ -3,6 +3,7 @@
 // hands it its operations (Hooks) and the connection fills it through IRemotePanel.
 #pragma once
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/sites/ftp/RemoteListView.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -37,30 +38,16 @@ struct TFTPFormHooks {
     std::function<void(const QMimeData* Data)> Dropped;
 };
 
-class TFTPForm : public QWidget, public IRemotePanel {
+class TFTPForm : public QWidget, public TRemoteListView {
 public:
     explicit TFTPForm(TFTPFormHooks Hooks, QWidget* Parent = nullptr);
     ~TFTPForm() override;
 
-    // IRemotePanel
-    void SetFolder(const QString& Folder) override;
-    void ClearList() override;
-    void ClearLog() override;
-    void AddLog(const QString& Line) override;
-    QStringList LogLines() const override;
+    // IRemotePanel: what TRemoteListView leaves to the panel
     void SetButtonsEnabled(bool On) override;
     void SetSecure(bool Secure) override;
     void SetServerLabel(const QString& Text) override;
     void OpenStartFolder(const QString& Folder) override;
-    bool HasList() const override { return true; }
-    QString FolderText() const override;
-    void SetRows(const QList<TRemoteRow>& Rows) override;
-    void AddRow(const TRemoteRow& Row) override;
-    void SortList() override { FTPSort(); }
-    void SetProgress(const QString& Text) override;
-    void UpdateLog() override { UpdateLogWindow(); }
-    bool FocusedEntry(TRemoteRow& Row) const override;
-    QList<TRemoteRow> SelectedRows() const override;
 
     // The data of rows dragged out of the list; a drop of it on an editor or a tab group acts as a double click.
     static const char* const kRowsMime;
@@ -69,26 +56,20 @@ public:
         if (H.Dropped) H.Dropped(Data);
     }
 
-    void FTPSort();
-    void UpdateLogWindow();
     void SetCustomize();
     void SetLanguage();
     void FillProfileMenu();
     void FillRemoteFavoritesMenu();
-    QList<TRemoteRow> Rows() const;
-    void FTPListViewColumnClick(int Column);
+    void FTPListViewColumnClick(int Column) { ListColumnClick(Column); }
     void FTPListViewDblClick();
     void tbFTPNewClick();
     void tbFTPRootClick();
     void tbFTPBackClick();
     void FTPEditEnter();
     void cmRefreshClick();
-    void cmRenameClick();
-    int SortColumn() const { return FSortColumn; }
-    bool SortAscending() const { return FAscending; }
+    void cmRenameClick() { EditCurrentCaption(); }
 
     QLineEdit* FTPEdit = nullptr;
-    QLabel* lblFTPProgress = nullptr;
     QTreeWidget* FTPListView = nullptr;
     QToolBar* TntToolBar1 = nullptr;
     QToolButton *tbFTPConnect = nullptr, *tbFTPBack = nullptr;
@@ -98,20 +79,11 @@ public:
     QAction *cmAttributes = nullptr, *cmNewFile = nullptr, *cmNew = nullptr, *cmEdit = nullptr, *cmUploadCurrent = nullptr,
             *cmRefresh = nullptr, *cmRename = nullptr, *cmDelete = nullptr, *mFavFTPAdd = nullptr,
             *mFavFTPConfigure = nullptr, *FavSeparator = nullptr;
-    QListWidget* FTPLogOutput = nullptr;
-    QTimer LogTimer;
-    int FOldLogCount = -1;
 
 private:
     void Guard(const std::function<void()>& Action);
     void FTPListViewEdited(QTreeWidgetItem* Item);
-    void LogTimerTimer();
     QString Txt(const char* Section, const char* Key, const char* Default) const;
-    TRemoteRow RowOf(const QTreeWidgetItem* Item) const;
-    QTreeWidgetItem* ItemOf(const TRemoteRow& Row) const;
 
     TFTPFormHooks H;
-    int FSortColumn = 0;
-    bool FAscending = true;
-    bool FFilling = false;
 };
