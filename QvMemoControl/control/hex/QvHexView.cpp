@@ -721,6 +721,10 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
     FY = Y;
     if (!FCore->hasFocus()) FCore->setFocus(Qt::MouseFocusReason);
     if (Button != Qt::LeftButton) return;
+    if (Y < FRulerHeight) {
+        ToggleCellWidth();
+        return;
+    }
     FCore->TQvCustomMemo::ClearSelection(false);
     Repaint();
     FLeftButtonDown = true;
@@ -760,6 +764,22 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
     NotifySelection();
     FCaretX = FCaretY = 65535;
     PlaceCaret(true);
+}
+
+// The header names the cells' width ("8bit", "16bit"): a click on it switches a binary document between one-
+// and two-byte cells, as the hex menu's Bytes per column does. A text document's cells are its 16-bit units.
+bool TQvHexView::ToggleCellWidth()
+{
+    if (IsText()) return false;
+    FCore->SetHexBytesPerColumn(FHexChars == 4 ? 1 : 2);
+    Init();
+    FHexCurX = HexColumnOfUnit(FAnsiCurX);
+    LoadCaretRowText();
+    FCaretX = FCaretY = 65535;
+    Repaint();
+    PlaceCaret(true);
+    if (FCore->OnHexCellsChange) FCore->OnHexCellsChange(FCore);
+    return true;
 }
 
 void TQvHexView::HexMouseMove(TShiftState, int X, int Y)

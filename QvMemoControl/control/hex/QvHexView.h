@@ -108,6 +108,9 @@ public:
     void ToggleActiveArea();
     void HexKeyDown(Word& Key, TShiftState Shift) override;
     void HexMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A click on the column header: a binary document's cells switch between one and two bytes (false in a
+    // text document, whose cells are its units).
+    bool ToggleCellWidth();
     void HexMouseMove(TShiftState Shift, int X, int Y) override;
     void HexMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
     void OnTimer();

@@ -221,7 +221,7 @@ void TQvHexView::DrawRuler(QPainter& p)
     const QColor gutter = Q(FCore->ResolvedColor(FCore->FHexGutterColor));
     p.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
     const int base = 3 + QFontMetrics(p.font()).ascent();
-    p.drawText(QPointF(0, base), IsText() ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
+    p.drawText(QPointF(0, base), FHexChars == 4 ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
     p.save();
     const QRect clip(QPoint(FHexRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1));
     p.setClipRect(clip);
