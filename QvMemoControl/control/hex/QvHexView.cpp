@@ -578,8 +578,19 @@ void TQvHexView::acnSelectPageUp()
     MoveToBeginOfDocument(true);
 }
 
+void TQvHexView::EnsureInitialised()
+{
+    if (FInitialised) return;
+    // A document opened straight into hex view (its switch set before the load): counted and laid out now.
+    SwitchedOn();
+    FCore->FScanHost.FHexView = true;
+    FCore->ResizeScrollBars(false, 0);
+}
+
 bool TQvHexView::HexGotoAddress(std::int64_t nPos, bool bExtendSelection)
 {
+    // The rows shown decide the top row: a jump before the first paint needs the layout.
+    EnsureInitialised();
     nPos = std::max<std::int64_t>(0, nPos);
     FAnsiCurY = int(nPos / FBytesPerRow);
     FAnsiCurX = int(nPos % FBytesPerRow);

@@ -198,6 +198,8 @@ private:
     std::int64_t CaretOffset() const { return std::int64_t(FAnsiCurY) * FBytesPerRow + FAnsiCurX; }
     bool IsText() const;
     void DrawRuler(QPainter& p);
+    // The first switch-on's count and layout, when no paint has made them yet.
+    void EnsureInitialised();
     void Repaint();
 
     // Fields in the order the view's model lists them.

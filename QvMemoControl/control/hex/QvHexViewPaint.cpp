@@ -314,12 +314,7 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
 
 void TQvHexView::HexPaint(QPainter& target)
 {
-    if (!FInitialised) {
-        // A document opened straight into hex view (its switch set before the load): counted and laid out now.
-        SwitchedOn();
-        FCore->FScanHost.FHexView = true;
-        FCore->ResizeScrollBars(false, 0);
-    }
+    EnsureInitialised();
     FPainting = true;
     struct TEnd {
         TQvHexView* V;

@@ -258,6 +258,7 @@ TEST_F(TViewFixture, HexViewKeepsTheCaretsByteBothWays) {
     Run("ToggleHexViewAction");
     ASSERT_TRUE(memo->HexView());
     EXPECT_EQ(memo->HexViewer()->AnsiCurY() * memo->HexViewer()->BytesPerRow() + memo->HexViewer()->AnsiCurX(), 17);
+    EXPECT_EQ(memo->TopLine(), 0) << "the dump of two rows shows from its first";
     memo->HexViewer()->HexGotoAddress(3 + 5 + 1, false);   // the euro sign's second byte
     Run("ToggleHexViewAction");
     EXPECT_EQ(QPoint(memo->CurX(), memo->CurY()), QPoint(0, 1));
