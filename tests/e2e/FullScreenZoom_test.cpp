@@ -37,15 +37,16 @@ QString Settings(const TPortableCopy& Copy) {
                         : QString();
 }
 
-// The bands of rows of r that hold at least five near-black pixels (the text's ink, not the blue frame of the
-// current line or the gray ruler), top to bottom.
-std::vector<std::pair<int, int>> BlackRows(const QImage& img, const QRect& r) {
+// The bands of rows of r that hold at least five pixels of the text's ink: neutral gray or black, darker than the
+// white page (a thin underscore at a small zoom is one row of gray), not the blue frame of the current line.
+std::vector<std::pair<int, int>> TextRows(const QImage& img, const QRect& r) {
     std::vector<std::pair<int, int>> bands;
     for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y) {
         int n = 0;
         for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
             const QRgb c = img.pixel(x, y);
-            n += std::max({qRed(c), qGreen(c), qBlue(c)}) < 110;
+            const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+            n += hi < 200 && hi - lo < 30;
         }
         if (n < 5) continue;
         if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
@@ -164,10 +165,13 @@ TEST(FullScreenZoomXvfb, UnderscoresShowAtEveryZoomStep) {
         SCOPED_TRACE(zoom);
         if (zoom > -3) step("ctrl+KP_Add");
         last.save(shots + QStringLiteral("/zoom-underscores-%1.png").arg(zoom));
-        const std::vector<std::pair<int, int>> bands = BlackRows(last, strip);
-        ASSERT_GE(bands.size(), 4u) << "three rows of underscores and push_back";
+        const std::vector<std::pair<int, int>> bands = TextRows(last, strip);
+        std::string list;
+        for (const auto& [a, b] : bands) list += std::to_string(a) + "-" + std::to_string(b) + " ";
+        ASSERT_GE(bands.size(), 4u) << "three rows of underscores and push_back: " << list;
         for (int b = 0; b < 3; ++b) EXPECT_LE(bands[b].second - bands[b].first, 3) << "row " << b + 1 << " is not a thin line";
-        EXPECT_GT(bands[3].second - bands[3].first, 3) << "the fourth band is push_back's text";
+        // Below them push_back's glyphs (their rows may fall apart at the smallest step).
+        EXPECT_GT(bands.back().second - bands[3].first, 3) << "push_back's text: " << list;
     }
     QuitByKeys(x.Display, window, run);
 }

@@ -67,7 +67,7 @@ void TruncatedClipsAtStart(bool WithOpenbox) {
     EXPECT_TRUE(told.contains("could not be read")) << told.toStdString();
     EXPECT_TRUE(told.contains(clips)) << told.toStdString();
     QRect ok;
-    ASSERT_TRUE(WaitFor([&] { return (ok = DialogControl(copy.TraceFile(), "btnOk")).isValid(); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return (ok = DialogControl(copy.TraceFile(), "MessageButtonOk")).isValid(); }, 10000));
     SaveScreenshot(x.Display, shots + "/startup-clips-box" + tag + ".png");
     ClickInWindow(x.Display, box, ok.center());
     ASSERT_TRUE(WaitFor([&] { return MessageBoxWindow(x.Display, window) == 0; }, 10000)) << "the box did not close";
