@@ -173,7 +173,8 @@ TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
 
 // Pages 3 to 3 as a new user asks for them: Pages chosen with the mouse, then 3 typed into From and into To (each
 // field takes the place of what it held). The PDF has one page, and its text is the third page of the whole
-// document's PDF (but for the footer's page total, which for a range is its last page). A range past the last page writes no file and says how many pages there are.
+// document's PDF (but for the footer's page total, which for a range is its last page). A range past the last
+// page writes no file and says how many pages there are. The tab menu's Print... prints as File > Print... does.
 TEST(PrintingXvfb, PagesThreeToThreeGiveTheThirdPageAlone) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
@@ -249,5 +250,21 @@ TEST(PrintingXvfb, PagesThreeToThreeGiveTheThirdPageAlone) {
                                     "/print-past-the-end.png");
     EXPECT_TRUE(WaitFor([&] { return AnswerShown(s.X.Display, "^Quillon$") > 0; }, 5000));
     EXPECT_FALSE(QFile::exists(none));
+
+    // The tab's own menu (a right click on the tab, above the editor's left end): its Print... prints the same.
+    const QString t = QString::fromLocal8Bit(ReadAll(trace));
+    const QString active = "PageControlChanged() - Active: " + path;
+    const qsizetype at = t.lastIndexOf(active);
+    const QRect editor = at < 0 ? QRect() : EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+    ASSERT_GT(editor.width(), 100) << "the editor's place is not in the trace";
+    const QString fromTab = docs + "/from-tab.pdf";
+    ClickInWindow(s.X.Display, s.Window, QPoint(editor.left() + 30, editor.top() - 12), 3);
+    QThread::msleep(600);
+    Xdotool(s.X.Display, {"key", "p"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^Print$") != 0; }, 10000)) << "the tab menu's Print... opened nothing";
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", fromTab));
+    ASSERT_TRUE(WaitFor([&] { return pages(fromTab) > 0; }, 15000));
+    EXPECT_EQ(pages(fromTab), total);
     s.Quit();
 }
