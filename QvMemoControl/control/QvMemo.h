@@ -923,6 +923,8 @@ public:
     TURLClick OnURLClick;
     TMemoScrollEvent OnHScrollChange, OnVScrollChange;
     TMemoHexEditEvent OnHexEditChange;
+    // A click on the hex view's column header switched its cells between one and two bytes (HexBytesPerColumn).
+    TMemoNotifyEvent OnHexCellsChange;
     TMemoHintEvent OnHintForWord, OnHintForToken;
     TMemoAllowSpellCheckEvent OnAllowSpellCheck;
     TMemoGetAutoCompletionHeight OnGetAutoCompletionHeight;

@@ -277,7 +277,8 @@ QList<int> TQvCustomMemo::WrapRowLengths(const QString& text) const
 // change keep their cut; the work stops where a new row ends on an old row boundary after the change (from
 // there on the old rows are what the builder makes anyway), so an edit costs a few rows, not the whole line.
 // A line of more than kGiantLineRows rows also ends a row early at an old boundary after the change (a shorter
-// but valid row), so that rows wrapped at another width never make an edit rewrap the rest of the line.
+// but valid row), so that rows wrapped at another width never make an edit rewrap the rest of the line; a row
+// that would be cut to less than half its width there shares its text with the row before it.
 // Returns the rows gained; FRewrap* describe the rows replaced, for the caller's position mapping.
 int TQvCustomMemo::RewrapLine(int first, int from, int last, bool& bChanged)
 {
@@ -336,7 +337,23 @@ int TQvCustomMemo::RewrapLine(int first, int from, int last, bool& bChanged)
         if (giant) {
             auto it = std::upper_bound(FRewrapOld.begin(), FRewrapOld.end(), idx);
             const int oldRow = r + int(it - FRewrapOld.begin()) - 1;
-            if (oldRow > last && it != FRewrapOld.end() && *it < idx + rowLen) rowLen = *it - idx;
+            if (oldRow > last && it != FRewrapOld.end() && *it < idx + rowLen) {
+                const int clipped = *it - idx;
+                // Cut at the old boundary this row would be a splinter (one character after a typed one, a few
+                // after deletions): it and the row before it share their text in two halves instead, and the
+                // rest of the line stays as it is.
+                bool shared = false;
+                if (clipped * 2 < rowLen && !FRewrapNew.isEmpty()) {
+                    const int prev = FRewrapNew.last(), total = idx + clipped - prev;
+                    const int half = CutOneRow(QStringView(s).mid(prev, (total + 1) / 2), r == first && prev == 0, p);
+                    if (half > 0 && half < total && total - half <= rowLen) {
+                        idx = prev + half;
+                        rowLen = total - half;
+                        shared = true;
+                    }
+                }
+                if (!shared) rowLen = clipped;
+            }
         }
         FRewrapNew.append(idx);
         idx += rowLen;

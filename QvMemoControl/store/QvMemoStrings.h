@@ -418,7 +418,14 @@ public:
     void SaveTextToStream(QIODevice& Stream);
     // The writer's settings from the store's encoding, mark and break style.
     TQvSaveSettings SaveSettings() const;
+    // The settings SaveToStream writes with.
+    TQvSaveSettings StreamSaveSettings() const;
     void SaveToStream(QIODevice& Stream) override;
+    // Byte offsets in what SaveToStream writes: the bytes before column x of row y (the byte-order mark
+    // included; x is clamped to the row), and back the row and column whose bytes hold offset o (the last
+    // position at or before it). They carry a caret between the text and the same document read as bytes.
+    std::int64_t SavedByteOffset(int y, int x) const;
+    void PositionOfSavedByte(std::int64_t o, int& x, int& y) const;
     void SetNewlineType(TSysTextType Value);
     void SetSysTextType(TSysTextType Value);
     void ConvertAnsiLinesToAnsi(int cp);

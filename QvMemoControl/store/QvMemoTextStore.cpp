@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -532,17 +533,101 @@ void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
     FCurrentStreamPos = Stream.isSequential() ? FCurrentStreamPos : Stream.size();
 }
 
+TQvSaveSettings TQvMemoStrings::StreamSaveSettings() const
+{
+    // The text as a save writes it, whatever the view shows: the form from the code page and the editor's mark
+    // (the flags of the last save or load may be older than a detected code page).
+    TQvSaveSettings s = SaveSettings();
+    s.BinaryMode = false;
+    s.IsASCII = false;
+    s.SaveUnicode = FCodePage == QvText::CpUtf16LE;
+    s.SaveBigUnicode = FCodePage == QvText::CpUtf16BE;
+    s.SaveUTF = FCodePage == QvText::CpUtf8;
+    if (const IQvMemoTextHost* host = HostOf(FMemo)) s.UseBOM = host->UseBOM();
+    return s;
+}
+
 void TQvMemoStrings::SaveToStream(QIODevice& Stream)
 {
     // The text in one piece; between logical lines the row's own break (for the mixed styles too).
-    TQvSaveSettings s = SaveSettings();
-    s.BinaryMode = false;   // the text as text, whatever the view shows
-    s.IsASCII = false;
+    const TQvSaveSettings s = StreamSaveSettings();
     // 8-bit text and UTF-8 write nothing at all (no mark) for an empty text; UTF-16 writes its mark.
     const bool empty = FRowCount == 0 || (FRowCount == 1 && GetLineLength(0) == 0);
     if (!empty || s.SaveUnicode || s.SaveBigUnicode)
         TQvTextSaver::SaveTextToDevice(Stream, StoreRows(*this), s);
     FCurrentStreamPos = Stream.isSequential() ? FCurrentStreamPos : Stream.size();
+}
+
+namespace {
+// The store's rows up to column Column of row Row, as the saver reads them.
+class PrefixRows : public TQvRowAccess {
+public:
+    PrefixRows(const TQvRowAccess& rows, int row, qsizetype column) : R(rows), Row(row), Column(column) {}
+    int RowCount() const override { return std::min(R.RowCount(), Row + 1); }
+    QString RowText(int row) const override { return row < Row ? R.RowText(row) : R.RowText(row).left(Column); }
+    qsizetype RowLength(int row) const override { return row < Row ? R.RowLength(row) : std::min(R.RowLength(row), Column); }
+    unsigned RowBreak(int row) const override { return R.RowBreak(row); }
+    bool RowWrapped(int row) const override { return R.RowWrapped(row); }
+    bool RowEnabled(int row) const override { return R.RowEnabled(row); }
+    void AppendRowTo(int row, QString& out) const override {
+        if (row < Row) R.AppendRowTo(row, out);
+        else out += R.RowText(row).left(Column);
+    }
+
+private:
+    const TQvRowAccess& R;
+    int Row;
+    qsizetype Column;
+};
+
+// Counts what is written to it and keeps nothing.
+class ByteCounter : public QIODevice {
+public:
+    ByteCounter() { open(QIODevice::WriteOnly); }
+    std::int64_t Count = 0;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 len) override {
+        Count += len;
+        return len;
+    }
+};
+} // namespace
+
+std::int64_t TQvMemoStrings::SavedByteOffset(int y, int x) const
+{
+    const TQvSaveSettings s = StreamSaveSettings();
+    if (FRowCount == 0) return 0;
+    y = std::clamp(y, 0, int(FRowCount) - 1);
+    const StoreRows rows(*this);
+    ByteCounter counter;
+    TQvTextSaver::SaveTextToDevice(counter, PrefixRows(rows, y, std::clamp<qsizetype>(x, 0, rows.RowLength(y))), s);
+    return counter.Count;
+}
+
+void TQvMemoStrings::PositionOfSavedByte(std::int64_t o, int& x, int& y) const
+{
+    x = y = 0;
+    if (FRowCount == 0) return;
+    // The last row that begins at or before o, then the last column of it that does.
+    int lo = 0, hi = int(FRowCount) - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (SavedByteOffset(mid, 0) <= o) lo = mid;
+        else hi = mid - 1;
+    }
+    y = lo;
+    int a = 0, b = int(GetLineLength(y));
+    while (a < b) {
+        const int mid = a + (b - a + 1) / 2;
+        if (SavedByteOffset(y, mid) <= o) a = mid;
+        else b = mid - 1;
+    }
+    // Not between the two halves of a surrogate pair.
+    const QString row = Get(y);
+    if (a > 0 && a < row.size() && row[a].isLowSurrogate() && row[a - 1].isHighSurrogate()) --a;
+    x = a;
 }
 
 void TQvMemoStrings::SetSysTextType(TSysTextType Value)

@@ -53,7 +53,10 @@ bool TDocuments::ReopenDocumentWithEncoding(int Enc, bool Bom, int AWrap, bool b
     QBuffer saved;
     if (!bReopenFile) {
         saved.open(QIODevice::WriteOnly);
-        memo->Lines()->SaveToStream(saved);
+        // A document read as bytes gives its bytes back (one per character); as text the bytes 80-9F of the
+        // system code page would come back as "?".
+        if (memo->BinaryMode()) memo->Lines()->SaveTextToStream(saved);
+        else memo->Lines()->SaveToStream(saved);
         saved.close();
         saved.open(QIODevice::ReadOnly);
     }

@@ -6,6 +6,8 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMetaEnum>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -86,6 +88,11 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* Parent, TBoxKind Kind, const
     QMessageBox box(IconOf(Kind), Caption, Text, Buttons, Parent);
     if (Default != QMessageBox::NoButton) box.setDefaultButton(Default);
     ApplyMessageBoxTexts(box, Kind);
+    // Named by their role ("MessageButtonOk", "MessageButtonYes"), so that the dialog trace gives their places.
+    const QMetaEnum roles = QMessageBox::staticMetaObject.enumerator(QMessageBox::staticMetaObject.indexOfEnumerator("StandardButtons"));
+    for (QAbstractButton* b : box.buttons())
+        if (const char* key = roles.valueToKey(int(box.standardButton(b))))
+            b->setObjectName(QStringLiteral("MessageButton") + QLatin1String(key));
     FitMessageToScreen(box);
     return QMessageBox::StandardButton(box.exec());
 }

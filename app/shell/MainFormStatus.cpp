@@ -116,6 +116,14 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
         if (Multi) StatusbarChanged();
     };
     Memo->OnOverwriteToggle = [this](QObject*, bool&) { StatusbarChanged(); };
+    // The header's cell switch is kept as the hex menu's Bytes per column is.
+    Memo->OnHexCellsChange = [](QObject* Sender) {
+        auto* memo = qobject_cast<TQvMemo*>(Sender);
+        if (!memo || !SettingsIni) return;
+        SettingsIni->WriteInteger(QStringLiteral("Hex General"),
+                                  memo->BinaryMode() ? QStringLiteral("BinaryBytesPerColumn") : QStringLiteral("TextBytesPerColumn"),
+                                  memo->HexBytesPerColumn());
+    };
     Memo->OnColumnModeChange = [this](QObject*, bool Value) {
         if (ProgramClosing() || !FDocuments) return;
         if (QAction* item = MenuItem(QStringLiteral("EditBlockSelect"))) item->setChecked(Value);

@@ -9,6 +9,7 @@
 #include "app/documents/Documents.h"
 #include "app/scripting/ScriptEvents.h"
 #include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 #include "common/MemIni.h"
 
 #include <QActionGroup>
@@ -229,21 +230,34 @@ void TMainForm::ToggleIndentLinesActionExecute() {
 // The active document in hex: with [EditorMisc] HexViewReopen (default on) a text document is read again from
 // its own bytes as a binary document (8-bit cells, the hex menu's Bytes per column switches to 16-bit ones) and
 // back to its text form with its code page, mark and wrap; otherwise the editor shows its text units in hex.
+// The caret keeps its place both ways: its byte offset in the saved text (or its unit offset in the units' view).
 void TMainForm::ToggleHexViewActionExecute() {
     TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo || memo->TextDiffMode()) return;
     const bool on = !memo->HexView();
     const bool reopen = SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("HexViewReopen"), true);
+    TQvMemoStrings& store = *memo->Lines();
     if (reopen && on && !memo->BinaryMode()) {
+        const std::int64_t byte = store.SavedByteOffset(memo->CurY(), memo->CurX());
         memo->HexEditBegin();
         memo->setProperty("HexEditReopened", true);
         ReopenDocumentWithEncoding(0, false, -1, false);
+        if (TQvHexView* hex = memo->BinaryMode() && memo->HexView() ? memo->HexViewer() : nullptr)
+            hex->HexGotoAddress(std::min(byte, store.GetHexCount()), false);
     } else if (reopen && !on && memo->BinaryMode() && memo->property("HexEditReopened").toBool()) {
+        const TQvHexView* hex = memo->HexViewer();
+        const std::int64_t byte = hex ? std::int64_t(hex->AnsiCurY()) * hex->BytesPerRow() + hex->AnsiCurX() : 0;
         memo->HexEditEnd();
         memo->setProperty("HexEditReopened", false);
         ReopenDocumentWithEncoding(int(memo->TextModeEncoding()), memo->TextModeEncodingBOM(),
                                    memo->TextModeWordWrap() ? 1 : 0, false);
+        if (!memo->BinaryMode() && !memo->HexView()) {
+            int x = 0, y = 0;
+            store.PositionOfSavedByte(byte, x, y);
+            memo->SetTextCursor(x, y, true);
+        }
     } else {
+        // The units' view takes the caret and selection over itself, and gives them back.
         memo->SetHexView(on);
     }
     if (TQvAction* a = FindAction(QStringLiteral("ToggleHexViewAction"))) ToggleHexViewActionUpdate(a);

@@ -176,3 +176,25 @@ TEST(CompletionXvfb, CtrlSpaceListsKeywordsAndDocumentWords)
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(r.File)) == "int counter_value = 0;\ncounter_value\n"; }, 5000))
         << saved.constData();
 }
+
+// A fresh data folder (no settings file of the user): in a C++ file where compute_total_velocity stands twice,
+// "comp" and Ctrl+Space offer it beside the keywords, and Enter puts it into the text that is saved.
+TEST(CompletionXvfb, FreshDataFolderOffersTheDocumentsWords)
+{
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TCompletionRun r;
+    const QByteArray text = "double compute_total_velocity(double v) { return v * 2; }\n"
+                            "int main() { return int(compute_total_velocity(1.0)); }\n";
+    ASSERT_TRUE(r.Start(QString(), "velocity.cpp", text));
+    const int from = int(r.Trace().size());
+    Keys(r.X.Display, r.Window, {"ctrl+End", "c", "o", "m", "p", "ctrl+space"});
+    const QStringList shown = r.Popup(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
+    EXPECT_TRUE(shown.contains(QStringLiteral("compute_total_velocity"))) << shown.join(u' ').toStdString();
+    const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
+    SaveScreenshot(r.X.Display, shots + "/completion-fresh-comp.png");
+    Keys(r.X.Display, r.Window, {"u"});
+    EXPECT_EQ(r.Popup(from, QStringLiteral("FilterCompletionList() - Entries: ")), QStringList{"compute_total_velocity"});
+    Keys(r.X.Display, r.Window, {"Return", "ctrl+s"});
+    QByteArray saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(r.File)) == text + "compute_total_velocity"; }, 5000)) << saved.constData();
+}

@@ -37,6 +37,24 @@ QString Settings(const TPortableCopy& Copy) {
                         : QString();
 }
 
+// The bands of rows of r that hold at least five pixels of the text's ink: neutral gray or black, darker than the
+// white page (a thin underscore at a small zoom is one row of gray), not the blue frame of the current line.
+std::vector<std::pair<int, int>> TextRows(const QImage& img, const QRect& r) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y) {
+        int n = 0;
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
+            const QRgb c = img.pixel(x, y);
+            const int hi = std::max({qRed(c), qGreen(c), qBlue(c)}), lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+            n += hi < 200 && hi - lo < 30;
+        }
+        if (n < 5) continue;
+        if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+        else bands.push_back({y, y});
+    }
+    return bands;
+}
+
 }  // namespace FullScreenZoom_test
 
 using namespace FullScreenZoom_test;
@@ -96,4 +114,64 @@ TEST(FullScreenZoomXvfb, FullScreenBarsAndZoomAsANewUserTriesThem) {
     const QString ini = Settings(copy);
     EXPECT_TRUE(ini.contains("FullScreenStatusbar=0")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("EditorFontIncrease=1")) << ini.toStdString();
+}
+
+// Zoom from -3 to +5 steps with the keypad keys in a fresh data folder: at every step each of three rows of
+// underscores shows its own thin line of ink (the row is high enough for the font's descent, and the next row
+// does not paint over it), and push_back reads with its underscore (the pictures are kept).
+TEST(FullScreenZoomXvfb, UnderscoresShowAtEveryZoomStep) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString doc = copy.Root() + "/docs/zoom.cpp";
+    PutTestFile(doc, "____________________\n____________________\n____________________\nvalues.push_back(i);\n");
+    TChild run;
+    copy.Start(run, {doc}, copy.Environment("xcb", x.Display));
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("FormShow() - DONE!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    const QString active = "PageControlChanged() - Active: " + doc;
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf(active);
+        editor = at < 0 ? QRect() : EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+        return editor.width() > 300;
+    }, 10000)) << "the editor's place is not in the trace";
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+End"}));
+    QThread::msleep(300);
+    // Right of the line numbers and of the caret at the start of the last row, below the ruler; the underscores
+    // reach past it at the smallest step.
+    const QRect strip(editor.left() + 100, editor.top() + 30, 80, 300);
+    const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
+    QImage last = GrabWindow(x.Display, window, QRect(QPoint(0, 0), editor.bottomRight()));
+    auto step = [&](const char* Key) {
+        EXPECT_TRUE(Keys(x.Display, window, {Key}));
+        QImage now;
+        EXPECT_TRUE(WaitFor([&] {
+            now = GrabWindow(x.Display, window, QRect(QPoint(0, 0), editor.bottomRight()));
+            return DifferentPixels(now, last) > 50;
+        }, 5000)) << "the text did not change its size";
+        QThread::msleep(200);
+        last = GrabWindow(x.Display, window, QRect(QPoint(0, 0), editor.bottomRight()));
+    };
+    for (int i = 0; i < 3; ++i) step("ctrl+KP_Subtract");
+    for (int zoom = -3; zoom <= 5; ++zoom) {
+        SCOPED_TRACE(zoom);
+        if (zoom > -3) step("ctrl+KP_Add");
+        last.save(shots + QStringLiteral("/zoom-underscores-%1.png").arg(zoom));
+        const std::vector<std::pair<int, int>> bands = TextRows(last, strip);
+        std::string list;
+        for (const auto& [a, b] : bands) list += std::to_string(a) + "-" + std::to_string(b) + " ";
+        ASSERT_GE(bands.size(), 4u) << "three rows of underscores and push_back: " << list;
+        for (int b = 0; b < 3; ++b) EXPECT_LE(bands[b].second - bands[b].first, 3) << "row " << b + 1 << " is not a thin line";
+        // Below them push_back's glyphs (their rows may fall apart at the smallest step).
+        EXPECT_GT(bands.back().second - bands[3].first, 3) << "push_back's text: " << list;
+    }
+    QuitByKeys(x.Display, window, run);
 }

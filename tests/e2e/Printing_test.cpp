@@ -170,3 +170,101 @@ TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
     EXPECT_EQ(ReadAll(sample), QByteArray(kSample));
     s.Quit();
 }
+
+// Pages 3 to 3 as a new user asks for them: Pages chosen with the mouse, then 3 typed into From and into To (each
+// field takes the place of what it held). The PDF has one page, and its text is the third page of the whole
+// document's PDF (but for the footer's page total, which for a range is its last page). A range past the last
+// page writes no file and says how many pages there are. The tab menu's Print... prints as File > Print... does.
+TEST(PrintingXvfb, PagesThreeToThreeGiveTheThirdPageAlone) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    TPrintingSession s;
+    const QString docs = s.Copy.Root() + "/docs";
+    const QString path = docs + "/rows.txt";
+    QByteArray rows;
+    for (int i = 1; i <= 300; ++i) rows += "row " + QByteArray::number(i) + " of the printed text\n";
+    PutTestFile(path, rows);
+    ASSERT_NO_FATAL_FAILURE(s.Start({path}));
+    const QString trace = s.Copy.TraceFile();
+    auto pages = [](const QString& Pdf) {
+        QProcess p;
+        p.start("pdfinfo", {Pdf});
+        if (!p.waitForFinished(10000)) return -1;
+        const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(p.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    auto pageText = [](const QString& Pdf, int Page) {
+        QProcess p;
+        p.start("pdftotext", {"-layout", "-f", QString::number(Page), "-l", QString::number(Page), Pdf, "-"});
+        return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    };
+    // The whole document, as File > Print... with its defaults prints it.
+    const QString all = docs + "/all.pdf";
+    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", all));
+    ASSERT_TRUE(WaitFor([&] { return pages(all) > 0; }, 15000));
+    const int total = pages(all);
+    ASSERT_GE(total, 3) << "the sample is too short";
+    // A range of pages: the fields typed after Pages is chosen.
+    auto printRange = [&](int From, int To) {
+        const QByteArray placed = "Dialog Print | EditTo | Rect=";
+        const qsizetype before = ReadAll(trace).count(placed);
+        if (!s.FileMenu({"p"}, "^Print$")) return false;
+        const qulonglong dlg = WindowByName(s.X.Display, "^Print$");
+        // The dialog's places are traced once it has shown.
+        if (!WaitFor([&] { return ReadAll(trace).count(placed) > before; }, 5000)) return false;
+        // On the button's circle: a radio button takes clicks on its circle and text only.
+        const QRect pagesButton = DialogControl(trace, "PrintPages");
+        if (!pagesButton.isValid()) return false;
+        ClickInWindow(s.X.Display, dlg, QPoint(pagesButton.left() + 7, pagesButton.center().y()));
+        QThread::msleep(300);
+        for (const auto& [field, value] : {std::pair{"EditFrom", From}, std::pair{"EditTo", To}}) {
+            if (!PressDialogControl(s.X.Display, dlg, trace, field)) return false;
+            Xdotool(s.X.Display, {"type", "--delay", "40", QString::number(value)});
+        }
+        return PressDialogControl(s.X.Display, dlg, trace, "btnOk");
+    };
+    const QString third = docs + "/third.pdf";
+    ASSERT_TRUE(printRange(3, 3));
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", third));
+    ASSERT_TRUE(WaitFor([&] { return pages(third) > 0; }, 15000));
+    EXPECT_EQ(pages(third), 1);
+    const QString text = pageText(third, 1);
+    // The footer's total of a range is its last page (3 / 3); the rest is the whole document's third page.
+    EXPECT_TRUE(text.contains(QStringLiteral("3 / 3"))) << text.toStdString();
+    EXPECT_EQ(text.toStdString(), pageText(all, 3).replace(QStringLiteral("3 / %1").arg(total), QStringLiteral("3 / 3")).toStdString());
+    EXPECT_FALSE(text.contains(QRegularExpression("\\brow 1 of"))) << text.toStdString();
+
+    // Past the last page: a message with the page count, and no file.
+    const QString none = docs + "/none.pdf";
+    const int messages = int(TracedMessages(trace).size());
+    ASSERT_TRUE(printRange(total + 2, total + 2));
+    if (WaitFor([&] { return WindowByName(s.X.Display, "^Save As$") != 0 || int(TracedMessages(trace).size()) > messages; }, 10000) &&
+        WindowByName(s.X.Display, "^Save As$") != 0)
+        ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", none));
+    ASSERT_TRUE(WaitFor([&] { return int(TracedMessages(trace).size()) > messages; }, 15000));
+    EXPECT_TRUE(TracedMessages(trace).last().startsWith(QStringLiteral("The document has %1 page(s)").arg(total)))
+        << TracedMessages(trace).last().toStdString();
+    SaveScreenshot(s.X.Display, (qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath()) +
+                                    "/print-past-the-end.png");
+    EXPECT_TRUE(WaitFor([&] { return AnswerShown(s.X.Display, "^Quillon$") > 0; }, 5000));
+    EXPECT_FALSE(QFile::exists(none));
+
+    // The tab's own menu (a right click on the tab, above the editor's left end): its Print... prints the same.
+    const QString t = QString::fromLocal8Bit(ReadAll(trace));
+    const QString active = "PageControlChanged() - Active: " + path;
+    const qsizetype at = t.lastIndexOf(active);
+    const QRect editor = at < 0 ? QRect() : EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+    ASSERT_GT(editor.width(), 100) << "the editor's place is not in the trace";
+    const QString fromTab = docs + "/from-tab.pdf";
+    ClickInWindow(s.X.Display, s.Window, QPoint(editor.left() + 30, editor.top() - 12), 3);
+    QThread::msleep(600);
+    Xdotool(s.X.Display, {"key", "p"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^Print$") != 0; }, 10000)) << "the tab menu's Print... opened nothing";
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", fromTab));
+    ASSERT_TRUE(WaitFor([&] { return pages(fromTab) > 0; }, 15000));
+    EXPECT_EQ(pages(fromTab), total);
+    s.Quit();
+}

@@ -578,8 +578,19 @@ void TQvHexView::acnSelectPageUp()
     MoveToBeginOfDocument(true);
 }
 
+void TQvHexView::EnsureInitialised()
+{
+    if (FInitialised) return;
+    // A document opened straight into hex view (its switch set before the load): counted and laid out now.
+    SwitchedOn();
+    FCore->FScanHost.FHexView = true;
+    FCore->ResizeScrollBars(false, 0);
+}
+
 bool TQvHexView::HexGotoAddress(std::int64_t nPos, bool bExtendSelection)
 {
+    // The rows shown decide the top row: a jump before the first paint needs the layout.
+    EnsureInitialised();
     nPos = std::max<std::int64_t>(0, nPos);
     FAnsiCurY = int(nPos / FBytesPerRow);
     FAnsiCurX = int(nPos % FBytesPerRow);
@@ -721,6 +732,10 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
     FY = Y;
     if (!FCore->hasFocus()) FCore->setFocus(Qt::MouseFocusReason);
     if (Button != Qt::LeftButton) return;
+    if (Y < FRulerHeight) {
+        ToggleCellWidth();
+        return;
+    }
     FCore->TQvCustomMemo::ClearSelection(false);
     Repaint();
     FLeftButtonDown = true;
@@ -760,6 +775,22 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
     NotifySelection();
     FCaretX = FCaretY = 65535;
     PlaceCaret(true);
+}
+
+// The header names the cells' width ("8bit", "16bit"): a click on it switches a binary document between one-
+// and two-byte cells, as the hex menu's Bytes per column does. A text document's cells are its 16-bit units.
+bool TQvHexView::ToggleCellWidth()
+{
+    if (IsText()) return false;
+    FCore->SetHexBytesPerColumn(FHexChars == 4 ? 1 : 2);
+    Init();
+    FHexCurX = HexColumnOfUnit(FAnsiCurX);
+    LoadCaretRowText();
+    FCaretX = FCaretY = 65535;
+    Repaint();
+    PlaceCaret(true);
+    if (FCore->OnHexCellsChange) FCore->OnHexCellsChange(FCore);
+    return true;
 }
 
 void TQvHexView::HexMouseMove(TShiftState, int X, int Y)

@@ -108,6 +108,9 @@ public:
     void ToggleActiveArea();
     void HexKeyDown(Word& Key, TShiftState Shift) override;
     void HexMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // A click on the column header: a binary document's cells switch between one and two bytes (false in a
+    // text document, whose cells are its units).
+    bool ToggleCellWidth();
     void HexMouseMove(TShiftState Shift, int X, int Y) override;
     void HexMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
     void OnTimer();
@@ -195,6 +198,8 @@ private:
     std::int64_t CaretOffset() const { return std::int64_t(FAnsiCurY) * FBytesPerRow + FAnsiCurX; }
     bool IsText() const;
     void DrawRuler(QPainter& p);
+    // The first switch-on's count and layout, when no paint has made them yet.
+    void EnsureInitialised();
     void Repaint();
 
     // Fields in the order the view's model lists them.

@@ -221,7 +221,7 @@ void TQvHexView::DrawRuler(QPainter& p)
     const QColor gutter = Q(FCore->ResolvedColor(FCore->FHexGutterColor));
     p.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
     const int base = 3 + QFontMetrics(p.font()).ascent();
-    p.drawText(QPointF(0, base), IsText() ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
+    p.drawText(QPointF(0, base), FHexChars == 4 ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
     p.save();
     const QRect clip(QPoint(FHexRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1));
     p.setClipRect(clip);
@@ -314,12 +314,7 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
 
 void TQvHexView::HexPaint(QPainter& target)
 {
-    if (!FInitialised) {
-        // A document opened straight into hex view (its switch set before the load): counted and laid out now.
-        SwitchedOn();
-        FCore->FScanHost.FHexView = true;
-        FCore->ResizeScrollBars(false, 0);
-    }
+    EnsureInitialised();
     FPainting = true;
     struct TEnd {
         TQvHexView* V;

@@ -258,3 +258,60 @@ TEST(MemoWrapPixels, ProportionalFontWrapsByMeasuredWidth)
     for (const QString& r : rows) EXPECT_LE(memo.TextMetrics().Width(r), width) << r.toStdString();
     EXPECT_GT(rows[0].size(), 30) << "narrow letters: more characters than columns";
 }
+
+// A force-wrapped line of more than a thousand rows (a one-line JSON file), edited as a user does at the start,
+// at a row boundary and inside: the rebuild stays local, and no row but the line's last is a splinter (every one
+// holds at least half the limit), while the text is the edited text. A character typed at the start and taken
+// back used to leave a row of one character.
+TEST_F(MemoWrap, ForcedWrapEditsInAGiantLineLeaveNoSplinterRows)
+{
+    QString line;
+    for (int i = 0; i < 2000; ++i) line += QStringLiteral("{\"q\":\"qu\\\"x%1\"},").arg(i);
+    memo.SetForcewrapLength(20);
+    memo.SetLinesText({line});
+    memo.SetMaxLength(20 * memo.CellSizeRec().W + 1);
+    memo.LinesChanged(false, false, true);
+    ASSERT_TRUE(memo.ForceWrap());
+    ASSERT_GT(memo.LineCount(), 1000);
+    QString expected = line;
+    const struct {
+        const char* What;
+        int X, Y;
+        std::function<void()> Edit;
+        std::function<void(QString&, int)> Mirror;   // the same edit on the plain text, at offset o
+    } edits[] = {
+        {"typed at the start", 0, 0, [&] { memo.InsertChar(u'Z'); }, [](QString& t, int o) { t.insert(o, u'Z'); }},
+        {"taken back", 1, 0, [&] { memo.Backspace(); }, [](QString& t, int o) { t.remove(o - 1, 1); }},
+        {"typed at a row's end", 19, 0, [&] { memo.InsertChar(u'Y'); }, [](QString& t, int o) { t.insert(o, u'Y'); }},
+        {"pasted inside", 5, 3, [&] { memo.InsertText(QStringLiteral("ABCDEFG"), false); },
+         [](QString& t, int o) { t.insert(o, QStringLiteral("ABCDEFG")); }},
+    };
+    auto offset = [&](int x, int y) {
+        int o = x;
+        for (int r = 0; r < y; ++r) o += memo.LineText(r).size();
+        return o;
+    };
+    auto check = [&](const char* what) {
+        SCOPED_TRACE(what);
+        const QStringList rows = Rows(memo);
+        EXPECT_EQ(rows.join(QString()), expected);
+        for (int r = 0; r + 1 < rows.size(); ++r) {
+            EXPECT_GE(rows[r].size(), 10) << "row " << r;
+            EXPECT_LE(rows[r].size(), 20) << "row " << r;
+        }
+    };
+    for (const auto& e : edits) {
+        const int o = offset(e.X, e.Y);
+        memo.SetTextCursor(e.X, e.Y, true);
+        e.Edit();
+        e.Mirror(expected, o);
+        check(e.What);
+    }
+    // Deletions one after the other at the start shorten a row until it shares with its neighbour.
+    for (int i = 0; i < 15; ++i) {
+        memo.SetTextCursor(0, 0, true);
+        memo.DeleteChar(-1, -1);
+        expected.remove(0, 1);
+    }
+    check("fifteen deletions at the start");
+}

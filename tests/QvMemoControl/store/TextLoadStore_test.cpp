@@ -8,11 +8,13 @@
 #include "platform/Exception.h"
 
 #include <QFile>
+#include <QPoint>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <iterator>
 
@@ -62,6 +64,47 @@ TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
         const QString out = Path("out.bin");
         ASSERT_TRUE(store.SaveToFile(out, nullptr));
         EXPECT_EQ(ReadTestFile(out, "<missing>"), c.data);
+    }
+}
+
+// A caret's byte offset in the saved text, and back: the mark and each row's own break count, a character's
+// bytes go with it, and an offset inside a character or a break gives the position before it.
+TEST_F(TextLoadStore, SavedByteOffsetsAndTheirPositions) {
+    struct Case {
+        const char* name;
+        QByteArray data;
+        std::vector<std::array<int, 3>> offsets; // x, y, offset
+        std::vector<std::array<int, 3>> positions; // offset, x, y
+    };
+    const Case cases[] = {
+        {"utf8bom.txt", B({0xEF, 0xBB, 0xBF, 'a', 0xC3, 0xA9, '\r', '\n', 0xE2, 0x82, 0xAC, 'b', 0xF0, 0x9F, 0x98, 0x80}),
+         {{0, 0, 3}, {1, 0, 4}, {2, 0, 6}, {0, 1, 8}, {1, 1, 11}, {2, 1, 12}, {4, 1, 16}, {9, 1, 16}},
+         {{0, 0, 0}, {5, 1, 0}, {7, 2, 0}, {8, 0, 1}, {13, 2, 1}, {100, 4, 1}}},
+        {"utf16.txt", B({0xFF, 0xFE, 'a', 0, 'b', 0, '\n', 0, 'c', 0}),
+         {{0, 0, 2}, {2, 0, 6}, {0, 1, 8}, {1, 1, 10}},
+         {{3, 0, 0}, {7, 2, 0}, {8, 0, 1}}},
+        {"mixed.txt", "x\ry\r\nz", {{0, 1, 2}, {1, 1, 3}, {0, 2, 5}}, {{4, 1, 1}, {5, 0, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutTestFile(Path(c.name), c.data);
+        store.SetCodePage(50001);
+        host.FUseBOM = false;
+        store.LoadFromFile(Path(c.name), true);
+        for (const auto& [x, y, o] : c.offsets) EXPECT_EQ(store.SavedByteOffset(y, x), o) << x << "," << y;
+        for (const auto& [o, x, y] : c.positions) {
+            int px = -1, py = -1;
+            store.PositionOfSavedByte(o, px, py);
+            EXPECT_EQ(QPoint(px, py), QPoint(x, y)) << "offset " << o;
+        }
+        // Every position between characters comes back from its offset.
+        for (int y = 0; y < store.Count(); ++y)
+            for (int x = 0; x <= store.GetLineLength(y); ++x) {
+                if (x > 0 && x < store.GetLineLength(y) && store.Get(y)[x].isLowSurrogate()) continue;
+                int px = -1, py = -1;
+                store.PositionOfSavedByte(store.SavedByteOffset(y, x), px, py);
+                EXPECT_EQ(QPoint(px, py), QPoint(x, y));
+            }
     }
 }
 

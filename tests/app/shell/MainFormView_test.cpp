@@ -8,8 +8,10 @@
 #include "app/documents/TabGroups.h"
 #include "app/shell/FullScreenForm.h"
 #include "app/web/BottomPreview.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 #include "platform/ToolbarImages.h"
 
+#include <QBuffer>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QScreen>
@@ -221,6 +223,49 @@ TEST_F(TViewFixture, SwitchesOfEveryEditorAndTheirKeys) {
     Activate(html);
     form.ToggleIndentLinesActionUpdate(nullptr);
     EXPECT_TRUE(Action("ToggleIndentLinesAction")->isEnabled());
+}
+
+// View > Hex view reads the document again as its bytes and back: the caret stays on its byte both ways (the
+// mark and a character's bytes counted), a click on the dump's header switches its cells and is kept, and the
+// text comes back as it was, mark included.
+TEST_F(TViewFixture, HexViewKeepsTheCaretsByteBothWays) {
+    TMainForm& form = Shown();
+    const QByteArray bytes = "\xEF\xBB\xBF" "a\xC3\xA9\r\n\xE2\x82\xAC" "b\r\nxyz\r\n";
+    TQvDocumentMemo* memo = Open("u.txt", bytes);
+    ASSERT_TRUE(memo);
+    Activate(memo);
+    memo->SetTextCursor(1, 1, true);   // after the euro sign
+    Run("ToggleHexViewAction");
+    ASSERT_TRUE(memo->BinaryMode() && memo->HexView());
+    TQvHexView* hex = memo->HexViewer();
+    ASSERT_TRUE(hex);
+    EXPECT_EQ(hex->AnsiCurY() * hex->BytesPerRow() + hex->AnsiCurX(), 3 + 5 + 3);
+    EXPECT_TRUE(Action("ToggleHexViewAction")->isChecked());
+    QTest::mouseClick(memo, Qt::LeftButton, {}, QPoint(hex->HexRect().left() + 2, hex->RulerHeight() / 2));
+    EXPECT_EQ(memo->HexBytesPerColumn(), 2);
+    EXPECT_EQ(SettingsIni->ReadInteger("Hex General", "BinaryBytesPerColumn", 0), 2);
+    hex->HexGotoAddress(3 + 5 + 6 + 1, false);   // the "y"
+    Run("ToggleHexViewAction");
+    ASSERT_FALSE(memo->BinaryMode() || memo->HexView());
+    EXPECT_EQ(QPoint(memo->CurX(), memo->CurY()), QPoint(1, 2));
+    EXPECT_FALSE(Action("ToggleHexViewAction")->isChecked());
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    memo->Lines()->SaveToStream(saved);
+    EXPECT_EQ(saved.data(), bytes);
+    // Inside a character's bytes the caret comes back before it; at the end of the bytes at the text's end.
+    memo->SetTextCursor(3, 2, true);
+    Run("ToggleHexViewAction");
+    ASSERT_TRUE(memo->HexView());
+    EXPECT_EQ(memo->HexViewer()->AnsiCurY() * memo->HexViewer()->BytesPerRow() + memo->HexViewer()->AnsiCurX(), 17);
+    EXPECT_EQ(memo->TopLine(), 0) << "the dump of two rows shows from its first";
+    memo->HexViewer()->HexGotoAddress(3 + 5 + 1, false);   // the euro sign's second byte
+    Run("ToggleHexViewAction");
+    EXPECT_EQ(QPoint(memo->CurX(), memo->CurY()), QPoint(0, 1));
+    Run("ToggleHexViewAction");
+    memo->HexViewer()->HexGotoAddress(bytes.size(), false);
+    Run("ToggleHexViewAction");
+    EXPECT_EQ(QPoint(memo->CurX(), memo->CurY()), QPoint(0, 3));
 }
 
 TEST_F(TViewFixture, TheAlternativeFontCheckFollowsTheDocumentInFront) {

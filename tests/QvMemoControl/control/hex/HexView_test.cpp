@@ -222,6 +222,44 @@ TEST(HexView, MouseHitsAndAutoScrollIntervals)
     EXPECT_GT(h.GetSelectionLength(), 0) << "the drag selected";
 }
 
+// The header names the cells' width: a click on it switches a binary document between one- and two-byte cells
+// (the caret stays on its byte, the host hears of it); a text document's cells are its units and stay.
+TEST(HexView, HeaderClickSwitchesABinaryDocumentsCells)
+{
+    THexMemo m;
+    m.Binary(Seq(100));
+    TQvHexView& h = m.H();
+    int told = 0;
+    m.OnHexCellsChange = [&](QObject* sender) { told += sender == &m; };
+    h.HexGotoAddress(0x13, false);
+    const QString bytes = h.RulerString();
+    const QPoint header(h.HexRect().left() + 3 * h.CharWidth(), h.RulerHeight() / 2);
+    QTest::mouseClick(&m, Qt::LeftButton, {}, header);
+    EXPECT_EQ(m.HexBytesPerColumn(), 2);
+    EXPECT_EQ(h.HexChars(), 4);
+    EXPECT_TRUE(h.RulerString().startsWith(QStringLiteral("00   02   04"))) << h.RulerString().toStdString();
+    EXPECT_EQ(QPoint(h.AnsiCurX(), h.AnsiCurY()), QPoint(3, 1)) << "the caret stays on byte 13";
+    EXPECT_EQ(h.HexCurX(), h.HexColumnOfUnit(3));
+    m.Shot();
+    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(4, h.RulerHeight() / 2));
+    EXPECT_EQ(m.HexBytesPerColumn(), 1);
+    EXPECT_EQ(h.RulerString(), bytes);
+    EXPECT_EQ(told, 2);
+    // A click in the data still places the caret.
+    QTest::mouseClick(&m, Qt::LeftButton, {}, QPoint(h.HexRect().left() + 1, h.DataRect().top() + h.CharHeight() / 2));
+    EXPECT_EQ(QPoint(h.AnsiCurX(), h.AnsiCurY()), QPoint(0, 0));
+    EXPECT_EQ(m.HexBytesPerColumn(), 1);
+
+    THexMemo t;
+    t.Text(QStringLiteral("abc"));
+    int textTold = 0;
+    t.OnHexCellsChange = [&](QObject*) { ++textTold; };
+    QTest::mouseClick(&t, Qt::LeftButton, {}, QPoint(t.H().HexRect().left() + 3, t.H().RulerHeight() / 2));
+    EXPECT_EQ(t.H().HexChars(), 4);
+    EXPECT_FALSE(t.H().ToggleCellWidth());
+    EXPECT_EQ(textTold, 0);
+}
+
 TEST(HexView, GotoAddressCentresTheRow)
 {
     THexMemo m;
