@@ -129,7 +129,18 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     QThread::msleep(300);
     Key(x.Display, "Return");
     ASSERT_TRUE(WaitClosed(x.Display));
-    ASSERT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("[C++ FontAndTabs]\r\nTabSize=8\r\nThemeColorStyle=1\r\n"); }, 3000))
+    // The section's keys in any order (the page also stores what its other fields show).
+    const auto cppSection = [&] {
+        const QString t = Utf16Text(ini);
+        const qsizetype at = t.indexOf(QStringLiteral("[C++ FontAndTabs]\r\n"));
+        if (at < 0) return QString();
+        const qsizetype end = t.indexOf(QStringLiteral("\r\n["), at + 1);
+        return t.mid(at, end < 0 ? -1 : end - at + 2);
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        const QString s = cppSection();
+        return s.contains(QStringLiteral("\r\nTabSize=8\r\n")) && s.contains(QStringLiteral("\r\nThemeColorStyle=1\r\n"));
+    }, 3000))
         << Utf16Text(ini).toStdString();
     QThread::msleep(800);
     const double after = TabShare(x.Display, window, aRect);
