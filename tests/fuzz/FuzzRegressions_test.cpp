@@ -118,6 +118,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a list whose only alpha values lay in unused cells: its images were written with the colour of fully "
          "transparent pixels, which the reader of the written list took from the mask and dropped, so writing "
          "the list read back gave other bytes (10 minutes)"},
+        {"sftp_entries", "sftp_entries-size-above-int64",
+         "an SFTP entry whose size lay above 2^63 (the protocol's size is unsigned) was listed with a negative size "
+         "(found while writing the target)"},
     };
     return inputs;
 }
