@@ -26,7 +26,8 @@ set(QV_FUZZ_TARGETS
   sync_records
   addon_archive
   archive_read validator_reports
-  session_file addon_lists clip_sync tool_output)
+  session_file addon_lists clip_sync tool_output
+  sftp_entries)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_json_text_tools qv_common)
 set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
@@ -53,6 +54,7 @@ set(QV_FUZZ_TREE_LIBS_expression qv_platform)
 set(QV_FUZZ_TREE_SOURCES_expression ${PROJECT_SOURCE_DIR}/app/commands/tools/ExpressionEvaluator.cpp)
 set(QV_FUZZ_LIBS_dock_layout DOCUMENTS)
 set(QV_FUZZ_LIBS_ftp_listing qv_platform_remote)
+set(QV_FUZZ_LIBS_sftp_entries qv_platform_remote)
 set(QV_FUZZ_LIBS_project_files qv_app_projects_engine)
 set(QV_FUZZ_LIBS_settings_archive qv_app_sites)
 set(QV_FUZZ_LIBS_regex_library qv_app_search_fields)

@@ -242,6 +242,29 @@ seed("ftp_listing", "dos_vms", b"\x0001-02-24  03:04PM       <DIR>          Prog
      b"README.TXT;3        2/4      1-JAN-2024 12:00:00  [GROUP,OWNER]  (RWED,RWED,RE,)\r\n")
 seed("ftp_listing", "mlsd", b"\x01type=cdir;modify=20240102103000; .\r\n"
      b"type=file;size=123;modify=20240102103000;UNIX.mode=0640; a b.txt\r\ntype=OS.unix=slink:/x; ln\r\n")
+# SFTP listings as SSH_FXP_NAME carries them (protocol 3): filename, longname, flags and the attributes they
+# announce (size, uid and gid, mode, access and modification time).
+def sftp_name(name, longname=b"", size=None, ids=None, mode=None, times=None):
+    flags = (1 if size is not None else 0) | (2 if ids else 0) | (4 if mode is not None else 0) | (8 if times else 0)
+    out = struct.pack(">I", len(name)) + name + struct.pack(">I", len(longname)) + longname + struct.pack(">I", flags)
+    if size is not None: out += struct.pack(">Q", size)
+    if ids: out += struct.pack(">II", *ids)
+    if mode is not None: out += struct.pack(">I", mode)
+    if times: out += struct.pack(">II", *times)
+    return out
+
+
+seed("sftp_entries", "home", sftp_name(b".", b"drwxr-xr-x 3 ann ann 4096 Jan  2 10:30 .", 4096, (1000, 1000), 0o40755,
+                                       (1704191400, 1704191400))
+     + sftp_name(b"..", b"", 4096, (0, 0), 0o40755, (1704191400, 1704191400))
+     + sftp_name(b"with blank.txt", b"-rw-r--r-- 1 ann ann 12 Jun 14  2019 with blank.txt", 12, (1000, 1000),
+                 0o100644, (1560470400, 1560470400))
+     + sftp_name(b"ln", b"", 3, None, 0o120777, (1704191400, 1704191400))
+     + sftp_name("\u00e4rger.html".encode(), b"", 0, None, 0o100600, None)
+     + sftp_name(b"fifo", b"", None, None, 0o10644, None))
+seed("sftp_entries", "sparse", sftp_name(b"no-attributes") + sftp_name(b"a/b", b"", 1, None, 0o40700, None)
+     + sftp_name(b"", b"", 0, None, 0, None) + sftp_name(b"cut\x00name", b"", 7, None, 0o104755, (0, 4294967295))
+     + sftp_name(b"big", b"", 2**62, None, 0o100644, None) + b"\x00\x00\x00\x05trunc")
 seed("lsp_json", "workspace-edit", b'\x05{"changes":{"file:///a":[{"range":{"start":{"line":0,"character":0},'
      b'"end":{"line":0,"character":3}},"newText":"x"}]},"documentChanges":[{"textDocument":{"uri":"file:///b",'
      b'"version":null},"edits":[]},{"kind":"create","uri":"file:///c"},{"kind":"rename","oldUri":"file:///c",'

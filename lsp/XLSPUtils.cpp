@@ -516,6 +516,20 @@ bool SameNameNoCase(QStringView A, QLatin1StringView B) {
 
 }  // namespace
 
+TLSPFieldList::TLSPFieldList(const char* ClassName, const TLSPTypeInfo* Base) {
+    FInfo.ClassName = ClassName;
+    if (Base) FInfo.Fields = Base->Fields;
+}
+
+void TLSPFieldList::Add(const char* Name, TLSPFieldKind K, bool Always, TLSPFieldOps* Ops) {
+    std::shared_ptr<const TLSPFieldOps> owned(Ops);
+    FInfo.Fields.push_back(TLSPField{QLatin1StringView(Name), K, Always, std::move(owned)});
+}
+
+void TLSPFieldList::AddShared(const char* Name, TLSPFieldKind K, std::shared_ptr<const TLSPFieldOps> Ops) {
+    FInfo.Fields.push_back(TLSPField{QLatin1StringView(Name), K, false, std::move(Ops)});
+}
+
 const TLSPField* TLSPTypeInfo::Find(QStringView JsonName, qsizetype Hint) const {
     const qsizetype n = qsizetype(Fields.size());
     if (Hint < 0 || Hint > n) Hint = 0;

@@ -19,6 +19,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -466,27 +467,55 @@ struct TLSPRawCodec {
     static void Read(QString& V, TJsonReader& R);
 };
 
-template <class C, class M, class Codec>
+// A member of some class, as its field operations reach it: the member pointer's bytes and one small accessor
+// for its class. The operations themselves (a class with a vtable, made through make_shared) then exist once per
+// member type and codec rather than once per member of every class: as a class per member they were most of the
+// compile time of the field tables (XLSPCapabilities.cpp alone took 38 s at -O2).
+template <class M>
+class TMemberRef {
+public:
+    template <class C>
+    explicit TMemberRef(M C::* P) : FGet(&Get<C>) {
+        static_assert(sizeof(P) <= sizeof(FP));
+        std::memcpy(FP, &P, sizeof(P));
+    }
+    M& Of(void* Obj) const { return FGet(Obj, FP); }
+    const M& Of(const void* Obj) const { return FGet(const_cast<void*>(Obj), FP); }
+
+private:
+    // Any data member pointer has the same size (an offset); the bytes go back into their own type.
+    struct TAny {};
+    template <class C>
+    static M& Get(void* Obj, const unsigned char* P) {
+        M C::* q;
+        std::memcpy(&q, P, sizeof(q));
+        return Cast<C>(Obj)->*q;
+    }
+    M& (*FGet)(void*, const unsigned char*);
+    unsigned char FP[sizeof(int TAny::*)];
+};
+
+template <class M, class Codec>
 struct TMemberOps final : TLSPFieldOps {
-    explicit TMemberOps(M C::* P) : FP(P) {}
-    bool IsEmpty(const void* Obj) const override { return Codec::IsEmpty(Cast<C>(Obj)->*FP); }
-    void Write(const void* Obj, TJsonWriter& W) const override { Codec::Write(Cast<C>(Obj)->*FP, W); }
-    void Read(void* Obj, TJsonReader& R) const override { Codec::Read(Cast<C>(Obj)->*FP, R); }
-    M C::* FP;
+    explicit TMemberOps(TMemberRef<M> P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return Codec::IsEmpty(FP.Of(Obj)); }
+    void Write(const void* Obj, TJsonWriter& W) const override { Codec::Write(FP.Of(Obj), W); }
+    void Read(void* Obj, TJsonReader& R) const override { Codec::Read(FP.Of(Obj), R); }
+    TMemberRef<M> FP;
 };
 
 // A recursive member (children, parent): counts the levels of the chain while reading.
-template <class C, class M>
+template <class M>
 struct TNestedOps final : TLSPFieldOps {
-    explicit TNestedOps(M C::* P) : FP(P) {}
-    bool IsEmpty(const void* Obj) const override { return TLSPCodec<M>::IsEmpty(Cast<C>(Obj)->*FP); }
-    void Write(const void* Obj, TJsonWriter& W) const override { TLSPCodec<M>::Write(Cast<C>(Obj)->*FP, W); }
+    explicit TNestedOps(TMemberRef<M> P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return TLSPCodec<M>::IsEmpty(FP.Of(Obj)); }
+    void Write(const void* Obj, TJsonWriter& W) const override { TLSPCodec<M>::Write(FP.Of(Obj), W); }
     void Read(void* Obj, TJsonReader& R) const override {
         R.EnterChain();
-        TLSPCodec<M>::Read(Cast<C>(Obj)->*FP, R);
+        TLSPCodec<M>::Read(FP.Of(Obj), R);
         R.LeaveChain();
     }
-    M C::* FP;
+    TMemberRef<M> FP;
 };
 
 template <class C, class E>
@@ -514,72 +543,83 @@ struct TEnumNameOps final : TLSPFieldOps {
     std::vector<QLatin1StringView> FNames;
 };
 
-template <class C, class E>
+template <class E>
 struct TEmptyToNullOps final : TLSPFieldOps {
-    explicit TEmptyToNullOps(std::vector<E> C::* P) : FP(P) {}
-    bool IsEmpty(const void* Obj) const override { return (Cast<C>(Obj)->*FP).empty(); }
+    explicit TEmptyToNullOps(TMemberRef<std::vector<E>> P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return FP.Of(Obj).empty(); }
     void Write(const void* Obj, TJsonWriter& W) const override {
-        const auto& v = Cast<C>(Obj)->*FP;
+        const auto& v = FP.Of(Obj);
         if (v.empty())
             W.Null();
         else
             TLSPCodec<std::vector<E>>::Write(v, W);
     }
-    void Read(void* Obj, TJsonReader& R) const override { TLSPCodec<std::vector<E>>::Read(Cast<C>(Obj)->*FP, R); }
-    std::vector<E> C::* FP;
+    void Read(void* Obj, TJsonReader& R) const override { TLSPCodec<std::vector<E>>::Read(FP.Of(Obj), R); }
+    TMemberRef<std::vector<E>> FP;
+};
+
+// What a table builder does whatever its class: compiled once, in XLSPUtils.cpp (a copy inlined into every
+// table's builder for every field made those the largest functions of the tables' sources).
+class TLSPFieldList {
+protected:
+    TLSPFieldList(const char* ClassName, const TLSPTypeInfo* Base);
+    // Takes Ops (null for an ignored field).
+    void Add(const char* Name, TLSPFieldKind K, bool Always, TLSPFieldOps* Ops);
+    void AddShared(const char* Name, TLSPFieldKind K, std::shared_ptr<const TLSPFieldOps> Ops);
+    TLSPTypeInfo FInfo;
 };
 
 // Builds the descriptor table of class or record C: the base's fields (when given) first, then C's own.
 template <class C>
-class TLSPFieldsOf {
+class TLSPFieldsOf : TLSPFieldList {
 public:
-    explicit TLSPFieldsOf(const char* ClassName, const TLSPTypeInfo* Base = nullptr) {
-        FInfo.ClassName = ClassName;
-        if (Base) FInfo.Fields = Base->Fields;
-    }
+    explicit TLSPFieldsOf(const char* ClassName, const TLSPTypeInfo* Base = nullptr)
+        : TLSPFieldList(ClassName, Base) {}
     template <class M, class B>
     TLSPFieldsOf& F(const char* Name, M B::* P, bool AlwaysWritten = false) {
         static_assert(std::is_base_of_v<B, C>);
         using Codec = TLSPCodec<M>;
         M C::* q = P;
-        return Add(Name, Codec::Kind, AlwaysWritten, std::make_shared<TMemberOps<C, M, Codec>>(q));
+        Add(Name, Codec::Kind, AlwaysWritten, new TMemberOps<M, Codec>(TMemberRef<M>(q)));
+        return *this;
     }
     template <class B>
     TLSPFieldsOf& Raw(const char* Name, QString B::* P) {
         QString C::* q = P;
-        return Add(Name, TLSPFieldKind::Raw, false, std::make_shared<TMemberOps<C, QString, TLSPRawCodec>>(q));
+        Add(Name, TLSPFieldKind::Raw, false, new TMemberOps<QString, TLSPRawCodec>(TMemberRef<QString>(q)));
+        return *this;
     }
     template <class E, class B>
     TLSPFieldsOf& EnumName(const char* Name, E B::* P, std::initializer_list<const char*> Names) {
         E C::* q = P;
         std::vector<QLatin1StringView> n;
         for (const char* s : Names) n.emplace_back(s);
-        return Add(Name, TLSPFieldKind::EnumName, false, std::make_shared<TEnumNameOps<C, E>>(q, std::move(n)));
+        Add(Name, TLSPFieldKind::EnumName, false, new TEnumNameOps<C, E>(q, std::move(n)));
+        return *this;
     }
     template <class E, class B>
     TLSPFieldsOf& EmptyToNull(const char* Name, std::vector<E> B::* P) {
         std::vector<E> C::* q = P;
-        return Add(Name, TLSPFieldKind::EmptyToNull, false, std::make_shared<TEmptyToNullOps<C, E>>(q));
+        Add(Name, TLSPFieldKind::EmptyToNull, false, new TEmptyToNullOps<E>(TMemberRef<std::vector<E>>(q)));
+        return *this;
     }
     template <class M, class B>
     TLSPFieldsOf& Nested(const char* Name, M B::* P) {
         M C::* q = P;
-        return Add(Name, TLSPCodec<M>::Kind, false, std::make_shared<TNestedOps<C, M>>(q));
-    }
-    // Never written or read; listed so that the table names every field.
-    TLSPFieldsOf& Ignored(const char* Name) { return Add(Name, TLSPFieldKind::Ignored, false, nullptr); }
-    // A converter of its own (dictionaries, unions): Ops receives the object as Cast<C> expects it.
-    TLSPFieldsOf& Hook(const char* Name, std::shared_ptr<const TLSPFieldOps> Ops) {
-        return Add(Name, TLSPFieldKind::Hook, false, std::move(Ops));
-    }
-    TLSPTypeInfo Done() { return std::move(FInfo); }
-
-private:
-    TLSPFieldsOf& Add(const char* Name, TLSPFieldKind K, bool Always, std::shared_ptr<const TLSPFieldOps> Ops) {
-        FInfo.Fields.push_back(TLSPField{QLatin1StringView(Name), K, Always, std::move(Ops)});
+        Add(Name, TLSPCodec<M>::Kind, false, new TNestedOps<M>(TMemberRef<M>(q)));
         return *this;
     }
-    TLSPTypeInfo FInfo;
+    // Never written or read; listed so that the table names every field.
+    TLSPFieldsOf& Ignored(const char* Name) {
+        Add(Name, TLSPFieldKind::Ignored, false, nullptr);
+        return *this;
+    }
+    // A converter of its own (dictionaries, unions): Ops receives the object as Cast<C> expects it.
+    TLSPFieldsOf& Hook(const char* Name, std::shared_ptr<const TLSPFieldOps> Ops) {
+        AddShared(Name, TLSPFieldKind::Hook, std::move(Ops));
+        return *this;
+    }
+    TLSPTypeInfo Done() { return std::move(FInfo); }
 };
 
 }  // namespace QvLsp

@@ -10,27 +10,27 @@
 
 namespace {
 
-constexpr const char* kTarget = "charmap_intervals";
+constexpr const char* kCharmap = "charmap_intervals";
 
 // A font with a few holes and nothing above the first planes' start, so that a range up to U+10FFFF stays cheap.
 bool StubGlyph(char32_t C) { return C < 0x3000 && C % 7 != 3; }
 
 void CheckWalk(const Charmap::TFillResult& R, const QString& What) {
-    QV_FUZZ_CHECK(R.Cells.size() % Charmap::GridColumns == 0, kTarget, What + QStringLiteral(": a row is not whole"));
+    QV_FUZZ_CHECK(R.Cells.size() % Charmap::GridColumns == 0, kCharmap, What + QStringLiteral(": a row is not whole"));
     for (std::size_t row = 0; row < R.Cells.size(); row += Charmap::GridColumns) {
-        QV_FUZZ_CHECK(R.Cells[row].Code >= 0, kTarget, What + QStringLiteral(": a row begins with a filler"));
+        QV_FUZZ_CHECK(R.Cells[row].Code >= 0, kCharmap, What + QStringLiteral(": a row begins with a filler"));
         bool filler = false;
         for (int c = 0; c < Charmap::GridColumns; ++c) {
             const Charmap::TCell& cell = R.Cells[row + std::size_t(c)];
             if (cell.Code < 0) {
                 filler = true;
-                QV_FUZZ_CHECK(cell.Text().isEmpty(), kTarget, What + QStringLiteral(": a filler has text"));
+                QV_FUZZ_CHECK(cell.Text().isEmpty(), kCharmap, What + QStringLiteral(": a filler has text"));
                 continue;
             }
-            QV_FUZZ_CHECK(!filler, kTarget, What + QStringLiteral(": a character after a filler"));
-            QV_FUZZ_CHECK(cell.Code <= Charmap::LastCodePoint && StubGlyph(char32_t(cell.Code)), kTarget,
+            QV_FUZZ_CHECK(!filler, kCharmap, What + QStringLiteral(": a character after a filler"));
+            QV_FUZZ_CHECK(cell.Code <= Charmap::LastCodePoint && StubGlyph(char32_t(cell.Code)), kCharmap,
                           What + QStringLiteral(": a code the font does not show: %1").arg(cell.Code));
-            QV_FUZZ_CHECK(!cell.Text().isEmpty() && cell.Text().size() <= 2, kTarget,
+            QV_FUZZ_CHECK(!cell.Text().isEmpty() && cell.Text().size() <= 2, kCharmap,
                           What + QStringLiteral(": a cell holds no character"));
         }
     }
@@ -56,7 +56,7 @@ int FuzzCharmapIntervals(const std::uint8_t* Data, std::size_t Size) {
             }
             if (!a || !b) damaged = true;
         }
-        QV_FUZZ_CHECK(damaged == !r.Error.isEmpty(), kTarget,
+        QV_FUZZ_CHECK(damaged == !r.Error.isEmpty(), kCharmap,
                       Charmap::ChartSection(i) + QStringLiteral(": a damaged bound is not reported, or a sound one is"));
     }
     // The code pages read no file, but the byte walk shares the row rules.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kTarget = "image_list";
+constexpr const char* kImgList = "image_list";
 
 int FuzzImageList(const std::uint8_t* Data, std::size_t Size) {
     QvFuzz::EnsureApp();
@@ -23,12 +23,12 @@ int FuzzImageList(const std::uint8_t* Data, std::size_t Size) {
     try {
         ImageListFile::Read(first, again);
     } catch (const EImageListError& e) {
-        QV_FUZZ_CHECK(false, kTarget, QStringLiteral("a written list does not read back: ") + e.Message());
+        QV_FUZZ_CHECK(false, kImgList, QStringLiteral("a written list does not read back: ") + e.Message());
         return 0;
     }
-    QV_FUZZ_CHECK(again.Width == list.Width && again.Height == list.Height && again.Count() == list.Count(), kTarget,
+    QV_FUZZ_CHECK(again.Width == list.Width && again.Height == list.Height && again.Count() == list.Count(), kImgList,
                   QStringLiteral("a written list reads back with another size or count"));
-    QV_FUZZ_CHECK(ImageListFile::Write(again) == first, kTarget,
+    QV_FUZZ_CHECK(ImageListFile::Write(again) == first, kImgList,
                   QStringLiteral("writing a read-back list changed its bytes: ") + QvFuzz::Show(first));
     return 0;
 }

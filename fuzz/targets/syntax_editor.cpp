@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kTarget = "syntax_editor";
+constexpr const char* kSynEdit = "syntax_editor";
 
 int FuzzSyntaxEditor(const std::uint8_t* Data, std::size_t Size) {
     QvFuzz::EnsureApp();
@@ -33,26 +33,26 @@ int FuzzSyntaxEditor(const std::uint8_t* Data, std::size_t Size) {
     }
     const QString folder = root + ((mode & 1) ? QStringLiteral("/Syntax/User defined") : QStringLiteral("/Syntax"));
     const QString out = folder + QStringLiteral("/fz.syx");
-    QV_FUZZ_CHECK(def.SaveDefinition(out, false), kTarget, QStringLiteral("an open definition was not saved"));
+    QV_FUZZ_CHECK(def.SaveDefinition(out, false), kSynEdit, QStringLiteral("an open definition was not saved"));
     TSynDefinition again;
     again.SetDataFolder(root);
     if (mode & 2) {
-        QV_FUZZ_CHECK(def.SaveDefinition(root + QStringLiteral("/temp.syx"), true), kTarget, QStringLiteral("no crash copy"));
+        QV_FUZZ_CHECK(def.SaveDefinition(root + QStringLiteral("/temp.syx"), true), kSynEdit, QStringLiteral("no crash copy"));
         again.LoadDefinition(root + QStringLiteral("/temp.syx"), out);
     } else {
         again.LoadDefinition(out, QString());
     }
-    QV_FUZZ_CHECK(!again.FModified, kTarget, QStringLiteral("a saved definition reloads modified"));
-    QV_FUZZ_CHECK(again.SaveDefinition(out, false), kTarget, QStringLiteral("a reloaded definition was not saved"));
+    QV_FUZZ_CHECK(!again.FModified, kSynEdit, QStringLiteral("a saved definition reloads modified"));
+    QV_FUZZ_CHECK(again.SaveDefinition(out, false), kSynEdit, QStringLiteral("a reloaded definition was not saved"));
     // From the second save on the files are a fixed point (the first may still drop what cannot be stored).
     const QByteArray second = QvFuzz::ReadFile(out), secondIni = QvFuzz::ReadFile(folder + QStringLiteral("/fz.ini"));
     TSynDefinition third;
     third.SetDataFolder(root);
     third.LoadDefinition(out, QString());
-    QV_FUZZ_CHECK(third.SaveDefinition(out, false), kTarget, QStringLiteral("a third save failed"));
-    QV_FUZZ_CHECK(QvFuzz::ReadFile(out) == second, kTarget,
+    QV_FUZZ_CHECK(third.SaveDefinition(out, false), kSynEdit, QStringLiteral("a third save failed"));
+    QV_FUZZ_CHECK(QvFuzz::ReadFile(out) == second, kSynEdit,
                   QStringLiteral("saving again changed the definition file: ") + QvFuzz::Show(second));
-    QV_FUZZ_CHECK(QvFuzz::ReadFile(folder + QStringLiteral("/fz.ini")) == secondIni, kTarget,
+    QV_FUZZ_CHECK(QvFuzz::ReadFile(folder + QStringLiteral("/fz.ini")) == secondIni, kSynEdit,
                   QStringLiteral("saving again changed the companion file: ") + QvFuzz::Show(secondIni));
     return 0;
 }

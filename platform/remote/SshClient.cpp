@@ -1,5 +1,7 @@
 #include "platform/remote/SshClient.h"
 
+#include "platform/remote/SftpEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,30 +55,6 @@ int SshKeyBits(const QByteArray& Blob, const QString& Type) {
 
 QString SshError(ssh_session s) {
     return QString::fromUtf8(ssh_get_error(s));
-}
-
-TRemoteEntry SshEntryOf(sftp_attributes a) {
-    TRemoteEntry e;
-    e.Name = QString::fromUtf8(a->name ? a->name : "");
-    e.Size = qint64(a->size);
-    e.Mode = a->permissions & 07777;
-    if (a->flags & SSH_FILEXFER_ATTR_ACMODTIME)
-        e.Modified = QDateTime::fromSecsSinceEpoch(qint64(a->mtime), Qt::UTC);
-    const bool dir = a->type == SSH_FILEXFER_TYPE_DIRECTORY || S_ISDIR(a->permissions);
-    const bool link = a->type == SSH_FILEXFER_TYPE_SYMLINK || S_ISLNK(a->permissions);
-    e.IsLink = link;
-    e.Kind = dir ? TRemoteEntryKind::Dir : link ? TRemoteEntryKind::FileLink
-                                              : (a->type == SSH_FILEXFER_TYPE_REGULAR || S_ISREG(a->permissions))
-                                                    ? TRemoteEntryKind::File
-                                                    : TRemoteEntryKind::Other;
-    QString p(10, u'-');
-    if (dir) p[0] = u'd';
-    else if (link) p[0] = u'l';
-    const char* const letters = "rwxrwxrwx";
-    for (int i = 0; i < 9; ++i)
-        if (e.Mode & (0400u >> i)) p[i + 1] = QLatin1Char(letters[i]);
-    e.Permissions = p;
-    return e;
 }
 
 }  // namespace
@@ -572,10 +550,10 @@ QList<TRemoteEntry> TScSFTPClient::ReadDirectory(const QString& Path) {
     if (OnSuccess) OnSuccess(QStringLiteral("OpenDir"), path, QString());
     QList<TRemoteEntry> out;
     while (sftp_attributes a = sftp_readdir(f, dir)) {
-        TRemoteEntry e = SshEntryOf(a);
+        TRemoteEntry e;
+        const bool listed = SshListedEntry(*a, e);
         sftp_attributes_free(a);
-        if (e.Name == QLatin1String(".") || e.Name == QLatin1String("..") || e.Name.isEmpty() || e.Name.contains(u'/'))
-            continue;
+        if (!listed) continue;
         out.append(e);
         if (OnDirectoryList) OnDirectoryList(e);
     }
@@ -590,7 +568,7 @@ TRemoteEntry TScSFTPClient::Stat(const QString& Path) {
     sftp_session f = SftpNeed(D, FActive);
     sftp_attributes a = sftp_stat(f, Path.toUtf8().constData());
     if (!a) SftpFail(f, this, OnError, QStringLiteral("Cannot read the attributes of"), Path);
-    TRemoteEntry e = SshEntryOf(a);
+    TRemoteEntry e = SshEntryOf(*a);
     sftp_attributes_free(a);
     e.Name = Path.section(u'/', -1);
     return e;
@@ -600,7 +578,7 @@ TRemoteEntry TScSFTPClient::LStat(const QString& Path) {
     sftp_session f = SftpNeed(D, FActive);
     sftp_attributes a = sftp_lstat(f, Path.toUtf8().constData());
     if (!a) SftpFail(f, this, OnError, QStringLiteral("Cannot read the attributes of"), Path);
-    TRemoteEntry e = SshEntryOf(a);
+    TRemoteEntry e = SshEntryOf(*a);
     sftp_attributes_free(a);
     e.Name = Path.section(u'/', -1);
     return e;

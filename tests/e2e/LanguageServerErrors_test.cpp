@@ -70,7 +70,7 @@ TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedT
         args << s.File;
         cfg += QStringLiteral("[LSP%1]\r\nServerName=%2\r\nServerPath=%3\r\nArguments=%4\r\nExtensions=%5|\r\n"
                               "Commandline=1\r\nPathList=%6\r\n")
-                   .arg(i).arg(s.Name, QStringLiteral(QV_FAKE_LSP_SERVER), s.Script, s.Ext, proj);
+                   .arg(i).arg(s.Name, QvFakeLspServerExe(), s.Script, s.Ext, proj);
     }
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(cfg));
@@ -176,7 +176,7 @@ TEST(LanguageServerErrorsXvfb, AnEarlyCrashIsToldAndRestartStartsTheServerAgain)
     PutTestFile(file, text);
     const QString cfg = QStringLiteral("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=fake\r\nServerPath=%1\r\n"
                                        "Arguments=%2\r\nExtensions=cpp|\r\nCommandline=1\r\nPathList=%3\r\n")
-                            .arg(QStringLiteral(QV_FAKE_LSP_SERVER), script, proj);
+                            .arg(QvFakeLspServerExe(), script, proj);
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(cfg));
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "lsp/XLSPFraming.h"
+#include "tests/support/TestPaths.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ bool Wait(F Done, int Ms)
     return true;
 }
 
-inline QString FakeServerProgram() { return QStringLiteral(QV_FAKE_LSP_SERVER); }
+inline QString FakeServerProgram() { return QvFakeLspServerExe(); }
 
 inline quint16 FreePort()
 {

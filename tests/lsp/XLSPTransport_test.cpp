@@ -3,6 +3,7 @@
 #include "lsp/XLSPExecute.h"
 #include "lsp/XLSPFraming.h"
 #include "lsp/XLSPProcessIO.h"
+#include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -234,7 +235,7 @@ TEST(LspFraming, RandomBytesKeepTheBufferBounded)
 
 namespace {
 
-QString FakeServer() { return QStringLiteral(QV_FAKE_LSP_SERVER); }
+QString FakeServer() { return QvFakeLspServerExe(); }
 
 QString WriteScript(QTemporaryDir& Dir, const QString& Name, const QByteArray& Text)
 {

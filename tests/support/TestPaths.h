@@ -12,4 +12,6 @@ QString QvTestBuildDir();
 bool QvTestSanitized();
 // Programs the build tree holds.
 inline QString QvQuillonExe() { return QvTestBuildDir() + QStringLiteral("/app/Quillon"); }
+// The scripted language server of the client's tests.
+inline QString QvFakeLspServerExe() { return QvTestBuildDir() + QStringLiteral("/tests/lsp/fake_lsp_server"); }
 inline QString QvRunOncePeerExe() { return QvTestBuildDir() + QStringLiteral("/tests/common/runonce_peer"); }

@@ -21,7 +21,7 @@
 
 namespace ExceptDlgTest {
 
-__attribute__((noinline)) void ThrowFromNamedPlace() { throw EConvertError(QStringLiteral("not a number")); }
+void ThrowFromNamedPlace();  // ExceptDlgThrow.cpp, compiled with line tables
 
 }  // namespace ExceptDlgTest
 
@@ -87,7 +87,7 @@ TEST(ExceptReportTexts, OurExceptionsRecordWhereTheyWereMade) {
     ASSERT_FALSE(stack.isEmpty());
     // The innermost frame is the throwing function, named and with its source line from the debug information.
     EXPECT_TRUE(stack[0].contains("ExceptDlgTest.ThrowFromNamedPlace")) << stack.join('\n').toStdString();
-    EXPECT_TRUE(stack[0].contains("(Line ") && stack[0].contains("\"ExceptDlg_test.cpp\"")) << stack[0].toStdString();
+    EXPECT_TRUE(stack[0].contains("(Line ") && stack[0].contains("\"ExceptDlgThrow.cpp\"")) << stack[0].toStdString();
     const QStringList table = ExceptReport::StackTable(stack);
     EXPECT_TRUE(table[3].contains("| ThrowFromNamedPlace ")) << table[3].toStdString();
     // Other exceptions carry no stack.

@@ -50,7 +50,7 @@ bool LspWait(F Done, int Ms)
 
 struct TServerSpec {
     QString Name, Script, Extensions = QStringLiteral("cpp;h=cpp|");
-    QString Path = QStringLiteral(QV_FAKE_LSP_SERVER);
+    QString Path = QvFakeLspServerExe();
 };
 
 struct LSPServers : TMainFormFixture {

@@ -179,7 +179,7 @@ TEST_F(LSPServers, SlotsLookupsAndTheExitRule)
     EXPECT_EQ(Asked.size(), 5);
     // A running name starts nothing.
     QvLsp::TLSPClient* s1 = H.LSPGetServer("s1");
-    H.StartLSPServer("s1", QStringLiteral(QV_FAKE_LSP_SERVER), QString(), QString(), QString(), nullptr, QString(), 0,
+    H.StartLSPServer("s1", QvFakeLspServerExe(), QString(), QString(), QString(), nullptr, QString(), 0,
                      false, false);
     EXPECT_EQ(H.LSPGetServer("s1"), s1);
     EXPECT_FALSE(H.LSPGetServer("S1"));
@@ -225,7 +225,7 @@ TEST_F(LSPServers, TheTrustQuestionIsAskedOncePerProgram)
 {
     Open({{"a", Script("", "a")}, {"b", Script("", "b"), "py=python|"}});
     TMainFormHelper& H = *F->Helper();
-    const QString program = QStringLiteral(QV_FAKE_LSP_SERVER);
+    const QString program = QvFakeLspServerExe();
     // No for the first, Yes for the second.
     H.OnAskLSPTrust = [&](const QString&, const QString& Program, const QString& Args) {
         Asked << Program + " " + Args;

@@ -6,6 +6,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/projects/DocumentSymbols.h"
+#include "tests/support/TestPaths.h"
 #include "app/projects/ProjectForm.h"
 #include "app/shell/MainFormHelper.h"
 #include "lsp/XLSPFraming.h"
@@ -120,7 +121,7 @@ TEST_F(DocumentSymbolsPanel, FakeServerOutlineWorkspaceResultsAndJumps)
         "\"range\":{\"start\":{\"line\":0,\"character\":4},\"end\":{\"line\":0,\"character\":7}}}}]\n";
     const QString path = Dir.path() + "/script";
     PutTestFile(path, script);
-    Open("fake", QStringLiteral(QV_FAKE_LSP_SERVER), path);
+    Open("fake", QvFakeLspServerExe(), path);
     TDocumentSymbolsForm* p = Panel();
     ASSERT_EQ(p->ComboBox1->count(), 2);
     EXPECT_EQ(p->ComboBox1->itemText(0), "main.cpp");

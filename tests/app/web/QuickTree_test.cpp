@@ -333,13 +333,13 @@ TEST(QuickTreeRules, CssWholeDeclarationPicker)
     EXPECT_EQ(s.Text, "border-left: thin;");
 }
 
-#ifdef QV_BRINDLE_FILE
+#ifdef QV_HAS_BRINDLE
 #include <QLibrary>
 #include <QTimer>
 
 TEST(QuickTreeLibrary, ExecuteHtmlTreeAndWriter)
 {
-    QLibrary lib(QStringLiteral(QV_BRINDLE_FILE));
+    QLibrary lib(QvTestBuildDir() + QStringLiteral("/plugins/quicktree/libBrindle.so"));
     ASSERT_TRUE(lib.load()) << lib.errorString().toStdString();
     using TExecute = int (*)(const char*, char*, int, int*, int*);
     using TWrite = int (*)(const char*, const char*);
