@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sched.h>
 #include <sys/socket.h>
@@ -606,6 +607,23 @@ int QvRemoteServers::KillSshSessions(int Signal) {
 }
 
 qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, const QString& File, qint64 Whole, int TimeoutMs) {
+    // Over loopback the whole file goes in a fraction of a second: a watcher that a loaded two-core machine
+    // leaves waiting for a core saw the upload only after its end. It watches at real-time priority where the
+    // system allows that (as root), for as long as it watches.
+    struct TRealTime {
+        int Policy = SCHED_OTHER;
+        sched_param Old{};
+        bool Raised = false;
+        TRealTime() {
+            sched_param rt{};
+            rt.sched_priority = 1;
+            Raised = pthread_getschedparam(pthread_self(), &Policy, &Old) == 0 &&
+                     pthread_setschedparam(pthread_self(), SCHED_FIFO, &rt) == 0;
+        }
+        ~TRealTime() {
+            if (Raised) pthread_setschedparam(pthread_self(), Policy, &Old);
+        }
+    } realTime;
     auto signal = [&](int S) { return Ssh ? KillSshSessions(S) : KillFtpSessions(Mode, S); };
     const QByteArray path = QFile::encodeName(File);
     auto size = [&]() -> qint64 {
