@@ -199,13 +199,23 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         EXPECT_TRUE(OpenThroughDialog(x.Display, window, QLatin1String(name)));
         EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
             << name;
-        QThread::msleep(300);   // the paint after the activation
         // The editor's place as the activation reports it.
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
         const qsizetype at = trace.lastIndexOf(active);
         const QRect r = at < 0 ? QRect() : EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
         EXPECT_TRUE(r.width() > 100 && r.height() > 40) << name;
-        return r.width() > 100 ? GrabWindow(x.Display, window, r) : QImage();
+        if (r.width() <= 100) return QImage();
+        // The paint after the activation (a fallback font's first glyphs can take a while on a loaded machine):
+        // taken once two grabs a moment apart differ by no more than a caret.
+        QImage last = GrabWindow(x.Display, window, r);
+        for (int i = 0; i < 40; ++i) {
+            QThread::msleep(150);
+            const QImage now = GrabWindow(x.Display, window, r);
+            const bool settled = DifferentPixels(now, last) <= 60;
+            last = now;
+            if (settled) break;
+        }
+        return last;
     };
     const QImage sjis = shot("sjis.txt");
     const QImage ref = shot("ref-sjis.txt");
