@@ -124,7 +124,7 @@ void SitesUploadAgainst(bool Sftp) {
     QThread::msleep(300);
     r.Shot(Sftp ? "site-cut-sftp" : "site-cut-ftp");
     const QString told = r.Trace().mid(mark);
-    EXPECT_TRUE(told.contains("big.bin")) << told.toStdString();
+    EXPECT_TRUE(told.contains("big.bin") && told.contains("unchanged")) << told.toStdString();
     EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
     ASSERT_TRUE(AnswerMessage(r));
     // The job's end lists the trees again.
