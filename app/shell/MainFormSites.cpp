@@ -207,7 +207,7 @@ void TMainForm::SetupSitesPanel() {
                 if (*made) (*made)->SaveFiles(Files);
             };
         if (TraceMode > 0) {
-            const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
+            const QList<QWidget*> placed{form->stSites, form->stUpload, form->stLocal, form->stRemote, form->stTest,
                                          form->btnStop, form->ElPageControl1, form->stSync};
             for (QWidget* w : placed)
                 TracePlace(w, QStringLiteral("Sites widget"));

@@ -2,6 +2,7 @@
 // process, in the real program under Xvfb against the suite's sshd and vsftpd: the server's file is afterwards the
 // old one byte for byte, one message names the file; the next upload connects afresh, replaces the file and leaves
 // no temporary file on the server.
+#include "CutUpload.h"
 #include "FileManagerRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -20,11 +21,7 @@ using namespace e2e;
 
 namespace fm_cut_e2e {
 
-QByteArray Pattern(qsizetype Size, char Seed) {
-    QByteArray b(Size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < Size; ++i) b[i] = char((i * 131 + Seed) & 0xFF);
-    return b;
-}
+using namespace cut_upload_e2e;
 
 struct TCutRun : file_manager_run_e2e::TFileManagerRun {
     void Click(const QPoint& At) {
@@ -67,13 +64,12 @@ struct TCutRun : file_manager_run_e2e::TFileManagerRun {
 void CutUploadAgainst(bool Sftp) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& s = QvRemoteServers::Get();
-    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    const QString skip = CutSkipReason(s, Sftp);
     if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
-    const int port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    const int port = CutPort(s, Sftp);
     ASSERT_GT(port, 0) << qPrintable(s.LastError());
-    auto sessions = [&](int Signal) { return Sftp ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode::Plain, Signal); };
 
-    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    constexpr qsizetype kSize = kCutSize;
     const QByteArray oldBytes = Pattern(kSize, 1), newBytes = Pattern(kSize, 2);
     const QString home = s.Home() + (Sftp ? "/fm-cut-sftp" : "/fm-cut-ftp");
     QDir(home).removeRecursively();
@@ -107,10 +103,10 @@ void CutUploadAgainst(bool Sftp) {
     // The upload seen part-way on the server: its sessions held still there, then killed.
     qsizetype mark = r.Trace().size();
     ASSERT_TRUE(r.UploadReplacing("big.bin")) << r.Trace().right(2000).toStdString();
-    const qint64 partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
-    ASSERT_GT(partWay, 0) << r.Trace().right(2000).toStdString();
-    ASSERT_LT(partWay, kSize);
-    EXPECT_GT(sessions(SIGKILL), 0);
+    const TCut cut = CutPartWay(s, Sftp, temporary);
+    ASSERT_GT(cut.PartWay, 0) << r.Trace().right(2000).toStdString();
+    ASSERT_LT(cut.PartWay, kSize);
+    EXPECT_GT(cut.Killed, 0);
     ASSERT_TRUE(r.Wait([&] { return r.Trace().mid(mark).contains("Prompt() - "); }, 60000)) << r.Trace().right(2000).toStdString();
     r.Shot(Sftp ? "fm-cut-sftp" : "fm-cut-ftp");
     const QString told = r.Trace().mid(mark);

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -191,9 +192,17 @@ void TSiteThread::UploadFile(const QString& Local, const QString& Remote, bool S
         } catch (const ERemoteAborted&) {
             throw;
         } catch (const ESSHError&) {
-            // The way to the file may be missing: made below the root, then once more after a pause.
-            MakeRemoteParents(Remote, true);
-            QThread::msleep(Set->Sftp.Exists(Remote) ? 500 : 0);
+            // The way to the file may be missing: made below the root, then once more after a pause. Where that
+            // fails too (a cut connection fails every request), the upload's own error tells what happened.
+            const std::exception_ptr first = std::current_exception();
+            bool there = false;
+            try {
+                MakeRemoteParents(Remote, true);
+                there = Set->Sftp.Exists(Remote);
+            } catch (const ESSHError&) {
+                std::rethrow_exception(first);
+            }
+            QThread::msleep(there ? 500 : 0);
             Set->Sftp.UploadFile(Local, Remote);
         }
     } else {

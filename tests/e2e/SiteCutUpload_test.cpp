@@ -1,0 +1,222 @@
+// The Sites panel's upload and its synchronisation, each over an existing 40 MB server file and cut in the middle
+// by killing the server's session process, in the real program under Xvfb against the suite's sshd and vsftpd:
+// the server's file is afterwards the old one byte for byte and the failure is told once; the next upload (a new
+// job, a new run) connects afresh, replaces the file whole and leaves no temporary file on the server.
+#include "CutUpload.h"
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/engine/Sites.h"
+#include "common/QvIniFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace site_cut_e2e {
+
+using namespace cut_upload_e2e;
+
+struct TSiteCutRun : TProgramRun {
+    QString Root, Local, Target, Temporary;
+    QByteArray OldBytes = Pattern(kCutSize, 1), NewBytes = Pattern(kCutSize, 2);
+
+    QRect Widget(const QString& Name) const { return SitesWidgetRect(Copy.TraceFile(), Name); }
+    void Click(const QString& Name) { ClickInWindow(X.Display, Window, Widget(Name).center()); }
+    void Shot(const QString& Name) {
+        if (!Shots.isEmpty()) SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
+    }
+    // A listing of Tree traced after From (a job's end or a caption change) that holds Row.
+    bool Listed(qsizetype From, const QString& Tree, const QString& Row) const {
+        for (const QString& l : Trace().mid(From).split(u'\n'))
+            if (l.contains("Sites tree " + Tree + " | Items=") && l.contains("|>" + Row)) return true;
+        return false;
+    }
+    // The server's file whole and new, no temporary file beside it.
+    bool Replaced() const {
+        return QFileInfo(Target).size() == kCutSize && !QFileInfo::exists(Temporary) && ReadTestFile(Target) == NewBytes;
+    }
+    QStringList Leftovers() const { return QDir(Root).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden); }
+    int Prompts(qsizetype From) const { return int(Trace().mid(From).count("Prompt() - ")); }
+};
+
+// The site "Shop" on the suite's server: its local folder holds the new big.bin, the server the old one an hour
+// older (so that neither the upload nor the sync asks); the program started, the Sites panel shown, the site
+// picked from its menu, the remote tree listed.
+void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Folder) {
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    r.Root = s.Home() + u'/' + Folder;
+    QDir(r.Root).removeRecursively();
+    r.Target = r.Root + "/big.bin";
+    r.Temporary = r.Root + "/.big.bin.qvpart";
+    PutTestFile(r.Target, r.OldBytes);
+    {
+        QFile f(r.Target);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    s.GiveToUser(r.Root);
+    r.Local = r.Copy.Root() + "/site";
+    PutTestFile(r.Local + "/big.bin", r.NewBytes);
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {CutProfile(s, Sftp, "Live")});
+    {
+        TSiteSettings site;
+        site.Name = "Shop";
+        site.LocalPath = r.Local;
+        site.Profile = "Live";
+        site.RemoteRootPath = r.Root;
+        auto ini = OpenSitesIni(r.Copy.DataFolder);
+        ASSERT_EQ(WriteSite(*ini, site), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    const QString trace = r.Copy.TraceFile();
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    ASSERT_FALSE(ShowSitesPanel(r.X.Display, r.Window, trace).isEmpty()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(ClickOpensMenu(r.X.Display, r.Window, [&] { return r.Widget("stSites"); }, trace, "popMenuSites", "msNew"));
+    Xdotool(r.X.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
+    r.Click("stRemote");
+    if (Sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, trace));
+    ASSERT_TRUE(WaitFor([&] { return r.Listed(0, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().right(2000).toStdString();
+}
+
+// Waits for the message box the program shows, answers it with Return and waits until it has gone.
+bool AnswerMessage(TSiteCutRun& r) {
+    const QString titles = "^(Error|Warning|Information)$";
+    if (!WaitFor([&] { return WindowByName(r.X.Display, titles) != 0; }, 15000)) return false;
+    QThread::msleep(300);
+    return WaitFor([&] { return AnswerShown(r.X.Display, titles) == 0; }, 10000);
+}
+
+void SitesUploadAgainst(bool Sftp) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = CutSkipReason(s, Sftp);
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    ASSERT_GT(CutPort(s, Sftp), 0) << qPrintable(s.LastError());
+    TSiteCutRun r;
+    StartSite(r, s, Sftp, Sftp ? "site-cut-sftp" : "site-cut-ftp");
+    if (testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(r.Widget("stUpload").isValid());
+
+    // Upload with nothing selected (the whole site, big.bin alone), seen part-way on the server, cut there.
+    const qsizetype mark = r.Trace().size();
+    std::future<TCut> watch = CutWhenSeen(s, Sftp, r.Temporary);
+    r.Click("stUpload");
+    const TCut cut = watch.get();
+    ASSERT_GT(cut.PartWay, 0) << r.Trace().mid(mark).toStdString();
+    ASSERT_LT(cut.PartWay, kCutSize);
+    EXPECT_GT(cut.Killed, 0);
+    ASSERT_TRUE(WaitFor([&] { return r.Prompts(mark) > 0; }, 60000)) << r.Trace().mid(mark).toStdString();
+    QThread::msleep(300);
+    r.Shot(Sftp ? "site-cut-sftp" : "site-cut-ftp");
+    const QString told = r.Trace().mid(mark);
+    EXPECT_TRUE(told.contains("big.bin") && told.contains("unchanged")) << told.toStdString();
+    EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
+    ASSERT_TRUE(AnswerMessage(r));
+    // The job's end lists the trees again.
+    ASSERT_TRUE(WaitFor([&] { return r.Listed(mark, "LocalTreeView", "big.bin"); }, 15000)) << r.Trace().mid(mark).toStdString();
+
+    // Upload again, without picking the site again: the job connects afresh and replaces the file whole.
+    const qsizetype again = r.Trace().size();
+    r.Click("stUpload");
+    EXPECT_TRUE(WaitFor([&] { return r.Replaced(); }, 120000)) << r.Trace().mid(again).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Listed(again, "LocalTreeView", "big.bin"); }, 15000)) << r.Trace().mid(again).toStdString();
+    EXPECT_EQ(r.Prompts(mark), 1) << r.Trace().mid(mark).toStdString();
+    EXPECT_EQ(r.Leftovers(), QStringList());
+    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+    QDir(r.Root).removeRecursively();
+}
+
+// Sync from the Sites panel: the dialog, Scan, the report (after From: a new dialog traces it anew); its handle.
+qulonglong OpenAndScan(TSiteCutRun& r) {
+    const QString trace = r.Copy.TraceFile();
+    r.Click("stSync");
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 10000)) return 0;
+    const qsizetype from = r.Trace().size();
+    QRect scan;
+    if (!WaitFor([&] { return (scan = LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=")).isValid(); }, 8000)) return 0;
+    QThread::msleep(300);
+    ClickInWindow(r.X.Display, dlg, scan.center());
+    if (!WaitFor([&] { return r.Trace().mid(from).contains("Dialog Synchronize | ListView1"); }, 30000)) return 0;
+    QThread::msleep(300);
+    return dlg;
+}
+
+// Escape until the Synchronize dialog has gone (it refuses while its worker runs).
+bool CloseSync(TSiteCutRun& r) {
+    return WaitFor([&] {
+        const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+        if (w == 0) return true;
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+        Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+        QThread::msleep(300);
+        return false;
+    }, 10000);
+}
+
+void SyncUploadAgainst(bool Sftp) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = CutSkipReason(s, Sftp);
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    ASSERT_GT(CutPort(s, Sftp), 0) << qPrintable(s.LastError());
+    TSiteCutRun r;
+    StartSite(r, s, Sftp, Sftp ? "sync-cut-sftp" : "sync-cut-ftp");
+    if (testing::Test::HasFatalFailure()) return;
+    const QString trace = r.Copy.TraceFile();
+
+    // The report plans big.bin up; Run, seen part-way on the server, cut there: the run ends with the item marked
+    // failed in the dialog (its report page shown again), and no message box on top.
+    const qsizetype mark = r.Trace().size();
+    qulonglong dlg = OpenAndScan(r);
+    ASSERT_NE(dlg, 0u) << r.Trace().mid(mark).toStdString();
+    const qsizetype run = r.Trace().size();
+    std::future<TCut> watch = CutWhenSeen(s, Sftp, r.Temporary);
+    ClickInWindow(r.X.Display, dlg, LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=").center());
+    const TCut cut = watch.get();
+    ASSERT_GT(cut.PartWay, 0) << r.Trace().mid(run).toStdString();
+    ASSERT_LT(cut.PartWay, kCutSize);
+    EXPECT_GT(cut.Killed, 0);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(run).contains("Dialog Synchronize | ListView1"); }, 60000))
+        << r.Trace().mid(run).toStdString();
+    QThread::msleep(300);
+    r.Shot(Sftp ? "sync-cut-sftp" : "sync-cut-ftp");
+    EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
+    EXPECT_EQ(r.Prompts(mark), 0) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(CloseSync(r));
+
+    // A new run: it connects afresh, plans big.bin again and replaces it whole.
+    dlg = OpenAndScan(r);
+    ASSERT_NE(dlg, 0u) << r.Trace().mid(run).toStdString();
+    ClickInWindow(r.X.Display, dlg, LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=").center());
+    EXPECT_TRUE(WaitFor([&] { return r.Replaced(); }, 120000)) << r.Trace().mid(run).toStdString();
+    ASSERT_TRUE(CloseSync(r));
+    EXPECT_EQ(r.Prompts(mark), 0) << r.Trace().mid(mark).toStdString();
+    EXPECT_EQ(r.Leftovers(), QStringList());
+    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+    QDir(r.Root).removeRecursively();
+}
+
+}  // namespace site_cut_e2e
+
+TEST(SiteCutUploadXvfb, ACutSftpSitesUploadLeavesTheServersFileWhole) { site_cut_e2e::SitesUploadAgainst(true); }
+TEST(SiteCutUploadXvfb, ACutFtpSitesUploadLeavesTheServersFileWhole) { site_cut_e2e::SitesUploadAgainst(false); }
+TEST(SiteCutUploadXvfb, ACutSftpSyncUploadLeavesTheServersFileWhole) { site_cut_e2e::SyncUploadAgainst(true); }
+TEST(SiteCutUploadXvfb, ACutFtpSyncUploadLeavesTheServersFileWhole) { site_cut_e2e::SyncUploadAgainst(false); }
