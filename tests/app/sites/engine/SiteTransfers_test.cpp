@@ -340,17 +340,26 @@ TEST_P(SiteTransfer, ACutUploadLeavesTheServersFileWholeAndTheNextJobConnectsAfr
     PutTestFile(Local + QStringLiteral("/big.bin"), newBytes);
     SetTime(Local + QStringLiteral("/big.bin"), QDateTime::currentDateTime().addSecs(3600));  // newer: no question
     const TSiteJobList list{{Local + QStringLiteral("/big.bin"), Remote + QStringLiteral("/big.bin"), 0}};
-    ASSERT_TRUE(Job(siteListFolder, {}, Remote).Error.isEmpty());  // the connection the cut then drops
-
     const QString temporary = Remote + QStringLiteral("/.big.bin.qvpart");
     auto sessions = [&](int Signal) { return Sftp() ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode(GetParam()), Signal); };
     std::atomic<qint64> partWay{-1};
-    std::thread watch([&] {
-        partWay = s.HoldSessionsPartWay(Sftp(), QvFtpServerMode(std::max(0, GetParam())), temporary, kSize);
-        sessions(SIGKILL);
-    });
-    const TResult r = Job(siteUpload, list);
-    watch.join();
+    TResult r;
+    // Over loopback 40 MB can go whole before the watcher stops the server's session on a loaded machine: the
+    // cut is then made again on the old file, as often as three times.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            PutTestFile(Remote + QStringLiteral("/big.bin"), oldBytes);
+            s.GiveToUser(Root);
+        }
+        ASSERT_TRUE(Job(siteListFolder, {}, Remote).Error.isEmpty());  // the connection the cut then drops
+        std::thread watch([&] {
+            partWay = s.HoldSessionsPartWay(Sftp(), QvFtpServerMode(std::max(0, GetParam())), temporary, kSize);
+            sessions(SIGKILL);
+        });
+        r = Job(siteUpload, list);
+        watch.join();
+        if (partWay.load() > 0 && partWay.load() < kSize) break;
+    }
     ASSERT_GT(partWay.load(), 0);
     ASSERT_LT(partWay.load(), kSize);
     EXPECT_TRUE(r.Error.contains(QStringLiteral("big.bin"))) << qPrintable(r.Error + r.Detail);
