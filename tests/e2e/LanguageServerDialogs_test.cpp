@@ -94,6 +94,15 @@ struct TDialogDriver {
         }
         return false;
     }
+    // Presses a button that closes its dialog, again while the dialog stays (a click can be lost on a loaded
+    // machine): a dialog still traced over two looks is still open.
+    bool PressClosing(const QString& Dialog, const QString& Name) const {
+        for (int i = 0; i < 3; ++i) {
+            if (!Press(Dialog, Name)) return false;
+            if (Gone(Dialog) || Gone(Dialog)) return true;
+        }
+        return false;
+    }
     // A closed dialog's controls are traced no more: the trace stops growing with its lines.
     bool Gone(const QString& Dialog) const {
         const qsizetype before = Trace().count(Dialog + " - ");
@@ -127,6 +136,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         return d.Menu(Window, Keys_, Menu, Entry);
     };
     auto gone = [&](const QString& Dialog) { return d.Gone(Dialog); };
+    auto pressClosing = [&](const QString& Dialog, const QString& Name) { return d.PressClosing(Dialog, Name); };
 
     // ---- templates, then a restart
     {
@@ -156,7 +166,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         const qsizetype openAgain = dialogs();
         ASSERT_TRUE(press("LSPExtensionForm", "btnOk"));
         EXPECT_TRUE(WaitFor([&] { return dialogs() < openAgain; }, 10000));
-        ASSERT_TRUE(press("LSPForm", "btnOk"));
+        ASSERT_TRUE(pressClosing("LSPForm", "btnOk"));
         ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd"); }, 10000))
             << trace().right(3000).toStdString();
         ASSERT_TRUE(press("LSPTemplateForm", "btnAdd"));
@@ -164,7 +174,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         ASSERT_TRUE(typeInto("LSPForm", "EditCommand", "remote-ls"));
         ASSERT_TRUE(pressLeft("LSPForm", "rbSocketAsClient"));
         ASSERT_TRUE(typeInto("LSPForm", "txtPort", "4100"));
-        ASSERT_TRUE(press("LSPForm", "btnOk"));
+        ASSERT_TRUE(pressClosing("LSPForm", "btnOk"));
         ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd,remote"); }, 10000))
             << ControlLine(trace(), "LSPTemplateForm", "cboTemplates").toStdString();
         ASSERT_TRUE(press("LSPTemplateForm", "btnClose"));

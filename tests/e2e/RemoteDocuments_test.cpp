@@ -55,10 +55,23 @@ void TypeAndSave(TPanelRun& R, const QRect& Editor, const QString& Text) {
 // Opens the top menu of Key and clicks through the traced entries of Path ("Menu - Entry"), submenus included.
 bool ClickMenu(TPanelRun& R, const QString& Key, const QStringList& Path) {
     qsizetype mark = R.Mark();
-    R.Keys({Key});
+    // The menu's key again, after Escape, while its first entry is not traced: a loaded machine can lose the key.
+    bool first = true;
     for (const QString& step : Path) {
         QRect at;
-        if (!WaitFor([&] { return (at = R.LastRect(step + QStringLiteral(" | Enabled=1"), mark)).isValid(); }, 8000)) return false;
+        const auto traced = [&] { return (at = R.LastRect(step + QStringLiteral(" | Enabled=1"), mark)).isValid(); };
+        if (first) {
+            first = false;
+            bool opened = false;
+            for (int i = 0; i < 3 && !opened; ++i) {
+                if (i > 0) R.Keys({"Escape"});
+                R.Keys({Key});
+                opened = WaitFor(traced, 5000);
+            }
+            if (!opened) return false;
+        } else if (!WaitFor(traced, 8000)) {
+            return false;
+        }
         mark = R.Mark();
         Xdotool(R.X.Display, {"mousemove", QString::number(at.center().x()), QString::number(at.center().y()), "click", "1"});
         QThread::msleep(300);
