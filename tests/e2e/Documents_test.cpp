@@ -221,9 +221,12 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     const QImage ref = shot("ref-sjis.txt");
     const QImage russian = shot("ru1251.txt");
     ASSERT_FALSE(sjis.isNull());
-    // A caret may blink in one of them; anything beyond a caret's few pixels is a difference of text.
-    EXPECT_LE(DifferentPixels(sjis, ref), 60);
-    EXPECT_GT(DifferentPixels(sjis, russian), 200);   // the comparison sees text
+    // A caret may blink in one of them, and the CJK fallback font's glyphs can be drawn a pixel apart in two
+    // documents (a few hundred pixels on a loaded two-core machine); a wrong decoding changes every glyph, as the
+    // Russian text does.
+    const int same = DifferentPixels(sjis, ref), other = DifferentPixels(sjis, russian);
+    EXPECT_GT(other, 200) << "the comparison sees text";
+    EXPECT_LT(same * 4, other) << same << " of " << other << " pixels differ";
     Keys(x.Display, window, {"ctrl+q"});
     ASSERT_TRUE(q->waitForFinished(10000));
     EXPECT_EQ(q->exitCode(), 0);
