@@ -21,7 +21,10 @@ declare -A SUITE_FILTER=(
 # themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
 # instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
 # hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
-ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting;qv_app_shell"}
+# The main window (qv_app_shell) is not instrumented: its script fixtures are here for the scripting libraries they
+# drive, which are; instrumenting the window's own code was the largest single compile of both trees (342 s of CPU
+# from an empty cache), and its allocations are still checked for leaks and bad frees by the runtime.
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
