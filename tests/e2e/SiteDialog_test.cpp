@@ -383,18 +383,30 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     }
     // Both sides listed: the local tree at once, the remote tree from its button.
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("|>index.html"); }, 8000));
-    ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stRemote |")).center());
+    const QRect remoteTab = LastTracedRect(trace, QStringLiteral("Sites widget stRemote |"));
+    ClickInWindow(x.Display, window, remoteTab.center());
     // The panel's own connection asks about the key once more (the browser's answer was for its connection only).
+    // The site's language server asks once whether it may start (the program's trust question) as soon as the site
+    // is active, which can be before the remote tree is listed: a click on the tab while that question is up does
+    // not reach the tab, so it is answered (Yes) and the tab clicked again.
+    const bool withPylsp = !QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty();
+    bool trusted = false;
     EXPECT_TRUE(WaitFor([&] {
         if (WindowByName(x.Display, "Untrusted key")) AnswerHostKey(x.Display, trace);
+        if (withPylsp && !trusted && ReadAll(trace).contains("wants to start this language server") &&
+            AnswerShown(x.Display, "^Confirm") > 0) {
+            trusted = true;
+            QThread::msleep(300);
+            ClickInWindow(x.Display, window, remoteTab.center());
+        }
         return ReadAll(trace).contains("|>served.html");
     }, 30000)) << ReadAll(trace).right(2000).constData();
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-dialog-8-remote-tree"));
-    if (!QStandardPaths::findExecutable(QStringLiteral("pylsp")).isEmpty()) {
-        // A Python file of the local tree (root, app.py, index.html) opened from its menu: pylsp's diagnostics.
-        // The site's server asks once whether it may start (the program's trust question): Yes.
-        EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
+    if (withPylsp) {
+        // A Python file of the local tree (root, app.py, index.html) opened from its menu: pylsp's diagnostics,
+        // once the trust question (above, or now) is answered.
+        if (!trusted) EXPECT_TRUE(WaitFor([&] { return AnswerShown(x.Display, "^Confirm") > 0; }, 20000));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("LSP - pylsp is running!"); }, 30000));
         ClickInWindow(x.Display, window, LastTracedRect(trace, QStringLiteral("Sites widget stLocal |")).center());
         QThread::msleep(500);
