@@ -632,8 +632,10 @@ qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, cons
     };
     QElapsedTimer t;
     t.start();
-    // Looked at without sleeping: over loopback a whole file of tens of megabytes takes a fraction of a second.
-    while (size() < 0 && t.elapsed() < TimeoutMs) sched_yield();
+    // Looked at every 200 µs: over loopback a whole file of tens of megabytes takes a fraction of a second, and the
+    // real-time wake-up is prompt. Never a spin: at real-time priority a spinning watcher holds its core against
+    // every other test for as long as the login before the upload takes (half of a two-core machine).
+    while (size() < 0 && t.elapsed() < TimeoutMs) usleep(200);
     signal(SIGSTOP);
     qint64 now = size();
     while (now == 0 && t.elapsed() < TimeoutMs) {
