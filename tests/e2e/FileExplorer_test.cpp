@@ -188,9 +188,15 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         ASSERT_TRUE(r.Shows(e2, home, 0, 15000)) << r.State(e2).toStdString();
         ASSERT_TRUE(r.ClickRow(e2, "proj", 2));
         ASSERT_TRUE(r.Shows(e2, proj));
-        mark = r.Mark();
-        ASSERT_TRUE(r.ClickButton(e2, "exViews"));
-        QThread::msleep(500);
+        // The keys go to the views menu once it is open (it traces its entries): a click a loaded machine lost is
+        // given again.
+        bool viewsOpen = false;
+        for (int i = 0; i < 3 && !viewsOpen; ++i) {
+            mark = r.Mark();
+            ASSERT_TRUE(r.ClickButton(e2, "exViews"));
+            viewsOpen = WaitFor([&] { return r.Trace().mid(mark).contains("Menu texts ElViewsMenu | Entries="); }, 5000);
+        }
+        ASSERT_TRUE(viewsOpen);
         Xdotool(x.Display, {"key", "Down", "Down", "Down", "Down", "Return"});
         EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 5000)) << r.State(e2).toStdString();
         QThread::msleep(300);
