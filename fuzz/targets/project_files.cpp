@@ -57,7 +57,7 @@ int FuzzProjectFiles(const std::uint8_t* Data, std::size_t Size) {
     a.sort();
     b.sort();
     QV_FUZZ_CHECK(a == b, kProjectTarget,
-                  QStringLiteral("the saved files open as others: %1 -> %2").arg(b.join(u'|'), a.join(u'|')));
+                  QStringLiteral("the saved files open as others: %1 -> %2").arg(QvFuzz::Show(b.join(u'|').toUtf8()), QvFuzz::Show(a.join(u'|').toUtf8())));
     return 0;
 }
 

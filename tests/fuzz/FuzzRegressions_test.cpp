@@ -100,6 +100,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"project_files", "project_files-other-files",
          "two files whose tree paths met in every shortened form (\"</it/>>\" inside the folder, \"/it/>>\" "
          "outside it) left the second without a node: the saved project opened without it"},
+        {"project_files", "project_files-files-after-state",
+         "a [Files] block after [TreeState]: its lines were taken unchecked as the tree state's, so a path holding "
+         "a NUL was listed, and the saved tree (XML) brought it back as another file"},
         {"clip_sync", "clip_sync-twin-added-before",
          "a shared file with two clips of one caption and different texts: the second was added in front of the "
          "local twin the first had matched, so the next sync of the same file matched each to the other's text and "

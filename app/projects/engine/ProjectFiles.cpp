@@ -88,7 +88,9 @@ TProjectFileBlocks ParseProjectFile(const QString& Text, const QString& Folder) 
             }
             continue;
         }
-        if (line.isEmpty() || (!state && HoldsControl(line))) continue;
+        // (Only the tree state's own line may hold anything; a block header after it, such as a late [Files],
+        // makes its lines paths again, which are checked.)
+        if (line.isEmpty() || ((!state || files || open || settings) && HoldsControl(line))) continue;
         // A line that comes out as a folder (a lone "." or "/") names no file: it would not save back.
         const QString path = files || open ? MakeAbsolutePath(line, Folder) : QString();
         if ((files || open) && path.endsWith(u'/')) continue;
