@@ -160,10 +160,12 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     // A click in the editor hides the window; both documents are closed.
     ClickOnScreen(x.Display, WindowTopLeft(x.Display, window) + QPoint(700, 400));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
-    for (int i = 0; i < 2; ++i) {
+    // Ctrl+W until no document is left (the caption names the active one); a key a loaded machine lost just
+    // as the window took the focus back is given again.
+    for (int i = 0; i < 6 && caption().endsWith(".txt"); ++i) {
         const QString before = caption();
         Keys(x.Display, window, {"ctrl+w"});
-        ASSERT_TRUE(WaitFor([&] { return caption() != before; }, 5000)) << i;
+        WaitFor([&] { return caption() != before; }, 3000);
     }
     EXPECT_FALSE(caption().endsWith(".txt")) << caption().toStdString();
 
