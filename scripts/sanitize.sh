@@ -26,6 +26,9 @@ declare -A SUITE_FILTER=(
 # from an empty cache), and its allocations are still checked for leaks and bad frees by the runtime.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting"}
 JOBS=${QV_JOBS:-$(nproc)}
+# Suites at once: twice the jobs. Many of them wait on their servers (sshd, vsftpd, language servers) and on their
+# own threads, so one suite a core left two cores 40-60 % busy through the suites of a two-core run.
+SUITE_JOBS=${QV_SUITE_JOBS:-$((JOBS * 2))}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -45,7 +48,7 @@ run_tree() {
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   t1=$SECONDS
-  # The suites run side by side, as many as there are jobs, and a slot is filled again as soon as any of them ends
+  # The suites run side by side, SUITE_JOBS at once, and a slot is filled again as soon as any of them ends
   # (in start order, a short suite that ended behind a long one left its core idle). The editor control's suite,
   # the longest by far (about 37 s under AddressSanitizer on two loaded cores), runs as one shard per job, so that
   # it does not end alone. Each writes to a log of its own, shown when it fails.
@@ -81,7 +84,7 @@ run_tree() {
         local name=$t.${suite//\//_}
         QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
         running[$!]=$name
-        if (( ${#running[@]} >= JOBS )); then finish_one; fi
+        if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
       done
       continue
     fi
@@ -91,7 +94,7 @@ run_tree() {
       QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
       running[$!]=$name
-      if (( ${#running[@]} >= JOBS )); then finish_one; fi
+      if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
     done
   done
   while (( ${#running[@]} > 0 )); do finish_one; done
