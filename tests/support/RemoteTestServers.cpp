@@ -1,5 +1,6 @@
 #include "RemoteTestServers.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -638,11 +639,16 @@ qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, cons
     while (size() < 0 && t.elapsed() < TimeoutMs) usleep(200);
     signal(SIGSTOP);
     qint64 now = size();
+    // The sessions run in short windows until the first bytes are in. A window grows while nothing comes (a loaded
+    // machine may not give a woken server a core within 100 µs, and over TLS the data channel first needs its
+    // handshake), up to 2 ms: at loopback speed that is a few megabytes, far from the whole file.
+    int window = 100;
     while (now == 0 && t.elapsed() < TimeoutMs) {
         signal(SIGCONT);
-        usleep(100);
+        usleep(window);
         signal(SIGSTOP);
         now = size();
+        window = std::min(window * 2, 2000);
     }
     if (now > 0 && now < Whole) return now;
     signal(SIGCONT);
