@@ -93,8 +93,13 @@ void TInsertCharUndo::PerformUndo() {
         }
         if (!FUndoText.isEmpty()) {
             const int start = InsertedTextStart(memo, FUndoText, FUndoCurX, FUndoCurY0, FUndoCurX0);
-            memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
-            memo->DeleteSelection(true, false, false, false);
+            // Typing on one row (the common step) leaves out the selection and the caret's measuring per record.
+            if (FUndoCurY0 == FUndoCurY && !FUndoText.contains(kCR) && !FUndoText.contains(u'\n')) {
+                memo->DeleteInRow(FUndoCurY, start, FUndoCurX);
+            } else {
+                memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
+                memo->DeleteSelection(true, false, false, false);
+            }
         }
         ShiftSavePosIndex(-(FKeyCount - 1));
 
