@@ -41,8 +41,15 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     FLetRefresh = false;
     {
         TEditGuard detach(this);
-        const QString line = LineText(row);
-        Store().SetLineString(row, line.left(x0) + line.mid(x1));
+        if (FPreserveTab) {
+            // The units go where the row lies, in its own form: no copy of the row.
+            Store().DeleteAt(row, x0 + 1, x1 - x0);
+        } else {
+            // The row is put back whole, so that its tabs are expanded as every put row's are.
+            QString line = LineText(row);
+            line.remove(x0, x1 - x0);
+            Store().SetLineString(row, line);
+        }
         if (FLSPSyncronized) LSPMemoChangeSet(row, row, false);
         FCurY = row;
         SetCurX(x0);

@@ -464,10 +464,10 @@ std::uint32_t TQvMemoStrings::NewCompact() const
     } else {
         id = FCompactUsed;
         if ((id >> kCompactChunkBits) >= FCompactChunks.size())
-            FCompactChunks.push_back(std::make_unique<TCompactAttr[]>(std::size_t(1) << kCompactChunkBits));
+            FCompactChunks.push_back(std::make_unique<TCompactSlot[]>(std::size_t(1) << kCompactChunkBits));
         ++FCompactUsed;
     }
-    CompactOf(id) = TCompactAttr();
+    std::construct_at(&CompactOf(id));
     if (TCompactMarks* m = MarksIfAny(id))
         *m = TCompactMarks();
     return id;
