@@ -72,8 +72,16 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     FUpdate = false;
     UpdateRegion(caretY, true, false);
     FLetRefresh = let;
-    // The step's caret placement follows: the caret is not set again here.
+    // The step's caret placement follows: the caret is not set again here. Unwrapped, the row count and the
+    // widest line (which edits never lower) are as before, so the bars keep their ranges, as after the key that
+    // typed the text.
+    const bool barsDue = FUndoStepDue.Bars, barsRedraw = FUndoStepDue.BarsRedraw;
+    const bool wrapped = FWordWrap || FForceWrap;
     LinesChanged(true, false, false);
+    if (!wrapped && !FWordWrap && !FForceWrap) {
+        FUndoStepDue.Bars = barsDue;
+        FUndoStepDue.BarsRedraw = barsRedraw;
+    }
     UpdateCaretPos(true);
 }
 

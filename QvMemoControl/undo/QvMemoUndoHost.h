@@ -234,6 +234,7 @@ public:
     virtual void AttachLinesChange() = 0;                        // store OnChange := OnLinesChanged
     virtual int LineCount() const = 0;
     virtual QString LineText(int row) const = 0;                 // empty outside the rows
+    virtual int RowLength(int row) const { return int(LineText(row).length()); }   // 0 outside the rows
     virtual void SetLineText(int row, const QString& text) = 0;  // replaces the row's text
     virtual QString GetUnwrappedLine(int row) const = 0;         // the whole logical line holding the row
     virtual void InsertLineSilent(int row, const QString& text) = 0;
