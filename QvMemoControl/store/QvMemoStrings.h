@@ -547,6 +547,12 @@ private:
         int LastSavedAt = -100;
         bool operator==(const TCompactMarks&) const = default;
     };
+    // As TCompactSlot: a marks chunk writes the places of the numbers handed out so far, the rest as they come.
+    union TMarksSlot {
+        TCompactMarks Marks;
+        TMarksSlot() noexcept {}
+    };
+    static_assert(std::is_trivially_destructible_v<TCompactMarks>);
     template <class T> struct TInternPool {
         struct TSlot {
             T Value;
@@ -719,7 +725,7 @@ private:
     mutable std::vector<std::unique_ptr<TCompactSlot[]>> FCompactChunks;
     mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
     mutable std::vector<std::uint32_t> FCompactFree;
-    mutable std::vector<std::unique_ptr<TCompactMarks[]>> FMarkChunks;   // null where no row was changed
+    mutable std::vector<std::unique_ptr<TMarksSlot[]>> FMarkChunks;   // null where no row was changed
     mutable TInternPool<TStyle> FStylePool;
     mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;
