@@ -76,9 +76,9 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     // widest line (which edits never lower) are as before, so the bars keep their ranges, as after the key that
     // typed the text.
     const bool barsDue = FUndoStepDue.Bars, barsRedraw = FUndoStepDue.BarsRedraw;
-    const bool wrapped = FWordWrap || FForceWrap;
+    const bool wrapMode = FWordWrap || FForceWrap;
     LinesChanged(true, false, false);
-    if (!wrapped && !FWordWrap && !FForceWrap) {
+    if (!wrapMode && !FWordWrap && !FForceWrap) {
         FUndoStepDue.Bars = barsDue;
         FUndoStepDue.BarsRedraw = barsRedraw;
     }

@@ -1430,6 +1430,8 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
     const qsizetype ins = insert.size();
     const auto* src = reinterpret_cast<const char16_t*>(insert.utf16());
     auto putInsert = [&](char* at) {
+        if (ins == 0)
+            return;   // a deletion: an empty view has no data pointer for memcpy
         if (wide)
             std::memcpy(at, src, size_t(ins) * 2);
         else
