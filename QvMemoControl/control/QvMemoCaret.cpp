@@ -97,7 +97,8 @@ void TQvCustomMemo::SetCurY(int v)
     if (FCellSize.H <= 0) FontChanged();
     const int n = LineCount();
     v = std::min(v, n - 1);
-    const int vx = FromRealCursorPos(FCurY, FCurX);
+    // The visual column is kept only when the caret moves by line (a placement sets both coordinates).
+    const int vx = FMoveCaretXY ? 0 : FromRealCursorPos(FCurY, FCurX);
     const int old = FCurY;
     FPreviousCurY = old;
     if (FKeyUp) v -= FCaretScrollVDistance - 1;

@@ -5,6 +5,86 @@
 
 #include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
+// The one-row deletion of an undo step: DeleteSelection's work for a range inside one row, without making a
+// selection to delete, measuring its length or placing the caret before the step's end does (the step scrolls,
+// measures and shows the caret once).
+void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
+{
+    if (x1 < x0) std::swap(x0, x1);
+    x0 = std::max(0, x0);
+    const auto whole = [&] {
+        SetSelectionFields(x0, row, x1, row);
+        DeleteSelection(true, false, false, false);
+    };
+    if (FSyncEdit || FHexView || FUndoStepDepth <= 0 || FSelStartX != FSelEndX || FSelStartY != FSelEndY) {
+        whole();
+        return;
+    }
+    if (FReadOnly || !CanEdit() || x1 == x0 || row < 0 || row >= LineCount()) return;
+    if (FAllowNodes && RegionNodes()) {
+        // A closed fold on the row opens as for any deletion; one that moves the range takes the whole path.
+        int a = x0, b = row, c = x1, d = row;
+        DeleteSelectionFolds(a, b, c, d);
+        if (a != x0 || b != row || c != x1 || d != row) {
+            SetSelectionFields(a, b, c, d);
+            DeleteSelection(true, false, false, false);
+            return;
+        }
+    }
+    const TQvRow* before = Store().GetPointerToListItem(row);
+    const int bookmark = before && before->FAttr && before->FAttr->Bookmark >= 0 ? before->FAttr->Bookmark : -1;
+    const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
+
+    TEditGuard halt(this, false);
+    const int caretY = FCurY;
+    const bool let = FLetRefresh;
+    FLetRefresh = false;
+    {
+        TEditGuard detach(this);
+        if (FPreserveTab) {
+            // The units go where the row lies, in its own form: no copy of the row.
+            Store().DeleteAt(row, x0 + 1, x1 - x0);
+        } else {
+            // The row is put back whole, so that its tabs are expanded as every put row's are.
+            QString line = LineText(row);
+            line.remove(x0, x1 - x0);
+            Store().SetLineString(row, line);
+        }
+        if (FLSPSyncronized) LSPMemoChangeSet(row, row, false);
+        FCurY = row;
+        SetCurX(x0);
+        const bool wrapped = Store().IsLineWrapped(row);
+        SetWrapped(row, wrapped);
+        NoteWrapRows(row, row);
+    }
+    FOldCurX = TextLength(FCurY, FCurX);
+    ChangeLineHistory(row);
+    SelectionChanged();
+    const TQvRow* r = Store().GetPointerToListItem(row);
+    if (bookmark >= 0 || linemark || (r && r->FAttr && r->FAttr->Bookmark >= 0))
+        Store().ModifyLineAttribute(row, [bookmark, linemark](TAttribute& a) {
+            a.Bookmark = std::int8_t(bookmark);
+            if (linemark) a.SetValue(abLinemark, true);
+        });
+    FUpdate = true;
+    ClearLineStylesFrom(row - 1);
+    Invalidate();
+    FUpdate = false;
+    UpdateRegion(caretY, true, false);
+    FLetRefresh = let;
+    // The step's caret placement follows: the caret is not set again here. Unwrapped, the row count and the
+    // widest line (which edits never lower) are as before, so the bars keep their ranges, as after the key that
+    // typed the text.
+    const bool barsDue = FUndoStepDue.Bars, barsRedraw = FUndoStepDue.BarsRedraw;
+    const bool wrapMode = FWordWrap || FForceWrap;
+    LinesChanged(true, false, false);
+    if (!wrapMode && !FWordWrap && !FForceWrap) {
+        FUndoStepDue.Bars = barsDue;
+        FUndoStepDue.BarsRedraw = barsRedraw;
+    }
+    UpdateCaretPos(true);
+}
+
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
 {
     if (FSyncEdit && !FReadOnly && CanEdit()) {

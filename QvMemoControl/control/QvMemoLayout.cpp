@@ -172,6 +172,18 @@ void TQvCustomMemo::ApplyVertBar(int maxValue)
     FSbVert->setPageStep(page);
 }
 
+namespace {
+
+// Every edit and undo step ends here: a bar already in place is not moved again (Qt marks a move and a resize
+// pending even for the same rectangle).
+void PlaceBar(QWidget* bar, int x, int y, int w, int h)
+{
+    const QRect r(x, y, w, h);
+    if (bar->geometry() != r) bar->setGeometry(r);
+}
+
+} // namespace
+
 void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 {
     if (FClosing) return;
@@ -188,7 +200,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
     const QRect R = EditorRect(true, -1);
     const int extent = ScrollBarExtent();
     if (vbar) {
-        FSbVert->setGeometry(R.right() + 1 - (FSbVert->isVisibleTo(this) ? 0 : extent), R.top(), extent,
+        PlaceBar(FSbVert, R.right() + 1 - (FSbVert->isVisibleTo(this) ? 0 : extent), R.top(), extent,
                              R.height());
         const int vrm = VisibleRowMax();
         // In hex view the rows of the unit count, the row after the last full one included.
@@ -217,7 +229,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
                 FSbVert->show();
         }
         const QRect R2 = EditorRect(true, -1);
-        FSbVert->setGeometry(R2.right() + 1, R2.top(), extent, R2.height());
+        PlaceBar(FSbVert, R2.right() + 1, R2.top(), extent, R2.height());
     }
     if (hbar) {
         const int P = VisiblePosCount();
@@ -227,7 +239,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         if (AMaxLen > 0 && AMaxLen > W) W = AMaxLen;
         const QRect R2 = EditorRect(true, -1);
         const int w = width() - 2 - (FSbVert->isVisibleTo(this) ? FSbVert->width() : 0);
-        FSbHorz->setGeometry(2, R2.bottom() + 1 - (FSbHorz->isVisibleTo(this) ? 0 : extent), std::max(0, w), extent);
+        PlaceBar(FSbHorz, 2, R2.bottom() + 1 - (FSbHorz->isVisibleTo(this) ? 0 : extent), std::max(0, w), extent);
         if (!FHexView && FWordWrap && !FWrapAtRightMargin && !FWordWrapHScroll) {
             FSbHorz->hide();
             FHorzPage = 0;
@@ -244,10 +256,10 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
             FLeftCol = 0;
         }
         const QRect R3 = EditorRect(true, -1);
-        FSbHorz->setGeometry(2, R3.bottom() + 1, std::max(0, w), extent);
+        PlaceBar(FSbHorz, 2, R3.bottom() + 1, std::max(0, w), extent);
         // The vertical bar ends where the text area ends now: placed before the horizontal bar came or went, it
         // ran over the corner beside it or stopped short of the window's bottom.
-        if (vbar) FSbVert->setGeometry(R3.right() + 1, R3.top(), extent, R3.height());
+        if (vbar) PlaceBar(FSbVert, R3.right() + 1, R3.top(), extent, R3.height());
     }
     if (bRedraw) Invalidate();
     if (vbar) VertBarChanged();

@@ -117,6 +117,8 @@ void TQvTextMetrics::DropLayouts() const
         slot = TEdgeSlot();
     }
     FLastEdge = -1;
+    FPaddedText.clear();
+    FPaddedN = -1;
 }
 
 bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
@@ -321,6 +323,18 @@ int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) cons
 }
 
 int TQvTextMetrics::TrailingXPadded(const QString& s, int n) const
+{
+    // The caret's x is asked for several times per key or undo step (scroll, caret box, the remembered column):
+    // the same buffer and column give the last answer. The kept copy holds the buffer, so its address names it.
+    if (n == FPaddedN && s.constData() == FPaddedText.constData() && s.size() == FPaddedText.size()) return FPaddedX;
+    const int x = PaddedX(s, n);
+    FPaddedText = s;
+    FPaddedN = n;
+    FPaddedX = x;
+    return x;
+}
+
+int TQvTextMetrics::PaddedX(const QString& s, int n) const
 {
     if (n <= s.size()) return TrailingX(s, n);
     const std::int64_t blanks = n - s.size();

@@ -77,6 +77,7 @@ private:
     int TrailingXOf(QStringView s, int n, const QString* owner) const;
     int LeadingXOf(QStringView s, int i, const QString* owner) const;
     int HitTestOf(QStringView s, int x, const QString* owner) const;
+    int PaddedX(const QString& s, int n) const;
     QTextLayout& Layout(QStringView s) const;
     // Advance of one UTF-16 unit in 1/64 pixel (Qt's fixed-point unit, so sums match QTextLayout exactly), or
     // kComplex for a unit that needs shaping.
@@ -131,4 +132,8 @@ private:
     mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;
     mutable int FNextEdge = 0;
     mutable int FLastEdge = -1;
+    // The last answer of TrailingXPadded: its text (held, so the buffer stays the same text), column and x.
+    mutable QString FPaddedText;
+    mutable int FPaddedN = -1;
+    mutable int FPaddedX = 0;
 };

@@ -464,19 +464,20 @@ std::uint32_t TQvMemoStrings::NewCompact() const
     } else {
         id = FCompactUsed;
         if ((id >> kCompactChunkBits) >= FCompactChunks.size())
-            FCompactChunks.push_back(std::make_unique<TCompactAttr[]>(std::size_t(1) << kCompactChunkBits));
+            FCompactChunks.push_back(std::make_unique<TCompactSlot[]>(std::size_t(1) << kCompactChunkBits));
         ++FCompactUsed;
     }
-    CompactOf(id) = TCompactAttr();
+    std::construct_at(&CompactOf(id));
     if (TCompactMarks* m = MarksIfAny(id))
-        *m = TCompactMarks();
+        std::construct_at(m);
     return id;
 }
 
 TQvMemoStrings::TCompactMarks* TQvMemoStrings::MarksIfAny(std::uint32_t id) const noexcept
 {
     const std::size_t k = id >> kCompactChunkBits;
-    return k < FMarkChunks.size() && FMarkChunks[k] ? &FMarkChunks[k][id & ((1u << kCompactChunkBits) - 1)] : nullptr;
+    return k < FMarkChunks.size() && FMarkChunks[k] ? &FMarkChunks[k][id & ((1u << kCompactChunkBits) - 1)].Marks
+                                                    : nullptr;
 }
 
 const TQvMemoStrings::TCompactMarks& TQvMemoStrings::MarksOf(std::uint32_t id) const noexcept
@@ -504,7 +505,13 @@ void TQvMemoStrings::WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const
             const std::size_t k = r.FCompact >> kCompactChunkBits;
             if (FMarkChunks.size() <= k)
                 FMarkChunks.resize(k + 1);
-            FMarkChunks[k] = std::make_unique<TCompactMarks[]>(std::size_t(1) << kCompactChunkBits);
+            auto chunk = std::make_unique<TMarksSlot[]>(std::size_t(1) << kCompactChunkBits);
+            // Numbers of the chunk handed out so far get their defaults; NewCompact writes those it hands out later.
+            const std::size_t first = k << kCompactChunkBits;
+            const std::size_t end = std::min(std::size_t(FCompactUsed), (k + 1) << kCompactChunkBits);
+            for (std::size_t id = first; id < end; ++id)
+                std::construct_at(&chunk[id - first].Marks);
+            FMarkChunks[k] = std::move(chunk);
         } catch (...) {
             if (CompactIsEmpty(r.FCompact))
                 FreeCompact(r);
@@ -1423,6 +1430,8 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
     const qsizetype ins = insert.size();
     const auto* src = reinterpret_cast<const char16_t*>(insert.utf16());
     auto putInsert = [&](char* at) {
+        if (ins == 0)
+            return;   // a deletion: an empty view has no data pointer for memcpy
         if (wide)
             std::memcpy(at, src, size_t(ins) * 2);
         else

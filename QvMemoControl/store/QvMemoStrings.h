@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -532,6 +533,13 @@ private:
         bool operator==(const TCompactAttr&) const = default;
     };
     static_assert(sizeof(TCompactAttr) == 32, "a compact record stays at 32 bytes");
+    // A chunk's place for one record, left unwritten until NewCompact hands its number out: a text's first record
+    // (its first edit) makes one record, not the chunk's 1,024, and touches one cache line of the chunk.
+    union TCompactSlot {
+        TCompactAttr Attr;
+        TCompactSlot() noexcept {}
+    };
+    static_assert(std::is_trivially_destructible_v<TCompactAttr>);
     // A record's change count and its count at the last save, kept beside the records in chunks of the same
     // numbering, made only for chunks where a row has been changed: a text never edited pays nothing for them.
     struct TCompactMarks {
@@ -539,6 +547,12 @@ private:
         int LastSavedAt = -100;
         bool operator==(const TCompactMarks&) const = default;
     };
+    // As TCompactSlot: a marks chunk writes the places of the numbers handed out so far, the rest as they come.
+    union TMarksSlot {
+        TCompactMarks Marks;
+        TMarksSlot() noexcept {}
+    };
+    static_assert(std::is_trivially_destructible_v<TCompactMarks>);
     template <class T> struct TInternPool {
         struct TSlot {
             T Value;
@@ -562,7 +576,7 @@ private:
     };
     static constexpr int kCompactChunkBits = 10;
     TCompactAttr& CompactOf(std::uint32_t id) const noexcept {
-        return FCompactChunks[id >> kCompactChunkBits][id & ((1u << kCompactChunkBits) - 1)];
+        return FCompactChunks[id >> kCompactChunkBits][id & ((1u << kCompactChunkBits) - 1)].Attr;
     }
     const TStyle& PooledStyle(std::uint32_t id) const noexcept { return FStylePool.Get(id); }
     std::uint32_t InternStyle(const TStyle& s) const;
@@ -708,10 +722,10 @@ private:
     // Compact records in chunks of 1,024 (no copy on growth, no spare half), their free numbers, and the pools of
     // interned states and bracket strings. Guarded by FLock; mutable because the const readers of the thread
     // side may turn a row's record into its object.
-    mutable std::vector<std::unique_ptr<TCompactAttr[]>> FCompactChunks;
+    mutable std::vector<std::unique_ptr<TCompactSlot[]>> FCompactChunks;
     mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
     mutable std::vector<std::uint32_t> FCompactFree;
-    mutable std::vector<std::unique_ptr<TCompactMarks[]>> FMarkChunks;   // null where no row was changed
+    mutable std::vector<std::unique_ptr<TMarksSlot[]>> FMarkChunks;   // null where no row was changed
     mutable TInternPool<TStyle> FStylePool;
     mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;

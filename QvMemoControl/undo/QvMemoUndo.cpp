@@ -15,9 +15,10 @@ QString ErrorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
+// Only markers are asked about: an edit record answers without the cost of a cast.
 template <class T>
 bool Is(const TUndo* r) {
-    return dynamic_cast<const T*>(r) != nullptr;
+    return r && r->IsMarker() && dynamic_cast<const T*>(r) != nullptr;
 }
 
 } // namespace
@@ -538,7 +539,7 @@ void TQvUndoList::Undo() {
 
     if (Is<TMacroEndUndo>(item)) {
         UndoMacroGroup(memo, autoIndent, false);
-    } else if (auto* end = dynamic_cast<TMultiEditEndUndo*>(item)) {
+    } else if (auto* end = item->IsMarker() ? dynamic_cast<TMultiEditEndUndo*>(item) : nullptr) {
         memo->SetMultiEditMode(true);
         end->RestoreCursorList(memo);
         UndoMacroGroup(memo, autoIndent, true);
@@ -625,7 +626,7 @@ void TQvUndoList::Redo() {
 
     if (Is<TMacroStartUndo>(item)) {
         RedoMacroGroup(memo, autoIndent, false);
-    } else if (auto* start = dynamic_cast<TMultiEditStartUndo*>(item)) {
+    } else if (auto* start = item->IsMarker() ? dynamic_cast<TMultiEditStartUndo*>(item) : nullptr) {
         memo->SetMultiEditMode(true);
         start->RestoreCursorList(memo);
         RedoMacroGroup(memo, autoIndent, true);

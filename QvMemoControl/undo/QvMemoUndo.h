@@ -55,6 +55,8 @@ public:
     // Copy of another record of the same class for another editor.
     virtual void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo);
     virtual std::unique_ptr<TUndo> NewInstance() const = 0;
+    // A group marker (macro, script, multi-caret bracket) rather than an edit.
+    virtual bool IsMarker() const { return false; }
 
     // The common frame around PerformUndo / PerformRedo; called by the list only.
     virtual void Undo();

@@ -126,6 +126,12 @@ public:
     virtual void InsertText(const QString& value, bool bInsertAtBOL) = 0;
     virtual void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) = 0;
     virtual void DeleteSelectionSilent() = 0;
+    // Removes the units [x0, x1) of one row inside an undo step, as DeleteSelection(true, false, false, false) of
+    // that range would; the caret goes to x0 and is measured once, when the step ends.
+    virtual void DeleteInRow(int row, int x0, int x1) {
+        SetSelectionFields(x0, row, x1, row);
+        DeleteSelection(true, false, false, false);
+    }
     virtual void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) = 0;
     // Replaces or fills the column block with a text (see the editor's SetColSelText).
     virtual void SetColSelText(const QString& value, bool bAllColumns, bool bUndo, bool bSelect, bool bPaste,
@@ -228,6 +234,7 @@ public:
     virtual void AttachLinesChange() = 0;                        // store OnChange := OnLinesChanged
     virtual int LineCount() const = 0;
     virtual QString LineText(int row) const = 0;                 // empty outside the rows
+    virtual int RowLength(int row) const { return int(LineText(row).length()); }   // 0 outside the rows
     virtual void SetLineText(int row, const QString& text) = 0;  // replaces the row's text
     virtual QString GetUnwrappedLine(int row) const = 0;         // the whole logical line holding the row
     virtual void InsertLineSilent(int row, const QString& text) = 0;

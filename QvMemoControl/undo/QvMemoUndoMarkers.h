@@ -7,6 +7,9 @@
 
 // Markers change nothing themselves: the list recognises them and runs the group.
 class TUndoMarker : public TUndo {
+public:
+    bool IsMarker() const final { return true; }
+
 protected:
     void PerformUndo() override {}
     void PerformRedo() override {}

@@ -39,10 +39,14 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
     qsizetype firstBreak = 0;
     while (firstBreak < text.size() && text.at(firstBreak) != kCR && text.at(firstBreak) != u'\n')
         ++firstBreak;
-    const QString line = memo->LineText(y0);
-    const int start = firstBreak == text.size() ? x - int(text.size()) : int(line.length() - firstBreak);
-    if (start < 0 || start > x0 || start > line.length())
+    // Only padding to check needs the row's text (an undo step on a long row copies nothing).
+    const int length = memo->RowLength(y0);
+    const int start = firstBreak == text.size() ? x - int(text.size()) : int(length - firstBreak);
+    if (start < 0 || start > x0 || start > length)
         return x0;
+    if (start == x0)
+        return start;
+    const QString line = memo->LineText(y0);
     for (int i = start; i < x0 && i < line.length(); ++i)
         if (line.at(i) != u' ')
             return x0;
@@ -93,8 +97,13 @@ void TInsertCharUndo::PerformUndo() {
         }
         if (!FUndoText.isEmpty()) {
             const int start = InsertedTextStart(memo, FUndoText, FUndoCurX, FUndoCurY0, FUndoCurX0);
-            memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
-            memo->DeleteSelection(true, false, false, false);
+            // Typing on one row (the common step) leaves out the selection and the caret's measuring per record.
+            if (FUndoCurY0 == FUndoCurY && !FUndoText.contains(kCR) && !FUndoText.contains(u'\n')) {
+                memo->DeleteInRow(FUndoCurY, start, FUndoCurX);
+            } else {
+                memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
+                memo->DeleteSelection(true, false, false, false);
+            }
         }
         ShiftSavePosIndex(-(FKeyCount - 1));
 

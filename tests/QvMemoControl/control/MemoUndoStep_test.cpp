@@ -115,3 +115,57 @@ TEST(MemoUndoStep, TwoHundredMixedEditsWithTheDefaultHistoryUndoToTheOpenedText)
     while (m->CanRedo() && steps-- > 0) m->Redo();
     EXPECT_EQ(m->GetText(), edited);
 }
+
+// Typing on one row is undone without a selection: the row, its bookmark, the caret and where the caret is painted
+// come back as the keys found them, plain, with tabs before the caret, with a bookmark and in wrapped rows.
+TEST(MemoUndoStep, OneRowRecordsUndoneGiveBackTheRowItsMarksAndTheCaret)
+{
+    struct TCase {
+        const char* name;
+        QString row;
+        int x, y;   // where each key goes (rows of the wrapped text when wrapping)
+        bool bookmark, wrap;
+    };
+    const QString longRow = QStringLiteral("word ").repeated(60);
+    const TCase cases[] = {
+        {"plain", QStringLiteral("hello world"), 5, 1, false, false},
+        {"tabs before the caret", QStringLiteral("\tab\tcd ef"), 4, 1, false, false},
+        {"bookmark on the row", QStringLiteral("marked row"), 6, 1, true, false},
+        {"second wrapped row", longRow, 3, 2, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = EditMemo({QStringLiteral("first"), c.row, QStringLiteral("last")});
+        m->resize(300, 200);
+        if (c.bookmark) m->MemoLines()->ModifyLineAttribute(1, [](TAttribute& a) { a.Bookmark = 3; });
+        if (c.wrap) {
+            m->SetWordWrap(true);
+            ASSERT_GT(m->LineCount(), 3) << "the long row wraps";
+        }
+        const QString opened = m->GetText();
+        const int rows = m->LineCount();
+        for (QChar k : {QChar(u'x'), QChar(0x5B57), QChar(u'y')}) {
+            m->SetTextCursor(c.x, c.y, true);
+            m->InsertChar(k);
+        }
+        ASSERT_EQ(UndoSteps(*m), 3) << "each key its own record";
+        for (int k = 0; k < 3; ++k) {
+            m->Undo();
+            EXPECT_EQ(CaretOf(*m), (TCaret{c.x, c.y})) << k;
+            const QRect after = m->CaretRect();
+            m->SetTextCursor(0, 0, true);
+            m->SetTextCursor(c.x, c.y, true);
+            EXPECT_EQ(after, m->CaretRect()) << "the caret is painted where a fresh placement paints it (" << k << ")";
+        }
+        EXPECT_EQ(m->GetText(), opened);
+        EXPECT_EQ(m->LineCount(), rows);
+        EXPECT_FALSE(m->Modified());
+        if (c.bookmark) EXPECT_EQ(m->GetBookmark(1), 3);
+        m->Redo();
+        m->Redo();
+        m->Redo();
+        EXPECT_NE(m->GetText(), opened);
+        while (m->CanUndo()) m->Undo();
+        EXPECT_EQ(m->GetText(), opened);
+    }
+}
