@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -97,13 +100,6 @@ const char16_t* SingleByteTable(int codePage)
     return t.Ok ? t.Chars : nullptr;
 }
 
-const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
-{
-    if (needle.isEmpty() || n < needle.size())
-        return nullptr;
-    return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
-}
-
 // Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
 int ByteCommonness(char c)
 {
@@ -122,47 +118,55 @@ int ByteCommonness(char c)
     return 10;
 }
 
-// ASCII letters without case: the next place of one byte of the text in either case (each kept until passed), then
-// the whole text compared folded there. The byte is the rarest one, a case-free one where there is one: with the
-// first ("e" of "export_symbol") memchr stopped at nearly every word.
-bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
+bool SameBytes(const char* p, const QByteArray& needle, bool caseless)
 {
-    const qsizetype f = lower.size();
-    if (f == 0 || n < f)
-        return false;
-    qsizetype at = 0;
-    for (qsizetype k = 1; k < f; ++k) {
-        const auto cost = [](char c) { return ByteCommonness(c) * ((c >= 'a' && c <= 'z') ? 2 : 1); };
-        if (cost(lower[k]) < cost(lower[at]))
-            at = k;
+    if (!caseless)
+        return std::memcmp(p, needle.constData(), size_t(needle.size())) == 0;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        const char c = p[k];
+        if (((c >= 'A' && c <= 'Z') ? char(c + 32) : c) != needle[k])
+            return false;
     }
-    const char l0 = lower[at];
-    const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    const qsizetype last = n - f;  // the last start a match can have
-    // The next place of c at or after from that leaves room for the text around it.
-    auto next = [&](char c, qsizetype from) -> qsizetype {
-        if (from > last + at)
-            return -1;
-        const void* p = std::memchr(hay + from, c, size_t(last + at + 1 - from));
-        return p ? static_cast<const char*>(p) - hay : -1;
-    };
-    qsizetype a = next(l0, at), b = l0 == u0 ? -1 : next(u0, at);
-    while (a >= 0 || b >= 0) {
-        const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
-        const qsizetype s = p - at;
-        qsizetype k = 0;
-        while (k < f && fold(hay[s + k]) == lower[k])
-            ++k;
-        if (k == f)
-            return true;
-        if (p == a)
-            a = next(l0, p + 1);
-        else
-            b = next(u0, p + 1);
-    }
-    return false;
+    return true;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The wide steps of TByteFinder::Find from s while a whole block at both places fits; s is left where they stopped.
+// A block's bits are the places where both bytes stand; each is compared whole.
+#define QV_FIND_PAIR_STEPS(W, BITS)                                                                               \
+    for (const qsizetype reach = std::max(at1, at2); s + reach + (W) <= n; s += (W)) {                           \
+        for (unsigned m = (BITS); m; m &= m - 1) {                                                                 \
+            const qsizetype c = s + __builtin_ctz(m);                                                              \
+            if (c <= last && SameBytes(hay + c, needle, caseless))                                                 \
+                return c;                                                                                          \
+        }                                                                                                          \
+    }                                                                                                              \
+    return -1
+
+__attribute__((target("avx2"))) qsizetype FindPairAvx2(const char* hay, qsizetype n, qsizetype& s, qsizetype at1,
+                                                       qsizetype at2, qsizetype last, const QByteArray& needle,
+                                                       bool caseless, char b1, char m1, char b2, char m2)
+{
+    const __m256i t1 = _mm256_set1_epi8(b1), f1 = _mm256_set1_epi8(m1);
+    const __m256i t2 = _mm256_set1_epi8(b2), f2 = _mm256_set1_epi8(m2);
+    QV_FIND_PAIR_STEPS(32, unsigned(_mm256_movemask_epi8(_mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + at1)), f1), t1),
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + at2)), f2), t2)))));
+}
+
+qsizetype FindPairSse2(const char* hay, qsizetype n, qsizetype& s, qsizetype at1, qsizetype at2, qsizetype last,
+                       const QByteArray& needle, bool caseless, char b1, char m1, char b2, char m2)
+{
+    const __m128i t1 = _mm_set1_epi8(b1), f1 = _mm_set1_epi8(m1);
+    const __m128i t2 = _mm_set1_epi8(b2), f2 = _mm_set1_epi8(m2);
+    QV_FIND_PAIR_STEPS(16, unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s + at1)), f1), t1),
+        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s + at2)), f2), t2)))));
+}
+#undef QV_FIND_PAIR_STEPS
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
@@ -504,6 +508,55 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
     }
 }
 
+TByteFinder::TByteFinder(QByteArray needle, bool caseless) : FNeedle(std::move(needle)), FCaseless(caseless)
+{
+    const qsizetype f = FNeedle.size();
+    const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    // A letter without case costs twice: either of its cases stops the search.
+    const auto cost = [&](qsizetype k) { return ByteCommonness(FNeedle[k]) * (FCaseless && letter(FNeedle[k]) ? 2 : 1); };
+    for (qsizetype k = 1; k < f; ++k)
+        if (cost(k) < cost(FAt1))
+            FAt1 = k;
+    // The second byte: the rarest of another value where there is one (a pair such as "__" is common in code).
+    FAt2 = FAt1;
+    for (qsizetype k = 0; k < f; ++k) {
+        if (k == FAt1)
+            continue;
+        const bool other = FNeedle[k] != FNeedle[FAt1];
+        const bool otherNow = FNeedle[FAt2] != FNeedle[FAt1];
+        if (FAt2 == FAt1 || (other && !otherNow) || (other == otherNow && cost(k) < cost(FAt2)))
+            FAt2 = k;
+    }
+    if (f > 0) {
+        FByte1 = FNeedle[FAt1];
+        FByte2 = FNeedle[FAt2];
+        // Or-ing 0x20 makes an upper-case letter lower case; other bytes are compared as they are.
+        FFold1 = FCaseless && letter(FByte1) ? char(0x20) : char(0);
+        FFold2 = FCaseless && letter(FByte2) ? char(0x20) : char(0);
+    }
+}
+
+qsizetype TByteFinder::Find(const char* hay, qsizetype n) const
+{
+    const qsizetype f = FNeedle.size();
+    if (f == 0 || n < f)
+        return -1;
+    const qsizetype last = n - f;  // the last place a match can start
+    qsizetype s = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    const qsizetype r = kHasAvx2 ? FindPairAvx2(hay, n, s, FAt1, FAt2, last, FNeedle, FCaseless, FByte1, FFold1, FByte2, FFold2)
+                                 : FindPairSse2(hay, n, s, FAt1, FAt2, last, FNeedle, FCaseless, FByte1, FFold1, FByte2, FFold2);
+    if (r >= 0)
+        return r;
+#endif
+    for (; s <= last; ++s) {
+        if (char(hay[s + FAt1] | FFold1) == FByte1 && char(hay[s + FAt2] | FFold2) == FByte2 &&
+            SameBytes(hay + s, FNeedle, FCaseless))
+            return s;
+    }
+    return -1;
+}
+
 TRawPrefilter::TRawPrefilter(const QString& find, bool caseSensitive, bool regularExpression, int ansiCodePage)
 {
     // Only a plain text on one line: breaks adapt to the file's own, so their bytes are not known here.
@@ -516,14 +569,13 @@ TRawPrefilter::TRawPrefilter(const QString& find, bool caseSensitive, bool regul
         return;  // case tables beyond ASCII are not byte-wise
     FActive = true;
     FCaseless = !caseSensitive;
-    FUtf8 = caseSensitive ? find.toUtf8() : find.toLower().toUtf8();
-    if (ascii) {
-        FAnsi = FUtf8;
-    } else {
-        FAnsi = QvTextCodec::WideToCodePage(find, ansiCodePage);
+    const QByteArray utf8 = caseSensitive ? find.toUtf8() : find.toLower().toUtf8();
+    FUtf8 = TByteFinder(utf8, FCaseless);
+    if (!ascii) {
+        const QByteArray ansi = QvTextCodec::WideToCodePage(find, ansiCodePage);
         // A text the ANSI page cannot hold cannot be found in an ANSI file either: its "?" bytes never match.
-        if (QvTextCodec::CodePageToWide(FAnsi, ansiCodePage) != find)
-            FAnsi.clear();
+        if (ansi != utf8 && QvTextCodec::CodePageToWide(ansi, ansiCodePage) == find)
+            FAnsi = TByteFinder(ansi, false);
     }
 }
 
@@ -533,13 +585,11 @@ bool TRawPrefilter::MayMatch(QByteArrayView bytes, const TFileFormat& format) co
         return true;
     const char* p = bytes.data() + format.Skip;
     const qsizetype n = bytes.size() - format.Skip;
-    if (FCaseless)
-        return FindBytesCaseless(p, n, FUtf8);
     // UTF-8 past the detection window may be read as ANSI and the other way round: a file is passed over only
     // when neither form occurs.
-    if (FindBytes(p, n, FUtf8))
+    if (FUtf8.Find(p, n) >= 0)
         return true;
-    return FAnsi != FUtf8 && FindBytes(p, n, FAnsi);
+    return !FAnsi.Empty() && FAnsi.Find(p, n) >= 0;
 }
 
 TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,

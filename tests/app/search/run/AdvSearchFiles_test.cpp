@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 
 using namespace AdvSearchFiles;
 
@@ -157,6 +161,63 @@ TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a+"), true, true, 1252).Active());
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a\nb"), true, false, 1252).Active());
     EXPECT_TRUE(exact.MayMatch(QByteArray("\xFF\xFEz\0", 4), {fkUtf16LE, true, 2}));
+}
+
+// The finder steps 32 or 16 places at a time and compares a place only where its two chosen bytes stand: its
+// first place must be the plain search's at every offset, near the ends of the bytes and of the wide blocks, with
+// the needle's bytes spread over the text as near misses, in both cases of every letter.
+TEST(SearchFileText, ByteFinderGivesThePlainSearchsFirstPlace)
+{
+    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    const auto reference = [&](const QByteArray& hay, const QByteArray& needle, bool caseless) -> qsizetype {
+        const auto eq = [&](char a, char b) { return caseless ? fold(a) == b : a == b; };
+        const auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), eq);
+        return needle.isEmpty() || it == hay.end() ? -1 : qsizetype(it - hay.begin());
+    };
+    std::uint32_t seed = 12345;
+    const auto rnd = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* needles[] = {"x", "EX", "__", "EXPORT_SYMBOL", "export_symbol", "__attribute__", "a@b[c",
+                             "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    for (const char* text : needles) {
+        for (const bool caseless : {false, true}) {
+            const QByteArray needle = caseless ? QByteArray(text).toLower() : QByteArray(text);
+            const TByteFinder finder(needle, caseless);
+            for (int round = 0; round < 300; ++round) {
+                // Bytes of the needle in either case (and their neighbours under the 0x20 fold) as the filling.
+                QByteArray hay(qsizetype(rnd(100)), '\0');
+                for (char& c : hay) {
+                    const char b = needle[qsizetype(rnd(std::uint32_t(needle.size())))];
+                    const std::uint32_t k = rnd(4);
+                    c = k == 0 ? char(b ^ 0x20) : k == 1 ? char('a' + rnd(26)) : b;
+                }
+                if (rnd(2) && hay.size() >= needle.size()) {
+                    const qsizetype at = qsizetype(rnd(std::uint32_t(hay.size() - needle.size() + 1)));
+                    for (qsizetype k = 0; k < needle.size(); ++k)
+                        hay[at + k] = (caseless && rnd(2)) ? char(std::toupper(needle[k])) : needle[k];
+                }
+                ASSERT_EQ(finder.Find(hay.constData(), hay.size()), reference(hay, needle, caseless))
+                    << text << " caseless " << caseless << " in \"" << hay.constData() << "\"";
+            }
+            // At every offset of a longer text, as its only place, with nothing read past the end (the bytes end
+            // right after the needle in the last case, checked under AddressSanitizer).
+            const QByteArray filler(96, '.');
+            for (qsizetype at = 0; at + needle.size() <= filler.size(); ++at) {
+                QByteArray hay = filler;
+                hay.replace(at, needle.size(), needle);
+                EXPECT_EQ(finder.Find(hay.constData(), hay.size()), at) << text;
+                const QByteArray cut = hay.left(at + needle.size());
+                std::unique_ptr<char[]> exact(new char[size_t(cut.size())]);
+                std::memcpy(exact.get(), cut.constData(), size_t(cut.size()));
+                EXPECT_EQ(finder.Find(exact.get(), cut.size()), at) << text;
+                EXPECT_EQ(finder.Find(exact.get(), cut.size() - 1), -1) << text;
+            }
+        }
+    }
+    EXPECT_EQ(TByteFinder().Find("abc", 3), -1);
+    EXPECT_EQ(TByteFinder("abc", false).Find("ab", 2), -1);
 }
 
 // The byte-wise run of an expression may pass a file over only where the decoded text holds no match: its answer
