@@ -16,6 +16,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 #if defined(__SSE2__)
@@ -295,42 +299,182 @@ bool TFileTypeFilter::Accepts(QStringView fileName) const
 
 namespace {
 
-void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subFolders, int& folders,
-              const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
-{
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const QString folderName = QFile::decodeName(folder);
-    while (dirent* e = ::readdir(dir)) {
-        if (aborted && aborted->load(std::memory_order_relaxed))
-            break;
-        const char* n = e->d_name;
-        if (n[0] == '.')  // ".", ".." and hidden entries
-            continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st{};
-            if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
-        }
-        if (type == DT_DIR) {
-            if (!subFolders)
-                continue;
-            ++folders;
-            QByteArray sub = folder;
-            sub += n;
-            sub += '/';
-            ListInto(sub, filter, subFolders, folders, aborted, onFile);
-        } else if (type == DT_REG) {
-            const QString name = QFile::decodeName(n);
-            if (filter.Accepts(name) && !IsBinaryExtension(name))
-                onFile(QString(folderName + name));
-        }
-        // Links, sockets, devices: never followed or read.
+// One folder of a listing: its entries in the order the file system gives them, read by whichever thread takes it
+// first. Files are full paths already decoded and filtered; a subfolder is the node it is read into.
+struct TListedFolder {
+    QByteArray Path;  // ends with "/"
+    struct TEntry {
+        QString File;
+        TListedFolder* Folder = nullptr;
+    };
+    std::vector<TEntry> Entries;
+    enum TState { Waiting, Taken, Read } State = Waiting;
+};
+
+// The folders of one listing and the readers that read them ahead of the walk: reading a folder (open, the entries'
+// system calls, names decoded and filtered) was most of the one lister's time, and the searchers waited for it.
+// The walk itself stays on the calling thread and in the order of the serial walk, so the files come in the same
+// order whatever thread read their folder. Every member is under Mutex but the entries of a folder being read.
+class TFolderReadAhead {
+public:
+    TFolderReadAhead(const TFileTypeFilter& filter, bool subFolders, const std::atomic<bool>* aborted)
+        : FFilter(filter), FSubFolders(subFolders), FAborted(aborted)
+    {
     }
-    ::closedir(dir);
+    ~TFolderReadAhead() { Stop(); }
+
+    void StartReaders(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            FReaders.emplace_back([this] { ReaderLoop(); });
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            FStopped = true;
+        }
+        FWork.notify_all();
+        for (auto& t : FReaders)
+            t.join();
+        FReaders.clear();
+    }
+    TListedFolder* Add(QByteArray path)
+    {
+        FFolders.push_back(std::make_unique<TListedFolder>());
+        TListedFolder* f = FFolders.back().get();
+        f->Path = std::move(path);
+        return f;
+    }
+    // The walk's folder, read: by the walk itself when no reader has taken it yet.
+    void WaitRead(TListedFolder& f)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        if (f.State == TListedFolder::Waiting) {
+            f.State = TListedFolder::Taken;
+            lock.unlock();
+            ReadInto(f);
+            return;
+        }
+        FDone.wait(lock, [&] { return f.State == TListedFolder::Read; });
+    }
+    // The walk has passed a folder's files: readers may read further.
+    void Walked(std::size_t files)
+    {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            wake = FAhead >= kAhead;
+            FAhead -= std::min(FAhead, files);
+        }
+        if (wake)
+            FWork.notify_all();
+    }
+    bool Aborted() const { return FAborted && FAborted->load(std::memory_order_relaxed); }
+
+private:
+    void ReaderLoop()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            // Not further ahead of the walk than a bounded count of files, so that a huge tree is not held whole.
+            FWork.wait(lock, [&] { return FStopped || (!FPending.empty() && FAhead < kAhead); });
+            if (FStopped)
+                return;
+            TListedFolder* f = FPending.front();
+            FPending.pop_front();
+            if (f->State != TListedFolder::Waiting)
+                continue;  // the walk read it itself
+            f->State = TListedFolder::Taken;
+            lock.unlock();
+            ReadInto(*f);
+            lock.lock();
+        }
+    }
+
+    // Reads a taken folder, then marks it read and queues its subfolders (first ones first).
+    void ReadInto(TListedFolder& f)
+    {
+        std::vector<TListedFolder*> subs;
+        if (DIR* dir = ::opendir(f.Path.constData())) {
+            const QString folderName = QFile::decodeName(f.Path);
+            while (dirent* e = ::readdir(dir)) {
+                if (Aborted())
+                    break;
+                const char* n = e->d_name;
+                if (n[0] == '.')  // ".", ".." and hidden entries
+                    continue;
+                unsigned char type = e->d_type;
+                if (type == DT_UNKNOWN) {
+                    struct stat st{};
+                    if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue;
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+                }
+                if (type == DT_DIR) {
+                    if (!FSubFolders)
+                        continue;
+                    QByteArray sub = f.Path;
+                    sub += n;
+                    sub += '/';
+                    TListedFolder* node;
+                    {
+                        std::lock_guard<std::mutex> g(FMutex);
+                        node = Add(std::move(sub));
+                    }
+                    f.Entries.push_back({QString(), node});
+                    subs.push_back(node);
+                } else if (type == DT_REG) {
+                    const QString name = QFile::decodeName(n);
+                    if (FFilter.Accepts(name) && !IsBinaryExtension(name))
+                        f.Entries.push_back({QString(folderName + name), nullptr});
+                }
+                // Links, sockets, devices: never followed or read.
+            }
+            ::closedir(dir);
+        }
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            f.State = TListedFolder::Read;
+            FAhead += f.Entries.size();
+            for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+                FPending.push_front(*it);
+        }
+        FDone.notify_all();
+        if (!subs.empty())
+            FWork.notify_all();
+    }
+
+    const TFileTypeFilter& FFilter;
+    const bool FSubFolders;
+    const std::atomic<bool>* FAborted;
+    std::mutex FMutex;
+    std::condition_variable FWork, FDone;
+    std::deque<TListedFolder*> FPending;
+    std::deque<std::unique_ptr<TListedFolder>> FFolders;
+    static constexpr std::size_t kAhead = 65536;
+    std::size_t FAhead = 0;  // entries read and not walked yet
+    bool FStopped = false;
+    std::vector<std::thread> FReaders;
+};
+
+// Depth first, in each folder's own order; each folder's entries are let go once walked.
+void WalkListed(TFolderReadAhead& ahead, TListedFolder& f, int& folders, const std::function<void(QString&&)>& onFile)
+{
+    ahead.WaitRead(f);
+    const std::size_t entries = f.Entries.size();
+    for (TListedFolder::TEntry& e : f.Entries) {
+        if (ahead.Aborted())
+            break;
+        if (e.Folder) {
+            ++folders;
+            WalkListed(ahead, *e.Folder, folders, onFile);
+        } else {
+            onFile(std::move(e.File));
+        }
+    }
+    std::vector<TListedFolder::TEntry>().swap(f.Entries);
+    ahead.Walked(entries);
 }
 
 }  // namespace
@@ -344,13 +488,19 @@ TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, 
 }
 
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
-                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers)
 {
     QString f = folder;
     if (!f.endsWith(u'/'))
         f += u'/';
     int folders = 1;
-    ListInto(QFile::encodeName(f), filter, subFolders, folders, aborted, onFile);
+    TFolderReadAhead ahead(filter, subFolders, aborted);
+    TListedFolder* top = ahead.Add(QFile::encodeName(f));
+    // Without subfolders there is nothing to read ahead.
+    if (subFolders && readers > 0)
+        ahead.StartReaders(readers);
+    WalkListed(ahead, *top, folders, onFile);
+    ahead.Stop();
     return folders;
 }
 

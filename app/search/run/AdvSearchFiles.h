@@ -57,9 +57,10 @@ struct TFolderListing {
 TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                           const std::atomic<bool>* aborted = nullptr);
 // The same walk handing each file to onFile as it is found (so a run can search while the rest is listed); gives the
-// count of folders listed.
+// count of folders listed. readers: threads that read folders ahead of the walk (0: the calling thread reads each
+// folder when it gets there); the files come in the same order either way, on the calling thread.
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
-                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile);
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers = 0);
 
 // A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
 class TFileBytes {

@@ -1125,6 +1125,8 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
     TJobQueue queue;
     queue.ListingDone = false;
     const bool subFolders = FAdvSearchOpt.bSubFolders;
+    // Folders are read ahead of the walk by a few threads: one lister alone could not keep the searchers busy.
+    const int readers = std::clamp((FSearcherCount > 0 ? FSearcherCount : CoresToRunOn()) - 1, 0, 3);
     RunJobs(queue, false, [&](const std::function<void()>& listed) {
         std::vector<TFileJob> batch;
         auto flush = [&] {
@@ -1147,7 +1149,7 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
             // Small batches at first, so the searchers start at once; larger ones later to lock less often.
             if (batch.size() >= (queue.Listed < 256 ? 8u : 64u))
                 flush();
-        });
+        }, readers);
         {
             std::lock_guard<std::mutex> g(queue.Mutex);
             queue.Folders = folders;

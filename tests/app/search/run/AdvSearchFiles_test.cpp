@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 using namespace AdvSearchFiles;
 
@@ -86,6 +92,73 @@ struct KindCase {
     bool bom;
     QString text;
 };
+
+// Folders read ahead by other threads give the files of the one-thread walk in its order: depth first, every
+// folder's files together, hidden entries, links and refused names left out, however the readers are scheduled.
+TEST(SearchFileListing, FoldersReadAheadGiveTheSerialWalk)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path() + u'/';
+    QStringList taken;
+    const auto write = [&](const QString& rel, bool isTaken) {
+        const QString path = root + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\n");
+        if (isTaken)
+            taken << path;
+    };
+    for (int a = 0; a < 6; ++a) {
+        write(QStringLiteral("a%1/top.txt").arg(a), true);
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 3; ++c)
+                write(QStringLiteral("a%1/b%2/c%3/f%4.txt").arg(a).arg(b).arg(c).arg(a * 100 + b * 10 + c), true);
+        write(QStringLiteral("a%1/b0/skip.zip").arg(a), false);
+    }
+    write(QStringLiteral(".hidden/in.txt"), false);
+    write(QStringLiteral("a0/.dot.txt"), false);
+    write(QStringLiteral("empty/none/x.txt"), true);
+    ASSERT_EQ(::symlink(QFile::encodeName(root).constData(), QFile::encodeName(root + "a1/loop").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(root + "a0/top.txt").constData(), QFile::encodeName(root + "link.txt").constData()), 0);
+    const TFileTypeFilter filter(QStringLiteral("*.*"));
+    const auto list = [&](int readers, const std::atomic<bool>* aborted = nullptr) {
+        QStringList files;
+        const int folders = ListFolderEach(root, filter, true, aborted, [&](QString&& f) { files << f; }, readers);
+        return std::make_pair(files, folders);
+    };
+    const auto serial = list(0);
+    QStringList sorted = serial.first, expected = taken;
+    sorted.sort();
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(serial.second, 1 + 6 * (1 + 5 * (1 + 3)) + 2);
+    // Depth first: the files under any folder stand together.
+    for (const QString& f : serial.first) {
+        for (QString dir = QFileInfo(f).path(); dir.size() > root.size(); dir = QFileInfo(dir).path()) {
+            qsizetype first = -1, last = -1, count = 0;
+            for (qsizetype i = 0; i < serial.first.size(); ++i) {
+                if (serial.first[i].startsWith(dir + u'/')) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                    ++count;
+                }
+            }
+            ASSERT_EQ(last - first + 1, count) << dir.toStdString();
+        }
+    }
+    for (int round = 0; round < 20; ++round)
+        for (int readers : {1, 3, 8})
+            ASSERT_EQ(list(readers), serial) << readers;
+    // Stopped from the start: nothing listed, and the readers end.
+    const std::atomic<bool> aborted{true};
+    EXPECT_TRUE(list(3, &aborted).first.isEmpty());
+    // Only the folder itself without subfolders.
+    QStringList flat;
+    EXPECT_EQ(ListFolderEach(root + "a2", filter, false, nullptr, [&](QString&& f) { flat << f; }, 3), 1);
+    EXPECT_EQ(flat, QStringList{root + "a2/top.txt"});
+}
 
 TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
 {
