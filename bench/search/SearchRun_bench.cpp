@@ -66,12 +66,17 @@ void ResetPeak()
     f << "5";
 }
 
-// Counts what arrives; the matching lines are the distinct (file, line) pairs.
+// Counts what arrives; the matching lines are the distinct (file, line) pairs. Hits arrive in the walk's order and
+// in text order within a file, so a line is counted where its pair differs from the hit's before (a set of the
+// pairs, compiled without optimisation as the benchmarks are in the test tree, took about a third of a core beside
+// the 225,000 hits of the expression's run; the check against ripgrep's count shows any miscount).
 class TCountingDriver : public IAdvSearchDriver {
 public:
     TAdvSearchOptions Options;
     std::int64_t Items = 0;
-    QSet<QPair<QString, int>> Lines;
+    std::int64_t Lines = 0;
+    QString LastFile;
+    int LastLine = -1;
     bool Ended = false;
     QString Error;
     TAdvSearchOptions GetAdvSearchOpt() override { return Options; }
@@ -83,7 +88,11 @@ public:
     void AddSearchItem(const TSearchResultItem& i) override
     {
         ++Items;
-        Lines.insert({i.File, i.Line});
+        if (i.Line != LastLine || i.File != LastFile) {
+            ++Lines;
+            LastLine = i.Line;
+            LastFile = i.File;
+        }
     }
     void AddPreviewItem(const TSearchResultItem&) override {}
     void AdvSearchThreadsDone(const TAdvSearchRunEnd& e) override
@@ -171,7 +180,7 @@ void BM_FolderRun(benchmark::State& state)
         while (!d.Ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         items = d.Items;
-        lines = d.Lines.size();
+        lines = d.Lines;
         if (!d.Error.isEmpty())
             state.SkipWithError(d.Error.toStdString().c_str());
     };

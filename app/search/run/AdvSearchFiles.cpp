@@ -153,9 +153,23 @@ __attribute__((target("avx2"))) qsizetype FindPairAvx2(const char* hay, qsizetyp
 {
     const __m256i t1 = _mm256_set1_epi8(b1), f1 = _mm256_set1_epi8(m1);
     const __m256i t2 = _mm256_set1_epi8(b2), f2 = _mm256_set1_epi8(m2);
-    QV_FIND_PAIR_STEPS(32, unsigned(_mm256_movemask_epi8(_mm256_and_si256(
-        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + at1)), f1), t1),
-        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + s + at2)), f2), t2)))));
+#define QV_PAIR_BITS_AVX2(P)                                                                                         \
+    unsigned(_mm256_movemask_epi8(_mm256_and_si256(                                                                \
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + (P) + at1)), f1), t1), \
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + (P) + at2)), f2), t2))))
+    // Two blocks a step while they fit: a place is rare, and one test of both blocks' bits spares a branch.
+    for (const qsizetype reach = std::max(at1, at2); s + reach + 64 <= n; s += 64) {
+        const unsigned lo = QV_PAIR_BITS_AVX2(s), hi = QV_PAIR_BITS_AVX2(s + 32);
+        if (!(lo | hi))
+            continue;
+        for (std::uint64_t m = lo | (std::uint64_t(hi) << 32); m; m &= m - 1) {
+            const qsizetype c = s + __builtin_ctzll(m);
+            if (c <= last && SameBytes(hay + c, needle, caseless))
+                return c;
+        }
+    }
+    QV_FIND_PAIR_STEPS(32, QV_PAIR_BITS_AVX2(s));
+#undef QV_PAIR_BITS_AVX2
 }
 
 qsizetype FindPairSse2(const char* hay, qsizetype n, qsizetype& s, qsizetype at1, qsizetype at2, qsizetype last,
