@@ -868,6 +868,8 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
         // Lines holding every needed byte: found through the rarest, its line's bounds (CR, LF or CR LF end it),
         // then the others in the line. A line is searched once, however often the byte occurs in it.
         const char key = FNeeds.Bytes[0];
+        // Most files end their lines with LF alone: one look for a CR spares two searches per candidate line.
+        const bool crs = std::memchr(rest, '\r', size_t(len)) != nullptr;
         qsizetype floor = 0;  // no line that starts before here is left
         for (qsizetype from = 0; from < len && result >= 0;) {
             const void* hit = std::memchr(rest + from, key, size_t(len - from));
@@ -878,12 +880,12 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
             qsizetype ls = floor;
             if (const void* lf = ::memrchr(rest + floor, '\n', size_t(p - floor)))
                 ls = static_cast<const char*>(lf) - rest + 1;
-            if (const void* cr = ::memrchr(rest + ls, '\r', size_t(p - ls)))
+            if (const void* cr = crs ? ::memrchr(rest + ls, '\r', size_t(p - ls)) : nullptr)
                 ls = static_cast<const char*>(cr) - rest + 1;
             qsizetype le = len;
             if (const void* lf = std::memchr(rest + p, '\n', size_t(len - p)))
                 le = static_cast<const char*>(lf) - rest;
-            if (const void* cr = std::memchr(rest + p, '\r', size_t(le - p)))
+            if (const void* cr = crs ? std::memchr(rest + p, '\r', size_t(le - p)) : nullptr)
                 le = static_cast<const char*>(cr) - rest;
             bool all = true;
             for (qsizetype k = 1; k < FNeeds.Bytes.size() && all; ++k)
