@@ -1,5 +1,7 @@
 #include "AdvSearchFiles.h"
 
+#include "app/search/engine/TextCommonness.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
@@ -104,23 +106,8 @@ const char16_t* SingleByteTable(int codePage)
     return t.Ok ? t.Chars : nullptr;
 }
 
-// Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
-int ByteCommonness(char c)
-{
-    if (c == ' ')
-        return 100;
-    if (c >= 'a' && c <= 'z') {
-        static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
-        return 80 - int(std::strchr(order, c) - order);
-    }
-    if (std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", c))
-        return c == '(' || c == ')' || c == ',' ? 32 : 30;
-    if (c >= '0' && c <= '9')
-        return 25;
-    if (c >= 'A' && c <= 'Z')
-        return 20;
-    return 10;
-}
+// Bytes above ASCII count as rare characters do (UTF-8 lead and follow bytes).
+int ByteCommonness(char c) { return SearchText::Commonness(char16_t(static_cast<unsigned char>(c))); }
 
 bool SameBytes(const char* p, const QByteArray& needle, bool caseless)
 {
