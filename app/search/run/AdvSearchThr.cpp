@@ -1126,7 +1126,7 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
     queue.ListingDone = false;
     const bool subFolders = FAdvSearchOpt.bSubFolders;
     // Folders are read ahead of the walk by a few threads: one lister alone could not keep the searchers busy.
-    const int readers = std::clamp((FSearcherCount > 0 ? FSearcherCount : CoresToRunOn()) - 1, 0, 3);
+    const int readers = std::clamp((FSearcherCount > 0 ? FSearcherCount : CoresToRunOn()) - 1, 0, 7);
     RunJobs(queue, false, [&](const std::function<void()>& listed) {
         std::vector<TFileJob> batch;
         auto flush = [&] {
