@@ -15,6 +15,7 @@
 #include "app/search/dialogs/MultiExpressionsSearch.h"
 #include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
+#include "app/search/run/AdvSearchFiles.h"
 
 #include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "common/MemIni.h"
@@ -545,6 +546,22 @@ void BM_MultiExpressionFolder(benchmark::State& state)
     }
 }
 
+// The listing of tree/ alone (ListFolderEach, every name taken), its folders read by the walk itself (Arg 0) or
+// ahead of it by that many reader threads.
+void BM_FolderListing(benchmark::State& state)
+{
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    const AdvSearchFiles::TFileTypeFilter filter(QStringLiteral("*.*"));
+    std::int64_t files = 0;
+    for (auto _ : state) {
+        files = 0;
+        AdvSearchFiles::ListFolderEach(tree, filter, true, nullptr, [&](QString&&) { ++files; }, int(state.range(0)));
+    }
+    state.counters["files"] = double(files);
+}
+
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -553,6 +570,7 @@ BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderListing)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
