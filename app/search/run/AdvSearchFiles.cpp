@@ -315,7 +315,7 @@ struct TListedFolder {
 // The folders of one listing and the readers that read them ahead of the walk: reading a folder (open, the entries'
 // system calls, names decoded and filtered) was most of the one lister's time, and the searchers waited for it.
 // The walk itself stays on the calling thread and in the order of the serial walk, so the files come in the same
-// order whatever thread read their folder. Every member is under Mutex but the entries of a folder being read.
+// order whatever thread read their folder. Every member is under FMutex but the entries of a folder being read.
 class TFolderReadAhead {
 public:
     TFolderReadAhead(const TFileTypeFilter& filter, bool subFolders, const std::atomic<bool>* aborted)
