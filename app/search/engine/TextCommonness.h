@@ -17,8 +17,11 @@ inline int Commonness(char16_t c)
         return c == u'(' || c == u')' || c == u',' ? 32 : 30;
     if (c >= u'0' && c <= u'9')
         return 25;
-    if (c >= u'A' && c <= u'Z')
-        return 20;
+    // Capitals in the order of the small letters, all rarer than those: "X" before the "E" of "EXPORT".
+    if (c >= u'A' && c <= u'Z') {
+        static const char order[] = "ETAOINSRHLDCUMFPGWYBVKXJQZ";
+        return 22 - int(std::strchr(order, char(c)) - order) / 2;
+    }
     return 10;
 }
 
