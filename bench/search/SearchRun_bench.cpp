@@ -15,6 +15,7 @@
 #include "app/search/dialogs/MultiExpressionsSearch.h"
 #include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
+#include "app/search/run/AdvSearchFiles.h"
 
 #include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "common/MemIni.h"
@@ -66,12 +67,17 @@ void ResetPeak()
     f << "5";
 }
 
-// Counts what arrives; the matching lines are the distinct (file, line) pairs.
+// Counts what arrives; the matching lines are the distinct (file, line) pairs. Hits arrive in the walk's order and
+// in text order within a file, so a line is counted where its pair differs from the hit's before (a set of the
+// pairs, compiled without optimisation as the benchmarks are in the test tree, took about a third of a core beside
+// the 225,000 hits of the expression's run; the check against ripgrep's count shows any miscount).
 class TCountingDriver : public IAdvSearchDriver {
 public:
     TAdvSearchOptions Options;
     std::int64_t Items = 0;
-    QSet<QPair<QString, int>> Lines;
+    std::int64_t Lines = 0;
+    QString LastFile;
+    int LastLine = -1;
     bool Ended = false;
     QString Error;
     TAdvSearchOptions GetAdvSearchOpt() override { return Options; }
@@ -83,7 +89,11 @@ public:
     void AddSearchItem(const TSearchResultItem& i) override
     {
         ++Items;
-        Lines.insert({i.File, i.Line});
+        if (i.Line != LastLine || i.File != LastFile) {
+            ++Lines;
+            LastLine = i.Line;
+            LastFile = i.File;
+        }
     }
     void AddPreviewItem(const TSearchResultItem&) override {}
     void AdvSearchThreadsDone(const TAdvSearchRunEnd& e) override
@@ -171,7 +181,7 @@ void BM_FolderRun(benchmark::State& state)
         while (!d.Ended)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         items = d.Items;
-        lines = d.Lines.size();
+        lines = d.Lines;
         if (!d.Error.isEmpty())
             state.SkipWithError(d.Error.toStdString().c_str());
     };
@@ -536,6 +546,22 @@ void BM_MultiExpressionFolder(benchmark::State& state)
     }
 }
 
+// The listing of tree/ alone (ListFolderEach, every name taken), its folders read by the walk itself (Arg 0) or
+// ahead of it by that many reader threads.
+void BM_FolderListing(benchmark::State& state)
+{
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    const AdvSearchFiles::TFileTypeFilter filter(QStringLiteral("*.*"));
+    std::int64_t files = 0;
+    for (auto _ : state) {
+        files = 0;
+        AdvSearchFiles::ListFolderEach(tree, filter, true, nullptr, [&](QString&&) { ++files; }, int(state.range(0)));
+    }
+    state.counters["files"] = double(files);
+}
+
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -544,6 +570,7 @@ BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderListing)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

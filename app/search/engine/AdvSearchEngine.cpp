@@ -1,5 +1,6 @@
 #include "AdvSearchEngine.h"
 
+#include "TextCommonness.h"
 #include "common/QvUniUtils.h"
 #include "platform/WideChars.h"
 
@@ -115,27 +116,32 @@ struct CaselessFinder {
     }
 };
 
-// Exact search of one find text over a long text: the vectorised search for its first unit, then a
-// comparison of the rest.
+// Exact search of one find text over a long text: the vectorised search for its rarest unit (the first, as
+// "_" of "__attribute__", stopped at nearly every identifier of C code), then a comparison of the whole.
 struct ExactFinder {
     QString find;
-    explicit ExactFinder(const QString& f) : find(f) {}
+    qsizetype at = 0;
+    explicit ExactFinder(const QString& f) : find(f)
+    {
+        for (qsizetype k = 1; k < find.size(); ++k)
+            if (SearchText::Commonness(find[k].unicode()) < SearchText::Commonness(find[at].unicode()))
+                at = k;
+    }
     qsizetype Find(QStringView text, qsizetype from, qsizetype end) const
     {
         const qsizetype f = find.size();
         if (f == 0)
             return -1;
-        const QChar first = find[0];
-        const QStringView rest = QStringView(find).mid(1);
+        const QChar key = find[at];
         const QStringView window = text.first(end);
-        for (qsizetype i = from; i + f <= end; ++i) {
-            i = window.indexOf(first, i);
-            if (i < 0 || i + f > end)
+        // Places in order of the key give matches in order of their starts.
+        for (qsizetype i = from + at;; ++i) {
+            i = window.indexOf(key, i);
+            if (i < 0 || i - at + f > end)
                 return -1;
-            if (std::equal(rest.begin(), rest.end(), window.begin() + i + 1))
-                return i;
+            if (window.sliced(i - at, f) == QStringView(find))
+                return i - at;
         }
-        return -1;
     }
 };
 

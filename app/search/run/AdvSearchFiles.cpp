@@ -1,5 +1,7 @@
 #include "AdvSearchFiles.h"
 
+#include "app/search/engine/TextCommonness.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
@@ -16,10 +18,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 #include <cstring>
 #include <dirent.h>
@@ -97,72 +106,72 @@ const char16_t* SingleByteTable(int codePage)
     return t.Ok ? t.Chars : nullptr;
 }
 
-const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
+// Bytes above ASCII count as rare characters do (UTF-8 lead and follow bytes).
+int ByteCommonness(char c) { return SearchText::Commonness(char16_t(static_cast<unsigned char>(c))); }
+
+bool SameBytes(const char* p, const QByteArray& needle, bool caseless)
 {
-    if (needle.isEmpty() || n < needle.size())
-        return nullptr;
-    return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
+    if (!caseless)
+        return std::memcmp(p, needle.constData(), size_t(needle.size())) == 0;
+    for (qsizetype k = 0; k < needle.size(); ++k) {
+        const char c = p[k];
+        if (((c >= 'A' && c <= 'Z') ? char(c + 32) : c) != needle[k])
+            return false;
+    }
+    return true;
 }
 
-// Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
-int ByteCommonness(char c)
+#if defined(__x86_64__) && defined(__GNUC__)
+// The wide steps of TByteFinder::Find from s while a whole block at both places fits; s is left where they stopped.
+// A block's bits are the places where both bytes stand; each is compared whole.
+#define QV_FIND_PAIR_STEPS(W, BITS)                                                                               \
+    for (const qsizetype reach = std::max(at1, at2); s + reach + (W) <= n; s += (W)) {                           \
+        for (unsigned m = (BITS); m; m &= m - 1) {                                                                 \
+            const qsizetype c = s + __builtin_ctz(m);                                                              \
+            if (c <= last && SameBytes(hay + c, needle, caseless))                                                 \
+                return c;                                                                                          \
+        }                                                                                                          \
+    }                                                                                                              \
+    return -1
+
+__attribute__((target("avx2"))) qsizetype FindPairAvx2(const char* hay, qsizetype n, qsizetype& s, qsizetype at1,
+                                                       qsizetype at2, qsizetype last, const QByteArray& needle,
+                                                       bool caseless, char b1, char m1, char b2, char m2)
 {
-    if (c == ' ')
-        return 100;
-    if (c >= 'a' && c <= 'z') {
-        static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
-        return 80 - int(std::strchr(order, c) - order);
+    const __m256i t1 = _mm256_set1_epi8(b1), f1 = _mm256_set1_epi8(m1);
+    const __m256i t2 = _mm256_set1_epi8(b2), f2 = _mm256_set1_epi8(m2);
+#define QV_PAIR_BITS_AVX2(P)                                                                                         \
+    unsigned(_mm256_movemask_epi8(_mm256_and_si256(                                                                \
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + (P) + at1)), f1), t1), \
+        _mm256_cmpeq_epi8(_mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + (P) + at2)), f2), t2))))
+    // Two blocks a step while they fit: a place is rare, and one test of both blocks' bits spares a branch.
+    for (const qsizetype reach = std::max(at1, at2); s + reach + 64 <= n; s += 64) {
+        const unsigned lo = QV_PAIR_BITS_AVX2(s), hi = QV_PAIR_BITS_AVX2(s + 32);
+        if (!(lo | hi))
+            continue;
+        for (std::uint64_t m = lo | (std::uint64_t(hi) << 32); m; m &= m - 1) {
+            const qsizetype c = s + __builtin_ctzll(m);
+            if (c <= last && SameBytes(hay + c, needle, caseless))
+                return c;
+        }
     }
-    if (std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", c))
-        return c == '(' || c == ')' || c == ',' ? 32 : 30;
-    if (c >= '0' && c <= '9')
-        return 25;
-    if (c >= 'A' && c <= 'Z')
-        return 20;
-    return 10;
+    QV_FIND_PAIR_STEPS(32, QV_PAIR_BITS_AVX2(s));
+#undef QV_PAIR_BITS_AVX2
 }
 
-// ASCII letters without case: the next place of one byte of the text in either case (each kept until passed), then
-// the whole text compared folded there. The byte is the rarest one, a case-free one where there is one: with the
-// first ("e" of "export_symbol") memchr stopped at nearly every word.
-bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
+qsizetype FindPairSse2(const char* hay, qsizetype n, qsizetype& s, qsizetype at1, qsizetype at2, qsizetype last,
+                       const QByteArray& needle, bool caseless, char b1, char m1, char b2, char m2)
 {
-    const qsizetype f = lower.size();
-    if (f == 0 || n < f)
-        return false;
-    qsizetype at = 0;
-    for (qsizetype k = 1; k < f; ++k) {
-        const auto cost = [](char c) { return ByteCommonness(c) * ((c >= 'a' && c <= 'z') ? 2 : 1); };
-        if (cost(lower[k]) < cost(lower[at]))
-            at = k;
-    }
-    const char l0 = lower[at];
-    const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    const qsizetype last = n - f;  // the last start a match can have
-    // The next place of c at or after from that leaves room for the text around it.
-    auto next = [&](char c, qsizetype from) -> qsizetype {
-        if (from > last + at)
-            return -1;
-        const void* p = std::memchr(hay + from, c, size_t(last + at + 1 - from));
-        return p ? static_cast<const char*>(p) - hay : -1;
-    };
-    qsizetype a = next(l0, at), b = l0 == u0 ? -1 : next(u0, at);
-    while (a >= 0 || b >= 0) {
-        const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
-        const qsizetype s = p - at;
-        qsizetype k = 0;
-        while (k < f && fold(hay[s + k]) == lower[k])
-            ++k;
-        if (k == f)
-            return true;
-        if (p == a)
-            a = next(l0, p + 1);
-        else
-            b = next(u0, p + 1);
-    }
-    return false;
+    const __m128i t1 = _mm_set1_epi8(b1), f1 = _mm_set1_epi8(m1);
+    const __m128i t2 = _mm_set1_epi8(b2), f2 = _mm_set1_epi8(m2);
+    QV_FIND_PAIR_STEPS(16, unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s + at1)), f1), t1),
+        _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + s + at2)), f2), t2)))));
 }
+#undef QV_FIND_PAIR_STEPS
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
@@ -291,42 +300,182 @@ bool TFileTypeFilter::Accepts(QStringView fileName) const
 
 namespace {
 
-void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subFolders, int& folders,
-              const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
-{
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    const QString folderName = QFile::decodeName(folder);
-    while (dirent* e = ::readdir(dir)) {
-        if (aborted && aborted->load(std::memory_order_relaxed))
-            break;
-        const char* n = e->d_name;
-        if (n[0] == '.')  // ".", ".." and hidden entries
-            continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st{};
-            if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
-        }
-        if (type == DT_DIR) {
-            if (!subFolders)
-                continue;
-            ++folders;
-            QByteArray sub = folder;
-            sub += n;
-            sub += '/';
-            ListInto(sub, filter, subFolders, folders, aborted, onFile);
-        } else if (type == DT_REG) {
-            const QString name = QFile::decodeName(n);
-            if (filter.Accepts(name) && !IsBinaryExtension(name))
-                onFile(QString(folderName + name));
-        }
-        // Links, sockets, devices: never followed or read.
+// One folder of a listing: its entries in the order the file system gives them, read by whichever thread takes it
+// first. Files are full paths already decoded and filtered; a subfolder is the node it is read into.
+struct TListedFolder {
+    QByteArray Path;  // ends with "/"
+    struct TEntry {
+        QString File;
+        TListedFolder* Folder = nullptr;
+    };
+    std::vector<TEntry> Entries;
+    enum TState { Waiting, Taken, Read } State = Waiting;
+};
+
+// The folders of one listing and the readers that read them ahead of the walk: reading a folder (open, the entries'
+// system calls, names decoded and filtered) was most of the one lister's time, and the searchers waited for it.
+// The walk itself stays on the calling thread and in the order of the serial walk, so the files come in the same
+// order whatever thread read their folder. Every member is under FMutex but the entries of a folder being read.
+class TFolderReadAhead {
+public:
+    TFolderReadAhead(const TFileTypeFilter& filter, bool subFolders, const std::atomic<bool>* aborted)
+        : FFilter(filter), FSubFolders(subFolders), FAborted(aborted)
+    {
     }
-    ::closedir(dir);
+    ~TFolderReadAhead() { Stop(); }
+
+    void StartReaders(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            FReaders.emplace_back([this] { ReaderLoop(); });
+    }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            FStopped = true;
+        }
+        FWork.notify_all();
+        for (auto& t : FReaders)
+            t.join();
+        FReaders.clear();
+    }
+    TListedFolder* Add(QByteArray path)
+    {
+        FFolders.push_back(std::make_unique<TListedFolder>());
+        TListedFolder* f = FFolders.back().get();
+        f->Path = std::move(path);
+        return f;
+    }
+    // The walk's folder, read: by the walk itself when no reader has taken it yet.
+    void WaitRead(TListedFolder& f)
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        if (f.State == TListedFolder::Waiting) {
+            f.State = TListedFolder::Taken;
+            lock.unlock();
+            ReadInto(f);
+            return;
+        }
+        FDone.wait(lock, [&] { return f.State == TListedFolder::Read; });
+    }
+    // The walk has passed a folder's files: readers may read further.
+    void Walked(std::size_t files)
+    {
+        bool wake;
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            wake = FAhead >= kAhead;
+            FAhead -= std::min(FAhead, files);
+        }
+        if (wake)
+            FWork.notify_all();
+    }
+    bool Aborted() const { return FAborted && FAborted->load(std::memory_order_relaxed); }
+
+private:
+    void ReaderLoop()
+    {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            // Not further ahead of the walk than a bounded count of files, so that a huge tree is not held whole.
+            FWork.wait(lock, [&] { return FStopped || (!FPending.empty() && FAhead < kAhead); });
+            if (FStopped)
+                return;
+            TListedFolder* f = FPending.front();
+            FPending.pop_front();
+            if (f->State != TListedFolder::Waiting)
+                continue;  // the walk read it itself
+            f->State = TListedFolder::Taken;
+            lock.unlock();
+            ReadInto(*f);
+            lock.lock();
+        }
+    }
+
+    // Reads a taken folder, then marks it read and queues its subfolders (first ones first).
+    void ReadInto(TListedFolder& f)
+    {
+        std::vector<TListedFolder*> subs;
+        if (DIR* dir = ::opendir(f.Path.constData())) {
+            const QString folderName = QFile::decodeName(f.Path);
+            while (dirent* e = ::readdir(dir)) {
+                if (Aborted())
+                    break;
+                const char* n = e->d_name;
+                if (n[0] == '.')  // ".", ".." and hidden entries
+                    continue;
+                unsigned char type = e->d_type;
+                if (type == DT_UNKNOWN) {
+                    struct stat st{};
+                    if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue;
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+                }
+                if (type == DT_DIR) {
+                    if (!FSubFolders)
+                        continue;
+                    QByteArray sub = f.Path;
+                    sub += n;
+                    sub += '/';
+                    TListedFolder* node;
+                    {
+                        std::lock_guard<std::mutex> g(FMutex);
+                        node = Add(std::move(sub));
+                    }
+                    f.Entries.push_back({QString(), node});
+                    subs.push_back(node);
+                } else if (type == DT_REG) {
+                    const QString name = QFile::decodeName(n);
+                    if (FFilter.Accepts(name) && !IsBinaryExtension(name))
+                        f.Entries.push_back({QString(folderName + name), nullptr});
+                }
+                // Links, sockets, devices: never followed or read.
+            }
+            ::closedir(dir);
+        }
+        {
+            std::lock_guard<std::mutex> g(FMutex);
+            f.State = TListedFolder::Read;
+            FAhead += f.Entries.size();
+            for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+                FPending.push_front(*it);
+        }
+        FDone.notify_all();
+        if (!subs.empty())
+            FWork.notify_all();
+    }
+
+    const TFileTypeFilter& FFilter;
+    const bool FSubFolders;
+    const std::atomic<bool>* FAborted;
+    std::mutex FMutex;
+    std::condition_variable FWork, FDone;
+    std::deque<TListedFolder*> FPending;
+    std::deque<std::unique_ptr<TListedFolder>> FFolders;
+    static constexpr std::size_t kAhead = 65536;
+    std::size_t FAhead = 0;  // entries read and not walked yet
+    bool FStopped = false;
+    std::vector<std::thread> FReaders;
+};
+
+// Depth first, in each folder's own order; each folder's entries are let go once walked.
+void WalkListed(TFolderReadAhead& ahead, TListedFolder& f, int& folders, const std::function<void(QString&&)>& onFile)
+{
+    ahead.WaitRead(f);
+    const std::size_t entries = f.Entries.size();
+    for (TListedFolder::TEntry& e : f.Entries) {
+        if (ahead.Aborted())
+            break;
+        if (e.Folder) {
+            ++folders;
+            WalkListed(ahead, *e.Folder, folders, onFile);
+        } else {
+            onFile(std::move(e.File));
+        }
+    }
+    std::vector<TListedFolder::TEntry>().swap(f.Entries);
+    ahead.Walked(entries);
 }
 
 }  // namespace
@@ -340,13 +489,19 @@ TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, 
 }
 
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
-                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers)
 {
     QString f = folder;
     if (!f.endsWith(u'/'))
         f += u'/';
     int folders = 1;
-    ListInto(QFile::encodeName(f), filter, subFolders, folders, aborted, onFile);
+    TFolderReadAhead ahead(filter, subFolders, aborted);
+    TListedFolder* top = ahead.Add(QFile::encodeName(f));
+    // Without subfolders there is nothing to read ahead.
+    if (subFolders && readers > 0)
+        ahead.StartReaders(readers);
+    WalkListed(ahead, *top, folders, onFile);
+    ahead.Stop();
     return folders;
 }
 
@@ -504,6 +659,55 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
     }
 }
 
+TByteFinder::TByteFinder(QByteArray needle, bool caseless) : FNeedle(std::move(needle)), FCaseless(caseless)
+{
+    const qsizetype f = FNeedle.size();
+    const auto letter = [](char c) { return c >= 'a' && c <= 'z'; };
+    // A letter without case costs twice: either of its cases stops the search.
+    const auto cost = [&](qsizetype k) { return ByteCommonness(FNeedle[k]) * (FCaseless && letter(FNeedle[k]) ? 2 : 1); };
+    for (qsizetype k = 1; k < f; ++k)
+        if (cost(k) < cost(FAt1))
+            FAt1 = k;
+    // The second byte: the rarest of another value where there is one (a pair such as "__" is common in code).
+    FAt2 = FAt1;
+    for (qsizetype k = 0; k < f; ++k) {
+        if (k == FAt1)
+            continue;
+        const bool other = FNeedle[k] != FNeedle[FAt1];
+        const bool otherNow = FNeedle[FAt2] != FNeedle[FAt1];
+        if (FAt2 == FAt1 || (other && !otherNow) || (other == otherNow && cost(k) < cost(FAt2)))
+            FAt2 = k;
+    }
+    if (f > 0) {
+        FByte1 = FNeedle[FAt1];
+        FByte2 = FNeedle[FAt2];
+        // Or-ing 0x20 makes an upper-case letter lower case; other bytes are compared as they are.
+        FFold1 = FCaseless && letter(FByte1) ? char(0x20) : char(0);
+        FFold2 = FCaseless && letter(FByte2) ? char(0x20) : char(0);
+    }
+}
+
+qsizetype TByteFinder::Find(const char* hay, qsizetype n) const
+{
+    const qsizetype f = FNeedle.size();
+    if (f == 0 || n < f)
+        return -1;
+    const qsizetype last = n - f;  // the last place a match can start
+    qsizetype s = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    const qsizetype r = kHasAvx2 ? FindPairAvx2(hay, n, s, FAt1, FAt2, last, FNeedle, FCaseless, FByte1, FFold1, FByte2, FFold2)
+                                 : FindPairSse2(hay, n, s, FAt1, FAt2, last, FNeedle, FCaseless, FByte1, FFold1, FByte2, FFold2);
+    if (r >= 0)
+        return r;
+#endif
+    for (; s <= last; ++s) {
+        if (char(hay[s + FAt1] | FFold1) == FByte1 && char(hay[s + FAt2] | FFold2) == FByte2 &&
+            SameBytes(hay + s, FNeedle, FCaseless))
+            return s;
+    }
+    return -1;
+}
+
 TRawPrefilter::TRawPrefilter(const QString& find, bool caseSensitive, bool regularExpression, int ansiCodePage)
 {
     // Only a plain text on one line: breaks adapt to the file's own, so their bytes are not known here.
@@ -516,14 +720,13 @@ TRawPrefilter::TRawPrefilter(const QString& find, bool caseSensitive, bool regul
         return;  // case tables beyond ASCII are not byte-wise
     FActive = true;
     FCaseless = !caseSensitive;
-    FUtf8 = caseSensitive ? find.toUtf8() : find.toLower().toUtf8();
-    if (ascii) {
-        FAnsi = FUtf8;
-    } else {
-        FAnsi = QvTextCodec::WideToCodePage(find, ansiCodePage);
+    const QByteArray utf8 = caseSensitive ? find.toUtf8() : find.toLower().toUtf8();
+    FUtf8 = TByteFinder(utf8, FCaseless);
+    if (!ascii) {
+        const QByteArray ansi = QvTextCodec::WideToCodePage(find, ansiCodePage);
         // A text the ANSI page cannot hold cannot be found in an ANSI file either: its "?" bytes never match.
-        if (QvTextCodec::CodePageToWide(FAnsi, ansiCodePage) != find)
-            FAnsi.clear();
+        if (ansi != utf8 && QvTextCodec::CodePageToWide(ansi, ansiCodePage) == find)
+            FAnsi = TByteFinder(ansi, false);
     }
 }
 
@@ -533,13 +736,11 @@ bool TRawPrefilter::MayMatch(QByteArrayView bytes, const TFileFormat& format) co
         return true;
     const char* p = bytes.data() + format.Skip;
     const qsizetype n = bytes.size() - format.Skip;
-    if (FCaseless)
-        return FindBytesCaseless(p, n, FUtf8);
     // UTF-8 past the detection window may be read as ANSI and the other way round: a file is passed over only
     // when neither form occurs.
-    if (FindBytes(p, n, FUtf8))
+    if (FUtf8.Find(p, n) >= 0)
         return true;
-    return FAnsi != FUtf8 && FindBytes(p, n, FAnsi);
+    return !FAnsi.Empty() && FAnsi.Find(p, n) >= 0;
 }
 
 TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
@@ -654,6 +855,8 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
         // Lines holding every needed byte: found through the rarest, its line's bounds (CR, LF or CR LF end it),
         // then the others in the line. A line is searched once, however often the byte occurs in it.
         const char key = FNeeds.Bytes[0];
+        // Most files end their lines with LF alone: one look for a CR spares two searches per candidate line.
+        const bool crs = std::memchr(rest, '\r', size_t(len)) != nullptr;
         qsizetype floor = 0;  // no line that starts before here is left
         for (qsizetype from = 0; from < len && result >= 0;) {
             const void* hit = std::memchr(rest + from, key, size_t(len - from));
@@ -664,12 +867,12 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
             qsizetype ls = floor;
             if (const void* lf = ::memrchr(rest + floor, '\n', size_t(p - floor)))
                 ls = static_cast<const char*>(lf) - rest + 1;
-            if (const void* cr = ::memrchr(rest + ls, '\r', size_t(p - ls)))
+            if (const void* cr = crs ? ::memrchr(rest + ls, '\r', size_t(p - ls)) : nullptr)
                 ls = static_cast<const char*>(cr) - rest + 1;
             qsizetype le = len;
             if (const void* lf = std::memchr(rest + p, '\n', size_t(len - p)))
                 le = static_cast<const char*>(lf) - rest;
-            if (const void* cr = std::memchr(rest + p, '\r', size_t(le - p)))
+            if (const void* cr = crs ? std::memchr(rest + p, '\r', size_t(le - p)) : nullptr)
                 le = static_cast<const char*>(cr) - rest;
             bool all = true;
             for (qsizetype k = 1; k < FNeeds.Bytes.size() && all; ++k)

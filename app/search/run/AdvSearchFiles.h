@@ -57,9 +57,10 @@ struct TFolderListing {
 TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                           const std::atomic<bool>* aborted = nullptr);
 // The same walk handing each file to onFile as it is found (so a run can search while the rest is listed); gives the
-// count of folders listed.
+// count of folders listed. readers: threads that read folders ahead of the walk (0: the calling thread reads each
+// folder when it gets there); the files come in the same order either way, on the calling thread.
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
-                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile);
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers = 0);
 
 // A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
 class TFileBytes {
@@ -102,6 +103,24 @@ QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCode
 // The same into out, reusing its buffer when out is not shared.
 void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage, QString& out);
 
+// A byte string looked for through two of its rarest bytes, 32 (or 16) places at a time, each place compared whole
+// only where both stand at their distance (glibc's memmem was a tenth of a literal folder run). Caseless: ASCII
+// letters in either case; the needle is then given in lower case.
+class TByteFinder {
+public:
+    TByteFinder() = default;
+    TByteFinder(QByteArray needle, bool caseless);
+    // The first place of the needle in the n bytes at hay, or -1 (always -1 for an empty needle).
+    qsizetype Find(const char* hay, qsizetype n) const;
+    bool Empty() const { return FNeedle.isEmpty(); }
+
+private:
+    QByteArray FNeedle;
+    bool FCaseless = false;
+    qsizetype FAt1 = 0, FAt2 = 0;  // the places of the two bytes tested first
+    char FByte1 = 0, FByte2 = 0, FFold1 = 0, FFold2 = 0;
+};
+
 // Whether the find text can occur in the raw bytes at all: for 8-bit and UTF-8 files a plain text is first looked
 // for in the bytes, so only files with a candidate are decoded. Built once per run.
 class TRawPrefilter {
@@ -114,7 +133,7 @@ public:
 private:
     bool FActive = false;
     bool FCaseless = false;
-    QByteArray FUtf8, FAnsi;   // the find text's bytes in UTF-8 and the ANSI page (equal for ASCII)
+    TByteFinder FUtf8, FAnsi;  // the find text's bytes in UTF-8 and, where they differ, in the ANSI page
 };
 
 // What every match of an expression needs, where its text says so with certainty (ASCII only; no inline options,

@@ -1125,6 +1125,10 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
     TJobQueue queue;
     queue.ListingDone = false;
     const bool subFolders = FAdvSearchOpt.bSubFolders;
+    // Folders are read ahead of the walk by a few threads: one lister alone could not keep the searchers busy. A
+    // single reader only adds hand-overs (the listing alone took longer than the lister's own reading).
+    const int cores = FSearcherCount > 0 ? FSearcherCount : CoresToRunOn();
+    const int readers = cores >= 3 ? std::min(cores - 1, 7) : 0;
     RunJobs(queue, false, [&](const std::function<void()>& listed) {
         std::vector<TFileJob> batch;
         auto flush = [&] {
@@ -1147,7 +1151,7 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
             // Small batches at first, so the searchers start at once; larger ones later to lock less often.
             if (batch.size() >= (queue.Listed < 256 ? 8u : 64u))
                 flush();
-        });
+        }, readers);
         {
             std::lock_guard<std::mutex> g(queue.Mutex);
             queue.Folders = folders;

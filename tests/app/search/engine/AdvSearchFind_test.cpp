@@ -56,6 +56,38 @@ TEST(SearchFind, AcceptanceTestsTable)
     }
 }
 
+// A text is looked for through its rarest character, wherever it stands in the text: every place must still come
+// in order, overlapping ones after the one before ends, and none reaching past the text's end or before a start.
+TEST(SearchFind, PlainTextsThroughTheirRarestCharacter)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* find;
+        std::vector<int> columns;
+    } cases[] = {
+        {u"__attribute__ x __attr __attribute__", u"__attribute__", {0, 23}},
+        {u"aXaXaXa", u"aXa", {0, 4}},          // the second of two overlapping places is passed over
+        {u"Xaaa aaX aaXaa", u"aaX", {5, 9}},   // a key too near the start for a whole place
+        {u"ab qab qa", u"qab", {3}},
+        {u"eeeeeeeeez", u"eez", {7}},
+        {u"\u00e9t\u00e9 \u00e9t", u"\u00e9t", {0, 4}},
+        {u"zzz", u"zzzz", {}},
+    };
+    for (const Case& c : cases) {
+        FindRun r;
+        r.opt.sFind = QString::fromUtf16(c.find);
+        r.opt.bCase = true;
+        r.Find(QString::fromUtf16(c.text));
+        EXPECT_EQ(r.Columns(), c.columns) << QString::fromUtf16(c.text).toStdString();
+    }
+    // A place that would end past a stop is not taken.
+    FindRun r;
+    r.opt.sFind = QStringLiteral("aXa");
+    r.opt.bCase = true;
+    r.Find(QStringLiteral("aXa aXa"), 0, 6);
+    EXPECT_EQ(r.Columns(), (std::vector<int>{0}));
+}
+
 TEST(SearchFind, RegexIgnoresWordAndTagTests)
 {
     FindRun r;

@@ -7,7 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
 
 using namespace AdvSearchFiles;
 
@@ -83,6 +93,73 @@ struct KindCase {
     QString text;
 };
 
+// Folders read ahead by other threads give the files of the one-thread walk in its order: depth first, every
+// folder's files together, hidden entries, links and refused names left out, however the readers are scheduled.
+TEST(SearchFileListing, FoldersReadAheadGiveTheSerialWalk)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path() + u'/';
+    QStringList taken;
+    const auto write = [&](const QString& rel, bool isTaken) {
+        const QString path = root + rel;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\n");
+        if (isTaken)
+            taken << path;
+    };
+    for (int a = 0; a < 6; ++a) {
+        write(QStringLiteral("a%1/top.txt").arg(a), true);
+        for (int b = 0; b < 5; ++b)
+            for (int c = 0; c < 3; ++c)
+                write(QStringLiteral("a%1/b%2/c%3/f%4.txt").arg(a).arg(b).arg(c).arg(a * 100 + b * 10 + c), true);
+        write(QStringLiteral("a%1/b0/skip.zip").arg(a), false);
+    }
+    write(QStringLiteral(".hidden/in.txt"), false);
+    write(QStringLiteral("a0/.dot.txt"), false);
+    write(QStringLiteral("empty/none/x.txt"), true);
+    ASSERT_EQ(::symlink(QFile::encodeName(root).constData(), QFile::encodeName(root + "a1/loop").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(root + "a0/top.txt").constData(), QFile::encodeName(root + "link.txt").constData()), 0);
+    const TFileTypeFilter filter(QStringLiteral("*.*"));
+    const auto list = [&](int readers, const std::atomic<bool>* aborted = nullptr) {
+        QStringList files;
+        const int folders = ListFolderEach(root, filter, true, aborted, [&](QString&& f) { files << f; }, readers);
+        return std::make_pair(files, folders);
+    };
+    const auto serial = list(0);
+    QStringList sorted = serial.first, expected = taken;
+    sorted.sort();
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+    EXPECT_EQ(serial.second, 1 + 6 * (1 + 5 * (1 + 3)) + 2);
+    // Depth first: the files under any folder stand together.
+    for (const QString& f : serial.first) {
+        for (QString dir = QFileInfo(f).path(); dir.size() > root.size(); dir = QFileInfo(dir).path()) {
+            qsizetype first = -1, last = -1, count = 0;
+            for (qsizetype i = 0; i < serial.first.size(); ++i) {
+                if (serial.first[i].startsWith(dir + u'/')) {
+                    first = first < 0 ? i : first;
+                    last = i;
+                    ++count;
+                }
+            }
+            ASSERT_EQ(last - first + 1, count) << dir.toStdString();
+        }
+    }
+    for (int round = 0; round < 20; ++round)
+        for (int readers : {1, 3, 8})
+            ASSERT_EQ(list(readers), serial) << readers;
+    // Stopped from the start: nothing listed, and the readers end.
+    const std::atomic<bool> aborted{true};
+    EXPECT_TRUE(list(3, &aborted).first.isEmpty());
+    // Only the folder itself without subfolders.
+    QStringList flat;
+    EXPECT_EQ(ListFolderEach(root + "a2", filter, false, nullptr, [&](QString&& f) { flat << f; }, 3), 1);
+    EXPECT_EQ(flat, QStringList{root + "a2/top.txt"});
+}
+
 TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
 {
     const QByteArray ascii(60000, 'a');  // more plain bytes than the UTF-8 test looks at
@@ -157,6 +234,63 @@ TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a+"), true, true, 1252).Active());
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a\nb"), true, false, 1252).Active());
     EXPECT_TRUE(exact.MayMatch(QByteArray("\xFF\xFEz\0", 4), {fkUtf16LE, true, 2}));
+}
+
+// The finder steps 32 or 16 places at a time and compares a place only where its two chosen bytes stand: its
+// first place must be the plain search's at every offset, near the ends of the bytes and of the wide blocks, with
+// the needle's bytes spread over the text as near misses, in both cases of every letter.
+TEST(SearchFileText, ByteFinderGivesThePlainSearchsFirstPlace)
+{
+    const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    const auto reference = [&](const QByteArray& hay, const QByteArray& needle, bool caseless) -> qsizetype {
+        const auto eq = [&](char a, char b) { return caseless ? fold(a) == b : a == b; };
+        const auto it = std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), eq);
+        return needle.isEmpty() || it == hay.end() ? -1 : qsizetype(it - hay.begin());
+    };
+    std::uint32_t seed = 12345;
+    const auto rnd = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    const char* needles[] = {"x", "EX", "__", "EXPORT_SYMBOL", "export_symbol", "__attribute__", "a@b[c",
+                             "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    for (const char* text : needles) {
+        for (const bool caseless : {false, true}) {
+            const QByteArray needle = caseless ? QByteArray(text).toLower() : QByteArray(text);
+            const TByteFinder finder(needle, caseless);
+            for (int round = 0; round < 300; ++round) {
+                // Bytes of the needle in either case (and their neighbours under the 0x20 fold) as the filling.
+                QByteArray hay(qsizetype(rnd(100)), '\0');
+                for (char& c : hay) {
+                    const char b = needle[qsizetype(rnd(std::uint32_t(needle.size())))];
+                    const std::uint32_t k = rnd(4);
+                    c = k == 0 ? char(b ^ 0x20) : k == 1 ? char('a' + rnd(26)) : b;
+                }
+                if (rnd(2) && hay.size() >= needle.size()) {
+                    const qsizetype at = qsizetype(rnd(std::uint32_t(hay.size() - needle.size() + 1)));
+                    for (qsizetype k = 0; k < needle.size(); ++k)
+                        hay[at + k] = (caseless && rnd(2)) ? char(std::toupper(needle[k])) : needle[k];
+                }
+                ASSERT_EQ(finder.Find(hay.constData(), hay.size()), reference(hay, needle, caseless))
+                    << text << " caseless " << caseless << " in \"" << hay.constData() << "\"";
+            }
+            // At every offset of a longer text, as its only place, with nothing read past the end (the bytes end
+            // right after the needle in the last case, checked under AddressSanitizer).
+            const QByteArray filler(96, '.');
+            for (qsizetype at = 0; at + needle.size() <= filler.size(); ++at) {
+                QByteArray hay = filler;
+                hay.replace(at, needle.size(), needle);
+                EXPECT_EQ(finder.Find(hay.constData(), hay.size()), at) << text;
+                const QByteArray cut = hay.left(at + needle.size());
+                std::unique_ptr<char[]> exact(new char[size_t(cut.size())]);
+                std::memcpy(exact.get(), cut.constData(), size_t(cut.size()));
+                EXPECT_EQ(finder.Find(exact.get(), cut.size()), at) << text;
+                EXPECT_EQ(finder.Find(exact.get(), cut.size() - 1), -1) << text;
+            }
+        }
+    }
+    EXPECT_EQ(TByteFinder().Find("abc", 3), -1);
+    EXPECT_EQ(TByteFinder("abc", false).Find("ab", 2), -1);
 }
 
 // The byte-wise run of an expression may pass a file over only where the decoded text holds no match: its answer
