@@ -108,19 +108,27 @@ TQvAction* TActionList::Add(const QString& Name, const QString& Category, const 
     // A command that is not built yet stays in the list, disabled.
     if (!a->OnExecute) a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, a] { this->Execute(a, FMenuFiring); });
+    connect(a, &QObject::objectNameChanged, this, [this] { FByNameValid = false; });
     FActions << a;
+    if (FByNameValid && !FByName.contains(Name)) FByName.insert(Name, a);
     FIdleListValid = false;
     return a;
 }
 
 TQvAction* TActionList::Find(const QString& Name) const {
-    for (TQvAction* a : FActions)
-        if (a->objectName() == Name) return a;
-    return nullptr;
+    if (!FByNameValid) {
+        FByName.clear();
+        FByName.reserve(FActions.size());
+        for (TQvAction* a : FActions)
+            if (!FByName.contains(a->objectName())) FByName.insert(a->objectName(), a);
+        FByNameValid = true;
+    }
+    return FByName.value(Name);
 }
 
 void TActionList::Remove(TQvAction* Action) {
     if (!Action || !FActions.removeOne(Action)) return;
+    FByNameValid = false;
     FIdleList.removeAll(Action);
     FIdleListValid = false;
     Action->deleteLater();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -100,6 +101,10 @@ public:
 
 private:
     QList<TQvAction*> FActions;
+    // The first action of each name in list order, for Find (the window looks commands up by name thousands of
+    // times while it is made); made again after a removal or a renaming.
+    mutable QHash<QString, TQvAction*> FByName;
+    mutable bool FByNameValid = false;
     TActionListState FState = asNormal;
     QObject* FMenuFiring = nullptr;
     QList<TQvAction*> FIdleList;

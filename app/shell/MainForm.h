@@ -222,6 +222,7 @@ public:
         FExtSearchFormLeft = -2147483647, FExtSearchFormTop = -2147483647;
     bool FLoadParams = false;
     bool FIsChromeEnabled = false;
+    bool FDictionaryRestored = false, FDictionaryPending = false;
     bool FMaximized = false;
     bool FRunAsAdmin = false;
     bool FDoNotRunAsAdmin = false;
@@ -686,6 +687,11 @@ public:
     void SpellCheckActionExecute();
     // At the first show: the saved choice, else the dictionary of the user's locale (LANG, then en_US).
     void RestoreDictionary();
+    // RestoreDictionary once the window has shown the document (after its first paint; soon anyway when it is
+    // not painted): Hunspell reads the whole word list, a tenth of a start.
+    void RestoreDictionaryWhenShown();
+    // Whether RestoreDictionary has run (until then the close keeps the saved choice as it is).
+    bool DictionaryRestored() const { return FDictionaryRestored; }
     void SaveDictionaryChoice();
     // The caption of the checked item of the dictionary menu, empty when none is checked.
     QString CheckedDictionary() const;

@@ -233,6 +233,28 @@ void TMainForm::BuildMenuTable() {
     QMenu* file = Menu(QStringLiteral("FileMenu"));
     if (file) file->clear();
     FMenuItems.clear();
+    // Every entry the menus hold now, found as MenuItem finds them (the first of a name in its order); the loop
+    // adds what it makes. One pass instead of a search of every menu for each of the table's entries.
+    {
+        QList<QMenu*> menus = menuBar()->findChildren<QMenu*>();
+        for (const char* p : {"ElPopupUploadMenu", "popSearch", "popCase"})
+            if (QMenu* popup = findChild<QMenu*>(QString::fromLatin1(p), Qt::FindDirectChildrenOnly)) menus << popup;
+        for (QMenu* m : menus) {
+            if (!FMenuItems.contains(m->objectName())) FMenuItems.insert(m->objectName(), m->menuAction());
+            for (QAction* a : m->actions())
+                if (!FMenuItems.contains(a->objectName())) FMenuItems.insert(a->objectName(), a);
+        }
+        FMenuItems.remove(QString());
+    }
+    // The parent menus found so far (a few dozen names for the table's entries).
+    QHash<QString, QPointer<QMenu>> parents;
+    const auto parentMenu = [this, &parents](const char* Name) -> QMenu* {
+        const QString n = QString::fromLatin1(Name);
+        if (QMenu* known = parents.value(n)) return known;
+        QMenu* m = findChild<QMenu*>(n);
+        if (m) parents.insert(n, m);
+        return m;
+    };
 
     int entryCount = 0;
     const TMenuEntryDef* entries = MainMenuEntries(entryCount);
@@ -240,9 +262,9 @@ void TMainForm::BuildMenuTable() {
     for (int i = 0; i < entryCount; ++i) {
         const TMenuEntryDef& e = entries[i];
         const QString name = QString::fromLatin1(e.Name);
-        QAction* item = MenuItem(name);
+        QAction* item = FMenuItems.value(name);
         if (!item) {
-            QMenu* parent = findChild<QMenu*>(QString::fromLatin1(e.Parent));
+            QMenu* parent = parentMenu(e.Parent);
             if (!parent) continue;
             if (QString::fromLatin1(e.Caption) == QLatin1String("-")) {
                 item = parent->addSeparator();
@@ -266,7 +288,7 @@ void TMainForm::BuildMenuTable() {
                 parent->addAction(item);
             }
             FMenuItems.insert(name, item);
-        } else if (QMenu* parent = findChild<QMenu*>(QString::fromLatin1(e.Parent))) {
+        } else if (QMenu* parent = parentMenu(e.Parent)) {
             // An entry made before the table moves to the table's place unless it sits in a submenu of it.
             bool placed = false;
             for (QObject* o : item->associatedObjects())

@@ -136,8 +136,9 @@ void TMainForm::FormShow() {
     FHelper->FFormVisible = true;
     // 23.
     TraceStep(QStringLiteral("FormShow() - Customize UI, syntax menus, combos and toolbars!"));
-    // 24. - 25. The dictionary menu and the dictionary chosen last (or the one of the user's language).
-    RestoreDictionary();
+    // 24. - 25. The dictionary menu and the dictionary chosen last (or the one of the user's language), once the
+    // document is on screen.
+    RestoreDictionaryWhenShown();
     // 26. - 27.
     QDir().mkpath(GetTempDir(data));
     TraceStep(QStringLiteral("FormShow() - Create script objects!"));

@@ -187,12 +187,11 @@ void TMainForm::ToggleBrowserViewActionExecute(QObject* Sender)
         if (auto* ie = qobject_cast<TIEPreviewForm*>(form)) ie->Stop();
         showEditor();
     } else {
-        if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
-            TraceStep(QStringLiteral("ToggleBrowserView() - no web engine helper: ") + missing);
+        if (const QString why = WebEngineCannotStart(); !why.isEmpty()) {
+            TraceStep(QStringLiteral("ToggleBrowserView() - no web engine: ") + why);
             Language::ShowMessageBox(this, Language::TBoxKind::Error,
                                      LanguageText(QStringLiteral("Messages"), QStringLiteral("021"), QStringLiteral("Message")),
-                                     WebEngineStartMessage(missing),
-                                     QMessageBox::Ok);
+                                     why, QMessageBox::Ok);
             if (action) action->setChecked(false);
             return;
         }

@@ -77,8 +77,9 @@ QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
 }
 
 int QuillonMain(int argc, char** argv) {
-    // The embedded web engine shares its GL contexts; this must precede the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: with it the application object makes an OpenGL context at once (Mesa's
+    // driver loaded into every start). The web engine is loaded at its first view, after the shared context it
+    // needs has been made (MakeWebView).
     PrepareWebEngineEnvironment();
     TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));

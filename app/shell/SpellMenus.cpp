@@ -21,6 +21,8 @@
 
 #include <QActionGroup>
 #include <QDir>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -292,7 +294,49 @@ void TMainForm::ToggleAutoSpellcheckActionExecute() {
     items.first()->trigger();
 }
 
+namespace {
+
+// Runs its work once, in the turn after the watched window's first repaint (the document is on screen then).
+class TAfterFirstPaint : public QObject {
+public:
+    TAfterFirstPaint(QWidget* Window, std::function<void()> Work) : QObject(Window), FWork(std::move(Work)) {
+        Window->installEventFilter(this);
+    }
+    void Run() {
+        if (!FWork) return;
+        auto work = std::move(FWork);
+        FWork = nullptr;
+        deleteLater();
+        work();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::UpdateRequest && FWork)
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    std::function<void()> FWork;
+};
+
+}  // namespace
+
+void TMainForm::RestoreDictionaryWhenShown() {
+    if (FDictionaryRestored || FDictionaryPending) return;
+    FDictionaryPending = true;
+    auto* waiter = new TAfterFirstPaint(this, [this] {
+        if (FDictionaryRestored || ClosingFlag || ::ProgramClosing) return;
+        RestoreDictionary();
+    });
+    // A window that is not painted (minimised, hidden at once) gets its dictionary all the same.
+    QTimer::singleShot(1500, waiter, [waiter] { waiter->Run(); });
+}
+
 void TMainForm::RestoreDictionary() {
+    FDictionaryRestored = true;
+    FDictionaryPending = false;
     FillDictionaryMenu();
     SetSpellButtonCaption(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")));
     if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDictionary"), true)) {
@@ -328,6 +372,8 @@ void TMainForm::RestoreDictionary() {
 }
 
 void TMainForm::SaveDictionaryChoice() {
+    // Closed before the dictionary was restored: the saved choice stands as it was.
+    if (!FDictionaryRestored) return;
     if (!SettingsIni || !SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDictionary"), true)) return;
     const QString caption = SpellButtonCaption();
     if (!caption.isEmpty()) SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), caption);

@@ -145,10 +145,11 @@ TEnginePreviewForm* TBottomPreviewPanel::Engine(int Page)
     if (Page < 0 || Page > 1) return nullptr;
     if (!FForms[Page]) {
         QWidget* sheet = BottomPreviewPageControl1->widget(Page);
-        // Without its helper the engine would end the program: the page says why instead.
-        if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
+        // Without its helper the engine would end the program (and without its library there is none): the page
+        // says why instead.
+        if (const QString why = WebEngineCannotStart(); !why.isEmpty()) {
             if (!sheet->findChild<QLabel*>(QStringLiteral("lblNoEngine"))) {
-                auto* label = new QLabel(WebEngineStartMessage(missing), sheet);
+                auto* label = new QLabel(why, sheet);
                 label->setObjectName(QStringLiteral("lblNoEngine"));
                 label->setWordWrap(true);
                 label->setAlignment(Qt::AlignCenter);

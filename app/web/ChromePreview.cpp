@@ -1,20 +1,22 @@
 #include "ChromePreview.h"
 
 #include "LocalMappings.h"
+#include "WebView.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QHash>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QOpenGLContext>
 #include <QVBoxLayout>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
+#include <dlfcn.h>
 #include <unistd.h>
+
+// Qt's own setter of the context every other one shares with (exported by QtGui, declared only privately).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* Context);
 
 void PrepareWebEngineEnvironment()
 {
@@ -47,25 +49,76 @@ QString WebEngineStartMessage(const QString& Missing)
         .arg(Missing);
 }
 
-QWebEngineProfile* PreviewProfile()
+namespace {
+
+// The context the engine's views share their textures through. The engine makes it itself when it is loaded
+// before the application object; loaded later, it expects one to exist (else it warns and turns its GPU work
+// off), so it is made here just before, as the engine would. (The sharing attribute, set after the application
+// object, only draws Qt's warning: the engine looks for the context itself.)
+void ProvideShareContext()
 {
-    static QHash<QString, QPointer<QWebEngineProfile>> profiles;
-    const QString folder = TWebPreviewEnv::DataFolder;
-    QPointer<QWebEngineProfile>& p = profiles[folder];
-    if (p) return p;
-    if (folder.isEmpty()) {
-        // No data folder (tests, tools): an off-the-record profile that keeps nothing.
-        p = new QWebEngineProfile(qApp);
-    } else {
-        p = new QWebEngineProfile(QStringLiteral("Quillon"), qApp);
-        const QString cef = folder + QStringLiteral("/Data/cef");
-        QDir().mkpath(cef);
-        p->setPersistentStoragePath(cef);
-        p->setCachePath(cef + QStringLiteral("/cache"));
-    }
-    // Pages of local files never read remote addresses.
-    p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    return p;
+    if (QOpenGLContext::globalShareContext()) return;
+    auto* context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+struct TLoaded {
+    const TWebEngineModule* Module = nullptr;
+    QString Problem;
+};
+
+const TLoaded& LoadedModule()
+{
+    static const TLoaded loaded = [] {
+        TLoaded l;
+        // Beside the program first (an installed or copied program), then where the build put it (the program's
+        // run path); a library already loaded (the tests link it) is found by its name.
+        const QByteArray beside = QFile::encodeName(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(kWebEngineLibrary));
+        void* handle = ::dlopen(kWebEngineLibrary, RTLD_NOW | RTLD_NOLOAD);
+        if (!handle) {
+            ProvideShareContext();
+            if (QFileInfo::exists(QFile::decodeName(beside))) handle = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) handle = ::dlopen(kWebEngineLibrary, RTLD_NOW | RTLD_LOCAL);
+        }
+        if (!handle) {
+            const char* e = ::dlerror();
+            l.Problem = e ? QString::fromLocal8Bit(e) : QLatin1String(kWebEngineLibrary);
+            return l;
+        }
+        using TEntry = const TWebEngineModule* (*)();
+        auto entry = reinterpret_cast<TEntry>(::dlsym(handle, kWebEngineEntry));
+        const TWebEngineModule* m = entry ? entry() : nullptr;
+        if (!m || m->Version != kWebEngineModuleVersion) {
+            l.Problem = QLatin1String(kWebEngineLibrary) + QStringLiteral(": ") + QLatin1String(kWebEngineEntry);
+            return l;
+        }
+        l.Module = m;
+        TWebPreviewEnv::TraceLine(QStringLiteral("Web engine loaded"));
+        return l;
+    }();
+    return loaded;
+}
+
+}  // namespace
+
+QString WebEngineLoadProblem() { return LoadedModule().Problem; }
+
+QString WebEngineCannotStart()
+{
+    if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) return WebEngineStartMessage(missing);
+    if (const QString problem = WebEngineLoadProblem(); !problem.isEmpty())
+        return TWebPreviewEnv::LanguageText(QStringLiteral("Messages"), QStringLiteral("20603"),
+                                            QStringLiteral("The web engine cannot start: its library could not be loaded (%1)."))
+            .arg(problem);
+    return QString();
+}
+
+TWebView* MakeWebView(QWidget* Parent)
+{
+    const TWebEngineModule* m = LoadedModule().Module;
+    return m ? m->MakeView(Parent, TWebPreviewEnv::DataFolder) : nullptr;
 }
 
 QString DecodeNavigationAddress(const QUrl& Url)
@@ -84,19 +137,6 @@ QUrl PreviewUrl(const QString& S)
     return u.scheme().isEmpty() ? QUrl::fromUserInput(S) : u;
 }
 
-TPreviewWebPage::TPreviewWebPage(QObject* Parent) : QWebEnginePage(PreviewProfile(), Parent) {}
-
-bool TPreviewWebPage::acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool MainFrame)
-{
-    if (OnNavigation && !OnNavigation(Url, MainFrame)) return false;
-    return QWebEnginePage::acceptNavigationRequest(Url, Type, MainFrame);
-}
-
-QWebEnginePage* TPreviewWebPage::createWindow(WebWindowType Type)
-{
-    return OnCreateWindow ? OnCreateWindow(Type) : nullptr;
-}
-
 TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
 {
     auto* l = new QVBoxLayout(this);
@@ -111,10 +151,16 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
     ElRulerLeft->setFixedWidth(16);
     ElRulerLeft->hide();
     l->addWidget(ElRulerTop);
-    WebBrowserHtml = new QWebEngineView(this);
-    WebBrowserHtml->setObjectName(QStringLiteral("WebBrowserHtml"));
-    auto* page = new TPreviewWebPage(WebBrowserHtml);
-    page->OnNavigation = [this](const QUrl& Url, bool MainFrame) {
+    WebBrowserHtml = MakeWebView(this);
+    if (!WebBrowserHtml) {
+        auto* why = new QLabel(WebEngineCannotStart(), this);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        l->addWidget(why, 1);
+        return;
+    }
+    WebBrowserHtml->Widget()->setObjectName(QStringLiteral("WebBrowserHtml"));
+    WebBrowserHtml->OnNavigation = [this](const QUrl& Url, bool MainFrame) {
         if (TWebPreviewEnv::IsClosing()) return false;
         if (!MainFrame) return true;
         QString mapped;
@@ -123,32 +169,25 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
         QMetaObject::invokeMethod(this, [this, mapped] { Navigate(mapped); }, Qt::QueuedConnection);
         return false;
     };
-    WebBrowserHtml->setPage(page);
-    connect(WebBrowserHtml, &QWebEngineView::loadFinished, this, [this](bool Ok) {
-        if (OnLoadFinished) OnLoadFinished(Ok);
-    });
+    WebBrowserHtml->OnLoadStarted = [this] { LoadStarted(); };
+    WebBrowserHtml->OnLoadFinished = [this](bool Ok) { LoadFinished(Ok); };
     // A page process that ends (or never starts) leaves a blank page: the user is told, the program goes on.
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-            [](QWebEnginePage::RenderProcessTerminationStatus Status, int Code) {
-                if (Status == QWebEnginePage::NormalTerminationStatus) return;
-                TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page process ended: %1 (%2)").arg(int(Status)).arg(Code));
-                if (TWebPreviewEnv::StatusText)
-                    TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(
-                        QStringLiteral("Messages"), QStringLiteral("20601"),
-                        QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
-            });
-    l->addWidget(WebBrowserHtml, 1);
+    WebBrowserHtml->OnPageProcessEnded = [](int Status, int Code) {
+        TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page process ended: %1 (%2)").arg(Status).arg(Code));
+        if (TWebPreviewEnv::StatusText)
+            TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(
+                QStringLiteral("Messages"), QStringLiteral("20601"),
+                QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
+    };
+    l->addWidget(WebBrowserHtml->Widget(), 1);
 }
 
 TEnginePreviewForm::~TEnginePreviewForm()
 {
     // The view goes with its page (its child); deleting the page first would leave a live view that makes a new
     // page at once. The profile outlives them all.
-    if (WebBrowserHtml) {
-        if (auto* p = qobject_cast<TPreviewWebPage*>(WebBrowserHtml->page())) p->OnNavigation = nullptr;
-        delete WebBrowserHtml;
-        WebBrowserHtml = nullptr;
-    }
+    delete WebBrowserHtml;
+    WebBrowserHtml = nullptr;
 }
 
 bool TEnginePreviewForm::MapAddress(const QString& Address, QString& Mapped)
@@ -165,7 +204,12 @@ bool TEnginePreviewForm::MapAddress(const QString& Address, QString& Mapped)
 
 void TEnginePreviewForm::Navigate(const QString& Url)
 {
-    WebBrowserHtml->setUrl(PreviewUrl(Url));
+    if (WebBrowserHtml) WebBrowserHtml->SetUrl(PreviewUrl(Url));
+}
+
+void TEnginePreviewForm::LoadFinished(bool Ok)
+{
+    if (OnLoadFinished) OnLoadFinished(Ok);
 }
 
 void TEnginePreviewForm::LoadURL(const QString& Url)
@@ -174,8 +218,15 @@ void TEnginePreviewForm::LoadURL(const QString& Url)
     Navigate(Url);
 }
 
-void TEnginePreviewForm::Stop() { WebBrowserHtml->stop(); }
-void TEnginePreviewForm::Reload() { WebBrowserHtml->reload(); }
+void TEnginePreviewForm::Stop()
+{
+    if (WebBrowserHtml) WebBrowserHtml->Stop();
+}
+
+void TEnginePreviewForm::Reload()
+{
+    if (WebBrowserHtml) WebBrowserHtml->Reload();
+}
 
 void TEnginePreviewForm::keyPressEvent(QKeyEvent* Event)
 {

@@ -1,19 +1,16 @@
-// The embedded browser of the previews: QtWebEngine with one persistent profile below the data folder, the page
-// that applies the local server mappings before a navigation, and the borderless engine form a document tab or
-// the bottom panel holds. Both engine names of the settings ("Chrome" and "IE") are this engine; the IE form
+// The embedded browser of the previews: the engine library loaded at the first view (WebView.h), the mappings
+// applied before a navigation, and the borderless engine form a document tab or the bottom panel holds. Both engine names of the settings ("Chrome" and "IE") are this engine; the IE form
 // keeps the older control's rules (a load while busy is dropped, the engine stops before hiding).
 #pragma once
 
 #include <QIcon>
 #include <QSize>
 #include <QStringList>
-#include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
 
-class QWebEngineProfile;
-class QWebEngineView;
+class TWebView;
 
 // What the previews need of the program; set by the main window, harmless defaults otherwise.
 struct TWebPreviewEnv {
@@ -45,28 +42,16 @@ void PrepareWebEngineEnvironment();
 QString WebEngineStartProblem();
 // The message that says so ([Messages] 20602 with the places looked at).
 QString WebEngineStartMessage(const QString& Missing);
-
-// The program's profile (one per data folder): persistent storage in Data/cef, local pages never reach remote
-// addresses.
-QWebEngineProfile* PreviewProfile();
+// Loads the engine library when it is not loaded yet; the reason it cannot be, or empty.
+QString WebEngineLoadProblem();
+// What the user is told when no view can be made (the helper or the library missing), or empty.
+QString WebEngineCannotStart();
+// A view of the engine on Parent with the program's profile (TWebPreviewEnv::DataFolder); null when the engine
+// library cannot be loaded.
+TWebView* MakeWebView(QWidget* Parent);
 
 // Decodes an address as the interception reads it: "+" and "%XX" escapes when it holds "%", else as written.
 QString DecodeNavigationAddress(const QUrl& Url);
-
-// A page whose navigations pass the mappings first; a cancelled navigation loads the mapped address instead.
-class TPreviewWebPage : public QWebEnginePage {
-    Q_OBJECT
-public:
-    explicit TPreviewWebPage(QObject* Parent = nullptr);
-    // Answers false to cancel a navigation (the callee then loads what it wants).
-    std::function<bool(const QUrl& Url, bool MainFrame)> OnNavigation;
-    // A page that asks for a new window: the page of that window, or null for the engine's own default.
-    std::function<QWebEnginePage*(WebWindowType Type)> OnCreateWindow;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool MainFrame) override;
-    QWebEnginePage* createWindow(WebWindowType Type) override;
-};
 
 class TEnginePreviewForm : public QWidget {
     Q_OBJECT
@@ -76,7 +61,7 @@ public:
 
     QWidget* ElRulerLeft = nullptr;  // hidden, never painted (the bottom panel draws its own rulers)
     QWidget* ElRulerTop = nullptr;
-    QWebEngineView* WebBrowserHtml = nullptr;
+    TWebView* WebBrowserHtml = nullptr;  // null when the engine cannot start (a label says why)
     QString FHome;          // the address the tab preview loaded last
     QString FHomeFilePath;  // the file behind it (the document, a temporary copy or a converted page)
     QString FMapFromPath, FMapToPath;
@@ -95,6 +80,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
     bool event(QEvent* Event) override;
     void Navigate(const QString& Url);
+    virtual void LoadStarted() {}
+    virtual void LoadFinished(bool Ok);
 };
 
 class TChromePreviewForm : public TEnginePreviewForm {

@@ -1,12 +1,14 @@
 #include "IEPreview.h"
 
-#include <QWebEngineView>
-
 TIEPreviewForm::TIEPreviewForm(QWidget* Parent) : TEnginePreviewForm(Parent)
 {
     setObjectName(QStringLiteral("TIEPreviewForm"));
-    connect(WebBrowserHtml, &QWebEngineView::loadStarted, this, [this] { FBusy = true; });
-    connect(WebBrowserHtml, &QWebEngineView::loadFinished, this, [this] { FBusy = false; });
+}
+
+void TIEPreviewForm::LoadFinished(bool Ok)
+{
+    FBusy = false;
+    TEnginePreviewForm::LoadFinished(Ok);
 }
 
 void TIEPreviewForm::LoadURL(const QString& Url)

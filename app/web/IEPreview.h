@@ -13,6 +13,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* Event) override;
+    void LoadStarted() override { FBusy = true; }
+    void LoadFinished(bool Ok) override;
 
 private:
     bool FBusy = false;

@@ -2,6 +2,7 @@
 
 #include "ChromePreview.h"
 #include "LocalMappings.h"
+#include "WebView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,8 +17,6 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QWebEngineHistory>
-#include <QWebEngineView>
 
 int RulerTick(int N)
 {
@@ -174,17 +173,17 @@ TQvPreviewForm::TQvPreviewForm(QWidget* Parent) : QWidget(Parent)
     TntStatusBar1->setObjectName(QStringLiteral("TntStatusBar1"));
     l->addWidget(TntStatusBar1);
     WebBrowserHtml = MakeEngine(sheet1);
-    WebBrowserHtml->setObjectName(QStringLiteral("WebBrowserHtml"));
+    if (WebBrowserHtml) WebBrowserHtml->Widget()->setObjectName(QStringLiteral("WebBrowserHtml"));
     WebBrowserIE = MakeEngine(sheet2);
-    WebBrowserIE->setObjectName(QStringLiteral("WebBrowserIE"));
+    if (WebBrowserIE) WebBrowserIE->Widget()->setObjectName(QStringLiteral("WebBrowserIE"));
 
     TimerLoadUrl.setSingleShot(true);
     TimerLoadUrl.setInterval(700);
     connect(&TimerLoadUrl, &QTimer::timeout, this, [this] { TimerLoadUrlTimer(); });
-    connect(ElHomeBtnBack, &QAction::triggered, this, [this] { ActiveEngine()->back(); });
-    connect(ElHomeBtnFrw, &QAction::triggered, this, [this] { ActiveEngine()->forward(); });
-    connect(ElHomeBtnStop, &QAction::triggered, this, [this] { ActiveEngine()->stop(); });
-    connect(ElHomeBtnRefresh, &QAction::triggered, this, [this] { ActiveEngine()->reload(); });
+    connect(ElHomeBtnBack, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Back(); });
+    connect(ElHomeBtnFrw, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Forward(); });
+    connect(ElHomeBtnStop, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Stop(); });
+    connect(ElHomeBtnRefresh, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Reload(); });
     connect(ElHomeBtnHome, &QAction::triggered, this, [this] { LoadURL(FHome); });
     connect(btnGo, &QAction::triggered, this, [this] { LoadURL(txtAddress->text()); });
     connect(txtAddress, &QLineEdit::returnPressed, this, [this] { LoadURL(txtAddress->text()); });
@@ -210,51 +209,55 @@ TQvPreviewForm::~TQvPreviewForm()
     // Each view goes with its page (a child of the view, so it goes once the view is unbound from it). Deleting
     // the page first left a live view without one: it made a new page at once, and that page's first widget, put
     // into a window being torn down, crashed the program. The profile outlives them all.
-    for (QWebEngineView** v : {&WebBrowserHtml, &WebBrowserIE}) {
+    for (TWebView** v : {&WebBrowserHtml, &WebBrowserIE}) {
         delete *v;
         *v = nullptr;
     }
 }
 
-QWebEngineView* TQvPreviewForm::MakeEngine(QWidget* Page)
+TWebView* TQvPreviewForm::MakeEngine(QWidget* Page)
 {
     auto* l = new QVBoxLayout(Page);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* v = new QWebEngineView(Page);
-    auto* page = new TPreviewWebPage(v);
+    TWebView* v = MakeWebView(Page);
+    if (!v) {
+        auto* why = new QLabel(WebEngineCannotStart(), Page);
+        why->setWordWrap(true);
+        why->setAlignment(Qt::AlignCenter);
+        l->addWidget(why);
+        return nullptr;
+    }
     // The delayed load applies the mappings; here only a closing program cancels.
-    page->OnNavigation = [](const QUrl&, bool) { return !TWebPreviewEnv::IsClosing(); };
-    page->OnCreateWindow = [this](QWebEnginePage::WebWindowType) -> QWebEnginePage* {
+    v->OnNavigation = [](const QUrl&, bool) { return !TWebPreviewEnv::IsClosing(); };
+    v->OnCreateWindow = [this]() -> TWebView* {
         TQvPreviewForm* w = OpenWindow(QString(), window()->size());
         if (!w) return nullptr;
         w->TimerLoadUrl.stop();
-        return w->WebBrowserHtml->page();
+        return w->WebBrowserHtml;
     };
-    v->setPage(page);
-    l->addWidget(v);
-    connect(v, &QWebEngineView::loadFinished, this, [this, v](bool Ok) { NavigationDone(v, Ok); });
-    connect(v, &QWebEngineView::titleChanged, this, [this](const QString& T) {
+    l->addWidget(v->Widget());
+    v->OnLoadFinished = [this, v](bool Ok) { NavigationDone(v, Ok); };
+    v->OnTitleChanged = [this](const QString& T) {
         if (parentWidget()) Label1->setText(T);
         else setWindowTitle(T);
-    });
-    connect(v, &QWebEngineView::urlChanged, this, [this, v] {
+    };
+    v->OnUrlChanged = [this, v] {
         if (v != ActiveEngine()) return;
-        ElHomeBtnBack->setEnabled(v->history()->canGoBack());
-        ElHomeBtnFrw->setEnabled(v->history()->canGoForward());
-    });
-    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& Url) {
+        ElHomeBtnBack->setEnabled(v->CanGoBack());
+        ElHomeBtnFrw->setEnabled(v->CanGoForward());
+    };
+    v->OnLinkHovered = [this](const QString& Url) {
         if (TntStatusBar1->isVisible()) TntStatusBar1->showMessage(Url);
         else if (TWebPreviewEnv::StatusText) TWebPreviewEnv::StatusText(Url);
-    });
+    };
     return v;
 }
 
 TQvPreviewForm* TQvPreviewForm::OpenWindow(const QString& Url, QSize Size)
 {
     // Without its helper the engine would end the program: the user is told instead.
-    if (const QString missing = WebEngineStartProblem(); !missing.isEmpty()) {
-        QMessageBox::warning(QApplication::activeWindow(), QString(),
-                             WebEngineStartMessage(missing));
+    if (const QString why = WebEngineCannotStart(); !why.isEmpty()) {
+        QMessageBox::warning(QApplication::activeWindow(), QString(), why);
         return nullptr;
     }
     auto* f = new TQvPreviewForm(nullptr);
@@ -264,7 +267,7 @@ TQvPreviewForm* TQvPreviewForm::OpenWindow(const QString& Url, QSize Size)
     return f;
 }
 
-QWebEngineView* TQvPreviewForm::ActiveEngine() const
+TWebView* TQvPreviewForm::ActiveEngine() const
 {
     return ElPageControl1->currentIndex() == 1 && WebBrowserIE ? WebBrowserIE : WebBrowserHtml;
 }
@@ -282,7 +285,8 @@ void TQvPreviewForm::TimerLoadUrlTimer()
     if (TWebPreviewEnv::IsClosing() || FClosingForm) return;
     txtAddress->clear();
     FMappings = TWebPreviewEnv::GetMappings ? TWebPreviewEnv::GetMappings() : QStringList();
-    QWebEngineView* v = ActiveEngine();
+    TWebView* v = ActiveEngine();
+    if (!v) return;
     FLoading = FHome;
     ++FTries;
     for (const QString& line : FMappings) {
@@ -291,16 +295,16 @@ void TQvPreviewForm::TimerLoadUrlTimer()
         FMapToPath = eq < 0 ? QString() : line.mid(eq + 1);
         QString mapped;
         if (LocalMappings::Apply(FHome, {line}, false, mapped)) {
-            v->setUrl(PreviewUrl(mapped));
+            v->SetUrl(PreviewUrl(mapped));
             return;
         }
     }
     txtAddress->setText(FHome);
-    v->setUrl(PreviewUrl(FHome));
+    v->SetUrl(PreviewUrl(FHome));
     FocusWebBrowser();
 }
 
-void TQvPreviewForm::NavigationDone(QWebEngineView* View, bool Ok)
+void TQvPreviewForm::NavigationDone(TWebView* View, bool Ok)
 {
     if (View != ActiveEngine() || FClosingForm) return;
     if (!Ok && FLoading == FHome && FTries < 3 && !TimerLoadUrl.isActive()) {
@@ -327,13 +331,10 @@ void TQvPreviewForm::IEModeClick()
 
 void TQvPreviewForm::OpenDevTools()
 {
-    if (ElPageControl1->currentIndex() != 0) return;
+    if (ElPageControl1->currentIndex() != 0 || !WebBrowserHtml) return;
     if (!FDevTools) {
-        auto* w = new QWebEngineView;
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->setPage(new QWebEnginePage(PreviewProfile(), w));
+        QWidget* w = WebBrowserHtml->MakeDevToolsWindow();
         w->resize(900, 600);
-        WebBrowserHtml->page()->setDevToolsPage(w->page());
         FDevTools = w;
     }
     FDevTools->show();
@@ -408,7 +409,7 @@ void TQvPreviewForm::keyPressEvent(QKeyEvent* Event)
             return;
         }
         if (Event->key() == Qt::Key_F5) {
-            ActiveEngine()->reload();
+            if (TWebView* v = ActiveEngine()) v->Reload();
             return;
         }
     }

@@ -14,8 +14,7 @@ class QStackedWidget;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class QWebEngineView;
-class TPreviewWebPage;
+class TWebView;
 
 // The mark a ruler draws at pixel n from its start: 3 long with the number (0 and every 50), 2 at every 25,
 // 1 at every 5, 0 none.
@@ -59,8 +58,8 @@ public:
     QLineEdit* txtAddress = nullptr;
     QTimer TimerLoadUrl;
     QStackedWidget* ElPageControl1 = nullptr;
-    QWebEngineView* WebBrowserHtml = nullptr;  // page 0
-    QWebEngineView* WebBrowserIE = nullptr;    // page 1
+    TWebView* WebBrowserHtml = nullptr;  // page 0; null when the engine cannot start (a label says why)
+    TWebView* WebBrowserIE = nullptr;    // page 1
     bool FClosingForm = false;
     QString FHome;
     QString FMapFromPath, FMapToPath;
@@ -71,8 +70,8 @@ public:
     void LoadURL(const QString& Url);
     void SetCustomize();
     void FocusWebBrowser();
-    // The engine of the active page.
-    QWebEngineView* ActiveEngine() const;
+    // The engine of the active page (null without an engine).
+    TWebView* ActiveEngine() const;
     // The delayed load (the timer's event); tests run it at once.
     void TimerLoadUrlTimer();
     // Navigations the delayed load started for its address: tries after a failed start (three at most).
@@ -88,11 +87,11 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
-    QWebEngineView* MakeEngine(QWidget* Page);
+    TWebView* MakeEngine(QWidget* Page);
     void IEModeClick();
     void OpenDevTools();
     void ApplyRulers(bool Show);
-    void NavigationDone(QWebEngineView* View, bool Ok);
+    void NavigationDone(TWebView* View, bool Ok);
     QString FLoading;  // the address of the running delayed load, for its retries
     int FTries = 0;
     QPointer<QWidget> FDevTools;

@@ -48,10 +48,14 @@ TEST(WebPreviewXvfb, ToggleShowsTheRenderedPageAndTheCopyGoesOnTheWayBack) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + html); }, 10000));
+    // The engine is loaded by the first web view, not by the start.
+    const QString maps = "/proc/" + QString::number(q->processId()) + "/maps";
+    EXPECT_FALSE(ReadAll(maps).contains("libQt6WebEngineCore")) << "a start without a web page maps no web engine";
     QThread::msleep(300);
     const int before = RedPixels(x.Display);
     Keys(x.Display, window, {"shift+F9"});
     EXPECT_TRUE(WaitFor([&] { return RedPixels(x.Display) > before + 5000; }, 30000)) << "the page is shown in the tab";
+    EXPECT_TRUE(ReadAll(maps).contains("libQt6WebEngineCore"));
     // As root (CI) too: the engine started without a sandbox setting from outside and the program goes on.
     EXPECT_FALSE(q->waitForFinished(10000)) << q->readAll().constData();
     QDir().mkpath(QDir::tempPath() + "/qv-shots");

@@ -42,6 +42,8 @@ struct TPopupFixture : TMainFormFixture {
         Form->OnOpenUrl = [this](const QUrl& U) { Opened << U; };
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        // The dictionary comes once the window has painted.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
     }
     void TearDown() override {
         Form.reset();

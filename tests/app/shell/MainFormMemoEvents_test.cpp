@@ -13,6 +13,7 @@
 #include "tests/support/SessionBus.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -31,6 +32,8 @@ protected:
         Form->OnShowMessage = [](const QString&) {};
         Form->show();
         QApplication::processEvents();
+        // The start's own dictionary choice is made once the window has painted; the tests choose after it.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
     }
     void TearDown() override {
         Form.reset();

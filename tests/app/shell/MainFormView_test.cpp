@@ -39,6 +39,8 @@ struct TViewFixture : TMainFormFixture {
         Form = Create({"/NOREOPEN"});
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        // The start's dictionary comes after the first paint and has every editor analysed again.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
         return *Form;
     }
     TQvDocumentMemo* Open(const QString& Name, const QByteArray& Bytes = "text\n") {

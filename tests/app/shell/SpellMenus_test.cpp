@@ -63,6 +63,8 @@ protected:
         Form->OnShowMessage = [this](const QString& Text) { Shown << Text; };
         Form->show();
         QApplication::processEvents();
+        // The dictionary comes once the window has painted.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
     }
     // The checked entries of the Edit menu's copy, as a user opening it sees them.
     QStringList EditMenuChecks() {
@@ -156,6 +158,22 @@ TEST_F(SpellMenusTest, TheSavedChoiceComesBeforeTheLocaleAndTheLocaleBeforeEngli
         EXPECT_EQ(Form->SpellChecker()->Loaded(), QString(c.Want) != "(None)");
     }
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+}
+
+TEST_F(SpellMenusTest, TheDictionaryComesAfterTheFirstPaintAndAnEarlierCloseKeepsTheSavedChoice) {
+    if (!HaveEnglish()) GTEST_SKIP() << "hunspell-en-us is not installed";
+    qputenv("LANG", "C.UTF-8");
+    Form = Create();
+    SettingsIni->WriteString("Customize", "Dictionary", "en_US");
+    // Shown but not yet painted: nothing is loaded, and a close now must not write "(None)" over the choice.
+    Form->show();
+    EXPECT_FALSE(Form->DictionaryRestored());
+    EXPECT_FALSE(Form->SpellChecker() && Form->SpellChecker()->Loaded());
+    Form->SaveDictionaryChoice();
+    EXPECT_EQ(SettingsIni->ReadString("Customize", "Dictionary", ""), "en_US");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    EXPECT_EQ(Form->CheckedDictionary(), "en_US");
+    EXPECT_TRUE(Form->SpellChecker()->Loaded());
 }
 
 TEST_F(SpellMenusTest, ADictionaryThatCannotBeLoadedIsReportedAndNoneIsChosen) {

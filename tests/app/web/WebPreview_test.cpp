@@ -8,6 +8,7 @@
 #include "app/web/MarkdownPage.h"
 #include "app/web/PreviewAsHTML.h"
 #include "app/web/QvPreviewFormUnit.h"
+#include "app/web/WebView.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
 
@@ -339,7 +340,7 @@ protected:
         PutTestFile(p, ("<html><head><title>" + Title + "</title></head><body>" + Title + "</body></html>").toUtf8());
         return p;
     }
-    static bool WaitTitle(QWebEngineView* V, const QString& T) { return QTest::qWaitFor([&] { return V->title() == T; }, 30000); }
+    static bool WaitTitle(TWebView* V, const QString& T) { return QTest::qWaitFor([&] { return V->Title() == T; }, 30000); }
     QTemporaryDir Dir;
     QStringList Mappings;
 };
@@ -352,7 +353,7 @@ TEST_F(PreviewEngine, DelayedLoadTakesTheLatestAddressAndTheMappings)
     owner.show();
     const QString a = Page("a.html", "first"), b = Page("b.html", "second");
     int loads = 0;
-    QObject::connect(f->WebBrowserHtml, &QWebEngineView::loadStarted, f, [&loads] { ++loads; });
+    QObject::connect(qobject_cast<QWebEngineView*>(f->WebBrowserHtml->Widget()), &QWebEngineView::loadStarted, f, [&loads] { ++loads; });
     f->LoadURL(a);
     QTest::qWait(100);
     f->LoadURL(b);

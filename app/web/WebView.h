@@ -1,0 +1,54 @@
+// One view of the embedded web engine as the previews drive it. The engine (QtWebEngine with its Chromium, its
+// Quick and Qml libraries and a shared OpenGL context) lives in a library of its own, loaded when the first view
+// is made: a start that shows no web page maps none of it. This header is all the program and that library share,
+// so it holds nothing either side would have to link (only inline and pure virtual members).
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+class TWebView {
+public:
+    virtual ~TWebView() = default;
+    // The view itself; deleting it (or its parent) deletes this object, and the view's page with it.
+    virtual QWidget* Widget() = 0;
+    virtual void SetUrl(const QUrl& Url) = 0;
+    virtual QUrl Url() const = 0;
+    virtual QString Title() const = 0;
+    virtual void Stop() = 0;
+    virtual void Reload() = 0;
+    virtual void Back() = 0;
+    virtual void Forward() = 0;
+    virtual bool CanGoBack() const = 0;
+    virtual bool CanGoForward() const = 0;
+    // A window of its own (deleted on close) showing the developer tools of this view's page.
+    virtual QWidget* MakeDevToolsWindow() = 0;
+
+    // Answers false to cancel a navigation (the callee then loads what it wants).
+    std::function<bool(const QUrl& Url, bool MainFrame)> OnNavigation;
+    // A page that asks for a new window: the view whose page takes it, or null for the engine's own default.
+    std::function<TWebView*()> OnCreateWindow;
+    std::function<void()> OnLoadStarted;
+    std::function<void(bool Ok)> OnLoadFinished;
+    std::function<void(const QString& Title)> OnTitleChanged;
+    std::function<void()> OnUrlChanged;
+    std::function<void(const QString& Url)> OnLinkHovered;
+    // The page's process ended other than normally (a crash, a kill, or it never started).
+    std::function<void(int Status, int ExitCode)> OnPageProcessEnded;
+};
+
+// What the engine library exports (its one symbol, kWebEngineEntry, returns it).
+struct TWebEngineModule {
+    int Version;
+    // A view on Parent whose page uses the profile of DataFolder (storage in <DataFolder>/Data/cef; empty: an
+    // off-the-record profile that keeps nothing).
+    TWebView* (*MakeView)(QWidget* Parent, const QString& DataFolder);
+};
+
+inline constexpr int kWebEngineModuleVersion = 1;
+inline constexpr const char* kWebEngineEntry = "QuillonWebEngineModule";
+inline constexpr const char* kWebEngineLibrary = "libQuillonWebEngine.so";
