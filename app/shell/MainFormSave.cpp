@@ -5,6 +5,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
+#include "Trace.h"
 
 #include "app/dialogs/InputBox.h"
 #include "app/dialogs/OpenSaveDialog.h"
@@ -56,6 +57,12 @@ void TMainForm::SetupDocumentCommands() {
         return ::ShowInputBox(Caption, Text, Value, Password, false, this);
     };
     c.ShowMessage = [this](const QString& Text) { ShowMessage(Text); };
+    // With the trace on, each file saved once its time has been read back: a change another program makes from
+    // then on is one the document did not make (the end-to-end runs wait for this line before they make one).
+    if (TraceMode > 0)
+        c.OnFilesSaved = [](const QStringList& Files) {
+            for (const QString& f : Files) WriteDebugTrace(QStringLiteral("SaveFile() - Saved: ") + f + QStringLiteral(" |"));
+        };
     c.SetWindowCaption = [this](const QString& Text) { SetCaption(Text); };
     c.SetStatusText = [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); };
     c.ReadText = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };

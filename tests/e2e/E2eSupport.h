@@ -127,6 +127,8 @@ class TPortableCopy {
 public:
     // Unless AskLanguage, the settings template names English, so that a first start shows no language chooser.
     explicit TPortableCopy(bool AskLanguage = false) {
+        // QV_E2E_KEEP set: the copy (its trace, settings and data) stays after the test, for reading a failure.
+        FDir.setAutoRemove(!qEnvironmentVariableIsSet("QV_E2E_KEEP"));
         const QString root = FDir.path();
         App = root + QStringLiteral("/copy/app");
         DataFolder = root + QStringLiteral("/copy");
@@ -168,6 +170,10 @@ public:
         const QDir manual(exe.path() + QStringLiteral("/Help"));
         if (manual.exists() && QDir().mkpath(App + QStringLiteral("/Help")))
             for (const QString& f : manual.entryList(QDir::Files)) QFile::copy(manual.filePath(f), App + QStringLiteral("/Help/") + f);
+    }
+
+    ~TPortableCopy() {
+        if (!FDir.autoRemove()) fprintf(stderr, "---- the portable copy kept in %s\n", qPrintable(FDir.path()));
     }
 
     // Traces every step into <data>/Data/DebugOutput.txt from the first start on.
@@ -587,6 +593,21 @@ inline int AnswerShown(const QString& Display, const QString& Pattern, const QSt
     return n;
 }
 
+// The message box the program shows (titled by its kind) answered with Key: waited for up to TimeoutMs, then the
+// key pressed again only while the same box stays a while (a key lost on a loaded machine), so that no second key
+// reaches the window below it; true once it has gone.
+inline bool AnswerMessageBox(const QString& Display, int TimeoutMs = 15000, const QString& Key = QStringLiteral("Return")) {
+    const QString titles = QStringLiteral("^(Error|Warning|Information)$");
+    qulonglong box = 0;
+    if (!WaitFor([&] { return (box = WindowByName(Display, titles)) != 0; }, TimeoutMs)) return false;
+    for (int i = 0; i < 4 && box != 0; ++i) {
+        Keys(Display, box, {Key});
+        WaitFor([&] { return WindowByName(Display, titles) != box; }, 5000);
+        box = WindowByName(Display, titles);
+    }
+    return box == 0;
+}
+
 // Text in UTF-16 LE with its mark, as the program writes its settings and project files.
 inline QByteArray Utf16WithMark(const QString& Text) {
     QByteArray b("\xFF\xFE");
@@ -714,8 +735,8 @@ inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
 // Typed runs once the search text is in, before Return.
 inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& TraceFile,
                             const std::function<void()>& Typed = {}) {
-    QRect sites;
-    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+    auto place = [&] { return SitesWidgetRect(TraceFile, QStringLiteral("stSites")); };
+    for (int i = 0; i < 3 && place().isEmpty(); ++i) {
         if (i > 0) Keys(Display, Window, {"Escape"});
         Keys(Display, Window, {"ctrl+h"});
         QThread::msleep(300);
@@ -723,8 +744,12 @@ inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QSt
         QThread::msleep(500);
         if (Typed) Typed();
         Keys(Display, Window, {"Return"});
-        WaitFor([&] { return !(sites = SitesWidgetRect(TraceFile, QStringLiteral("stSites"))).isEmpty(); }, 5000);
+        WaitFor([&] { return !place().isEmpty(); }, 5000);
     }
+    // A panel still laying itself out traces its buttons squeezed first (24x2 at the top): a click there misses
+    // the button. (Shown once, the panel is not asked for again: the search's entry would hide it.)
+    QRect sites;
+    if (!WaitFor([&] { return (sites = place()).height() >= 16; }, 10000)) return QRect();
     return sites;
 }
 

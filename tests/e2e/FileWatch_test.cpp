@@ -54,18 +54,33 @@ struct TWatchRun {
                             QString::number(Editor.y() - 14), "click", "1"});
         QThread::msleep(700);
     }
-    qulonglong Question(int TimeoutMs = 5000) {
+    // The question box once it shows (the check runs on a timer after a tab change or a change seen in the
+    // folder); a short TimeoutMs for a question that must not come.
+    qulonglong Question(int TimeoutMs = 20000) {
         qulonglong box = 0;
         WaitFor([&] { return (box = WindowByName(X.Display, "^Quillon$")) != 0; }, TimeoutMs);
         return box;
     }
+    // Key pressed in the question box until that box has gone (again only while it stays: a key lost before the
+    // box held the focus); the next question may be another box of the same name.
     bool Answer(const QString& Key) {
         const qulonglong box = Question();
         if (!box) return false;
-        Keys(X.Display, box, {Key});
-        return WaitFor([&] { return WindowByName(X.Display, "^Quillon$") == 0; }, 5000);
+        for (int i = 0; i < 4; ++i) {
+            Keys(X.Display, box, {Key});
+            if (WaitFor([&] { return WindowByName(X.Display, "^Quillon$") != box; }, 5000)) return true;
+        }
+        return false;
     }
     void Type(const QString& Text) { Xdotool(X.Display, {"type", "--delay", "15", Text}, 10000); }
+    // Ctrl+S, then until the program has saved Path and read its time back (what another program does to the
+    // file after that is a change of its own).
+    bool Save(const QString& Path) {
+        const QString saved = "SaveFile() - Saved: " + Path + " |";
+        const qsizetype before = Trace().count(saved);
+        Keys(X.Display, Window, {"ctrl+s"});
+        return WaitFor([&] { return Trace().count(saved) > before; }, 20000);
+    }
     // The whole screen into QV_E2E_SHOTS, when set.
     void Shot(const QString& Name) {
         if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
@@ -106,12 +121,11 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     ASSERT_TRUE(run.Answer("alt+w")) << "the reload question";
     QThread::msleep(500);
     run.Type("X");
-    Keys(run.X.Display, w, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "new 1\nnew 2\nXnew 3\nnew 4\n"; }, 5000)) << ReadAll(a).constData();
+    EXPECT_TRUE(run.Save(a));
+    EXPECT_EQ(ReadAll(a), "new 1\nnew 2\nXnew 3\nnew 4\n");
 
     // Both rewritten (once the save has read back the file's time): a reloads without a question, b (modified)
     // is asked; No keeps the typing.
-    QThread::msleep(600);
     Rewrite(a, "third 1\nthird 2\n", 30);
     Rewrite(b, "outside\n", 30);
     run.ClickTab(editor, 1);
@@ -121,25 +135,25 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     EXPECT_EQ(run.Question(800), 0u) << "a reloaded silently and b is not asked again";
     Keys(run.X.Display, w, {"ctrl+End"});
     run.Type("Y");
-    Keys(run.X.Display, w, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "third 1\nthird 2\nY"; }, 5000)) << ReadAll(a).constData();
+    EXPECT_TRUE(run.Save(a));
+    EXPECT_EQ(ReadAll(a), "third 1\nthird 2\nY");
     run.ClickTab(editor, 1);
     EXPECT_EQ(run.Question(800), 0u);
     // No kept the typing over the other program's version: Ctrl+S asks before writing over it.
+    const qsizetype overwrite = run.Trace().size();
     Keys(run.X.Display, w, {"ctrl+s"});
     ASSERT_TRUE(run.Answer("alt+o")) << "the question before the save";
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000)) << ReadAll(b).constData();
+    EXPECT_TRUE(WaitFor([&] { return run.Trace().mid(overwrite).contains("SaveFile() - Saved: " + b + " |"); }, 20000));
+    EXPECT_EQ(ReadAll(b), "Typedb text\n");
 
     // b deleted: No keeps the tab, modified, and Ctrl+S writes the file again.
-    QThread::msleep(600);
     QFile::remove(b);
     run.ClickTab(editor, 0);
     ASSERT_TRUE(run.Answer("alt+n")) << "the deleted-file question";
     run.ClickTab(editor, 1);
-    Keys(run.X.Display, w, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000));
+    EXPECT_TRUE(run.Save(b));
+    EXPECT_EQ(ReadAll(b), "Typedb text\n");
     // Deleted again: Yes closes its tab.
-    QThread::msleep(600);
     QFile::remove(b);
     run.ClickTab(editor, 0);
     ASSERT_TRUE(run.Answer("alt+y"));

@@ -64,6 +64,20 @@ struct TPanelRun : TProgramRun {
         const QRect r = LastRect(QStringLiteral("FTPPanel row ") + Name + QStringLiteral(" |"));
         return r.isValid() ? QPoint(r.x() + 30, r.center().y()) : QPoint();
     }
+    // Clicks Button at At until the popup menu Menu has traced its entries (it has shown and settled): the keys that
+    // follow then reach the menu, not the panel or the editor below it. One more click after Escape when a loaded
+    // machine lost the first.
+    bool OpenMenu(const QPoint& At, int Button, const QString& Menu) {
+        const QString shown = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" | Entries=");
+        for (int i = 0; i < 2; ++i) {
+            const qsizetype from = Mark();
+            if (i > 0) KeysToPopup({"Escape"});
+            Click(At, Button);
+            if (WaitFor([&] { return Trace().mid(from).contains(shown); }, 10000)) return true;
+        }
+        ADD_FAILURE() << "the menu " << Menu.toStdString() << " did not show";
+        return false;
+    }
     bool WaitPath(const QString& P, int Ms = 8000) {
         const bool ok = WaitFor([&] { return Path() == P; }, Ms);
         EXPECT_TRUE(ok) << "path " << Path().toStdString() << " expected " << P.toStdString();
@@ -76,22 +90,32 @@ struct TPanelRun : TProgramRun {
             return false;
         }, Ms);
     }
-    // View > Panels > FTP (a panel shown at start is hidden by the first toggle).
-    void TogglePanel() {
-        const qsizetype mark = Mark();
-        Keys({"alt+v"});
-        QRect panels;
-        e2e::WaitFor([&] {
-            for (const QString& line : Trace().mid(mark).split(u'\n'))
-                if (line.contains(" - ViewPanels | Enabled=1")) panels = e2e::EditorRect(line);
-            return panels.isValid();
-        }, 5000);
-        if (!panels.isValid()) return;
-        auto click = [&](int X0, int Y0) { e2e::Xdotool(X.Display, {"mousemove", QString::number(X0), QString::number(Y0), "click", "1"}); };
-        click(panels.center().x(), panels.center().y());
-        QThread::msleep(500);
-        // The submenu opens beside the entry: "Code explorer", then "FTP".
-        click(panels.right() + 60, panels.center().y() + panels.height());
+    // View > Panels > FTP (a panel shown at start is hidden by the first toggle), each menu clicked where it traced
+    // its entry once it had shown; the menu opened again (Escape first) when a loaded machine lost a key or click.
+    // True once the FTP entry was clicked.
+    bool TogglePanel() {
+        auto traced = [&](qsizetype From, const QString& Needle) {
+            QRect r;
+            for (const QString& line : Trace().mid(From).split(u'\n'))
+                if (line.contains(Needle)) r = e2e::EditorRect(line);
+            return r;
+        };
+        auto click = [&](const QRect& R) {
+            e2e::Xdotool(X.Display, {"mousemove", QString::number(R.center().x()), QString::number(R.center().y()), "click", "1"});
+        };
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype mark = Mark();
+            if (i > 0) Xdotool(X.Display, {"key", "Escape", "Escape", "Escape"});
+            Keys({"alt+v"});
+            QRect panels, ftp;
+            if (!e2e::WaitFor([&] { return (panels = traced(mark, " - ViewPanels | Enabled=1")).isValid(); }, 10000)) continue;
+            click(panels);
+            if (!e2e::WaitFor([&] { return (ftp = traced(mark, "| Name=ViewFTPPanel |")).isValid(); }, 10000))
+                continue;
+            click(ftp);
+            return true;
+        }
+        return false;
     }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;

@@ -64,19 +64,15 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.Copy.Start(r.Q, {local}, r.Copy.Environment("xcb", r.X.Display));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
     ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
-    QThread::msleep(500);
 
-    auto toggle = [&] { r.TogglePanel(); };
     r.Shot("start");
-    toggle();
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
     r.Shot("toggled");
-    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) toggle();
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 20000)) << r.Trace().right(2000).toStdString();
     r.Shot("panel-empty");
 
     // Connect from the profile drop-down: the first profile.
-    r.Click(r.Arrow("tbFTPConnect"));
-    QThread::msleep(500);
+    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
     r.KeysToPopup({"Down", "Return"});
     ASSERT_TRUE(r.WaitRow("a.txt", 15000)) << r.Rows().join(',').toStdString();
     EXPECT_EQ(r.Path(), home);
@@ -97,30 +93,24 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
 
     // New folder "x", renamed in place to "y".
     r.Click(r.Button("tbFTPNew"));
-    qulonglong box = 0;
-    ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(r.X.Display, "Create new folder")) != 0; }, 5000));
-    QThread::msleep(300);
-    Xdotool(r.X.Display, {"type", "--delay", "30", "x"});
-    r.KeysToPopup({"Return"});
-    ASSERT_TRUE(r.WaitRow("x")) << r.Rows().join(',').toStdString();
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "Create new folder", "x"));
+    ASSERT_TRUE(r.WaitRow("x", 20000)) << r.Rows().join(',').toStdString();
     EXPECT_TRUE(QFileInfo(home + "/x").isDir());
     // Rename of the context menu (its seventh enabled entry) edits the caption in place.
     r.Click(r.Row("x"));
     QThread::msleep(300);
-    r.Click(r.Row("x"), 3);
-    QThread::msleep(500);
+    ASSERT_TRUE(r.OpenMenu(r.Row("x"), 3, "ElContextMenu"));
     r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     QThread::msleep(500);
     r.KeysToPopup({"ctrl+a"});
     Xdotool(r.X.Display, {"type", "--delay", "30", "y"});
     r.Shot("rename");
     r.KeysToPopup({"Return"});
-    EXPECT_TRUE(WaitFor([&] { return QFileInfo(home + "/y").isDir() && !QFileInfo::exists(home + "/x"); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(home + "/y").isDir() && !QFileInfo::exists(home + "/x"); }, 20000))
         << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(1500).toStdString();
 
     // The favourite of the Back button's menu opens its folder.
-    r.Click(r.Arrow("tbFTPBack"));
-    QThread::msleep(500);
+    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPBack"), 1, "ElFTPFavoritesMenu"));
     r.Shot("favourites-menu");
     r.KeysToPopup({"Down", "Return"});
     r.WaitPath(home + "/www");
@@ -151,23 +141,22 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.WaitPath(home + "/locked");
     auto uploadCurrent = [&] {
         // Context menu: Attributes, New file, New folder, Edit, Upload current.
-        r.Click(QPoint(list.center().x(), list.bottom() - 10), 3);
-        QThread::msleep(500);
+        if (!r.OpenMenu(QPoint(list.center().x(), list.bottom() - 10), 3, "ElContextMenu")) return;
         r.Shot("context-menu");
         r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
     };
     uploadCurrent();
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 8000));
-    QThread::msleep(500);
+    // (The refused upload is tried again, as any failed one, before the failure is told: seconds on a loaded
+    // machine.)
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 60000));
     r.Shot("upload-error");
     EXPECT_FALSE(QFileInfo::exists(home + "/locked/notes.txt"));
-    r.KeysToPopup({"Return"});
-    QThread::msleep(500);
+    ASSERT_TRUE(AnswerMessageBox(r.X.Display)) << "the upload's error message";
     // Into the home folder: byte-exact, and the tab is saved (quitting asks nothing).
     r.Click(r.Row(".."), 1, 2);
     r.WaitPath(home);
     uploadCurrent();
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/notes.txt") == "new remote notes\n"; }, 8000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/notes.txt") == "new remote notes\n"; }, 30000))
         << ReadAll(home + "/notes.txt").constData();
     EXPECT_TRUE(r.WaitRow("notes.txt"));
 
@@ -175,21 +164,13 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         // Disconnect, then the SFTP profile: the host-key question, accepted for this connection.
         r.Click(r.Button("tbFTPDisconnect"));
         r.WaitPath("/");
-        r.Click(r.Arrow("tbFTPConnect"));
-        QThread::msleep(500);
+        ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
         r.KeysToPopup({"Down", "Down", "Return"});
-        qulonglong key = 0;
-        const bool asked = WaitFor([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000);
+        const bool asked = WaitFor([&] { return WindowByName(r.X.Display, "Untrusted key") != 0; }, 15000);
         r.Shot("sftp-connect");
         ASSERT_TRUE(asked) << r.Trace().right(3000).toStdString();
-        QThread::msleep(300);
         r.Shot("host-key");
-        // The first choice has the focus: Space picks it, Enter confirms.
-        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
-        QThread::msleep(300);
-        r.KeysToPopup({"space"});
-        QThread::msleep(200);
-        r.KeysToPopup({"Return"});
+        ASSERT_TRUE(AnswerHostKey(r.X.Display, r.Copy.TraceFile(), false));
         ASSERT_TRUE(r.WaitRow("notes.txt", 15000)) << r.Rows().join(',').toStdString();
         EXPECT_EQ(r.Path(), home);
         EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();

@@ -93,14 +93,6 @@ void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Fol
     ASSERT_TRUE(WaitFor([&] { return r.Listed(0, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().right(2000).toStdString();
 }
 
-// Waits for the message box the program shows, answers it with Return and waits until it has gone.
-bool AnswerMessage(TSiteCutRun& r) {
-    const QString titles = "^(Error|Warning|Information)$";
-    if (!WaitFor([&] { return WindowByName(r.X.Display, titles) != 0; }, 15000)) return false;
-    QThread::msleep(300);
-    return WaitFor([&] { return AnswerShown(r.X.Display, titles) == 0; }, 10000);
-}
-
 void SitesUploadAgainst(bool Sftp) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& s = QvRemoteServers::Get();
@@ -126,7 +118,7 @@ void SitesUploadAgainst(bool Sftp) {
     const QString told = r.Trace().mid(mark);
     EXPECT_TRUE(told.contains("big.bin") && told.contains("unchanged")) << told.toStdString();
     EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
-    ASSERT_TRUE(AnswerMessage(r));
+    ASSERT_TRUE(AnswerMessageBox(r.X.Display));
     // The job's end lists the trees again.
     ASSERT_TRUE(WaitFor([&] { return r.Listed(mark, "LocalTreeView", "big.bin"); }, 15000)) << r.Trace().mid(mark).toStdString();
 
@@ -142,32 +134,38 @@ void SitesUploadAgainst(bool Sftp) {
     QDir(r.Root).removeRecursively();
 }
 
-// Sync from the Sites panel: the dialog, Scan, the report (after From: a new dialog traces it anew); its handle.
+// Sync from the Sites panel (idle: its last job ended): the dialog, Scan once this dialog has traced its page, the
+// report; its handle.
 qulonglong OpenAndScan(TSiteCutRun& r) {
     const QString trace = r.Copy.TraceFile();
+    const qsizetype from = r.Trace().size();
     r.Click("stSync");
     qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 10000)) return 0;
-    const qsizetype from = r.Trace().size();
+    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 20000)) return 0;
+    // (The dialog's first page, traced once laid out: the options above the buttons.)
     QRect scan;
-    if (!WaitFor([&] { return (scan = LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=")).isValid(); }, 8000)) return 0;
-    QThread::msleep(300);
+    if (!WaitFor([&] {
+            return r.Trace().mid(from).contains("Dialog Synchronize | cbSub | Rect=") &&
+                   (scan = LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=", from)).isValid();
+        }, 20000))
+        return 0;
     ClickInWindow(r.X.Display, dlg, scan.center());
-    if (!WaitFor([&] { return r.Trace().mid(from).contains("Dialog Synchronize | ListView1"); }, 30000)) return 0;
-    QThread::msleep(300);
+    if (!WaitFor([&] { return r.Trace().mid(from).contains("Dialog Synchronize | ListView1"); }, 60000)) return 0;
     return dlg;
 }
 
-// Escape until the Synchronize dialog has gone (it refuses while its worker runs).
+// Escape until the Synchronize dialog has gone (it refuses while its worker runs), then until the panel has listed
+// the server again: its buttons take no click while that listing runs (a Synchronize click there was lost).
 bool CloseSync(TSiteCutRun& r) {
+    const qsizetype from = r.Trace().size();
     return WaitFor([&] {
         const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
         if (w == 0) return true;
         Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
         Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
-        QThread::msleep(300);
+        WaitFor([&] { return WindowByName(r.X.Display, "^ ?Synchronize$") == 0; }, 3000);
         return false;
-    }, 10000);
+    }, 20000) && WaitFor([&] { return r.Listed(from, "RemoteTreeView", "big.bin"); }, 30000);
 }
 
 void SyncUploadAgainst(bool Sftp) {

@@ -26,7 +26,17 @@ void Key(const QString& Display, const QString& Name) {
 }
 
 bool WaitClosed(const QString& Display) {
-    return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 5000);
+    return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 20000);
+}
+
+qsizetype TraceMark(const TPortableCopy& Copy) { return QString::fromUtf8(ReadAll(Copy.TraceFile())).size(); }
+
+// The settings dialog's control Name where the dialog traced it after From: once the page that holds it has shown
+// and been laid out (a click by a fixed place, made before a page had moved its controls, missed them).
+QRect Control(const TPortableCopy& Copy, qsizetype From, const QString& Name) {
+    QRect r;
+    WaitFor([&] { return (r = LastTracedRect(Copy.TraceFile(), "Dialog Settings | " + Name + " | Rect=", From)).isValid(); }, 20000);
+    return r;
 }
 
 // The editor of File once its tab became the active one after Mark, from the trace.
@@ -83,6 +93,17 @@ double TabShare(const QString& Display, qulonglong Window, const QRect& Editor) 
     return r3 > r1 ? double(r2 - r1) / double(r3 - r1) : -1;
 }
 
+// TabShare once the editor shows a share within (Low, High) (it paints after its tab change or new settings);
+// the last share seen when it never does.
+double TabShareWithin(const QString& Display, qulonglong Window, const QRect& Editor, double Low, double High) {
+    double share = -1;
+    WaitFor([&] {
+        share = TabShare(Display, Window, Editor);
+        return share > Low && share < High;
+    }, 20000);
+    return share;
+}
+
 TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
@@ -105,25 +126,33 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     // The text document is active after the start; the C++ one's tab is the first of the row above it.
     const QRect bRect = ActiveRect(copy, b, 0);
     ASSERT_FALSE(bRect.isEmpty()) << ReadAll(copy.TraceFile()).right(1500).constData();
-    QThread::msleep(800);
-    const double textBefore = TabShare(x.Display, window, bRect);
+    // (Tabs 4 columns wide by default: a share of 4/19.)
+    const double textBefore = TabShareWithin(x.Display, window, bRect, 0.05, 0.3);
     EXPECT_GT(textBefore, 0.05);
     EXPECT_LT(textBefore, 0.3);
     qsizetype mark = ReadAll(copy.TraceFile()).size();
     Click(x.Display, window, bRect.x() + 30, bRect.y() - 12);
     const QRect aRect = ActiveRect(copy, a, mark);
     ASSERT_FALSE(aRect.isEmpty());
-    QThread::msleep(500);
-    const double before = TabShare(x.Display, window, aRect);
+    const double before = TabShareWithin(x.Display, window, aRect, 0.05, 0.3);
+    EXPECT_GT(before, 0.05);
     EXPECT_LT(before, 0.3);
 
-    // Font and tabs, "Source Files" (the active document's C++ is preselected): the tab-size mark, 8, OK.
+    // Font and tabs, "Source Files" (the active document's C++ is preselected): the tab-size mark, 8, OK. Each
+    // click waits for the page it needs to have been traced.
+    mark = TraceMark(copy);
     qulonglong dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
-    Click(x.Display, dialog, 94, 178);   // "Font and tabs"
-    Click(x.Display, dialog, 702, 49);   // "Source Files"
-    Click(x.Display, dialog, 216, 496);  // the tab size's mark
-    Click(x.Display, dialog, 316, 496);
+    const QRect fonts = Control(copy, mark, "BarMenuFonts");
+    ASSERT_TRUE(fonts.isValid());
+    Click(x.Display, dialog, fonts.center().x(), fonts.center().y());  // "Font and tabs"
+    ASSERT_TRUE(Control(copy, mark, "TextTabSize").isValid());
+    const qsizetype sourceFiles = TraceMark(copy);
+    Click(x.Display, dialog, 702, 49);  // "Source Files" (the page's tab; the trace does not place tabs)
+    const QRect tabMark = Control(copy, sourceFiles, "clfTabSize"), tabSize = Control(copy, sourceFiles, "TextTabSize");
+    ASSERT_TRUE(tabMark.isValid() && tabSize.isValid()) << ReadAll(copy.TraceFile()).right(3000).constData();
+    Click(x.Display, dialog, tabMark.center().x(), tabMark.center().y());  // the tab size's mark
+    Click(x.Display, dialog, tabSize.left() + 30, tabSize.center().y());
     Key(x.Display, "ctrl+a");
     Xdotool(x.Display, {"type", "8"}, 5000);
     QThread::msleep(300);
@@ -140,10 +169,9 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     ASSERT_TRUE(WaitFor([&] {
         const QString s = cppSection();
         return s.contains(QStringLiteral("\r\nTabSize=8\r\n")) && s.contains(QStringLiteral("\r\nThemeColorStyle=1\r\n"));
-    }, 3000))
+    }, 20000))
         << Utf16Text(ini).toStdString();
-    QThread::msleep(800);
-    const double after = TabShare(x.Display, window, aRect);
+    const double after = TabShareWithin(x.Display, window, aRect, 0.35, 0.5);
     EXPECT_GT(after, 0.35);
     EXPECT_LT(after, 0.5);
 
@@ -151,17 +179,31 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     mark = ReadAll(copy.TraceFile()).size();
     Click(x.Display, window, bRect.x() + 120, bRect.y() - 12);
     ASSERT_FALSE(ActiveRect(copy, b, mark).isEmpty());
-    QThread::msleep(500);
-    EXPECT_NEAR(TabShare(x.Display, window, bRect), textBefore, 0.03);
+    EXPECT_NEAR(TabShareWithin(x.Display, window, bRect, textBefore - 0.03, textBefore + 0.03), textBefore, 0.03);
 
-    // Highlight and margins, "Text Files": line numbers off, Apply.
+    // Highlight and margins, "Text Files" (its own first section shown above the others): line numbers off,
+    // Apply.
+    mark = TraceMark(copy);
     dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
-    Click(x.Display, dialog, 94, 147);   // "Highlight and margins"
-    Click(x.Display, dialog, 410, 49);   // "Text Files"
-    Click(x.Display, dialog, 217, 528);  // "Line numbers"
-    Click(x.Display, dialog, 873, 580);  // Apply
-    ASSERT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("LineNumbers=0"); }, 3000));
+    const QRect highlight = Control(copy, mark, "BarMenuHighlight");
+    ASSERT_TRUE(highlight.isValid());
+    Click(x.Display, dialog, highlight.center().x(), highlight.center().y());  // "Highlight and margins"
+    ASSERT_TRUE(Control(copy, mark, "TextLines").isValid());
+    const qsizetype textFiles = TraceMark(copy);
+    Click(x.Display, dialog, 410, 49);  // "Text Files"
+    ASSERT_TRUE(Control(copy, textFiles, "cbAllowPlainTextHighlighting").isValid())
+        << ReadAll(copy.TraceFile()).right(3000).constData();
+    const QRect lines = Control(copy, textFiles, "TextLines"), apply = Control(copy, textFiles, "btnApply");
+    ASSERT_TRUE(lines.isValid() && apply.isValid());
+    Click(x.Display, dialog, lines.left() + 7, lines.center().y());  // "Line numbers"
+    // Apply takes a click once the dialog's change timer (every 2 s) has seen the change and enabled it: pressed
+    // until the file holds the change (a press while it is still disabled was lost on a loaded machine).
+    ASSERT_TRUE(WaitFor([&] {
+        if (Utf16Text(ini).contains("LineNumbers=0")) return true;
+        Click(x.Display, dialog, apply.center().x(), apply.center().y());
+        return false;
+    }, 20000));
     const QString file = Utf16Text(ini);
     const qsizetype gutter = file.indexOf("[Text Gutter]");
     ASSERT_GE(gutter, 0);
@@ -171,7 +213,9 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     EXPECT_FALSE(file.contains("[C++ Gutter]"));
 
     // Style and fonts: the document tabs at the bottom, OK.
-    Click(x.Display, dialog, 94, 333);   // "Style and fonts"
+    const QRect style = Control(copy, mark, "BarMenuStyle");
+    Click(x.Display, dialog, style.center().x(), style.center().y());  // "Style and fonts"
+    ASSERT_TRUE(Control(copy, textFiles, "cboDocumentTabPosition").isValid());
     Xdotool(x.Display, {"mousemove", "--window", QString::number(dialog), "120", "18", "click", "1"}, 5000);
     Xdotool(x.Display, {"type", "--delay", "10", "Where to display document tabs"}, 10000);
     QThread::msleep(500);
@@ -180,7 +224,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     Key(x.Display, "Return");
     if (!WaitClosed(x.Display)) Key(x.Display, "Return");
     ASSERT_TRUE(WaitClosed(x.Display));
-    EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nBottomTabs=1\r\n"); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nBottomTabs=1\r\n"); }, 20000));
     q.Kill();
 }
 

@@ -1,6 +1,5 @@
 #include "RemoteTestServers.h"
 
-#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +10,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -18,6 +18,8 @@
 #include <pthread.h>
 #include <pwd.h>
 #include <sched.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -135,6 +137,36 @@ std::vector<pid_t> QvrsDescendants(pid_t Root) {
                 out.push_back(child);
                 todo.push_back(child);
             }
+    }
+    return out;
+}
+
+// The descendants of Root by the children lists /proc keeps per thread: a few reads, where a walk of all of /proc
+// (QvrsDescendants) took long enough on a loaded machine for a file of tens of megabytes to go whole over loopback
+// before its session was stopped. (A child forked during the read may be missed: callers read again.)
+std::vector<pid_t> QvrsChildTree(pid_t Root) {
+    std::vector<pid_t> out, todo{Root};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        const QByteArray tasks = "/proc/" + QByteArray::number(p) + "/task";
+        DIR* dir = opendir(tasks.constData());
+        if (!dir) continue;
+        while (const dirent* t = readdir(dir)) {
+            if (t->d_name[0] == '.') continue;
+            const int fd = ::open((tasks + '/' + t->d_name + "/children").constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            char buf[4096];
+            const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+            ::close(fd);
+            if (n <= 0) continue;
+            for (const QByteArray& id : QByteArray(buf, int(n)).split(' '))
+                if (const pid_t c = pid_t(id.trimmed().toInt()); c > 0) {
+                    out.push_back(c);
+                    todo.push_back(c);
+                }
+        }
+        closedir(dir);
     }
     return out;
 }
@@ -608,9 +640,10 @@ int QvRemoteServers::KillSshSessions(int Signal) {
 }
 
 qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, const QString& File, qint64 Whole, int TimeoutMs) {
-    // Over loopback the whole file goes in a fraction of a second: a watcher that a loaded two-core machine
-    // leaves waiting for a core saw the upload only after its end. It watches at real-time priority where the
-    // system allows that (as root), for as long as it watches.
+    // Over loopback the whole file goes in a fraction of a second. The watcher sleeps on the folder's inotify
+    // events and wakes at real-time priority where the system allows that (as root), so that a loaded two-core
+    // machine does not leave it waiting for a core. (It once spun at that priority: a container caps a real-time
+    // thread at 95 % of each second, and in the 50 ms it then stood still 40 MB went whole.)
     struct TRealTime {
         int Policy = SCHED_OTHER;
         sched_param Old{};
@@ -626,31 +659,63 @@ qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, cons
         }
     } realTime;
     auto signal = [&](int S) { return Ssh ? KillSshSessions(S) : KillFtpSessions(Mode, S); };
+    pid_t server = 0;
+    {
+        std::lock_guard<std::mutex> lock(D->Lock);
+        const auto it = D->FtpPid.find(int(Mode));
+        server = Ssh ? D->SshPid : it == D->FtpPid.end() ? 0 : it->second;
+    }
+    // The sessions as last seen, looked at again while the file is awaited: once it takes bytes they are stopped
+    // by a kill() each at once (a session is forked at the login, well before its upload starts).
+    std::vector<pid_t> sessions;
+    auto look = [&] {
+        if (server > 0) sessions = QvrsChildTree(server);
+    };
+    auto send = [&](int S) {
+        for (pid_t p : sessions) kill(p, S);
+    };
     const QByteArray path = QFile::encodeName(File);
+    const QByteArray name = QFile::encodeName(QFileInfo(File).fileName());
     auto size = [&]() -> qint64 {
         struct stat st {};
         return ::stat(path.constData(), &st) == 0 ? qint64(st.st_size) : -1;
     };
     QElapsedTimer t;
     t.start();
-    // Looked at every 200 µs: over loopback a whole file of tens of megabytes takes a fraction of a second, and the
-    // real-time wake-up is prompt. Never a spin: at real-time priority a spinning watcher holds its core against
-    // every other test for as long as the login before the upload takes (half of a two-core machine).
-    while (size() < 0 && t.elapsed() < TimeoutMs) usleep(200);
-    signal(SIGSTOP);
-    qint64 now = size();
-    // The sessions run in short windows until the first bytes are in. A window grows while nothing comes (a loaded
-    // machine may not give a woken server a core within 100 µs, and over TLS the data channel first needs its
-    // handshake), up to 2 ms: at loopback speed that is a few megabytes, far from the whole file.
-    int window = 100;
-    while (now == 0 && t.elapsed() < TimeoutMs) {
-        signal(SIGCONT);
-        usleep(window);
-        signal(SIGSTOP);
-        now = size();
-        window = std::min(window * 2, 2000);
+    const int events = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const bool watched =
+        events >= 0 && inotify_add_watch(events, QFile::encodeName(QFileInfo(File).absolutePath()).constData(), IN_CREATE | IN_MODIFY) >= 0;
+    // A write into the file (or, without inotify, its size looked at every millisecond).
+    while (size() <= 0 && t.elapsed() < TimeoutMs) {
+        if (!watched) {
+            look();
+            usleep(1000);
+            continue;
+        }
+        pollfd p{events, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) {
+            look();
+            continue;
+        }
+        // (A write, or the truncation of its opening: the size says which.)
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(events, buf, sizeof buf)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                // Created: its session is the one to follow.
+                if (e->len > 0 && name == e->name && (e->mask & IN_CREATE)) look();
+                at += ssize_t(sizeof(inotify_event)) + e->len;
+            }
     }
+    send(SIGSTOP);
+    if (events >= 0) ::close(events);
+    // Any the last look missed, then every process of the server's sessions.
+    look();
+    send(SIGSTOP);
+    signal(SIGSTOP);
+    const qint64 now = size();
     if (now > 0 && now < Whole) return now;
+    send(SIGCONT);
     signal(SIGCONT);
     return now < 0 ? 0 : now;
 }

@@ -60,8 +60,9 @@ public:
     int KillFtpSessions(QvFtpServerMode Mode, int Signal = 9);
     int KillSshSessions(int Signal = 9);
     // For a transfer into File on the server (sshd's sessions, or vsftpd's in Mode): waits up to TimeoutMs for
-    // File to appear, then holds the sessions still (SIGSTOP) once File holds some but not all of Whole bytes,
-    // letting them on in short steps while it is still empty. The size File was held at: between 1 and Whole - 1
+    // File to hold bytes, then holds the sessions still (SIGSTOP) at once, while File holds some but not all of
+    // Whole bytes (their processes are followed all along, so that the stop is one kill() each). The size File was
+    // held at: between 1 and Whole - 1
     // when it worked (the sessions then stay stopped until killed), else 0 or Whole with the sessions running.
     qint64 HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, const QString& File, qint64 Whole, int TimeoutMs = 30000);
     // Restarts sshd on the same port, with a new host key when asked.
