@@ -261,6 +261,7 @@ TQvExplorerForm::TQvExplorerForm(TExplorerHost Host, const QString& Name, const 
     connect(ReportView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1ColumnClick(c); });
     connect(ReportView1->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& At) {
         QMenu m(this);
+        m.setObjectName(QStringLiteral("ElColumnsMenu"));
         for (int c = 1; c < ecCount; ++c) {
             QAction* a = m.addAction(FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
             a->setCheckable(true);

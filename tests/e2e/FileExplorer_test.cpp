@@ -176,9 +176,13 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         // Hide the last details column (Owner) from the header's menu.
         const QRect header = EditorRect(r.Line(e1, "header"));
         ASSERT_TRUE(header.isValid());
-        mark = r.Mark();
-        r.Click(QPoint(header.x() + 20, header.center().y()), 3);
-        QThread::msleep(500);
+        bool columnsOpen = false;
+        for (int i = 0; i < 3 && !columnsOpen; ++i) {
+            mark = r.Mark();
+            r.Click(QPoint(header.x() + 20, header.center().y()), 3);
+            columnsOpen = WaitFor([&] { return r.Trace().mid(mark).contains("Menu texts ElColumnsMenu | Entries="); }, 5000);
+        }
+        ASSERT_TRUE(columnsOpen);
         Xdotool(x.Display, {"key", "Up", "Return"});
         EXPECT_TRUE(WaitFor([&] { return r.State(e1, mark).contains("Hidden=System.FileOwner"); }, 5000))
             << r.State(e1).toStdString();
