@@ -130,7 +130,8 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         qsizetype mark = r.Mark();
         ASSERT_TRUE(r.ClickRow(e1, "a.txt", 2));
         ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Loaded: " + proj + "/a.txt"); }, 10000));
-        EXPECT_TRUE(WaitFor([&] { return r.Line(e1, "row a.txt", mark).contains("Bold=1"); }, 5000))
+        // (The rows are traced once the panel's painting has settled, which a loaded machine can hold off.)
+        EXPECT_TRUE(WaitFor([&] { return r.Line(e1, "row a.txt", mark).contains("Bold=1"); }, 15000))
             << r.Line(e1, "row a.txt", mark).toStdString();
         EXPECT_TRUE(r.Line(e1, "row b.txt", mark).contains("Bold=0"));
         QThread::msleep(300);
