@@ -88,8 +88,9 @@ TEST_F(TPickFixture, NearTheRightAndBottomEdgesTheListIsPushedInsideTheTextAreaA
     // The caret in the middle of the line: the rows are wider than the room to its right.
     const int column = (memo->EditorRect(false).width() - memo->GutterWidth()) / cell.W / 2;
     memo->SetCursor(column, lastRow, true);
-    // The editor's scroll bars settle after the move.
-    QTest::qWait(50);
+    // The editor's scroll bars settle after the move (80 rows: the vertical one shows), before the list takes its
+    // place from the text area.
+    QTRY_VERIFY_WITH_TIMEOUT(memo->VertScrollBar()->isVisible(), 5000);
     ASSERT_EQ(memo->CurY(), lastRow);
     Pick().SetRows({Location(Docs + "/b.txt", 3, 4), Location(Docs + "/c.txt", 0, 2)});
     Pick().ShowModeless();
