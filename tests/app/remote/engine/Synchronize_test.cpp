@@ -126,7 +126,9 @@ public:
         Actions = A;
         ScanErrors = E;
         ++Reports;
-        if (OnReport) QTimer::singleShot(0, [this] { OnReport(*this); });
+        // (On this host's own context: a report whose run ended before the timer came is dropped with the host,
+        // instead of calling into the next test's.)
+        if (OnReport) QTimer::singleShot(0, Context.get(), [this] { if (OnReport) OnReport(*this); });
     }
     QList<TSyncAction> SyncActions() override { return Actions; }
     void SyncFileDone(const QString& L) override { Done << L; }
@@ -145,6 +147,7 @@ public:
     TSynchronizeThread* Thread = nullptr;
     std::function<void(TSyncTestHost&)> OnReport;
     std::function<void(int What, const QString& File)> OnProgress;
+    std::unique_ptr<QObject> Context = std::make_unique<QObject>();
 };
 
 QByteArray Content(const char* Name, int Size) {
