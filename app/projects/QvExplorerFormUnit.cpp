@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFileSystemWatcher>
@@ -66,6 +67,20 @@ QString CleanFolder(const QString& Path) {
     if (Path.isEmpty()) return Path;
     return QDir::cleanPath(QDir(Path).absolutePath());
 }
+
+// The folder tree's icons and type names without the MIME database. The model reads every entry of a folder, the
+// files too, before it leaves them out, and it asks for their icons and types on the window thread: looked up by
+// content, a folder of thousands of files (the temporary folder) held the whole window for seconds. The tree shows
+// folders by name and icon only; its type column is hidden.
+class TFolderIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& Info) const override {
+        if (Info.isRoot()) return icon(Drive);
+        return icon(Info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo&) const override { return QString(); }
+};
 
 // Bold, and tinted unless selected, for files open in a document tab.
 class TExplorerItemDelegate : public QStyledItemDelegate {
@@ -197,6 +212,10 @@ TQvExplorerForm::TQvExplorerForm(TExplorerHost Host, const QString& Name, const 
     ElSplitter1->setObjectName(QStringLiteral("ElSplitter1"));
     ElSplitter1->setChildrenCollapsible(false);
     FFolderModel = new QFileSystemModel(this);
+    // The model's reading thread is stopped by the model's own destructor, before its destroyed signal.
+    auto* icons = new TFolderIconProvider;
+    FFolderModel->setIconProvider(icons);
+    connect(FFolderModel, &QObject::destroyed, [icons] { delete icons; });
     FFolderModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     FFolderModel->setRootPath(QStringLiteral("/"));
     TreeView1 = new QTreeView(ElSplitter1);

@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 int TraceMode = 0;
@@ -342,7 +343,19 @@ QString TraceRect(const QWidget* W, const QRect& R) {
 TSettledTrace::TSettledTrace(QObject* Parent, int DelayMs, bool Paint) : QObject(Parent), FPaint(Paint) {
     FTimer.setSingleShot(true);
     FTimer.setInterval(DelayMs);
-    connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+    FLatest.setSingleShot(true);
+    FLatest.setInterval(std::max(1000, 5 * DelayMs));
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        FLatest.stop();
+        Write();
+    });
+    connect(&FLatest, &QTimer::timeout, this, [this] { Write(); });
+}
+
+void TSettledTrace::Later() {
+    if (TraceMode <= 0) return;
+    FTimer.start();
+    if (!FLatest.isActive()) FLatest.start();
 }
 
 void TSettledTrace::Watch(QWidget* W) { W->installEventFilter(this); }

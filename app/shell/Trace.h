@@ -65,14 +65,14 @@ void TracePlace(QWidget* W, const QString& Prefix);
 QString TraceRect(const QWidget* W, const QRect& R);
 
 // A panel's trace, written once the panel has settled: Write runs DelayMs after the last Later() or the last
-// show, move or resize (with Paint also paint) of a watched widget. Nothing runs with tracing off.
+// show, move or resize (with Paint also paint) of a watched widget, and at the latest a few delays after the
+// first of them: a panel that keeps painting (a tree filling from a large folder) is traced all the same. Nothing
+// runs with tracing off.
 class TSettledTrace : public QObject {
 public:
     TSettledTrace(QObject* Parent, int DelayMs, bool Paint = false);
     void Watch(QWidget* W);
-    void Later() {
-        if (TraceMode > 0) FTimer.start();
-    }
+    void Later();
 
 protected:
     virtual void Write() = 0;
@@ -80,5 +80,6 @@ protected:
 
 private:
     QTimer FTimer;
+    QTimer FLatest;
     bool FPaint;
 };

@@ -73,6 +73,25 @@ struct TExplorerRun {
         if (!WaitFor([&] { return (r = EditorRect(Line(Panel, QStringLiteral("row ") + Name))).isValid(); }, 10000)) return false;
         return Click(QPoint(r.x() + std::min(30, r.width() / 2), r.center().y()), 1, Repeat, Modifier);
     }
+    // A double click on a row until Done holds. A loaded machine can hold the two clicks apart for longer than a
+    // double click takes: two single clicks, which only select. The double click is given again while the panel
+    // still shows the folder it was given in (a double click taken late has changed that, or Done, by then).
+    bool DoubleClickRow(const QString& Panel, const QString& Name, const std::function<bool()>& Done) {
+        const QString in = QStringLiteral("Path=") + PathOf(State(Panel)) + QStringLiteral(" |");
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0 && !State(Panel).contains(in)) break;
+            if (!ClickRow(Panel, Name, 2)) return false;
+            if (WaitFor(Done, 10000)) return true;
+        }
+        return Done();
+    }
+    bool Enter(const QString& Panel, const QString& Folder, const QString& Path) {
+        return DoubleClickRow(Panel, Folder, [&] { return State(Panel).contains(QStringLiteral("Path=") + Path + QStringLiteral(" |")); });
+    }
+    static QString PathOf(const QString& StateLine) {
+        const qsizetype at = StateLine.indexOf(QStringLiteral("Path="));
+        return at < 0 ? QString() : StateLine.mid(at + 5).section(QStringLiteral(" | "), 0, 0);
+    }
     bool ClickButton(const QString& Panel, const QString& Button) {
         const QRect r = EditorRect(Line(Panel, QStringLiteral("button ") + Button));
         return r.isValid() && Click(r.center());
@@ -125,11 +144,9 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         EXPECT_TRUE(r.State(e1).contains("View=4"));
 
         // Into the folder, then a text file into a tab: its row turns bold.
-        ASSERT_TRUE(r.ClickRow(e1, "proj", 2));
-        ASSERT_TRUE(r.Shows(e1, proj));
+        ASSERT_TRUE(r.Enter(e1, "proj", proj));
         qsizetype mark = r.Mark();
-        ASSERT_TRUE(r.ClickRow(e1, "a.txt", 2));
-        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Loaded: " + proj + "/a.txt"); }, 10000));
+        ASSERT_TRUE(r.DoubleClickRow(e1, "a.txt", [&] { return r.Trace().mid(mark).contains("Loaded: " + proj + "/a.txt"); }));
         // (The rows are traced once the panel's painting has settled, which a loaded machine can hold off.)
         EXPECT_TRUE(WaitFor([&] { return r.Line(e1, "row a.txt", mark).contains("Bold=1"); }, 15000))
             << r.Line(e1, "row a.txt", mark).toStdString();
@@ -142,7 +159,6 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         ASSERT_TRUE(r.ClickRow(e1, "b.txt"));
         ASSERT_TRUE(r.ClickRow(e1, "c.txt", 1, "ctrl"));
         ASSERT_TRUE(r.ClickRow(e1, "d.txt", 1, "ctrl"));
-        QThread::msleep(300);
         Xdotool(x.Display, {"key", "Return"});
         EXPECT_TRUE(WaitFor([&] {
             const QString t = r.Trace().mid(mark);
@@ -150,29 +166,20 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
                    t.contains("Loaded: " + proj + "/d.txt");
         }, 10000));
 
-        // The archive goes to the desktop, never into a tab.
-        mark = r.Mark();
-        ASSERT_TRUE(r.ClickRow(e1, "Pack.ZIP", 2));
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/proj/Pack.ZIP"); }, 5000));
-        QThread::msleep(500);
-        EXPECT_FALSE(r.Trace().mid(mark).contains("Pack.ZIP | CP="));
+        // The archive goes to the desktop, never into a tab (the trace is read for it once the session is over).
+        const qsizetype archiveMark = r.Mark();
+        EXPECT_TRUE(r.DoubleClickRow(e1, "Pack.ZIP", [&] { return ReadAll(opened).contains("/proj/Pack.ZIP"); }));
 
-        // A, B, C; Back shows B; D from there drops C: Forward does nothing.
-        ASSERT_TRUE(r.ClickRow(e1, "A", 2));
-        ASSERT_TRUE(r.Shows(e1, proj + "/A"));
-        ASSERT_TRUE(r.ClickRow(e1, "B", 2));
-        ASSERT_TRUE(r.Shows(e1, proj + "/A/B"));
-        ASSERT_TRUE(r.ClickRow(e1, "C", 2));
-        ASSERT_TRUE(r.Shows(e1, proj + "/A/B/C"));
+        // A, B, C; Back shows B; D from there drops C: Forward does nothing (the panel's next state, after the
+        // column below, still shows D).
+        ASSERT_TRUE(r.Enter(e1, "A", proj + "/A"));
+        ASSERT_TRUE(r.Enter(e1, "B", proj + "/A/B"));
+        ASSERT_TRUE(r.Enter(e1, "C", proj + "/A/B/C"));
         mark = r.Mark();
         ASSERT_TRUE(r.ClickButton(e1, "exNavigatePrevious"));
         ASSERT_TRUE(r.Shows(e1, proj + "/A/B", mark));
-        ASSERT_TRUE(r.ClickRow(e1, "D", 2));
-        ASSERT_TRUE(r.Shows(e1, proj + "/A/B/D"));
-        mark = r.Mark();
+        ASSERT_TRUE(r.Enter(e1, "D", proj + "/A/B/D"));
         ASSERT_TRUE(r.ClickButton(e1, "exNavigateForward"));
-        QThread::msleep(700);
-        EXPECT_TRUE(r.State(e1).contains("Path=" + proj + "/A/B/D |")) << r.State(e1).toStdString();
 
         // Hide the last details column (Owner) from the header's menu.
         const QRect header = EditorRect(r.Line(e1, "header"));
@@ -185,14 +192,14 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         }
         ASSERT_TRUE(columnsOpen);
         Xdotool(x.Display, {"key", "Up", "Return"});
-        EXPECT_TRUE(WaitFor([&] { return r.State(e1, mark).contains("Hidden=System.FileOwner"); }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return r.State(e1, mark).contains("Hidden=System.FileOwner"); }, 10000))
             << r.State(e1).toStdString();
+        EXPECT_TRUE(r.State(e1).contains("Path=" + proj + "/A/B/D |")) << r.State(e1).toStdString();
 
         // The second panel: its own folder and the list view.
         r.MenuEntry("Explorer 2");
         ASSERT_TRUE(r.Shows(e2, home, 0, 15000)) << r.State(e2).toStdString();
-        ASSERT_TRUE(r.ClickRow(e2, "proj", 2));
-        ASSERT_TRUE(r.Shows(e2, proj));
+        ASSERT_TRUE(r.Enter(e2, "proj", proj));
         // The keys go to the views menu once it is open (it traces its entries): a click a loaded machine lost is
         // given again.
         bool viewsOpen = false;
@@ -203,9 +210,9 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         }
         ASSERT_TRUE(viewsOpen);
         Xdotool(x.Display, {"key", "Down", "Down", "Down", "Down", "Return"});
-        EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 5000)) << r.State(e2).toStdString();
-        QThread::msleep(300);
+        EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 10000)) << r.State(e2).toStdString();
         ExplorerShot(x.Display, "file-explorer-second.png");
+        EXPECT_FALSE(r.Trace().mid(archiveMark).contains("Pack.ZIP | CP="));
         ASSERT_TRUE(r.Quit());
     }
     const QByteArray raw = ReadAll(copy.DataFolder + "/Quillon.ini");
@@ -221,10 +228,14 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         TExplorerRun r(copy, x, env);
         const qsizetype mark = ReadAll(copy.TraceFile()).size();
         ASSERT_TRUE(r.Start(2));
-        // Each panel as its View item shows it (it may already show with the layout).
+        // Each panel as it comes back with the layout; only a panel whose dock the layout did not show is asked for
+        // through its View item (which would hide a shown one, however slowly it comes up).
         auto shown = [&](const QString& Panel, const char* Entry, const QString& Path) {
-            if (!WaitFor([&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); }, 5000)) r.MenuEntry(Entry);
-            return WaitFor([&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); }, 15000);
+            auto state = [&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); };
+            if (WaitFor(state, 30000)) return true;
+            if (r.Trace().mid(mark).contains("Dock SidePanel" + Panel + " close |")) return false;
+            r.MenuEntry(Entry);
+            return WaitFor(state, 30000);
         };
         EXPECT_TRUE(shown(e1, "Explorer 1", proj + "/A/B/D")) << r.State(e1, mark).toStdString();
         EXPECT_TRUE(r.State(e1, mark).contains("View=4 | Hidden=System.FileOwner")) << r.State(e1, mark).toStdString();

@@ -11,21 +11,14 @@ namespace line_tools_e2e {
 
 QString LtTrace(const TPortableCopy& Copy) { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
 
-// The window that holds the keyboard focus once it is not Other and keeps it for a moment.
-qulonglong LtFocusOtherThan(const QString& Display, qulonglong Other) {
-    qulonglong w = 0, seen = 0;
-    int stable = 0;
-    WaitFor([&] {
-        w = Xdotool(Display, {"getwindowfocus"}, 2000).trimmed().toULongLong();
-        if (w == 0 || w == Other) {
-            stable = 0;
-            return false;
-        }
-        stable = w == seen ? stable + 1 : 0;
-        seen = w;
-        return stable >= 8;
-    }, 10000);
-    return w == Other ? 0 : w;
+// The dialog titled Title once it has traced its control Control (laid out and shown), and holds the focus; 0 when
+// it did not come.
+qulonglong ShownDialog(const QString& Display, const TPortableCopy& Copy, const QString& Title, const QString& Control) {
+    qulonglong w = 0;
+    if (!WaitFor([&] { return LtTrace(Copy).contains("Dialog " + Title + " | " + Control + " | Rect="); }, 20000)) return 0;
+    if (!WaitFor([&] { return (w = WindowByName(Display, "^" + Title + "$")) != 0; }, 10000)) return 0;
+    Xdotool(Display, {"windowfocus", "--sync", QString::number(w)}, 5000);
+    return w;
 }
 
 }  // namespace line_tools_e2e
@@ -57,10 +50,24 @@ TEST(LineToolsXvfb, SortDescendingThroughTheDialogAndRevertThroughTheUndoHistory
     // The editor has the focus (the sort command wants it); Format > Sort > Sort..., the first entry of the third
     // item's submenu, by mouse.
     click(window, 400, 400);
+    // The keys go to the menu once it has traced its entries; the submenu's first entry is clicked where it traced (on the screen).
+    const qsizetype menuMark = LtTrace(copy).size();
     Keys(x.Display, window, {"alt+o"});
-    QThread::msleep(400);
+    ASSERT_TRUE(WaitFor([&] { return LtTrace(copy).mid(menuMark).contains("Menu texts FormatMenu | Entries="); }, 10000));
+    const qsizetype subMark = LtTrace(copy).size();
     Xdotool(x.Display, {"key", "Down", "Down", "Right"});
-    QThread::msleep(400);
+    QRect first;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList lines = LtTrace(copy).mid(subMark).split(u'\n');
+        for (const QString& l : lines)
+            if (l.startsWith("Menu texts ") && l.contains(" | Entries=") && !l.startsWith("Menu texts FormatMenu |")) {
+                const QString name = l.mid(11).section(" | ", 0, 0);
+                for (const QString& e : lines)
+                    if (e.startsWith("Menu texts " + name + " - 0 |")) first = EditorRect(e);
+                return first.isValid();
+            }
+        return false;
+    }, 10000));
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
         QProcess shot;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -69,30 +76,38 @@ TEST(LineToolsXvfb, SortDescendingThroughTheDialogAndRevertThroughTheUndoHistory
         shot.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i120-menu.png"});
         shot.waitForFinished(10000);
     }
-    click(window, 565, 73);
-    const qulonglong sort = LtFocusOtherThan(x.Display, window);
+    ClickOnScreen(x.Display, first.center());
+    // Each dialog is clicked once it has traced its controls (it is laid out then); it is found by its title.
+    const qulonglong sort = ShownDialog(x.Display, copy, "Advanced Sort", "btnSort");
     ASSERT_NE(sort, 0u);
     // Key 1's Descending, then Sort.
-    click(sort, 41, 147);
-    click(sort, 542, 433);
+    ASSERT_TRUE(PressDialogControl(x.Display, sort, copy.TraceFile(), "rbDescending"));
+    ASSERT_TRUE(PressDialogControl(x.Display, sort, copy.TraceFile(), "btnSort"));
     Keys(x.Display, sort, {"Escape"});
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Advanced Sort$") == 0; }, 10000));
     Keys(x.Display, window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "echo\ndelta\ncharlie\nbravo\nalpha\n"; }, 8000)) << ReadAll(path).constData();
 
-    // Edit > Show undo history (through the menu search), the last row, Revert.
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(400);
-    Xdotool(x.Display, {"type", "--delay", "30", "Show undo history"}, 10000);
-    QThread::msleep(600);
-    Xdotool(x.Display, {"key", "Return"});
-    const qulonglong history = LtFocusOtherThan(x.Display, window);
+    // Edit > Show undo history (through the menu search), the last row, Revert. The search is given again when
+    // no dialog came of it (a key a loaded machine lost).
+    const qsizetype before = LtTrace(copy).size();
+    auto historyTraced = [&] { return LtTrace(copy).mid(before).contains("Dialog Undo history | btnRevert | Rect="); };
+    for (int i = 0; i < 3 && !historyTraced(); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(400);
+        Xdotool(x.Display, {"type", "--delay", "30", "Show undo history"}, 10000);
+        QThread::msleep(600);
+        Xdotool(x.Display, {"key", "Return"});
+        WaitFor(historyTraced, 10000);
+    }
+    const qulonglong history = ShownDialog(x.Display, copy, "Undo history", "btnRevert");
     ASSERT_NE(history, 0u);
     // The last row (the state before the sort), then Revert.
     click(history, 140, 108);
-    click(history, 222, 437);
+    ASSERT_TRUE(PressDialogControl(x.Display, history, copy.TraceFile(), "btnRevert"));
     Keys(x.Display, history, {"Escape"});
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Undo history$") == 0; }, 10000));
     Keys(x.Display, window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == original; }, 8000)) << ReadAll(path).constData();
 }

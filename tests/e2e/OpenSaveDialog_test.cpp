@@ -27,13 +27,17 @@ void SlowKeys(const QString& display, const QStringList& keys) {
     }
 }
 
-// The file dialog named Title, focused and settled, with Path typed into its name field.
-qulonglong TypeIntoFileDialog(const QString& display, const QString& title, const QString& path) {
+// The file dialog named Title, focused and settled, its options set by Options, then Path typed into its name
+// field. The options come first: the name field's completion list, which a loaded machine can show well after the
+// typing, takes the keys while it shows (the dialog's shortcuts among them), though Return still reaches the field.
+qulonglong TypeIntoFileDialog(const QString& display, const QString& title, const QString& path,
+                              const QStringList& options = {}) {
     qulonglong dlg = 0;
     if (!WaitFor([&] { return (dlg = WindowByName(display, title)) != 0; }, 10000)) return 0;
     Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
     WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
     QThread::msleep(300);
+    if (!options.isEmpty()) SlowKeys(display, options + QStringList{"alt+n"});
     Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
     Xdotool(display, {"type", "--delay", "5", path}, 20000);
     return dlg;
@@ -77,8 +81,8 @@ TEST(OpenSaveDialogXvfb, EncodingChoiceRecentBoxSaveAsEscapeAndTemplates) {
 
     // File > Open: the automatic entry is first; four down is UTF-16 big-endian; the recent-list box cleared.
     ASSERT_TRUE(openDialog());
-    ASSERT_NE(TypeIntoFileDialog(x.Display, "^Open$", be), 0u);
-    SlowKeys(x.Display, {"alt+e", "Down", "Down", "Down", "Down", "alt+l", "Return"});
+    ASSERT_NE(TypeIntoFileDialog(x.Display, "^Open$", be, {"alt+e", "Down", "Down", "Down", "Down", "alt+l"}), 0u);
+    SlowKeys(x.Display, {"Return"});
     ASSERT_TRUE(loaded(be)) << ReadAll(copy.TraceFile()).right(2000).constData();
     QThread::msleep(300);
     Keys(x.Display, window, {"ctrl+Home"});
@@ -95,8 +99,8 @@ TEST(OpenSaveDialogXvfb, EncodingChoiceRecentBoxSaveAsEscapeAndTemplates) {
     auto saveAs = [&](const QString& name, const QStringList& keys) {
         Keys(x.Display, window, {"alt+f"});
         SlowKeys(x.Display, {"a"});
-        if (!TypeIntoFileDialog(x.Display, "^Save As$", docs + "/" + name)) return false;
-        SlowKeys(x.Display, keys + QStringList{"Return"});
+        if (!TypeIntoFileDialog(x.Display, "^Save As$", docs + "/" + name, keys)) return false;
+        SlowKeys(x.Display, {"Return"});
         return WaitFor([&] { return WindowByName(x.Display, "^Save As$") == 0; }, 5000);
     };
     ASSERT_TRUE(saveAs("same.txt", {}));

@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -97,4 +101,27 @@ TEST_F(TTraceFixture, EmptyOptionsFileLeavesTracingOff) {
     EXPECT_EQ(TraceMode, 0);
     WriteDebugTrace("nothing");
     EXPECT_FALSE(QFile::exists(Output()));
+}
+
+// A panel that never stops changing (a tree filling from a large folder) is traced all the same; Later() comes just
+// before each look at the events, so the settling delay never runs out.
+TEST(SettledTrace, WritesWhileThePanelKeepsChangingAndAgainOnceSettled) {
+    struct TCounted : TSettledTrace {
+        using TSettledTrace::TSettledTrace;
+        int Writes = 0;
+        void Write() override { ++Writes; }
+    };
+    TraceMode = 2;
+    QObject owner;
+    TCounted trace(&owner, 200);
+    QElapsedTimer clock;
+    clock.start();
+    while (trace.Writes == 0 && clock.elapsed() < 30000) {
+        trace.Later();
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(trace.Writes, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trace.Writes == 2; }, 10000));
+    TraceMode = 0;
 }
