@@ -78,9 +78,13 @@ TEST(UpdateCheckXvfb, TheVerifiedInstallerStartsAndTheProgramEnds) {
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).isExecutable(); }, 20000)) << "the installer did not arrive verified";
     QThread::msleep(500);
     Keys(x.Display, dialog, {"alt+i"});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(run.Marker); }, 20000)) << "Install did not start the installer";
+    // The shell creates the marker before its echo writes the line: wait for the whole line, not the file.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(run.Marker).endsWith('\n'); }, 20000))
+        << "Install did not start the installer";
     EXPECT_EQ(ReadAll(run.Marker).trimmed(), "/DIR=" + copy.DataFolder.toUtf8());
-    EXPECT_TRUE(process->waitForFinished(20000)) << "the program did not end";
+    // waitForFinished answers false for a process whose end was already taken (by an earlier wait).
+    EXPECT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(20000))
+        << "the program did not end";
 }
 
 TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
