@@ -71,7 +71,8 @@ TEST(UpdateCheckXvfb, TheVerifiedInstallerStartsAndTheProgramEnds) {
     const qulonglong dialog = OpenUpdateDialog(x.Display, window);
     ASSERT_NE(dialog, 0u) << "Help > Check for updates did not open the dialog";
     ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/good/info/version.ini"); }, 10000));
-    QThread::msleep(800);
+    // The answer taken in: its button is there for Alt+F.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Checked | Update=1"); }, 20000));
     // A major update (build 200 against the program's): "Download full version" (Alt+F).
     Keys(x.Display, dialog, {"alt+f"});
     const QString file = copy.DataFolder + "/updates/qv-portable.exe";
@@ -112,10 +113,10 @@ TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
         const qulonglong dialog = OpenUpdateDialog(x.Display, window);
         ASSERT_NE(dialog, 0u);
         ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/" + name + "/info/version.ini"); }, 10000));
-        QThread::msleep(800);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Checked | Update=1"); }, 20000));
         Keys(x.Display, dialog, {"alt+f"});
         ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/" + name + "/downloads/qv-portable.exe"); }, 10000));
-        QThread::msleep(2000);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Download refused"); }, 20000));
         EXPECT_TRUE(QDir(copy.DataFolder + "/updates").entryList(QDir::Files | QDir::Hidden).isEmpty());
         // No Install button: Alt+I does nothing.
         Keys(x.Display, dialog, {"alt+i"});
