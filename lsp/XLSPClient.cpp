@@ -123,6 +123,7 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
     if (!AHost.isEmpty())
         t->Host = AHost;
     t->Port = APort;
+    t->AcceptTimeout = AcceptTimeout;
     FNoExitEvent.store(false);
     t->OnReadFromServer = [this](TLSPExecuteServerThread*, const QString& Json) { ReadFromServer(Json, false); };
     {

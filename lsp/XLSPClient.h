@@ -115,6 +115,8 @@ public:
     void SetCloseTimeout(int Ms) { FCloseTimer.setInterval(Ms); }
     void SetExitTimeout(int Ms) { FExitTimer.setInterval(Ms); }
     void SetResponseTimeout(int Ms) { FResponseTimer.setInterval(Ms); }
+    // For servers that connect to the client: how long their connection is waited for (from the next RunServer).
+    int AcceptTimeout = TLSPExecuteServerThread::kAcceptTimeout;
     std::atomic<int> LogItems{0};
     QString LogFileName;
     QString Id;

@@ -331,32 +331,35 @@ void TLSPExecuteServerThread::run()
                 Kill(R);
             });
             s->connectToHost(host, Port);
-        } else {
-            QObject::connect(server.get(), &QTcpServer::newConnection, &context, [&] {
-                QTcpSocket* s = server->nextPendingConnection();
-                if (!s || R.Socket)
-                    return;
-                s->setParent(nullptr);
-                socket.reset(s);
-                acceptTimer.stop();
-                server->close();
-                attachSocket(s);
-                R.Connected = true;
-                raiseConnected();
-                Flush(R);
-            });
-            QObject::connect(&acceptTimer, &QTimer::timeout, &context, [&] {
-                if (R.Socket)
-                    return;
-                FTerminated.store(true);
-                Kill(R);
-                raiseConnected();
-            });
-            acceptTimer.start(kAcceptTimeout);
         }
-
     };
     QObject::connect(&process, &QProcess::started, &context, afterStart);
+
+    // Listening: the server may connect before the start of its process has been seen here, so the connection
+    // is taken from the moment the process is started (a newConnection with no receiver yet would be lost).
+    if (server) {
+        QObject::connect(server.get(), &QTcpServer::newConnection, &context, [&] {
+            QTcpSocket* s = server->nextPendingConnection();
+            if (!s || R.Socket)
+                return;
+            s->setParent(nullptr);
+            socket.reset(s);
+            acceptTimer.stop();
+            server->close();
+            attachSocket(s);
+            R.Connected = true;
+            raiseConnected();
+            Flush(R);
+        });
+        QObject::connect(&acceptTimer, &QTimer::timeout, &context, [&] {
+            if (R.Socket)
+                return;
+            FTerminated.store(true);
+            Kill(R);
+            raiseConnected();
+        });
+        acceptTimer.start(AcceptTimeout);
+    }
 
     process.start();
     if (!startFailed && FTerminated.load())

@@ -51,6 +51,8 @@ public:
     QString Host = QStringLiteral("127.0.0.1");
     quint16 Port = 0;
     TTransportType TransportType = TTransportType::ttStdIO;
+    // How long a ttSocketServer run waits for the server to connect.
+    int AcceptTimeout = kAcceptTimeout;
 
     std::function<void(TLSPExecuteServerThread*, const QString&)> OnReadFromServer;
     std::function<void(TLSPExecuteServerThread*, const QString&)> OnReadErrorFromServer;

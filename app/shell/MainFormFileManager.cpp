@@ -210,8 +210,10 @@ private:
         const QString text = lines.join(u'\n');
         if (text == FLast) return;
         FLast = text;
+        // Written line by line: the end line tells a reader of the file that the block is whole.
         WriteDebugTrace(QStringLiteral("FMPanel begin"));
         for (const QString& l : lines) WriteDebugTrace(l);
+        WriteDebugTrace(QStringLiteral("FMPanel end"));
     }
     TFMForm* F;
     QString FLast;

@@ -303,7 +303,12 @@ void TMainForm::FollowTailTimerTimer() {
             TQvMemo* m = TDocumentCommands::PageMemo(pc->widget(i));
             if (!m || !m->MonitorLogFileMode()) continue;
             try {
+                const int before = m->LineCount();
                 m->AppendTail();
+                // For the tests that follow a log: the appended lines are in the document from here on.
+                if (TraceMode > 0 && m->LineCount() != before)
+                    Trace(QStringLiteral("FollowTailTimerTimer() - Appended: %1 | Lines=%2").arg(m->FilePath()).arg(m->LineCount()),
+                          false);
             } catch (const std::exception& e) {
                 Trace(QStringLiteral("FollowTailTimerTimer() - ") + QString::fromUtf8(e.what()), false);
             }

@@ -39,6 +39,7 @@ void TMainForm::SetupUpdateForm() {
     host.ProgramClosing = [this] { return ProgramClosing(); };
     host.InstallUpdate = [this](const QString& Notice, const QString& Label) { InstallUpdate(Notice, Label); };
     host.RunInstallAndExit = [this] { RunInstallAndExit(); };
+    host.Trace = [this](const QString& Line) { Trace(Line, false); };
     host.MainWindow = this;
     host.DataFolder = GetUserDataFolder();
     host.Installed = InstalledMode();

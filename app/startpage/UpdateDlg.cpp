@@ -206,6 +206,8 @@ void TUpdateForm::EvaluateAnswer(TDownloadURLThread* Thread) {
     btnUpdate->setText(r.UpdateCaptionMajor ? T("Misc", "14100") : T("Buttons", "14100"));
     TntListBox1->clear();
     ShowMessageLines(r.Message);
+    if (FHost.Trace)
+        FHost.Trace(QStringLiteral("UpdateForm - Checked | Update=%1 | Beta=%2").arg(int(r.ShowUpdate)).arg(int(r.ShowBeta)));
     // 12.
     if (FDisplayOnUpdate && !isVisible()) {
         if (FHost.SaveSettings) FHost.SaveSettings();
@@ -301,6 +303,7 @@ void TUpdateForm::DownloadDone(TDownloadURLThread* Thread) {
     btnBeta->hide();
     btnInstall->hide();
     btnInstallBeta->hide();
+    if (FHost.Trace) FHost.Trace(QStringLiteral("UpdateForm - Download refused"));
 }
 
 void TUpdateForm::InstallClick() {

@@ -28,6 +28,7 @@ struct TUpdateHost {
     // TMainForm::InstallUpdate(sn, sb) and TMainForm::RunInstallAndExit.
     std::function<void(const QString& Notice, const QString& Label)> InstallUpdate;
     std::function<void()> RunInstallAndExit;
+    std::function<void(const QString& Line)> Trace;  // the trace log (with tracing on), which the tests wait on
     QWidget* MainWindow = nullptr;  // the dialog is centred on it
     QString DataFolder;
     bool Installed = false;

@@ -18,20 +18,28 @@ namespace file_manager_run_e2e {
 using namespace e2e;
 
 struct TFileManagerRun : TProgramRun {
-    // The lines of the page's last trace block.
+    // The lines of the page's last whole trace block: one still being written (no end line yet) is passed over,
+    // or a control not yet written would be missing from it.
     QStringList Block() const {
         const QStringList lines = Trace().split(u'\n');
-        int start = -1;
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].contains(QLatin1String("FMPanel begin"))) start = i;
-        QStringList r;
-        if (start < 0) return r;
-        for (int i = start + 1; i < lines.size(); ++i) {
-            const int at = lines[i].indexOf(QLatin1String("FMPanel "));
-            if (at < 0) break;
-            r << lines[i].mid(at + 8).trimmed();
+        QStringList open, whole;
+        bool inBlock = false;
+        for (const QString& line : lines) {
+            const int at = line.indexOf(QLatin1String("FMPanel "));
+            const QString item = at < 0 ? QString() : line.mid(at + 8).trimmed();
+            if (item == QLatin1String("begin")) {
+                open.clear();
+                inBlock = true;
+            } else if (!inBlock || at < 0) {
+                continue;  // a line of another thread may fall inside a block
+            } else if (item == QLatin1String("end")) {
+                whole = open;
+                inBlock = false;
+            } else {
+                open << item;
+            }
         }
-        return r;
+        return whole;
     }
     QString Page() const {
         for (const QString& l : Block())

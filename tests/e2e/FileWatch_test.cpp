@@ -256,11 +256,16 @@ TEST(FileWatchXvfb, AFollowedLogFileShowsAppendedLinesAndPaintsItsKeywords) {
     const qulonglong w = run.Window;
     const QRect editor = run.EditorArea();
     auto shot = [&] { return GrabWindow(run.X.Display, w, editor); };
+    // A line on the keyword's red background: a row of red pixels wider than the spell checker's red wave
+    // under a short word ("ok" of the first lines is marked, once the checker has come round to it).
     auto hasRed = [&] {
         const QImage img = shot();
-        for (int y = 0; y < img.height(); ++y)
+        for (int y = 0; y < img.height(); ++y) {
+            int red = 0;
             for (int x = 0; x < img.width(); ++x)
-                if (img.pixelColor(x, y) == QColor(255, 0, 0)) return true;
+                if (img.pixelColor(x, y) == QColor(255, 0, 0)) ++red;
+            if (red >= 60) return true;
+        }
         return false;
     };
     EXPECT_FALSE(hasRed());
@@ -269,7 +274,11 @@ TEST(FileWatchXvfb, AFollowedLogFileShowsAppendedLinesAndPaintsItsKeywords) {
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("10:02 more\n10:03 ERROR disk full\n10:04 last\n");
     }
-    EXPECT_TRUE(WaitFor(hasRed, 4000)) << "the ERROR line in its keyword's background";
+    // The follow timer comes round every 2 s: its trace says the lines are in; then their paint is waited for.
+    ASSERT_TRUE(WaitFor([&] { return run.Trace().contains("FollowTailTimerTimer() - Appended: " + log + " | Lines=6"); },
+                        30000))
+        << run.Trace().right(1500).toStdString();
+    EXPECT_TRUE(WaitFor(hasRed, 8000)) << "the ERROR line in its keyword's background";
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) shot().save(qEnvironmentVariable("QV_E2E_SHOTS") + "/i64-log.png");
     // Save Copy As holds the appended lines.
     Keys(run.X.Display, w, {"ctrl+h"});

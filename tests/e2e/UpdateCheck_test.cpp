@@ -71,16 +71,21 @@ TEST(UpdateCheckXvfb, TheVerifiedInstallerStartsAndTheProgramEnds) {
     const qulonglong dialog = OpenUpdateDialog(x.Display, window);
     ASSERT_NE(dialog, 0u) << "Help > Check for updates did not open the dialog";
     ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/good/info/version.ini"); }, 10000));
-    QThread::msleep(800);
+    // The answer taken in: its button is there for Alt+F.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Checked | Update=1"); }, 20000));
     // A major update (build 200 against the program's): "Download full version" (Alt+F).
     Keys(x.Display, dialog, {"alt+f"});
     const QString file = copy.DataFolder + "/updates/qv-portable.exe";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(file).isExecutable(); }, 20000)) << "the installer did not arrive verified";
     QThread::msleep(500);
     Keys(x.Display, dialog, {"alt+i"});
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(run.Marker); }, 20000)) << "Install did not start the installer";
+    // The shell creates the marker before its echo writes the line: wait for the whole line, not the file.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(run.Marker).endsWith('\n'); }, 20000))
+        << "Install did not start the installer";
     EXPECT_EQ(ReadAll(run.Marker).trimmed(), "/DIR=" + copy.DataFolder.toUtf8());
-    EXPECT_TRUE(process->waitForFinished(20000)) << "the program did not end";
+    // waitForFinished answers false for a process whose end was already taken (by an earlier wait).
+    EXPECT_TRUE(process->state() == QProcess::NotRunning || process->waitForFinished(20000))
+        << "the program did not end";
 }
 
 TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
@@ -108,10 +113,10 @@ TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
         const qulonglong dialog = OpenUpdateDialog(x.Display, window);
         ASSERT_NE(dialog, 0u);
         ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/" + name + "/info/version.ini"); }, 10000));
-        QThread::msleep(800);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Checked | Update=1"); }, 20000));
         Keys(x.Display, dialog, {"alt+f"});
         ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/" + name + "/downloads/qv-portable.exe"); }, 10000));
-        QThread::msleep(2000);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Download refused"); }, 20000));
         EXPECT_TRUE(QDir(copy.DataFolder + "/updates").entryList(QDir::Files | QDir::Hidden).isEmpty());
         // No Install button: Alt+I does nothing.
         Keys(x.Display, dialog, {"alt+i"});

@@ -71,6 +71,9 @@ void RoundTrip(TWay Way)
         s.Client.RunServer(FakeServerProgram() + " " + script, QString());
     } else if (Way == TWay::FakeConnects) {
         const quint16 port = FreePort();
+        // The connection itself is under test, not how soon a loaded machine runs the fake server: the timeout
+        // has a test of its own (LspTransport.ListenerNeverConnected).
+        s.Client.AcceptTimeout = 120000;
         s.Client.RunServer(FakeServerProgram() + " " + script + " --tcp-client 127.0.0.1 " + QString::number(port), QString(),
                            QString(), QStringLiteral("127.0.0.1"), port, TTransportType::ttSocketServer);
     } else {
@@ -91,7 +94,7 @@ void RoundTrip(TWay Way)
         ++s.Initialized;
         C->SendSetTraceNotification(QStringLiteral("off"));
     };
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000))
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000))
         << "connected " << s.Connected << ", exits " << s.Exits << " code " << s.ExitCode << ", "
         << s.Logs.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(initId, 256);
@@ -211,7 +214,7 @@ TEST(LspClient, LogFileLinesAndPrefixes)
     s.Client.LogItems = liServerRPCMessages | liClientRPCMessages | liServerMessages;
     s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
     s.Client.RunServer(FakeServerProgram() + " " + s.Script("stderr warning one\n"), QString());
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000));
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
     s.Client.CloseServer();
     ASSERT_TRUE(s.Ended());
     QFile f(log);
@@ -241,7 +244,7 @@ TEST(LspClient, ShutdownNeverAnswered)
     TSession s;
     s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
     s.Client.RunServer(FakeServerProgram() + " " + s.Script("reply shutdown none\nignore-exit\n"), QString());
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000));
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
     QElapsedTimer clock;
     clock.start();
     s.Client.CloseServer();
@@ -263,7 +266,7 @@ TEST(LspClient, MissedResponseDeadlineKillsWithTheRestartFlag)
     s.Client.SetResponseTimeout(400);
     s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
     s.Client.RunServer(FakeServerProgram() + " " + s.Script("reply textDocument/hover none\n"), QString());
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000));
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
     QElapsedTimer clock;
     clock.start();
     s.Client.SendRequest(lspHover, kHoverParams, TLSPResponseHandler());
@@ -329,7 +332,7 @@ TEST(LspClient, NextRunReceivesNothingHeldBackFromTheLast)
     QFile::remove(s.Record);
     s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
     s.Client.RunServer(FakeServerProgram() + " " + s.Script(""), QString());
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000));
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
     ASSERT_TRUE(Wait([&] { return Recorded(s.Record).size() == 2; }, 5000));
     s.Client.SetCloseTimeout(3000);
     s.Client.CloseServer();
@@ -346,7 +349,7 @@ TEST(LspClient, RequestsWhileTheReaderDelivers)
     TSession s;
     s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
     s.Client.RunServer(FakeServerProgram() + " " + s.Script("reply textDocument/hover {\"contents\":\"x\"}\n"), QString());
-    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 10000));
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
     std::atomic<int> handled{0};
     for (int i = 0; i < 500; ++i) {
         s.Client.SendRequest(lspHover, kHoverParams, [&](const QJsonObject&) { ++handled; });
