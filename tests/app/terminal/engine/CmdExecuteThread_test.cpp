@@ -74,8 +74,25 @@ TEST_F(TShellFixture, InterruptAloneStopsTheJobAndIsNoInput) {
         QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Thread->ShellPid()));
         return children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
     };
-    for (int i = 0; i < 100 && !jobRunning(); ++i) QThread::msleep(50);
+    // ... and the terminal's foreground job: between the fork and the child's taking the terminal over, an
+    // interrupt goes to the shell's own group, and sleep then runs its 100 s.
+    const auto jobInForeground = [&] {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Thread->ShellPid()));
+        if (!children.open(QIODevice::ReadOnly)) return false;
+        const QByteArray first = children.readAll().trimmed().split(' ').value(0);
+        if (first.isEmpty()) return false;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(first)));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(first)));
+        if (!comm.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly)) return false;
+        if (comm.readAll().trimmed() != "sleep") return false;
+        // After the command's name: state, parent, process group, session, terminal, the terminal's foreground group.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return f.size() > 5 && f[2] == f[5];
+    };
+    for (int i = 0; i < 200 && !jobInForeground(); ++i) QThread::msleep(50);
     ASSERT_TRUE(jobRunning());
+    ASSERT_TRUE(jobInForeground());
     const qsizetype mark = Output.size();
     Thread->WriteToCommand("\x03");
     // The prompt again long before the job's 100 s were up, and the job gone: the interrupt ended it. (Under
