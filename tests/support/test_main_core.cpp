@@ -1,8 +1,15 @@
 // Test entry for suites that need only QtCore.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  // A home of the suites' own: a shell panel sources ~/.bashrc (a slow or half-rehashed pyenv there kept the
+  // prompt away for a minute) and settings would land in the user's ~/.config.
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qv-test-home-XXXXXX"));
+  if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,5 +1,8 @@
 // Test entry for widget suites: a QApplication on the offscreen platform unless told otherwise.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +12,10 @@ int main(int argc, char** argv) {
   // Suites that meet the web previews: the engine shares GL contexts, and its sandbox cannot run as root (CI).
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // A home of the suites' own: a shell panel sources ~/.bashrc (a slow or half-rehashed pyenv there kept the
+  // prompt away for a minute) and settings would land in the user's ~/.config.
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qv-test-home-XXXXXX"));
+  if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
