@@ -183,12 +183,16 @@ TBackgroundThread::TPass TBackgroundThread::RunJob() {
             const TPass r = RescanSyntax(false);
             if (r != TPass::Count) return r;
             if (T()) return TPass::Exit;
-            if (Halted()) return TPass::Next;
+            if (Halted()) {
+                // The rescan has cleared the fold request with its own: the fold scan is still to come.
+                FHost->SetUpdateFolding(true);
+                return TPass::Next;
+            }
             ScanFoldNodes(false);
         } catch (...) {
         }
         if (T()) return TPass::Exit;
-        if (Halted()) return TPass::Next;
+        if (Halted()) return CodeExplorerUpdateDue();
         if (Closing()) { Stop(); return TPass::Exit; }
         try {
             if (TagCounterMax < 80 && s.IsJSON) {
@@ -207,7 +211,7 @@ TBackgroundThread::TPass TBackgroundThread::RunJob() {
         } catch (...) {
         }
         if (T()) return TPass::Exit;
-        if (Halted()) return TPass::Next;
+        if (Halted()) return CodeExplorerUpdateDue();
         if (IsMemoActive() && s.HasOnCodeExplorerUpdate) {
             if (T()) return TPass::Exit;
             FFullScan = true;
@@ -224,7 +228,7 @@ TBackgroundThread::TPass TBackgroundThread::RunJob() {
         } catch (...) {
         }
         if (T()) return TPass::Exit;
-        if (Halted()) return TPass::Next;
+        if (Halted()) return CodeExplorerUpdateDue();
         if (Closing()) { Stop(); return TPass::Exit; }
         if (IsMemoActive() && s.HasOnCodeExplorerUpdate) {
             if (T()) return TPass::Exit;
@@ -432,13 +436,26 @@ void TBackgroundThread::CheckTagsToHighlight() {
     Post([](IQvBkThreadHost& h) { h.CheckTagsToHighlight(); }, TArrival::None);
 }
 
+// A pause that falls between a scan and its code-explorer update must not lose the update: the request flag makes
+// the code-explorer job send it once the analysis runs again.
+TBackgroundThread::TPass TBackgroundThread::CodeExplorerUpdateDue() {
+    TBkEditorState& s = St();
+    if (!Terminated() && !Closing() && s.MemoActive && s.HasOnCodeExplorerUpdate) FHost->SetUpdateCodeExplorer(true);
+    return TPass::Next;
+}
+
 void TBackgroundThread::CodeExplorerUpdate(bool AFullScan) {
-    if (!MayPost()) return;
+    if (!MayPost()) {
+        if (AFullScan && Halted()) CodeExplorerUpdateDue();
+        return;
+    }
     auto shared = FShared;
     Post([shared, AFullScan](IQvBkThreadHost& h) {
         TBkEditorState& s = h.BkState();
         if (s.HasStyles && !shared->Terminated && !s.HaltBkThread && s.HasOnCodeExplorerUpdate)
             h.CodeExplorerUpdate(AFullScan);
+        else if (AFullScan && s.HaltBkThread && !s.Closing && s.HasOnCodeExplorerUpdate)
+            h.SetUpdateCodeExplorer(true);
     }, TArrival::None);
 }
 
@@ -484,11 +501,20 @@ void TBackgroundThread::UpdateDrawBraces(int ALeftX, int ALeftY, int ARightX, in
 }
 
 void TBackgroundThread::UpdateFoldData() {
-    if (!MayPost()) return;
+    if (!MayPost()) {
+        // Paused after the scan cleared its request: the marks are made again once the analysis runs.
+        if (Halted() && !Terminated() && !Closing()) FHost->SetUpdateFolding(true);
+        return;
+    }
     auto shared = FShared;
     Post([shared](IQvBkThreadHost& h) {
         TBkEditorState& s = h.BkState();
-        if (shared->Terminated || s.HaltBkThread) return;
+        if (shared->Terminated || s.HaltBkThread) {
+            // The marks are not taken while the analysis pauses (the text may change under them); the scan that
+            // made them has cleared its request, so it is asked for again.
+            if (!s.Closing) h.SetUpdateFolding(true);
+            return;
+        }
         h.UpdateFoldData(true);
         if (shared->Terminated || s.HaltBkThread || s.Closing) return;
         if (s.DoThreadInvalidate || s.ShowIndentLines) h.Invalidate();

@@ -115,6 +115,8 @@ private:
     void Post(std::function<void(IQvBkThreadHost&)> fn, TArrival arrival);
     bool SyncCall(const std::function<void(IQvBkThreadHost&)>& fn);
     void CodeExplorerUpdate(bool AFullScan);
+    // Keeps a full code-explorer update that a pause cut off due (the request flag); Next.
+    TPass CodeExplorerUpdateDue();
     void InvalidateAnnotationBar();
     void InvalidateDocumentMap();
     void InvalidateMemo();

@@ -293,7 +293,12 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
     TNodeLevelInfo ranges[3];   // namespace, class, method
     QList<TNodeLevelInfo> stacks[3];
     const auto finish = [&](bool early) {
-        if (early && (Terminated() || Halted())) return;
+        if (early && (Terminated() || Halted())) {
+            // The rescan before this scan has already cleared the request: cut short by a pause (the editor
+            // losing the focus), the folds of this text would never be made.
+            if (!Closing()) FHost->SetUpdateFolding(true);
+            return;
+        }
         FHost->SetUpdateFolding(false);
         UpdateFoldData();
     };

@@ -695,6 +695,12 @@ void TMainForm::txtMenuSearchChange() {
     }
     form->UpdateList(text);
     txtMenuSearch->setFocus();
+    // With tracing on, what Return would run now, so that a test types and confirms on what the list shows.
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("Menu search | Text=%1 | Rows=%2 | Selected=%3")
+                            .arg(text)
+                            .arg(form->RowCount())
+                            .arg(form->RowText(form->SelectedRow())));
 }
 
 void TMainForm::txtMenuSearchMouseDown() {
@@ -762,6 +768,9 @@ void TMainForm::FindCommandActionExecute() {
     txtMenuSearch->show();
     txtMenuSearch->setFocus(Qt::ShortcutFocusReason);
     txtMenuSearchMouseDown();
+    // With tracing on: whether typed keys reach the box now.
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("Menu search | Focus=%1").arg(QApplication::focusWidget() == txtMenuSearch ? 1 : 0));
 }
 
 // ---- layouts, clip shortcuts, keyboard code page

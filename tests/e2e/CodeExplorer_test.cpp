@@ -68,19 +68,12 @@ struct TCodeExplorerRun {
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
         Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 15000);
-        QThread::msleep(300);
     }
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     qsizetype Mark() const { return Trace().size(); }
     bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
     void KeysHere(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }
-    void MenuEntry(const char* Text) {
-        Keys({"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(X.Display, {"type", "--delay", "30", Text}, 10000);
-        QThread::msleep(500);
-        Keys({"Return"});
-    }
+    bool MenuEntry(const char* Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), QString::fromUtf8(Text)); }
     QString State(qsizetype From = 0) const {
         QString last;
         for (const QString& l : Trace().mid(From).split(u'\n'))
@@ -156,7 +149,7 @@ TEST(CodeExplorerXvfb, ClassesMembersFindBoxSortingTrackingTabsAndClosing) {
     PutTestFile(py, kPy);
     TCodeExplorerRun r({cpp, py});
     ASSERT_TRUE(r.Ok);
-    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.MenuEntry("Code explorer"));
     // The C++ document to the front.
     if (!r.WaitField("File", [&](const QString& f) { return f == cpp; }, 0, 3000)) r.Keys({"ctrl+Tab"});
     ASSERT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeAllContain(CeItems(f), {"Widget", "Gadget", "Module"}); }, 0, 15000))
@@ -271,7 +264,7 @@ TEST(CodeExplorerXvfb, TagTreeOpensFindsTheNthSiblingAndKeepsWhatIsOpen) {
                 "</html>\n");                                 // 12
     TCodeExplorerRun r({html});
     ASSERT_TRUE(r.Ok);
-    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.MenuEntry("Code explorer"));
     auto tags = [&] { return r.Field("Tags").split(u';', Qt::SkipEmptyParts); };
     ASSERT_TRUE(r.WaitField("Page", [](const QString& f) { return f == "1"; }, 0, 15000)) << r.State().toStdString();
     ASSERT_TRUE(WaitFor([&] { return tags().contains("html"); }, 10000)) << r.State().toStdString();
@@ -339,7 +332,7 @@ TEST(CodeExplorerXvfb, TodoAndBookmarkViews) {
                 "}\n");                     // 7
     TCodeExplorerRun r({cpp});
     ASSERT_TRUE(r.Ok);
-    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.MenuEntry("Code explorer"));
     ASSERT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeItems(f).contains("Module"); }, 0, 15000))
         << r.State().toStdString();
     const QRect todo = r.Place("button tbTODO");
@@ -410,7 +403,7 @@ TEST(CodeExplorerXvfb, DeclaredMembersAndSignaturesOfACppClass) {
                      "};\n");
     TCodeExplorerRun r({cpp});
     ASSERT_TRUE(r.Ok);
-    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.MenuEntry("Code explorer"));
     ASSERT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeAllContain(CeItems(f), {"Shape", "Module"}); }, 0, 15000))
         << r.State().toStdString();
     EXPECT_FALSE(CeItems(r.Field("Classes")).contains("std")) << "a return type's qualifier names no class";

@@ -731,6 +731,33 @@ inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
     return LastTracedRect(TraceFile, QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"));
 }
 
+// Runs the menu search's first row for Text (Ctrl+H, Text, Return), each step on what the program traces: the
+// search box holding the focus before a key is typed (Ctrl+H again while it does not), the list for the whole
+// text with a row selected before Return. False, with nothing confirmed, when the box or the list never came.
+inline bool RunMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Text) {
+    const qsizetype from = ReadAll(TraceFile).size();
+    auto traced = [&](const QString& Needle) { return QString::fromLocal8Bit(ReadAll(TraceFile).mid(from)).contains(Needle); };
+    bool focused = false;
+    for (int i = 0; i < 3 && !focused; ++i) {
+        Keys(Display, Window, {"ctrl+h"});
+        focused = WaitFor([&] { return traced(QStringLiteral("Menu search | Focus=1")); }, 5000);
+    }
+    if (!focused) return false;
+    Xdotool(Display, {"type", "--delay", "30", Text}, 10000);
+    const QString list = QStringLiteral("Menu search | Text=") + Text + QStringLiteral(" | Rows=");
+    const bool listed = WaitFor([&] {
+        const QStringList lines = QString::fromLocal8Bit(ReadAll(TraceFile).mid(from)).split(u'\n');
+        for (auto l = lines.crbegin(); l != lines.crend(); ++l)
+            if (l->contains(list))
+                return l->section(list, 1).section(u' ', 0, 0).toInt() > 0 &&
+                       !l->section(QStringLiteral(" | Selected="), 1).trimmed().isEmpty();
+        return false;
+    }, 10000);
+    if (!listed) return false;
+    Keys(Display, Window, {"Return"});
+    return true;
+}
+
 // The Sites panel shown through the menu search (Ctrl+H): where its site list stands, empty when it did not show.
 // Typed runs once the search text is in, before Return.
 inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& TraceFile,

@@ -37,6 +37,7 @@ public:
 
 struct TBkThreadTestAccess {
     static void ScanFoldNodes(TBackgroundThread& t, bool full) { t.ScanFoldNodes(full); }
+    static void CodeExplorerUpdate(TBackgroundThread& t, bool full) { t.CodeExplorerUpdate(full); }
     static void RescanSyntax(TBackgroundThread& t) { t.RescanSyntax(false); }
     static void CheckCurrentFold(TBackgroundThread& t) { t.CheckCurrentFold(); }
     static void CheckBraces(TBackgroundThread& t) { t.CheckBraces(); }

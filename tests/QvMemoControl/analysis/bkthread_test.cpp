@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <mutex>
 #include <vector>
 
@@ -186,6 +187,72 @@ TEST(BkThreadSchedule, HaltWhileTagRebuildIsDueEndsTheThreadAndReportsIt) {
     EXPECT_EQ(h.TagHandOvers, 0);
 }
 
+// A pause (the editor losing the focus) at any point of the first fold scan: once the analysis runs again the
+// folds are made and the code explorer hears of them; neither is lost with the pause.
+TEST(BkThreadSchedule, APauseInTheFirstFoldScanLeavesTheFoldsAndTheExplorerUpdateDue) {
+    struct THaltingHost : TBkTestHost {
+        using TBkTestHost::TBkTestHost;
+        const char* HaltAt = "";
+        int Nth = 1;
+        void Reached(const char* Point) {
+            if (qstrcmp(Point, HaltAt) == 0 && --Nth == 0) State.HaltBkThread = true;
+        }
+        void SetUpdateFolding(bool v) override {
+            TBkTestHost::SetUpdateFolding(v);
+            if (!v) Reached("request cleared");
+        }
+        std::shared_ptr<const TBkSyntax> GetSyntaxAtLineFromThread(int i, const TStyle& st) override {
+            if (i == 1) Reached("fold scan");
+            return TBkTestHost::GetSyntaxAtLineFromThread(i, st);
+        }
+    };
+    struct TCase {
+        const char* name;
+        const char* point;
+        int nth;
+    };
+    const std::vector<TCase> cases = {
+        {"between the rescan and the fold scan", "request cleared", 1},
+        {"inside the fold scan", "fold scan", 1},
+        {"before the marks are handed over", "request cleared", 2},
+    };
+    constexpr long long resume = 3000;
+    for (const TCase& c : cases) {
+        THaltingHost h({QStringLiteral("function f() {"), QStringLiteral("  x;"), QStringLiteral("}"), QStringLiteral("y;")});
+        auto syntax = TBkTestHost::CppSyntax();
+        syntax->Nodes = {TBkFoldNode{QStringLiteral("function"), QStringLiteral("{"), QStringLiteral("}"),
+                                     QStringLiteral("Function"), ceFunction, nltNestedRegion}};
+        h.Syntax = syntax;
+        h.HaltAt = c.point;
+        h.Nth = c.nth;
+        h.State.HasStyles = true;
+        h.State.HasOnCodeExplorerUpdate = true;
+        h.State.UpdateSyntax = true;
+        h.State.UpdateFolding = true;
+        std::atomic<bool> pausedInTime{false};
+        // Virtual time, slowed so that the hand-overs are served as it goes: a stopped thread's arrive to nothing.
+        auto clock = std::make_shared<TBkVirtualClock>();
+        clock->OnWait = [&](long long now, int) {
+            if (now >= resume && h.State.HaltBkThread) {
+                pausedInTime = true;
+                h.State.HaltBkThread = false;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        h.StartThread(clock);
+        const auto updated = [&] {
+            const qsizetype marks = h.Calls.lastIndexOf(QStringLiteral("UpdateFoldData"));
+            return marks >= 0 && h.Calls.lastIndexOf(QStringLiteral("CodeExplorerUpdate(1)")) > marks;
+        };
+        EXPECT_TRUE(PumpUntil(updated)) << c.name << ": "
+                                        << h.Calls.filter(QRegularExpression(QStringLiteral("Fold|Explorer"))).join(u',').toStdString();
+        h.DestroyThread();
+        EXPECT_TRUE(pausedInTime) << c.name;
+        EXPECT_EQ(h.FoldMarks(), QStringLiteral("H - E -")) << c.name;
+        EXPECT_FALSE(h.State.UpdateFolding) << c.name;
+    }
+}
+
 TEST(BkThreadSchedule, EndingOnItsOwnPostsTheTerminateNoticeOnce) {
     TBkTestHost h(kXml);
     auto clock = std::make_shared<TBkVirtualClock>();
@@ -266,6 +333,26 @@ TEST(BkThreadHandOver, QueuedCallsCheckTheEditorOnArrival) {
         c.after(h);
         PumpEvents();
         EXPECT_EQ(h.Calls.contains(QStringLiteral("UpdateTodoList(1)")), c.runs) << c.name;
+    }
+}
+
+// The fold marks and the code explorer's update that arrive while the editor pauses are dropped, and asked for
+// again so that the analysis sends them once it runs; a closing editor asks for nothing.
+TEST(BkThreadHandOver, MarksAndExplorerUpdateDroppedByAPauseAreAskedForAgain) {
+    for (const bool closing : {false, true}) {
+        TBkTestHost h({QStringLiteral("class A {"), QStringLiteral("}"), QStringLiteral("x;")});
+        h.State.HasStyles = true;
+        h.State.HasOnCodeExplorerUpdate = true;
+        h.Thread = std::make_unique<TBackgroundThread>(&h);
+        TBkThreadTestAccess::ScanFoldNodes(*h.Thread, true);
+        TBkThreadTestAccess::CodeExplorerUpdate(*h.Thread, true);
+        ASSERT_FALSE(h.State.UpdateFolding);
+        h.State.HaltBkThread = true;
+        h.State.Closing = closing;
+        PumpEvents();
+        EXPECT_TRUE(h.Calls.isEmpty()) << h.Calls.join(u',').toStdString();
+        EXPECT_EQ(h.State.UpdateFolding.load(), !closing) << "closing " << closing;
+        EXPECT_EQ(h.State.UpdateCodeExplorer.load(), !closing) << "closing " << closing;
     }
 }
 
