@@ -51,6 +51,17 @@ bool IsListStop(QChar c) { return c == u' ' || c == u',' || c == u';'; }
 bool AllAscii(const char* p, qsizetype n)
 {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step, their high bits or-ed together: the word loop, with its exit in every step, did not
+    // vectorise and was about half of an expression's byte filter.
+    for (; i + 64 <= n; i += 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
