@@ -427,6 +427,8 @@ public:
             TAdvSearchEngine& e = *FEngines.front();
             e.SetText(text);
             e.SetFoundSpans(given ? &FRawMatches.Spans : nullptr);
+            if (given)
+                r.Items.reserve(FRawMatches.Spans.size());  // one block for the file's hits, not a doubling each
             if (!e.FindInText(job.Path, 0, false, false, 0))
                 r.ShowProgress = true;
             e.SetFoundSpans(nullptr);
