@@ -1300,7 +1300,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     };
     for (std::size_t i = 0;; ++i) {
         TFileResult r;
-        const TFileJob* job = nullptr;
+        TFileJob* job = nullptr;
         bool wake = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -1375,6 +1375,9 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
             }
             ReportFileResult(r);
         }
+        // Its path goes as the walk passes it (through the pointer taken under the lock: the lister may be
+        // appending), not with 50,000 others after the last file, when the run's end waits for it.
+        job->Path = QString();
         if (FHandOver.Aborted())
             break;
     }
