@@ -506,4 +506,44 @@ TEST(SearchFileText, RawMatchesAreTheDecodedTextsMatches)
     EXPECT_FALSE(TextMatches(kelvin, false, QStringLiteral("\u212A_x(")).empty());
 }
 
+// Expressions put together at random from the pieces the needs reading takes or refuses, over ASCII texts of the
+// bytes they name: the byte run's matches are always those of the decoded text.
+TEST(SearchFileText, RandomExpressionsFindTheDecodedTextsMatchesInTheBytes)
+{
+    const char* pieces[] = {"A", "a", "_", "\\(", "Z", "[A-Z]", "[a-c_]", "[\\]_-]", "\\w", "\\d", "+", "*",
+                            "?", "{2}", "{0,1}", ".", "\\b", "^", "$", "(?:", ")", "|", "1"};
+    const char bytes[] = "Aa_(Z1c] \n\r-b";
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int compared = 0, withNeighbours = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString pattern;
+        for (std::uint32_t k = 0, n = 1 + next(6); k < n; ++k)
+            pattern += QString::fromLatin1(pieces[next(std::size(pieces))]);
+        QvPcre re;
+        if (!re.Compile(pattern, QvPcre::MultiLine | QvPcre::NewlineAnyCrlf))
+            continue;
+        QByteArray subject;
+        for (std::uint32_t k = 0, n = next(40); k < n; ++k)
+            subject += bytes[next(sizeof(bytes) - 1)];
+        for (const bool matchCase : {true, false}) {
+            const TRawExpressionFilter f(pattern, matchCase, 1000000, 10000);
+            if (!f.Active())
+                continue;
+            withNeighbours += f.Needs().Neighbours.empty() ? 0 : 1;
+            const auto want = TextMatches(pattern, matchCase, QString::fromLatin1(subject));
+            TRawMatches got;
+            EXPECT_EQ(f.MayMatch(subject, &got), !want.empty()) << pattern.toStdString();
+            EXPECT_EQ(got.Spans, want) << pattern.toStdString() << " case " << matchCase << " in "
+                                       << subject.toStdString();
+            ++compared;
+        }
+    }
+    // The pieces make enough expressions whose lines are filtered by what stands beside a byte.
+    EXPECT_GT(withNeighbours, compared / 20);
+}
+
 }  // namespace AdvSearchFiles_test
