@@ -562,6 +562,37 @@ void BM_FolderListing(benchmark::State& state)
     state.counters["files"] = double(files);
 }
 
+// The byte-wise expression filter of a folder run alone, one thread, over every fifth file of tree/ read into memory
+// beforehand: the part of a searcher's time that is the expression's (Arg: the pattern), apart from reading.
+void BM_RawExpressionFilter(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    static std::vector<QByteArray> files;
+    if (files.empty()) {
+        const AdvSearchFiles::TFileTypeFilter filter(QStringLiteral("*.*"));
+        int k = 0;
+        AdvSearchFiles::ListFolderEach(tree, filter, true, nullptr, [&](QString&& f) {
+            QFile file(f);
+            if (k++ % 5 == 0 && file.open(QIODevice::ReadOnly))
+                files.push_back(file.readAll());
+        });
+    }
+    const AdvSearchFiles::TRawExpressionFilter filter(QString::fromLatin1(p.text), p.caseSensitive, 10000000, 10000);
+    AdvSearchFiles::TRawMatches matches;
+    std::int64_t spans = 0;
+    for (auto _ : state) {
+        spans = 0;
+        for (const QByteArray& b : files) {
+            filter.MayMatch(b, &matches);
+            spans += std::int64_t(matches.Spans.size());
+        }
+    }
+    state.counters["spans"] = double(spans);
+}
+
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -570,6 +601,7 @@ BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawExpressionFilter)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderListing)->Arg(0)->Arg(1)->Arg(3)->Arg(7)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,7 +13,10 @@ inline int Commonness(char16_t c)
         static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
         return 80 - int(std::strchr(order, char(c)) - order);
     }
-    if (c != 0 && c < 0x80 && std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", char(c)))
+    // "_" joins the words of most names in code: about four times as frequent as "(" in C sources.
+    if (c == u'_')
+        return 40;
+    if (c != 0 && c < 0x80 && std::strchr("(),;.=*/-\":{}<>#'[]&+!", char(c)))
         return c == u'(' || c == u')' || c == u',' ? 32 : 30;
     if (c >= u'0' && c <= u'9')
         return 25;

@@ -51,6 +51,17 @@ bool IsListStop(QChar c) { return c == u' ' || c == u',' || c == u';'; }
 bool AllAscii(const char* p, qsizetype n)
 {
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // 64 bytes a step, their high bits or-ed together: the word loop, with its exit in every step, did not
+    // vectorise and was about half of an expression's byte filter.
+    for (; i + 64 <= n; i += 64) {
+        const auto* q = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+        if (_mm_movemask_epi8(any) != 0)
+            return false;
+    }
+#endif
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
@@ -743,6 +754,27 @@ bool TRawPrefilter::MayMatch(QByteArrayView bytes, const TFileFormat& format) co
     return !FAnsi.Empty() && FAnsi.Find(p, n) >= 0;
 }
 
+namespace {
+
+// One place of the byte in [from, to) with its neighbours as given (a neighbour outside the line is none). A line
+// is short and the byte often common ("_"): a plain loop costs less than a memchr call per place.
+bool HasNeighbours(const char* s, qsizetype from, qsizetype to, const TByteNeighbours& b)
+{
+    const char byte = b.Byte;
+    for (qsizetype i = from; i < to; ++i) {
+        if (s[i] != byte)
+            continue;
+        if (b.BeforeKnown && (i == from || !b.Before[static_cast<unsigned char>(s[i - 1])]))
+            continue;
+        if (b.AfterKnown && (i + 1 >= to || !b.After[static_cast<unsigned char>(s[i + 1])]))
+            continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
                                            std::uint32_t depthLimit)
 {
@@ -779,8 +811,10 @@ TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSens
     FCode = code;
     FContext = mc;
     FNeeds = ReadExpressionNeeds(pattern, caseSensitive);
-    if (!FNeeds.WithinLine)
+    if (!FNeeds.WithinLine) {
         FNeeds.Bytes.clear();  // lines alone cannot be searched
+        FNeeds.Neighbours.clear();
+    }
 }
 
 TRawExpressionFilter::~TRawExpressionFilter()
@@ -858,11 +892,22 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
         // Most files end their lines with LF alone: one look for a CR spares two searches per candidate line.
         const bool crs = std::memchr(rest, '\r', size_t(len)) != nullptr;
         qsizetype floor = 0;  // no line that starts before here is left
+        // A place of the key without the neighbours it needs is passed over before its line is bounded.
+        const TByteNeighbours* keySides = nullptr;
+        for (const TByteNeighbours& b : FNeeds.Neighbours)
+            if (b.Byte == key && !keySides)
+                keySides = &b;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(rest);
         for (qsizetype from = 0; from < len && result >= 0;) {
             const void* hit = std::memchr(rest + from, key, size_t(len - from));
             if (!hit)
                 break;
             const qsizetype p = static_cast<const char*>(hit) - rest;
+            if (keySides && ((keySides->BeforeKnown && (p == 0 || !keySides->Before[bytes[p - 1]])) ||
+                             (keySides->AfterKnown && (p + 1 >= len || !keySides->After[bytes[p + 1]])))) {
+                from = p + 1;
+                continue;
+            }
             // The nearest LF, then a CR only after it: each search runs at memchr's speed over bytes not seen yet.
             qsizetype ls = floor;
             if (const void* lf = ::memrchr(rest + floor, '\n', size_t(p - floor)))
@@ -877,6 +922,10 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
             bool all = true;
             for (qsizetype k = 1; k < FNeeds.Bytes.size() && all; ++k)
                 all = std::memchr(rest + ls, FNeeds.Bytes[k], size_t(le - ls)) != nullptr;
+            // Most lines that hold the bytes fail for what stands beside them ("_" without a capital on either
+            // side, for "[A-Z]+_[A-Z]+"): cheaper to see here than through the expression.
+            for (std::size_t k = 0; k < FNeeds.Neighbours.size() && all; ++k)
+                all = HasNeighbours(rest, ls, le, FNeeds.Neighbours[k]);
             if (all) {
                 const int r = search(ls, le);
                 if (r != 0)
@@ -913,13 +962,95 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
     qsizetype last = -1;       // the atom just read is found[last]
     int depth = 0;
     bool alternatives = false;
+    // The atoms outside groups side by side, for what stands beside a needed literal: the atom just read (its
+    // quantifier may follow) and the complete one directly before it. Anything zero-width, a group or an
+    // alternative in between leaves the side unknown.
+    using TByteSet = std::array<bool, 256>;
+    struct TAtom {
+        bool Known = false;   // one character of a known set (else any character, as ".")
+        TByteSet Set{};
+        bool Once = true;     // its quantifier takes it at least once
+        bool Repeated = false;
+        qsizetype Literal = -1;  // found[Literal]
+    };
+    struct TSide {
+        qsizetype Literal;
+        bool Repeated;
+        bool BeforeKnown = false, AfterKnown = false;
+        TByteSet Before{}, After{};
+    };
+    std::vector<TSide> sides;
+    bool haveCur = false, havePrev = false;
+    TAtom cur, prev;
+    const auto settle = [&] {
+        if (!haveCur)
+            return;
+        haveCur = false;
+        if (havePrev && prev.Literal >= 0 && cur.Known && cur.Once) {
+            for (TSide& s : sides)
+                if (s.Literal == prev.Literal) {
+                    s.AfterKnown = true;
+                    s.After = cur.Set;
+                }
+        }
+        if (cur.Literal >= 0) {
+            TSide s{cur.Literal, cur.Repeated};
+            if (havePrev && prev.Known && prev.Once) {
+                s.BeforeKnown = true;
+                s.Before = prev.Set;
+            }
+            sides.push_back(s);
+        }
+        prev = cur;
+        havePrev = true;
+    };
+    const auto barrier = [&] {
+        settle();
+        havePrev = false;
+    };
+    const auto byteSet = [&](std::initializer_list<std::pair<char, char>> ranges) {
+        TByteSet s{};
+        for (const auto& [from, to] : ranges)
+            for (int b = from; b <= to; ++b)
+                s[std::size_t(b)] = true;
+        return s;
+    };
+    // Case ignored: a letter stands for both; bytes beyond ASCII may belong to any character.
+    const auto finish = [&](TByteSet s) {
+        for (int b = 'a'; b <= 'z'; ++b)
+            if (!caseSensitive && (s[std::size_t(b)] || s[std::size_t(b - 32)]))
+                s[std::size_t(b)] = s[std::size_t(b - 32)] = true;
+        for (std::size_t b = 0x80; b < 256; ++b)
+            s[b] = true;
+        return s;
+    };
+    const auto atom = [&](bool known, const TByteSet& set, qsizetype literalIndex) {
+        settle();
+        if (depth > 0)
+            return;
+        cur = TAtom();
+        cur.Known = known;
+        if (known)
+            cur.Set = finish(set);
+        cur.Literal = literalIndex;
+        haveCur = true;
+    };
+    const auto quantified = [&](bool once) {
+        if (!haveCur)
+            return;
+        cur.Once = cur.Once && once;
+        cur.Repeated = true;
+    };
     const auto literal = [&](char16_t c) {
         last = -1;
-        if (depth > 0 || (!caseSensitive && isAlnum(c) && !(c >= '0' && c <= '9')))
+        if (depth > 0 || (!caseSensitive && isAlnum(c) && !(c >= '0' && c <= '9'))) {
+            atom(true, byteSet({{char(c), char(c)}}), -1);
             return;
+        }
         found.push_back(char(c));
         needed.push_back(true);
         last = qsizetype(found.size()) - 1;
+        atom(true, byteSet({{char(c), char(c)}}), last);
     };
     qsizetype i = 0;
     // Past a quantifier: its lazy or possessive sign.
@@ -941,6 +1072,16 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
             // one (\n, \s, \R, \x0a, \1...) or look beyond the match.
             if (d == u'b' || d == u'B' || d == u'w' || d == u'd' || d == u'h' || d == u'N' || d == u'V') {
                 last = -1;
+                if (d == u'b' || d == u'B')
+                    barrier();
+                else if (d == u'w')
+                    atom(true, byteSet({{'a', 'z'}, {'A', 'Z'}, {'0', '9'}, {'_', '_'}}), -1);
+                else if (d == u'd')
+                    atom(true, byteSet({{'0', '9'}}), -1);
+                else if (d == u'h')
+                    atom(true, byteSet({{'\t', '\t'}, {' ', ' '}}), -1);
+                else
+                    atom(false, {}, -1);
                 continue;
             }
             if (isAlnum(d) || !printable(d))
@@ -952,8 +1093,18 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
             qsizetype j = i + 1;
             if (j < n && p[j] == u'^')
                 return none;  // a negated class takes line breaks
+            // The bytes it takes; a range with an escape at either end is left unknown.
+            TByteSet set{};
+            bool known = true;
+            int single = -1;  // the character just taken, which a "-" may make a range's start
+            bool escaped = false;
+            const auto take = [&](char16_t k) {
+                set[k] = true;
+                single = int(k);
+                escaped = false;
+            };
             if (j < n && p[j] == u']')
-                ++j;
+                take(p[j++].unicode());
             while (j < n && p[j] != u']') {
                 const char16_t k = p[j].unicode();
                 if (!printable(k))
@@ -966,17 +1117,43 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
                         return none;
                     if (!printable(e))
                         return none;
+                    if (e == u'w' || e == u'd' || e == u'h') {
+                        const TByteSet more = e == u'w'   ? byteSet({{'a', 'z'}, {'A', 'Z'}, {'0', '9'}, {'_', '_'}})
+                                              : e == u'd' ? byteSet({{'0', '9'}})
+                                                          : byteSet({{'\t', '\t'}, {' ', ' '}});
+                        for (std::size_t b = 0; b < 256; ++b)
+                            set[b] = set[b] || more[b];
+                    } else {
+                        set[e] = true;
+                    }
+                    single = -1;
+                    escaped = true;
                     j += 2;
                     continue;
                 }
                 if (k == u'[' && j + 1 < n && (p[j + 1] == u':' || p[j + 1] == u'.' || p[j + 1] == u'='))
                     return none;  // [:space:] and the like
+                if (k == u'-' && j + 1 < n && p[j + 1] != u']' && (single >= 0 || escaped)) {
+                    const char16_t to = p[j + 1].unicode();
+                    if (escaped || to == u'\\' || !printable(to) || int(to) < single) {
+                        known = false;
+                    } else {
+                        for (int b = single; b <= int(to); ++b)
+                            set[std::size_t(b)] = true;
+                    }
+                    single = -1;
+                    escaped = false;
+                    j += 2;
+                    continue;
+                }
+                take(k);
                 ++j;
             }
             if (j >= n)
                 return none;
             i = j + 1;
             last = -1;
+            atom(known, set, -1);
             continue;
         }
         case u'(':
@@ -989,24 +1166,32 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
             } else {
                 ++i;
             }
+            barrier();
             ++depth;
             last = -1;
             continue;
         case u')':
+            barrier();
             if (--depth < 0)
                 return none;
             ++i;
             last = -1;
             continue;
         case u'|':
+            barrier();
             if (depth == 0)
                 alternatives = true;
             ++i;
             last = -1;
             continue;
         case u'.':
+            atom(false, {}, -1);
+            ++i;
+            last = -1;
+            continue;
         case u'^':
         case u'$':
+            barrier();
             ++i;
             last = -1;
             continue;
@@ -1014,11 +1199,13 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
         case u'?':
             if (last >= 0)
                 needed[std::size_t(last)] = false;
+            quantified(false);
             ++i;
             quantifierSign();
             last = -1;
             continue;
         case u'+':
+            quantified(true);
             ++i;
             quantifierSign();
             last = -1;
@@ -1040,6 +1227,7 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
                 return none;
             if (min == 0 && last >= 0)
                 needed[std::size_t(last)] = false;
+            quantified(min > 0);
             i = j + 1;
             quantifierSign();
             last = -1;
@@ -1053,6 +1241,7 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
     }
     if (depth != 0)
         return none;
+    barrier();
     TExpressionNeeds out;
     out.WithinLine = true;
     if (alternatives)
@@ -1062,6 +1251,31 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
             out.Bytes.append(found[k]);
     std::stable_sort(out.Bytes.begin(), out.Bytes.end(),
                      [](char a, char b) { return ByteCommonness(a) < ByteCommonness(b); });
+    // A repeated byte's first place has the atom before it beside it, its last place the atom after it.
+    for (const TSide& side : sides) {
+        if (!needed[std::size_t(side.Literal)] || !(side.BeforeKnown || side.AfterKnown))
+            continue;
+        TByteNeighbours b;
+        b.Byte = found[std::size_t(side.Literal)];
+        const auto add = [&](bool before, bool after) {
+            TByteNeighbours one = b;
+            one.BeforeKnown = before;
+            one.AfterKnown = after;
+            if (before)
+                one.Before = side.Before;
+            if (after)
+                one.After = side.After;
+            out.Neighbours.push_back(one);
+        };
+        if (!side.Repeated) {
+            add(side.BeforeKnown, side.AfterKnown);
+        } else {
+            if (side.BeforeKnown)
+                add(true, false);
+            if (side.AfterKnown)
+                add(false, true);
+        }
+    }
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <cstdint>
@@ -140,9 +141,19 @@ private:
 // verbs, look-arounds, back references or escapes that may stand for a line break): whether no match can hold a
 // line break, and the ASCII bytes that every match holds (literals outside groups and alternatives that cannot be
 // repeated zero times; letters only when case counts). Either is left empty when the text is not that simple.
+// A needed byte with what stands beside it in every match: the bytes the atom next to it can take, where that atom
+// is one character or class, outside groups, that is never repeated zero times. Bytes beyond ASCII are always
+// taken (they may be part of a character of several bytes). Before and after hold for one and the same place of
+// the byte, unless the byte is repeated (then two entries, one side each).
+struct TByteNeighbours {
+    char Byte = 0;
+    bool BeforeKnown = false, AfterKnown = false;
+    std::array<bool, 256> Before{}, After{};
+};
 struct TExpressionNeeds {
     bool WithinLine = false;
     QByteArray Bytes;  // distinct, the rarest in usual text first
+    std::vector<TByteNeighbours> Neighbours;  // only for bytes of Bytes
 };
 TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive);
 

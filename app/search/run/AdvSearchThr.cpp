@@ -384,7 +384,6 @@ public:
         FHost.Items = &r.Items;
         FHost.FileCount = &r.FileCount;
         FHost.Place = job.Place;
-        r.Path = job.Path;
         TFileBytes& bytes = FBytes;
         if (!bytes.Load(job.Path)) {
             // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
@@ -427,6 +426,8 @@ public:
             TAdvSearchEngine& e = *FEngines.front();
             e.SetText(text);
             e.SetFoundSpans(given ? &FRawMatches.Spans : nullptr);
+            if (given)
+                r.Items.reserve(FRawMatches.Spans.size());  // one block for the file's hits, not a doubling each
             if (!e.FindInText(job.Path, 0, false, false, 0))
                 r.ShowProgress = true;
             e.SetFoundSpans(nullptr);
@@ -1262,7 +1263,6 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                     r.Editor = true;
                 else if (!FHandOver.Aborted())
                     searcher.Process(*job, r);
-                r.Path = job->Path;
                 bool wake = false;
                 {
                     std::lock_guard<std::mutex> g(mutex);
@@ -1298,7 +1298,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     };
     for (std::size_t i = 0;; ++i) {
         TFileResult r;
-        const TFileJob* job = nullptr;
+        TFileJob* job = nullptr;
         bool wake = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
@@ -1353,6 +1353,10 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
             room.notify_all();
         if (FHandOver.Aborted())
             break;
+        // The path is the walk's from here (the job is done with): no searcher copies it, and it goes as the walk
+        // passes the file, not with 50,000 others after the last one. Through the pointer taken under the lock:
+        // the lister may be appending.
+        r.Path = std::move(job->Path);
         if (r.Editor) {
             FlushFileReports();
             // Open in a full editor: searched and replaced there (the replace gets its undo record).
@@ -1361,9 +1365,11 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 if (!walkSearcher)
                     walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
                 TFileJob disk = *job;
+                disk.Path = r.Path;
                 disk.Memo = nullptr;
                 TFileResult d;
                 walkSearcher->Process(disk, d);
+                d.Path = disk.Path;
                 ReportFileResult(d);
             }
         } else {

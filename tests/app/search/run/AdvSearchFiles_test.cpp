@@ -380,6 +380,54 @@ TEST(SearchFileText, WhatAnExpressionNeedsIsReadOnlyWhereCertain)
     EXPECT_EQ(ReadExpressionNeeds(QStringLiteral("e;Q"), true).Bytes.front(), 'Q');
 }
 
+// What stands beside a needed byte: only a single character or class next to it, taken at least once; anything
+// zero-width, optional, a group or "." in between leaves that side open.
+TEST(SearchFileText, NeighboursOfANeededByteAreReadOnlyWhereCertain)
+{
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        const char* sides;  // per entry: byte, then "<" and the bytes before, ">" and the bytes after, "|" between
+        const char* taken;  // bytes taken on either known side ...
+        const char* refused;  // ... and refused there
+    } cases[] = {
+        {"\\b[A-Z]+_[A-Z]+\\(", true, "_<>|(<", "AMZ\x80\xff", "az_(0 \n\r"},
+        {"[a-c]_[a-c]", false, "_<>", "aAcC", "dD_"},
+        {"\\w_\\d", true, "_<>", "9", "-( "},
+        {"[\\]x-]_", true, "_<", "]x-", "yw"},
+        {"x_", false, "_<", "xX", "y"},
+        {"a_+a", false, "_<|_>", "aA", "_b"},   // repeated: its first place and its last, apart
+        {"a*_b?", true, "", "", ""},
+        {"(a)_.", true, "", "", ""},
+        {"a\\b_", true, "", "", ""},
+        {"a._", true, "", "", ""},
+        {"[a\\.-z]_", true, "", "", ""},   // a range from an escape: not read
+        {"a_|b_", true, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        const TExpressionNeeds n = ReadExpressionNeeds(QString::fromUtf8(c.pattern), c.matchCase);
+        std::string got;
+        for (const TByteNeighbours& b : n.Neighbours) {
+            if (!got.empty())
+                got += '|';
+            got += b.Byte;
+            if (b.BeforeKnown)
+                got += '<';
+            if (b.AfterKnown)
+                got += '>';
+            for (const unsigned char t : std::string(c.taken)) {
+                EXPECT_TRUE(!b.BeforeKnown || b.Before[t]) << c.pattern << " before " << int(t);
+                EXPECT_TRUE(!b.AfterKnown || b.After[t]) << c.pattern << " after " << int(t);
+            }
+            for (const unsigned char r : std::string(c.refused)) {
+                EXPECT_FALSE(b.BeforeKnown && b.Before[r]) << c.pattern << " before " << int(r);
+                EXPECT_FALSE(b.AfterKnown && b.After[r]) << c.pattern << " after " << int(r);
+            }
+        }
+        EXPECT_EQ(got, c.sides) << c.pattern;
+    }
+}
+
 // Matches of the 16-bit search of the decoded text, stepping as the engine does.
 std::vector<std::pair<qsizetype, qsizetype>> TextMatches(const QString& pattern, bool matchCase, const QString& text)
 {
@@ -409,14 +457,16 @@ TEST(SearchFileText, RawMatchesAreTheDecodedTextsMatches)
         "_lower_case(y); HEX_0x(); Z_Z(\n"
         "last_LINE_X(";
     const char* patterns[] = {"\\b[A-Z]+_[A-Z]+\\(", "_[a-z]+\\(", "^\\w+", "\\($", "x*", "\\bint\\b",
-                              "a|_", "[A-Z]_[A-Z]\\("};
+                              "a|_", "[A-Z]_[A-Z]\\(", "\\(\\w", "\\w\\(", "_+\\w", "[_A-Z]_+[(\\w]",
+                              "[A-Z](\\(|_)", "E_I[F]\\(", "\\d\\)", "R\\(\\d"};
     QList<QByteArray> subjects;
     for (const char* br : {"\n", "\r\n", "\r"}) {
         QByteArray b = code;
         b.replace("\n", br);
         subjects << b << QByteArray("\xEF\xBB\xBF") + b;
     }
-    subjects << QByteArray("FOO_BAR(") << QByteArray("x") << QByteArray(70000, 'A') + "_B(\n";
+    subjects << QByteArray("FOO_BAR(") << QByteArray("x") << QByteArray(70000, 'A') + "_B(\n"
+             << QByteArray("_(\n(_\nA_\n_A\n(1)\nEND_IF(") << QByteArray("(A\r_B(\r\nR(2)_\n\n_");
     for (const char* pattern : patterns) {
         for (const bool matchCase : {true, false}) {
             const TRawExpressionFilter f(QString::fromLatin1(pattern), matchCase, 1000000, 10000);
@@ -448,6 +498,52 @@ TEST(SearchFileText, RawMatchesAreTheDecodedTextsMatches)
         EXPECT_EQ(f.MayMatch(c.bytes, &got), c.mayMatch) << c.bytes.toStdString();
         EXPECT_FALSE(got.Complete);
     }
+    // A character of several bytes beside the needed byte: case ignored, the Kelvin sign is a "k".
+    const QString kelvin = QStringLiteral("[a-z]_[a-z]\\(");
+    const TRawExpressionFilter caseless(kelvin, false, 1000000, 10000);
+    for (const QString& text : {QStringLiteral("\u00e9 \u212A_x(\n"), QStringLiteral("\u00e9 \u212A_ x(\n")})
+        EXPECT_EQ(caseless.MayMatch(text.toUtf8()), !TextMatches(kelvin, false, text).empty()) << text.toStdString();
+    EXPECT_FALSE(TextMatches(kelvin, false, QStringLiteral("\u212A_x(")).empty());
+}
+
+// Expressions put together at random from the pieces the needs reading takes or refuses, over ASCII texts of the
+// bytes they name: the byte run's matches are always those of the decoded text.
+TEST(SearchFileText, RandomExpressionsFindTheDecodedTextsMatchesInTheBytes)
+{
+    const char* pieces[] = {"A", "a", "_", "\\(", "Z", "[A-Z]", "[a-c_]", "[\\]_-]", "\\w", "\\d", "+", "*",
+                            "?", "{2}", "{0,1}", ".", "\\b", "^", "$", "(?:", ")", "|", "1"};
+    const char bytes[] = "Aa_(Z1c] \n\r-b";
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int compared = 0, withNeighbours = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QString pattern;
+        for (std::uint32_t k = 0, n = 1 + next(6); k < n; ++k)
+            pattern += QString::fromLatin1(pieces[next(std::size(pieces))]);
+        QvPcre re;
+        if (!re.Compile(pattern, QvPcre::MultiLine | QvPcre::NewlineAnyCrlf))
+            continue;
+        QByteArray subject;
+        for (std::uint32_t k = 0, n = next(40); k < n; ++k)
+            subject += bytes[next(sizeof(bytes) - 1)];
+        for (const bool matchCase : {true, false}) {
+            const TRawExpressionFilter f(pattern, matchCase, 1000000, 10000);
+            if (!f.Active())
+                continue;
+            withNeighbours += f.Needs().Neighbours.empty() ? 0 : 1;
+            const auto want = TextMatches(pattern, matchCase, QString::fromLatin1(subject));
+            TRawMatches got;
+            EXPECT_EQ(f.MayMatch(subject, &got), !want.empty()) << pattern.toStdString();
+            EXPECT_EQ(got.Spans, want) << pattern.toStdString() << " case " << matchCase << " in "
+                                       << subject.toStdString();
+            ++compared;
+        }
+    }
+    // The pieces make enough expressions whose lines are filtered by what stands beside a byte.
+    EXPECT_GT(withNeighbours, compared / 20);
 }
 
 }  // namespace AdvSearchFiles_test

@@ -16,6 +16,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
+#include <tuple>
+
 #include <sys/stat.h>
 
 namespace AdvSearchFolderRun_test {
@@ -108,6 +111,56 @@ TEST_F(SearchFolderRunTest, EveryKindAndBreakKeepsAllButTheReplacedBytes)
         EXPECT_EQ(Driver.Items.size(), hits) << cp;
         for (const auto& [name, bytes] : expected)
             EXPECT_EQ(ReadTestFile(name).toHex().toStdString(), bytes.toHex().toStdString()) << name.toStdString();
+    }
+}
+
+// An expression's hits in an ASCII or UTF-8 file come from its bytes, in UTF-16 from the decoded text: the same text
+// gives the same hits either way, whatever its breaks, with matches at the file's first and last places, at a line's
+// ends, beside characters of several bytes, and more of them in one file than a report holds.
+TEST_F(SearchFolderRunTest, AnExpressionsHitsAreTheSameInEveryKindAndBreak)
+{
+    using namespace AdvSearchFiles;
+    struct Kind {
+        const char* name;
+        TFileKind kind;
+        bool bom;
+    };
+    const Kind kinds[] = {{"u8", fkUtf8, false}, {"u8-bom", fkUtf8, true}, {"ansi", fkAnsi, false},
+                          {"le-bom", fkUtf16LE, true}, {"be-bom", fkUtf16BE, true}};
+    using THit = std::tuple<int, int, int, QString, int>;
+    for (const bool ascii : {true, false}) {
+        for (const char* br : {"\n", "\r\n", "\r"}) {
+            const QString b = QString::fromLatin1(br);
+            QStringList lines = {QStringLiteral("FOO_BAR( first"), QStringLiteral("x FOO_BAR(1) + A_B(2)+xC_D(3) Z_Z(Z_Z("),
+                                 QStringLiteral("_( (_ A_ _A lower_case( A_b( a_B("), QStringLiteral("(A_B("),
+                                 QString(300, u'x') + QStringLiteral(" LONG_LINE(") + QString(100, u'y'),
+                                 QStringLiteral("A_B(").repeated(600)};
+            if (!ascii)
+                lines << QStringLiteral("caf\u00e9 \u00e9A_B( \u00c9_B( A_\u00c9(");
+            lines << QStringLiteral("END_IF(");
+            const QString text = lines.join(b);
+            const QString folder = Path(QStringLiteral("%1-%2").arg(ascii).arg(b.size() == 2 ? "crlf" : b == "\n" ? "lf" : "cr"));
+            for (const Kind& k : kinds)
+                if (ascii || k.kind != fkAnsi)  // 1252 holds the text, but its bytes are not UTF-8 and are decoded
+                    Write(folder + QStringLiteral("/%1.txt").arg(QString::fromLatin1(k.name)), Bytes(text, k.kind, k.bom, 1252));
+            AnsiCodePage::SetSystemAnsiCodePage(1252);
+            Driver = TFakeSearchDriver();
+            Driver.Options = FolderOptions(folder, QStringLiteral("\\b[A-Z]+_[A-Z]+\\("), {}, false);
+            Driver.Options.bRegular = true;
+            ASSERT_TRUE(Run(2));
+            std::map<QString, std::vector<THit>> hits;
+            for (const TSearchResultItem& i : Driver.Items)
+                hits[QFileInfo(i.File).baseName()].emplace_back(i.Line, i.PosX, i.Len, i.LineText, i.TextOffset);
+            const std::vector<THit>& want = hits[QStringLiteral("le-bom")];
+            ASSERT_EQ(want.size(), 608u + (ascii ? 0 : 1)) << br;
+            // Lines are counted by their LF, as the editor's store counts them.
+            EXPECT_EQ(std::get<0>(want.front()), 0);
+            EXPECT_EQ(std::get<1>(want.front()), 0);
+            EXPECT_EQ(std::get<0>(want.back()), int(text.count(u'\n')));
+            for (const auto& [name, got] : hits)
+                EXPECT_EQ(got, want) << name.toStdString() << " ascii " << ascii << " break " << b.size();
+            EXPECT_EQ(hits.size(), ascii ? 5u : 4u);
+        }
     }
 }
 
