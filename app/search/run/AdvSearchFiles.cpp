@@ -890,7 +890,7 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
         // then the others in the line. A line is searched once, however often the byte occurs in it.
         const char key = FNeeds.Bytes[0];
         // Most files end their lines with LF alone: one look for a CR spares two searches per candidate line.
-        const bool crs = std::memchr(rest, '\r', size_t(len)) != nullptr;
+        const bool crs = len > 0 && std::memchr(rest, '\r', size_t(len)) != nullptr;  // an empty view has no data pointer
         qsizetype floor = 0;  // no line that starts before here is left
         // A place of the key without the neighbours it needs is passed over before its line is bounded.
         const TByteNeighbours* keySides = nullptr;
