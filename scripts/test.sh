@@ -39,14 +39,16 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
     >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
-# The sanitizer suites beside the main tree's, a little below them in priority: on two cores they kept the cores
-# 19-72 % busy alone (they wait on their servers, language servers and threads), and the X11 tests wait for the
-# program about two thirds of their time. Their report follows the tests'.
+# The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
+# tests loaded two cores so far that a code-explorer test lost all its tries): alone they kept two cores 19-72 % busy
+# (they wait on their servers, language servers and threads), and the X11 tests wait for the program about two
+# thirds of their time. Their report follows the tests'.
 san_pid=""
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   san_log=$BUILD_DIR/sanitizer-suites.log
   san_t0=$SECONDS
-  setsid -w nice -n 5 env QV_SAN_PHASE=run bash scripts/sanitize.sh >"$san_log" 2>&1 &
+  setsid -w nice -n 10 env QV_SAN_PHASE=run QV_SUITE_JOBS="${QV_SUITE_JOBS:-$(nproc)}" bash scripts/sanitize.sh \
+    >"$san_log" 2>&1 &
   san_pid=$!
 fi
 # An early end (a failed step) takes the background work with it.
