@@ -47,7 +47,7 @@ run_tree() {
   if [[ $PHASE != run ]]; then
     # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
     cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
-      -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} \
+      -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
     cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   fi

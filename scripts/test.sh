@@ -52,7 +52,8 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   san_pid=$!
 fi
 # An early end (a failed step) takes the background work with it.
-trap 'for p in $fuzz_pid $san_pid; do kill -TERM -- "-$p" 2>/dev/null || kill -TERM "$p" 2>/dev/null || true; done' EXIT
+trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true
+      [ -z "$san_pid" ] || kill -TERM -- "-$san_pid" 2>/dev/null || kill -TERM "$san_pid" 2>/dev/null || true' EXIT
 # The suites (scripts/ctest.sh: X11 tests in slots sized by the cores, a failed test once more).
 tests_status=0
 step "tests" bash scripts/ctest.sh || tests_status=$?
