@@ -31,10 +31,18 @@ if(QV_FAST_LINKER)
   endif()
 endif()
 # Debug sections compressed in the executables: the main tree's hundred and fifty test programs each carry the
-# libraries' line tables (3.6 GB of the tree's 4.9 GB; a CI run once ran out of disk). gdb reads them as they are.
+# libraries' line tables (3.6 GB of the tree's 4.9 GB; a CI run once ran out of disk). gdb and addr2line read them
+# as they are. zstd where mold links: the 155 executables of the main tree relinked on two cores in 29 s against
+# 37 s with zlib (20 s uncompressed, but 1.4 GB more), and they are smaller than with zlib. lld 14 knows only zlib.
 # The sanitizer and fuzz trees stay as they were: their symbolizers are the ones that must read them.
+if(QV_FAST_LINKER AND QV_MOLD)
+  set(_qv_debug_compression zstd)
+else()
+  set(_qv_debug_compression zlib)
+endif()
+set(QV_DEBUG_COMPRESSION ${_qv_debug_compression} CACHE STRING "Compression of the executables' debug sections (zstd, zlib, none)")
 if(NOT QV_SANITIZE AND NOT QV_FUZZ)
-  add_link_options(-Wl,--compress-debug-sections=zlib)
+  add_link_options(-Wl,--compress-debug-sections=${QV_DEBUG_COMPRESSION})
 endif()
 
 set(CMAKE_AUTOMOC ON)

@@ -26,6 +26,8 @@ declare -A SUITE_FILTER=(
 # from an empty cache), and its allocations are still checked for leaks and bad frees by the runtime.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting"}
 JOBS=${QV_JOBS:-$(nproc)}
+# QV_SAN_PHASE: build (only build both trees), run (only run their suites, the trees built before), default both.
+PHASE=${QV_SAN_PHASE:-both}
 # Suites at once: twice the jobs. Many of them wait on their servers (sshd, vsftpd, language servers) and on their
 # own threads, so one suite a core left two cores 40-60 % busy through the suites of a two-core run.
 SUITE_JOBS=${QV_SUITE_JOBS:-$((JOBS * 2))}
@@ -42,12 +44,18 @@ run_tree() {
   if [[ $kind == address ]]; then TARGETS=("${ASAN_ONLY[@]}" "${TARGETS[@]}"); fi
   local t0=$SECONDS t1 libs=""
   if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
-  # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
-  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
-    -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
-  cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
+  if [[ $PHASE != run ]]; then
+    # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
+    cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
+      -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
+    cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
+  fi
   t1=$SECONDS
+  if [[ $PHASE == build ]]; then
+    echo "== $kind tree: build $((t1 - t0)) s"
+    return 0
+  fi
   # The suites run side by side, SUITE_JOBS at once, and a slot is filled again as soon as any of them ends
   # (in start order, a short suite that ended behind a long one left its core idle). The editor control's suite,
   # the longest by far (about 37 s under AddressSanitizer on two loaded cores), runs as one shard per job, so that
@@ -98,7 +106,11 @@ run_tree() {
     done
   done
   while (( ${#running[@]} > 0 )); do finish_one; done
-  echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
+  if [[ $PHASE == run ]]; then
+    echo "== $kind tree: suites $((SECONDS - t1)) s"
+  else
+    echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
+  fi
   if (( ${#failed[@]} > 0 )); then
     echo "$kind sanitizer: failed: ${failed[*]}"
     exit 1
@@ -113,4 +125,8 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 run_tree thread build-tsan
 run_tree address build-asan
-echo "sanitizers: clean"
+if [[ $PHASE == build ]]; then
+  echo "sanitizer trees: built"
+else
+  echo "sanitizers: clean"
+fi

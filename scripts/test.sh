@@ -19,9 +19,10 @@ if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
 fi
 # The benchmark programs too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake).
 step "main tree" env QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh
-# The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
+# The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees): the trees are
+# built here, their suites run beside the main tree's (below).
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-  step "sanitizer trees" bash scripts/sanitize.sh
+  step "sanitizer trees" env QV_SAN_PHASE=build bash scripts/sanitize.sh
 fi
 # The fuzz tree (clang, build-fuzz/) compiles beside the tests in the idle scheduling class: the end-to-end suites
 # spend about two thirds of their time waiting for the program, and an idle-class build takes only the CPU they
@@ -37,12 +38,37 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   setsid -w chrt --idle 0 nice -n 19 env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 \
     >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
-  # An early end (a failed step) takes the background build with it.
-  trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true' EXIT
 fi
+# The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
+# tests loaded two cores so far that a code-explorer test lost all its tries): alone they kept two cores 19-72 % busy
+# (they wait on their servers, language servers and threads), and the X11 tests wait for the program about two
+# thirds of their time. Their report follows the tests'.
+san_pid=""
+if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
+  san_log=$BUILD_DIR/sanitizer-suites.log
+  san_t0=$SECONDS
+  setsid -w nice -n 10 env QV_SAN_PHASE=run QV_SUITE_JOBS="${QV_SUITE_JOBS:-$(nproc)}" bash scripts/sanitize.sh \
+    >"$san_log" 2>&1 &
+  san_pid=$!
+fi
+# An early end (a failed step) takes the background work with it.
+trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true
+      [ -z "$san_pid" ] || kill -TERM -- "-$san_pid" 2>/dev/null || kill -TERM "$san_pid" 2>/dev/null || true' EXIT
 # The suites (scripts/ctest.sh: X11 tests in slots sized by the cores, a failed test once more).
 tests_status=0
 step "tests" bash scripts/ctest.sh || tests_status=$?
+if [ -n "$san_pid" ]; then
+  san_status=0
+  wait "$san_pid" || san_status=$?
+  san_pid=""
+  if [ "$san_status" != 0 ]; then
+    cat "$san_log"
+    echo "sanitizer suites: failed (exit $san_status)"
+    exit 1
+  fi
+  grep -E "^== (thread|address) tree" "$san_log" | sed 's/$/ (beside the tests)/'
+  echo "== sanitizer suites: $((SECONDS - san_t0)) s (beside the tests)"
+fi
 if [ -n "$fuzz_pid" ]; then
   fuzz_status=0
   wait "$fuzz_pid" || fuzz_status=$?

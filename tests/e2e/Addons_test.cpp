@@ -23,7 +23,7 @@ const int kExtensionsButtonY = 194;
 
 void Shot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+        SaveScreenshot(Display, qEnvironmentVariable("QV_SHOTS") + "/" + Name);
 }
 
 // Clicks at X, Y inside Window (its top-left from xdotool's geometry).

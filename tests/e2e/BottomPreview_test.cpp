@@ -20,10 +20,7 @@ namespace {
 // Pixels close to a colour on the screen (the engine draws into windows of its own).
 int Pixels(const QString& Display, QRgb Want)
 {
-    QTemporaryDir dir;
-    const QString file = dir.path() + "/screen.png";
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + file});
-    const QImage img(file);
+    const QImage img = GrabScreen(Display);
     const QColor want(Want);
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
@@ -37,7 +34,7 @@ int Pixels(const QString& Display, QRgb Want)
 void Shot(const QString& Display, const QString& Name)
 {
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + QDir::tempPath() + "/qv-shots/" + Name + ".png"});
+    SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
 }
 }  // namespace
 

@@ -50,7 +50,7 @@ const QByteArray kPy =
 void CeShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
+    SaveScreenshot(Display, dir + "/" + Name);
 }
 
 struct TCodeExplorerRun {

@@ -69,12 +69,7 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     Xdotool(x.Display, {"type", "--clearmodifiers", "--delay", "40", "stop"}, 10000);
     QThread::msleep(300);
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/goto-functions.png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/goto-functions.png");
     }
     toFocus({"Return"});
     ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Go to") == 0; }, 8000));

@@ -55,7 +55,7 @@ struct TServedProject {
     void Shot(const QString& Name) {
         const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
         if (!shots.isEmpty())
-            QProcess::execute(QStringLiteral("import"), {"-display", X.Display, "-window", "root", shots + u'/' + Name + ".png"});
+            SaveScreenshot(X.Display, shots + u'/' + Name + ".png");
     }
     // Brings Path's tab to the front by stepping through the tabs; true once the program reports it active. It
     // always steps at least once: the active tab's report is fresh then, with the editor's place of the moment

@@ -615,14 +615,46 @@ inline QByteArray Utf16WithMark(const QString& Text) {
     return b;
 }
 
-// A picture of the whole screen of Display written to Path (ImageMagick's import).
-inline void SaveScreenshot(const QString& Display, const QString& Path) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), Path});
-    p.waitForFinished(10000);
+// The pixels of the screen of Display, or of Window's place on it (what shows there, the windows over it too),
+// read over the X protocol: a screenshot tool of its own per picture cost a process start, a PNG encoding and a
+// decoding again, and ImageMagick is no dependency of the tests. A null image when the server gives none.
+inline QImage GrabScreen(const QString& Display, qulonglong Window = 0) {
+    xcb_connection_t* c = xcb_connect(Display.toLatin1().constData(), nullptr);
+    QImage img;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        QRect r(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+        if (Window != 0) {
+            QRect w;
+            if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_drawable_t(Window)), nullptr)) {
+                if (xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+                        c, xcb_translate_coordinates(c, xcb_window_t(Window), screen->root, 0, 0), nullptr)) {
+                    w = QRect(t->dst_x, t->dst_y, g->width, g->height);
+                    free(t);
+                }
+                free(g);
+            }
+            r = r.intersected(w);
+        }
+        if (!r.isEmpty()) {
+            auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(r.x()), int16_t(r.y()),
+                                        uint16_t(r.width()), uint16_t(r.height()), ~0u);
+            if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
+                if (reply->depth >= 24 && xcb_get_image_data_length(reply) >= r.width() * r.height() * 4)
+                    img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
+                free(reply);
+            }
+        }
+    }
+    xcb_disconnect(c);
+    return img;
+}
+
+// A picture of the whole screen of Display (or of Window's place on it) written to Path, its format by the name's
+// ending (PNG for ".png").
+inline void SaveScreenshot(const QString& Display, const QString& Path, qulonglong Window = 0) {
+    const QImage img = GrabScreen(Display, Window);
+    if (!img.isNull()) img.save(Path);
 }
 
 // A picture of the whole screen as <temp>/qv-shots/<Name>.png.

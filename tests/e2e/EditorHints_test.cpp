@@ -45,7 +45,7 @@ TEST(EditorHintsXvfb, ParameterHintHelpInsightAndLinePanel)
     const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
     auto shot = [&](const char* name) {
         if (!shots.isEmpty())
-            QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/" + name});
+            SaveScreenshot(x.Display, shots + "/" + name);
     };
     auto mouse = [&](const QStringList& steps) {
         Xdotool(x.Display, QStringList{"mousemove", "--window", QString::number(window)} + steps, 5000);

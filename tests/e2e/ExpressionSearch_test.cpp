@@ -96,12 +96,7 @@ struct TSession {
     }
     void Shot(const QString& Name) {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png");
     }
 };
 

@@ -18,7 +18,7 @@ namespace file_explorer_e2e {
 void ExplorerShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
+    SaveScreenshot(Display, dir + "/" + Name);
 }
 
 struct TExplorerRun {

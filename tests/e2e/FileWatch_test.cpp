@@ -84,8 +84,7 @@ struct TWatchRun {
     // The whole screen into QV_E2E_SHOTS, when set.
     void Shot(const QString& Name) {
         if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
-            QProcess::execute("import", {"-display", X.Display, "-window", "root",
-                                         qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+            SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png");
     }
 };
 

@@ -15,12 +15,7 @@ const QString kKbdSettings = QStringLiteral("[EditorMisc]\r\nDetectAll=1\r\n[Fil
 // A screenshot for looking at, under the temporary folder.
 void KbdShot(const QString& Display, const QString& Name) {
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    p.setProcessEnvironment(env);
-    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
 }
 
 // Starts the program on Doc and waits for its window.

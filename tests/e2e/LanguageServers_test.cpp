@@ -112,7 +112,7 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
             << line.toStdString();
     }
     if (!shots.isEmpty())
-        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-hover.png"});
+        SaveScreenshot(x.Display, shots + "/lsp-hover.png");
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "5", "5"}, 5000);
 
     // Closing the program (the edited file not saved again) ends it and its server.
@@ -197,7 +197,7 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/clangd.log").contains("textDocument/didChange"); }, 5000));
     const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
     if (!shots.isEmpty())
-        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-diagnostic.png"});
+        SaveScreenshot(x.Display, shots + "/lsp-diagnostic.png");
 
     // The Python file: an undefined name typed at its end; pyflakes names it.
     activate(app);

@@ -69,12 +69,7 @@ TEST(LineToolsXvfb, SortDescendingThroughTheDialogAndRevertThroughTheUndoHistory
         return false;
     }, 10000));
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
-        QProcess shot;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.Display);
-        shot.setProcessEnvironment(env);
-        shot.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i120-menu.png"});
-        shot.waitForFinished(10000);
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/i120-menu.png");
     }
     ClickOnScreen(x.Display, first.center());
     // Each dialog is clicked once it has traced its controls (it is laid out then); it is found by its title.

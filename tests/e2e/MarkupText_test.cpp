@@ -41,7 +41,7 @@ TEST(MarkupTextXvfb, WrapWithAbbreviationOnTheCaretLine) {
     QThread::msleep(300);
     Xdotool(x.Display, {"type", "--delay", "20", "ul>li"});
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/wrap-prompt.png"});
+    SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/wrap-prompt.png");
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == window; }, 5000));
     QThread::msleep(300);

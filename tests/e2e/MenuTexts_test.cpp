@@ -46,8 +46,7 @@ QHash<QString, QString> LastCaptions(const TPortableCopy& Copy, const QString& R
 // A screenshot of the whole display into $QV_E2E_SHOTS, when set.
 void MenuTextsShot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsEmpty("QV_E2E_SHOTS")) return;
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), Display, QStringLiteral("-window"), QStringLiteral("root"),
-                                                 qEnvironmentVariable("QV_E2E_SHOTS") + u'/' + Name + QStringLiteral(".png")});
+    SaveScreenshot(Display, qEnvironmentVariable("QV_E2E_SHOTS") + u'/' + Name + QStringLiteral(".png"));
 }
 
 void OpenMenu(const QString& Display, qulonglong Window, const char* Keys_) {

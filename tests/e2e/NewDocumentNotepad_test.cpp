@@ -121,10 +121,7 @@ TEST(NewDocumentNotepadXvfb, DosDocumentBinaryBoxAndTheStandInEditor) {
     PacedKeys(x.Display, {"Tab", "Tab", "Tab", "space"});
     const QString shots = QDir::tempPath() + "/qv-e2e-newdoc-" + QString::number(QCoreApplication::applicationPid());
     if (QDir().mkpath(shots)) {
-        QProcess shot;
-        shot.setProcessEnvironment(env);
-        shot.start("import", {"-window", "root", shots + "/binary.png"});
-        shot.waitForFinished(10000);
+        SaveScreenshot(x.Display, shots + "/binary.png");
     }
     PacedKeys(x.Display, {"shift+Tab"});
     Xdotool(x.Display, {"type", "--delay", "20", "z"}, 5000);

@@ -208,6 +208,6 @@ TEST(PanelDropsXvfb, TextMovesAndCopiesIntoAnotherTabClipsAndHistoryEntriesGoInA
         return last.count("alphabeta") == 1 && last.count("[SIGNED]") == 1 && t.startsWith("alpha\nbeta\nx");
     })) << ReadAll(a).constData();
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("import", {"-display", r.X.Display, "-window", "root", QDir::tempPath() + "/qv-shots/panel-drops.png"});
+    SaveScreenshot(r.X.Display, QDir::tempPath() + "/qv-shots/panel-drops.png");
     r.Process.Kill();
 }

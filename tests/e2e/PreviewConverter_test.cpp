@@ -17,10 +17,7 @@ using namespace e2e;
 namespace {
 int RedPixels(const QString& Display)
 {
-    QTemporaryDir dir;
-    const QString file = dir.path() + "/screen.png";
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + file});
-    const QImage img(file);
+    const QImage img = GrabScreen(Display);
     int n = 0;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) {
@@ -74,7 +71,7 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
         Xdotool(x.Display, {"type", "--delay", "10", text}, 20000);
     }
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/converter-dialog.png"});
+    SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/converter-dialog.png");
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Preview converter$") == 0; }, 5000));
     ASSERT_TRUE(PressDialogControl(x.Display, list, copy.TraceFile(), "btnClose"));
@@ -88,7 +85,7 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
     const QString page = copy.DataFolder + "/temp/_readme.html";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains(">readme.adoc</h1>"); }, 20000)) << ReadAll(page).constData();
     EXPECT_TRUE(WaitFor([&] { return RedPixels(x.Display) > before + 5000; }, 30000)) << "the converted page is shown";
-    QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/converter-page.png"});
+    SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/converter-page.png");
     EXPECT_EQ(ReadAll(file), "= Title\n");
 }
 

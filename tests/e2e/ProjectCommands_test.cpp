@@ -30,7 +30,7 @@ QStringList MessageRows(const QString& Trace, QList<QRect>* Rects = nullptr) {
 void CommandsShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
+    SaveScreenshot(Display, dir + "/" + Name);
 }
 
 }  // namespace project_commands_e2e

@@ -43,7 +43,7 @@ QByteArray TodoUtf16BigEndian(const QString& Text) {
 void TodoShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
-    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
+    SaveScreenshot(Display, dir + "/" + Name);
 }
 
 struct TTodoRow {

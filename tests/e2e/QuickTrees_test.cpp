@@ -18,12 +18,7 @@ namespace quick_trees_e2e {
 void Shot(const QString& Display, const QString& Name)
 {
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess p;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", Display);
-    p.setProcessEnvironment(env);
-    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
-    p.waitForFinished(10000);
+    SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
 }
 
 // The top-left corner of a window.

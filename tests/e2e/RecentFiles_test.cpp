@@ -91,7 +91,7 @@ QPoint ClientTopLeft(const QString& Display, qulonglong Window) {
 
 void Shot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+        SaveScreenshot(Display, qEnvironmentVariable("QV_SHOTS") + "/" + Name);
 }
 
 // Under a real window manager, a click into another program's window takes the activation from Quillon: the

@@ -91,12 +91,7 @@ struct TRun {
     }
     void Shot(const QString& Name, qulonglong Of = 0) {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", Of ? QString::number(Of) : QStringLiteral("root"), qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png", Of);
     }
     // Ctrl+R in the main window, Find and Replace typed, Enter (the window's Replace): the tool window, or 0.
     qulonglong ModalReplace(const QString& Find, const QString& Replace) {

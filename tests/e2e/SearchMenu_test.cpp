@@ -60,12 +60,7 @@ struct TSession {
     // A picture of the screen for the reader of the run, when QV_E2E_SHOTS names a folder.
     void Shot(const QString& Name) {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png");
     }
     qulonglong WaitDialog(const QString& Name) {
         qulonglong id = 0;

@@ -61,12 +61,7 @@ struct TRun {
         QThread::msleep(600);
     }
     void Shot(const QString& Name, qulonglong Of) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", QString::number(Of), qEnvironmentVariable("QV_SHOTS", Copy.Root()) + "/" + Name + ".png"});
-        p.waitForFinished(10000);
+        SaveScreenshot(X.Display, qEnvironmentVariable("QV_SHOTS", Copy.Root()) + "/" + Name + ".png", Of);
     }
 };
 
@@ -222,7 +217,7 @@ TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
     };
     qsizetype mark = 0;
     const bool opened = openPrint(mark);
-    if (!opened) QProcess::execute("import", {"-display", s.X.Display, "-window", "root", "/tmp/print-fail.png"});
+    if (!opened) SaveScreenshot(s.X.Display, "/tmp/print-fail.png");
     ASSERT_TRUE(opened) << s.Trace().right(2000).toStdString();
     EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "PrintSelection", mark).contains("| Checked=1")) << separatemacros_e2e::PrintControl(s, "PrintSelection", mark).toStdString();
     EXPECT_TRUE(separatemacros_e2e::PrintControl(s, "btnPreview", mark).isEmpty()) << "the window's dialog has no Preview button";

@@ -17,12 +17,7 @@ QString SmallShot(const QString& Display, const QString& Name) {
     const QString d = QDir::tempPath() + QStringLiteral("/qv-shots");
     QDir().mkpath(d);
     const QString path = d + u'/' + Name;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    p.waitForFinished(15000);
+    SaveScreenshot(Display, path);
     return path;
 }
 

@@ -73,7 +73,7 @@ TEST(StartPageXvfb, FilterEnterOpensNewTreeMakesADocumentRecentlyClosedIsKept) {
     EXPECT_EQ(ReadAll(copy.TraceFile()).count("Start page - Recently closed: "), 1);
     EXPECT_TRUE(ReadAll(copy.TraceFile()).contains("Start page - Recently closed: 1"));
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", x.Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/home-closed.png"});
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_SHOTS") + "/home-closed.png");
     Keys(x.Display, window, {"ctrl+q"});
     // The new document asks to be saved: No.
     qulonglong question = 0;
@@ -97,7 +97,7 @@ QRect Place(const QString& Display, qulonglong Window) {
 
 void Shot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/" + Name});
+        SaveScreenshot(Display, qEnvironmentVariable("QV_SHOTS") + "/" + Name);
 }
 
 // Two open files saved as a session through the toolbar's Sessions button: the session is listed in the
@@ -186,7 +186,7 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     Keys(x.Display, window, {"alt+F8"});
     ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000));
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", x.Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/home-help.png"});
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_SHOTS") + "/home-help.png");
     const QPoint origin = WindowTopLeft(x.Display, window);
     qulonglong dialog = 0;
     for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
@@ -198,7 +198,7 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
     }
     EXPECT_NE(dialog, 0u) << "Support > Check for Updates opened no update dialog";
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
-        QProcess::execute("import", {"-display", x.Display, "-window", "root", qEnvironmentVariable("QV_SHOTS") + "/home-update.png"});
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_SHOTS") + "/home-update.png");
     // The program is ended with the test (the update dialog is modal and its check still runs).
 }
 

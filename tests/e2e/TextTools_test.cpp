@@ -111,12 +111,7 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
     click(window, chars.right() - 5, chars.center().y());
     QThread::msleep(400);
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
-        QProcess shot;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.Display);
-        shot.setProcessEnvironment(env);
-        shot.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-picker.png"});
-        shot.waitForFinished(10000);
+        SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-picker.png");
     }
     click(window, chars.right() - 5, chars.bottom() + 23);
     Keys(x.Display, window, {"ctrl+s"});

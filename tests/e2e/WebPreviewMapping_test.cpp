@@ -91,7 +91,7 @@ TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
         Xdotool(x.Display, {"type", "--delay", "10", text}, 20000);
     }
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/mapping-dialog.png"});
+    SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/mapping-dialog.png");
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?Localhost mapping$") == 0; }, 5000));
     // OK, the settings dialog's default button.

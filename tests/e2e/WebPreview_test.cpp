@@ -59,7 +59,7 @@ TEST(WebPreviewXvfb, ToggleShowsTheRenderedPageAndTheCopyGoesOnTheWayBack) {
     // As root (CI) too: the engine started without a sandbox setting from outside and the program goes on.
     EXPECT_FALSE(q->waitForFinished(10000)) << q->readAll().constData();
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
-    QProcess::execute("sh", {"-c", "DISPLAY=" + x.Display + " import -window root " + QDir::tempPath() + "/qv-shots/tab-preview.png"});
+    SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/tab-preview.png");
 
     // Back, type, preview again: the copy beside the file holds the new text; the document keeps its path.
     window = QuillonWindow(x.Display);  // the engine may have given the window a new native handle

@@ -1,6 +1,7 @@
 #include "RemoteTestServers.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -296,9 +297,50 @@ struct QvRemoteServers::TImpl {
         return true;
     }
 
+    // The certificates and keys of one day, shared by the test processes of this user: four RSA key pairs made
+    // afresh were about a fifth of a second of CPU in every process that starts a TLS server (25 s a test run).
+    // Made once a day, so that their dates still hold (valid 30 days; the expired one ended 30 days ago).
+    static QString CertCache() {
+        return QStringLiteral("/tmp/qv-certs-%1-%2").arg(geteuid()).arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+    }
+    static QStringList CertFiles() {
+        return {QStringLiteral("server.key"), QStringLiteral("server.pem"), QStringLiteral("other.key"), QStringLiteral("other.pem"),
+                QStringLiteral("client.key"), QStringLiteral("client.pem"), QStringLiteral("expired.key"), QStringLiteral("expired.pem")};
+    }
+    // Only a folder of ours that nobody else may write to is taken.
+    static bool CacheIsOurs(const QString& Dir) {
+        struct stat st {};
+        return lstat(Dir.toLocal8Bit().constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+               (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    }
+    bool CertsFromCache() {
+        const QString cache = CertCache();
+        if (!CacheIsOurs(cache) || !QFileInfo::exists(cache + QStringLiteral("/complete"))) return false;
+        for (const QString& f : CertFiles()) {
+            if (!QFileInfo::exists(cache + u'/' + f)) continue;  // (the expired pair when Python could not make it)
+            QFile::remove(P(f));
+            if (!QFile::copy(cache + u'/' + f, P(f))) return false;
+        }
+        return QFileInfo::exists(P(QStringLiteral("server.pem"))) && QFileInfo::exists(P(QStringLiteral("client.key")));
+    }
+    // A folder made whole beside the cache and renamed to it, so that a reader never sees half of it.
+    void CertsToCache() {
+        const QString cache = CertCache();
+        QByteArray tmpl = (cache + QStringLiteral(".new-XXXXXX")).toLocal8Bit();
+        if (!mkdtemp(tmpl.data())) return;
+        const QString staging = QString::fromLocal8Bit(tmpl);
+        bool ok = true;
+        for (const QString& f : CertFiles())
+            if (QFileInfo::exists(P(f))) ok = ok && QFile::copy(P(f), staging + u'/' + f);
+        ok = ok && QvrsWrite(staging + QStringLiteral("/complete"), "1", QFile::ReadOwner | QFile::WriteOwner);
+        if (!ok || rename(tmpl.constData(), cache.toLocal8Bit().constData()) != 0) QDir(staging).removeRecursively();
+    }
+
     bool EnsureCerts() {
         if (CertsMade) return true;
         if (!CertError.isEmpty() || !MakeDir()) return false;
+        WriteTls11Config();
+        if (CertsFromCache()) return CertsMade = true;
         const QString openssl = QStringLiteral("/usr/bin/openssl");
         auto req = [&](const QString& Name, const QString& Subject, const QString& San) {
             return QvrsRun({openssl, QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
@@ -336,14 +378,18 @@ struct QvRemoteServers::TImpl {
                      P(QStringLiteral("expired.key"))},
                     {}, P(QStringLiteral("openssl.log")));
         }
-        // The TLS 1.1-only server gets its limits from an OpenSSL configuration of its own.
+        if (!ok) CertError = QStringLiteral("openssl could not make the test certificates");
+        if (ok) CertsToCache();
+        CertsMade = ok;
+        return ok;
+    }
+
+    // The TLS 1.1-only server gets its limits from an OpenSSL configuration of its own.
+    void WriteTls11Config() {
         QvrsWrite(P(QStringLiteral("tls11.cnf")),
                   "openssl_conf = qv_conf\n[qv_conf]\nssl_conf = qv_ssl\n[qv_ssl]\nsystem_default = qv_sys\n"
                   "[qv_sys]\nMinProtocol = TLSv1\nMaxProtocol = TLSv1.1\nCipherString = DEFAULT@SECLEVEL=0\n",
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-        if (!ok) CertError = QStringLiteral("openssl could not make the test certificates");
-        CertsMade = ok;
-        return ok;
     }
 
     pid_t Spawn(const QStringList& Argv, const QString& Log, const QStringList& Env) {

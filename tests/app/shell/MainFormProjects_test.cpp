@@ -1,5 +1,6 @@
 // The Project menu's commands in the main window: their enabling without and with a project, opening a project
 // file (again, or missing), the recent projects, a cancelled close and run last; the to-do panel's rescans.
+#include "tests/support/PrivateHome.h"
 #include "MainFormFixture.h"
 
 #include "app/documents/DocumentMemo.h"
@@ -201,6 +202,7 @@ TEST_F(MainFormProjects, TheTodoPanelRescansSavedProjectFilesAndIsMadeAgainOnceG
 // into the working folder and starts it there, each argument one word whatever blanks or quotes it holds.
 TEST_F(MainFormProjects, RunInTheConsoleGoesToANewTerminalTab) {
     if (QStandardPaths::findExecutable("bash").isEmpty()) GTEST_SKIP() << "bash is not installed";
+    const TPrivateHome home;
     Open();
     F->show();
     const QString dir = Dir.path() + "/proj";

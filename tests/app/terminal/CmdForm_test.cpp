@@ -1,5 +1,6 @@
 // The console tab offscreen: the send and output rules on a form without a shell, and a shown form on a real
 // bash for the folder and paste rules.
+#include "tests/support/PrivateHome.h"
 #include "app/terminal/CmdForm.h"
 #include "app/terminal/TerminalEnvironment.h"
 #include "app/terminal/ShellListboxForm.h"
@@ -238,6 +239,7 @@ protected:
         Form->FLastCommand = Line;
         Form->SendText(Line + "\r\n");
     }
+    TPrivateHome Home;  // (made before the form, gone after it)
     QTemporaryDir Data;
     std::unique_ptr<TCmdForm> Form;
 };
