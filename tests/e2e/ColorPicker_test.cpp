@@ -22,13 +22,14 @@ void Click(const QString& Display, qulonglong Window, int X, int Y)
     QThread::msleep(300);
 }
 
-// Tools > Color... through the menu search box.
+// Tools > Color... through the menu search box; the picker once it has laid itself out (its hex box traced).
 qulonglong OpenPicker(const QString& Display, qulonglong Window, const QString& TraceFile)
 {
+    const qsizetype from = ReadAll(TraceFile).size();
     if (!RunMenuSearch(Display, Window, TraceFile, "Color...")) return 0;
     qulonglong dlg = 0;
     WaitFor([&] { return (dlg = Dialog(Display)) != 0; }, 10000);
-    QThread::msleep(500);
+    if (!WaitFor([&] { return ReadAll(TraceFile).mid(from).contains("Color | Edit1 | Rect="); }, 10000)) return 0;
     return dlg;
 }
 

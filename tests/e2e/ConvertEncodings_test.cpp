@@ -171,11 +171,12 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
     QThread::msleep(500);
 
     qulonglong dialog = 0;
+    // The dialog once it has laid itself out (its controls traced).
     auto openDialog = [&] {
-        if (RunMenuSearch(x.Display, window, copy.TraceFile(), QStringLiteral("Convert files")))
-            WaitFor([&] { return (dialog = WindowByName(x.Display, "^Convert files$")) != 0; }, 15000);
-        QThread::msleep(400);
-        return dialog != 0;
+        const qsizetype from = TraceText(copy).size();
+        if (!RunMenuSearch(x.Display, window, copy.TraceFile(), QStringLiteral("Convert files"))) return false;
+        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Convert files$")) != 0; }, 15000);
+        return dialog != 0 && WaitFor([&] { return TraceText(copy).mid(from).contains("Dialog Convert files | "); }, 10000);
     };
     // Files through the program's open dialog (the Files button has the focus): quoted names in its folder.
     auto chooseFiles = [&](const QStringList& Names) {
