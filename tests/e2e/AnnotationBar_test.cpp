@@ -76,11 +76,7 @@ TEST(AnnotationBarXvfb, TheDocumentBarShowsTheChangeHistoryAndAClickMovesTheCare
     ASSERT_GT(editor.width(), 100) << "the editor's place is not in the trace";
 
     // View > Document annotation bar, through the menu search.
-    keys({"ctrl+h"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"type", "--delay", "30", "Document annotation bar"}, 10000);
-    QThread::msleep(500);
-    keys({"Return"});
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "Document annotation bar"));
     const QRect barArea(editor.right() - 19, editor.y(), 20, editor.height());
     QImage bar;
     QRgb back = 0;

@@ -206,18 +206,12 @@ TEST(BookmarksXvfb, ThePanelListsDeletesCopiesAndClearsAndColumnModeAndClicksInA
     auto place = [&](const QString& Prefix) { return r.LastRect(Prefix); };
     auto line = [&](int Line) { return QString("alpha beta gamma delta %1").arg(Line); };
 
-    // View > Panels > Bookmarks through the menu search (again when a key was lost while the window settled).
-    bool opened = false;
-    for (int i = 0; i < 3 && !opened; ++i) {
-        r.Keys({"ctrl+h"});
-        QThread::msleep(500);
-        Xdotool(r.X.Display, {"type", "--delay", "30", QStringLiteral("Panels \u2192 Bookmarks")}, 10000);
-        QThread::msleep(600);
-        Xdotool(r.X.Display, {"key", "Return"});
-        opened = WaitFor([&] { return r.Trace().contains("BookmarksPanel button bmAdd"); }, 5000);
-        if (!opened) Xdotool(r.X.Display, {"key", "Escape"});
-    }
-    ASSERT_TRUE(opened) << r.Trace().right(1500).toStdString();
+    // View > Panels > Bookmarks through the menu search. (Given once: the entry again would hide a panel that is
+    // slow to come.)
+    ASSERT_TRUE(RunMenuSearch(r.X.Display, r.Window, r.Copy.TraceFile(), QStringLiteral("Panels \u2192 Bookmarks")))
+        << r.Trace().right(1500).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("BookmarksPanel button bmAdd"); }, 15000))
+        << r.Trace().right(1500).toStdString();
 
     qsizetype mark = r.Trace().size();
     r.ToLine(4);

@@ -81,17 +81,9 @@ TEST(ClientCertificateXvfb, WizardCertificateLogsInToTheServerThatRequiresOne) {
     QThread::msleep(500);
 
     // File > FTP > Server settings... through the menu search; the profile's editor.
+    ASSERT_TRUE(RunMenuSearch(r.X.Display, r.Window, r.Copy.TraceFile(), "Server settings"));
     qulonglong list = 0;
-    for (int i = 0; i < 3 && !list; ++i) {
-        if (i > 0) Keys(r.X.Display, r.Window, {"Escape"});
-        Keys(r.X.Display, r.Window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(r.X.Display, {"type", "--delay", "30", "Server settings"}, 10000);
-        QThread::msleep(500);
-        Keys(r.X.Display, r.Window, {"Return"});
-        WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 5000);
-    }
-    ASSERT_NE(list, 0u);
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 15000));
     QRect rows;
     ASSERT_TRUE(WaitFor([&] { return (rows = r.Control("ListBoxProfiles")).isValid(); }, 5000));
     r.ClickIn(list, QPoint(rows.x() + 30, rows.y() + 10));

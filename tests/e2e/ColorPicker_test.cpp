@@ -22,17 +22,14 @@ void Click(const QString& Display, qulonglong Window, int X, int Y)
     QThread::msleep(300);
 }
 
-// Tools > Color... through the menu search box.
-qulonglong OpenPicker(const QString& Display, qulonglong Window)
+// Tools > Color... through the menu search box; the picker once it has laid itself out (its hex box traced).
+qulonglong OpenPicker(const QString& Display, qulonglong Window, const QString& TraceFile)
 {
-    Keys(Display, Window, {"ctrl+h"});
-    QThread::msleep(400);
-    Xdotool(Display, {"type", "--delay", "20", "Color..."}, 10000);
-    QThread::msleep(500);
-    Keys(Display, Window, {"Return"});
+    const qsizetype from = ReadAll(TraceFile).size();
+    if (!RunMenuSearch(Display, Window, TraceFile, "Color...")) return 0;
     qulonglong dlg = 0;
     WaitFor([&] { return (dlg = Dialog(Display)) != 0; }, 10000);
-    QThread::msleep(500);
+    if (!WaitFor([&] { return ReadAll(TraceFile).mid(from).contains("Color | Edit1 | Rect="); }, 10000)) return 0;
     return dlg;
 }
 
@@ -41,6 +38,7 @@ TEST(ColorPickerXvfb, PicksRedAsRgbAtTheCaretAndKeepsTheFormat)
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")));
     const QString doc = copy.Root() + "/colour.txt";
     PutTestFile(doc, "");
@@ -54,7 +52,7 @@ TEST(ColorPickerXvfb, PicksRedAsRgbAtTheCaretAndKeepsTheFormat)
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).trimmed() == "Quillon - " + doc; }, 10000));
     QThread::msleep(500);
 
-    qulonglong dlg = OpenPicker(x.Display, window);
+    qulonglong dlg = OpenPicker(x.Display, window, copy.TraceFile());
     ASSERT_NE(dlg, 0u) << "the colour picker did not open";
     // The hex box, FF0000; the format list, "R" picks "RGB(r,g,b)"; OK.
     Click(x.Display, dlg, 50, 37);
@@ -75,7 +73,7 @@ TEST(ColorPickerXvfb, PicksRedAsRgbAtTheCaretAndKeepsTheFormat)
     EXPECT_TRUE(WaitFor([&] { return ReadAll(doc) == "rgb(255,0,0)"; }, 10000)) << ReadAll(doc).constData();
 
     // The next opening starts on that format: OK at once gives the white start in it.
-    dlg = OpenPicker(x.Display, window);
+    dlg = OpenPicker(x.Display, window, copy.TraceFile());
     ASSERT_NE(dlg, 0u);
     Click(x.Display, dlg, 437, 538);
     ASSERT_TRUE(WaitFor([&] { return Dialog(x.Display) == 0; }, 5000));

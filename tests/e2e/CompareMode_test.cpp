@@ -69,14 +69,7 @@ struct TRun {
     void Button(const char* Name) { Click(Rect(QStringLiteral("Compare button %1 |").arg(QLatin1String(Name))).center()); }
     bool KeysTo(const QStringList& K) { return Keys(X.Display, Window, K); }
     // A command through the menu search.
-    void Command(const QString& Text) {
-        KeysTo({"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(X.Display, {"type", "--delay", "30", Text}, 10000);
-        QThread::msleep(500);
-        KeysTo({"Return"});
-        QThread::msleep(400);
-    }
+    bool Command(const QString& Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), Text); }
     int Count(const QString& Text) const { return int(Trace().count(Text)); }
     void Screenshot(const QString& Name) {
         const QImage img = GrabWindow(X.Display, Window, QRect(0, 0, 960, 675));
@@ -161,7 +154,7 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
 
     // Compared again through the Tools menu's command; closing the right document ends compare mode.
     r.Click(left.center());
-    r.Command("Compare documents");
+    ASSERT_TRUE(r.Command("Compare documents"));
     EXPECT_TRUE(WaitFor([&] { return r.Count("CompareDocumentText() - Done!") == 2; }, 5000));
     const int exits = r.Count("ExitCompareModeActionExecute() - Done!");
     r.Click(right.center());
@@ -186,7 +179,7 @@ TEST(CompareModeXvfb, SyncScrollPairsNeighbouringDocumentsAtTheirOffset) {
     for (int i = 0; i < 3; ++i) Xdotool(r.X.Display, {"click", "5"});
     QThread::msleep(300);
     r.Click(left.center());
-    r.Command("Sync scroll");
+    ASSERT_TRUE(r.Command("Sync scroll"));
     ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("SynchronizeScrollActionExecute() - Done! Left=" + r.Files.A); }, 5000))
         << r.Trace().right(800).toStdString();
     const QString t = r.Trace();

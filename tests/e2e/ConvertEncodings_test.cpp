@@ -31,15 +31,6 @@ unsigned CvModeOf(const QString& Path) {
     return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
 }
 
-// Runs a menu command through the menu search (Ctrl+H), typing Text.
-void RunThroughMenuSearch(const QString& Display, qulonglong Window, const QString& Text) {
-    Keys(Display, Window, {"ctrl+h"});
-    QThread::msleep(400);
-    Xdotool(Display, {"type", "--delay", "30", Text}, 10000);
-    QThread::msleep(600);
-    Xdotool(Display, {"key", "Return"});
-}
-
 // The window that holds the keyboard focus, once it is not Other and has kept it for a moment (the menu search's
 // list may hold it on the way to a dialog).
 qulonglong FocusedWindowOtherThan(const QString& Display, qulonglong Other) {
@@ -114,7 +105,7 @@ TEST(ConvertEncodingsXvfb, MoreMakesUtf16BigEndianWithMarkAsOneUndoStep) {
     EXPECT_TRUE(formatMenuItem().endsWith("| Item=mEncodingUTF8NoBOM")) << LastEncodingItem(copy).toStdString();
 
     // More...: UTF-16 big-endian (the fourth entry) with its mark.
-    RunThroughMenuSearch(x.Display, window, QStringLiteral("Set \u2192 More"));
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), QStringLiteral("Set \u2192 More")));
     const qulonglong chooser = FocusedWindowOtherThan(x.Display, window);
     ASSERT_NE(chooser, 0u);
     QThread::msleep(300);
@@ -180,13 +171,12 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
     QThread::msleep(500);
 
     qulonglong dialog = 0;
+    // The dialog once it has laid itself out (its controls traced).
     auto openDialog = [&] {
-        for (int i = 0; i < 3 && !dialog; ++i) {
-            RunThroughMenuSearch(x.Display, window, QStringLiteral("Convert files"));
-            WaitFor([&] { return (dialog = WindowByName(x.Display, "^Convert files$")) != 0; }, 5000);
-        }
-        QThread::msleep(400);
-        return dialog != 0;
+        const qsizetype from = TraceText(copy).size();
+        if (!RunMenuSearch(x.Display, window, copy.TraceFile(), QStringLiteral("Convert files"))) return false;
+        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Convert files$")) != 0; }, 15000);
+        return dialog != 0 && WaitFor([&] { return TraceText(copy).mid(from).contains("Dialog Convert files | "); }, 10000);
     };
     // Files through the program's open dialog (the Files button has the focus): quoted names in its folder.
     auto chooseFiles = [&](const QStringList& Names) {

@@ -70,16 +70,10 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
         ASSERT_TRUE(Keys(x.Display, run.Window, keys));
         QThread::msleep(300);
         // Help > Contents and Help > Latest Changes through the menu search (Alt+H is taken by the Html menu).
-        auto runEntry = [&](const char* Text) {
-            Keys(x.Display, run.Window, {"ctrl+h"});
-            QThread::msleep(300);
-            Xdotool(x.Display, {"type", "--delay", "30", Text}, 10000);
-            QThread::msleep(500);
-            Keys(x.Display, run.Window, {"Return"});
-        };
-        runEntry("Contents");
+        auto runEntry = [&](const char* Text) { return RunMenuSearch(x.Display, run.Window, copy.TraceFile(), Text); };
+        ASSERT_TRUE(runEntry("Contents"));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/Help/index.htm"); }, 5000));
-        runEntry("Changes");
+        ASSERT_TRUE(runEntry("Changes"));
         EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window).endsWith("/ReadMe/History.txt"); }, 10000))
             << WindowCaption(x.Display, run.Window).toStdString();
         ASSERT_TRUE(Quit(x.Display, run));

@@ -24,15 +24,6 @@ QPoint Find(const QImage& Image, const QColor& Colour) {
     return {-1, -1};
 }
 
-// Runs a menu command through the menu search box (Ctrl+H, its words, Enter).
-void MenuCommand(const QString& Display, qulonglong Window, const QString& Words) {
-    Keys(Display, Window, {"ctrl+h"});
-    QThread::msleep(300);
-    Xdotool(Display, {"type", "--delay", "20", Words}, 10000);
-    QThread::msleep(400);
-    Keys(Display, Window, {"Return"});
-}
-
 TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
@@ -60,7 +51,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     auto shot = [&] { return GrabWindow(x.Display, window, all); };
 
     // File > Rename: the name box, "letter", Enter.
-    MenuCommand(x.Display, window, "Rename");
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "Rename"));
     qulonglong box = 0;
     ASSERT_TRUE(WaitFor([&] { return (box = Named(x.Display, "^Rename$")) != 0; }, 10000));
     Keys(x.Display, box, {"ctrl+a"});
@@ -73,7 +64,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
 
     // Format > File format > To Unix/Linux (LF): the tab turns yellow (modified); Ctrl+S writes LF only and the
     // tab turns green.
-    MenuCommand(x.Display, window, "To Unix");
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "To Unix"));
     EXPECT_TRUE(WaitFor([&] { return Find(shot(), QColor(255, 255, 0)).x() >= 0; }, 5000));
     shot().save(copy.Root() + "/modified.png");
     Keys(x.Display, window, {"ctrl+s"});

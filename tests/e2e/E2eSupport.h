@@ -763,47 +763,64 @@ inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
     return LastTracedRect(TraceFile, QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"));
 }
 
-// Runs the menu search's first row for Text (Ctrl+H, Text, Return), each step on what the program traces: the
-// search box holding the focus before a key is typed (Ctrl+H again while it does not), the list for the whole
-// text with a row selected before Return. False, with nothing confirmed, when the box or the list never came.
-inline bool RunMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Text) {
+// Ctrl+H until the trace says the menu search box holds the focus (Ctrl+H again while it does not): keys typed
+// after it reach the box. False when it never did.
+inline bool FocusMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile) {
     const qsizetype from = ReadAll(TraceFile).size();
-    auto traced = [&](const QString& Needle) { return QString::fromLocal8Bit(ReadAll(TraceFile).mid(from)).contains(Needle); };
-    bool focused = false;
-    for (int i = 0; i < 3 && !focused; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Keys(Display, Window, {"ctrl+h"});
-        focused = WaitFor([&] { return traced(QStringLiteral("Menu search | Focus=1")); }, 5000);
+        if (WaitFor([&] { return QString::fromLocal8Bit(ReadAll(TraceFile).mid(from)).contains(QStringLiteral("Menu search | Focus=1")); },
+                    5000))
+            return true;
     }
-    if (!focused) return false;
+    return false;
+}
+
+// Text as a line of the trace file compares: the file is written in the ANSI code page, which has no "→" (a
+// question mark there), so every character beyond ASCII stands as one question mark on both sides.
+inline QString AsciiTraced(QString Text) {
+    for (QChar& c : Text)
+        if (c.unicode() > 0x7E) c = u'?';
+    return Text;
+}
+
+// Ctrl+H and Text in the menu search box, each step on what the program traces: the box holding the focus before
+// a key is typed, then the list for the whole text with a row selected. False when the box or the list never came
+// (Escape clears what was typed).
+inline bool ListMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Text) {
+    const qsizetype from = ReadAll(TraceFile).size();
+    if (!FocusMenuSearch(Display, Window, TraceFile)) return false;
     Xdotool(Display, {"type", "--delay", "30", Text}, 10000);
-    const QString list = QStringLiteral("Menu search | Text=") + Text + QStringLiteral(" | Rows=");
-    const bool listed = WaitFor([&] {
-        const QStringList lines = QString::fromLocal8Bit(ReadAll(TraceFile).mid(from)).split(u'\n');
+    const QString list = QStringLiteral("Menu search | Text=") + AsciiTraced(Text) + QStringLiteral(" | Rows=");
+    return WaitFor([&] {
+        const QStringList lines = AsciiTraced(QString::fromLocal8Bit(ReadAll(TraceFile).mid(from))).split(u'\n');
         for (auto l = lines.crbegin(); l != lines.crend(); ++l)
             if (l->contains(list))
                 return l->section(list, 1).section(u' ', 0, 0).toInt() > 0 &&
                        !l->section(QStringLiteral(" | Selected="), 1).trimmed().isEmpty();
         return false;
     }, 10000);
-    if (!listed) return false;
+}
+
+// Runs the menu search's first row for Text (Ctrl+H, Text, Return) once ListMenuSearch has it listed; Listed runs
+// then, before Return. False, with nothing confirmed, when the box or the list never came.
+inline bool RunMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Text,
+                          const std::function<void()>& Listed = {}) {
+    if (!ListMenuSearch(Display, Window, TraceFile, Text)) return false;
+    if (Listed) Listed();
     Keys(Display, Window, {"Return"});
     return true;
 }
 
 // The Sites panel shown through the menu search (Ctrl+H): where its site list stands, empty when it did not show.
-// Typed runs once the search text is in, before Return.
+// Typed runs once the search text is listed, before Return.
 inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QString& TraceFile,
                             const std::function<void()>& Typed = {}) {
     auto place = [&] { return SitesWidgetRect(TraceFile, QStringLiteral("stSites")); };
     for (int i = 0; i < 3 && place().isEmpty(); ++i) {
         if (i > 0) Keys(Display, Window, {"Escape"});
-        Keys(Display, Window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(Display, {"type", "--delay", "30", "Sites"}, 10000);
-        QThread::msleep(500);
-        if (Typed) Typed();
-        Keys(Display, Window, {"Return"});
-        WaitFor([&] { return !place().isEmpty(); }, 5000);
+        if (RunMenuSearch(Display, Window, TraceFile, QStringLiteral("Sites"), Typed))
+            WaitFor([&] { return !place().isEmpty(); }, 5000);
     }
     // A panel still laying itself out traces its buttons squeezed first (24x2 at the top): a click there misses
     // the button. (Shown once, the panel is not asked for again: the search's entry would hide it.)

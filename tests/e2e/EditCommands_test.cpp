@@ -117,14 +117,7 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
     saved(full);
 
     // Capture on in a second document collects a copy made in the first; on in a third it ends in the second.
-    auto captureOn = [&] {
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "10", "Toggle clipboard capture"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        QThread::msleep(300);
-    };
+    auto captureOn = [&] { return RunMenuSearch(x.Display, window, copy.TraceFile(), "Toggle clipboard capture"); };
     auto traceCount = [&](const QString& s) { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(s); };
     // The first document's tab, at its place in the fresh window.
     auto firstTab = [&] {
@@ -132,14 +125,14 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
         QThread::msleep(300);
     };
     Keys(x.Display, window, {"ctrl+n"});
-    captureOn();
+    ASSERT_TRUE(captureOn());
     EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture=New1.txt") == 1; }, 5000));
     firstTab();
     Keys(x.Display, window, {"ctrl+Home", "shift+End", "ctrl+c"});
     EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture() - pasted into New1.txt") == 1; }, 5000));
     EXPECT_EQ(ReadXClipboard(x.Display), "alpha beta");
     Keys(x.Display, window, {"ctrl+n"});
-    captureOn();
+    ASSERT_TRUE(captureOn());
     EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture=New2.txt") == 1; }, 5000));
     EXPECT_EQ(traceCount("ClipboardCaptureEnd=New1.txt"), 1);
     firstTab();

@@ -65,13 +65,7 @@ struct TSession {
         }, 8000);
     }
     // A command found by the menu search and run.
-    void Command(const QString& Text) {
-        Keys({"ctrl+h"});
-        QThread::msleep(300);
-        Type(Text);
-        QThread::msleep(300);
-        Focus({"Return"});
-    }
+    bool Command(const QString& Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), Text); }
     // New in the multi-expression dialog: the editor's two boxes typed (Return: a line break), then OK.
     bool NewExpression(const QStringList& FindLines, const QString& Replace) {
         Focus({"alt+n"});
@@ -111,7 +105,7 @@ TEST(ExpressionSearchXvfb, TwoExpressionsRunInOrderAndTheirFileKeepsTextsExactly
     PutTestFile(path, "cat dog cat\r\nbird");
     ASSERT_TRUE(s.Start({path})) << s.Q->readAll().constData();
 
-    s.Command("Multi-expression search");
+    ASSERT_TRUE(s.Command("Multi-expression search"));
     ASSERT_NE(s.Dialog("Replace"), 0u);
     ASSERT_TRUE(s.NewExpression({"cat"}, "cow"));
     ASSERT_TRUE(s.NewExpression({"dog"}, "cat"));
@@ -125,7 +119,7 @@ TEST(ExpressionSearchXvfb, TwoExpressionsRunInOrderAndTheirFileKeepsTextsExactly
     EXPECT_TRUE(ini.startsWith("\xEF\xBB\xBF[Exp0]\r\nFind=cat\r\nReplace=cow\r\nOptions=\r\nChecked=1\r\n")) << ini.constData();
 
     // Both removed; a find of two lines (ticked) and one ending in a line break (not ticked).
-    s.Command("Multi-expression search");
+    ASSERT_TRUE(s.Command("Multi-expression search"));
     ASSERT_NE(s.Dialog("Replace"), 0u);
     s.Focus({"End", "Home", "alt+r", "End", "Home", "alt+r"});
     ASSERT_TRUE(s.NewExpression({"cow", "bird"}, "X"));
@@ -136,7 +130,7 @@ TEST(ExpressionSearchXvfb, TwoExpressionsRunInOrderAndTheirFileKeepsTextsExactly
     ASSERT_TRUE(s.Gone("Replace"));
     ASSERT_TRUE(s.Saved(path, "cow cat X"));
     // Opened and closed again (Esc): the trailing break is still there.
-    s.Command("Multi-expression search");
+    ASSERT_TRUE(s.Command("Multi-expression search"));
     ASSERT_NE(s.Dialog("Replace"), 0u);
     s.Focus({"Escape"});
     ASSERT_TRUE(s.Gone("Replace"));
@@ -156,7 +150,7 @@ TEST(ExpressionSearchXvfb, FolderScopeChangesOnlyTheMaskedFiles) {
     PutTestFile(folder + "/sub/two.txt", "cat cat\n");
     PutTestFile(folder + "/three.md", "cat\n");
     ASSERT_TRUE(s.Start({doc})) << s.Q->readAll().constData();
-    s.Command("Multi-expression search");
+    ASSERT_TRUE(s.Command("Multi-expression search"));
     ASSERT_NE(s.Dialog("Replace"), 0u);
     ASSERT_TRUE(s.NewExpression({"cat"}, "cow"));
     // From the list: New, Import, Export, the scope (Folder is the fourth), the folder, the browse button, the
@@ -204,7 +198,7 @@ TEST(ExpressionSearchXvfb, HighlightedExpressionPaintsAndStaysAfterReopening) {
         }
         return best;
     };
-    s.Command("Highlight expressions");
+    ASSERT_TRUE(s.Command("Highlight expressions"));
     ASSERT_NE(s.Dialog("Highlight expressions..."), 0u);
     s.Focus({"Tab", "space"});
     ASSERT_NE(s.Dialog("Add expression"), 0u);
@@ -235,7 +229,7 @@ TEST(ExpressionSearchXvfb, HighlightedExpressionPaintsAndStaysAfterReopening) {
     ASSERT_TRUE(WaitFor([&] { return greenRuns() == 2; }, 8000)) << "green after reopening";
 
     // Red picked, then Cancel: still green.
-    s.Command("Highlight expressions");
+    ASSERT_TRUE(s.Command("Highlight expressions"));
     ASSERT_NE(s.Dialog("Highlight expressions..."), 0u);
     s.Focus({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "space"});
     for (int i = 0; i < 10; ++i) s.Focus({"Down"});

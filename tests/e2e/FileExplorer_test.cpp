@@ -36,13 +36,7 @@ struct TExplorerRun {
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     qsizetype Mark() const { return Trace().size(); }
     bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
-    void MenuEntry(const char* Text) {
-        Keys({"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(X.Display, {"type", "--delay", "30", Text}, 10000);
-        QThread::msleep(500);
-        Keys({"Return"});
-    }
+    bool MenuEntry(const char* Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), QString::fromUtf8(Text)); }
     // The newest state line of a panel after Mark: "Path=... | View=... | Hidden=...".
     QString State(const QString& Panel, qsizetype Mark = 0) const {
         QString last;
@@ -133,7 +127,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
     {
         TExplorerRun r(copy, x, env);
         ASSERT_TRUE(r.Start(1));
-        r.MenuEntry("Explorer 1");
+        ASSERT_TRUE(r.MenuEntry("Explorer 1"));
         if (!r.Shows(e1, home, 0, 15000)) {
             ExplorerShot(x.Display, "file-explorer-fail.png");
             QStringList l;
@@ -197,7 +191,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         EXPECT_TRUE(r.State(e1).contains("Path=" + proj + "/A/B/D |")) << r.State(e1).toStdString();
 
         // The second panel: its own folder and the list view.
-        r.MenuEntry("Explorer 2");
+        ASSERT_TRUE(r.MenuEntry("Explorer 2"));
         ASSERT_TRUE(r.Shows(e2, home, 0, 15000)) << r.State(e2).toStdString();
         ASSERT_TRUE(r.Enter(e2, "proj", proj));
         // The keys go to the views menu once it is open (it traces its entries): a click a loaded machine lost is
@@ -234,8 +228,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
             auto state = [&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); };
             if (WaitFor(state, 30000)) return true;
             if (r.Trace().mid(mark).contains("Dock SidePanel" + Panel + " close |")) return false;
-            r.MenuEntry(Entry);
-            return WaitFor(state, 30000);
+            return r.MenuEntry(Entry) && WaitFor(state, 30000);
         };
         EXPECT_TRUE(shown(e1, "Explorer 1", proj + "/A/B/D")) << r.State(e1, mark).toStdString();
         EXPECT_TRUE(r.State(e1, mark).contains("View=4 | Hidden=System.FileOwner")) << r.State(e1, mark).toStdString();

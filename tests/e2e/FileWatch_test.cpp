@@ -280,11 +280,7 @@ TEST(FileWatchXvfb, AFollowedLogFileShowsAppendedLinesAndPaintsItsKeywords) {
     EXPECT_TRUE(WaitFor(hasRed, 8000)) << "the ERROR line in its keyword's background";
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) shot().save(qEnvironmentVariable("QV_E2E_SHOTS") + "/i64-log.png");
     // Save Copy As holds the appended lines.
-    Keys(run.X.Display, w, {"ctrl+h"});
-    QThread::msleep(300);
-    run.Type("Save Copy");
-    QThread::msleep(400);
-    Keys(run.X.Display, w, {"Return"});
+    ASSERT_TRUE(RunMenuSearch(run.X.Display, w, run.Copy.TraceFile(), "Save Copy"));
     ASSERT_TRUE(AnswerNameDialog(run.X.Display, "^Save As$", copy));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(copy).contains("10:04 last"); }, 5000)) << ReadAll(copy).constData();
     EXPECT_TRUE(ReadAll(copy).contains("10:03 ERROR disk full"));

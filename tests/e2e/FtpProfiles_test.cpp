@@ -15,17 +15,10 @@ using namespace e2e;
 namespace {
 
 // The profile list through the menu search; its window, or 0.
-qulonglong OpenFtpProfileList(const QString& Display, qulonglong Window) {
+qulonglong OpenFtpProfileList(const QString& Display, qulonglong Window, const QString& TraceFile) {
     qulonglong list = 0;
-    for (int i = 0; i < 3 && !list; ++i) {
-        if (i > 0) Keys(Display, Window, {"Escape"});
-        Keys(Display, Window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(Display, {"type", "--delay", "30", "Server settings"}, 10000);
-        QThread::msleep(500);
-        Keys(Display, Window, {"Return"});
-        WaitFor([&] { return (list = WindowByName(Display, "FTP Profiles")) != 0; }, 5000);
-    }
+    if (RunMenuSearch(Display, Window, TraceFile, "Server settings"))
+        WaitFor([&] { return (list = WindowByName(Display, "FTP Profiles")) != 0; }, 15000);
     return list;
 }
 
@@ -51,7 +44,7 @@ TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
         ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-        const qulonglong list = OpenFtpProfileList(x.Display, window);
+        const qulonglong list = OpenFtpProfileList(x.Display, window, copy.TraceFile());
         ASSERT_NE(list, 0u);
         // An empty list: the focus is on the list, and the next stop is New Entry.
         Keys(x.Display, list, {"Tab", "space"});
@@ -95,7 +88,7 @@ TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
         ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= 2; }, 60000));
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-        const qulonglong list = OpenFtpProfileList(x.Display, window);
+        const qulonglong list = OpenFtpProfileList(x.Display, window, copy.TraceFile());
         ASSERT_NE(list, 0u);
         Keys(x.Display, list, {"Escape"});
         ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "FTP Profiles") == 0; }, 5000));

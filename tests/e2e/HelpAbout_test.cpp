@@ -45,16 +45,9 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     EXPECT_EQ(WindowByName(x.Display, "^Splash screen$"), 0u);
 
     // Help > About through the menu search (Alt+H is the Html menu's), closed with Escape.
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "About"));
     qulonglong about = 0;
-    for (int i = 0; i < 3 && !about; ++i) {
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"type", "--delay", "30", "About"}, 10000);
-        QThread::msleep(500);
-        Keys(x.Display, window, {"Return"});
-        WaitFor([&] { return (about = WindowByName(x.Display, "About$")) != 0; }, 5000);
-    }
-    ASSERT_NE(about, 0u);
+    ASSERT_TRUE(WaitFor([&] { return (about = WindowByName(x.Display, "About$")) != 0; }, 15000));
     Keys(x.Display, about, {"Escape"});
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "About$") == 0; }, 5000));
 

@@ -83,19 +83,8 @@ TEST(LineToolsXvfb, SortDescendingThroughTheDialogAndRevertThroughTheUndoHistory
     Keys(x.Display, window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "echo\ndelta\ncharlie\nbravo\nalpha\n"; }, 8000)) << ReadAll(path).constData();
 
-    // Edit > Show undo history (through the menu search), the last row, Revert. The search is given again when
-    // no dialog came of it (a key a loaded machine lost).
-    const qsizetype before = LtTrace(copy).size();
-    auto historyTraced = [&] { return LtTrace(copy).mid(before).contains("Dialog Undo history | btnRevert | Rect="); };
-    for (int i = 0; i < 3 && !historyTraced(); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(400);
-        Xdotool(x.Display, {"type", "--delay", "30", "Show undo history"}, 10000);
-        QThread::msleep(600);
-        Xdotool(x.Display, {"key", "Return"});
-        WaitFor(historyTraced, 10000);
-    }
+    // Edit > Show undo history (through the menu search), the last row, Revert.
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "Show undo history"));
     const qulonglong history = ShownDialog(x.Display, copy, "Undo history", "btnRevert");
     ASSERT_NE(history, 0u);
     // The last row (the state before the sort), then Revert.

@@ -217,12 +217,8 @@ TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + page); }, 10000));
     QThread::msleep(500);
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"type", "--delay", "40", "Text to Html (B/W)"}, 8000);
-    QThread::msleep(400);
-    ShotIntoTempFolder(x.Display, "text-to-html-search");
-    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "Text to Html (B/W)",
+                              [&] { ShotIntoTempFolder(x.Display, "text-to-html-search"); }));
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains("page001.html"); }, 8000))
         << WindowCaption(x.Display, window).toStdString();
     QThread::msleep(500);

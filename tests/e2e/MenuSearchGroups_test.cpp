@@ -36,24 +36,11 @@ TEST(MenuSearchXvfb, RunsAMenuCommandAndOpensTheThemeManagerOnTheChosenPage) {
     // A change, then Save found by its menu path and run with Enter.
     Keys(x.Display, window, {"End"});
     type("X");
-    // (Once more after Escape if a loaded machine had not listed the match when Enter came.)
-    bool saved = false;
-    for (int i = 0; i < 3 && !saved; ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Keys(x.Display, window, {"ctrl+h"});
-        QThread::msleep(300 + 500 * i);
-        type(QString::fromUtf8("File → Save"));
-        QThread::msleep(500 * i);
-        Xdotool(x.Display, {"key", "Return"});
-        saved = WaitFor([&] { return ReadAll(doc).startsWith("textX"); }, 5000);
-    }
-    EXPECT_TRUE(saved) << ReadAll(doc).constData();
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), QString::fromUtf8("File → Save")));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(doc).startsWith("textX"); }, 10000)) << ReadAll(doc).constData();
 
     // An editor colour element (one no menu item shares): the theme manager on its editor colours page.
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(300);
-    type("line comment");
-    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "line comment"));
     qulonglong themes = 0;
     EXPECT_TRUE(WaitFor([&] {
         const QString ids = Xdotool(x.Display, {"search", "--onlyvisible", "--name", "^Themes$"}, 3000);

@@ -154,12 +154,7 @@ TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
 
     // Edit > Copy special > Html through the menu search: text/html on the clipboard.
     Keys(s.X.Display, s.Window, {"ctrl+a"});
-    QThread::msleep(300);
-    Keys(s.X.Display, s.Window, {"ctrl+h"});
-    QThread::msleep(400);
-    Xdotool(s.X.Display, {"type", "--delay", "30", "Copy as HTML"}, 10000);
-    QThread::msleep(600);
-    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(RunMenuSearch(s.X.Display, s.Window, s.Copy.TraceFile(), "Copy as HTML"));
     QByteArray clip;
     EXPECT_TRUE(WaitFor([&] {
         clip = RunWithDisplay(s.X.Display, "xclip", {"-selection", "clipboard", "-t", "text/html", "-o"});

@@ -144,11 +144,7 @@ TEST(ProjectTodoXvfb, ListsSearchesOpensRescansCopiesAndSavesTheProjectsComments
     };
 
     // View > Panels > Project todo, through the menu search.
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"type", "--delay", "30", "Project todo"}, 10000);
-    QThread::msleep(500);
-    Keys(x.Display, window, {"Return"});
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), "Project todo")) << trace().right(3000).toStdString();
     const QString src = proj + "/src", web = proj + "/web";
     ASSERT_TRUE(shows(5, "")) << trace().right(3000).toStdString();
     {

@@ -509,11 +509,7 @@ TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 10000));
     QThread::msleep(500);
     // Ctrl+H, part of "Save As..." (not of "Save as to server..."), Enter: the save dialog; Escape closes it again.
-    SendKeys(x.Display, window, QStringLiteral("ctrl+h"));
-    QThread::msleep(300);
-    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("save as.")}, 5000);
-    QThread::msleep(300);
-    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(RunMenuSearch(x.Display, window, copy.TraceFile(), QStringLiteral("save as.")));
     qulonglong dialog = 0;
     EXPECT_TRUE(WaitFor([&] { return (dialog = WindowNamed(x.Display, QStringLiteral("^Save As$"))) != 0; }, 10000));
     if (dialog) SendKeys(x.Display, dialog, QStringLiteral("Escape"));

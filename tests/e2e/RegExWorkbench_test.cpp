@@ -55,13 +55,7 @@ struct TWorkbenchSession {
     bool Gone() {
         return WaitFor([&] { return WindowByName(X.Display, "^ ?Regular expression creator$") == 0; }, 8000);
     }
-    void Command(const QString& Text) {
-        Keys({"ctrl+h"});
-        QThread::msleep(300);
-        Type(Text);
-        QThread::msleep(300);
-        Focus({"Return"});
-    }
+    bool Command(const QString& Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), Text); }
     // The clipboard pasted over the document's text and saved: true once the file holds Expected.
     bool Pasted(const QString& Path, const QByteArray& Expected) {
         Keys({"ctrl+a", "ctrl+v"});
@@ -86,7 +80,7 @@ TEST(RegExWorkbenchXvfb, ReplaceListAndTheLibraryAsANewUser) {
     PutTestFile(path, "x\r\n");
     ASSERT_TRUE(s.Start({path})) << s.Q->readAll().constData();
 
-    s.Command("RegEx Creator");
+    ASSERT_TRUE(s.Command("RegEx Creator"));
     qulonglong w = s.Workbench();
     ASSERT_NE(w, 0u);
     // The text field has the focus; F6 to the find field; the Replace page; Enter presses Replace.
@@ -118,9 +112,9 @@ TEST(RegExWorkbenchXvfb, ReplaceListAndTheLibraryAsANewUser) {
     EXPECT_TRUE(xml.contains("id=\"-1\""));
 
     // The menu command closes the window; opened again, its tree shows "pair" (the entry below the root).
-    s.Command("RegEx Creator");
+    ASSERT_TRUE(s.Command("RegEx Creator"));
     ASSERT_TRUE(s.Gone());
-    s.Command("RegEx Creator");
+    ASSERT_TRUE(s.Command("RegEx Creator"));
     w = s.Workbench();
     ASSERT_NE(w, 0u);
     // A click on the entry fills the fields: the text field (F6 from the tree) copied.

@@ -72,6 +72,7 @@ TEST(WheelUnderPointerXvfb, SettingsPageScrollsOverASpinBoxListsAndEditorByThree
     ASSERT_TRUE(x.Start());
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n[EditorMisc]\r\nAlwaysMouseScrollMemo=1\r\n")));
     // Twenty of our associations, so the list has rows to scroll.
     const QString data = copy.Root() + "/xdg-data";
@@ -123,8 +124,7 @@ TEST(WheelUnderPointerXvfb, SettingsPageScrollsOverASpinBoxListsAndEditorByThree
     EXPECT_FALSE(WheelUtf16(copy.DataFolder + "/Quillon.ini").contains(QRegularExpression("LargeFileLimitValue=(?!300)")));
 
     // The editor without the focus (the menu search box has it): one notch, three lines.
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(400);
+    ASSERT_TRUE(FocusMenuSearch(x.Display, window, copy.TraceFile()));
     const QRect editor(60, 120, 300, 260);  // below the ruler and the first line
     const QImage edBefore = WheelShot(x.Display, window, editor);
     edBefore.save(QCoreApplication::applicationDirPath() + "/wheel-editor-before.png");
