@@ -25,10 +25,15 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
     // Holding the buffer keeps it unchanged: the same buffer is the same text.
     if (d.Mode == mode && d.Raw.size() == s.size() && (s.isEmpty() || d.Raw.constData() == s.constData()))
         return d;
+    const bool noted = d.EditLine == line && d.EditLine >= 0 && d.EditRemoved > 0 && d.EditAt >= 0 &&
+                       d.EditAt + d.EditRemoved <= d.Raw.size() && d.Raw.size() - d.EditRemoved == s.size();
+    d.EditLine = -1;
     // An edit of the kept row: only the changed middle is scanned and substituted, the rest is copied.
     if (d.Mode == mode && !d.Raw.isEmpty() && !s.isEmpty()) {
-        const qsizetype p = TQvTextMetrics::CommonPrefix(d.Raw, s);
-        const qsizetype q = TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
+        // A noted deletion leaves the text before and after the removed units as they were.
+        const qsizetype p = noted ? d.EditAt : TQvTextMetrics::CommonPrefix(d.Raw, s);
+        const qsizetype q = noted ? d.Raw.size() - d.EditAt - d.EditRemoved
+                                  : TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
         d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
         const bool shared = d.Display.constData() == d.Raw.constData();
@@ -56,6 +61,14 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
         TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
     d.Display = s;
     return d;
+}
+
+bool TQvCustomMemo::DisplayRowHolds(int line) const
+{
+    if (line < 0 || line >= LineCount()) return false;
+    const TDisplayRow& d = FDisplayRow;
+    const QString s = Store().Get(line);
+    return !s.isEmpty() && d.Raw.size() == s.size() && d.Raw.constData() == s.constData();
 }
 
 QString TQvCustomMemo::DisplayText(int line) const

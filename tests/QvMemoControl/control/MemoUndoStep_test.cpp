@@ -169,3 +169,64 @@ TEST(MemoUndoStep, OneRowRecordsUndoneGiveBackTheRowItsMarksAndTheCaret)
         EXPECT_EQ(m->GetText(), opened);
     }
 }
+
+// A burst of steps that leave the caret in the view places the caret and reports the status once, on the next turn
+// of the event loop: a query between the steps, the state after them and the painted control are those of the
+// same steps with the caret placed after each. With records far apart some steps scroll, and those do all their
+// work at once.
+TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
+{
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "records far apart" : "records inside the view");
+        auto make = [apart] {
+            auto m = EditMemo(Numbered(600));
+            m->MemoLines()->ModifyLineAttribute(6, [](TAttribute& a) { a.Bookmark = 2; });
+            for (int k = 0; k < 40; ++k) {
+                m->SetTextCursor(3 + k % 5, apart && k % 4 == 3 ? 450 : 5 + k % 3, true);
+                m->InsertChar(k % 2 ? QChar(0x5B57) : QChar(u'x'));
+            }
+            return m;
+        };
+        auto stepwise = make(), burst = make();
+        int stepwiseStatus = 0, burstStatus = 0;
+        stepwise->OnStatusChange = [&](QObject*) { ++stepwiseStatus; };
+        burst->OnStatusChange = [&](QObject*) { ++burstStatus; };
+        for (int k = 0; k < 30; ++k) {
+            stepwise->Undo();
+            QCoreApplication::sendPostedEvents(stepwise.get());
+            burst->Undo();
+            EXPECT_LE(burst->TopLine(), burst->CurY()) << "the view holds the caret (" << k << ")";
+            EXPECT_GE(burst->LastVisibleLine(), burst->CurY()) << k;
+            if (k % 7 == 6) {
+                EXPECT_EQ(burst->CaretX(), stepwise->CaretX()) << k;
+                EXPECT_EQ(burst->CaretY(), stepwise->CaretY()) << k;
+            }
+        }
+        if (!apart) EXPECT_LT(burstStatus, stepwiseStatus) << "the burst reports its caret fewer times";
+        EXPECT_EQ(CaretOf(*burst), CaretOf(*stepwise));
+        EXPECT_EQ(burst->TopLine(), stepwise->TopLine());
+        EXPECT_EQ(burst->LeftCol(), stepwise->LeftCol());
+        EXPECT_EQ(burst->GetText(), stepwise->GetText());
+        EXPECT_EQ(burst->Modified(), stepwise->Modified());
+        EXPECT_EQ(burst->CaretVisible(), stepwise->CaretVisible());
+        EXPECT_EQ(burst->CaretX(), stepwise->CaretX());
+        EXPECT_EQ(burst->CaretY(), stepwise->CaretY());
+        const QRect caret = burst->CaretRect();   // measured afresh, not kept
+        EXPECT_EQ(burst->CaretX(), unsigned(caret.x()));
+        EXPECT_EQ(burst->CaretY(), unsigned(caret.y()));
+        for (int line = 0; line < stepwise->LineCount(); ++line) {
+            ASSERT_EQ(burst->MemoLines()->GetRowChangeMarks(line), stepwise->MemoLines()->GetRowChangeMarks(line))
+                << "change bar of line " << line;
+            ASSERT_EQ(burst->GetBookmark(line), stepwise->GetBookmark(line)) << line;
+        }
+        EXPECT_EQ(burst->grab().toImage(), stepwise->grab().toImage()) << "the painted control";
+        QCoreApplication::sendPostedEvents(burst.get());
+        EXPECT_GE(burstStatus, 1) << "the status is reported after the burst";
+        // Undone to the opened text, the two agree as well.
+        while (stepwise->CanUndo()) stepwise->Undo();
+        while (burst->CanUndo()) burst->Undo();
+        EXPECT_EQ(burst->GetText(), stepwise->GetText());
+        EXPECT_FALSE(burst->Modified());
+        EXPECT_EQ(burst->grab().toImage(), stepwise->grab().toImage());
+    }
+}
