@@ -65,10 +65,7 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
 
 bool TQvCustomMemo::DisplayRowHolds(int line) const
 {
-    if (line < 0 || line >= LineCount()) return false;
-    const TDisplayRow& d = FDisplayRow;
-    const QString s = Store().Get(line);
-    return !s.isEmpty() && d.Raw.size() == s.size() && d.Raw.constData() == s.constData();
+    return line >= 0 && line < LineCount() && Store().HoldsRowText(line, FDisplayRow.Raw);
 }
 
 QString TQvCustomMemo::DisplayText(int line) const

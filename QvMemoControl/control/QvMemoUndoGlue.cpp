@@ -50,8 +50,9 @@ void TQvCustomMemo::EndUndoStep()
         FStepViewDue = {};
         return;
     }
-    // Nothing to lay out or scroll: the caret and the status wait (see FStepViewDue).
-    if (!due.Bars && !FHexView && !((due.ScrollH || due.ScrollV) && StepNeedsScroll(due))) {
+    // Nothing to lay out or scroll: the caret and the status wait (see FStepViewDue). A notepad caret is kept
+    // inside its line when placed, so it is placed at once.
+    if (!due.Bars && !FHexView && !FNotepadCursor && !((due.ScrollH || due.ScrollV) && StepNeedsScroll(due))) {
         if (due.Caret) {
             FStepViewDue.Caret = true;
             FStepViewDue.CaretShow = due.CaretShow;

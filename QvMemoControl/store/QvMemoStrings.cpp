@@ -1362,6 +1362,17 @@ QString TQvMemoStrings::Get(std::int64_t Index) const
     return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
 
+bool TQvMemoStrings::HoldsRowText(int Index, const QString& S) const noexcept
+{
+    if (!InRange(Index) || S.isEmpty())
+        return false;
+    const TQvRow& r = Slot(Index);
+    if (!r.FText)
+        return false;
+    const CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(r.FText) >> 4) % kCacheSize];
+    return e.key == r.FText && e.text.size() == S.size() && e.text.constData() == S.constData();
+}
+
 int TQvMemoStrings::GetLineLength(int Index) const noexcept
 {
     return InRange(Index) ? RowLength(Slot(Index)) : 0;
