@@ -2131,12 +2131,18 @@ protected:
         // A deletion from the kept row, noted by the edit that made it: the next look-up of the row takes the
         // changed place from here instead of comparing the old text with the new. -1: none noted.
         int EditLine = -1;
-        qsizetype EditAt = 0, EditRemoved = 0;
+        qsizetype EditAt = 0, EditRemoved = 0, EditRawSize = 0;
+        // Raw let go of the store's string for the noted edit (so the store edits it where it lies): the next
+        // look-up makes the row again unless it is the noted one.
+        bool RawLetGo = false;
     };
     mutable TDisplayRow FDisplayRow;
     const TDisplayRow& DisplayRow(int line) const;
     // Whether the kept display row is the row's text as it stands (before an edit that notes itself).
     bool DisplayRowHolds(int line) const;
+    // Notes a deletion of [at, at + removed) from the kept row (held: DisplayRowHolds before the edit), letting
+    // go of its raw text where the display text is a buffer of its own.
+    void NoteDisplayRowDeletion(int line, qsizetype at, qsizetype removed, qsizetype length);
     mutable QString FWB;   // work buffer of the display text
 
     // ---- fields and helpers: properties, events and control messages ----

@@ -44,14 +44,8 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         if (FPreserveTab) {
             // The units go where the row lies, in its own form: no copy of the row. The display text kept for
             // the row learns where they went, so that measuring the caret does not compare the whole row.
-            const bool held = DisplayRowHolds(row);
-            const int length = LineLength(row);
+            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, LineLength(row));
             Store().DeleteAt(row, x0 + 1, x1 - x0);
-            if (held && x1 <= length) {
-                FDisplayRow.EditLine = row;
-                FDisplayRow.EditAt = x0;
-                FDisplayRow.EditRemoved = x1 - x0;
-            }
         } else {
             // The row is put back whole, so that its tabs are expanded as every put row's are.
             QString line = LineText(row);
@@ -66,7 +60,8 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         NoteWrapRows(row, row);
     }
     FOldCurX = TextLength(FCurY, FCurX);
-    FDisplayRow.EditLine = -1;   // the note holds only up to here, where nothing else has edited the row
+    // The note holds only up to here, where nothing else has edited the row; a let-go raw text is not found again.
+    FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);
     SelectionChanged();
     const TQvRow* r = Store().GetPointerToListItem(row);

@@ -23,34 +23,48 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
     const std::uint32_t mode = std::uint32_t(substitute) | std::uint32_t(FShowSpaces) << 1 |
                                std::uint32_t(FIsASCII) << 2 | std::uint32_t(FBinaryMode) << 3;
     // Holding the buffer keeps it unchanged: the same buffer is the same text.
-    if (d.Mode == mode && d.Raw.size() == s.size() && (s.isEmpty() || d.Raw.constData() == s.constData()))
+    if (!d.RawLetGo && d.Mode == mode && d.Raw.size() == s.size() &&
+        (s.isEmpty() || d.Raw.constData() == s.constData()))
         return d;
+    const qsizetype rawSize = d.RawLetGo ? d.EditRawSize : d.Raw.size();
     const bool noted = d.EditLine == line && d.EditLine >= 0 && d.EditRemoved > 0 && d.EditAt >= 0 &&
-                       d.EditAt + d.EditRemoved <= d.Raw.size() && d.Raw.size() - d.EditRemoved == s.size();
+                       d.EditRawSize == rawSize && d.EditAt + d.EditRemoved <= rawSize &&
+                       rawSize - d.EditRemoved == s.size() && d.Display.size() == rawSize;
+    const bool letGo = d.RawLetGo;
     d.EditLine = -1;
+    d.RawLetGo = false;
     // An edit of the kept row: only the changed middle is scanned and substituted, the rest is copied.
-    if (d.Mode == mode && !d.Raw.isEmpty() && !s.isEmpty()) {
+    if (d.Mode == mode && (noted || (!letGo && !d.Raw.isEmpty())) && !s.isEmpty()) {
         // A noted deletion leaves the text before and after the removed units as they were.
         const qsizetype p = noted ? d.EditAt : TQvTextMetrics::CommonPrefix(d.Raw, s);
-        const qsizetype q = noted ? d.Raw.size() - d.EditAt - d.EditRemoved
+        const qsizetype q = noted ? rawSize - d.EditAt - d.EditRemoved
                                   : TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
         d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
-        const bool shared = d.Display.constData() == d.Raw.constData();
-        const QString before = d.Display;
+        // A let-go raw text had a display text of its own (see NoteDisplayRowDeletion).
+        const bool shared = !letGo && d.Display.constData() == d.Raw.constData();
         if (!substitute || (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+            const QString before = d.Display;
             d.Display = s;
+            // The displayed text changed in the same units: the metrics keep their sums before them.
+            FMetrics.NoteEdit(before, d.Display, p, q);
         } else {
+            // A display text of its own is changed where it lies (a copy only while something else holds it), its
+            // measure with it; substitution keeps the units, so the display's middle is where the row's is.
             QString m = mid.toString();
             if (substitute) TQvUniUtils::WSubstituteControlCharsB(m, int(m.size()), FShowSpaces, FIsASCII, FBinaryMode);
-            const QStringView old(d.Display);
-            QString t;
-            t.reserve(s.size());
-            t.append(old.left(p)).append(m).append(old.right(q));
-            d.Display = t;
+            if (shared) {
+                const QString before = d.Display;
+                const QStringView old(before);
+                QString t;
+                t.reserve(s.size());
+                t.append(old.left(p)).append(m).append(old.right(q));
+                d.Display = t;
+                FMetrics.NoteEdit(before, d.Display, p, q);
+            } else {
+                FMetrics.EditHeld(d.Display, p, d.Display.size() - p - q, m);
+            }
         }
-        // The displayed text changed in the same units: the metrics keep their sums before them.
-        FMetrics.NoteEdit(before, d.Display, p, q);
         d.Raw = s;
         return d;
     }
@@ -65,7 +79,23 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
 
 bool TQvCustomMemo::DisplayRowHolds(int line) const
 {
-    return line >= 0 && line < LineCount() && Store().HoldsRowText(line, FDisplayRow.Raw);
+    return line >= 0 && line < LineCount() && !FDisplayRow.RawLetGo && Store().HoldsRowText(line, FDisplayRow.Raw);
+}
+
+void TQvCustomMemo::NoteDisplayRowDeletion(int line, qsizetype at, qsizetype removed, qsizetype length)
+{
+    TDisplayRow& d = FDisplayRow;
+    if (at < 0 || removed <= 0 || at + removed > length || d.Raw.size() != length) return;
+    d.EditLine = line;
+    d.EditAt = at;
+    d.EditRemoved = removed;
+    d.EditRawSize = length;
+    // With the display text a buffer of its own, the raw text is not needed to find the change: letting go of it
+    // leaves the store's string one holder, so the store edits it too where it lies instead of making it again.
+    if (d.Display.size() == length && d.Display.constData() != d.Raw.constData()) {
+        d.Raw = QString();
+        d.RawLetGo = true;
+    }
 }
 
 QString TQvCustomMemo::DisplayText(int line) const

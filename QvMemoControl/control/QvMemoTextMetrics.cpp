@@ -3,6 +3,7 @@
 
 #include "QvMemoControl/store/QvMemoFonts.h"
 #include "QvMemoControl/store/QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -251,6 +252,41 @@ void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsize
             return;
         }
     }
+}
+
+void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const
+{
+    p = std::clamp<qsizetype>(p, 0, text.size());
+    n = std::clamp<qsizetype>(n, 0, text.size() - p);
+    // The slot and the padded answer let go of the buffer first, so that text alone holds it and the edit needs no
+    // copy; neither may keep the buffer while its units change under them.
+    int found = -1;
+    if (!text.isEmpty())
+        for (int k = 0; k < kEdgeSlots; ++k) {
+            TEdgeSlot& slot = FEdges[size_t(k)];
+            if (slot.Used && slot.Text.size() == text.size() && slot.Text.constData() == text.constData()) {
+                slot.Text = QString();
+                found = k;
+                break;
+            }
+        }
+    if (!text.isEmpty() && FPaddedText.constData() == text.constData()) {
+        FPaddedText = QString();
+        FPaddedN = -1;
+    }
+    const QString kept = insert.isEmpty() ? QString() : insert.toString();   // insert may view text itself
+    if (n > 0) TQvUniUtils::RemoveUnits(text, p, n);
+    if (!kept.isEmpty()) text.insert(p, kept);
+    if (found < 0) return;
+    TEdgeSlot& slot = FEdges[size_t(found)];
+    if (text.isEmpty()) {
+        slot.Used = false;
+        slot.X.clear();
+        slot.Valid = 0;
+        return;
+    }
+    Edited(slot, text, &text, p, text.size() - p - kept.size());
+    FLastEdge = found;
 }
 
 void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const

@@ -67,6 +67,9 @@ public:
     // after is before with the units [p, size - q) replaced: where before is kept (the same buffer), its sums before
     // the edit are kept for after without comparing the two again.
     void NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const;
+    // text with its units [p, p + n) replaced by insert, edited where it lies when nothing else holds it: its kept
+    // sums (and the last padded answer, which held the same buffer) follow the edit.
+    void EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const;
     // Paints the text with its top-left corner at (x, y) in the painter's current pen.
     void Draw(QPainter& p, int x, int y, QStringView s) const;
 

@@ -741,4 +741,6 @@ private:
     };
     static constexpr int kCacheSize = 64;
     mutable std::array<CacheEntry, kCacheSize> FCache;
+    // The cached string of a row block edited where it lies follows the edit, or is dropped.
+    void EditCache(const void* text, qsizetype at, qsizetype removed, QStringView insert) const;
 };
