@@ -2132,9 +2132,11 @@ protected:
         // changed place from here instead of comparing the old text with the new. -1: none noted.
         int EditLine = -1;
         qsizetype EditAt = 0, EditRemoved = 0, EditRawSize = 0;
-        // Raw let go of the store's string for the noted edit (so the store edits it where it lies): the next
-        // look-up makes the row again unless it is the noted one.
-        bool RawLetGo = false;
+        // Raw (and Display where it was the same string, with the metrics' sums of it) let go of the store's
+        // string for the noted edit, so that the store edits it where it lies: the next look-up makes the row again
+        // unless it is the noted one.
+        bool RawLetGo = false, DisplayLetGo = false;
+        int MetricsTicket = -1;
     };
     mutable TDisplayRow FDisplayRow;
     const TDisplayRow& DisplayRow(int line) const;

@@ -27,12 +27,14 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
         (s.isEmpty() || d.Raw.constData() == s.constData()))
         return d;
     const qsizetype rawSize = d.RawLetGo ? d.EditRawSize : d.Raw.size();
+    const bool letGo = d.RawLetGo, displayLetGo = d.RawLetGo && d.DisplayLetGo;
     const bool noted = d.EditLine == line && d.EditLine >= 0 && d.EditRemoved > 0 && d.EditAt >= 0 &&
                        d.EditRawSize == rawSize && d.EditAt + d.EditRemoved <= rawSize &&
-                       rawSize - d.EditRemoved == s.size() && d.Display.size() == rawSize;
-    const bool letGo = d.RawLetGo;
+                       rawSize - d.EditRemoved == s.size() && (displayLetGo || d.Display.size() == rawSize);
+    const int ticket = displayLetGo ? d.MetricsTicket : -1;
     d.EditLine = -1;
-    d.RawLetGo = false;
+    d.RawLetGo = d.DisplayLetGo = false;
+    d.MetricsTicket = -1;
     // An edit of the kept row: only the changed middle is scanned and substituted, the rest is copied.
     if (d.Mode == mode && (noted || (!letGo && !d.Raw.isEmpty())) && !s.isEmpty()) {
         // A noted deletion leaves the text before and after the removed units as they were.
@@ -41,9 +43,18 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
                                   : TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
         d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
-        // A let-go raw text had a display text of its own (see NoteDisplayRowDeletion).
-        const bool shared = !letGo && d.Display.constData() == d.Raw.constData();
-        if (!substitute || (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+        // A let-go raw text had a display text of its own, or was the display text (see NoteDisplayRowDeletion).
+        const bool shared = displayLetGo || (!letGo && d.Display.constData() == d.Raw.constData());
+        if (displayLetGo) {
+            // The store's string, edited where it lies, is the display text again (substituted if need be); the
+            // sums let go of take it back with the units around the edit.
+            QString t = s;
+            if (substitute && TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))
+                TQvUniUtils::WSubstituteControlCharsB(t, int(t.size()), FShowSpaces, FIsASCII, FBinaryMode);
+            d.Display = t;
+            FMetrics.TakeBack(ticket, d.Display, p, q);
+        } else if (!substitute ||
+                   (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
             const QString before = d.Display;
             d.Display = s;
             // The displayed text changed in the same units: the metrics keep their sums before them.
@@ -92,9 +103,17 @@ void TQvCustomMemo::NoteDisplayRowDeletion(int line, qsizetype at, qsizetype rem
     d.EditRawSize = length;
     // With the display text a buffer of its own, the raw text is not needed to find the change: letting go of it
     // leaves the store's string one holder, so the store edits it too where it lies instead of making it again.
-    if (d.Display.size() == length && d.Display.constData() != d.Raw.constData()) {
+    if (d.Display.size() != length) return;
+    if (d.Display.constData() != d.Raw.constData()) {
         d.Raw = QString();
         d.RawLetGo = true;
+    } else {
+        // The display text is the store's string: it and the metrics' sums of it let go too, and take it back
+        // when the row is looked up again.
+        d.MetricsTicket = FMetrics.LetGo(d.Display);
+        d.Raw = QString();
+        d.Display = QString();
+        d.RawLetGo = d.DisplayLetGo = true;
     }
 }
 

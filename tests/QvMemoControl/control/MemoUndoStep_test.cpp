@@ -1,6 +1,7 @@
 // An undo step does its layout work once, at its end: the view scrolls to the restored caret, the caret is placed
 // there and the status is reported once.
 #include "MemoEditSupport.h"
+#include "common/QvUniUtils.h"
 
 TEST(MemoUndoStep, UndoFarFromTheViewScrollsToTheCaretAndReportsOnce)
 {
@@ -228,5 +229,78 @@ TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
         EXPECT_EQ(burst->GetText(), stepwise->GetText());
         EXPECT_FALSE(burst->Modified());
         EXPECT_EQ(burst->grab().toImage(), stepwise->grab().toImage());
+    }
+}
+
+// A one-row step edits the store's string of the row, and the display text kept with it, where they lie: after
+// every step the row, its display text and the caret's x are what a row made afresh from the text gives, and
+// strings handed out before the step keep the text they had. Rows whose display text is the row itself, rows with
+// C1 control characters (a display text of its own), ideographs with surrogate pairs beside the edit, tabs, and
+// spaces shown as dots; keys near the start of the row (the units before the edit move) and near its end.
+TEST(MemoUndoStep, StepsEditingTheKeptRowWhereItLiesShowWhatAFreshRowShows)
+{
+    struct TCase {
+        const char* name;
+        QString row;
+        bool showSpaces;
+        QString keys;   // typed in turn
+    };
+    const QString pair = QString::fromUcs4(U"\U00020BB7");
+    const TCase cases[] = {
+        {"plain", QStringLiteral("plain words ").repeated(30), false, QStringLiteral("xy")},
+        {"plain, C1 control characters typed", QStringLiteral("plain words ").repeated(30), false,
+         QStringLiteral("x\u0085")},
+        {"C1 control characters", QStringLiteral("log\u0085line \u009bcsi ").repeated(30), false,
+         QStringLiteral("x\u5B57\u0085")},
+        {"ideographs and surrogate pairs", (QStringLiteral("\u6F22\u5B57") + pair + QStringLiteral(" ")).repeated(40),
+         false, QStringLiteral("\u5B57x")},
+        {"tabs", QStringLiteral("\tcol\tumn ").repeated(30), false, QStringLiteral("\tx\u5B57")},
+        {"spaces shown", QStringLiteral("seen spaces ").repeated(30), true, QStringLiteral(" x\u5B57")},
+    };
+    for (const TCase& c : cases) {
+        auto m = EditMemo({QStringLiteral("first"), c.row, QStringLiteral("last")});
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(13);
+        m->SetFont(f);
+        m->SetShowSpaces(c.showSpaces);
+        m->SetUndoSize(1000);
+        m->ClearUndoList();
+        TQvTextMetrics fresh;
+        fresh.SetFont(m->TextMetrics().Font());
+        fresh.SetTabSize(m->TabSize());
+        const QString opened = m->GetText();
+        const int n = int(c.row.size());
+        for (const int x : {6, n - 5}) {   // after the pair of the CJK row, and near the end
+            SCOPED_TRACE(std::string(c.name) + (x < 10 ? ", near the start" : ", near the end"));
+            QStringList rows;   // the row before each key, in copies of their own
+            for (int k = 0; k < 60; ++k) {
+                rows << QString(m->LineText(1).constData(), m->LineLength(1));
+                m->SetTextCursor(x, 1, true);
+                m->InsertChar(c.keys[k % c.keys.size()]);
+            }
+            for (int k = 0; k < 60; ++k) {
+                // Every other step with the row's strings held (the step must leave them), the others with nothing
+                // else holding them (the step edits them where they lie).
+                QString heldRow, heldDisplay, rowBefore, displayBefore;
+                if (k % 2) {
+                    heldRow = m->LineText(1);
+                    heldDisplay = m->DisplayText(1);
+                    rowBefore = QString(heldRow.constData(), heldRow.size());
+                    displayBefore = QString(heldDisplay.constData(), heldDisplay.size());
+                }
+                m->Undo();
+                ASSERT_EQ(heldRow, rowBefore) << "a string handed out before the step is not edited (" << k << ")";
+                ASSERT_EQ(heldDisplay, displayBefore) << k;
+                const QString row = m->LineText(1);
+                ASSERT_EQ(row, rows[59 - k]) << k;
+                QString display(row.constData(), row.size());
+                TQvUniUtils::WSubstituteControlCharsB(display, int(display.size()), c.showSpaces, false, false);
+                ASSERT_EQ(m->DisplayText(1), display) << k;
+                const QString copy(display.constData(), display.size());   // another buffer: measured afresh
+                for (const int at : {x, x + 3, int(copy.size())})
+                    ASSERT_EQ(m->TextLength(1, at), fresh.TrailingX(copy, at)) << k << " at " << at;
+            }
+            EXPECT_EQ(m->GetText(), opened);
+        }
     }
 }
