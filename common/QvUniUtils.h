@@ -85,6 +85,10 @@ public:
     static int WInsert(const QString& Sub, int x, QString& S, int len);
     static QString WBCopy(const QString& S, int index, int len);
     static void StrRemoveRight(QString& s, int len);
+    // s.remove(at, n) moving the shorter side: the units before the removed ones move up when fewer (a string
+    // alone holding its buffer then starts later in it), so removing near the start of a long text moves little.
+    // Nothing for an at outside s or an n <= 0 (no counting from the end).
+    static void RemoveUnits(QString& s, qsizetype at, qsizetype n);
     static void WMove(const char16_t* Source, char16_t* Dest, int Count);
     static void FillWideChar(char16_t* Buffer, int Count, char16_t Value);
     static int LeadingBlankCount(const QString& S);

@@ -344,6 +344,19 @@ QString TQvUniUtils::WBCopy(const QString& S, int index, int len)
     return S.mid(index - 1, len);
 }
 
+void TQvUniUtils::RemoveUnits(QString& s, qsizetype at, qsizetype n)
+{
+    if (at < 0 || n <= 0 || at >= s.size()) return;
+    n = std::min(n, s.size() - at);
+    if (at > 0 && at < s.size() - at - n && s.isDetached()) {
+        QChar* d = s.data();   // no copy: s alone holds the buffer
+        std::memmove(d + n, d, size_t(at) * sizeof(QChar));
+        s.remove(0, n);        // drops the first n units by starting later in the buffer
+        return;
+    }
+    s.remove(at, n);
+}
+
 void TQvUniUtils::StrRemoveRight(QString& s, int len)
 {
     if (len > 0 && len < s.size())

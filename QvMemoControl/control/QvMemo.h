@@ -651,9 +651,9 @@ public:
     void SetaCurX(int value) { FCurX = value; }
     int aCurY() const noexcept { return FCurY; }
     void SetaCurY(int value) { FCurY = value; }
-    unsigned CaretX() const noexcept { return FCaretX; }
+    unsigned CaretX() const { FlushStepViewIfDue(); return FCaretX; }
     void SetCaretX(unsigned value) { FCaretX = value; }
-    unsigned CaretY() const noexcept { return FCaretY; }
+    unsigned CaretY() const { FlushStepViewIfDue(); return FCaretY; }
     void SetCaretY(unsigned value) { FCaretY = value; }
     void SetSelStartX(int value) { FSelStartX = value; }
     void SetSelStartY(int value) { FSelStartY = value; }
@@ -1281,7 +1281,7 @@ public:
     void UpdateCaretPos(bool bShow);
     void MakeCaret();
     void DestroyCaret();
-    bool CaretVisible() const noexcept { return FCaretVisible; }
+    bool CaretVisible() const { FlushStepViewIfDue(); return FCaretVisible; }
     QWidget* CursorLineBar() const noexcept { return FCursorLineBar; }
     // The caret's rectangle in client pixels (empty when the caret cell lies outside the text area).
     QRect CaretRect();
@@ -2128,9 +2128,23 @@ protected:
         QString Raw, Display;
         std::uint32_t Mode = ~std::uint32_t(0);
         bool Ansi = false;   // every character below U+0100 and no tab
+        // A deletion from the kept row, noted by the edit that made it: the next look-up of the row takes the
+        // changed place from here instead of comparing the old text with the new. -1: none noted.
+        int EditLine = -1;
+        qsizetype EditAt = 0, EditRemoved = 0, EditRawSize = 0;
+        // Raw (and Display where it was the same string, with the metrics' sums of it) let go of the store's
+        // string for the noted edit, so that the store edits it where it lies: the next look-up makes the row again
+        // unless it is the noted one.
+        bool RawLetGo = false, DisplayLetGo = false;
+        int MetricsTicket = -1;
     };
     mutable TDisplayRow FDisplayRow;
     const TDisplayRow& DisplayRow(int line) const;
+    // Whether the kept display row is the row's text as it stands (before an edit that notes itself).
+    bool DisplayRowHolds(int line) const;
+    // Notes a deletion of [at, at + removed) from the kept row (held: DisplayRowHolds before the edit), letting
+    // go of its raw text where the display text is a buffer of its own.
+    void NoteDisplayRowDeletion(int line, qsizetype at, qsizetype removed, qsizetype length);
     mutable QString FWB;   // work buffer of the display text
 
     // ---- fields and helpers: properties, events and control messages ----
@@ -2273,6 +2287,19 @@ protected:
     TUndoStepDue FUndoStepDue;
     void BeginUndoStep() noexcept { ++FUndoStepDepth; }
     void EndUndoStep();
+    // A step that leaves the caret inside the view scrolls nothing: its caret placement and status report wait
+    // for the next turn of the event loop, or for the first event, caret query or view change before it, so a
+    // burst of steps (a script's or a command's undo loop) places the caret once. What the view shows then is
+    // what placing it after every step showed.
+    TUndoStepDue FStepViewDue;
+    bool FStepViewPending = false, FStepViewPosted = false;
+    bool StepNeedsScroll(const TUndoStepDue& due);
+    void FlushStepView();
+    static QEvent::Type StepViewEvent();
+    void FlushStepViewIfDue() const
+    {
+        if (FStepViewPending && FUndoStepDepth == 0) const_cast<TQvCustomMemo*>(this)->FlushStepView();
+    }
     bool FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
     bool FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus

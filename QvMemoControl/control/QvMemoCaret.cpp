@@ -169,6 +169,7 @@ void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
         FUndoStepDue.ScrollV |= bVert;
         return;
     }
+    FlushStepViewIfDue();
     bool repaint = false;
     if (bHorz) {
         const int x = TextLength(FCurY, FCurX);
@@ -703,6 +704,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
         FUndoStepDue.CaretShow = bShow;
         return;
     }
+    FlushStepViewIfDue();
     if (FHexView) {
         if (FHexIntf) FHexIntf->PlaceCaret(bShow && !FHideCaret);
         return;

@@ -42,7 +42,9 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     {
         TEditGuard detach(this);
         if (FPreserveTab) {
-            // The units go where the row lies, in its own form: no copy of the row.
+            // The units go where the row lies, in its own form: no copy of the row. The display text kept for
+            // the row learns where they went, so that measuring the caret does not compare the whole row.
+            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, LineLength(row));
             Store().DeleteAt(row, x0 + 1, x1 - x0);
         } else {
             // The row is put back whole, so that its tabs are expanded as every put row's are.
@@ -58,6 +60,8 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         NoteWrapRows(row, row);
     }
     FOldCurX = TextLength(FCurY, FCurX);
+    // The note holds only up to here, where nothing else has edited the row; a let-go raw text is not found again.
+    FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);
     SelectionChanged();
     const TQvRow* r = Store().GetPointerToListItem(row);

@@ -192,6 +192,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         FUndoStepDue.BarsRedraw |= bRedraw;
         return;
     }
+    FlushStepViewIfDue();
     const bool vbar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool hbar = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     if (!vbar) FSbVert->hide();

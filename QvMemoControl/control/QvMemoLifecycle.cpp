@@ -352,5 +352,6 @@ void TQvCustomMemo::DoStatusChange()
         FUndoStepDue.Status = true;
         return;
     }
+    FlushStepViewIfDue();
     if (OnStatusChange) OnStatusChange(this);
 }

@@ -51,6 +51,13 @@ void TQvCustomMemo::MouseLeave()
 
 bool TQvCustomMemo::event(QEvent* e)
 {
+    // The caret of the undo steps before this event is placed first (a paint shows it, a key starts from it).
+    if (e->type() == StepViewEvent()) {
+        FStepViewPosted = false;
+        FlushStepViewIfDue();
+        return true;
+    }
+    FlushStepViewIfDue();
     switch (e->type()) {
     case QEvent::ToolTip: {
         auto* he = static_cast<QHelpEvent*>(e);

@@ -23,29 +23,59 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
     const std::uint32_t mode = std::uint32_t(substitute) | std::uint32_t(FShowSpaces) << 1 |
                                std::uint32_t(FIsASCII) << 2 | std::uint32_t(FBinaryMode) << 3;
     // Holding the buffer keeps it unchanged: the same buffer is the same text.
-    if (d.Mode == mode && d.Raw.size() == s.size() && (s.isEmpty() || d.Raw.constData() == s.constData()))
+    if (!d.RawLetGo && d.Mode == mode && d.Raw.size() == s.size() &&
+        (s.isEmpty() || d.Raw.constData() == s.constData()))
         return d;
+    const qsizetype rawSize = d.RawLetGo ? d.EditRawSize : d.Raw.size();
+    const bool letGo = d.RawLetGo, displayLetGo = d.RawLetGo && d.DisplayLetGo;
+    const bool noted = d.EditLine == line && d.EditLine >= 0 && d.EditRemoved > 0 && d.EditAt >= 0 &&
+                       d.EditRawSize == rawSize && d.EditAt + d.EditRemoved <= rawSize &&
+                       rawSize - d.EditRemoved == s.size() && (displayLetGo || d.Display.size() == rawSize);
+    const int ticket = displayLetGo ? d.MetricsTicket : -1;
+    d.EditLine = -1;
+    d.RawLetGo = d.DisplayLetGo = false;
+    d.MetricsTicket = -1;
     // An edit of the kept row: only the changed middle is scanned and substituted, the rest is copied.
-    if (d.Mode == mode && !d.Raw.isEmpty() && !s.isEmpty()) {
-        const qsizetype p = TQvTextMetrics::CommonPrefix(d.Raw, s);
-        const qsizetype q = TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
+    if (d.Mode == mode && (noted || (!letGo && !d.Raw.isEmpty())) && !s.isEmpty()) {
+        // A noted deletion leaves the text before and after the removed units as they were.
+        const qsizetype p = noted ? d.EditAt : TQvTextMetrics::CommonPrefix(d.Raw, s);
+        const qsizetype q = noted ? rawSize - d.EditAt - d.EditRemoved
+                                  : TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
         d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
-        const bool shared = d.Display.constData() == d.Raw.constData();
-        const QString before = d.Display;
-        if (!substitute || (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+        // A let-go raw text had a display text of its own, or was the display text (see NoteDisplayRowDeletion).
+        const bool shared = displayLetGo || (!letGo && d.Display.constData() == d.Raw.constData());
+        if (displayLetGo) {
+            // The store's string, edited where it lies, is the display text again (substituted if need be); the
+            // sums let go of take it back with the units around the edit.
+            QString t = s;
+            if (substitute && TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))
+                TQvUniUtils::WSubstituteControlCharsB(t, int(t.size()), FShowSpaces, FIsASCII, FBinaryMode);
+            d.Display = t;
+            FMetrics.TakeBack(ticket, d.Display, p, q);
+        } else if (!substitute ||
+                   (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+            const QString before = d.Display;
             d.Display = s;
+            // The displayed text changed in the same units: the metrics keep their sums before them.
+            FMetrics.NoteEdit(before, d.Display, p, q);
         } else {
+            // A display text of its own is changed where it lies (a copy only while something else holds it), its
+            // measure with it; substitution keeps the units, so the display's middle is where the row's is.
             QString m = mid.toString();
             if (substitute) TQvUniUtils::WSubstituteControlCharsB(m, int(m.size()), FShowSpaces, FIsASCII, FBinaryMode);
-            const QStringView old(d.Display);
-            QString t;
-            t.reserve(s.size());
-            t.append(old.left(p)).append(m).append(old.right(q));
-            d.Display = t;
+            if (shared) {
+                const QString before = d.Display;
+                const QStringView old(before);
+                QString t;
+                t.reserve(s.size());
+                t.append(old.left(p)).append(m).append(old.right(q));
+                d.Display = t;
+                FMetrics.NoteEdit(before, d.Display, p, q);
+            } else {
+                FMetrics.EditHeld(d.Display, p, d.Display.size() - p - q, m);
+            }
         }
-        // The displayed text changed in the same units: the metrics keep their sums before them.
-        FMetrics.NoteEdit(before, d.Display, p, q);
         d.Raw = s;
         return d;
     }
@@ -56,6 +86,35 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
         TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
     d.Display = s;
     return d;
+}
+
+bool TQvCustomMemo::DisplayRowHolds(int line) const
+{
+    return line >= 0 && line < LineCount() && !FDisplayRow.RawLetGo && Store().HoldsRowText(line, FDisplayRow.Raw);
+}
+
+void TQvCustomMemo::NoteDisplayRowDeletion(int line, qsizetype at, qsizetype removed, qsizetype length)
+{
+    TDisplayRow& d = FDisplayRow;
+    if (at < 0 || removed <= 0 || at + removed > length || d.Raw.size() != length) return;
+    d.EditLine = line;
+    d.EditAt = at;
+    d.EditRemoved = removed;
+    d.EditRawSize = length;
+    // With the display text a buffer of its own, the raw text is not needed to find the change: letting go of it
+    // leaves the store's string one holder, so the store edits it too where it lies instead of making it again.
+    if (d.Display.size() != length) return;
+    if (d.Display.constData() != d.Raw.constData()) {
+        d.Raw = QString();
+        d.RawLetGo = true;
+    } else {
+        // The display text is the store's string: it and the metrics' sums of it let go too, and take it back
+        // when the row is looked up again.
+        d.MetricsTicket = FMetrics.LetGo(d.Display);
+        d.Raw = QString();
+        d.Display = QString();
+        d.RawLetGo = d.DisplayLetGo = true;
+    }
 }
 
 QString TQvCustomMemo::DisplayText(int line) const

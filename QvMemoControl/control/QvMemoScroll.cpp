@@ -136,6 +136,7 @@ void TQvCustomMemo::ResetTopLine()
 void TQvCustomMemo::PlaceTopLine(int row)
 {
     if (row == FTopLine) return;
+    FlushStepViewIfDue();
     FRealTopLine = row <= 0 || FHexView ? 0 : LogicalLineOfRow(row);
     FTopLine = row;
     FBkState.TopLine = row;
@@ -151,6 +152,7 @@ void TQvCustomMemo::SetTopRow(int Value)
 void TQvCustomMemo::SetLeftCol(int value)
 {
     if (value < 0) return;
+    FlushStepViewIfDue();
     FLeftCol = value;
     {
         const QSignalBlocker block(FSbHorz);

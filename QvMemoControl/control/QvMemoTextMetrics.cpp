@@ -3,6 +3,7 @@
 
 #include "QvMemoControl/store/QvMemoFonts.h"
 #include "QvMemoControl/store/QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -187,21 +188,21 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
     // The same string as before (a shared buffer cannot have changed while a slot holds it), then the same text.
     for (int k = 0; k < kEdgeSlots; ++k) {
         TEdgeSlot& slot = FEdges[size_t(k)];
-        if (slot.Used && slot.Text.size() == s.size() && slot.Text.constData() == s.data()) {
+        if (slot.Used && !slot.LetGo && slot.Text.size() == s.size() && slot.Text.constData() == s.data()) {
             FLastEdge = k;
             return slot;
         }
     }
     for (int k = 0; k < kEdgeSlots; ++k) {
         TEdgeSlot& slot = FEdges[size_t(k)];
-        if (slot.Used && slot.Text.size() == s.size() && QStringView(slot.Text) == s) {
+        if (slot.Used && !slot.LetGo && slot.Text.size() == s.size() && QStringView(slot.Text) == s) {
             if (owner) slot.Text = *owner;
             FLastEdge = k;
             return slot;
         }
     }
     // An edit of the text measured last keeps the sums before the edit and the units around it.
-    if (FLastEdge >= 0 && FEdges[size_t(FLastEdge)].Used) {
+    if (FLastEdge >= 0 && FEdges[size_t(FLastEdge)].Used && !FEdges[size_t(FLastEdge)].LetGo) {
         TEdgeSlot& slot = FEdges[size_t(FLastEdge)];
         const QStringView old(slot.Text);
         const qsizetype p = CommonPrefix(old, s);
@@ -219,6 +220,7 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
     slot.X.assign(size_t(checkpoints), 0);
     slot.Valid = 1;
     slot.Used = true;
+    slot.LetGo = false;
     return slot;
 }
 
@@ -245,12 +247,59 @@ void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsize
     q = std::min({q, before.size() - p, after.size() - p});
     for (int k = 0; k < kEdgeSlots; ++k) {
         TEdgeSlot& slot = FEdges[size_t(k)];
-        if (slot.Used && slot.Text.size() == before.size() && slot.Text.constData() == before.constData()) {
+        if (slot.Used && !slot.LetGo && slot.Text.size() == before.size() && slot.Text.constData() == before.constData()) {
             Edited(slot, after, &after, p, q);
             FLastEdge = k;
             return;
         }
     }
+}
+
+void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const
+{
+    p = std::clamp<qsizetype>(p, 0, text.size());
+    n = std::clamp<qsizetype>(n, 0, text.size() - p);
+    // Nothing here may keep the buffer while its units change; with text its only holder the edit needs no copy.
+    const int ticket = LetGo(text);
+    const QString kept = insert.isEmpty() ? QString() : insert.toString();   // insert may view text itself
+    if (n > 0) TQvUniUtils::RemoveUnits(text, p, n);
+    if (!kept.isEmpty()) text.insert(p, kept);
+    TakeBack(ticket, text, p, text.size() - p - kept.size());
+}
+
+int TQvTextMetrics::LetGo(const QString& text) const
+{
+    if (text.isEmpty()) return -1;
+    if (FPaddedText.constData() == text.constData()) {
+        FPaddedText = QString();
+        FPaddedN = -1;
+    }
+    for (int k = 0; k < kEdgeSlots; ++k) {
+        TEdgeSlot& slot = FEdges[size_t(k)];
+        if (slot.Used && !slot.LetGo && slot.Text.size() == text.size() && slot.Text.constData() == text.constData()) {
+            slot.Text = QString();
+            slot.LetGo = true;
+            if (FLastEdge == k) FLastEdge = -1;
+            return k;
+        }
+    }
+    return -1;
+}
+
+void TQvTextMetrics::TakeBack(int ticket, const QString& text, qsizetype p, qsizetype q) const
+{
+    if (ticket < 0 || ticket >= kEdgeSlots) return;
+    TEdgeSlot& slot = FEdges[size_t(ticket)];
+    if (!slot.Used || !slot.LetGo) return;
+    slot.LetGo = false;
+    if (text.isEmpty()) {
+        slot = TEdgeSlot();
+        return;
+    }
+    p = std::clamp<qsizetype>(p, 0, text.size());
+    q = std::clamp<qsizetype>(q, 0, text.size() - p);
+    Edited(slot, text, &text, p, q);
+    FLastEdge = ticket;
 }
 
 void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const

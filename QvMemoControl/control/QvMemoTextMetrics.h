@@ -67,6 +67,15 @@ public:
     // after is before with the units [p, size - q) replaced: where before is kept (the same buffer), its sums before
     // the edit are kept for after without comparing the two again.
     void NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const;
+    // text with its units [p, p + n) replaced by insert, edited where it lies when nothing else holds it: its kept
+    // sums (and the last padded answer, which held the same buffer) follow the edit.
+    void EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const;
+    // Lets go of text's buffer (the kept sums and the last padded answer that hold it), so that its holder may edit
+    // it where it lies; the answer is the ticket for TakeBack, -1 when nothing here held it.
+    int LetGo(const QString& text) const;
+    // The sums let go with the ticket measure text, an edit of the text let go that kept its first p and last q
+    // units; nothing when the slot has measured something else since.
+    void TakeBack(int ticket, const QString& text, qsizetype p, qsizetype q) const;
     // Paints the text with its top-left corner at (x, y) in the painter's current pen.
     void Draw(QPainter& p, int x, int y, QStringView s) const;
 
@@ -127,6 +136,7 @@ private:
         qsizetype Valid = 0;                // checkpoints X[0 .. Valid) hold their sums
         bool Complex = false;               // a unit needs shaping: measured by layout
         bool Used = false;
+        bool LetGo = false;                 // Text let go (LetGo): the sums wait for TakeBack, found by nothing else
     };
     static constexpr int kEdgeSlots = 4;
     mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;

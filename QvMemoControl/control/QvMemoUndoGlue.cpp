@@ -3,6 +3,8 @@
 #include "QvMemo.h"
 #include "QvHexViewIntf.h"
 
+#include <QCoreApplication>
+
 void TQvCustomMemo::Undo()
 {
     if (FReadOnly) return;
@@ -41,9 +43,39 @@ void TQvCustomMemo::Redo()
 void TQvCustomMemo::EndUndoStep()
 {
     if (FUndoStepDepth <= 0 || --FUndoStepDepth > 0) return;
-    const TUndoStepDue due = FUndoStepDue;
+    TUndoStepDue due = FUndoStepDue;
     FUndoStepDue = {};
-    if (FClosing) return;
+    if (FClosing) {
+        FStepViewPending = false;
+        FStepViewDue = {};
+        return;
+    }
+    // Nothing to lay out or scroll: the caret and the status wait (see FStepViewDue). A notepad caret is kept
+    // inside its line when placed, so it is placed at once.
+    if (!due.Bars && !FHexView && !FNotepadCursor && !((due.ScrollH || due.ScrollV) && StepNeedsScroll(due))) {
+        if (due.Caret) {
+            FStepViewDue.Caret = true;
+            FStepViewDue.CaretShow = due.CaretShow;
+        }
+        FStepViewDue.Status |= due.Status;
+        if (!FStepViewDue.Caret && !FStepViewDue.Status) return;
+        FStepViewPending = true;
+        if (!FStepViewPosted) {
+            FStepViewPosted = true;
+            QCoreApplication::postEvent(this, new QEvent(StepViewEvent()));
+        }
+        return;
+    }
+    // What earlier steps left waiting is done with this one's (the caret and status are this step's then).
+    if (FStepViewPending) {
+        if (!due.Caret && FStepViewDue.Caret) {
+            due.Caret = true;
+            due.CaretShow = FStepViewDue.CaretShow;
+        }
+        due.Status |= FStepViewDue.Status;
+        FStepViewPending = false;
+        FStepViewDue = {};
+    }
     // Bars first (the scroll range), then the scroll that may depend on it, then the caret in the scrolled view.
     if (due.Bars) ResizeScrollBars(due.BarsRedraw);
     if (due.ScrollH || due.ScrollV) ScrollCursorIntoView(due.ScrollH, due.ScrollV);
@@ -51,6 +83,54 @@ void TQvCustomMemo::EndUndoStep()
     if (due.Status) DoStatusChange();
     // The hex view shows the text the step left: its unit count and caret follow.
     if (FHexView && FHexIntf) FHexIntf->AfterTextChange();
+}
+
+// Whether ScrollCursorIntoView would move the view for the caret as it stands: its tests on one editor rectangle
+// (the forms of GetVisibleInfo), without moving anything. Where it would only note the offset mode, so does this.
+bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
+{
+    if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return false;
+    const QRect r = EditorRect(true, -1);
+    const int W = FCellSize.W, rows = r.height() / FCellSize.H;
+    if (due.ScrollH) {
+        const int x = TextLength(FCurY, FCurX);
+        const int n = FShowDocumentMap ? (r.right() + 1 + FGutterWidth - r.left() - FDocumentMapInfo.Width) / W
+                                       : r.width() / W - 1;
+        if (x < FLeftCol * W || (n > 0 && (FLeftCol + n) * W < x)) return true;
+    }
+    if (due.ScrollV && rows > 0) {
+        if (FCurY < FTopLine) return true;
+        const int last = GetLineFromRow(rows - 1, true);
+        if (FCurY >= last && last < LineCount() - 1) {
+            const int full = std::max(1, rows);
+            const int target = FKeyDown ? FCurY : FCurY + FCaretScrollVDistance - 1;
+            const int rowsBelow = GetRowFromLine(target) + 1 - full;
+            int top = FTopLine;
+            if (rowsBelow > 0) top = GetLineFromRow(rowsBelow, true);
+            if (FFindScroll) top = FCurY - rows / 2;
+            top = std::max(0, std::min(top, LineCount() - 1));
+            if (top != FTopLine) return true;
+            if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
+        }
+    }
+    return false;
+}
+
+QEvent::Type TQvCustomMemo::StepViewEvent()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void TQvCustomMemo::FlushStepView()
+{
+    if (!FStepViewPending) return;
+    const TUndoStepDue due = FStepViewDue;
+    FStepViewPending = false;
+    FStepViewDue = {};
+    if (FClosing) return;
+    if (due.Caret) UpdateCaretPos(due.CaretShow);
+    if (due.Status) DoStatusChange();
 }
 
 bool TQvCustomMemo::CanUndo() const

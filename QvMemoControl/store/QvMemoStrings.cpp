@@ -252,6 +252,31 @@ void TQvMemoStrings::DropCache(const void* text) const noexcept
     }
 }
 
+void TQvMemoStrings::EditCache(const void* text, qsizetype at, qsizetype removed, QStringView insert) const
+{
+    CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % kCacheSize];
+    if (e.key != text)
+        return;
+    // The string the cache handed out, alone holding its buffer, takes the row's edit where it lies (no new string
+    // made from the block at the next Get). Held elsewhere, it must stay as it is: the entry goes.
+    const QChar* data = e.text.constData();
+    const bool aliased = !insert.isEmpty() && insert.data() < data + e.text.size() && insert.data() + insert.size() > data;
+    if (!e.text.isDetached() || aliased || at < 0 || removed < 0 || at + removed > e.text.size()) {
+        e.key = nullptr;
+        e.text = QString();
+        return;
+    }
+    try {
+        TQvUniUtils::RemoveUnits(e.text, at, removed);
+        if (!insert.isEmpty())
+            e.text.insert(at, insert.data(), insert.size());
+    } catch (...) {
+        e.key = nullptr;   // the row is not edited yet: an entry half edited must not stay
+        e.text = QString();
+        throw;
+    }
+}
+
 void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
     HexSlotChanged(r);
@@ -1362,6 +1387,17 @@ QString TQvMemoStrings::Get(std::int64_t Index) const
     return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
 
+bool TQvMemoStrings::HoldsRowText(int Index, const QString& S) const noexcept
+{
+    if (!InRange(Index) || S.isEmpty())
+        return false;
+    const TQvRow& r = Slot(Index);
+    if (!r.FText)
+        return false;
+    const CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(r.FText) >> 4) % kCacheSize];
+    return e.key == r.FText && e.text.size() == S.size() && e.text.constData() == S.constData();
+}
+
 int TQvMemoStrings::GetLineLength(int Index) const noexcept
 {
     return InRange(Index) ? RowLength(Slot(Index)) : 0;
@@ -1446,7 +1482,7 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
         // Rows cut from one arena block lie side by side: such a row may only use its own units.
         const std::size_t room = r.FInArena ? size_t(len) * unit : malloc_usable_size(r.FText);
         if (size_t(n) * unit <= room) {
-            DropCache(r.FText);
+            EditCache(r.FText, keep, resume - keep, insert);
             char* base = static_cast<char*>(r.FText);
             std::memmove(base + size_t(keep + ins) * unit, base + size_t(resume) * unit, size_t(len - resume) * unit);
             putInsert(base + size_t(keep) * unit);

@@ -88,6 +88,8 @@ public:
 
     // ---- Storage primitives of the base list ----
     QString Get(std::int64_t Index) const override;       // empty outside the rows
+    // Whether S is the buffer Get hands out for the row now (its text unchanged since), without making one.
+    bool HoldsRowText(int Index, const QString& S) const noexcept;
     std::int64_t GetCount() const override { return FRowCount; }
     std::int64_t GetCapacity() const override { return FRowCapacity; }
     void SetCapacity(std::int64_t NewCapacity) override;
@@ -739,4 +741,6 @@ private:
     };
     static constexpr int kCacheSize = 64;
     mutable std::array<CacheEntry, kCacheSize> FCache;
+    // The cached string of a row block edited where it lies follows the edit, or is dropped.
+    void EditCache(const void* text, qsizetype at, qsizetype removed, QStringView insert) const;
 };

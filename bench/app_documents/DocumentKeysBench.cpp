@@ -193,6 +193,12 @@ void BM_Records(benchmark::State& state, const char* file)
             if (k < kEdge) undoLast += us;
             if (k >= kKeys - kEdge) undoFirst += us;
         }
+        {
+            // What the steps left for the next turn of the event loop (the caret placed once) counts with them.
+            const auto t0 = Clock::now();
+            QCoreApplication::sendPostedEvents(d.Memo.get());
+            undo += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        }
         same = same && d.Memo->MemoLines()->Get(d.Y) == before;
         state.SetIterationTime((keys + undo) / 1e6);
     }

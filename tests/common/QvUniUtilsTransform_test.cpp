@@ -176,6 +176,29 @@ TEST(WideTransformBuffer, CopyDeleteInsertFillMove)
     EXPECT_EQ(stringToASCII(u"a\u00e9"_qs), QByteArray("a\xe9", 2));
 }
 
+// RemoveUnits gives QString::remove's result whichever side it moves, and never changes another holder's copy.
+TEST(WideTransformBuffer, RemoveUnitsMovesTheShorterSideWithTheResultOfRemove)
+{
+    const QString text = u"\u6F22ab\U00020BB7cdefghijklmnop"_qs;
+    struct Cut { qsizetype at, n; } cuts[] = {
+        {0, 1}, {1, 2}, {3, 2}, {5, 3}, {14, 3}, {17, 1}, {10, 99}, {18, 1}, {-1, 2}, {4, 0},
+    };
+    for (const Cut& c : cuts) {
+        QString expect = text;
+        if (c.at >= 0) expect.remove(c.at, c.n);
+        QString own(text.constData(), text.size());   // alone holding its buffer
+        U::RemoveUnits(own, c.at, c.n);
+        EXPECT_EQ(own, expect) << c.at << "," << c.n;
+        QString shared = own, other = own;
+        U::RemoveUnits(shared, 1, 1);
+        EXPECT_EQ(other, own) << "a shared buffer is copied, not edited";
+        // The string keeps working as any other after starting later in its buffer.
+        own.append(u'z');
+        own.prepend(u'y');
+        EXPECT_EQ(own, u"y"_qs + expect + u"z"_qs);
+    }
+}
+
 TEST(WideTransformTests, EightBitChecks)
 {
     EXPECT_TRUE(IsStringAnsi(u""_qs));

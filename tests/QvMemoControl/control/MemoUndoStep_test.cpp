@@ -1,6 +1,7 @@
 // An undo step does its layout work once, at its end: the view scrolls to the restored caret, the caret is placed
 // there and the status is reported once.
 #include "MemoEditSupport.h"
+#include "common/QvUniUtils.h"
 
 TEST(MemoUndoStep, UndoFarFromTheViewScrollsToTheCaretAndReportsOnce)
 {
@@ -167,5 +168,139 @@ TEST(MemoUndoStep, OneRowRecordsUndoneGiveBackTheRowItsMarksAndTheCaret)
         EXPECT_NE(m->GetText(), opened);
         while (m->CanUndo()) m->Undo();
         EXPECT_EQ(m->GetText(), opened);
+    }
+}
+
+// A burst of steps that leave the caret in the view places the caret and reports the status once, on the next turn
+// of the event loop: a query between the steps, the state after them and the painted control are those of the
+// same steps with the caret placed after each. With records far apart some steps scroll, and those do all their
+// work at once.
+TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
+{
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "records far apart" : "records inside the view");
+        auto make = [apart] {
+            auto m = EditMemo(Numbered(600));
+            m->MemoLines()->ModifyLineAttribute(6, [](TAttribute& a) { a.Bookmark = 2; });
+            for (int k = 0; k < 40; ++k) {
+                m->SetTextCursor(3 + k % 5, apart && k % 4 == 3 ? 450 : 5 + k % 3, true);
+                m->InsertChar(k % 2 ? QChar(0x5B57) : QChar(u'x'));
+            }
+            return m;
+        };
+        auto stepwise = make(), burst = make();
+        int stepwiseStatus = 0, burstStatus = 0;
+        stepwise->OnStatusChange = [&](QObject*) { ++stepwiseStatus; };
+        burst->OnStatusChange = [&](QObject*) { ++burstStatus; };
+        for (int k = 0; k < 30; ++k) {
+            stepwise->Undo();
+            QCoreApplication::sendPostedEvents(stepwise.get());
+            burst->Undo();
+            EXPECT_LE(burst->TopLine(), burst->CurY()) << "the view holds the caret (" << k << ")";
+            EXPECT_GE(burst->LastVisibleLine(), burst->CurY()) << k;
+            if (k % 7 == 6) {
+                EXPECT_EQ(burst->CaretX(), stepwise->CaretX()) << k;
+                EXPECT_EQ(burst->CaretY(), stepwise->CaretY()) << k;
+            }
+        }
+        if (!apart) EXPECT_LT(burstStatus, stepwiseStatus) << "the burst reports its caret fewer times";
+        EXPECT_EQ(CaretOf(*burst), CaretOf(*stepwise));
+        EXPECT_EQ(burst->TopLine(), stepwise->TopLine());
+        EXPECT_EQ(burst->LeftCol(), stepwise->LeftCol());
+        EXPECT_EQ(burst->GetText(), stepwise->GetText());
+        EXPECT_EQ(burst->Modified(), stepwise->Modified());
+        EXPECT_EQ(burst->CaretVisible(), stepwise->CaretVisible());
+        EXPECT_EQ(burst->CaretX(), stepwise->CaretX());
+        EXPECT_EQ(burst->CaretY(), stepwise->CaretY());
+        const QRect caret = burst->CaretRect();   // measured afresh, not kept
+        EXPECT_EQ(burst->CaretX(), unsigned(caret.x()));
+        EXPECT_EQ(burst->CaretY(), unsigned(caret.y()));
+        for (int line = 0; line < stepwise->LineCount(); ++line) {
+            ASSERT_EQ(burst->MemoLines()->GetRowChangeMarks(line), stepwise->MemoLines()->GetRowChangeMarks(line))
+                << "change bar of line " << line;
+            ASSERT_EQ(burst->GetBookmark(line), stepwise->GetBookmark(line)) << line;
+        }
+        EXPECT_EQ(burst->grab().toImage(), stepwise->grab().toImage()) << "the painted control";
+        QCoreApplication::sendPostedEvents(burst.get());
+        EXPECT_GE(burstStatus, 1) << "the status is reported after the burst";
+        // Undone to the opened text, the two agree as well.
+        while (stepwise->CanUndo()) stepwise->Undo();
+        while (burst->CanUndo()) burst->Undo();
+        EXPECT_EQ(burst->GetText(), stepwise->GetText());
+        EXPECT_FALSE(burst->Modified());
+        EXPECT_EQ(burst->grab().toImage(), stepwise->grab().toImage());
+    }
+}
+
+// A one-row step edits the store's string of the row, and the display text kept with it, where they lie: after
+// every step the row, its display text and the caret's x are what a row made afresh from the text gives, and
+// strings handed out before the step keep the text they had. Rows whose display text is the row itself, rows with
+// C1 control characters (a display text of its own), ideographs with surrogate pairs beside the edit, tabs, and
+// spaces shown as dots; keys near the start of the row (the units before the edit move) and near its end.
+TEST(MemoUndoStep, StepsEditingTheKeptRowWhereItLiesShowWhatAFreshRowShows)
+{
+    struct TCase {
+        const char* name;
+        QString row;
+        bool showSpaces;
+        QString keys;   // typed in turn
+    };
+    const QString pair = QString::fromUcs4(U"\U00020BB7");
+    const TCase cases[] = {
+        {"plain", QStringLiteral("plain words ").repeated(30), false, QStringLiteral("xy")},
+        {"plain, C1 control characters typed", QStringLiteral("plain words ").repeated(30), false,
+         QStringLiteral("x\u0085")},
+        {"C1 control characters", QStringLiteral("log\u0085line \u009bcsi ").repeated(30), false,
+         QStringLiteral("x\u5B57\u0085")},
+        {"ideographs and surrogate pairs", (QStringLiteral("\u6F22\u5B57") + pair + QStringLiteral(" ")).repeated(40),
+         false, QStringLiteral("\u5B57x")},
+        {"tabs", QStringLiteral("\tcol\tumn ").repeated(30), false, QStringLiteral("\tx\u5B57")},
+        {"spaces shown", QStringLiteral("seen spaces ").repeated(30), true, QStringLiteral(" x\u5B57")},
+    };
+    for (const TCase& c : cases) {
+        auto m = EditMemo({QStringLiteral("first"), c.row, QStringLiteral("last")});
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(13);
+        m->SetFont(f);
+        m->SetShowSpaces(c.showSpaces);
+        m->SetUndoSize(1000);
+        m->ClearUndoList();
+        TQvTextMetrics fresh;
+        fresh.SetFont(m->TextMetrics().Font());
+        fresh.SetTabSize(m->TabSize());
+        const QString opened = m->GetText();
+        const int n = int(c.row.size());
+        for (const int x : {6, n - 5}) {   // after the pair of the CJK row, and near the end
+            SCOPED_TRACE(std::string(c.name) + (x < 10 ? ", near the start" : ", near the end"));
+            QStringList rows;   // the row before each key, in copies of their own
+            for (int k = 0; k < 60; ++k) {
+                rows << QString(m->LineText(1).constData(), m->LineLength(1));
+                m->SetTextCursor(x, 1, true);
+                m->InsertChar(c.keys[k % c.keys.size()]);
+            }
+            for (int k = 0; k < 60; ++k) {
+                // Every other step with the row's strings held (the step must leave them), the others with nothing
+                // else holding them (the step edits them where they lie).
+                QString heldRow, heldDisplay, rowBefore, displayBefore;
+                if (k % 2) {
+                    heldRow = m->LineText(1);
+                    heldDisplay = m->DisplayText(1);
+                    rowBefore = QString(heldRow.constData(), heldRow.size());
+                    displayBefore = QString(heldDisplay.constData(), heldDisplay.size());
+                }
+                m->Undo();
+                ASSERT_EQ(heldRow, rowBefore) << "a string handed out before the step is not edited (" << k << ")";
+                ASSERT_EQ(heldDisplay, displayBefore) << k;
+                const QString row = m->LineText(1);
+                ASSERT_EQ(row, rows[59 - k]) << k;
+                QString display(row.constData(), row.size());
+                TQvUniUtils::WSubstituteControlCharsB(display, int(display.size()), c.showSpaces, false, false);
+                ASSERT_EQ(m->DisplayText(1), display) << k;
+                const QString copy(display.constData(), display.size());   // another buffer: measured afresh
+                for (const int at : {x, x + 3, int(copy.size())})
+                    ASSERT_EQ(m->TextLength(1, at), fresh.TrailingX(copy, at)) << k << " at " << at;
+            }
+            EXPECT_EQ(m->GetText(), opened);
+        }
     }
 }
