@@ -10,6 +10,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include "platform/TransferCalls.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include "platform/TransferCalls.h"
 
 namespace Tools {
 

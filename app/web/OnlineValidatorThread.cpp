@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include "platform/TransferCalls.h"
 
 namespace {
 

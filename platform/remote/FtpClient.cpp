@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/remote/FtpListing.h"
+#include "platform/TransferCalls.h"
 
 namespace {
 
