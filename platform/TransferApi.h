@@ -4,10 +4,9 @@
 // Callers include TransferCalls.h, which routes the functions' names through QvTransfer().
 #pragma once
 
-#include <QString>
+#include "platform/TransferLoad.h"
 
 #include <atomic>
-#include <functional>
 
 #include <curl/curl.h>
 #include <libssh/libssh.h>
@@ -129,9 +128,3 @@ inline const TTransferApi& QvTransfer() {
     const TTransferApi* api = gTransferApi.load(std::memory_order_acquire);
     return api ? *api : LoadTransferApi();
 }
-
-// Why the library could not be loaded (empty when it was, or before the first try).
-QString TransferLoadProblem();
-// The message for a library that cannot be loaded, given the loader's reason ("%1" of the program's text); the
-// program sets its language file's text, the default is English.
-void SetTransferLoadMessage(std::function<QString(const QString& Problem)> Message);
