@@ -5,6 +5,10 @@
 
 #include "platform/TransferApi.h"
 
+// curl.h checks the argument count of these two with macros of the same name; the table's call takes their place.
+#undef curl_easy_setopt
+#undef curl_easy_getinfo
+
 #define ASN1_TIME_to_tm (QvTransfer().ASN1_TIME_to_tm)
 #define EVP_sha256 (QvTransfer().EVP_sha256)
 #define SSL_CTX_ctrl (QvTransfer().SSL_CTX_ctrl)
