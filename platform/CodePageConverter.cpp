@@ -11,12 +11,14 @@
 #include <QStringEncoder>
 #include <unicode/ucnv.h>
 #include <unicode/ucsdet.h>
+#include <unicode/uset.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -169,6 +171,35 @@ struct SbcsTable {
     quint8 FromWide[65536];
 };
 
+// The bytes of the units a single-byte converter maps, written into FromWide; false when ICU cannot list them.
+bool FillMappedUnits(UConverter* cnv, quint8* FromWide) {
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<USet, decltype(&uset_close)> set(uset_openEmpty(), &uset_close);
+    ucnv_getUnicodeSet(cnv, set.get(), UCNV_ROUNDTRIP_AND_FALLBACK_SET, &err);
+    if (U_FAILURE(err)) return false;
+    std::vector<UChar> units;
+    for (int32_t r = 0, count = uset_getItemCount(set.get()); r < count; ++r) {
+        UChar32 first = 0, last = 0;
+        UErrorCode itemErr = U_ZERO_ERROR;
+        if (uset_getItem(set.get(), r, &first, &last, nullptr, 0, &itemErr) != 0) continue;  // a string, no range
+        for (UChar32 c = first; c <= last && c < 0x10000; ++c)
+            if (c < 0xD800 || c >= 0xE000) units.push_back(UChar(c));
+    }
+    if (units.empty()) return false;
+    std::vector<char> out(units.size());
+    std::vector<int32_t> offsets(units.size());
+    char* target = out.data();
+    const UChar* source = units.data();
+    ucnv_resetFromUnicode(cnv);
+    err = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &target, out.data() + out.size(), &source, units.data() + units.size(), offsets.data(), true, &err);
+    ucnv_resetFromUnicode(cnv);
+    if (U_FAILURE(err) || source != units.data() + units.size()) return false;
+    for (qsizetype i = 0, n = target - out.data(); i < n; ++i)
+        if (offsets[i] >= 0 && size_t(offsets[i]) < units.size()) FromWide[units[offsets[i]]] = quint8(out[i]);
+    return true;
+}
+
 std::unique_ptr<SbcsTable> BuildSbcsTable(int codePage, UConverter* cnv) {
     auto t = std::make_unique<SbcsTable>();
     char bytes[256];
@@ -190,13 +221,18 @@ std::unique_ptr<SbcsTable> BuildSbcsTable(int codePage, UConverter* cnv) {
         if (ucnv_fromUChars(cnv, q, 4, qs, 1, &err) == 1 && U_SUCCESS(err)) question = q[0];
     }
     std::memset(t->FromWide, quint8(question), sizeof t->FromWide);
-    // Unit by unit: ICU drops default-ignorable characters it cannot map, where Windows writes "?".
-    for (int u = 0; u < 0x10000; ++u) {
-        if (u >= 0xD800 && u < 0xE000) continue;
-        const UChar c = UChar(u);
-        char out[8];
-        err = U_ZERO_ERROR;
-        if (ucnv_fromUChars(cnv, out, sizeof out, &c, 1, &err) == 1 && U_SUCCESS(err)) t->FromWide[u] = quint8(out[0]);
+    // Only the units the converter maps (round trip or best fit) are converted, in one call that gives the unit
+    // of every byte written; the rest keep the "?" that Windows writes (ICU would substitute it, or drop a
+    // default-ignorable character). This equals converting every unit on its own, at a fraction of the cost:
+    // the table is built during the first settings write of a start.
+    if (!FillMappedUnits(cnv, t->FromWide)) {
+        for (int u = 0; u < 0x10000; ++u) {
+            if (u >= 0xD800 && u < 0xE000) continue;
+            const UChar c = UChar(u);
+            char out[8];
+            err = U_ZERO_ERROR;
+            if (ucnv_fromUChars(cnv, out, sizeof out, &c, 1, &err) == 1 && U_SUCCESS(err)) t->FromWide[u] = quint8(out[0]);
+        }
     }
     for (int b = 0; b < 256; ++b)
         if (t->ToWide[b] != u'\uFFFD') t->FromWide[t->ToWide[b]] = quint8(b);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include "platform/TransferCalls.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ void SendSmtpMail(const TSmtpAccount& Account, const TSmtpMessage& Message) {
     static TCurlGlobal global;
     if (Account.Host.trimmed().isEmpty()) throw Exception(QStringLiteral("No mail server is set."));
     if (Message.Recipients.isEmpty()) throw Exception(QStringLiteral("The mail has no recipient."));
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    const auto cleanup = [](CURL* c) { curl_easy_cleanup(c); };
+    std::unique_ptr<CURL, decltype(cleanup)> curl(curl_easy_init(), cleanup);
     if (!curl) throw Exception(QStringLiteral("Cannot start the mail transfer."));
     CURL* c = curl.get();
     char error[CURL_ERROR_SIZE] = {};
@@ -122,7 +124,8 @@ void SendSmtpMail(const TSmtpAccount& Account, const TSmtpMessage& Message) {
     if (!Message.Mailer.isEmpty()) headers.Add(QStringLiteral("X-Mailer: ") + HeaderText(Message.Mailer));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.List);
 
-    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(c), &curl_mime_free);
+    const auto mimeFree = [](curl_mime* m) { curl_mime_free(m); };
+    std::unique_ptr<curl_mime, decltype(mimeFree)> mime(curl_mime_init(c), mimeFree);
     curl_mimepart* body = curl_mime_addpart(mime.get());
     const QByteArray text = Message.Body.toUtf8();
     curl_mime_data(body, text.constData(), size_t(text.size()));

@@ -60,15 +60,15 @@ void TMainForm::CreateImageLists() {
     scGPImageList->SetGrayscaleFactor(240);
     FtmpToolbarImageList = new TToolbarImages(this);
     FtmpToolbarImageList->SetName(kTempListPlaceholder);
-    // The completion lists: one picture per kind of entry, also used by the symbol lists.
+    // The completion lists: one picture per kind of entry, also used by the symbol lists; drawn at their first use.
     ImageListMemoAuto16x16 = new TToolbarImages(this);
-    ImageListMemoAuto16x16->List = CompletionImages::Standard(16);
+    ImageListMemoAuto16x16->DrawLater = [] { return CompletionImages::Standard(16); };
     ImageListMemoAuto16x16->SetName(QStringLiteral("ImageListMemoAuto16x16"));
     ImageListMemoAuto32x32 = new TToolbarImages(this);
-    ImageListMemoAuto32x32->List = CompletionImages::Standard(32);
+    ImageListMemoAuto32x32->DrawLater = [] { return CompletionImages::Standard(32); };
     ImageListMemoAuto32x32->SetName(QStringLiteral("ImageListMemoAuto32x32"));
     ImageListMemoAuto24x24 = new TToolbarImages(this);
-    ImageListMemoAuto24x24->List = CompletionImages::Standard(24);
+    ImageListMemoAuto24x24->DrawLater = [] { return CompletionImages::Standard(24); };
     ImageListMemoAuto24x24->SetName(QStringLiteral("ImageListMemoAuto24x24"));
     scGPImageListAuto = new TToolbarImages(this);
     scGPImageListAuto->SetName(QStringLiteral("scGPImageListAuto"));

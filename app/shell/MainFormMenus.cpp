@@ -387,10 +387,20 @@ void TMainForm::BindLateMenuEntries() {
             continue;
         BindMenuEntry(item, bound, CommandCaption(e));
     }
-    // Innermost submenus first, so that an opened one counts for its parent.
+    // Innermost submenus first, so that an opened one counts for its parent. The window's menus are indexed by
+    // name in one walk, each name standing for the menu findChild would find: a search of the whole window for
+    // each of the table's submenus cost more than the rest of this.
+    QHash<QString, QMenu*> menus;
+    const std::function<void(const QObject*)> walk = [&menus, &walk](const QObject* Parent) {
+        const QObjectList& children = Parent->children();
+        for (QObject* o : children)
+            if (auto* m = qobject_cast<QMenu*>(o); m && !menus.contains(m->objectName())) menus.insert(m->objectName(), m);
+        for (QObject* o : children) walk(o);
+    };
+    walk(this);
     for (int i = entryCount - 1; i >= 0; --i) {
         if (entries[i].Kind != 'S') continue;
-        QMenu* m = findChild<QMenu*>(QString::fromLatin1(entries[i].Name));
+        QMenu* m = menus.value(QString::fromLatin1(entries[i].Name));
         if (!m || !m->menuAction()->property(kWaitsForCommand).toBool()) continue;
         bool any = false;
         for (QAction* a : m->actions())

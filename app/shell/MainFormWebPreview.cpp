@@ -11,6 +11,7 @@
 #include "app/language/MessageBox.h"
 #include "app/shell/DataFolder.h"
 #include "app/shell/Toolbars.h"
+#include "platform/TransferLoad.h"
 #include "app/shell/Trace.h"
 #include "app/startpage/DownloadURL.h"
 #include "app/web/Browsers.h"
@@ -471,6 +472,10 @@ void TMainForm::SetupWebPreview()
     TWebPreviewEnv::Text = [self](const QString& Section, const QString& Key) {
         return self ? self->LanguageText(Section, Key, QString()) : QString();
     };
+    // The transfer library may fail to load on a worker thread: the text is read here, on this one.
+    const QString transferText = LanguageText(QStringLiteral("Messages"), QStringLiteral("20604"),
+        QStringLiteral("Network connections cannot be made: the transfer library could not be loaded (%1)."));
+    SetTransferLoadMessage([transferText](const QString& Problem) { return QString(transferText).arg(Problem); });
     TWebPreviewEnv::ReadBool = [](const QString& Section, const QString& Key, bool Default) {
         return SettingsIni ? SettingsIni->ReadBool(Section, Key, Default) : Default;
     };

@@ -55,7 +55,18 @@ bool ImageIsEmpty(const QImage& Image) {
 const TToolbarImages* TToolbarImages::Loaded() const {
     const TToolbarImages* l = this;
     for (int guard = 0; l && l->IsVirtual() && guard < 4; ++guard) l = l->Source;
-    return l && !l->IsVirtual() ? l : nullptr;
+    if (!l || l->IsVirtual()) return nullptr;
+    l->DrawNow();
+    return l;
+}
+
+void TToolbarImages::DrawNow() const {
+    if (!DrawLater) return;
+    const std::function<TImageList()> draw = std::move(DrawLater);
+    DrawLater = nullptr;
+    const QString name = List.Name;
+    List = draw();
+    List.Name = name;
 }
 
 int TToolbarImages::Count() const {

@@ -9,12 +9,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class TToolbarImages : public QObject {
     Q_OBJECT
 public:
     explicit TToolbarImages(QObject* Parent = nullptr) : QObject(Parent) {}
     // Loaded images; empty for a scaling list.
-    TImageList List;
+    mutable TImageList List;
+    // Images drawn at their first use instead of when the list is made (the completion lists: three sizes of
+    // drawings that a start does not show). The list keeps its name.
+    mutable std::function<TImageList()> DrawLater;
     // The scaling list's source and size; no source: a loaded list.
     QPointer<TToolbarImages> Source;
     int VirtualSize = 0;
@@ -26,7 +31,7 @@ public:
     void SetName(const QString& Value) { List.Name = Value; }
     // The list's image size: a loaded list's height, a scaling list's own size.
     // Invokable: the editor's completion list draws its icons through these without knowing this class.
-    Q_INVOKABLE int Height() const { return IsVirtual() ? VirtualSize : List.Height; }
+    Q_INVOKABLE int Height() const { return IsVirtual() ? VirtualSize : (DrawNow(), List.Height); }
     Q_INVOKABLE int Count() const;
     int GrayscaleFactor() const { return FGrayscaleFactor; }
     void SetGrayscaleFactor(int Value) { FGrayscaleFactor = Value; }
@@ -36,5 +41,6 @@ public:
     QIcon Icon(int Index) const;
 
 private:
+    void DrawNow() const;
     int FGrayscaleFactor = 0;
 };

@@ -10,6 +10,8 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include "platform/Exception.h"
+#include "platform/TransferCalls.h"
 
 namespace {
 
@@ -99,9 +101,7 @@ struct TDownloadURLThread::TTransfer {
 };
 
 TDownloadURLThread::TDownloadURLThread(QObject* Starter)
-    : QThread(QCoreApplication::instance()), FStarter(Starter), FHadStarter(Starter != nullptr) {
-    CurlGlobal();
-}
+    : QThread(QCoreApplication::instance()), FStarter(Starter), FHadStarter(Starter != nullptr) {}
 
 TDownloadURLThread::~TDownloadURLThread() {
     FAbort = true;
@@ -323,10 +323,16 @@ void TDownloadURLThread::run() {
         FStatusCodes.clear();
     }
     try {
+        // Here, not when the worker is made: the transfer library is loaded by this call, and a library that
+        // cannot be loaded is reported as the download's error.
+        CurlGlobal();
         if (FMemStream)
             RunMemory();
         else
             RunList();
+    } catch (const Exception& e) {  // the transfer library could not be loaded, among others
+        std::lock_guard l(FLock);
+        FTransferErrors << e.Message();
     } catch (...) {
         std::lock_guard l(FLock);
         FTransferErrors << QStringLiteral("the download stopped on an unexpected error");

@@ -5,6 +5,8 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include "platform/Exception.h"
+#include "platform/TransferCalls.h"
 
 namespace Tools {
 
@@ -35,6 +37,12 @@ THttpPostResult HttpPost(const QString& Url, const QString& Body) {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
         res.Error = QStringLiteral("EIdHTTPProtocolException : ") + QStringLiteral("unsupported address: ") + Url;
+        return res;
+    }
+    try {
+        QvTransfer();
+    } catch (const Exception& e) {  // the transfer library could not be loaded
+        res.Error = e.ClassName() + QStringLiteral(" : ") + e.Message();
         return res;
     }
     CURL* c = curl_easy_init();

@@ -9,6 +9,8 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include "platform/Exception.h"
+#include "platform/TransferCalls.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ struct TOnlineValidateThread::TReply {
     }
 };
 
-TOnlineValidateThread::TOnlineValidateThread(QObject* Parent) : QThread(Parent) { CurlGlobal(); }
+TOnlineValidateThread::TOnlineValidateThread(QObject* Parent) : QThread(Parent) {}
 
 TOnlineValidateThread::~TOnlineValidateThread()
 {
@@ -233,12 +235,17 @@ void TOnlineValidateThread::run()
     // Base addresses are kept without their closing "/": the service's path brings its own.
     while (BaseAddress.endsWith(u'/')) BaseAddress.chop(1);
     try {
+        // Here, not when the thread is made: the transfer library is loaded by this call, and a library that
+        // cannot be loaded is reported in the validation text.
+        CurlGlobal();
         switch (ValidateService) {
         case vsrW3C_HTML:
         case vsrHTML5: ValidateHtml(); break;
         case vsrW3C_CSS: ValidateCss(); break;
         case vsrPHP_CodeChecker: ValidatePhp(); break;
         }
+    } catch (const Exception& e) {  // the transfer library could not be loaded, among others
+        FValidationText += e.Message() + QStringLiteral("\r\n");
     } catch (...) {
         Report(false);
     }

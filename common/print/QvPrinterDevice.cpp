@@ -6,12 +6,17 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-TQvQtPrinterDevice::TQvQtPrinterDevice()
+TQvQtPrinterDevice::TQvQtPrinterDevice() = default;
+
+void TQvQtPrinterDevice::List() const
 {
+    if (FListed) return;
+    FListed = true;
     FNames = QPrinterInfo::availablePrinterNames();
     FNames.append(PdfEntryName());
+    const int pdf = int(FNames.size()) - 1;
     const int def = int(FNames.indexOf(QPrinterInfo::defaultPrinterName()));
-    FIndex = def >= 0 && def != PdfIndex() ? def : PdfIndex();
+    FIndex = def >= 0 && def != pdf ? def : pdf;
 }
 
 TQvQtPrinterDevice::~TQvQtPrinterDevice()
@@ -27,7 +32,7 @@ void TQvQtPrinterDevice::SetOutputFileName(const QString& name)
 
 void TQvQtPrinterDevice::SetPrinterIndex(int index)
 {
-    FIndex = index >= 0 && index < int(FNames.size()) ? index : -1;
+    FIndex = index >= 0 && index < int(Names().size()) ? index : -1;
 }
 
 void TQvQtPrinterDevice::SetLandscape(bool value)
@@ -38,29 +43,29 @@ void TQvQtPrinterDevice::SetLandscape(bool value)
 
 QPrinter& TQvQtPrinterDevice::Printer()
 {
-    if (!FPrinter || FPrinterFor != FIndex) {
+    if (!FPrinter || FPrinterFor != Index()) {
         FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        FPrinterFor = FIndex;
-        if (FIndex == PdfIndex()) {
+        FPrinterFor = Index();
+        if (Index() == PdfIndex()) {
             FPrinter->setOutputFormat(QPrinter::PdfFormat);
             FPrinter->setOutputFileName(FOutputFileName);
-        } else if (FIndex >= 0)
-            FPrinter->setPrinterName(FNames[FIndex]);
+        } else if (Index() >= 0)
+            FPrinter->setPrinterName(Names()[Index()]);
         FPrinter->setPageOrientation(FLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     }
     return *FPrinter;
 }
 
-QPrinter* TQvQtPrinterDevice::QtPrinter() { return FIndex >= 0 ? &Printer() : nullptr; }
+QPrinter* TQvQtPrinterDevice::QtPrinter() { return Index() >= 0 ? &Printer() : nullptr; }
 
 void TQvQtPrinterDevice::EntryNames(QString& driver, QString& device, QString& port) const
 {
     driver.clear();
     device.clear();
     port.clear();
-    if (FIndex < 0) return;
-    device = FNames[FIndex];
-    if (FIndex == PdfIndex()) {
+    if (Index() < 0) return;
+    device = Names()[Index()];
+    if (Index() == PdfIndex()) {
         driver = QStringLiteral("pdf");
         port = FOutputFileName;
     } else
@@ -90,7 +95,7 @@ TQvDeviceCaps TQvQtPrinterDevice::CapsOf(const QPrinter& printer, bool oriented)
 
 bool TQvQtPrinterDevice::OpenCaps(TQvDeviceCaps& caps)
 {
-    if (FIndex < 0) return false;
+    if (Index() < 0) return false;
     QPrinter& p = Printer();
     if (!p.isValid()) return false;
     caps = CapsOf(p, false);
@@ -101,7 +106,7 @@ void TQvQtPrinterDevice::BeginDoc()
 {
     FAborted = false;
     FPrinting = false;
-    if (FIndex < 0) return;
+    if (Index() < 0) return;
     QPrinter& p = Printer();
     p.setDocName(FTitle);
     p.setCopyCount(std::max(1, FCopies));

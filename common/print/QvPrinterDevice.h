@@ -60,12 +60,12 @@ public:
     ~TQvQtPrinterDevice() override;
 
     static QString PdfEntryName() { return QStringLiteral("Print to PDF"); }
-    int PdfIndex() const { return int(FNames.size()) - 1; }
+    int PdfIndex() const { return int(Names().size()) - 1; }
     QString OutputFileName() const { return FOutputFileName; }
     void SetOutputFileName(const QString& name);
 
-    QStringList Printers() const override { return FNames; }
-    int PrinterIndex() const override { return FIndex; }
+    QStringList Printers() const override { return Names(); }
+    int PrinterIndex() const override { return Index(); }
     void SetPrinterIndex(int index) override;
     void EntryNames(QString& driver, QString& device, QString& port) const override;
     bool OpenCaps(TQvDeviceCaps& caps) override;
@@ -91,8 +91,14 @@ public:
 
 private:
     QPrinter& Printer();
-    QStringList FNames;
-    int FIndex = -1;
+    // The printer list is read at its first use: reading it loads the print system's plug-in (CUPS with its TLS,
+    // service discovery and Kerberos libraries), which a start that prints nothing need not wait for.
+    void List() const;
+    const QStringList& Names() const { List(); return FNames; }
+    int Index() const { List(); return FIndex; }
+    mutable QStringList FNames;
+    mutable int FIndex = -1;
+    mutable bool FListed = false;
     bool FLandscape = false, FPrinting = false, FAborted = false;
     QString FTitle, FOutputFileName;
     int FCopies = 1;

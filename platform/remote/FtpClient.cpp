@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/remote/FtpListing.h"
+#include "platform/TransferCalls.h"
 
 namespace {
 
@@ -243,6 +244,9 @@ struct TFtpClient::TImpl {
 
     void SetupHandle() {
         if (H) curl_easy_cleanup(H);
+        // Here, not when the client is made: the main window's client exists from the start, and the library
+        // (with its TLS stack) is loaded only for a connection.
+        FtpGlobalInit();
         H = curl_easy_init();
         if (!H) throw EFTPError(QStringLiteral("The FTP library could not start."));
         const TRemoteRequest& r = Q->FRequest;
@@ -452,7 +456,6 @@ struct TFtpClient::TImpl {
 };
 
 TFtpClient::TFtpClient() : D(std::make_unique<TImpl>()) {
-    FtpGlobalInit();
     D->Q = this;
 }
 

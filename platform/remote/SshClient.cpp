@@ -13,6 +13,7 @@
 #include <libssh/sftp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include "platform/TransferCalls.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "platform/CodePageConverter.h"
 #include "platform/CodePages.h"
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <thread>
 
@@ -109,6 +110,50 @@ TEST(CodePageConverter, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(WideToMultiByte(37, u"\u4E2D"), QByteArray("\x6F"));
     // A lone surrogate in UTF-8 becomes U+FFFD's bytes.
     EXPECT_EQ(WideToMultiByte(65001, u"a\xD800"), QByteArray("a\xEF\xBF\xBD"));
+}
+
+// The single-byte tables give, for every UTF-16 unit, the byte ICU writes for that unit alone (best fit
+// included, "?" for what it cannot map or drops); bytes that decode to a unit give that unit back.
+TEST(CodePageConverter, SingleByteTablesEqualIcuUnitByUnit) {
+    const struct { int CodePage; const char* Icu; } pages[] = {
+        {1252, "ibm-5348_P100-1997"}, {1250, "ibm-5346_P100-1998"}, {866, "ibm-866_P100-1995"},
+        {874, "windows-874-2000"}, {37, "ibm-37_P100-1995"}, {20866, "ibm-878_P100-1996"}, {28591, "ISO-8859-1"},
+    };
+    QString all;
+    for (int u = 0; u < 0x10000; ++u)
+        if (u < 0xD800 || u >= 0xE000) all += QChar(char16_t(u));
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.CodePage);
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* cnv = ucnv_open(p.Icu, &err);
+        ASSERT_TRUE(cnv && U_SUCCESS(err));
+        const UChar question[] = {u'?'};
+        ucnv_setSubstString(cnv, question, 1, &err);
+        ucnv_setFallback(cnv, true);
+        char q = '?';
+        ucnv_fromUChars(cnv, &q, 1, question, 1, &err);
+        QString decodable;
+        for (int b = 0; b < 256; ++b) decodable += MultiByteToWide(p.CodePage, QByteArray(1, char(b)));
+        const QByteArray table = WideToMultiByte(p.CodePage, all);
+        ASSERT_EQ(table.size(), all.size());
+        int differing = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const UChar c = all[i].unicode();
+            if (c < 0x20 || c == 0x7F || decodable.contains(QChar(c))) continue;
+            char out[8];
+            err = U_ZERO_ERROR;
+            const int32_t n = ucnv_fromUChars(cnv, out, sizeof out, &c, 1, &err);
+            const char expected = (n == 1 && U_SUCCESS(err)) ? out[0] : q;
+            if (table[i] != expected && ++differing <= 3) ADD_FAILURE() << "U+" << std::hex << int(c);
+        }
+        EXPECT_EQ(differing, 0);
+        for (int b = 0; b < 256; ++b) {
+            const QString u = MultiByteToWide(p.CodePage, QByteArray(1, char(b)));
+            if (u.size() == 1 && u[0] != QChar::ReplacementCharacter)
+                EXPECT_EQ(WideToMultiByte(p.CodePage, u), QByteArray(1, char(b))) << b;
+        }
+        ucnv_close(cnv);
+    }
 }
 
 TEST(CodePageConverter, BadInputGivesReplacementCharacters) {
