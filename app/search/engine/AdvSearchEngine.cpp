@@ -48,6 +48,90 @@ qsizetype CountLF(QStringView s)
     return count;
 }
 
+// Where the lines of a text end: at LF alone (an editor's text, a file without a CR), or, as the loader splits a
+// file, at CR, LF and CR LF. A break counts at its last unit, so a CR LF pair counts once however the text is cut
+// into stretches, and a place on the LF of a pair is on the line the pair ends.
+inline bool IsBreakUnit(char16_t c, bool cr) { return c == u'\n' || (cr && c == u'\r'); }
+
+qsizetype CountBreaks(QStringView text, qsizetype from, qsizetype to, bool cr)
+{
+    if (!cr)
+        return CountLF(text.sliced(from, to - from));
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = from, count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    const __m128i ones = _mm_set1_epi16(1);
+    // The unit after each of the eight is loaded too, so the last block must leave one unit of the text after it.
+    while (i + 8 <= to && i + 9 <= n) {
+        __m128i acc = _mm_setzero_si128();
+        const qsizetype stop = std::min({to - 7, n - 8, i + 8 * 32767});
+        for (; i < stop; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, lf),
+                                              _mm_andnot_si128(_mm_cmpeq_epi16(next, lf), _mm_cmpeq_epi16(v, crs)));
+            acc = _mm_sub_epi16(acc, ends);
+        }
+        const __m128i sums = _mm_madd_epi16(acc, ones);
+        alignas(16) std::int32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), sums);
+        count += qsizetype(four[0]) + four[1] + four[2] + four[3];
+    }
+#endif
+    for (; i < to; ++i)
+        count += p[i] == u'\n' || (p[i] == u'\r' && (i + 1 >= n || p[i + 1] != u'\n'));
+    return count;
+}
+
+// The start of the line that holds the place at (after a break before at, or 0).
+qsizetype LineStartAt(QStringView text, qsizetype at, bool cr)
+{
+    if (!cr)
+        return text.first(at).lastIndexOf(u'\n') + 1;
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = at;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    for (; i >= 8; i -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 8));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, crs))));
+        if (m)
+            return i - 8 + (31 - __builtin_clz(m)) / 2 + 1;
+    }
+#endif
+    for (; i > 0; --i)
+        if (IsBreakUnit(p[i - 1], true))
+            return i;
+    return 0;
+}
+
+// The end of the line that holds the place at: its first break unit from at on, or the end of the text.
+qsizetype LineEndFrom(QStringView text, qsizetype at, bool cr)
+{
+    const qsizetype n = text.size();
+    if (!cr) {
+        const qsizetype lf = text.indexOf(u'\n', at);
+        return lf < 0 ? n : lf;
+    }
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = at;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, crs))));
+        if (m)
+            return i + __builtin_ctz(m) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsBreakUnit(p[i], true))
+            return i;
+    return n;
+}
+
 // The line of a result: whole when short, else an excerpt around the column.
 void ExcerptLine(QStringView line, qsizetype posX, QString& out, std::int32_t& textOffset)
 {
@@ -260,8 +344,8 @@ int TAdvSearchEngine::MatchTokenKind(qsizetype pos)
     if (m_host.IsByteDocument())
         return m_host.TokenKind(0, int(p0 + 1));
     QStringView before = QStringView(m_text).first(p0);
-    const int line = int(CountLF(before));
-    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    const int line = BreaksIn(0, p0);
+    const qsizetype lineStart = LineStartAt(before, p0, m_crBreaks);
     return m_host.TokenKind(line, int(p0 - lineStart));
 }
 
@@ -270,7 +354,7 @@ bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, 
 {
     if ((m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument()) {
         if (column < 0)  // not known yet: from the last line break before the candidate
-            column = int(p0 - (subject.first(p0).lastIndexOf(u'\n') + 1));
+            column = int(p0 - LineStartAt(subject, p0, m_crBreaks));
         const int kind = m_host.TokenKind(line, column);
         if ((kind == 1 && m_opt.bSkipComments) || (kind == 2 && m_opt.bSkipStrings))
             return false;
@@ -299,7 +383,18 @@ bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, 
 
 void TAdvSearchEngine::CountLineBreaks(qsizetype pos, qsizetype len)
 {
-    m_item.Line += std::int32_t(CountLF(QStringView(m_text).mid(pos - 1, len)));
+    const qsizetype from = std::clamp<qsizetype>(pos - 1, 0, m_text.size());
+    m_item.Line += std::int32_t(BreaksIn(from, std::min<qsizetype>(from + std::max<qsizetype>(0, len), m_text.size())));
+}
+
+int TAdvSearchEngine::BreaksIn(qsizetype from, qsizetype to) const
+{
+    return int(CountBreaks(m_text, from, to, m_crBreaks));
+}
+
+int TAdvSearchEngine::BreaksOf(QStringView s) const
+{
+    return int(CountBreaks(s, 0, s.size(), m_crBreaks));
 }
 
 QString TAdvSearchEngine::ContextHint(QStringView before, qsizetype beforePos, QStringView after,
@@ -355,13 +450,11 @@ void TAdvSearchEngine::BuildContextLine(qsizetype pos, int line, qsizetype from)
     const QStringView text(m_text);
     const qsizetype p0 = pos - 1;
     if (from < pos)
-        m_item.Line += std::int32_t(CountLF(text.mid(from - 1, pos - from)));
+        m_item.Line += std::int32_t(BreaksIn(from - 1, p0));
     qsizetype start = p0, end = p0;
-    if (text[p0] != u'\n') {
-        start = text.first(p0).lastIndexOf(u'\n') + 1;
-        end = text.indexOf(u'\n', p0);
-        if (end < 0)
-            end = n;
+    if (!IsBreakUnit(text[p0].unicode(), m_crBreaks)) {
+        start = LineStartAt(text, p0, m_crBreaks);
+        end = LineEndFrom(text, p0, m_crBreaks);
     }
     if (m_contextHint)
         m_item.Hint = ContextHint(text, p0, text, p0);
@@ -448,7 +541,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
     m_item.LenSource = std::int32_t(len);
     const QStringView text(m_text);
     start = std::clamp<qsizetype>(start, 0, text.size());
-    int line = int(CountLF(text.first(start)));
+    int line = BreaksIn(0, start);
     m_item.Line = line;
     const qsizetype end = stop < 1 ? text.size() : std::min<qsizetype>(stop, text.size());
     std::unique_ptr<CaselessFinder> caseless;
@@ -464,7 +557,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
         const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
         if (q < 0)
             break;
-        line += int(CountLF(text.mid(counted, q - counted)));
+        line += BreaksIn(counted, q);
         counted = q;
         m_item.Line = line;
         if (m_showFindAllOutput && !m_opt.bCount)
@@ -480,7 +573,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
                 AddResultItem();
             }
             if (m_showFindAllHighlight && !m_opt.bCount) {
-                MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+                MarkHighlight(line, int(q - LineStartAt(text, q, m_crBreaks)));
                 if (!m_showFindAllOutput)
                     break;
             }
@@ -491,7 +584,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
             }
         }
         i = q + len;
-        line += int(CountLF(text.mid(q, len)));
+        line += BreaksIn(q, q + len);
         counted = i;
         if (m_host.Aborted())
             break;
@@ -505,7 +598,7 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
     m_item.Replace = false;
     const QStringView text(m_text);
     start = std::clamp<qsizetype>(start, 0, text.size());
-    int line = int(CountLF(text.first(start)));
+    int line = BreaksIn(0, start);
     const qsizetype bound = stop > 1 ? std::min<qsizetype>(stop, text.size()) : -1;
     bool result = false;
     bool notEmpty = false;
@@ -532,7 +625,7 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
             q = m_matcher->Start(), m = m_matcher->Length();
         }
         result = true;
-        line += int(CountLF(text.mid(counted, q - counted)));
+        line += BreaksIn(counted, q);
         counted = q;
         m_item.Expression = text.mid(q, m).toString();
         m_item.LenSource = std::int32_t(m);
@@ -547,9 +640,9 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
             m_item.File = fileName;
             AddResultItem();
         } else if (m_showFindAllHighlight) {
-            MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+            MarkHighlight(line, int(q - LineStartAt(text, q, m_crBreaks)));
         }
-        line += int(CountLF(text.mid(q, m)));
+        line += BreaksIn(q, q + m);
         counted = q + m;
         pos = q + m;
         notEmpty = m == 0;
@@ -643,7 +736,7 @@ void TAdvSearchEngine::CreateReplaceAllUndo()
 
 int TAdvSearchEngine::AdjustLinesAfterReplace(int line, int sourceLine, QStringView found, QStringView replacement)
 {
-    const int nf = int(CountLF(found)), nr = int(CountLF(replacement));
+    const int nf = BreaksOf(found), nr = BreaksOf(replacement);
     if (!m_openDoc || m_opt.bPreview)
         return line + nr;
     if (nr != nf) {
@@ -692,10 +785,8 @@ void TAdvSearchEngine::BuildReplaceContext(int line, qsizetype oldPos, qsizetype
         }
         return;
     }
-    const qsizetype lineStart = newTextSoFar.first(newPos - 1).lastIndexOf(u'\n') + 1;
-    qsizetype lineEnd = src.indexOf(u'\n', after0);
-    if (lineEnd < 0)
-        lineEnd = src.size();
+    const qsizetype lineStart = LineStartAt(newTextSoFar, newPos - 1, m_crBreaks);
+    const qsizetype lineEnd = LineEndFrom(src, after0, m_crBreaks);
     const QStringView head = newTextSoFar.mid(lineStart, newPos - 1 - lineStart);
     const QStringView tail = src.mid(after0, std::max<qsizetype>(0, lineEnd - after0));
     m_item.LenSource = std::int32_t(foundLen);
@@ -790,6 +881,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
     m_oldBase = m_newBase = 0;
     m_lineBase = 0;
     m_chunkContinued = false;
+    m_crBreaks = false;  // an editor's lines, joined by LF
     try {
         while (next(m_text)) {
             out.resize(0);
@@ -841,9 +933,9 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
     // The output grows as it fills: nothing is sized from the replacement.
     out.reserve(n + 16);
     out.append(text.first(start));
-    int newLine = m_lineBase + int(CountLF(text.first(start)));
+    int newLine = m_lineBase + BreaksIn(0, start);
     int srcLine = newLine, lastAdjusted = -1;
-    const int nf = int(CountLF(find)), nr = int(CountLF(replace));
+    const int nf = BreaksOf(find), nr = BreaksOf(replace);
     if (!m_multiExpression && !m_chunkContinued)
         m_host.AddSearchFileCount();
     m_item.Replace = true;
@@ -857,18 +949,18 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
             break;
         const QStringView gap = text.mid(i, q - i);
         out.append(gap);
-        const int gapLines = int(CountLF(gap));
+        const int gapLines = BreaksIn(i, q);
         newLine += gapLines;
         srcLine += gapLines;
         i = q;
         // The token kind is asked at the line and column of the text being built (the editor's numbering).
         const bool tokenTest = (m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument();
-        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - (out.lastIndexOf(u'\n') + 1)) : -1);
+        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - LineStartAt(out, out.size(), m_crBreaks)) : -1);
         if (accepted && m_previewRun)
             accepted = m_host.PreviewItemChecked(2 * pairing++);
         if (!accepted) {
             out.append(text[q]);
-            if (text[q] == u'\n')
+            if (BreaksIn(q, q + 1) != 0)
                 ++newLine, ++srcLine;
             i = q + 1;
             if (m_host.Aborted())
@@ -918,7 +1010,7 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
     QString buffer;
     buffer.reserve(n + 16);
     buffer.append(text.first(start));
-    int newLine = int(CountLF(text.first(start)));
+    int newLine = BreaksIn(0, start);
     int srcLine = newLine, lastAdjusted = -1;
     if (!m_multiExpression)
         m_host.AddSearchFileCount();
@@ -946,7 +1038,7 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
             continue;
         const QStringView gap = text.mid(copied, q - copied);
         buffer.append(gap);
-        const int gapLines = int(CountLF(gap));
+        const int gapLines = BreaksIn(copied, q);
         newLine += gapLines;
         srcLine += gapLines;
         const QStringView found = text.mid(q, m);
@@ -965,8 +1057,7 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
             m_undo.Edits.push_back({found.toString(), expansion, q + 1, newPos});
         buffer.append(expansion);
         made = true;
-        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, int(CountLF(found)),
-                           int(CountLF(expansion)));
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, BreaksOf(found), BreaksOf(expansion));
         copied = q + m;
         if (m_host.Aborted())
             break;
