@@ -85,6 +85,17 @@ qsizetype CountBreaks(QStringView text, qsizetype from, qsizetype to, bool cr)
     return count;
 }
 
+// The breaks of what was just appended to a text being built (from on to its end), CR, LF and CR LF: each counts at
+// its first unit, as what follows is not there yet, so a CR LF pair whose CR ended the text before was counted then.
+qsizetype BuiltBreaks(QStringView built, qsizetype from)
+{
+    const qsizetype n = built.size();
+    qsizetype count = CountBreaks(built, from, n, true);
+    if (from > 0 && from < n && built[from - 1] == u'\r' && built[from] == u'\n')
+        --count;
+    return count;
+}
+
 // The start of the line that holds the place at (after a break before at, or 0).
 qsizetype LineStartAt(QStringView text, qsizetype at, bool cr)
 {
@@ -309,9 +320,11 @@ void TAdvSearchEngine::PrepareFind(QString& find, QString* replace) const
 {
     const bool hasCR = find.contains(u'\r') || (replace && replace->contains(u'\r'));
     if (hasCR && !m_text.contains(QStringLiteral("\r\n"))) {
-        find.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // The texts' CR LF breaks become the text's own: LF, or CR in a file whose lines end in CR alone.
+        const QString own = m_crBreaks && !m_text.contains(u'\n') ? QStringLiteral("\r") : QStringLiteral("\n");
+        find.replace(QStringLiteral("\r\n"), own);
         if (replace)
-            replace->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            replace->replace(QStringLiteral("\r\n"), own);
     }
 }
 
@@ -948,20 +961,24 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
         if (q < 0)
             break;
         const QStringView gap = text.mid(i, q - i);
+        const qsizetype gapFrom = out.size();
         out.append(gap);
         const int gapLines = BreaksIn(i, q);
-        newLine += gapLines;
+        // With CR breaks the new text's lines are counted in the new text: a replacement may join or part a CR LF.
+        newLine += m_crBreaks ? int(BuiltBreaks(out, gapFrom)) : gapLines;
         srcLine += gapLines;
         i = q;
         // The token kind is asked at the line and column of the text being built (the editor's numbering).
         const bool tokenTest = (m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument();
-        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - LineStartAt(out, out.size(), m_crBreaks)) : -1);
+        const int column = tokenTest ? int(out.size() - LineStartAt(out, out.size(), m_crBreaks)) : -1;
+        bool accepted = Accept(text, q, f, newLine, column);
         if (accepted && m_previewRun)
             accepted = m_host.PreviewItemChecked(2 * pairing++);
         if (!accepted) {
+            const int srcBreak = BreaksIn(q, q + 1);
             out.append(text[q]);
-            if (BreaksIn(q, q + 1) != 0)
-                ++newLine, ++srcLine;
+            newLine += m_crBreaks ? int(BuiltBreaks(out, out.size() - 1)) : srcBreak;
+            srcLine += srcBreak;
             i = q + 1;
             if (m_host.Aborted())
                 break;
@@ -989,9 +1006,11 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
         }
         if (m_openDoc)
             m_undo.Edits.push_back({found, repl, m_oldBase + q + 1, m_newBase + newPos});
+        const qsizetype replFrom = out.size();
         out.append(repl);
         made = true;
-        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf, nr);
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf,
+                           m_crBreaks ? int(BuiltBreaks(out, replFrom)) : nr);
         i = q + f;
         if (m_host.Aborted())
             break;
@@ -1037,9 +1056,10 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
         if (m_previewRun && !m_host.PreviewItemChecked(2 * pairing++))
             continue;
         const QStringView gap = text.mid(copied, q - copied);
+        const qsizetype gapFrom = buffer.size();
         buffer.append(gap);
         const int gapLines = BreaksIn(copied, q);
-        newLine += gapLines;
+        newLine += m_crBreaks ? int(BuiltBreaks(buffer, gapFrom)) : gapLines;
         srcLine += gapLines;
         const QStringView found = text.mid(q, m);
         expansion.clear();
@@ -1055,9 +1075,11 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
         }
         if (m_openDoc)
             m_undo.Edits.push_back({found.toString(), expansion, q + 1, newPos});
+        const qsizetype expansionFrom = buffer.size();
         buffer.append(expansion);
         made = true;
-        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, BreaksOf(found), BreaksOf(expansion));
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, BreaksOf(found),
+                           m_crBreaks ? int(BuiltBreaks(buffer, expansionFrom)) : BreaksOf(expansion));
         copied = q + m;
         if (m_host.Aborted())
             break;

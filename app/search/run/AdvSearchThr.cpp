@@ -429,7 +429,8 @@ public:
         // Lines end at CR too (as the editor loads the file) only where the file holds one: most files pay one
         // look for a CR, or none where the expression's filter has looked already. A CR of the text is a 0x0D
         // byte in every kind but UTF-16.
-        const bool crs = format.Kind == fkUtf16LE || format.Kind == fkUtf16BE ? QStringView(text).contains(u'\r')
+        const bool utf16Text = format.Kind == fkUtf16LE || format.Kind == fkUtf16BE;
+        const bool crs = utf16Text                       ? QStringView(text).contains(u'\r')
                          : given && FRawMatches.CrKnown ? FRawMatches.HasCR
                                                         : std::memchr(bytes.Data(), '\r', size_t(bytes.Size())) != nullptr;
         if (!o.bReplace) {

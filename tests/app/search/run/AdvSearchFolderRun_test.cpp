@@ -295,6 +295,64 @@ TEST_F(SearchFolderRunTest, AReplaceKeepsTheBreaksAndListsTheRowsOfTheNewText)
     }
 }
 
+// An expression that changes the breaks themselves: the file gets exactly the new breaks, and each replacement is
+// listed on its row of the new text.
+TEST_F(SearchFolderRunTest, ReplacingBreaksListsTheRowsOfTheNewText)
+{
+    using namespace AdvSearchFiles;
+    struct Case {
+        const char *before, *find, *replace, *after;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", "\\n", "", "a\rb\rc", {1, 2}},                             // CR LF to CR
+        {"a\r\nb\r\nc", "\\r", "", "a\nb\nc", {0, 1}},                             // CR LF to LF
+        {"a\rb\nc\r\nd", "\\r\\n|\\r|\\n", "\\r\\n", "a\r\nb\r\nc\r\nd", {0, 1, 2}},  // all to CR LF
+        {"a\nb\nc", "\\n", "\\r", "a\r\nb\r\nc", {0, 1}},                          // an escaped break writes CR LF
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const auto& [kind, bom] : {std::pair{fkUtf8, false}, std::pair{fkUtf16LE, true}}) {
+            const QString folder = Path(QString::number(n++));
+            Write(folder + "/a.txt", Bytes(QString::fromLatin1(c.before), kind, bom, 1252));
+            Driver = TFakeSearchDriver();
+            Driver.Options = FolderOptions(folder, QString::fromLatin1(c.find), QString::fromLatin1(c.replace), true);
+            Driver.Options.bRegular = true;
+            ASSERT_TRUE(Run());
+            EXPECT_EQ(ReadTestFile(folder + "/a.txt"), Bytes(QString::fromLatin1(c.after), kind, bom, 1252)) << c.find;
+            const QStringList rows = EditorRows(QString::fromLatin1(c.after));
+            std::vector<int> lines;
+            for (const TSearchResultItem& i : Driver.Items) {
+                lines.push_back(i.Line);
+                ASSERT_LT(i.Line, rows.size());
+                EXPECT_TRUE(i.LineText.startsWith(rows[i.Line].left(i.PosX))) << c.find << " line " << i.Line;
+            }
+            EXPECT_EQ(lines, c.lines) << c.before << " " << c.find;
+        }
+    }
+}
+
+// A find text of several lines comes with CR LF breaks; a file's lines are matched with the file's own break.
+TEST_F(SearchFolderRunTest, AFindTextOfSeveralLinesTakesTheFilesBreak)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"one\ntwo\nthree", "1\n2\nthree"},
+        {"one\r\ntwo\r\nthree", "1\r\n2\r\nthree"},
+        {"one\rtwo\rthree", "1\r2\rthree"},
+    };
+    for (const auto& [before, after] : cases) {
+        const QString folder = Path(QString::number(before.count('\r')) + QString::number(before.count('\n')));
+        Write(folder + "/a.txt", before);
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(folder, QStringLiteral("one\r\ntwo"), QStringLiteral("1\r\n2"), true);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(ReadTestFile(folder + "/a.txt"), after) << before.constData();
+        ASSERT_EQ(Driver.Items.size(), 1u) << before.constData();
+        EXPECT_EQ(Driver.Items[0].Line, 0);
+        EXPECT_EQ(Driver.Items[0].PosX, 0);
+    }
+}
+
 TEST_F(SearchFolderRunTest, BackupsBesideTheFileAndInTheBackupFolder)
 {
     const QByteArray original = "alpha\r\nbeta alpha";
