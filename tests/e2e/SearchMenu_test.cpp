@@ -155,7 +155,8 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     const QString start = s.Copy.Root() + "/docs/start.txt";
     PutTestFile(start, "nothing\n");
     PutTestFile(folder + "/a.txt", "no hit in this file\n");
-    PutTestFile(folder + "/b.txt", "first line\nthe walrus sings\n");
+    // Lines ending in CR LF, CR and LF: the hit is on the third line the editor shows.
+    PutTestFile(folder + "/b.txt", "first line\r\nsecond\rthe walrus sings\n");
     ASSERT_TRUE(s.Start("[Replace]\r\nszFolder=" + folder + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {start}))
         << s.Q->readAll().constData();
     const QString geometry = Xdotool(s.X.Display, {"getwindowgeometry", QString::number(s.Window)}, 3000);
@@ -198,7 +199,7 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
         << "the click on the hit opens its file";
     QThread::msleep(400);
     s.Keys({"Z"});
-    ASSERT_TRUE(s.Saved(folder + "/b.txt", "first line\nthe Z sings\n")) << "the match is selected";
+    ASSERT_TRUE(s.Saved(folder + "/b.txt", "first line\r\nsecond\rthe Z sings\n")) << "the match is selected";
     EXPECT_EQ(ReadAll(folder + "/a.txt"), QByteArray("no hit in this file\n"));
 }
 

@@ -48,6 +48,101 @@ qsizetype CountLF(QStringView s)
     return count;
 }
 
+// Where the lines of a text end: at LF alone (an editor's text, a file without a CR), or, as the loader splits a
+// file, at CR, LF and CR LF. A break counts at its last unit, so a CR LF pair counts once however the text is cut
+// into stretches, and a place on the LF of a pair is on the line the pair ends.
+inline bool IsBreakUnit(char16_t c, bool cr) { return c == u'\n' || (cr && c == u'\r'); }
+
+qsizetype CountBreaks(QStringView text, qsizetype from, qsizetype to, bool cr)
+{
+    if (!cr)
+        return CountLF(text.sliced(from, to - from));
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = from, count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    const __m128i ones = _mm_set1_epi16(1);
+    // The unit after each of the eight is loaded too, so the last block must leave one unit of the text after it.
+    while (i + 8 <= to && i + 9 <= n) {
+        __m128i acc = _mm_setzero_si128();
+        const qsizetype stop = std::min({to - 7, n - 8, i + 8 * 32767});
+        for (; i < stop; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            const __m128i ends = _mm_or_si128(_mm_cmpeq_epi16(v, lf),
+                                              _mm_andnot_si128(_mm_cmpeq_epi16(next, lf), _mm_cmpeq_epi16(v, crs)));
+            acc = _mm_sub_epi16(acc, ends);
+        }
+        const __m128i sums = _mm_madd_epi16(acc, ones);
+        alignas(16) std::int32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), sums);
+        count += qsizetype(four[0]) + four[1] + four[2] + four[3];
+    }
+#endif
+    for (; i < to; ++i)
+        count += p[i] == u'\n' || (p[i] == u'\r' && (i + 1 >= n || p[i + 1] != u'\n'));
+    return count;
+}
+
+// The breaks of what was just appended to a text being built (from on to its end), CR, LF and CR LF: each counts at
+// its first unit, as what follows is not there yet, so a CR LF pair whose CR ended the text before was counted then.
+qsizetype BuiltBreaks(QStringView built, qsizetype from)
+{
+    const qsizetype n = built.size();
+    qsizetype count = CountBreaks(built, from, n, true);
+    if (from > 0 && from < n && built[from - 1] == u'\r' && built[from] == u'\n')
+        --count;
+    return count;
+}
+
+// The start of the line that holds the place at (after a break before at, or 0).
+qsizetype LineStartAt(QStringView text, qsizetype at, bool cr)
+{
+    if (!cr)
+        return text.first(at).lastIndexOf(u'\n') + 1;
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = at;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    for (; i >= 8; i -= 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - 8));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, crs))));
+        if (m)
+            return i - 8 + (31 - __builtin_clz(m)) / 2 + 1;
+    }
+#endif
+    for (; i > 0; --i)
+        if (IsBreakUnit(p[i - 1], true))
+            return i;
+    return 0;
+}
+
+// The end of the line that holds the place at: its first break unit from at on, or the end of the text.
+qsizetype LineEndFrom(QStringView text, qsizetype at, bool cr)
+{
+    const qsizetype n = text.size();
+    if (!cr) {
+        const qsizetype lf = text.indexOf(u'\n', at);
+        return lf < 0 ? n : lf;
+    }
+    const auto* p = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = at;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n')), crs = _mm_set1_epi16(short(u'\r'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned m = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, crs))));
+        if (m)
+            return i + __builtin_ctz(m) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (IsBreakUnit(p[i], true))
+            return i;
+    return n;
+}
+
 // The line of a result: whole when short, else an excerpt around the column.
 void ExcerptLine(QStringView line, qsizetype posX, QString& out, std::int32_t& textOffset)
 {
@@ -225,9 +320,11 @@ void TAdvSearchEngine::PrepareFind(QString& find, QString* replace) const
 {
     const bool hasCR = find.contains(u'\r') || (replace && replace->contains(u'\r'));
     if (hasCR && !m_text.contains(QStringLiteral("\r\n"))) {
-        find.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        // The texts' CR LF breaks become the text's own: LF, or CR in a file whose lines end in CR alone.
+        const QString own = m_crBreaks && !m_text.contains(u'\n') ? QStringLiteral("\r") : QStringLiteral("\n");
+        find.replace(QStringLiteral("\r\n"), own);
         if (replace)
-            replace->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            replace->replace(QStringLiteral("\r\n"), own);
     }
 }
 
@@ -260,8 +357,8 @@ int TAdvSearchEngine::MatchTokenKind(qsizetype pos)
     if (m_host.IsByteDocument())
         return m_host.TokenKind(0, int(p0 + 1));
     QStringView before = QStringView(m_text).first(p0);
-    const int line = int(CountLF(before));
-    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    const int line = BreaksIn(0, p0);
+    const qsizetype lineStart = LineStartAt(before, p0, m_crBreaks);
     return m_host.TokenKind(line, int(p0 - lineStart));
 }
 
@@ -270,7 +367,7 @@ bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, 
 {
     if ((m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument()) {
         if (column < 0)  // not known yet: from the last line break before the candidate
-            column = int(p0 - (subject.first(p0).lastIndexOf(u'\n') + 1));
+            column = int(p0 - LineStartAt(subject, p0, m_crBreaks));
         const int kind = m_host.TokenKind(line, column);
         if ((kind == 1 && m_opt.bSkipComments) || (kind == 2 && m_opt.bSkipStrings))
             return false;
@@ -299,7 +396,18 @@ bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, 
 
 void TAdvSearchEngine::CountLineBreaks(qsizetype pos, qsizetype len)
 {
-    m_item.Line += std::int32_t(CountLF(QStringView(m_text).mid(pos - 1, len)));
+    const qsizetype from = std::clamp<qsizetype>(pos - 1, 0, m_text.size());
+    m_item.Line += std::int32_t(BreaksIn(from, std::min<qsizetype>(from + std::max<qsizetype>(0, len), m_text.size())));
+}
+
+int TAdvSearchEngine::BreaksIn(qsizetype from, qsizetype to) const
+{
+    return int(CountBreaks(m_text, from, to, m_crBreaks));
+}
+
+int TAdvSearchEngine::BreaksOf(QStringView s) const
+{
+    return int(CountBreaks(s, 0, s.size(), m_crBreaks));
 }
 
 QString TAdvSearchEngine::ContextHint(QStringView before, qsizetype beforePos, QStringView after,
@@ -355,13 +463,11 @@ void TAdvSearchEngine::BuildContextLine(qsizetype pos, int line, qsizetype from)
     const QStringView text(m_text);
     const qsizetype p0 = pos - 1;
     if (from < pos)
-        m_item.Line += std::int32_t(CountLF(text.mid(from - 1, pos - from)));
+        m_item.Line += std::int32_t(BreaksIn(from - 1, p0));
     qsizetype start = p0, end = p0;
-    if (text[p0] != u'\n') {
-        start = text.first(p0).lastIndexOf(u'\n') + 1;
-        end = text.indexOf(u'\n', p0);
-        if (end < 0)
-            end = n;
+    if (!IsBreakUnit(text[p0].unicode(), m_crBreaks)) {
+        start = LineStartAt(text, p0, m_crBreaks);
+        end = LineEndFrom(text, p0, m_crBreaks);
     }
     if (m_contextHint)
         m_item.Hint = ContextHint(text, p0, text, p0);
@@ -448,7 +554,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
     m_item.LenSource = std::int32_t(len);
     const QStringView text(m_text);
     start = std::clamp<qsizetype>(start, 0, text.size());
-    int line = int(CountLF(text.first(start)));
+    int line = BreaksIn(0, start);
     m_item.Line = line;
     const qsizetype end = stop < 1 ? text.size() : std::min<qsizetype>(stop, text.size());
     std::unique_ptr<CaselessFinder> caseless;
@@ -464,7 +570,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
         const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
         if (q < 0)
             break;
-        line += int(CountLF(text.mid(counted, q - counted)));
+        line += BreaksIn(counted, q);
         counted = q;
         m_item.Line = line;
         if (m_showFindAllOutput && !m_opt.bCount)
@@ -480,7 +586,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
                 AddResultItem();
             }
             if (m_showFindAllHighlight && !m_opt.bCount) {
-                MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+                MarkHighlight(line, int(q - LineStartAt(text, q, m_crBreaks)));
                 if (!m_showFindAllOutput)
                     break;
             }
@@ -491,7 +597,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
             }
         }
         i = q + len;
-        line += int(CountLF(text.mid(q, len)));
+        line += BreaksIn(q, q + len);
         counted = i;
         if (m_host.Aborted())
             break;
@@ -505,7 +611,7 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
     m_item.Replace = false;
     const QStringView text(m_text);
     start = std::clamp<qsizetype>(start, 0, text.size());
-    int line = int(CountLF(text.first(start)));
+    int line = BreaksIn(0, start);
     const qsizetype bound = stop > 1 ? std::min<qsizetype>(stop, text.size()) : -1;
     bool result = false;
     bool notEmpty = false;
@@ -532,7 +638,7 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
             q = m_matcher->Start(), m = m_matcher->Length();
         }
         result = true;
-        line += int(CountLF(text.mid(counted, q - counted)));
+        line += BreaksIn(counted, q);
         counted = q;
         m_item.Expression = text.mid(q, m).toString();
         m_item.LenSource = std::int32_t(m);
@@ -547,9 +653,9 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
             m_item.File = fileName;
             AddResultItem();
         } else if (m_showFindAllHighlight) {
-            MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+            MarkHighlight(line, int(q - LineStartAt(text, q, m_crBreaks)));
         }
-        line += int(CountLF(text.mid(q, m)));
+        line += BreaksIn(q, q + m);
         counted = q + m;
         pos = q + m;
         notEmpty = m == 0;
@@ -643,7 +749,7 @@ void TAdvSearchEngine::CreateReplaceAllUndo()
 
 int TAdvSearchEngine::AdjustLinesAfterReplace(int line, int sourceLine, QStringView found, QStringView replacement)
 {
-    const int nf = int(CountLF(found)), nr = int(CountLF(replacement));
+    const int nf = BreaksOf(found), nr = BreaksOf(replacement);
     if (!m_openDoc || m_opt.bPreview)
         return line + nr;
     if (nr != nf) {
@@ -692,10 +798,8 @@ void TAdvSearchEngine::BuildReplaceContext(int line, qsizetype oldPos, qsizetype
         }
         return;
     }
-    const qsizetype lineStart = newTextSoFar.first(newPos - 1).lastIndexOf(u'\n') + 1;
-    qsizetype lineEnd = src.indexOf(u'\n', after0);
-    if (lineEnd < 0)
-        lineEnd = src.size();
+    const qsizetype lineStart = LineStartAt(newTextSoFar, newPos - 1, m_crBreaks);
+    const qsizetype lineEnd = LineEndFrom(src, after0, m_crBreaks);
     const QStringView head = newTextSoFar.mid(lineStart, newPos - 1 - lineStart);
     const QStringView tail = src.mid(after0, std::max<qsizetype>(0, lineEnd - after0));
     m_item.LenSource = std::int32_t(foundLen);
@@ -790,6 +894,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
     m_oldBase = m_newBase = 0;
     m_lineBase = 0;
     m_chunkContinued = false;
+    m_crBreaks = false;  // an editor's lines, joined by LF
     try {
         while (next(m_text)) {
             out.resize(0);
@@ -841,9 +946,9 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
     // The output grows as it fills: nothing is sized from the replacement.
     out.reserve(n + 16);
     out.append(text.first(start));
-    int newLine = m_lineBase + int(CountLF(text.first(start)));
+    int newLine = m_lineBase + BreaksIn(0, start);
     int srcLine = newLine, lastAdjusted = -1;
-    const int nf = int(CountLF(find)), nr = int(CountLF(replace));
+    const int nf = BreaksOf(find), nr = BreaksOf(replace);
     if (!m_multiExpression && !m_chunkContinued)
         m_host.AddSearchFileCount();
     m_item.Replace = true;
@@ -856,20 +961,24 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
         if (q < 0)
             break;
         const QStringView gap = text.mid(i, q - i);
+        const qsizetype gapFrom = out.size();
         out.append(gap);
-        const int gapLines = int(CountLF(gap));
-        newLine += gapLines;
+        const int gapLines = BreaksIn(i, q);
+        // With CR breaks the new text's lines are counted in the new text: a replacement may join or part a CR LF.
+        newLine += m_crBreaks ? int(BuiltBreaks(out, gapFrom)) : gapLines;
         srcLine += gapLines;
         i = q;
         // The token kind is asked at the line and column of the text being built (the editor's numbering).
         const bool tokenTest = (m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument();
-        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - (out.lastIndexOf(u'\n') + 1)) : -1);
+        const int column = tokenTest ? int(out.size() - LineStartAt(out, out.size(), m_crBreaks)) : -1;
+        bool accepted = Accept(text, q, f, newLine, column);
         if (accepted && m_previewRun)
             accepted = m_host.PreviewItemChecked(2 * pairing++);
         if (!accepted) {
+            const int srcBreak = BreaksIn(q, q + 1);
             out.append(text[q]);
-            if (text[q] == u'\n')
-                ++newLine, ++srcLine;
+            newLine += m_crBreaks ? int(BuiltBreaks(out, out.size() - 1)) : srcBreak;
+            srcLine += srcBreak;
             i = q + 1;
             if (m_host.Aborted())
                 break;
@@ -897,9 +1006,11 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
         }
         if (m_openDoc)
             m_undo.Edits.push_back({found, repl, m_oldBase + q + 1, m_newBase + newPos});
+        const qsizetype replFrom = out.size();
         out.append(repl);
         made = true;
-        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf, nr);
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf,
+                           m_crBreaks ? int(BuiltBreaks(out, replFrom)) : nr);
         i = q + f;
         if (m_host.Aborted())
             break;
@@ -918,7 +1029,7 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
     QString buffer;
     buffer.reserve(n + 16);
     buffer.append(text.first(start));
-    int newLine = int(CountLF(text.first(start)));
+    int newLine = BreaksIn(0, start);
     int srcLine = newLine, lastAdjusted = -1;
     if (!m_multiExpression)
         m_host.AddSearchFileCount();
@@ -945,9 +1056,10 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
         if (m_previewRun && !m_host.PreviewItemChecked(2 * pairing++))
             continue;
         const QStringView gap = text.mid(copied, q - copied);
+        const qsizetype gapFrom = buffer.size();
         buffer.append(gap);
-        const int gapLines = int(CountLF(gap));
-        newLine += gapLines;
+        const int gapLines = BreaksIn(copied, q);
+        newLine += m_crBreaks ? int(BuiltBreaks(buffer, gapFrom)) : gapLines;
         srcLine += gapLines;
         const QStringView found = text.mid(q, m);
         expansion.clear();
@@ -963,10 +1075,11 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
         }
         if (m_openDoc)
             m_undo.Edits.push_back({found.toString(), expansion, q + 1, newPos});
+        const qsizetype expansionFrom = buffer.size();
         buffer.append(expansion);
         made = true;
-        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, int(CountLF(found)),
-                           int(CountLF(expansion)));
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, BreaksOf(found),
+                           m_crBreaks ? int(BuiltBreaks(buffer, expansionFrom)) : BreaksOf(expansion));
         copied = q + m;
         if (m_host.Aborted())
             break;

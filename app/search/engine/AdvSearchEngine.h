@@ -42,8 +42,14 @@ public:
     // A checked replace preview is being carried out: only checked preview items are replaced.
     void SetPreviewRun(bool value) { m_previewRun = value; }
 
-    // The current text (1-based positions in the interface, as the run measures them).
-    void SetText(const QString& text) { m_text = text; }
+    // The current text (1-based positions in the interface, as the run measures them). An editor's text has LF
+    // breaks; a file's text keeps its own, and where it holds a CR (crBreaks) its lines end at CR, LF and CR LF,
+    // as the editor splits them when it loads the file, so that a hit's line and column are the editor's.
+    void SetText(const QString& text, bool crBreaks = false)
+    {
+        m_text = text;
+        m_crBreaks = crBreaks;
+    }
     const QString& Text() const { return m_text; }
 
     bool FindInText(const QString& fileName, qsizetype start, bool inSelection, bool columnMode, qsizetype stop);
@@ -101,10 +107,14 @@ private:
     QString ContextHint(QStringView before, qsizetype beforePos, QStringView after, qsizetype afterPos) const;
     void PrepareFind(QString& find, QString* replace) const;
     bool Listing() const;
+    // Line breaks in a stretch of the current text, and in a text of its own (a find text, a replacement).
+    int BreaksIn(qsizetype from, qsizetype to) const;
+    int BreaksOf(QStringView s) const;
 
     const TAdvSearchOptions& m_opt;
     ISearchEngineHost& m_host;
     QString m_text;
+    bool m_crBreaks = false;  // the current text's lines end at CR, LF and CR LF, not at LF alone
     TSearchResultItem m_item;
     QString m_errorMessage;
     QString m_replaceString;

@@ -828,6 +828,7 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
     if (matches) {
         matches->Complete = false;
         matches->Skip = 0;
+        matches->CrKnown = matches->HasCR = false;
         matches->Spans.clear();
     }
     if (!FCode)
@@ -891,6 +892,10 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
         const char key = FNeeds.Bytes[0];
         // Most files end their lines with LF alone: one look for a CR spares two searches per candidate line.
         const bool crs = len > 0 && std::memchr(rest, '\r', size_t(len)) != nullptr;  // an empty view has no data pointer
+        if (matches) {
+            matches->CrKnown = true;
+            matches->HasCR = crs;
+        }
         qsizetype floor = 0;  // no line that starts before here is left
         // A place of the key without the neighbours it needs is passed over before its line is bounded.
         const TByteNeighbours* keySides = nullptr;

@@ -162,6 +162,7 @@ TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
 struct TRawMatches {
     bool Complete = false;
     qsizetype Skip = 0;  // bytes of a UTF-8 mark before the text the places count in
+    bool CrKnown = false, HasCR = false;  // whether the bytes hold a CR, where the filter had to look
     std::vector<std::pair<qsizetype, qsizetype>> Spans;  // start, length
 };
 

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -355,6 +356,9 @@ public:
     {
         const TAdvSearchOptions& o = run.FAdvSearchOpt;
         auto add = [&](const TAdvSearchOptions& opt, const TAdvSearchEngine& compiled, bool multi) {
+            // A replacement that writes a CR makes a break of its own in the new text, in any file.
+            FReplaceWritesCR = FReplaceWritesCR || opt.sReplace.contains(u'\r') ||
+                               (opt.bRegular && ExpandReplaceEscapes(opt.sReplace).contains(u'\r'));
             auto e = std::make_unique<TAdvSearchEngine>(opt, FHost);
             e->SetOutputModes(run.FShowOutput, run.FShowFindAllHighlight, !run.FShowFindAllHighlight, run.FContextHint);
             e->SetMultiExpression(multi);
@@ -422,9 +426,16 @@ public:
         DecodeTextInto(bytes.View(), format, FAnsi, text);
         if (text.isEmpty())
             return;
+        // Lines end at CR too (as the editor loads the file) only where the file holds one: most files pay one
+        // look for a CR, or none where the expression's filter has looked already. A CR of the text is a 0x0D
+        // byte in every kind but UTF-16.
+        const bool utf16Text = format.Kind == fkUtf16LE || format.Kind == fkUtf16BE;
+        const bool crs = utf16Text                       ? QStringView(text).contains(u'\r')
+                         : given && FRawMatches.CrKnown ? FRawMatches.HasCR
+                                                        : std::memchr(bytes.Data(), '\r', size_t(bytes.Size())) != nullptr;
         if (!o.bReplace) {
             TAdvSearchEngine& e = *FEngines.front();
-            e.SetText(text);
+            e.SetText(text, crs);
             e.SetFoundSpans(given ? &FRawMatches.Spans : nullptr);
             if (given)
                 r.Items.reserve(FRawMatches.Spans.size());  // one block for the file's hits, not a doubling each
@@ -435,10 +446,10 @@ public:
             return;
         }
         QString current = text;
-        bool made = false;
+        bool made = false, currentCrs = crs || FReplaceWritesCR;
         for (auto& e : FEngines) {
             const std::int64_t before = e->SearchCount();
-            e->SetText(current);
+            e->SetText(current, currentCrs);
             QString next;
             if (e->ReplaceInText(job.Path, 0, 0, next)) {
                 made = true;
@@ -498,6 +509,7 @@ private:
     TFileBytes FBytes;  // buffers kept from file to file
     QString FText;
     TRawMatches FRawMatches;
+    bool FReplaceWritesCR = false;
 };
 
 // ---- life cycle ----

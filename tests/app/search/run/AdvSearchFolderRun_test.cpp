@@ -6,6 +6,7 @@
 #include "app/search/run/AdvSearchFiles.h"
 
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextLoader.h"
 #include "platform/AnsiCodePage.h"
 #include "tests/support/TestFiles.h"
 
@@ -51,6 +52,39 @@ TAdvSearchOptions FolderOptions(const QString& folder, const QString& find, cons
     o.bCase = true;
     o.bListItemsFound = o.bListItemsReplaced = true;
     return o;
+}
+
+// The rows the editor makes of a text when it loads it (CR, LF and CR LF end a row).
+QStringList EditorRows(const QString& text)
+{
+    struct TRows final : TQvTextSink {
+        QStringList Rows;
+        void Clear() override { Rows.clear(); }
+        void AddRow(QString&& t, unsigned) override { Rows << std::move(t); }
+        int Count() const override { return int(Rows.size()); }
+        bool LastRowEmpty() const override { return Rows.isEmpty() || Rows.back().isEmpty(); }
+        unsigned LastRowBreak() const override { return 0; }
+        void SetLastRowBreak(unsigned) override {}
+        void AppendToLastRow(const QString& t) override { Rows.back() += t; }
+    } sink;
+    TQvTextLoader::SplitText(text, sink, false, true, false);
+    return sink.Rows;
+}
+
+// Texts whose lines end in every way, for the line and column tests: a CR or a CR LF pair on each side of the
+// engine's 8-unit blocks, a CR as the last unit, hits right after a break and at the ends of lines.
+std::vector<std::pair<const char*, QString>> BreakTexts()
+{
+    QString edges;
+    const char* breaks[] = {"\r\n", "\r", "\n", "\r\r\n", "\n\r"};
+    for (int k = 0; k < 20; ++k)
+        edges += QString(k, u'x') + (k % 3 ? QStringLiteral("alpha") : QString()) + QString::fromLatin1(breaks[k % 5]);
+    edges += QStringLiteral("alpha\r");
+    return {{"lf", QStringLiteral("alpha one\nbeta alpha\n\nlast alpha")},
+            {"crlf", QStringLiteral("alpha one\r\nbeta alpha\r\n\r\nlast alpha\r\n")},
+            {"cr", QStringLiteral("\ralpha one\rbeta alpha\r\rlast alpha")},
+            {"mixed", QStringLiteral("alpha\r\nbeta alpha\rgamma\nALPHA\r\r\nalpha\n\ralpha")},
+            {"edges", edges}};
 }
 
 class SearchFolderRunTest : public ::testing::Test {
@@ -129,6 +163,7 @@ TEST_F(SearchFolderRunTest, AnExpressionsHitsAreTheSameInEveryKindAndBreak)
                           {"le-bom", fkUtf16LE, true}, {"be-bom", fkUtf16BE, true}};
     using THit = std::tuple<int, int, int, QString, int>;
     for (const bool ascii : {true, false}) {
+        std::vector<THit> lfHits;
         for (const char* br : {"\n", "\r\n", "\r"}) {
             const QString b = QString::fromLatin1(br);
             QStringList lines = {QStringLiteral("FOO_BAR( first"), QStringLiteral("x FOO_BAR(1) + A_B(2)+xC_D(3) Z_Z(Z_Z("),
@@ -153,14 +188,168 @@ TEST_F(SearchFolderRunTest, AnExpressionsHitsAreTheSameInEveryKindAndBreak)
                 hits[QFileInfo(i.File).baseName()].emplace_back(i.Line, i.PosX, i.Len, i.LineText, i.TextOffset);
             const std::vector<THit>& want = hits[QStringLiteral("le-bom")];
             ASSERT_EQ(want.size(), 608u + (ascii ? 0 : 1)) << br;
-            // Lines are counted by their LF, as the editor's store counts them.
+            // Lines end at CR, LF or CR LF, as the editor splits the file: the same lines and line texts whatever
+            // the break.
             EXPECT_EQ(std::get<0>(want.front()), 0);
             EXPECT_EQ(std::get<1>(want.front()), 0);
-            EXPECT_EQ(std::get<0>(want.back()), int(text.count(u'\n')));
+            EXPECT_EQ(std::get<0>(want.back()), int(lines.size()) - 1);
+            if (lfHits.empty())
+                lfHits = want;
+            EXPECT_EQ(want, lfHits) << "break " << b.size() << (b == "\r" ? " (CR)" : "");
             for (const auto& [name, got] : hits)
                 EXPECT_EQ(got, want) << name.toStdString() << " ascii " << ascii << " break " << b.size();
             EXPECT_EQ(hits.size(), ascii ? 5u : 4u);
         }
+    }
+}
+
+// A hit's line, column and line text are those of the row the editor shows when it opens the file, whatever breaks
+// the file has, in every kind and on each way a file is searched: a literal through its bytes, an expression whose
+// matches come from the bytes (with needed bytes, and without), and the decoded text (UTF-16, non-ASCII UTF-8).
+TEST_F(SearchFolderRunTest, HitsAreOnTheRowsTheEditorShows)
+{
+    using namespace AdvSearchFiles;
+    struct Kind {
+        const char* name;
+        TFileKind kind;
+        bool bom;
+        bool wide;  // a character beyond ASCII in the first line
+    };
+    const Kind kinds[] = {{"u8", fkUtf8, false, false}, {"u8-wide", fkUtf8, false, true}, {"ansi", fkAnsi, false, false},
+                          {"le", fkUtf16LE, true, false}, {"be", fkUtf16BE, true, true}};
+    struct Mode {
+        const char* find;
+        bool regex, caseSensitive;
+    };
+    const Mode modes[] = {{"alpha", false, true}, {"ALPHA", false, false}, {"al+pha", true, true},
+                          {"alpha|qqq", true, false}};
+    AnsiCodePage::SetSystemAnsiCodePage(1252);
+    for (const auto& [textName, base] : BreakTexts()) {
+        const QString folder = Path(QString::fromLatin1(textName));
+        std::map<QString, QString> texts;
+        for (const Kind& k : kinds) {
+            const QString text = k.wide ? QStringLiteral("\u00e9 ") + base : base;
+            texts[QString::fromLatin1(k.name)] = text;
+            Write(folder + QStringLiteral("/%1.txt").arg(QString::fromLatin1(k.name)), Bytes(text, k.kind, k.bom, 1252));
+        }
+        for (const Mode& m : modes) {
+            Driver = TFakeSearchDriver();
+            Driver.Options = FolderOptions(folder, QString::fromLatin1(m.find), {}, false);
+            Driver.Options.bRegular = m.regex;
+            Driver.Options.bCase = m.caseSensitive;
+            ASSERT_TRUE(Run(2));
+            std::map<QString, std::vector<std::tuple<int, int, QString>>> got, want;
+            for (const TSearchResultItem& i : Driver.Items) {
+                got[QFileInfo(i.File).baseName()].emplace_back(i.Line, i.PosX, i.LineText);
+                EXPECT_EQ(i.Len, 5);
+            }
+            for (const auto& [name, text] : texts) {
+                const QStringList rows = EditorRows(text);
+                for (int y = 0; y < rows.size(); ++y) {
+                    const Qt::CaseSensitivity cs = m.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+                    for (qsizetype x = rows[y].indexOf(u"alpha", 0, cs); x >= 0; x = rows[y].indexOf(u"alpha", x + 5, cs))
+                        want[name].emplace_back(y, int(x), rows[y]);
+                }
+            }
+            for (const auto& [name, hits] : want)
+                EXPECT_EQ(got[name], hits) << textName << " " << name.toStdString() << " " << m.find;
+            EXPECT_EQ(got.size(), want.size()) << textName << " " << m.find;
+        }
+    }
+}
+
+// A replace over files with CR, CR LF and mixed breaks changes exactly the bytes it found, keeps every break as it
+// was, and lists each replacement on the row of the new text the editor shows, also where the replacement itself
+// holds a CR.
+TEST_F(SearchFolderRunTest, AReplaceKeepsTheBreaksAndListsTheRowsOfTheNewText)
+{
+    using namespace AdvSearchFiles;
+    const std::pair<TFileKind, bool> kinds[] = {{fkUtf8, false}, {fkUtf16LE, true}};
+    for (const auto& [textName, text] : BreakTexts()) {
+        for (const char* replacement : {"OMEGA", "x\ry"}) {
+            for (const bool regex : {false, true}) {
+                const QString folder = Path(QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(textName)).arg(replacement[1] == '\r').arg(regex));
+                for (const auto& [kind, bom] : kinds)
+                    Write(folder + QStringLiteral("/%1.txt").arg(int(kind)), Bytes(text, kind, bom, 1252));
+                Driver = TFakeSearchDriver();
+                Driver.Options = FolderOptions(folder, QStringLiteral("alpha"), QString::fromLatin1(replacement), true);
+                Driver.Options.bRegular = regex;
+                ASSERT_TRUE(Run(2));
+                QString expected = text;
+                expected.replace(QStringLiteral("alpha"), QString::fromLatin1(replacement));
+                const QStringList rows = EditorRows(expected);
+                for (const auto& [kind, bom] : kinds)
+                    EXPECT_EQ(ReadTestFile(folder + QStringLiteral("/%1.txt").arg(int(kind))), Bytes(expected, kind, bom, 1252))
+                        << textName << " " << kind;
+                ASSERT_EQ(Driver.Items.size(), 2 * std::size_t(text.count(QStringLiteral("alpha"))));
+                for (const TSearchResultItem& i : Driver.Items) {
+                    ASSERT_GE(i.Line, 0);
+                    ASSERT_LT(i.Line, rows.size()) << textName;
+                    // The replacement's first row: the line text runs from the row's start to the end of that row.
+                    const QString head = QString::fromLatin1(replacement).section(u'\r', 0, 0);
+                    EXPECT_EQ(rows[i.Line].mid(i.PosX, head.size()), head) << textName << " line " << i.Line;
+                    EXPECT_TRUE(i.LineText.startsWith(rows[i.Line].left(i.PosX))) << textName << " line " << i.Line;
+                }
+            }
+        }
+    }
+}
+
+// An expression that changes the breaks themselves: the file gets exactly the new breaks, and each replacement is
+// listed on its row of the new text.
+TEST_F(SearchFolderRunTest, ReplacingBreaksListsTheRowsOfTheNewText)
+{
+    using namespace AdvSearchFiles;
+    struct Case {
+        const char *before, *find, *replace, *after;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\nc", "\\n", "", "a\rb\rc", {1, 2}},                             // CR LF to CR
+        {"a\r\nb\r\nc", "\\r", "", "a\nb\nc", {0, 1}},                             // CR LF to LF
+        {"a\rb\nc\r\nd", "\\r\\n|\\r|\\n", "\\r\\n", "a\r\nb\r\nc\r\nd", {0, 1, 2}},  // all to CR LF
+        {"a\nb\nc", "\\n", "\\r", "a\r\nb\r\nc", {0, 1}},                          // an escaped break writes CR LF
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const auto& [kind, bom] : {std::pair{fkUtf8, false}, std::pair{fkUtf16LE, true}}) {
+            const QString folder = Path(QString::number(n++));
+            Write(folder + "/a.txt", Bytes(QString::fromLatin1(c.before), kind, bom, 1252));
+            Driver = TFakeSearchDriver();
+            Driver.Options = FolderOptions(folder, QString::fromLatin1(c.find), QString::fromLatin1(c.replace), true);
+            Driver.Options.bRegular = true;
+            ASSERT_TRUE(Run());
+            EXPECT_EQ(ReadTestFile(folder + "/a.txt"), Bytes(QString::fromLatin1(c.after), kind, bom, 1252)) << c.find;
+            const QStringList rows = EditorRows(QString::fromLatin1(c.after));
+            std::vector<int> lines;
+            for (const TSearchResultItem& i : Driver.Items) {
+                lines.push_back(i.Line);
+                ASSERT_LT(i.Line, rows.size());
+                EXPECT_TRUE(i.LineText.startsWith(rows[i.Line].left(i.PosX))) << c.find << " line " << i.Line;
+            }
+            EXPECT_EQ(lines, c.lines) << c.before << " " << c.find;
+        }
+    }
+}
+
+// A find text of several lines comes with CR LF breaks; a file's lines are matched with the file's own break.
+TEST_F(SearchFolderRunTest, AFindTextOfSeveralLinesTakesTheFilesBreak)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"one\ntwo\nthree", "1\n2\nthree"},
+        {"one\r\ntwo\r\nthree", "1\r\n2\r\nthree"},
+        {"one\rtwo\rthree", "1\r2\rthree"},
+    };
+    for (const auto& [before, after] : cases) {
+        const QString folder = Path(QString::number(before.count('\r')) + QString::number(before.count('\n')));
+        Write(folder + "/a.txt", before);
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(folder, QStringLiteral("one\r\ntwo"), QStringLiteral("1\r\n2"), true);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(ReadTestFile(folder + "/a.txt"), after) << before.constData();
+        ASSERT_EQ(Driver.Items.size(), 1u) << before.constData();
+        EXPECT_EQ(Driver.Items[0].Line, 0);
+        EXPECT_EQ(Driver.Items[0].PosX, 0);
     }
 }
 
