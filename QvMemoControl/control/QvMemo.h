@@ -2282,11 +2282,16 @@ protected:
     struct TUndoStepDue {
         bool Bars = false, BarsRedraw = false, ScrollH = false, ScrollV = false, Caret = false, CaretShow = false,
              Status = false;
+        // Repaint requests: the whole control, else the rectangle around the requested ones; the split partner.
+        bool RepaintAll = false, RepaintSplit = false;
+        bool HorzBarValue = false;   // a caret move set the horizontal bar to the left column
+        QRect RepaintRect;
     };
     int FUndoStepDepth = 0;
     TUndoStepDue FUndoStepDue;
     void BeginUndoStep() noexcept { ++FUndoStepDepth; }
     void EndUndoStep();
+    void RepaintStep(const TUndoStepDue& due);
     // A step that leaves the caret inside the view scrolls nothing: its caret placement and status report wait
     // for the next turn of the event loop, or for the first event, caret query or view change before it, so a
     // burst of steps (a script's or a command's undo loop) places the caret once. What the view shows then is

@@ -76,7 +76,11 @@ void TQvCustomMemo::SetCurX(int v)
     FBkState.CurX = FCurX;
     if (!FSelectionDrag) {
         ScrollCursorIntoView(true, !FDoNotScroll && !FMoveCaretXY);
-        if (FSbHorz) FSbHorz->setValue(FLeftCol);
+        // Inside an undo step the view does not move: the bar follows once at the step's end.
+        if (FUndoStepDepth > 0)
+            FUndoStepDue.HorzBarValue = true;
+        else if (FSbHorz)
+            FSbHorz->setValue(FLeftCol);
     }
     DoStatusChange();
     FBkState.InvalidateCounter = 0;

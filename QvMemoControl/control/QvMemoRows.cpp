@@ -224,7 +224,10 @@ bool TQvCustomMemo::GetWrapped(int index) const
 
 void TQvCustomMemo::SetWrapped(int index, bool Value)
 {
-    if (index >= 0 && index < LineCount()) Store().SetRowFlag(index, abWrapped, Value);
+    // A flag that already holds the value is not written: every edit of a row passes here, nearly always
+    // with the row's wrap unchanged, and the write takes the store's lock.
+    if (index >= 0 && index < LineCount() && Store().RowFlag(index, abWrapped) != Value)
+        Store().SetRowFlag(index, abWrapped, Value);
 }
 
 int TQvCustomMemo::GetWrapStartLine(int line) const

@@ -50,6 +50,9 @@ void TQvCustomMemo::EndUndoStep()
         FStepViewDue = {};
         return;
     }
+    // The step's repaint requests go out first: what the caret placement repaints after them is its own.
+    RepaintStep(due);
+    if (due.HorzBarValue && FSbHorz) FSbHorz->setValue(FLeftCol);
     // Nothing to lay out or scroll: the caret and the status wait (see FStepViewDue). A notepad caret is kept
     // inside its line when placed, so it is placed at once.
     if (!due.Bars && !FHexView && !FNotepadCursor && !((due.ScrollH || due.ScrollV) && StepNeedsScroll(due))) {

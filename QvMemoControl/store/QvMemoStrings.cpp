@@ -1188,7 +1188,13 @@ TQvMemoStrings::TRowChangeMarks TQvMemoStrings::GetRowChangeMarks(int Index) con
     TRowChangeMarks m;
     if (!InRange(Index))
         return m;
-    const TQvRow& r = Slot(Index);
+    return RowChangeMarksOf(Slot(Index));
+}
+
+// Lock held.
+TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(const TQvRow& r) const
+{
+    TRowChangeMarks m;
     const std::uint32_t w = Flags(r);
     m.Changed = (w >> abChanged) & 1u;
     m.Saved = (w >> abChangeSaved) & 1u;
@@ -1208,7 +1214,7 @@ void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TR
     if (!InRange(Index))
         return;
     TQvRow& r = Slot(Index);
-    TRowChangeMarks m = GetRowChangeMarks(Index);
+    TRowChangeMarks m = RowChangeMarksOf(r);
     fn(m);
     constexpr std::uint32_t kMarkBits = (1u << abChanged) | (1u << abChangeSaved);
     std::uint32_t w = (Flags(r) & ~kMarkBits) | (m.Changed ? 1u << abChanged : 0u) | (m.Saved ? 1u << abChangeSaved : 0u);
@@ -1228,9 +1234,14 @@ void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TR
 
 void TQvMemoStrings::ClearCachedStylesFrom(int Index)
 {
-    Lock lk(FLock);
     Index = std::max(Index, 0);
-    const std::int64_t end = std::min(FStyleBound, FRowCount);
+    // No row from Index on holds a state: nothing to clear, and no lock to take (every edit and undo step clears
+    // from its row, mostly more than once). A bound that a locked writer raises meanwhile is one raised after
+    // this clear.
+    if (Index >= FStyleBound)
+        return;
+    Lock lk(FLock);
+    const std::int64_t end = std::min<std::int64_t>(FStyleBound, FRowCount);
     // Compact rows share few states: each state's cleared twin is interned once per call, and the rows'
     // references move from each state to its twin in one step at the end, so that a pass over a long text reads
     // and writes the rows only, not the pool twice per row. Until then every state keeps its rows' references
@@ -1952,7 +1963,7 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
         std::swap(Slot(Index1), Slot(Index2));
         RowsChangedAt(std::min(Index1, Index2));
         if (std::min(Index1, Index2) < FStyleBound)
-            FStyleBound = std::max(FStyleBound, std::max(Index1, Index2) + 1);
+            FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(Index1, Index2) + 1);
     }
     Changed();
 }

@@ -77,7 +77,7 @@ inline QLatin1StringView QvRowLatin1View(const TQvRow& r) noexcept
 class TQvRowArena;
 struct TQvSaveSettings;
 
-class TQvMemoStrings : public TElWideStringList {
+class TQvMemoStrings final : public TElWideStringList {
 public:
     explicit TQvMemoStrings(IQvMemoEditor* memo = nullptr);
     ~TQvMemoStrings() override;
@@ -641,6 +641,7 @@ private:
     void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
     void DropCache(const void* text) const noexcept;
     // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
+    TRowChangeMarks RowChangeMarksOf(const TQvRow& r) const;
     void RowsChangedAt(std::int64_t Index) noexcept {
         HexRowsChanged(Index - 1);
         if (Index <= FWrapLine) FRealLine = FWrapLine = 0;
@@ -703,9 +704,23 @@ private:
     int FLockCount = 0;
     int FRealLine = 0;
     int FWrapLine = 0;
-    // Rows at and after this index hold no valid highlighter state; guarded by FLock, as the analysis thread
-    // stores states too.
-    std::int64_t FStyleBound = 0;
+    // Rows at and after this index hold no valid highlighter state; written under FLock, as the analysis thread
+    // stores states too. Read without the lock only where a clear from a row at or past it has nothing to do.
+    struct TStyleBound {
+        std::atomic<std::int64_t> V{0};
+        TStyleBound() = default;
+        TStyleBound(const TStyleBound& o) noexcept : V(std::int64_t(o)) {}
+        TStyleBound& operator=(const TStyleBound& o) noexcept { return *this = std::int64_t(o); }
+        operator std::int64_t() const noexcept { return V.load(std::memory_order_relaxed); }
+        TStyleBound& operator=(std::int64_t v) noexcept
+        {
+            V.store(v, std::memory_order_relaxed);
+            return *this;
+        }
+        TStyleBound& operator+=(std::int64_t n) noexcept { return *this = std::int64_t(*this) + n; }
+        TStyleBound& operator-=(std::int64_t n) noexcept { return *this = std::int64_t(*this) - n; }
+    };
+    TStyleBound FStyleBound;
     std::int64_t FCurrentStreamPos = 0;
     std::int64_t FSize = 0;
     std::int64_t FTotalHexCount = 0;

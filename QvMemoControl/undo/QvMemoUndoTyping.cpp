@@ -3,6 +3,8 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
+
 namespace {
 
 const QChar kCR(u'\r');
@@ -98,7 +100,10 @@ void TInsertCharUndo::PerformUndo() {
         if (!FUndoText.isEmpty()) {
             const int start = InsertedTextStart(memo, FUndoText, FUndoCurX, FUndoCurY0, FUndoCurX0);
             // Typing on one row (the common step) leaves out the selection and the caret's measuring per record.
-            if (FUndoCurY0 == FUndoCurY && !FUndoText.contains(kCR) && !FUndoText.contains(u'\n')) {
+            const bool oneRow = FUndoCurY0 == FUndoCurY && std::none_of(FUndoText.cbegin(), FUndoText.cend(), [](QChar c) {
+                return c == kCR || c == u'\n';
+            });
+            if (oneRow) {
                 memo->DeleteInRow(FUndoCurY, start, FUndoCurX);
             } else {
                 memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);

@@ -271,11 +271,13 @@ void BM_TypeForwardCjk(benchmark::State& s) { BM_TypeForward(s, "cjk.txt", true)
 // The first key after a load, in the middle of the middle line: what the load left for the first edit to do.
 // TypeFirstKey is its own function so that callgrind can count it alone (--toggle-collect='*TypeFirstKey*').
 [[gnu::noinline]] void TypeFirstKey(TQvDocumentMemo& m) { SendKey(m, u'x'); }
+// The key after it, beside it (--toggle-collect='*TypeSecondKey*'): what the first key does that later ones do not.
+[[gnu::noinline]] void TypeSecondKey(TQvDocumentMemo& m) { SendKey(m, u'y'); }
 
 void BM_FirstKey(benchmark::State& state, const char* file)
 {
     using Clock = std::chrono::steady_clock;
-    double us = 0, faults = 0;
+    double us = 0, faults = 0, second = 0;
     for (auto _ : state) {
         TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
         if (!Ready(state, d)) return;
@@ -288,8 +290,12 @@ void BM_FirstKey(benchmark::State& state, const char* file)
         faults += double(r1.ru_minflt - r0.ru_minflt + r1.ru_majflt - r0.ru_majflt);
         us += t;
         state.SetIterationTime(t / 1e6);
+        const auto t1 = Clock::now();
+        TypeSecondKey(*d.Memo);
+        second += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
     }
     state.counters["first_key_us"] = us / double(state.iterations());
+    state.counters["second_key_us"] = second / double(state.iterations());
     state.counters["page_faults"] = faults / double(state.iterations());
 }
 

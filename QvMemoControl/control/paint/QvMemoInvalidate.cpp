@@ -5,6 +5,16 @@
 
 void TQvCustomMemo::RequestRepaint(const QRect& r)
 {
+    // An undo step's records, deletion and change events each ask for the whole control: one request at its end.
+    if (FUndoStepDepth > 0) {
+        TUndoStepDue& due = FUndoStepDue;
+        if (r.isNull())
+            due.RepaintAll = true;
+        else if (!due.RepaintAll && !r.isEmpty())
+            due.RepaintRect = due.RepaintRect.united(r);
+        if (FSplitMemo && hasFocus() && r != FCaretRect.adjusted(-1, 0, 1, 0)) due.RepaintSplit = true;
+        return;
+    }
     if (r.isNull())
         update();
     else
@@ -12,6 +22,15 @@ void TQvCustomMemo::RequestRepaint(const QRect& r)
     // The other pane of a split view shows the same text, so an edit here repaints it as well; the blink of
     // this pane's caret does not concern it.
     if (FSplitMemo && hasFocus() && r != FCaretRect.adjusted(-1, 0, 1, 0)) FSplitMemo->update();
+}
+
+void TQvCustomMemo::RepaintStep(const TUndoStepDue& due)
+{
+    if (due.RepaintAll)
+        update();
+    else if (!due.RepaintRect.isEmpty())
+        update(due.RepaintRect);
+    if (due.RepaintSplit && FSplitMemo) FSplitMemo->update();
 }
 
 void TQvCustomMemo::Invalidate()

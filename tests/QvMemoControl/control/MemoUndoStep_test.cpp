@@ -3,6 +3,11 @@
 #include "MemoEditSupport.h"
 #include "common/QvUniUtils.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
+#include <utility>
+
 TEST(MemoUndoStep, UndoFarFromTheViewScrollsToTheCaretAndReportsOnce)
 {
     auto m = EditMemo(Numbered(500));
@@ -177,10 +182,12 @@ TEST(MemoUndoStep, OneRowRecordsUndoneGiveBackTheRowItsMarksAndTheCaret)
 // work at once.
 TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
 {
-    for (const bool apart : {false, true}) {
+    for (const auto& [apart, wrap] : {std::pair{false, false}, {true, false}, {false, true}}) {
         SCOPED_TRACE(apart ? "records far apart" : "records inside the view");
-        auto make = [apart] {
+        SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+        auto make = [apart, wrap] {
             auto m = EditMemo(Numbered(600));
+            if (wrap) m->SetWordWrap(true);
             m->MemoLines()->ModifyLineAttribute(6, [](TAttribute& a) { a.Bookmark = 2; });
             for (int k = 0; k < 40; ++k) {
                 m->SetTextCursor(3 + k % 5, apart && k % 4 == 3 ? 450 : 5 + k % 3, true);
@@ -203,7 +210,7 @@ TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
                 EXPECT_EQ(burst->CaretY(), stepwise->CaretY()) << k;
             }
         }
-        if (!apart) EXPECT_LT(burstStatus, stepwiseStatus) << "the burst reports its caret fewer times";
+        if (!apart && !wrap) EXPECT_LT(burstStatus, stepwiseStatus) << "the burst reports its caret fewer times";
         EXPECT_EQ(CaretOf(*burst), CaretOf(*stepwise));
         EXPECT_EQ(burst->TopLine(), stepwise->TopLine());
         EXPECT_EQ(burst->LeftCol(), stepwise->LeftCol());
@@ -302,5 +309,67 @@ TEST(MemoUndoStep, StepsEditingTheKeptRowWhereItLiesShowWhatAFreshRowShows)
             }
             EXPECT_EQ(m->GetText(), opened);
         }
+    }
+}
+
+// The repaint requests of a step (its records, the deletion, the change events) go out together when the step
+// ends: a shown control paints the undone row after a step and after a burst, with nothing left to paint later.
+TEST(MemoUndoStep, AStepsRepaintRequestsReachTheScreenWhenItEnds)
+{
+    class TPaintedMemo : public TQvCustomMemo {
+    public:
+        TPaintedMemo()
+        {
+            SetFont(TestFont());
+            resize(400, 300);
+        }
+        QRegion Painted;
+        int Paints = 0;
+
+    protected:
+        void paintEvent(QPaintEvent* e) override
+        {
+            ++Paints;
+            Painted += e->region();
+            TQvCustomMemo::paintEvent(e);
+        }
+    };
+    for (const bool wrap : {false, true}) {
+        SCOPED_TRACE(wrap ? "word wrap" : "no wrap");
+        TPaintedMemo m;
+        m.SetText(Numbered(40).join(QStringLiteral("\r\n")));
+        if (wrap) m.SetWordWrap(true);
+        m.show();
+        QString beforeLast;
+        for (int k = 0; k < 6; ++k) {
+            beforeLast = m.LineText(5);
+            m.SetTextCursor(2 + k, 5, true);
+            m.InsertChar(k % 2 ? QChar(0x5B57) : QChar(u'\t'));
+        }
+        QApplication::processEvents();
+        const QRect row = m.CharCellRect(2, 5);
+        ASSERT_FALSE(row.isEmpty());
+        auto settle = [&] {
+            m.Paints = 0;
+            m.Painted = QRegion();
+            QApplication::processEvents();
+        };
+        settle();
+        m.Undo();
+        EXPECT_EQ(m.LineText(5), beforeLast);
+        settle();
+        EXPECT_GE(m.Paints, 1) << "the step is painted";
+        EXPECT_TRUE(m.Painted.contains(row)) << "the undone row is painted";
+        // A burst: painted once it ends, and the caret read right after it is the restored one.
+        for (int k = 0; k < 5; ++k) m.Undo();
+        EXPECT_EQ(CaretOf(m), (TCaret{2, 5}));
+        EXPECT_EQ(m.LineText(5), QStringLiteral("line 5"));
+        const QRect caret = m.CaretRect();
+        EXPECT_EQ(m.CaretX(), unsigned(caret.x()));
+        settle();
+        EXPECT_GE(m.Paints, 1);
+        EXPECT_TRUE(m.Painted.contains(row));
+        settle();
+        EXPECT_EQ(m.Paints, 0) << "nothing was left to paint";
     }
 }
