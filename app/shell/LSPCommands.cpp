@@ -82,7 +82,12 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
 void TMainFormHelper::OnLSPFormatting(TLSPClient* Sender, int Id, TLSPTextEditResult& Value)
 {
     // Only into the editor that asked, while it is the active one.
-    if (TQvMemo* memo = LSPAskerIfActive(Sender, Id)) LSPApplyFormatEdits(memo, Value.edits);
+    TQvMemo* memo = LSPAskerIfActive(Sender, Id);
+    if (!memo) return;
+    LSPApplyFormatEdits(memo, Value.edits);
+    // The answer comes some time after the request: the end-to-end tests save the document once it is in.
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("LSPFormatting - %1 | Edits=%2").arg(memo->FilePath()).arg(Value.edits.size()));
 }
 
 QString TMainFormHelper::LSPReferenceLineText(const QString& Path, int Line)

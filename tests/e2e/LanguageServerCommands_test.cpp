@@ -198,14 +198,18 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("  return r;\n}"); }, 20000)) << ReadAll(main).constData();
     }
 
-    // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py.
+    // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py. The
+    // server's answer comes after the dialog has gone (pylsp's took seconds on a loaded machine): the document
+    // is saved once the program has put it in.
     auto format = [&](const QString& Path) {
         if (!r.Activate(Path)) return false;
+        const qsizetype from = r.Mark();
         if (!r.LanguageServerMenu(r.Cell(Path, 2, 0), "popFormatDocument")) return false;
         qulonglong dlg = 0;
         if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "Formatting options")) != 0; }, 10000)) return false;
         Keys(r.X.Display, dlg, {"Return"});
-        return WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000);
+        if (!WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000)) return false;
+        return !r.WaitLine(from, "LSPFormatting - " + Path + " |", 60000).isEmpty();
     };
     ASSERT_TRUE(format(fmt)) << r.Trace().right(2000).toStdString();
     Keys(r.X.Display, r.Window, {"ctrl+s"});
