@@ -231,7 +231,9 @@ void TMainForm::popOpenURLClick() {
 
 void TMainForm::SpellSuggestionClick(const QString& Word) {
     TQvDocumentMemo* memo = FDocuments ? FDocuments->FActiveMemo.data() : nullptr;
-    if (memo && !Word.isEmpty()) memo->SpellReplaceWordAtCursor(Word);
+    if (!memo || Word.isEmpty()) return;
+    memo->SpellReplaceWordAtCursor(Word);
+    if (TraceMode > 0) TraceStep(QStringLiteral("SpellSuggestionClick() - ") + Word);
 }
 
 void TMainForm::mPopupAddSpellWordClick() {

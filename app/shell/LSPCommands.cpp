@@ -73,16 +73,27 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
         Applied = V.edit && LSPApplyChanges(*V.edit);
     };
     // Workspace-symbol answers go to the symbols panel through SetLSPAnswerEvents.
-    Client->OnProgress = [this](TLSPClient*, TLSPKind Kind, const QString& Token, TSerializer* Value) {
+    Client->OnProgress = [this](TLSPClient* C, TLSPKind Kind, const QString& Token, TSerializer* Value) {
         if (Kind != lspProgress) return;
-        if (const auto* p = dynamic_cast<const TLSPProgressParams*>(Value)) OnLSPReferencesProgress(Token, p->value);
+        const auto* p = dynamic_cast<const TLSPProgressParams*>(Value);
+        if (!p) return;
+        // A server's own work begins and ends here (clangd indexing the project): the end-to-end tests ask for
+        // project-wide answers once it has ended.
+        if (TraceMode > 0 && p->value.kind != QLatin1String("report"))
+            WriteDebugTrace(QStringLiteral("LSPProgress - %1 | %2 | %3").arg(C->Id, Token, p->value.kind));
+        OnLSPReferencesProgress(Token, p->value);
     };
 }
 
 void TMainFormHelper::OnLSPFormatting(TLSPClient* Sender, int Id, TLSPTextEditResult& Value)
 {
     // Only into the editor that asked, while it is the active one.
-    if (TQvMemo* memo = LSPAskerIfActive(Sender, Id)) LSPApplyFormatEdits(memo, Value.edits);
+    TQvMemo* memo = LSPAskerIfActive(Sender, Id);
+    if (!memo) return;
+    LSPApplyFormatEdits(memo, Value.edits);
+    // The answer comes some time after the request: the end-to-end tests save the document once it is in.
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("LSPFormatting - %1 | Edits=%2").arg(memo->FilePath()).arg(Value.edits.size()));
 }
 
 QString TMainFormHelper::LSPReferenceLineText(const QString& Path, int Line)

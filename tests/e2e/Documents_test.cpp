@@ -482,6 +482,23 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
     auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    // Edit, then Up and Right once the menu has traced its entries (it is open and takes the keys): Up wraps round
+    // to the last entry, Set dictionary, which fills its submenu as it opens. The trace from here on is read.
+    qsizetype dictionariesFrom = 0;
+    auto openDictionaries = [&] {
+        dictionariesFrom = trace().size();
+        Keys(x.Display, window, {"alt+e"});
+        if (WaitFor([&] { return trace().mid(dictionariesFrom).contains("EditMenu - SetDictionary | Enabled=1 |"); }, 10000))
+            Keys(x.Display, window, {"Up", "Right"});
+    };
+    // Escape for the submenu and the Edit menu, until the Edit menu is gone: the quit key then reaches the window.
+    auto closeMenus = [&] {
+        const qsizetype from = trace().size();
+        for (int i = 0; i < 3 && !trace().mid(from).contains("Menu hidden EditMenu"); ++i) {
+            Keys(x.Display, window, {"Escape", "Escape"});
+            WaitFor([&] { return trace().mid(from).contains("Menu hidden EditMenu"); }, 5000);
+        }
+    };
     QRect r;
     ASSERT_TRUE(WaitFor([&] {
         const QString t = trace();
@@ -498,11 +515,14 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     }, 15000)) << "no spelling wave";
     const double cw = wave.width() / 9.0;
     const QPoint on(int(wave.right() - 2.5 * cw), wave.top() - int(cw));
+    // Each step waits for what the program traces: keys or a click sent before the menu stood there reached the
+    // editor instead on a loaded machine.
+    const qsizetype beforeMenu = trace().size();
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(on.x()),
                         QString::number(on.y()), "click", "3"});
     QString line;
     ASSERT_TRUE(WaitFor([&] {
-        const QString t = trace();
+        const QString t = trace().mid(beforeMenu);
         const qsizetype at = t.lastIndexOf("PopupMenuPopup() - Suggestions for wrld: ");
         if (at >= 0) line = t.mid(at, t.indexOf(u'\n', at) - at).section(": ", 1).trimmed();
         return !line.isEmpty();
@@ -510,19 +530,26 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     const QStringList suggestions = line.split(u'|');
     const qsizetype index = suggestions.indexOf("world");
     ASSERT_GE(index, 0) << line.toStdString();
-    // The suggestions are the menu's first items: Down reaches the first.
-    QThread::msleep(300);
-    QStringList keys;
-    for (qsizetype i = 0; i <= index; ++i) keys << "Down";
-    Xdotool(x.Display, QStringList{"key", "--delay", "80"} + keys + QStringList{"Return"});
-    QThread::msleep(300);
+    // The shown menu's entries, where they stand: a click on "world".
+    const QString item = QStringLiteral("EditorPopup - SpellSuggestion%1 | Enabled=1 |").arg(index);
+    QRect entry;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace().mid(beforeMenu);
+        const qsizetype at = t.lastIndexOf(item);
+        if (at >= 0) entry = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+        return entry.isValid();
+    }, 10000)) << trace().mid(beforeMenu).toStdString();
+    ClickOnScreen(x.Display, entry.center());
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(beforeMenu).contains("SpellSuggestionClick() - world"); }, 10000))
+        << trace().mid(beforeMenu).toStdString();
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path).startsWith("helo world"); }, 10000)) << ReadAll(path).constData();
 
     // Edit opens on its first entry; Up wraps round to its last, Set dictionary, which lists en_US checked.
-    Keys(x.Display, window, {"alt+e", "Up", "Right"});
-    EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
-    Keys(x.Display, window, {"Escape", "Escape", "Escape"});
+    openDictionaries();
+    EXPECT_TRUE(WaitFor([&] { return trace().mid(dictionariesFrom).contains("SetDictionaryClick() - Checked: en_US"); }, 10000))
+        << trace().mid(dictionariesFrom).toStdString();
+    closeMenus();
     QuitByKeys(x.Display, window, q);
     ASSERT_EQ(q->state(), QProcess::NotRunning);
     TMemIniFileW settings(copy.DataFolder + "/Quillon.ini", 1200);
@@ -537,9 +564,10 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     copy.Start(q2, {path}, env);
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q2->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return trace().contains("PageControlChanged() - Active: " + path); }, 30000));
-    Keys(x.Display, window, {"alt+e", "Up", "Right"});
-    EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
-    Keys(x.Display, window, {"Escape", "Escape", "Escape"});
+    openDictionaries();
+    EXPECT_TRUE(WaitFor([&] { return trace().mid(dictionariesFrom).contains("SetDictionaryClick() - Checked: en_US"); }, 10000))
+        << trace().mid(dictionariesFrom).toStdString();
+    closeMenus();
     QuitByKeys(x.Display, window, q2);
 }
 

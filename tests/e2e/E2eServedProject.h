@@ -92,6 +92,18 @@ struct TServedProject {
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y())}, 5000);
     }
     void ScreenMouseTo(QPoint P) { Xdotool(X.Display, {"mousemove", QString::number(P.x()), QString::number(P.y())}, 5000); }
+    // The main window given the focus again when the program has traced its loss (a dialog that closed where no
+    // window manager hands the focus back, the loss told by Qt some time after the close): the editor asks for
+    // hovers only while it has the focus. True once the program says the window has it.
+    bool Focused() {
+        auto lost = [&] {
+            const QString t = Trace();
+            return t.lastIndexOf("Deactivate() - Main window has lost focus!") > t.lastIndexOf("Activate() - Main window has focus!");
+        };
+        if (!lost()) return true;
+        Xdotool(X.Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
+        return WaitFor([&] { return !lost(); }, 10000);
+    }
     // The point of the window where the mouse resting on Col, Line of Path shows a hover naming Expect: from the
     // traced cell, corrected by where the hover requests say the mouse was (the gutter may have grown since the
     // cell was traced); null when it is not found. The hover line shown there is kept in Hover.
@@ -101,6 +113,7 @@ struct TServedProject {
         QPoint p(c.x() + Col * c.width() + c.width() / 4, c.y() + Line * c.height() + c.height() / 2);
         static const QRegularExpression at("\\| At=(\\d+),(\\d+)");
         for (int attempt = 0; attempt < 8; ++attempt) {
+            Focused();
             // Away first (the menu bar), so that the rest on the point is a new one.
             MouseTo(QPoint(c.x() + 100, 30));
             const qsizetype from = Mark();

@@ -165,15 +165,20 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
 
-    // Find references on add: a node for each file, the places' lines under them.
+    // Find references on add: a node for each file, the places' lines under them. The places in files that are
+    // not open come from clangd's background index: asked once clangd has ended its indexing (on a loaded machine
+    // the answer came without util.cpp before). The rows are traced one line each: every one is waited for.
     ASSERT_TRUE(r.Activate(main));
     {
+        ASSERT_TRUE(WaitFor([&] { return r.LineAfter(0, "LSPProgress - clangd | backgroundIndexProgress | ").endsWith("| end"); },
+                            60000)) << r.Trace().right(3000).toStdString();
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindReferences")) << r.Trace().right(2000).toStdString();
         EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row Line: 3: int r = add(1, 2); |", 30000).isEmpty())
             << r.Trace().right(2000).toStdString();
         for (const QString& f : {main, proj + "/util.h", proj + "/util.cpp"})
-            EXPECT_FALSE(r.LineAfter(from, "LSPReferencesTree row " + f + " |").isEmpty()) << f.toStdString();
+            EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row " + f + " |", 10000).isEmpty())
+                << f.toStdString() << r.Trace().mid(from).right(2000).toStdString();
         r.Shot("lsp-references-panel");
     }
 
@@ -198,14 +203,18 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("  return r;\n}"); }, 20000)) << ReadAll(main).constData();
     }
 
-    // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py.
+    // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py. The
+    // server's answer comes after the dialog has gone, later the more loaded the machine: the document is saved
+    // once the program has put it in.
     auto format = [&](const QString& Path) {
         if (!r.Activate(Path)) return false;
+        const qsizetype from = r.Mark();
         if (!r.LanguageServerMenu(r.Cell(Path, 2, 0), "popFormatDocument")) return false;
         qulonglong dlg = 0;
         if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "Formatting options")) != 0; }, 10000)) return false;
         Keys(r.X.Display, dlg, {"Return"});
-        return WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000);
+        if (!WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000)) return false;
+        return !r.WaitLine(from, "LSPFormatting - " + Path + " |", 60000).isEmpty();
     };
     ASSERT_TRUE(format(fmt)) << r.Trace().right(2000).toStdString();
     Keys(r.X.Display, r.Window, {"ctrl+s"});

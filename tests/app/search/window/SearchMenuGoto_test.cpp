@@ -20,7 +20,9 @@ struct SearchMenuGotoTest : TSearchWindowFixture {
         ASSERT_TRUE(A);
         Form->ActionList()->Execute(A);
     }
-    // Runs the go-to command; While sees the window while it is shown modally and then closes it.
+    // Runs the go-to command; While sees the window while it is shown modally and then closes it. While runs once
+    // the window is the active one: its activation arrives as a window-system event, on a loaded machine after
+    // the first turn of the dialog's event loop, and until then no control of it has the focus.
     void Goto(const char* Action, const std::function<void(TSearchModalForm*)>& While)
     {
         bool Seen = false;
@@ -28,6 +30,8 @@ struct SearchMenuGotoTest : TSearchWindowFixture {
             TSearchModalForm* D = Form->SearchDlg;
             ASSERT_TRUE(D && D->isVisible());
             Seen = true;
+            EXPECT_TRUE(QTest::qWaitFor([D] { return QApplication::activeWindow() == D; }, 10000))
+                << "the go-to window never became the active window";
             While(D);
             if (D->isVisible())
                 D->btnCancelClick();
