@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
+#include "tests/e2e/XdoQueries.h"
 #include <QDir>
 #include <QHash>
 #include <QElapsedTimer>
@@ -278,8 +279,8 @@ private:
     TChild FServer;
 };
 
-// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs.
-inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+// xdotool itself with Arguments on Display.
+inline QString XdotoolProcess(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), Display);
@@ -293,6 +294,16 @@ inline QString Xdotool(const QString& Display, const QStringList& Arguments, int
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs. Window searches
+// and geometry reads are answered in the driver as xdotool answers them (XdoQueries.h), unless QV_E2E_XDOTOOL_ONLY
+// is set (to compare the two).
+inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+    static const bool processOnly = qEnvironmentVariableIsSet("QV_E2E_XDOTOOL_ONLY");
+    if (!processOnly)
+        if (std::optional<QString> answer = xdo::Answer(Display, Arguments)) return *answer;
+    return XdotoolProcess(Display, Arguments, TimeoutMs);
 }
 
 // The first visible window whose name matches Pattern and that is at least MinWidth wide; 0 when there is none.
