@@ -653,7 +653,8 @@ TEST(DocumentsXvfb, AFileThatCannotBeReadIsNamedInOneMessage) {
     if (root && QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is not installed";
     TXvfb x;
     ASSERT_TRUE(x.Start());
-    TPortableCopy copy;
+    // chown -R below reaches the executables: copies of their own, not links to the build's.
+    TPortableCopy copy(false, true);
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(""));

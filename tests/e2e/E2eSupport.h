@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
+#include "tests/e2e/XdoQueries.h"
 #include <QDir>
 #include <QHash>
 #include <QElapsedTimer>
@@ -123,10 +124,14 @@ private:
 
 // A portable copy: <root>/copy/app/Quillon with the settings template and the marker naming InstallData, so
 // that the data folder is <root>/copy; HOME and the XDG folders lie in <root> as well.
+// The executables (50 MB with the companions) are hard links to the build's where the file system allows: the
+// program finds its folder by the path it was started by (/proc/self/exe names the link), and writing 50 MB per
+// test cost more than the test's own file work. A test that changes the owner or mode of the copy's files asks
+// for OwnExecutables, so that the build's files stay as they are.
 class TPortableCopy {
 public:
     // Unless AskLanguage, the settings template names English, so that a first start shows no language chooser.
-    explicit TPortableCopy(bool AskLanguage = false) {
+    explicit TPortableCopy(bool AskLanguage = false, bool OwnExecutables = false) {
         // QV_E2E_KEEP set: the copy (its trace, settings and data) stays after the test, for reading a failure.
         FDir.setAutoRemove(!qEnvironmentVariableIsSet("QV_E2E_KEEP"));
         const QString root = FDir.path();
@@ -139,7 +144,8 @@ public:
         QDir().mkpath(Runtime);
         QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QFileInfo exe(QvQuillonExe());
-        Ok = QFile::copy(exe.filePath(), App + QStringLiteral("/Quillon")) &&
+        // (The settings template is written below: a copy of its own.)
+        Ok = PlaceExecutable(exe.filePath(), App + QStringLiteral("/Quillon"), OwnExecutables) &&
              QFile::copy(exe.path() + QStringLiteral("/_Quillon.ini"), App + QStringLiteral("/_Quillon.ini"));
         QFile marker(App + QStringLiteral("/Quillon.portable"));
         Ok = Ok && marker.open(QIODevice::WriteOnly) &&
@@ -156,20 +162,24 @@ public:
             out.append(reinterpret_cast<const char*>(named.utf16()), named.size() * 2);
             Ok = Ok && named != text && templ.open(QIODevice::WriteOnly) && templ.write(out) == out.size();
         }
-        QFile::setPermissions(App + QStringLiteral("/Quillon"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // The companion programs the build made lie beside the program, as installed.
         for (const char* companion : {"Tessaly", "Pictavo", "Glyphora"}) {
             const QString from = exe.path() + u'/' + QLatin1String(companion);
-            if (!QFileInfo::exists(from)) continue;
-            QFile::copy(from, App + u'/' + QLatin1String(companion));
-            QFile::setPermissions(App + u'/' + QLatin1String(companion),
-                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (QFileInfo::exists(from)) PlaceExecutable(from, App + u'/' + QLatin1String(companion), OwnExecutables);
         }
         // So does the manual the build made.
         const QDir manual(exe.path() + QStringLiteral("/Help"));
         if (manual.exists() && QDir().mkpath(App + QStringLiteral("/Help")))
             for (const QString& f : manual.entryList(QDir::Files)) QFile::copy(manual.filePath(f), App + QStringLiteral("/Help/") + f);
+    }
+
+    // From at To: a hard link, or (OwnExecutables, QV_E2E_COPY_EXECUTABLES set, or another file system) a copy of
+    // its own, executable by its owner.
+    static bool PlaceExecutable(const QString& From, const QString& To, bool OwnExecutables) {
+        static const bool copies = qEnvironmentVariableIsSet("QV_E2E_COPY_EXECUTABLES");
+        if (!OwnExecutables && !copies && ::link(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0) return true;
+        return QFile::copy(From, To) &&
+               QFile::setPermissions(To, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     ~TPortableCopy() {
@@ -278,8 +288,8 @@ private:
     TChild FServer;
 };
 
-// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs.
-inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+// xdotool itself with Arguments on Display.
+inline QString XdotoolProcess(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), Display);
@@ -293,6 +303,16 @@ inline QString Xdotool(const QString& Display, const QStringList& Arguments, int
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs. Window searches
+// and geometry reads are answered in the driver as xdotool answers them (XdoQueries.h), unless QV_E2E_XDOTOOL_ONLY
+// is set (to compare the two).
+inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+    static const bool processOnly = qEnvironmentVariableIsSet("QV_E2E_XDOTOOL_ONLY");
+    if (!processOnly)
+        if (std::optional<QString> answer = xdo::Answer(Display, Arguments)) return *answer;
+    return XdotoolProcess(Display, Arguments, TimeoutMs);
 }
 
 // The first visible window whose name matches Pattern and that is at least MinWidth wide; 0 when there is none.

@@ -103,7 +103,10 @@ TEST(NamedLayoutsXvfb, WorkLayoutBringsPanelsBackAndRestoreHidesThem) {
     ASSERT_GT(DifferentPixels(hidden, shown), 1000);
     // "work", the last item of the submenu (Up from the first): the only one listed, "_backup" is not.
     LayoutsMenu(x.Display, run.Window, {"Up", "Return"});
-    const QImage back = LayoutShot(x.Display, run.Window);
+    // (A loaded machine may still be laying the panels out after the menu's pause: the picture is taken again
+    // until it settles on the saved layout, or the wait ends and the checks below tell how far it got.)
+    QImage back;
+    WaitFor([&] { return DifferentPixels(back = LayoutShot(x.Display, run.Window), shown) < 400; }, 10000);
     back.save(QCoreApplication::applicationDirPath() + "/layouts-work.png");
     EXPECT_LT(DifferentPixels(back, shown), DifferentPixels(back, hidden));
     EXPECT_LT(DifferentPixels(back, shown), 400);

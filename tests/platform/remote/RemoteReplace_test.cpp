@@ -95,9 +95,10 @@ std::unique_ptr<TUploader> MakeUploader(const TReplaceCase& c, QString* Skip) {
 QByteArray Pattern(qsizetype Size, int Seed) {
     QByteArray b(Size, Qt::Uninitialized);
     quint32 x = quint32(Seed) * 2654435761u + 1;
+    char* const p = b.data();  // (operator[] checks for a shared copy at each byte: slow in a sanitizer tree)
     for (qsizetype i = 0; i < Size; ++i) {
         x = x * 1103515245u + 12345u;
-        b[i] = char(x >> 24);
+        p[i] = char(x >> 24);
     }
     return b;
 }

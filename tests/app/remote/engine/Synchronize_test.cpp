@@ -526,9 +526,13 @@ TEST_P(SyncRun, ACutUploadLeavesTheServersFileWhole) {
     QvRemoteServers& s = QvRemoteServers::Get();
     constexpr qsizetype kSize = 40 * 1024 * 1024;
     QByteArray oldBytes(kSize, Qt::Uninitialized), newBytes(kSize, Qt::Uninitialized);
+    // Through the buffers themselves: QByteArray's operator[] checks for a shared copy at each of the 80 million
+    // bytes, seconds of a sanitizer tree's run.
+    char* const o = oldBytes.data();
+    char* const n = newBytes.data();
     for (qsizetype i = 0; i < kSize; ++i) {
-        oldBytes[i] = char((i * 131) & 0xFF);
-        newBytes[i] = char((i * 137 + 7) & 0xFF);
+        o[i] = char((i * 131) & 0xFF);
+        n[i] = char((i * 137 + 7) & 0xFF);
     }
     Write(Remote + "/big.bin", oldBytes, 3600);
     Give();
