@@ -41,14 +41,6 @@ const TTransferApi& LoadTransferApi() {
         void* handle = nullptr;
         if (QFileInfo::exists(QFile::decodeName(beside))) handle = ::dlopen(beside.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle) handle = ::dlopen(kTransferLibrary, RTLD_NOW | RTLD_LOCAL);
-#ifdef QV_BUILD_LIBRARY_DIR
-        // A sanitizer's dlopen interceptor becomes the caller, so the program's run path is not searched: the
-        // build tree's folder by name.
-        if (!handle) {
-            const QByteArray built = QByteArrayLiteral(QV_BUILD_LIBRARY_DIR "/") + kTransferLibrary;
-            if (QFileInfo::exists(QFile::decodeName(built))) handle = ::dlopen(built.constData(), RTLD_NOW | RTLD_LOCAL);
-        }
-#endif
         if (!handle) {
             const char* e = ::dlerror();
             gProblem = e ? QString::fromLocal8Bit(e) : QLatin1String(kTransferLibrary);
