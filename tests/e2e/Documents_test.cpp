@@ -622,7 +622,9 @@ TEST(DocumentsXvfb, TheSpellCheckDialogChangesEveryCopyOfAWord) {
     // The suggestion list holds the focus on its first entry: Down reaches "the"; four Tabs reach Change All.
     QStringList keys;
     for (qsizetype i = 0; i < index; ++i) keys << "Down";
-    if (!keys.isEmpty()) ASSERT_TRUE(Keys(x.Display, dlg, keys));
+    if (!keys.isEmpty()) {
+        ASSERT_TRUE(Keys(x.Display, dlg, keys));
+    }
     QThread::msleep(200);
     ASSERT_TRUE(Keys(x.Display, dlg, {"Tab", "Tab", "Tab", "Tab", "space"}));
     ASSERT_TRUE(WaitFor([&] { return TracedMessages(copy.TraceFile()).contains("The spelling check is complete."); }, 10000))
