@@ -17,11 +17,18 @@ PKGS=(
   bsdextrautils shared-mime-info libarchive-tools zip unzip
   vsftpd openssh-server openssh-client curl
   clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
-  breeze-icon-theme libqt6svg6 qt6-translations-l10n cmark-gfm
+  breeze-icon-theme libqt6svg6 qt6-translations-l10n
 )
-if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
-   && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then
-  exit 0
-fi
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${PKGS[@]}"
+installed() {
+  # dpkg-query answers once for a name listed twice: the names are counted once each too.
+  [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -c '^install ok installed$')" \
+    -eq "$(printf '%s\n' "${PKGS[@]}" | sort -u | wc -l)" ]
+}
+installed && exit 0
+# Runs side by side (two CI runs on one machine) take turns: apt holds its lists and dpkg locks only while it works,
+# and a second apt-get that meets them fails at once.
+exec 9>"${TMPDIR:-/tmp}/quillon-install-deps.lock"
+flock 9
+installed && exit 0
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${PKGS[@]}"
