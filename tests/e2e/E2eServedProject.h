@@ -92,18 +92,9 @@ struct TServedProject {
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()), QString::number(P.y())}, 5000);
     }
     void ScreenMouseTo(QPoint P) { Xdotool(X.Display, {"mousemove", QString::number(P.x()), QString::number(P.y())}, 5000); }
-    // The main window given the focus again when the program has traced its loss (a dialog that closed where no
-    // window manager hands the focus back, the loss told by Qt some time after the close): the editor asks for
-    // hovers only while it has the focus. True once the program says the window has it.
-    bool Focused() {
-        auto lost = [&] {
-            const QString t = Trace();
-            return t.lastIndexOf("Deactivate() - Main window has lost focus!") > t.lastIndexOf("Activate() - Main window has focus!");
-        };
-        if (!lost()) return true;
-        Xdotool(X.Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
-        return WaitFor([&] { return !lost(); }, 10000);
-    }
+    // The main window given the focus again after a closed dialog left it without (the editor asks for hovers only
+    // while it has the focus).
+    bool Focused() { return RefocusMainWindow(X.Display, Window, Copy.TraceFile()); }
     // The point of the window where the mouse resting on Col, Line of Path shows a hover naming Expect: from the
     // traced cell, corrected by where the hover requests say the mouse was (the gutter may have grown since the
     // cell was traced); null when it is not found. The hover line shown there is kept in Hover.

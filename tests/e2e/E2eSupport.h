@@ -524,6 +524,20 @@ inline bool Keys(const QString& Display, qulonglong Window, const QStringList& K
     return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
 }
 
+// The main window given the focus again when the program has traced its loss (a dialog that closed where no window
+// manager hands the focus back, the loss told by Qt some time after the close: keys sent then are dropped). True once
+// the program says the window has it.
+inline bool RefocusMainWindow(const QString& Display, qulonglong Window, const QString& TraceFile) {
+    auto lost = [&] {
+        const QString t = QString::fromLocal8Bit(ReadAll(TraceFile));
+        return t.lastIndexOf(QStringLiteral("Deactivate() - Main window has lost focus!")) >
+               t.lastIndexOf(QStringLiteral("Activate() - Main window has focus!"));
+    };
+    if (!lost()) return true;
+    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(Window)}, 5000);
+    return WaitFor([&] { return !lost(); }, 10000);
+}
+
 // The first-run question (a small window named like the program) answered with Return (Yes).
 inline bool AcceptFirstRun(const QString& Display) {
     for (int attempt = 0; attempt < 5; ++attempt) {

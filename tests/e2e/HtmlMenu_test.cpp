@@ -104,9 +104,16 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open picture$", docs.path() + "/img/a.png"));
     QThread::msleep(300);
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Image$")) != 0; }, 5000));
-    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dialog)});
-    Xdotool(x.Display, {"key", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Image$") == 0; }, 5000));
+    // OK clicked where the dialog trace placed it: a Return sent while Qt still had the focus in the closed file
+    // dialog was lost on a loaded machine (no window manager hands it back). A click the still-blocked window
+    // dropped is made again.
+    QRect ok;
+    ASSERT_TRUE(WaitFor([&] { return (ok = LastTracedRect(copy.TraceFile(), "Dialog Image | btnOK | Rect=")).isValid(); }, 5000));
+    for (int i = 0; i < 3 && WindowByName(x.Display, "^Image$") != 0; ++i) {
+        ClickInWindow(x.Display, dialog, ok.center());
+        WaitFor([&] { return WindowByName(x.Display, "^Image$") == 0; }, 5000);
+    }
+    ASSERT_EQ(WindowByName(x.Display, "^Image$"), 0u);
     EXPECT_EQ(saved("<img src=\"img/a.png\" alt=\"\" height=\"10\" width=\"20\" />\n"),
               "<img src=\"img/a.png\" alt=\"\" height=\"10\" width=\"20\" />\n");
 

@@ -99,8 +99,11 @@ TEST(RegExWorkbenchXvfb, ReplaceListAndTheLibraryAsANewUser) {
 
     // The library's Add (the second button of its toolbar), name "pair".
     ASSERT_EQ(s.Workbench(), w);
+    const qsizetype shown = ReadAll(s.Copy.TraceFile()).size();
     s.Click(w, 44, 18);
-    QThread::msleep(600);
+    // The name box takes the keys once it is shown (its controls traced); keys typed after a fixed pause reached
+    // the workbench on a loaded machine.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(s.Copy.TraceFile()).mid(shown).contains(" | Edit | Rect="); }, 10000));
     s.Type("pair");
     s.Focus({"Return"});
     const QString lib = s.Copy.DataFolder + "/Data/Expressions.XML";

@@ -148,7 +148,9 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     EXPECT_TRUE(told.contains(QStringLiteral("could not be uploaded")) && told.contains(QStringLiteral("remote.html"))) << told.toStdString();
     ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^(Error|Warning|Information)$")) == 0; }, 10000));
     EXPECT_EQ(ReadAll(remoteFile), "edit <p>remote</p>\n");
-    // The tab is still modified: quitting asks to save it; Cancel keeps the program running.
+    // The tab is still modified: quitting asks to save it; Cancel keeps the program running. (The message box
+    // closed where no window manager hands the focus back: the main window takes it again first.)
+    ASSERT_TRUE(RefocusMainWindow(x.Display, window, trace));
     mark = ReadAll(trace).size();
     Keys(x.Display, window, {"ctrl+q"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Save changes made to file ?"); }, 15000))
