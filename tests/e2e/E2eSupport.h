@@ -824,16 +824,23 @@ inline QString AsciiTraced(QString Text) {
 inline bool ListMenuSearch(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Text) {
     const qsizetype from = ReadAll(TraceFile).size();
     if (!FocusMenuSearch(Display, Window, TraceFile)) return false;
-    Xdotool(Display, {"type", "--delay", "30", Text}, 10000);
     const QString list = QStringLiteral("Menu search | Text=") + AsciiTraced(Text) + QStringLiteral(" | Rows=");
-    return WaitFor([&] {
+    auto listed = [&] {
         const QStringList lines = AsciiTraced(QString::fromLocal8Bit(ReadAll(TraceFile).mid(from))).split(u'\n');
         for (auto l = lines.crbegin(); l != lines.crend(); ++l)
             if (l->contains(list))
                 return l->section(list, 1).section(u' ', 0, 0).toInt() > 0 &&
                        !l->section(QStringLiteral(" | Selected="), 1).trimmed().isEmpty();
         return false;
-    }, 10000);
+    };
+    // xdotool types a character beyond ASCII ("→") by remapping a key for a moment: on a loaded machine the
+    // program read that key by its old meaning (a space), and the box held other text. Then it is typed again.
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) Xdotool(Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"}, 5000);
+        Xdotool(Display, {"type", "--delay", "30", Text}, 10000);
+        if (WaitFor(listed, i < 2 ? 6000 : 10000)) return true;
+    }
+    return false;
 }
 
 // Runs the menu search's first row for Text (Ctrl+H, Text, Return) once ListMenuSearch has it listed; Listed runs
