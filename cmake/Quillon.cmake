@@ -560,6 +560,12 @@ function(qv_test name)
   # sanitizer trees) must still build it for them.
   if(TARGET QuillonTransfer)
     add_dependencies(${name} QuillonTransfer)
+    if(QV_SANITIZE)
+      # Under a sanitizer the suites load it at their start, so that its thread-local data (and libssh's and
+      # OpenSSL's) is the loader's static block: LeakSanitizer's tracer once crashed at a suite's end walking a
+      # library's data loaded later. The program's own load then finds it loaded.
+      target_link_libraries(${name} PRIVATE -Wl,--push-state,--no-as-needed QuillonTransfer -Wl,--pop-state)
+    endif()
   endif()
   qv_sanitized(_san ${name})
   if(_san)

@@ -113,6 +113,8 @@ void CutUploadAgainst(bool Sftp) {
     EXPECT_TRUE(told.contains("could not be transferred") && told.contains(target)) << told.toStdString();
     EXPECT_TRUE(told.contains("unchanged")) << told.toStdString();
     EXPECT_TRUE(ReadTestFile(target) == oldBytes) << "the server's file changed: " << QFileInfo(target).size() << " bytes";
+    // (The trace line comes before the box shows: answering "what shows now" at once could find nothing.)
+    ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "^(Error|Warning|Information)$") != 0; }, 15000));
     ASSERT_TRUE(r.Wait([&] { return AnswerShown(r.X.Display, "^(Error|Warning|Information)$") == 0; }, 10000));
 
     // The next upload, without the user connecting again: the job connects afresh, replaces the file whole and

@@ -436,6 +436,8 @@ TEST_P(RemoteDocumentSaveXvfb, ASaveWithTheServerStoppedGivesOneMessage) {
     r.Shot(sftp ? "save-stopped-sftp" : "save-stopped-ftp");
     const QString told = r.Trace().mid(mark);
     EXPECT_TRUE(told.contains("could not be uploaded") && told.contains("one.txt")) << told.toStdString();
+    // (The trace line comes before the box shows: answering "what shows now" at once could find nothing.)
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^(Error|Warning|Information)$") != 0; }, 15000));
     ASSERT_TRUE(WaitFor([&] { return AnswerShown(r.X.Display, "^(Error|Warning|Information)$") == 0; }, 10000));
     EXPECT_EQ(ReadAll(home + "/one.txt"), "one\n");
 

@@ -146,6 +146,8 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Prompt() - "); }, 60000)) << ReadAll(trace).right(1500).constData();
     const QString told = QString::fromUtf8(ReadAll(trace).mid(mark));
     EXPECT_TRUE(told.contains(QStringLiteral("could not be uploaded")) && told.contains(QStringLiteral("remote.html"))) << told.toStdString();
+    // (The trace line comes before the box shows: answering "what shows now" at once could find nothing.)
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^(Error|Warning|Information)$")) != 0; }, 15000));
     ASSERT_TRUE(WaitFor([&] { return AnswerShown(x.Display, QStringLiteral("^(Error|Warning|Information)$")) == 0; }, 10000));
     EXPECT_EQ(ReadAll(remoteFile), "edit <p>remote</p>\n");
     // The tab is still modified: quitting asks to save it; Cancel keeps the program running. (The message box
