@@ -96,7 +96,8 @@ TEST(VirtualDesktopsChild, FollowTheWindowManager) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const TWindowHandle wnd = w.winId();
     ASSERT_TRUE(WaitForCondition([&] { return m.GetWindowDesktop(wnd) != nullptr; }, 5000));
-    EXPECT_TRUE(m.IsWindowHaveView(wnd));
+    // The window manager may name the window's desktop before it lists the window among its clients.
+    EXPECT_TRUE(WaitForCondition([&] { return m.IsWindowHaveView(wnd); }, 5000));
     EXPECT_TRUE(m.IsWindowOnCurrentDesktop(wnd));
     EXPECT_EQ(m.GetWindowDesktop(wnd), m.Desktops(0));
     ASSERT_TRUE(m.MoveWindowToDesktop(wnd, count)) << m.LastError();
