@@ -62,11 +62,6 @@ run_tree() {
   # it does not end alone. Each writes to a log of its own, shown when it fails.
   local -A running=()
   local failed=()
-  # The transfer library (libcurl, libssh, OpenSSL) is loaded at the first connection from the folder the suites'
-  # run path names; ThreadSanitizer's dlopen interceptor makes the runtime, not the suite, the caller, so the
-  # suite's run path is not searched ("cannot open shared object file", every transfer test failed): the folder
-  # is named here as well.
-  local libs_dir=$PWD/$dir/app${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
   finish_one() {
     local pid="" status=0
     wait -n -p pid "${!running[@]}" || status=$?
@@ -95,7 +90,7 @@ run_tree() {
       local suite
       for suite in $("$exe" --gtest_list_tests --gtest_filter="$filter" | awk '/^[^ ]/ {sub(/\..*/, ""); print}'); do
         local name=$t.${suite//\//_}
-        LD_LIBRARY_PATH=$libs_dir QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
+        QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
         running[$!]=$name
         if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
       done
@@ -104,7 +99,7 @@ run_tree() {
     for ((i = 0; i < shards; i++)); do
       local name=$t
       (( shards > 1 )) && name=$t.$i
-      LD_LIBRARY_PATH=$libs_dir QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+      QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
       running[$!]=$name
       if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi

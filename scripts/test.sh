@@ -57,27 +57,25 @@ trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM
 # The suites (scripts/ctest.sh: X11 tests in slots sized by the cores, a failed test once more).
 tests_status=0
 step "tests" bash scripts/ctest.sh || tests_status=$?
-if [ -n "$san_pid" ]; then
-  san_status=0
-  wait "$san_pid" || san_status=$?
-  san_pid=""
-  if [ "$san_status" != 0 ]; then
-    cat "$san_log"
-    echo "sanitizer suites: failed (exit $san_status)"
+# A background step joined: on a failure its log and what failed end the run.
+join_beside() {
+  local pid=$1 log=$2 what=$3 status=0
+  wait "$pid" || status=$?
+  if [ "$status" != 0 ]; then
+    cat "$log"
+    echo "$what (exit $status)"
     exit 1
   fi
+}
+if [ -n "$san_pid" ]; then
+  join_beside "$san_pid" "$san_log" "sanitizer suites: failed"
+  san_pid=""
   grep -E "^== (thread|address) tree" "$san_log" | sed 's/$/ (beside the tests)/'
   echo "== sanitizer suites: $((SECONDS - san_t0)) s (beside the tests)"
 fi
 if [ -n "$fuzz_pid" ]; then
-  fuzz_status=0
-  wait "$fuzz_pid" || fuzz_status=$?
+  join_beside "$fuzz_pid" "$fuzz_log" "fuzz tree: build failed"
   fuzz_pid=""
-  if [ "$fuzz_status" != 0 ]; then
-    cat "$fuzz_log"
-    echo "fuzz tree: build failed (exit $fuzz_status)"
-    exit 1
-  fi
   grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
   # At most one target per core (a 5-second hang limit in wall-clock time must not meet a starved unit; a target
   # past it runs once more alone before it counts), each on its seeds and a fixed number of mutations from a fixed
