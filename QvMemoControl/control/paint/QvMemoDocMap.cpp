@@ -1,6 +1,7 @@
 // The document map: the whole text in miniature at the right of the text area, its viewport over the lines the
 // text area shows, and the preview of the lines around a hovered map line.
 #include "QvMemoDocMap.h"
+#include "QvMemoControl/control/QvMemoFoldRows.h"
 #include "QvMemoMapHandle.h"
 #include "QvMemoPaint.h"
 
@@ -282,7 +283,8 @@ void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling
         for (; y < bandBottom && line < count; ++line, y += LH) {
             if (line == mi.PageStartLine) mi.PageStartTop = y;
             const TQvRow* r = Store().GetPointerToListItem(line);
-            const bool marked = (r && r->FAttr && r->FAttr->Bookmark >= 0) || st.RowFlag(line, abLinemark);
+            const TAttribute* a = r ? QvFoldRows::SlotAttr(*r) : nullptr;  // (attached by the analysis thread)
+            const bool marked = (a && a->Bookmark >= 0) || st.RowFlag(line, abLinemark);
             FBkColor = marked ? bookmark : mapBk;
             p.fillRect(QRect(3, y, V - 1 - 3, LH), Q(FBkColor));
             const TColor bar = st.RowFlag(line, abChangeSaved) ? saved : st.RowFlag(line, abChanged) ? changed : mapBk;

@@ -1,6 +1,7 @@
 // The gutter: its width rules, the row painter (numbers, bookmark fields, change bars, wrap and compare marks) and
 // the fold column (head markers, end ticks, the current block's guide, fading).
 #include "QvMemoPaint.h"
+#include "QvMemoControl/control/QvMemoFoldRows.h"
 
 #include <QPainterPath>
 #include <QScrollBar>
@@ -32,7 +33,9 @@ int TQvCustomMemo::GetBookmark(int line) const
 {
     if (line < 0 || line >= LineCount()) return -1;
     const TQvRow* r = Store().GetPointerToListItem(line);
-    return r && r->FAttr ? r->FAttr->Bookmark : -1;
+    // The analysis thread may attach the row's attribute object while the gutter paints.
+    const TAttribute* a = r ? QvFoldRows::SlotAttr(*r) : nullptr;
+    return a ? a->Bookmark : -1;
 }
 
 bool TQvCustomMemo::IsLineChanged(int line) const
