@@ -277,15 +277,53 @@ void TQvMemoStrings::EditCache(const void* text, qsizetype at, qsizetype removed
     }
 }
 
+void TQvMemoStrings::MoveCache(const void* from, const void* to) const noexcept
+{
+    CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(from) >> 4) % kCacheSize];
+    if (e.key != from)
+        return;
+    CacheEntry& d = FCache[(reinterpret_cast<std::uintptr_t>(to) >> 4) % kCacheSize];
+    if (&d != &e) {
+        d.text = std::move(e.text);
+        e.text = QString();
+        e.key = nullptr;
+    }
+    d.key = to;
+}
+
+void TQvMemoStrings::SetRowLead(TQvRow& r, void* text, std::size_t lead) noexcept
+{
+    r.FText = text;
+    if (lead == 0) {
+        r.FInArena = 0;
+    } else if (lead < 8) {
+        r.FInArena = std::uint8_t(2 + lead);
+    } else {
+        r.FInArena = 2;
+        std::memcpy(static_cast<char*>(text) - sizeof lead, &lead, sizeof lead);
+    }
+}
+
+void TQvMemoStrings::DropRowLead(TQvRow& r) noexcept
+{
+    const std::size_t lead = QvRowLead(r);
+    if (lead == 0)
+        return;
+    void* block = QvRowBlock(r);
+    DropCache(r.FText);
+    std::memmove(block, r.FText, size_t(r.FLength) * (r.FWide ? 2 : 1));
+    SetRowLead(r, block, 0);
+}
+
 void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
     HexSlotChanged(r);
     if (r.FText) {
         DropCache(r.FText);
-        if (r.FInArena)
+        if (QvRowInArena(r))
             TQvRowArena::Free(r.FText);
         else
-            std::free(r.FText);
+            std::free(QvRowBlock(r));
     }
     r.FInArena = 0;
     r.FText = nullptr;
@@ -841,7 +879,7 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
         const TQvRow& r = Slot(i);
         if (r.FText) {
             const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
-            total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
+            total += QvRowInArena(r) ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(QvRowLead(r) + bytes);
         }
         if (const TAttribute* a = r.FAttr) {
             total += block(sizeof(TAttribute));
@@ -1490,12 +1528,33 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
     const bool aliased = block && ins > 0 && from < block + size_t(len) * (wasWide ? 2 : 1) &&
                          from + size_t(ins) * 2 > block;
     if (r.FText && wide == wasWide && !aliased) {
-        // Rows cut from one arena block lie side by side: such a row may only use its own units.
-        const std::size_t room = r.FInArena ? size_t(len) * unit : malloc_usable_size(r.FText);
-        if (size_t(n) * unit <= room) {
+        // The units before the edit or those after it move, whichever are fewer and fit: a heap row's text may
+        // start later in its block (a lead), and an edit near the start of a long row moves only the few units
+        // in front of it, as the row's cached string does. Rows cut from one arena block lie side by side: such
+        // a row may only use its own units and keeps its start.
+        const bool arena = QvRowInArena(r);
+        const std::size_t lead = arena ? 0 : QvRowLead(r);
+        char* const block = static_cast<char*>(r.FText) - lead;
+        const std::size_t room = arena ? size_t(len) * unit : malloc_usable_size(block);
+        const qsizetype grow = n - len;   // units the text gains (less than 0: loses)
+        const bool backFits = lead + size_t(n) * unit <= room;
+        const bool frontFits = !arena && qsizetype(lead / unit) >= grow;
+        if (backFits || frontFits) {
+            const bool front = frontFits && (!backFits || grow == 0 || keep < len - resume);
             EditCache(r.FText, keep, resume - keep, insert);
             char* base = static_cast<char*>(r.FText);
-            std::memmove(base + size_t(keep + ins) * unit, base + size_t(resume) * unit, size_t(len - resume) * unit);
+            if (front) {
+                const std::size_t newLead = size_t(qsizetype(lead) - grow * qsizetype(unit));
+                char* text = block + newLead;
+                if (text != base) {
+                    std::memmove(text, base, size_t(keep) * unit);
+                    SetRowLead(r, text, newLead);
+                    MoveCache(base, text);
+                    base = text;
+                }
+            } else {
+                std::memmove(base + size_t(keep + ins) * unit, base + size_t(resume) * unit, size_t(len - resume) * unit);
+            }
             putInsert(base + size_t(keep) * unit);
             r.FLength = std::uint32_t(n);
             return;

@@ -32,6 +32,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -48,7 +49,10 @@ using TDetectCPEvent = std::function<void(TObject* Sender, std::uint32_t& cp, QS
 using TProgressEvent = std::function<void(int i, int len)>;
 
 // One row slot. FText is null for an empty row, else FLength Latin-1 bytes (FWide false) or FLength UTF-16 code units
-// (FWide true), from the heap or, for rows of a bulk load, from a row arena (FInArena). FFlags/FFlags2 hold the
+// (FWide true), from the heap or, for rows of a bulk load, from a row arena (FInArena 1). A heap row edited near its
+// start may begin past the start of its block (the units before an edit moved instead of those after it): FInArena
+// 2 + n for a lead of n = 1 to 7 bytes, 2 for a longer lead, whose byte count then stands in the 8 bytes before
+// FText (see QvRowBlock). FFlags/FFlags2 hold the
 // attribute's flag words while FAttr is null. FCompact (0 = none, store-private, read under the lock only) numbers
 // the row's compact record while FAttr is null: highlighter state, bracket strings, indent, fold levels and fold
 // ids, which is all a highlighted row usually holds; the full attribute is made only when a row needs one of its
@@ -64,6 +68,21 @@ struct TQvRow {
     TAttribute* FAttr;
 };
 static_assert(sizeof(TQvRow) == 32, "a row slot stays at 32 bytes");
+
+inline bool QvRowInArena(const TQvRow& r) noexcept { return r.FInArena == 1; }
+// The bytes of a heap row's block before its text.
+inline std::size_t QvRowLead(const TQvRow& r) noexcept
+{
+    if (r.FInArena < 2)
+        return 0;
+    if (r.FInArena > 2)
+        return std::size_t(r.FInArena - 2);
+    std::size_t lead;
+    std::memcpy(&lead, static_cast<const char*>(r.FText) - sizeof lead, sizeof lead);
+    return lead;
+}
+// The start of the row's block, as it was allocated.
+inline void* QvRowBlock(const TQvRow& r) noexcept { return static_cast<char*>(r.FText) - QvRowLead(r); }
 
 inline QStringView QvRowWideView(const TQvRow& r) noexcept
 {
@@ -508,6 +527,10 @@ private:
     void SetRowText(TQvRow& r, QStringView S);
     void* AllocRowText(TQvRow& r, std::size_t bytes);
     void FreeRowText(TQvRow& r) noexcept;
+    // A heap row's text at text, lead bytes into its block (0: at its start).
+    static void SetRowLead(TQvRow& r, void* text, std::size_t lead) noexcept;
+    // The text moved back to its block's start, for the code that reallocates the block.
+    void DropRowLead(TQvRow& r) noexcept;
     void FreeRowAttr(TQvRow& r) noexcept;   // the object or the compact record
     QString RowText(const TQvRow& r) const;
     const QString* RowBraces(const TQvRow& r, int Kind) const;
@@ -640,6 +663,8 @@ private:
     // The row's text becomes its first `keep` units, then `insert`, then its units from `resume` on (lock taken).
     void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
     void DropCache(const void* text) const noexcept;
+    // The cached string of a row whose text moved within its block, found by its new place.
+    void MoveCache(const void* from, const void* to) const noexcept;
     // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
     TRowChangeMarks RowChangeMarksOf(const TQvRow& r) const;
     void RowsChangedAt(std::int64_t Index) noexcept {

@@ -485,7 +485,7 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
             markSpell(head);
             if (end - i == 1 && lens.size() == 1) {
                 append(head);   // unchanged: the text block moves as it is
-            } else if (end - i == 1 && head.FText && head.FInArena &&
+            } else if (end - i == 1 && head.FText && QvRowInArena(head) &&
                        std::find(lens.cbegin(), lens.cend(), 0) == lens.cend()) {
                 // A bulk-loaded row is cut where it lies: each piece points into its block and counts in its chunk,
                 // so a million wrapped lines cost no allocation and no copy.
@@ -509,7 +509,8 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
                 // The line's own rows are replaced by the new pieces; a single 8-bit row keeps its block for the
                 // first piece (shrunk in place; a block of a bulk-load chunk cannot be), the others are freed.
                 char* keep = nullptr;
-                if (end - i == 1 && head.FText && !head.FWide && !head.FInArena && !wide) {
+                if (end - i == 1 && head.FText && !head.FWide && !QvRowInArena(head) && !wide) {
+                    DropRowLead(head);
                     DropCache(head.FText);
                     keep = static_cast<char*>(head.FText);
                     old[i].FText = nullptr;

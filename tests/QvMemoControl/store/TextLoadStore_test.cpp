@@ -548,3 +548,51 @@ TEST_F(TextLoadStore, RowEditsInPlaceGiveTheStringEditsResults) {
     expect << QString();
     EXPECT_EQ(LoadedRows(store), expect);
 }
+
+// A heap row edited near its start moves the units in front of the edit and starts later in its block. Every edit
+// after that (at either end, growing into the lead or past it, a change of form that frees the block, a rewrap that
+// reallocates it) must still give the string operation's result, and the row's cached string must follow the text.
+TEST_F(TextLoadStore, RowsEditedNearTheirStartKeepTheirTextThroughLaterEdits) {
+    struct Step { int index; int del; QString ins; bool read; };
+    const QString ideographs = QStringLiteral("\u65e5\u672c\U0001F600\u8a9e");   // a surrogate pair inside
+    for (const QString& unit : {QStringLiteral("abcdefghij"), ideographs}) {
+        SCOPED_TRACE(unit.toStdString());
+        QString expect;
+        while (expect.size() < 2000) expect += unit;
+        store.Clear();
+        store.Add(QStringLiteral("before"));
+        store.Add(expect);
+        store.Add(QStringLiteral("after"));
+        std::vector<Step> steps;
+        for (int k = 0; k < 24; ++k) steps.push_back({3, 2, {}, k % 3 == 0});    // the lead grows past 8 bytes
+        steps.push_back({2, 0, QStringLiteral("xy"), true});                     // into the lead
+        steps.push_back({1, 0, QString(40, u'z'), false});                       // more than the lead holds
+        steps.push_back({int(expect.size()) - 60, 4, {}, true});                  // near the end
+        steps.push_back({1, 300, {}, false});                                     // a long stretch at the start
+        steps.push_back({5, 1, QStringLiteral("Q"), true});                      // same length
+        steps.push_back({7, 0, QStringLiteral("\u4e2d"), true});                 // an 8-bit row widens
+        steps.push_back({1, 2, {}, true});
+        for (const Step& s : steps) {
+            if (s.del > 0) {
+                store.DeleteAt(1, s.index, s.del);
+                expect.remove(s.index - 1, s.del);
+            }
+            if (!s.ins.isEmpty()) {
+                store.InsertAt(1, s.ins, s.index);
+                expect.insert(s.index - 1, s.ins);
+            }
+            ASSERT_EQ(store.GetLineLength(1), expect.size());
+            if (s.read) ASSERT_EQ(store.Get(1), expect);
+        }
+        EXPECT_EQ(LoadedRows(store), (QStringList{"before", expect, "after"}));
+        // Deleted again from the start, then cut into rows of 100, the first keeping the block.
+        store.DeleteAt(1, 2, 9);
+        expect.remove(1, 9);
+        store.RewrapAll([](QStringView text, QList<int>& lens) {
+            for (qsizetype at = 0; at < text.size(); at += 100) lens.append(int(std::min<qsizetype>(100, text.size() - at)));
+        });
+        QString joined;
+        for (int i = 1; i + 1 < store.Count(); ++i) joined += store.Get(i);
+        EXPECT_EQ(joined, expect);
+    }
+}
