@@ -546,12 +546,15 @@ void TQvUndoList::Undo() {
     } else if (Is<TScriptStartUndo>(item)) {
         UndoScriptGroup(memo, item, autoIndent);
     } else {
-        const QString action = item->Action(), text = item->ActionText();
+        // The record's texts are made only for a debug line (read before the chained step moves on).
+        const bool debug = memo->HasDebugWrite();
+        const QString action = debug ? item->Action() : QString(), text = debug ? item->ActionText() : QString();
         const bool chain = item->ChainsUndo();
         memo->UndoChange();
         if (chain)
             memo->Undo();
-        WriteDebug(memo, QStringLiteral("Undo"), action, text);
+        if (debug)
+            WriteDebug(memo, QStringLiteral("Undo"), action, text);
     }
 }
 
@@ -633,7 +636,8 @@ void TQvUndoList::Redo() {
     } else if (Is<TScriptStartUndo>(item)) {
         RedoScriptGroup(memo, item, autoIndent);
     } else {
-        WriteDebug(memo, QStringLiteral("Redo"), item->Action(), item->ActionText());
+        if (memo->HasDebugWrite())
+            WriteDebug(memo, QStringLiteral("Redo"), item->Action(), item->ActionText());
         try {
             item->Redo();
         } catch (const std::exception& e) {
