@@ -564,6 +564,8 @@ TEST_F(TextLoadStore, RowsEditedNearTheirStartKeepTheirTextThroughLaterEdits) {
         store.Add(expect);
         store.Add(QStringLiteral("after"));
         std::vector<Step> steps;
+        steps.push_back({1, 0, {}, true});                                        // the row's string cached
+        steps.push_back({2, 1, QStringLiteral("Z"), true});                      // its text back where it began
         for (int k = 0; k < 24; ++k) steps.push_back({3, 2, {}, k % 3 == 0});    // the lead grows past 8 bytes
         steps.push_back({2, 0, QStringLiteral("xy"), true});                     // into the lead
         steps.push_back({1, 0, QString(40, u'z'), false});                       // more than the lead holds
