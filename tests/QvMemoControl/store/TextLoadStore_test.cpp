@@ -584,7 +584,9 @@ TEST_F(TextLoadStore, RowsEditedNearTheirStartKeepTheirTextThroughLaterEdits) {
                 expect.insert(s.index - 1, s.ins);
             }
             ASSERT_EQ(store.GetLineLength(1), expect.size());
-            if (s.read) ASSERT_EQ(store.Get(1), expect);
+            if (s.read) {
+                ASSERT_EQ(store.Get(1), expect);
+            }
         }
         EXPECT_EQ(LoadedRows(store), (QStringList{"before", expect, "after"}));
         // Deleted again from the start, then cut into rows of 100, the first keeping the block.
