@@ -106,7 +106,8 @@ public:
     bool ModifiedAndSaved() const noexcept { return FModifiedAndSaved; }
     void SetModifiedAndSaved(bool value) { FModifiedAndSaved = value; }
     bool HasLoaded() const noexcept { return FHasLoaded; }
-    void SetHasLoaded(bool value) { FHasLoaded = value; }
+    // The end of a load (false to true) lays the bars out for the loaded text, which they skipped while it loaded.
+    void SetHasLoaded(bool value);
     const QString& FilePath() const noexcept { return FFilePath; }
     void SetFilePath(const QString& value);
     bool UseBOM() const noexcept { return FUseBOM; }

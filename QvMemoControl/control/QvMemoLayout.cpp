@@ -184,6 +184,15 @@ void PlaceBar(QWidget* bar, int x, int y, int w, int h)
 
 } // namespace
 
+void TQvCustomMemo::SetHasLoaded(bool value)
+{
+    const bool ended = value && !FHasLoaded;
+    FHasLoaded = value;
+    // Left to the first edit, this layout showed the horizontal bar of a line wider than the window inside the
+    // first key (its first show and range, 20-40 us of a key on log100.txt); the load's end pays it once.
+    if (ended) ResizeScrollBars(false);
+}
+
 void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 {
     if (FClosing) return;

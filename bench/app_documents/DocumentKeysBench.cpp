@@ -274,36 +274,58 @@ void BM_TypeForwardCjk(benchmark::State& s) { BM_TypeForward(s, "cjk.txt", true)
 // The key after it, beside it (--toggle-collect='*TypeSecondKey*'): what the first key does that later ones do not.
 [[gnu::noinline]] void TypeSecondKey(TQvDocumentMemo& m) { SendKey(m, u'y'); }
 
-void BM_FirstKey(benchmark::State& state, const char* file)
+// byKey: a key press and release through Qt's event delivery (first_key_us); otherwise the editor's insertion of
+// one typed character at the caret, without the key event and its phases (first_insert_us): the operation that
+// KTextEditor's insert_first times (one insertText call), at the same place and point after the load.
+void BM_FirstEdit(benchmark::State& state, const char* file, bool byKey)
 {
     using Clock = std::chrono::steady_clock;
     double us = 0, faults = 0, second = 0;
     for (auto _ : state) {
         TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
         if (!Ready(state, d)) return;
+        const QString before = d.Memo->MemoLines()->Get(d.Y);
         rusage r0{}, r1{};
         getrusage(RUSAGE_SELF, &r0);
         const auto t0 = Clock::now();
-        TypeFirstKey(*d.Memo);
+        if (byKey)
+            TypeFirstKey(*d.Memo);
+        else
+            d.Memo->InsertChar(u'x');
         const double t = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
         getrusage(RUSAGE_SELF, &r1);
         faults += double(r1.ru_minflt - r0.ru_minflt + r1.ru_majflt - r0.ru_majflt);
         us += t;
         state.SetIterationTime(t / 1e6);
         const auto t1 = Clock::now();
-        TypeSecondKey(*d.Memo);
+        if (byKey)
+            TypeSecondKey(*d.Memo);
+        else
+            d.Memo->InsertChar(u'y');
         second += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
+        if (d.Memo->MemoLines()->Get(d.Y) != before.left(d.X) + QStringLiteral("xy") + before.mid(d.X)) {
+            state.SkipWithError("the two characters are not where they were typed");
+            return;
+        }
     }
-    state.counters["first_key_us"] = us / double(state.iterations());
-    state.counters["second_key_us"] = second / double(state.iterations());
-    state.counters["page_faults"] = faults / double(state.iterations());
+    const double n = double(state.iterations());
+    state.counters[byKey ? "first_key_us" : "first_insert_us"] = us / n;
+    state.counters[byKey ? "second_key_us" : "second_insert_us"] = second / n;
+    state.counters["page_faults"] = faults / n;
 }
+
+void BM_FirstKey(benchmark::State& state, const char* file) { BM_FirstEdit(state, file, true); }
+void BM_FirstInsert(benchmark::State& state, const char* file) { BM_FirstEdit(state, file, false); }
 
 void BM_FirstKeyCpp(benchmark::State& s) { BM_FirstKey(s, "big.cpp"); }
 void BM_FirstKeyOneLine(benchmark::State& s) { BM_FirstKey(s, "oneline.json"); }
 void BM_FirstKeyLog(benchmark::State& s) { BM_FirstKey(s, "log100.txt"); }
 void BM_FirstKeyCjk(benchmark::State& s) { BM_FirstKey(s, "cjk.txt"); }
 void BM_FirstKeyHtml(benchmark::State& s) { BM_FirstKey(s, "page.html"); }
+void BM_FirstInsertCpp(benchmark::State& s) { BM_FirstInsert(s, "big.cpp"); }
+void BM_FirstInsertLog(benchmark::State& s) { BM_FirstInsert(s, "log100.txt"); }
+void BM_FirstInsertCjk(benchmark::State& s) { BM_FirstInsert(s, "cjk.txt"); }
+void BM_FirstInsertHtml(benchmark::State& s) { BM_FirstInsert(s, "page.html"); }
 
 void BM_RecordsLog(benchmark::State& s) { BM_Records(s, "log100.txt"); }
 void BM_RecordsCpp(benchmark::State& s) { BM_Records(s, "big.cpp"); }
@@ -335,6 +357,10 @@ BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyCjk)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyHtml)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstInsertCpp)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstInsertLog)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstInsertCjk)->QV_FONTS->Iterations(3)->UseManualTime();
+BENCHMARK(BM_FirstInsertHtml)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_TypeForwardLog)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_TypeForwardCjk)->QV_FONTS->Iterations(1)->UseManualTime();
 BENCHMARK(BM_RecordsLog)->QV_FONTS->Iterations(1)->UseManualTime();

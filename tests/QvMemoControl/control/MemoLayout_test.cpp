@@ -152,6 +152,24 @@ TEST_F(MemoLayout, ScrollByDeltaAndPages)
     EXPECT_EQ(memo.LeftCol(), 0);
 }
 
+// The bars skip their layout while a text loads; the load's end lays them out, so the first key after it does not
+// (a hidden editor gets no resize event that would).
+TEST(MemoLoadEnd, LaysTheBarsOutForTheLoadedText)
+{
+    TRecordingMemo memo;
+    memo.SetLinesText(Numbered(300) << QString(300, QLatin1Char('h')));
+    memo.SetMaxLength(300);
+    memo.ResizeScrollBars(false);
+    EXPECT_FALSE(memo.HorzScrollBar()->isVisibleTo(&memo)) << "still loading";
+    memo.SetHasLoaded(false);
+    EXPECT_FALSE(memo.VertScrollBar()->isVisibleTo(&memo));
+    memo.SetHasLoaded(true);
+    EXPECT_TRUE(memo.VertScrollBar()->isVisibleTo(&memo));
+    EXPECT_TRUE(memo.HorzScrollBar()->isVisibleTo(&memo));
+    EXPECT_GT(memo.HorzScrollBar()->maximum(), 0);
+    EXPECT_GT(memo.VertScrollBar()->maximum(), 0);
+}
+
 TEST_F(MemoLayout, ResizingAWrappedEditorRewrapsFrom13Pixels)
 {
     memo.show();   // a hidden widget gets its resize events only when shown
