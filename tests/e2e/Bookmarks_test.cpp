@@ -41,7 +41,7 @@ struct TBookmarkRun {
     void ToLine(int Line) {
         QStringList k{"ctrl+Home"};
         for (int i = 1; i < Line; ++i) k << "Down";
-        Keys(k);
+        EXPECT_TRUE(Keys(k)) << "the keys to line " << Line << " were not all sent";
     }
     // Saves and waits until the file's Line (1-based) reads Text.
     bool SavedLine(const QString& Path, int Line, const QByteArray& Text) {

@@ -83,8 +83,6 @@ TEST(ConvertEncodingsXvfb, MoreMakesUtf16BigEndianWithMarkAsOneUndoStep) {
     PutTestFile(path, original);
     TXvfb x;
     ASSERT_TRUE(x.Start());
-    // The menu search below types the path's arrow.
-    ASSERT_TRUE(BindKeysym(x.Display, 0x1000000 | 0x2192));
     TChild q;
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -256,6 +257,94 @@ private:
     QTemporaryDir FDir;
 };
 
+// The time xdotool takes to send the keys of a `key` or `type` call: one after another, with a pause between them
+// (12 ms unless --delay says otherwise) and on two loaded cores as much again. A caller's time-out is for the rest:
+// a sequence of 200 keys once took more than the 5 s its caller gave, and xdotool, killed part-way, left its last
+// keys unsent (the caret short of its line). 100 ms a key beyond the pause.
+inline int XdotoolSendingMs(const QStringList& Arguments) {
+    if (Arguments.isEmpty() || (Arguments[0] != QLatin1String("key") && Arguments[0] != QLatin1String("type"))) return 0;
+    const bool key = Arguments[0] == QLatin1String("key");
+    int delay = 12;
+    qsizetype count = 0;
+    for (qsizetype i = 1; i < Arguments.size(); ++i) {
+        const QString& a = Arguments[i];
+        if (a == QLatin1String("--delay") && i + 1 < Arguments.size()) delay = Arguments[++i].toInt();
+        else if (a == QLatin1String("--window") || a == QLatin1String("--repeat") || a == QLatin1String("--repeat-delay") ||
+                 a == QLatin1String("--terminator") || a == QLatin1String("--file"))
+            ++i;
+        else if (!a.startsWith(QLatin1String("--")))
+            count += key ? 1 : a.size();
+    }
+    return int(count * (std::max(delay, 0) + 100));
+}
+
+// xdotool itself with Arguments on Display; TimeoutMs beyond the time its keys take to send.
+inline QString XdotoolProcess(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+    TimeoutMs += XdotoolSendingMs(Arguments);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), Arguments);
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return QString();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+// Gives Keysym a keycode of its own in the server's keymap. xdotool types a character that the keymap lacks by
+// binding it to a spare keycode for the moment of the key press and unbinding it again: a program that reads the
+// press only after the unbinding (a loaded machine) sees no character. Typing with the keysym already bound needs
+// no such change. A keysym the keymap holds already is left as it is (a second binding of the same keysym would
+// only use up a spare keycode). False when the server has no unused keycode.
+inline bool BindKeysym(const QString& display, uint32_t keysym) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    bool ok = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+        if (xcb_get_keyboard_mapping_reply_t* map =
+                xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr)) {
+            const int per = map->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            for (int i = 0; i < count * per && !ok; ++i) ok = syms[i] == keysym;
+            for (int k = count - 1; k >= 0 && !ok; --k) {
+                bool empty = true;
+                for (int i = 0; i < per; ++i) empty = empty && syms[k * per + i] == 0;
+                if (!empty) continue;
+                std::vector<xcb_keysym_t> row(size_t(per), 0);
+                row[0] = keysym;
+                if (per > 1) row[1] = keysym;
+                xcb_generic_error_t* error = xcb_request_check(
+                    c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + k), uint8_t(per), row.data()));
+                ok = !error;
+                free(error);
+            }
+            free(map);
+        }
+    }
+    xcb_disconnect(c);
+    return ok;
+}
+
+// The keysym xdotool types Character with: Latin-1 as itself, anything else as its Unicode keysym.
+inline uint32_t KeysymOf(QChar Character) {
+    return Character.unicode() < 0x100 ? Character.unicode() : (0x1000000u | Character.unicode());
+}
+
+// Every character of Text beyond ASCII bound to a keycode of its own (BindKeysym), so that typing it changes no
+// keymap. False when one could not be bound.
+inline bool BindCharacters(const QString& Display, const QString& Text) {
+    bool ok = true;
+    for (QChar c : Text)
+        if (c.unicode() > 0x7E) ok = BindKeysym(Display, KeysymOf(c)) && ok;
+    return ok;
+}
+
 // Xvfb on a display number it picks itself, stopped at the end. Without -noreset the server starts over each time its
 // last client leaves, and a program started again at once (a restart test) found no display for that moment
 // ("could not connect to display") on a loaded machine.
@@ -280,30 +369,18 @@ public:
         }, 10000);
         if (!got) return false;
         Display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
-        return true;
+        // The menu search's paths ("File → Save") are typed with their arrow: bound before any program reads
+        // the keymap.
+        if (!BindCharacters(Display, QStringLiteral("\u2192"))) return false;
+        // The first key xdotool sends switches the server's keyboard to its test device, which announces the whole
+        // keymap as changed: once here, not to a program in the middle of its first keys.
+        return !XdotoolProcess(Display, {QStringLiteral("key"), QStringLiteral("shift")}, 5000).isNull();
     }
     QString Display;
 
 private:
     TChild FServer;
 };
-
-// xdotool itself with Arguments on Display.
-inline QString XdotoolProcess(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"), Arguments);
-    if (!p.waitForFinished(TimeoutMs)) {
-        p.kill();
-        p.waitForFinished(2000);
-        return QString();
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    return out.isNull() ? QStringLiteral("") : out;
-}
 
 // Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs. Window searches
 // and geometry reads are answered in the driver as xdotool answers them (XdoQueries.h), unless QV_E2E_XDOTOOL_ONLY
@@ -465,39 +542,6 @@ inline QImage GrabWindow(const QString& display, qulonglong window, const QRect&
     }
     xcb_disconnect(c);
     return img;
-}
-
-// Gives Keysym a keycode of its own in the server's keymap. xdotool types a character that the keymap lacks by
-// binding it to a spare keycode for the moment of the key press and unbinding it again: a program that reads the
-// press only after the unbinding (a loaded machine) sees no character. Typing with the keysym already bound needs
-// no such change. False when the server has no unused keycode.
-inline bool BindKeysym(const QString& display, uint32_t keysym) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    bool ok = false;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
-        if (xcb_get_keyboard_mapping_reply_t* map =
-                xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr)) {
-            const int per = map->keysyms_per_keycode;
-            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
-            for (int k = count - 1; k >= 0 && !ok; --k) {
-                bool empty = true;
-                for (int i = 0; i < per; ++i) empty = empty && syms[k * per + i] == 0;
-                if (!empty) continue;
-                std::vector<xcb_keysym_t> row(size_t(per), 0);
-                row[0] = keysym;
-                if (per > 1) row[1] = keysym;
-                xcb_generic_error_t* error = xcb_request_check(
-                    c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + k), uint8_t(per), row.data()));
-                ok = !error;
-                free(error);
-            }
-            free(map);
-        }
-    }
-    xcb_disconnect(c);
-    return ok;
 }
 
 inline int DifferentPixels(const QImage& a, const QImage& b) {
@@ -833,8 +877,10 @@ inline bool ListMenuSearch(const QString& Display, qulonglong Window, const QStr
                        !l->section(QStringLiteral(" | Selected="), 1).trimmed().isEmpty();
         return false;
     };
-    // xdotool types a character beyond ASCII ("→") by remapping a key for a moment: on a loaded machine the
-    // program read that key by its old meaning (a space), and the box held other text. Then it is typed again.
+    // xdotool types a character the keymap lacks by remapping a key for a moment: on a loaded machine the program
+    // read that key by its old meaning (a space for "→"). Such characters get keys of their own first;
+    // the text is typed again should a key still go astray.
+    BindCharacters(Display, Text);
     for (int i = 0; i < 3; ++i) {
         if (i > 0) Xdotool(Display, {"key", "--clearmodifiers", "ctrl+a", "BackSpace"}, 5000);
         Xdotool(Display, {"type", "--delay", "30", Text}, 10000);

@@ -460,17 +460,26 @@ TEST_F(LSPEdits, RealClangdAndPylspCommands)
     ASSERT_TRUE(LspWait([&] { return Text(M).contains("sum(1, 2)") && Text(U).contains("int sum("); }, 20000))
         << Text(M).toStdString() << Messages().join('|').toStdString();
     EXPECT_TRUE(LspWait([&] { return ReadBytes(Proj + "/util.h") == "int sum(int, int);\n"; }, 5000)) << ReadBytes(Proj + "/util.h").toStdString();
+
+    // The undo takes the editors back; util.h on disk is put back by hand: main.cpp's add then has its
+    // declaration whichever util.h clangd read last (with util.h left at sum, what it answered depended on whether
+    // it had read the file again).
+    PutTestFile(Proj + "/util.h", "int add(int, int);\n");
     M->Undo();
     U->Undo();
     EXPECT_EQ(Text(M), mainBefore);
     EXPECT_EQ(Text(U), utilBefore);
 
-    // Go to declaration on sum: util.h opens with the caret on it.
-    mouseAt(M, 11, 2);
-    F->Helper()->LSPSendGotoDeclarationRequest(M);
-    ASSERT_TRUE(LspWait([&] { return F->Documents()->GetMemoControl(Proj + "/util.h") != nullptr; }, 20000));
-    TQvDocumentMemo* header = F->Documents()->GetMemoControl(Proj + "/util.h");
-    EXPECT_EQ(QPoint(header->CurX(), header->CurY()), QPoint(4, 0));
+    // Go to declaration on add: util.h opens with the caret on it. Asked again until clangd, rebuilding what
+    // main.cpp includes, answers.
+    auto header = [&] { return F->Documents()->GetMemoControl(Proj + "/util.h"); };
+    for (int i = 0; i < 5 && !header(); ++i) {
+        mouseAt(M, 11, 2);
+        F->Helper()->LSPSendGotoDeclarationRequest(M);
+        LspWait([&] { return header() != nullptr; }, 6000);
+    }
+    ASSERT_TRUE(header());
+    EXPECT_EQ(QPoint(header()->CurX(), header()->CurY()), QPoint(4, 0));
 
     // Format...: clangd's layout.
     TQvDocumentMemo* fmt = OpenDoc(Proj + "/fmt.cpp");
