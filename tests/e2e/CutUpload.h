@@ -1,5 +1,6 @@
 // The cut upload of the end-to-end suites: a 40 MB file on the server replaced by another, the server's session
-// process seen part-way into the temporary file, held still there, then killed.
+// process seen part-way into the temporary file, held still there, then killed. Over FTP the server takes it at a
+// set pace (five seconds a file): unpaced over loopback it could go whole before a loaded machine ran the watcher.
 #pragma once
 #include "tests/support/RemoteTestServers.h"
 
@@ -22,12 +23,15 @@ inline QByteArray Pattern(qsizetype Size, char Seed) {
     return b;
 }
 
-// Why the suite's sshd (Sftp) or plain vsftpd cannot be used; empty when it can.
+// The vsftpd the FTP cut uploads go to.
+inline constexpr QvFtpServerMode kCutFtpMode = QvFtpServerMode::Paced;
+
+// Why the suite's sshd (Sftp) or paced vsftpd cannot be used; empty when it can.
 inline QString CutSkipReason(QvRemoteServers& S, bool Sftp) { return Sftp ? S.SshSkipReason() : S.FtpSkipReason(); }
 
-inline int CutPort(QvRemoteServers& S, bool Sftp) { return Sftp ? S.SshPort() : S.FtpPort(QvFtpServerMode::Plain); }
+inline int CutPort(QvRemoteServers& S, bool Sftp) { return Sftp ? S.SshPort() : S.FtpPort(kCutFtpMode); }
 
-// A profile on the suite's sshd (SFTP) or plain vsftpd (passive FTP).
+// A profile on the suite's sshd (SFTP) or paced vsftpd (passive FTP).
 inline TEntry CutProfile(QvRemoteServers& S, bool Sftp, const QString& Name) {
     TEntry e;
     e.Name = Name;
@@ -49,8 +53,8 @@ struct TCut {
 // kills them (also when it was not seen, so that no session stays held).
 inline TCut CutPartWay(QvRemoteServers& S, bool Sftp, const QString& Temporary, qint64 Whole = kCutSize) {
     TCut c;
-    c.PartWay = S.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, Temporary, Whole);
-    c.Killed = Sftp ? S.KillSshSessions(SIGKILL) : S.KillFtpSessions(QvFtpServerMode::Plain, SIGKILL);
+    c.PartWay = S.HoldSessionsPartWay(Sftp, kCutFtpMode, Temporary, Whole);
+    c.Killed = Sftp ? S.KillSshSessions(SIGKILL) : S.KillFtpSessions(kCutFtpMode, SIGKILL);
     return c;
 }
 

@@ -537,7 +537,8 @@ int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
     QString cert = QStringLiteral("server");
     if (Mode == QvFtpServerMode::ExpiredCert) cert = QStringLiteral("expired");
     if (Mode == QvFtpServerMode::OtherHostCert) cert = QStringLiteral("other");
-    const bool tls = Mode != QvFtpServerMode::Plain && Mode != QvFtpServerMode::Slow && Mode != QvFtpServerMode::PlainV6;
+    const bool tls = Mode != QvFtpServerMode::Plain && Mode != QvFtpServerMode::Slow && Mode != QvFtpServerMode::PlainV6 &&
+                     Mode != QvFtpServerMode::Paced;
     if (tls)
         conf += QStringLiteral("ssl_enable=YES\nrsa_cert_file=%1\nrsa_private_key_file=%2\nforce_local_logins_ssl=YES\n"
                                "force_local_data_ssl=YES\nrequire_ssl_reuse=NO\nssl_sslv2=NO\nssl_sslv3=NO\nssl_tlsv1=YES\n"
@@ -552,6 +553,9 @@ int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
         conf += QStringLiteral("require_cert=YES\nvalidate_cert=YES\nca_certs_file=%1\n").arg(trusted);
     }
     if (Mode == QvFtpServerMode::Slow) conf += QStringLiteral("local_max_rate=65536\n");
+    // A 40 MB transfer takes five seconds: long enough to be caught part-way on a loaded machine, short enough to
+    // be waited for whole.
+    if (Mode == QvFtpServerMode::Paced) conf += QStringLiteral("local_max_rate=8388608\n");
     const QString confPath = D->P(name + QStringLiteral(".conf"));
     QvrsWrite(confPath, conf.toUtf8());
     QStringList env;

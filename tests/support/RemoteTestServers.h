@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-enum class QvFtpServerMode { Plain, ExplicitTls, ImplicitTls, Tls11Only, ClientCert, Slow, PlainV6, ExpiredCert, OtherHostCert };
+enum class QvFtpServerMode { Plain, ExplicitTls, ImplicitTls, Tls11Only, ClientCert, Slow, PlainV6, ExpiredCert, OtherHostCert, Paced };
 
 class QvRemoteServers {
 public:
