@@ -94,22 +94,32 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TRun r;
     ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
-    QThread::msleep(500);
     EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B));
-    const QRect left = r.Rect("Compare sheet: " + r.Files.A + " |");
-    const QRect right = r.Rect("Compare sheet: " + r.Files.B + " |");
-    ASSERT_GT(left.width(), 100);
-    ASSERT_GT(right.x(), left.x() + 100) << "the two documents stand side by side";
+    // The second view is laid out after the comparison is done (the right sheet first traced with no size): the
+    // places are taken once both sheets stand side by side.
+    QRect left, right;
+    ASSERT_TRUE(WaitFor([&] {
+        left = r.Rect("Compare sheet: " + r.Files.A + " |");
+        right = r.Rect("Compare sheet: " + r.Files.B + " |");
+        return left.width() > 100 && right.width() > 100 && right.x() > left.right();
+    }, 10000)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.Rect("Compare button compNextDiff |").isValid()) << "no compare toolbar";
 
     // The gutter signs of the three kinds on both sides, and the strip at the bottom with the first difference.
+    const QRgb signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
+    QImage shot;
+    auto signCount = [&](const QRect& Side, QRgb Sign) { return Pixels(shot.copy(Side), Sign); };
+    WaitFor([&] {
+        shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
+        return !shot.isNull() && std::all_of(std::begin(signs), std::end(signs), [&](QRgb s) {
+            return signCount(left, s) > 20 && signCount(right, s) > 20;
+        });
+    }, 5000);
     r.Screenshot("entered.png");
-    const QImage shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
     ASSERT_FALSE(shot.isNull());
-    const QImage leftImg = shot.copy(left), rightImg = shot.copy(right);
-    for (QRgb sign : {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)}) {
-        EXPECT_GT(Pixels(leftImg, sign), 20) << std::hex << sign;
-        EXPECT_GT(Pixels(rightImg, sign), 20) << std::hex << sign;
+    for (QRgb sign : signs) {
+        EXPECT_GT(signCount(left, sign), 20) << std::hex << sign;
+        EXPECT_GT(signCount(right, sign), 20) << std::hex << sign;
     }
 
     // Next twice: both carets on the added block; the strip shows its first row, every cell changed.
@@ -127,7 +137,11 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     // "Copy right": the filler rows of the left replace the added lines; saved, the right file lacks them.
     r.Button("compCopyRight");
     r.Screenshot("copied.png");
+    // The save goes to the editor that took the click: its caret moved off the block's row.
+    const int rightMoves = r.Count("CompareCursorChange() - Right row=");
     r.Click(right.center());
+    ASSERT_TRUE(WaitFor([&] { return r.Count("CompareCursorChange() - Right row=") > rightMoves; }, 5000))
+        << "the right editor did not take the click\n" << r.Trace().right(1000).toStdString();
     r.KeysTo({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return !ReadAll(r.Files.B).contains("an added line") && ReadAll(r.Files.B).contains("line 40"); }, 5000));
     // Ctrl+Z brings them back.
@@ -140,9 +154,9 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(left.center().x()),
                           QString::number(left.center().y())});
     for (int i = 0; i < 5; ++i) Xdotool(r.X.Display, {"click", "5"});
-    QThread::msleep(500);
+    EXPECT_TRUE(WaitFor([&] { return DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)) > 500; }, 5000))
+        << "the right side did not move";
     r.Screenshot("scrolled.png");
-    EXPECT_GT(DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)), 500) << "the right side did not move";
 
     // Exit: the right document keeps the focus; typing goes there.
     r.Button("compExit");
