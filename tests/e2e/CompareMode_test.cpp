@@ -204,9 +204,9 @@ TEST(CompareModeXvfb, SyncScrollPairsNeighbouringDocumentsAtTheirOffset) {
     Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(left.center().x()),
                           QString::number(left.center().y())});
     for (int i = 0; i < 3; ++i) Xdotool(r.X.Display, {"click", "5"});
-    QThread::msleep(500);
+    EXPECT_TRUE(WaitFor([&] { return DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)) > 500; }, 5000))
+        << "the partner did not follow";
     r.Screenshot("synced.png");
-    EXPECT_GT(DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)), 500) << "the partner did not follow";
     // Closing one of the pair ends the pairing.
     r.Click(right.center());
     r.KeysTo({"ctrl+F4"});
