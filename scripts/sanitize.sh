@@ -26,7 +26,8 @@ declare -A SUITE_FILTER=(
 # from an empty cache), and its allocations are still checked for leaks and bad frees by the runtime.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting"}
 JOBS=${QV_JOBS:-$(nproc)}
-# QV_SAN_PHASE: build (only build both trees), run (only run their suites, the trees built before), default both.
+# QV_SAN_PHASE: configure (only configure both trees, side by side), build (only build both trees; configured first
+# unless QV_SAN_CONFIGURED=1), run (only run their suites, the trees built before), default both.
 PHASE=${QV_SAN_PHASE:-both}
 # Suites at once: twice the jobs. Many of them wait on their servers (sshd, vsftpd, language servers) and on their
 # own threads, so one suite a core left two cores 40-60 % busy through the suites of a two-core run.
@@ -44,11 +45,17 @@ run_tree() {
   if [[ $kind == address ]]; then TARGETS=("${ASAN_ONLY[@]}" "${TARGETS[@]}"); fi
   local t0=$SECONDS t1 libs=""
   if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
-  if [[ $PHASE != run ]]; then
+  if [[ $PHASE == configure || ($PHASE != run && ${QV_SAN_CONFIGURED:-0} != 1) ]]; then
     # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
     cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
+  fi
+  if [[ $PHASE == configure ]]; then
+    echo "== $kind tree: configured in $((SECONDS - t0)) s"
+    return 0
+  fi
+  if [[ $PHASE != run ]]; then
     cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   fi
   t1=$SECONDS
@@ -123,6 +130,15 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 su
 export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+if [[ $PHASE == configure ]]; then
+  # (each configure is one process: side by side they take the time of one)
+  run_tree thread build-tsan &
+  tsan_configure=$!
+  status=0
+  run_tree address build-asan || status=$?
+  wait "$tsan_configure" || status=$?
+  exit "$status"
+fi
 run_tree thread build-tsan
 run_tree address build-asan
 if [[ $PHASE == build ]]; then
