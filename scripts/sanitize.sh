@@ -38,11 +38,23 @@ if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; t
   run=(setarch "$(uname -m)" -R)
 fi
 
+# The longest suites start first (after the editor control's shards in the AddressSanitizer tree), so that none of
+# them ends alone after the others: in a two-core CI run the sites engine's suite (131 s under ThreadSanitizer)
+# started last but one and ran alone for 71 s. The remote engine's, then the remote platform's follow it.
+LONGEST=(test_app_sites_engine test_app_remote_engine test_platform_remote)
+
 run_tree() {
   local kind=$1 dir=$2
   local TARGETS=("${TARGETS[@]}")
   # (the editor control's suite first: it is the longest, and the others fill the other cores beside it)
   if [[ $kind == address ]]; then TARGETS=("${ASAN_ONLY[@]}" "${TARGETS[@]}"); fi
+  if [[ $PHASE != build ]]; then
+    local ordered=() t
+    [[ $kind == address ]] && ordered=(test_memo_control)
+    ordered+=("${LONGEST[@]}")
+    for t in "${TARGETS[@]}"; do [[ " ${ordered[*]} " == *" $t "* ]] || ordered+=("$t"); done
+    TARGETS=("${ordered[@]}")
+  fi
   local t0=$SECONDS t1 libs=""
   if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
   if [[ $PHASE == configure || ($PHASE != run && ${QV_SAN_CONFIGURED:-0} != 1) ]]; then
@@ -67,7 +79,7 @@ run_tree() {
   # (in start order, a short suite that ended behind a long one left its core idle). The editor control's suite,
   # the longest by far (about 37 s under AddressSanitizer on two loaded cores), runs as one shard per job, so that
   # it does not end alone. Each writes to a log of its own, shown when it fails.
-  local -A running=()
+  local -A running=() started=()
   local failed=()
   finish_one() {
     local pid="" status=0
@@ -75,7 +87,7 @@ run_tree() {
     local name=${running[$pid]}
     unset "running[$pid]"
     if [[ $status == 0 ]]; then
-      echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1)"
+      echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1) ($((SECONDS - started[$name])) s)"
     else
       echo "== $kind: $name: FAILED (exit $status), the end of $dir/$name.san.log:"
       tail -n 200 "$dir/$name.san.log"
@@ -99,6 +111,7 @@ run_tree() {
         local name=$t.${suite//\//_}
         QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
         running[$!]=$name
+        started[$name]=$SECONDS
         if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
       done
       continue
@@ -109,6 +122,7 @@ run_tree() {
       QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
       running[$!]=$name
+      started[$name]=$SECONDS
       if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
     done
   done
