@@ -51,8 +51,10 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   # At -O0 (QV_FUZZ_OPT): the smoke runs need the harnesses alive, not speed, and the build then fits beside the
   # tests on two cores (about 90 s of CPU against 200 s at -O1). At most one target per core, each on its seeds and
   # a fixed number of mutations from a fixed seed: the same inputs on every run of a commit, whatever the load.
+  # QV_FUZZ_SMOKE_AFTER=1: the smoke after the tests instead, as before (to compare).
   setsid -w chrt --idle 0 nice -n 19 bash -c '
     env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 || exit
+    [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ] && exit 0
     t0=$SECONDS
     env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
     status=$?
@@ -99,10 +101,12 @@ if [ -n "$fuzz_pid" ]; then
   join_beside "$fuzz_pid" "$fuzz_log" "fuzz tree or smoke: failed"
   fuzz_pid=""
   grep -E "^== fuzz (tree|smoke)" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  echo "== fuzz smoke: waited for $((SECONDS - fuzz_t0)) s after the tests"
+  echo "== fuzz work beside the tests: waited for $((SECONDS - fuzz_t0)) s after them"
   # The targets a loaded machine held back, again with the machine to themselves (one per core, each once more
   # alone if it hits the hang limit again; 60 s only caps a target).
-  if [ -s "$fuzz_again" ]; then
+  if [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ]; then
+    step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" bash scripts/fuzz.sh all 60
+  elif [ -s "$fuzz_again" ]; then
     step "fuzz smoke again ($(tr '\n' ' ' <"$fuzz_again"))" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 \
       QV_FUZZ_PARALLEL="$(nproc)" bash scripts/fuzz.sh "$(paste -sd, "$fuzz_again")" 60
   fi
