@@ -133,31 +133,25 @@ def read_ini(path):
     return sections
 
 
+# A string or character literal (to its closing quote or the line's end; an escape takes the next character, a
+# line break too), or a comment. One expression pass: the character loop it replaces took 3 s of the suite's 5.
+_LITERAL_OR_COMMENT = re.compile(r'"(?:[^"\\\n]|\\[\s\S])*\\?["\n]?|\'(?:[^\'\\\n]|\\[\s\S])*\\?[\'\n]?'
+                                 r'|//[^\n]*|/\*/|/\*[\s\S]*?\*/|/\*[\s\S]*')
+_NOT_NEWLINE = re.compile(r'[^\n]')
+
+
+def _blank_comment(m):
+    t = m.group(0)
+    if t[0] in '"\'':
+        return t
+    if t[1] == '/':
+        return ' ' * len(t)
+    return _NOT_NEWLINE.sub(' ', t)
+
+
 def strip_comments(text):
     """The text with comments blanked (lines kept), string and character literals left as they are."""
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if c in '"\'':
-            j = i + 1
-            while j < n and text[j] != c and text[j] != '\n':
-                j += 2 if text[j] == '\\' else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-        elif text.startswith('//', i):
-            j = text.find('\n', i)
-            j = n if j < 0 else j
-            out.append(' ' * (j - i))
-            i = j
-        elif text.startswith('/*', i):
-            j = text.find('*/', i)
-            j = n if j < 0 else j + 2
-            out.append(re.sub(r'[^\n]', ' ', text[i:j]))
-            i = j
-        else:
-            out.append(c)
-            i += 1
-    return ''.join(out)
+    return _LITERAL_OR_COMMENT.sub(_blank_comment, text)
 
 
 def literal(match_text):

@@ -14,6 +14,15 @@ x11_slots=${QV_X11_SLOTS:-$((cores + 4))}
 # (ctest reads the file from the test folder: an absolute path)
 spec=$(cd "$BUILD_DIR" && pwd)/x11-slots-run.json
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' "$x11_slots" >"$spec"
+# A fresh tree has no test times of its own, and ctest then starts the tests in the order they are defined: on two
+# cores the run ended with minute-long suites started last, alone. Until the tree has its own times, ctest reads
+# those of a two-core CI run (scripts/ctest-costs.txt, from its Testing/Temporary/CTestCostData.txt: refresh it
+# when suites are added or grow) and starts the longest first; unknown tests follow them.
+costs=$BUILD_DIR/Testing/Temporary/CTestCostData.txt
+if [ ! -s "$costs" ] && [ -f scripts/ctest-costs.txt ]; then
+  mkdir -p "$(dirname "$costs")"
+  cp scripts/ctest-costs.txt "$costs"
+fi
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j$((cores + x11_slots)) --timeout 600 \
   --resource-spec-file "$spec" --repeat until-pass:3 "$@" 2>&1 | tee "$BUILD_DIR/ctest-run.log" || status=$?

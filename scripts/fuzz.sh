@@ -12,8 +12,10 @@
 # QV_FUZZ_CPUS      taskset CPU list for the runs (default: none)
 # QV_FUZZ_SMOKE=1   run on the seeds alone with a fixed seed and keep no corpus entries (CI: do the harnesses and
 #                   their properties still hold?): each target runs its seeds and then QV_FUZZ_SMOKE_RUNS mutated
-#                   inputs (default 400), SECONDS being only a cap; a target that hits the hang limit runs once
-#                   more alone before it counts
+#                   inputs (default 400), SECONDS being only a cap; a target that hits the hang limit or the cap
+#                   before its inputs are done runs once more alone before it counts
+# QV_FUZZ_DEFER     a smoke run's file for those targets instead of the run alone (a run beside other work names
+#                   them there, and the caller runs them again once the machine is free)
 # QV_FUZZ_TIMEOUT   the hang limit of one input in seconds (default 5)
 # QV_JOBS           build jobs (default: nproc)
 # QV_FUZZ_PHASE     build: only build the tree; run: only run (the tree built before); default both
@@ -39,6 +41,8 @@ SMOKE=${QV_FUZZ_SMOKE:-0}
 cores=$(nproc)
 if [[ $SMOKE == 1 ]] && (( PARALLEL > cores )); then PARALLEL=$cores; fi
 SMOKE_RUNS=${QV_FUZZ_SMOKE_RUNS:-400}
+DEFER=""
+[[ $SMOKE == 1 ]] && DEFER=${QV_FUZZ_DEFER:-}
 
 PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
@@ -116,12 +120,25 @@ wait_one() {
   wait "$pid" || status=$?
   local execs
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log" | tail -n1)
-  if [[ $status == 0 ]]; then
+  # A smoke target stopped by the cap before all its inputs ran checked less than it should: it is tried again
+  # like one past the hang limit, not counted clean.
+  local short=0
+  if [[ $SMOKE == 1 && $status == 0 ]] && (( ${execs:-0} < $(find "fuzz/corpus/$name" -type f | wc -l) + SMOKE_RUNS )); then
+    short=1
+  fi
+  if [[ $status == 0 && $short == 0 ]]; then
     echo "== fuzz $name: ${execs:-?} runs, clean"
-  elif [[ $SMOKE == 1 && $status == "$timeout_status" && ${retrying:-0} == 0 ]]; then
-    echo "== fuzz $name: past the hang limit beside other targets; once more alone:"
-    grep -E "Slowest unit|timeout after" "$logs/$name.log" | head -n 2 || true
-    again+=("$name")
+  elif [[ $SMOKE == 1 && ($status == "$timeout_status" || $short == 1) && ${retrying:-0} == 0 ]]; then
+    if [[ $short == 1 ]]; then
+      echo "== fuzz $name: ${execs:-?} runs by the ${seconds} s cap beside other work; once more alone${DEFER:+ later}"
+    else
+      echo "== fuzz $name: past the hang limit beside other work; once more alone${DEFER:+ later}:"
+      grep -E "Slowest unit|timeout after" "$logs/$name.log" | head -n 2 || true
+    fi
+    if [[ -n $DEFER ]]; then echo "$name" >>"$DEFER"; else again+=("$name"); fi
+  elif [[ $short == 1 ]]; then
+    echo "== fuzz $name: FAILED: ${execs:-?} runs by the ${seconds} s cap alone, log $logs/$name.log"
+    failed+=("$name")
   else
     echo "== fuzz $name: FAILED (exit $status), log $logs/$name.log:"
     # (a log without such a line must not end the script before the other targets are reported)

@@ -26,7 +26,8 @@ declare -A SUITE_FILTER=(
 # from an empty cache), and its allocations are still checked for leaks and bad frees by the runtime.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites;qv_app_scripting"}
 JOBS=${QV_JOBS:-$(nproc)}
-# QV_SAN_PHASE: build (only build both trees), run (only run their suites, the trees built before), default both.
+# QV_SAN_PHASE: configure (only configure both trees, side by side), build (only build both trees; configured first
+# unless QV_SAN_CONFIGURED=1), run (only run their suites, the trees built before), default both.
 PHASE=${QV_SAN_PHASE:-both}
 # Suites at once: twice the jobs. Many of them wait on their servers (sshd, vsftpd, language servers) and on their
 # own threads, so one suite a core left two cores 40-60 % busy through the suites of a two-core run.
@@ -37,18 +38,36 @@ if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; t
   run=(setarch "$(uname -m)" -R)
 fi
 
+# The longest suites start first (after the editor control's shards in the AddressSanitizer tree), so that none of
+# them ends alone after the others: in a two-core CI run the sites engine's suite (131 s under ThreadSanitizer)
+# started last but one and ran alone for 71 s. The remote engine's, then the remote platform's follow it.
+LONGEST=(test_app_sites_engine test_app_remote_engine test_platform_remote)
+
 run_tree() {
   local kind=$1 dir=$2
   local TARGETS=("${TARGETS[@]}")
   # (the editor control's suite first: it is the longest, and the others fill the other cores beside it)
   if [[ $kind == address ]]; then TARGETS=("${ASAN_ONLY[@]}" "${TARGETS[@]}"); fi
+  if [[ $PHASE != build ]]; then
+    local ordered=() t
+    [[ $kind == address ]] && ordered=(test_memo_control)
+    ordered+=("${LONGEST[@]}")
+    for t in "${TARGETS[@]}"; do [[ " ${ordered[*]} " == *" $t "* ]] || ordered+=("$t"); done
+    TARGETS=("${ordered[@]}")
+  fi
   local t0=$SECONDS t1 libs=""
   if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
-  if [[ $PHASE != run ]]; then
+  if [[ $PHASE == configure || ($PHASE != run && ${QV_SAN_CONFIGURED:-0} != 1) ]]; then
     # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
     cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
       -DCMAKE_BUILD_TYPE="${QV_BUILD_TYPE:-RelWithDebInfo}" \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
+  fi
+  if [[ $PHASE == configure ]]; then
+    echo "== $kind tree: configured in $((SECONDS - t0)) s"
+    return 0
+  fi
+  if [[ $PHASE != run ]]; then
     cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   fi
   t1=$SECONDS
@@ -60,7 +79,7 @@ run_tree() {
   # (in start order, a short suite that ended behind a long one left its core idle). The editor control's suite,
   # the longest by far (about 37 s under AddressSanitizer on two loaded cores), runs as one shard per job, so that
   # it does not end alone. Each writes to a log of its own, shown when it fails.
-  local -A running=()
+  local -A running=() started=()
   local failed=()
   finish_one() {
     local pid="" status=0
@@ -68,7 +87,7 @@ run_tree() {
     local name=${running[$pid]}
     unset "running[$pid]"
     if [[ $status == 0 ]]; then
-      echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1)"
+      echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1) ($((SECONDS - started[$name])) s)"
     else
       echo "== $kind: $name: FAILED (exit $status), the end of $dir/$name.san.log:"
       tail -n 200 "$dir/$name.san.log"
@@ -92,6 +111,7 @@ run_tree() {
         local name=$t.${suite//\//_}
         QT_QPA_PLATFORM=offscreen GTEST_FILTER="$suite.*:-ScreenColorPortal*" "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
         running[$!]=$name
+        started[$name]=$SECONDS
         if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
       done
       continue
@@ -102,6 +122,7 @@ run_tree() {
       QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
         "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
       running[$!]=$name
+      started[$name]=$SECONDS
       if (( ${#running[@]} >= SUITE_JOBS )); then finish_one; fi
     done
   done
@@ -123,6 +144,15 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 su
 export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+if [[ $PHASE == configure ]]; then
+  # (each configure is one process: side by side they take the time of one)
+  run_tree thread build-tsan &
+  tsan_configure=$!
+  status=0
+  run_tree address build-asan || status=$?
+  wait "$tsan_configure" || status=$?
+  exit "$status"
+fi
 run_tree thread build-tsan
 run_tree address build-asan
 if [[ $PHASE == build ]]; then

@@ -17,26 +17,49 @@ free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
 if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
   echo "warning: only $((free_kb / 1024)) MB free on $(df -P . | awk 'NR == 2 { print $6 }'); a full run needs about 12 GB" >&2
 fi
+BUILD_DIR=${QV_BUILD_DIR:-build}
+mkdir -p "$BUILD_DIR"
+# The sanitizer trees are configured beside the main tree: a configure is one process of about 8 s, which left the
+# other core to the main tree's configure alone.
+san_configure_pid=""
+if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
+  QV_SAN_PHASE=configure bash scripts/sanitize.sh >"$BUILD_DIR/sanitizer-configure.log" 2>&1 &
+  san_configure_pid=$!
+fi
 # The benchmark programs too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake).
 step "main tree" env QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees): the trees are
 # built here, their suites run beside the main tree's (below).
-if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-  step "sanitizer trees" env QV_SAN_PHASE=build bash scripts/sanitize.sh
+if [ -n "$san_configure_pid" ]; then
+  status=0
+  wait "$san_configure_pid" || status=$?
+  cat "$BUILD_DIR/sanitizer-configure.log"
+  [ "$status" = 0 ] || { echo "sanitizer trees: configure failed (exit $status)"; exit 1; }
+  step "sanitizer trees" env QV_SAN_PHASE=build QV_SAN_CONFIGURED=1 bash scripts/sanitize.sh
 fi
 # The fuzz tree (clang, build-fuzz/) compiles beside the tests in the idle scheduling class: the end-to-end suites
 # spend about two thirds of their time waiting for the program, and an idle-class build takes only the CPU they
-# leave. Its targets then run on their seeds from a fixed seed, after the tests (a run's 5-second hang limit is
-# wall-clock time, which a starved run could pass): the harnesses and the properties they check stay alive.
-# Longer runs: scripts/fuzz.sh (README).
-BUILD_DIR=${QV_BUILD_DIR:-build}
+# leave. Its targets then run on their seeds from a fixed seed, still in the idle class beside the tests: the
+# harnesses and the properties they check stay alive. A run's 5-second hang limit is wall-clock time, which a
+# starved run can pass, and its 300 s cap can end it before all its inputs: such targets are named in a file and
+# run again alone after the tests, where a hang or a short run counts. Longer runs: scripts/fuzz.sh (README).
 fuzz_pid=""
+fuzz_again=$BUILD_DIR/fuzz-smoke-again.txt
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   fuzz_log=$BUILD_DIR/fuzz-tree.log
+  rm -f "$fuzz_again"
   # At -O0 (QV_FUZZ_OPT): the smoke runs need the harnesses alive, not speed, and the build then fits beside the
-  # tests on two cores (about 90 s of CPU against 200 s at -O1).
-  setsid -w chrt --idle 0 nice -n 19 env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 \
-    >"$fuzz_log" 2>&1 &
+  # tests on two cores (about 90 s of CPU against 200 s at -O1). At most one target per core, each on its seeds and
+  # a fixed number of mutations from a fixed seed: the same inputs on every run of a commit, whatever the load.
+  # QV_FUZZ_SMOKE_AFTER=1: the smoke after the tests instead, as before (to compare).
+  setsid -w chrt --idle 0 nice -n 19 bash -c '
+    env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 || exit
+    [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ] && exit 0
+    t0=$SECONDS
+    env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
+    status=$?
+    echo "== fuzz smoke: $((SECONDS - t0)) s"
+    exit "$status"' fuzz "$fuzz_again" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
 # The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
@@ -74,14 +97,19 @@ if [ -n "$san_pid" ]; then
   echo "== sanitizer suites: $((SECONDS - san_t0)) s (beside the tests)"
 fi
 if [ -n "$fuzz_pid" ]; then
-  join_beside "$fuzz_pid" "$fuzz_log" "fuzz tree: build failed"
+  fuzz_t0=$SECONDS
+  join_beside "$fuzz_pid" "$fuzz_log" "fuzz tree or smoke: failed"
   fuzz_pid=""
-  grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  # At most one target per core (a 5-second hang limit in wall-clock time must not meet a starved unit; a target
-  # past it runs once more alone before it counts), each on its seeds and a fixed number of mutations from a fixed
-  # seed: the same inputs on every run of a commit, whatever the machine's load (60 s only caps a target).
-  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" \
-    bash scripts/fuzz.sh all 60
+  grep -E "^== fuzz (tree|smoke)" "$fuzz_log" | sed 's/$/ (beside the tests)/'
+  echo "== fuzz work beside the tests: waited for $((SECONDS - fuzz_t0)) s after them"
+  # The targets a loaded machine held back, again with the machine to themselves (one per core, each once more
+  # alone if it hits the hang limit again; 60 s only caps a target).
+  if [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ]; then
+    step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" bash scripts/fuzz.sh all 60
+  elif [ -s "$fuzz_again" ]; then
+    step "fuzz smoke again ($(tr '\n' ' ' <"$fuzz_again"))" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 \
+      QV_FUZZ_PARALLEL="$(nproc)" bash scripts/fuzz.sh "$(paste -sd, "$fuzz_again")" 60
+  fi
 fi
 # The tests that passed only on a retry, then the tests' summary closes the run (ctest's own lines last, which
 # runners look for).

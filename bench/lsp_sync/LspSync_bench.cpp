@@ -13,6 +13,7 @@
 #include "app/shell/MainFormHelper.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "bench/lsp_transport/LspBenchServer.h"
 #include "lsp/XLSPClient.h"
 
 #include <QDeadlineTimer>
@@ -101,7 +102,7 @@ struct TSyncWindow : TBenchMainWindow {
                                   QByteArray::number(servers[i].Sync) + "}}}\n");
             const QString sec = QStringLiteral("LSP%1").arg(i);
             ini.WriteString(sec, QStringLiteral("ServerName"), QLatin1String(servers[i].Name));
-            ini.WriteString(sec, QStringLiteral("ServerPath"), QStringLiteral(QV_BENCH_FAKE_LSP_SERVER));
+            ini.WriteString(sec, QStringLiteral("ServerPath"), QvBenchFakeLspServerExe());
             ini.WriteString(sec, QStringLiteral("Arguments"), script);
             ini.WriteString(sec, QStringLiteral("Extensions"), QLatin1String(servers[i].Ext) + QStringLiteral("=cpp|"));
             ini.WriteBool(sec, QStringLiteral("Commandline"), true);

@@ -4,6 +4,7 @@
 //   same frames to the same server on a pipe and reads its answers;
 // - framing big.cpp's did-open and 10,000 small messages cut at random points against one
 //   QByteArray::indexOf("\r\n\r\n") pass over the same bytes.
+#include "bench/lsp_transport/LspBenchServer.h"
 #include "lsp/XLSPExecute.h"
 #include "lsp/XLSPFraming.h"
 
@@ -40,7 +41,7 @@ void BM_RoundTripsThroughTheServerThread(benchmark::State& state)
     int argc = 0;
     static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
     (void)app;
-    QvLsp::TLSPExecuteServerThread t(QStringLiteral(QV_BENCH_FAKE_LSP_SERVER), QString());
+    QvLsp::TLSPExecuteServerThread t(QvBenchFakeLspServerExe(), QString());
     std::mutex m;
     std::condition_variable cv;
     int answers = 0;
@@ -74,10 +75,10 @@ void BM_RoundTripsBlockingLoop(benchmark::State& state)
     posix_spawn_file_actions_adddup2(&fa, fromChild[1], 1);
     posix_spawn_file_actions_addclose(&fa, toChild[1]);
     posix_spawn_file_actions_addclose(&fa, fromChild[0]);
-    char prog[] = QV_BENCH_FAKE_LSP_SERVER;
-    char* argv[] = {prog, nullptr};
+    QByteArray prog = QvBenchFakeLspServerExe().toLocal8Bit();
+    char* argv[] = {prog.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, prog, &fa, nullptr, argv, environ) != 0)
+    if (posix_spawn(&pid, prog.constData(), &fa, nullptr, argv, environ) != 0)
         return state.SkipWithError("spawn");
     close(toChild[0]);
     close(fromChild[1]);

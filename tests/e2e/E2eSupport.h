@@ -565,7 +565,9 @@ inline qulonglong QuillonWindow(const QString& display) {
 // Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.
 inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
     Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
-    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
+    // xdotool takes 12 ms a key and a round trip to the server between keys: a long list (199 Downs) on two loaded
+    // cores outlived a fixed 5 s, and the keys after the kill were lost without a word.
+    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000 + 100 * int(KeyNames.size())).isNull();
 }
 
 // The main window given the focus again when the program has traced its loss (a dialog that closed where no window

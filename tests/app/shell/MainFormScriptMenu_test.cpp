@@ -135,11 +135,19 @@ TEST_F(TScriptMenuFixture, StopEndsAnEndlessLoopAndStepHoldsUntilRunLetsTheRestG
     TQvDocumentMemo* memo = Active();
     ASSERT_TRUE(memo);
     memo->SetText("begin\r\n  while True do;\r\nend.");
+    // Stop once the loop runs: Run takes the events once after compiling, and a Stop given at a fixed 300 ms came
+    // there, before the run, on a loaded machine (the loop then ran until ctest's time limit).
     bool wasRunning = false;
-    QTimer::singleShot(300, Form.get(), [&] {
-        wasRunning = Form->FRunning;
-        Form->MenuItem("ScriptMenuStop")->trigger();
-    });
+    int polls = 0;
+    std::function<void()> stopWhenRunning = [&] {
+        if (Form->FRunning) {
+            wasRunning = true;
+            Form->MenuItem("ScriptMenuStop")->trigger();
+            return;
+        }
+        if (++polls < 1000) QTimer::singleShot(20, Form.get(), stopWhenRunning);
+    };
+    QTimer::singleShot(20, Form.get(), stopWhenRunning);
     Shown.clear();
     Trigger("ScriptMenuRun");
     EXPECT_TRUE(wasRunning);
