@@ -565,9 +565,8 @@ inline qulonglong QuillonWindow(const QString& display) {
 // Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.
 inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
     Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
-    // xdotool takes 12 ms a key and a round trip to the server between keys: a long list (199 Downs) on two loaded
-    // cores outlived a fixed 5 s, and the keys after the kill were lost without a word.
-    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000 + 100 * int(KeyNames.size())).isNull();
+    // The time the keys take to send comes on top (XdotoolSendingMs).
+    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
 }
 
 // The main window given the focus again when the program has traced its loss (a dialog that closed where no window
