@@ -6,8 +6,12 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
+
+#include <functional>
 
 void TDocuments::ConnectGroup(TPageControl* PC) {
     connect(PC, &QTabWidget::currentChanged, this, [this, PC](int Index) { GroupChanged(PC, Index); });
@@ -81,6 +85,40 @@ QString TDocuments::LineBreakText(TSysTextType Type) const {
     }
 }
 
+namespace {
+
+// Reports the activated editor's first whole paint once it has gone out to the window system: until then the
+// screen may still show what covered the editor (a dialog that just closed over it). One per editor at a time.
+class TFirstPaintTrace : public QObject {
+public:
+    TFirstPaintTrace(QWidget* Memo, std::function<void()> Done) : QObject(Memo), FMemo(Memo), FDone(std::move(Done)) {
+        setObjectName(QStringLiteral("FirstPaintTrace"));
+        Memo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (FSeen || Event->type() != QEvent::Paint) return false;
+        // A caret's blink repaints a cell only.
+        const QRect r = static_cast<QPaintEvent*>(Event)->region().boundingRect();
+        if (r.width() * 2 < FMemo->width() || r.height() * 2 < FMemo->height()) return false;
+        FSeen = true;
+        // The backing store is flushed after the paint events of this round.
+        QTimer::singleShot(0, this, [this] {
+            FDone();
+            deleteLater();
+        });
+        return false;
+    }
+
+private:
+    QWidget* FMemo;
+    std::function<void()> FDone;
+    bool FSeen = false;
+};
+
+}  // namespace
+
 void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Force) {
     if (!Force && (FHost.ProgramClosing() || FIsCreatingNewDocument)) return;
     auto* pc = qobject_cast<TPageControl*>(Sender);
@@ -151,6 +189,14 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
+    if (!memo->findChild<QObject*>(QStringLiteral("FirstPaintTrace"), Qt::FindDirectChildrenOnly)) {
+        // The documents may go before their editors when the program closes.
+        QPointer<TDocuments> self(this);
+        QPointer<TQvDocumentMemo> m(memo);
+        new TFirstPaintTrace(memo, [self, m] {
+            if (self && m) self->FHost.Trace(QStringLiteral("PageControlChanged() - Painted: ") + m->FilePath());
+        });
+    }
     // The first character's cell, relative to the window: the end-to-end tests point at text through it.
     const QRect cell = memo->CharCellRect(0, 0);
     const QPoint cellAt = memo->mapTo(memo->window(), cell.topLeft());

@@ -124,7 +124,14 @@ public:
 
 protected:
     bool eventFilter(QObject* Object, QEvent* Event) override {
-        if (TraceMode <= 0 || Event->type() != QEvent::Show || !Object->isWidgetType()) return false;
+        if (TraceMode <= 0 || !Object->isWidgetType()) return false;
+        // A dialog's close, told once its window is hidden (the keys sent after it reach the window below).
+        if (Event->type() == QEvent::Hide) {
+            if (auto* d = qobject_cast<QDialog*>(Object); d && d->isWindow() && !d->windowTitle().isEmpty())
+                WriteDebugTrace(QStringLiteral("Dialog %1 closed").arg(d->windowTitle()));
+            return false;
+        }
+        if (Event->type() != QEvent::Show) return false;
         auto* w = static_cast<QWidget*>(Object);
         QDialog* dialog = qobject_cast<QDialog*>(w->window());
         if (!dialog) return false;
