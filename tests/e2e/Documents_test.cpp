@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -96,29 +97,69 @@ void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder
     }
 }
 
-// File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
-bool OpenThroughDialog(const QString& display, qulonglong window, const QString& names) {
-    // Without a window manager the main window may still be taking the focus back from the last dialog, and a key
-    // sent meanwhile is lost: the shortcut is sent again until the dialog shows.
-    const auto shown = [&] { return !(Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000)).isEmpty(); };
-    bool open = false;
-    for (int i = 0; i < 3 && !open; ++i) {
-        if (!Keys(display, window, {"ctrl+o"})) return false;
-        open = WaitFor(shown, 4000);
+// The choice among detected encodings answered with Return (the first entry), once per box: a Return sent again
+// while the program was slow to close the box reached the editor below and changed the document. Sent again only
+// when the box still shows a while later and the program has traced no close since (a key lost on a loaded machine).
+struct TDetectedAnswers {
+    QString Display, TraceFile;
+    struct TSent {
+        qsizetype Closes;
+        QDeadlineTimer Resend;
+    };
+    std::map<qulonglong, TSent> Sent;
+
+    qsizetype Closes() const {
+        static const QRegularExpression re(QStringLiteral("^Dialog  ?Auto Detect - .* closed\\r?$"), QRegularExpression::MultilineOption);
+        qsizetype n = 0;
+        for (auto it = re.globalMatch(QString::fromLocal8Bit(ReadAll(TraceFile))); it.hasNext(); it.next()) ++n;
+        return n;
     }
-    if (!open) return false;
+    void operator()() {
+        const QString ids = Xdotool(Display, {"search", "--onlyvisible", "--name", kDetectedEncodingsTitle}, 3000);
+        for (const QString& s : ids.split(u'\n', Qt::SkipEmptyParts)) {
+            const qulonglong id = s.toULongLong();
+            const qsizetype closes = Closes();
+            const auto it = Sent.find(id);
+            // Boxes show one at a time: a close traced since the Return was this box's (its window not gone yet).
+            if (it != Sent.end() && (it->second.Closes < closes || !it->second.Resend.hasExpired())) continue;
+            if (Keys(Display, id, {"Return"})) Sent[id] = {closes, QDeadlineTimer(10000)};
+        }
+    }
+};
+
+// File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder). True
+// once the program has closed the dialog.
+bool OpenThroughDialog(const QString& display, qulonglong window, const QString& traceFile, const QString& names) {
+    const auto count = [&](const char* line) { return ReadAll(traceFile).count(line); };
+    const qsizetype taken = count("ActionListExecute() - OpenFileAction"), laidOut = count("Dialog Open | fileNameEdit"),
+                    closed = count("Dialog Open closed");
+    // Without a window manager the main window takes the focus back from the last dialog some time after its close,
+    // and a key sent meanwhile is lost: the shortcut goes once the program has the focus, and again only while the
+    // program has not taken it (a second one taken late would open a second dialog).
+    if (!RefocusMainWindow(display, window, traceFile)) return false;
+    for (int i = 0; i < 3 && count("ActionListExecute() - OpenFileAction") == taken; ++i) {
+        if (!Keys(display, window, {"ctrl+o"})) return false;
+        WaitFor([&] { return count("ActionListExecute() - OpenFileAction") > taken; }, 5000);
+    }
+    // Laid out (the program traces the dialog's fields a moment after it showed) and visible.
     qulonglong dlg = 0;
-    dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong();
+    if (!WaitFor([&] {
+            return count("Dialog Open | fileNameEdit") > laidOut &&
+                   (dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong()) != 0;
+        }, 30000))
+        return false;
     Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+    // The name field takes the keys once the dialog holds the focus.
     WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
-    QThread::msleep(300);
     Xdotool(display, {"type", "--delay", "5", names}, 20000);
-    // A completion pop-up may take the first Return.
+    // A completion pop-up may take the first Return: another goes only while the program has not closed the dialog
+    // and it still shows (a Return sent after the close would reach the editor).
     for (int i = 0; i < 3; ++i) {
+        if (count("Dialog Open closed") > closed) return true;
         Xdotool(display, {"key", "Return"}, 5000);
-        if (WaitFor([&] { return Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).isEmpty(); }, 3000))
-            return true;
+        if (WaitFor([&] { return count("Dialog Open closed") > closed; }, 5000)) return true;
+        if (Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).isEmpty())
+            return WaitFor([&] { return count("Dialog Open closed") > closed; }, 20000);
     }
     return false;
 }
@@ -145,8 +186,9 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         TChild q;
         copy.Start(q, args, env);
         // Files whose encoding is uncertain ask which of the detected ones to take: the user takes the first.
+        TDetectedAnswers answer{x.Display, copy.TraceFile(), {}};
         ASSERT_TRUE(WaitFor([&] {
-            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            answer();
             return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!");
         }, 30000)) << q->readAll().constData();
         const auto loaded = LoadedLines(copy);
@@ -173,8 +215,9 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         << "running: " << (q->state() == QProcess::Running) << ", exit code " << q->exitCode() << "\n"
         << q->readAll().constData() << "\ntrace:\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 60000));
+    TDetectedAnswers answer{x.Display, copy.TraceFile(), {}};
     for (const TFixture& f : Fixtures()) {
-        const bool ok = OpenThroughDialog(x.Display, window, QLatin1String(f.name));
+        const bool ok = OpenThroughDialog(x.Display, window, copy.TraceFile(), QLatin1String(f.name));
         if (!ok) {
             QStringList names;
             for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "."}, 3000).split(u'\n', Qt::SkipEmptyParts))
@@ -184,7 +227,7 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         ASSERT_TRUE(ok) << f.name;
         const QString path = dlg + u'/' + QLatin1String(f.name);
         ASSERT_TRUE(WaitFor([&] {
-            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            answer();
             return LoadedLines(copy).count(path) > 0;
         }, 20000)) << f.name;
     }
@@ -195,10 +238,14 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     // The Shift-JIS document painted as the same text read from UTF-8 (activating an open file through the dialog).
     auto shot = [&](const char* name) {
         const QString active = "PageControlChanged() - Active: " + dlg + u'/' + QLatin1String(name);
-        const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
-        EXPECT_TRUE(OpenThroughDialog(x.Display, window, QLatin1String(name)));
-        EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
-            << name;
+        const QString painted = "PageControlChanged() - Painted: " + dlg + u'/' + QLatin1String(name);
+        const QString before = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        EXPECT_TRUE(OpenThroughDialog(x.Display, window, copy.TraceFile(), QLatin1String(name)));
+        // Activated, and painted after the dialog's close: until then the dialog may still show over the editor.
+        EXPECT_TRUE(WaitFor([&] {
+            const QString t = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+            return t.count(active) > before.count(active) && t.count(painted) > before.count(painted);
+        }, 20000)) << name;
         // The editor's place as the activation reports it.
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
         const qsizetype at = trace.lastIndexOf(active);
@@ -227,8 +274,14 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     const int same = DifferentPixels(sjis, ref), other = DifferentPixels(sjis, russian);
     EXPECT_GT(other, 200) << "the comparison sees text";
     EXPECT_LT(same * 4, other) << same << " of " << other << " pixels differ";
-    Keys(x.Display, window, {"ctrl+q"});
-    ASSERT_TRUE(q->waitForFinished(10000));
+    // Ctrl+Q once the main window has the focus back from the dialog, again only while the program has not taken it.
+    EXPECT_TRUE(RefocusMainWindow(x.Display, window, copy.TraceFile()));
+    const qsizetype exits = ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction");
+    for (int i = 0; i < 3 && ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction") == exits; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        WaitFor([&] { return ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction") > exits; }, 5000);
+    }
+    ASSERT_TRUE(q->waitForFinished(30000));
     EXPECT_EQ(q->exitCode(), 0);
 }
 
