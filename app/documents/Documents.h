@@ -36,6 +36,8 @@ public:
     // The language text of Section/Key, else Default.
     virtual QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const { return Default; }
     virtual void Trace(const QString& Text, bool EmptyLineBefore = false) {}
+    // Whether Trace writes anywhere (work done only for the trace is skipped otherwise).
+    virtual bool Tracing() const { return false; }
     virtual void DebugListAdd(const QString& Text) {}
     virtual void ActionTraceAdd(const QString& Name, const QString& Value) {}
     virtual void AddToRecentList(const QString& Path) {}

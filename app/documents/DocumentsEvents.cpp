@@ -189,7 +189,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
-    if (!memo->findChild<QObject*>(QStringLiteral("FirstPaintTrace"), Qt::FindDirectChildrenOnly)) {
+    if (FHost.Tracing() && !memo->findChild<QObject*>(QStringLiteral("FirstPaintTrace"), Qt::FindDirectChildrenOnly)) {
         // The documents may go before their editors when the program closes.
         QPointer<TDocuments> self(this);
         QPointer<TQvDocumentMemo> m(memo);

@@ -238,6 +238,7 @@ public:
     QString DataFolder() const override;
     QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const override;
     void Trace(const QString& Text, bool EmptyLineBefore) override;
+    bool Tracing() const override;
     void DebugListAdd(const QString& Text) override;
     void ActionTraceAdd(const QString& Name, const QString& Value) override;
     void AddToRecentList(const QString& Path) override;

@@ -29,6 +29,8 @@ void TMainForm::Trace(const QString& Text, bool EmptyLineBefore) {
     if (TraceMode > 0) WriteDebugTrace(Text, EmptyLineBefore);
 }
 
+bool TMainForm::Tracing() const { return TraceMode > 0; }
+
 void TMainForm::DebugListAdd(const QString& Text) { DebugList().append(Text); }
 
 void TMainForm::AddToRecentList(const QString& Path) {
