@@ -71,6 +71,10 @@ struct TPictavo {
         QThread::msleep(400);
         return w;
     }
+    // Until no window named Title shows (a dialog's Return taken and the dialog closed); false after 10 s.
+    bool Gone(const QString& Title) {
+        return WaitFor([&] { return WindowByName(x.Display, Title, 100) == 0; }, 10000);
+    }
     void Picture(const QString& Name, int W, int H, QRgb C) const {
         QImage img(W, H, QImage::Format_ARGB32);
         img.fill(C);
@@ -176,9 +180,11 @@ TEST(PictavoXvfb, DamagedListKeepsListAndTitleDeleteThenCloseAsks) {
         Xdotool(t.x.Display, {"type", "--delay", "20", Name});
         Keys(t.x.Display, d, {"Return"});
         QThread::msleep(800);
-        return true;
+        return t.Gone("^Select image list");
     };
     ASSERT_TRUE(open("good.bin"));
+    // The title names the list once it is read (a loaded machine takes its time).
+    WaitFor([&] { return WindowCaption(t.x.Display, t.window).contains("good.bin"); }, 10000);
     const QString title = WindowCaption(t.x.Display, t.window);
     EXPECT_TRUE(title.contains("good.bin")) << title.toStdString();
     ASSERT_TRUE(open("bad.bin"));
