@@ -185,13 +185,20 @@ TEST(CompareModeXvfb, SyncScrollPairsNeighbouringDocumentsAtTheirOffset) {
     QThread::msleep(500);
     r.Button("compExit");
     ASSERT_TRUE(WaitFor([&] { return r.Count("ExitCompareModeActionExecute() - Done!") == 1; }, 3000));
-    const QRect left = r.Rect("Compare sheet: " + r.Files.A + " |");
-    const QRect right = r.Rect("Compare sheet: " + r.Files.B + " |");
-    // The right document scrolled down by itself first, then the left one active.
+    // The places once both sheets stand side by side (the right one is traced with no size first).
+    QRect left, right;
+    ASSERT_TRUE(WaitFor([&] {
+        left = r.Rect("Compare sheet: " + r.Files.A + " |");
+        right = r.Rect("Compare sheet: " + r.Files.B + " |");
+        return left.width() > 100 && right.width() > 100 && right.x() > left.right();
+    }, 10000)) << r.Trace().right(2000).toStdString();
+    // The right document scrolled down by itself first (seen on the screen), then the left one active.
+    const QImage unscrolled = GrabWindow(r.X.Display, r.Window, right);
     Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(right.center().x()),
                           QString::number(right.center().y())});
     for (int i = 0; i < 3; ++i) Xdotool(r.X.Display, {"click", "5"});
-    QThread::msleep(300);
+    EXPECT_TRUE(WaitFor([&] { return DifferentPixels(unscrolled, GrabWindow(r.X.Display, r.Window, right)) > 500; }, 5000))
+        << "the right document did not scroll";
     r.Click(left.center());
     ASSERT_TRUE(r.Command("Sync scroll"));
     ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("SynchronizeScrollActionExecute() - Done! Left=" + r.Files.A); }, 5000))
