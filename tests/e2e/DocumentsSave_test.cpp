@@ -46,8 +46,9 @@ void StartAndOpen(const TPortableCopy& copy, const TXvfb& x, TChild& q, const QS
         if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
     }
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
+    TDetectedAnswers answer{x.Display, copy.TraceFile(), {}};
     ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(x.Display, kDetectedEncodingsTitle);
+        answer();
         return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded);
     }, 15000));
     QThread::msleep(200);
@@ -66,8 +67,9 @@ bool OpenAndType(const TPortableCopy& copy, const TXvfb& x, qulonglong window, c
     if (!AnswerNameDialog(x.Display, "^Open$", path)) return false;
     // Typing starts once the document is loaded; a file whose encoding is uncertain asks first, and the user
     // takes the first of the detected ones.
+    TDetectedAnswers answer{x.Display, copy.TraceFile(), {}};
     if (!WaitFor([&] {
-            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            answer();
             return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before;
         }, 15000))
         return false;

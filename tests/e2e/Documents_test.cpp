@@ -97,36 +97,6 @@ void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder
     }
 }
 
-// The choice among detected encodings answered with Return (the first entry), once per box: a Return sent again
-// while the program was slow to close the box reached the editor below and changed the document. Sent again only
-// when the box still shows a while later and the program has traced no close since (a key lost on a loaded machine).
-struct TDetectedAnswers {
-    QString Display, TraceFile;
-    struct TSent {
-        qsizetype Closes;
-        QDeadlineTimer Resend;
-    };
-    std::map<qulonglong, TSent> Sent;
-
-    qsizetype Closes() const {
-        static const QRegularExpression re(QStringLiteral("^Dialog  ?Auto Detect - .* closed\\r?$"), QRegularExpression::MultilineOption);
-        qsizetype n = 0;
-        for (auto it = re.globalMatch(QString::fromLocal8Bit(ReadAll(TraceFile))); it.hasNext(); it.next()) ++n;
-        return n;
-    }
-    void operator()() {
-        const QString ids = Xdotool(Display, {"search", "--onlyvisible", "--name", kDetectedEncodingsTitle}, 3000);
-        for (const QString& s : ids.split(u'\n', Qt::SkipEmptyParts)) {
-            const qulonglong id = s.toULongLong();
-            const qsizetype closes = Closes();
-            const auto it = Sent.find(id);
-            // Boxes show one at a time: a close traced since the Return was this box's (its window not gone yet).
-            if (it != Sent.end() && (it->second.Closes < closes || !it->second.Resend.hasExpired())) continue;
-            if (Keys(Display, id, {"Return"})) Sent[id] = {closes, QDeadlineTimer(10000)};
-        }
-    }
-};
-
 // File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder). True
 // once the program has closed the dialog.
 bool OpenThroughDialog(const QString& display, qulonglong window, const QString& traceFile, const QString& names) {
