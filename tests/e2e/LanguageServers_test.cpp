@@ -128,7 +128,9 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
 // communication to a file. Opened from the command line, each shows "Initializing" and "is running!"; what is typed
 // reaches each server (its log); a removed semicolon gets clangd's diagnostic and an undefined name pyflakes'
 // (read from the trace of the marks set; a screenshot of the marks with QV_E2E_SHOTS); the servers' own log lines
-// reach the message panel; Project > Close ends both with code 0.
+// reach the message panel; Project > Close ends both with code 0. clangd runs without its background index: the
+// client ends a server one second after "exit" (its default), and on two loaded cores clangd's index threads could
+// outlast that (then killed, 254), which is not what this test is about.
 TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
@@ -153,7 +155,7 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
     };
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n" +
-                                        server(0, "clangd", clangd, "--log=info", "cpp;h=cpp|") +
+                                        server(0, "clangd", clangd, "--log=info --background-index=false", "cpp;h=cpp|") +
                                         server(1, "pylsp", pylsp, "", "py=python|")));
     TXvfb x;
     ASSERT_TRUE(x.Start());
