@@ -1316,7 +1316,8 @@ public:
     static bool CharIsWhiteSpace(QChar ch, bool bIncludeTab);
     void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
     void DeleteSelectionSilent() override;
-    void DeleteInRow(int row, int x0, int x1) override;
+    bool DeletesInRowAlone() const override;
+    bool DeleteInRow(int row, int x0, int x1) override;
     int RowLength(int row) const override { return LineLength(row); }   // without a copy of the row's text
     // ---- column blocks: the selection corners read as a rectangle of visual columns ----
     void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) override;

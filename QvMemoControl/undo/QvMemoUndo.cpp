@@ -211,7 +211,8 @@ void TUndo::Frame(bool bUndo) {
         if (FUndoSelEndY >= 0)
             memo->GetWrappedPos(FUndoSelEndX, FUndoSelEndY);
 
-        if (memo->LineHidden(FUndoCurY0) && FUndoText != QStringLiteral("\r"))
+        const bool hidden = memo->LineHidden(FUndoCurY0);
+        if (hidden && FUndoText != QStringLiteral("\r"))
             memo->OpenNodesOnHiddenLine(FUndoCurY0);
 
         auto placeCaret = [&](int cx, int cy) {
@@ -219,10 +220,17 @@ void TUndo::Frame(bool bUndo) {
                 cx = memo->ToRealCursorPos(cy, cx, QString());
             memo->SetTextCursor(cx, cy, false);
         };
-        if (bUndo)
-            placeCaret(FUndoCurX, FUndoCurY);
-        else
+        // A record that places its caret itself is spared the placement at its end and the one after it: the
+        // caret is placed once a step (every placement is the caret's and the status's upkeep, its events and
+        // the scroll check).
+        const bool ownCaret = bUndo && !hidden && !FColumn && PlacesCaretOnUndo(memo);
+        FOwnCaret = ownCaret;
+        if (bUndo) {
+            if (!ownCaret)
+                placeCaret(FUndoCurX, FUndoCurY);
+        } else {
             placeCaret(FUndoCurX0, FUndoCurY0);
+        }
 
         const bool oldColumnMode = memo->ColumnMode();
         memo->SetColumnModeField(FColumn);
@@ -246,7 +254,7 @@ void TUndo::Frame(bool bUndo) {
                 const int prev = memo->GetPrevVisibleLine(cy);
                 memo->SetCurY(prev);
                 memo->SetCurX(memo->LineText(prev).length());
-            } else {
+            } else if (!(ownCaret && FOwnCaret && memo->CurX() == cx && memo->CurY() == cy)) {
                 placeCaret(cx, cy);
             }
         }
