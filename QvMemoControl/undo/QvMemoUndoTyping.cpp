@@ -121,8 +121,9 @@ void TInsertCharUndo::PerformUndo() {
         }
         ShiftSavePosIndex(-(FKeyCount - 1));
 
+        // The record's row, also where a deletion that declined the edit left the caret elsewhere.
+        const int line = ownCaret ? FUndoCurY : memo->CurY();
         if (memo->TextDiffMode() && !FDiffEnabledLocal) {
-            const int line = memo->CurY();
             if (IQvMemoUndoHost* other = memo->TextDiffMemo()) {
                 other->SetLineEnabled(line, FDiffEnabledRemote);
                 other->SetLineDiffKind(line, FDiffKindRemote);
@@ -130,7 +131,7 @@ void TInsertCharUndo::PerformUndo() {
             memo->SetLineEnabled(line, FDiffEnabledLocal);
             memo->SetLineDiffKind(line, FDiffKindLocal);
         }
-        memo->ClearLineStylesFrom(memo->CurY());
+        memo->ClearLineStylesFrom(line);
         memo->Invalidate();
     }
     memo->SetSmartBackspace(smartBackspace);
