@@ -1065,6 +1065,7 @@ public:
     int GetUnwrappedLine(int line, int OffsetReal, int OffsetWrapped) const;
     void GetWrappedPos(int& cx, int& cy) const override;
     void GetUnwrappedPos(int& cx, int& cy) const override;
+    bool PositionsAreRows() const override;
     // The line's own attribute object; a neutral object (owned by the control, reset on each such call, changes
     // reach no line) outside the store or while closing.
     TAttribute* GetLineAttributes(int index);

@@ -204,12 +204,15 @@ void TUndo::Frame(bool bUndo) {
     try {
         const int logicalX = bUndo ? FUndoCurX0 : FUndoCurX;
         const int logicalY = bUndo ? FUndoCurY0 : FUndoCurY;
-        memo->GetWrappedPos(FUndoCurX0, FUndoCurY0);
-        memo->GetWrappedPos(FUndoCurX, FUndoCurY);
-        if (FUndoSelStartY >= 0)
-            memo->GetWrappedPos(FUndoSelStartX, FUndoSelStartY);
-        if (FUndoSelEndY >= 0)
-            memo->GetWrappedPos(FUndoSelEndX, FUndoSelEndY);
+        // Unwrapped, rows are lines: a step need not convert its four positions.
+        if (!memo->PositionsAreRows()) {
+            memo->GetWrappedPos(FUndoCurX0, FUndoCurY0);
+            memo->GetWrappedPos(FUndoCurX, FUndoCurY);
+            if (FUndoSelStartY >= 0)
+                memo->GetWrappedPos(FUndoSelStartX, FUndoSelStartY);
+            if (FUndoSelEndY >= 0)
+                memo->GetWrappedPos(FUndoSelEndX, FUndoSelEndY);
+        }
 
         const bool hidden = memo->LineHidden(FUndoCurY0);
         if (hidden && FUndoText != QStringLiteral("\r"))
@@ -246,7 +249,8 @@ void TUndo::Frame(bool bUndo) {
         memo->SetColumnMode(oldColumnMode);
 
         int cx = logicalX, cy = logicalY;
-        memo->GetWrappedPos(cx, cy);
+        if (!memo->PositionsAreRows())   // asked again: the record may have wrapped the text
+            memo->GetWrappedPos(cx, cy);
         if (!bUndo)
             placeCaret(cx, cy);
         else if (!KeepsSelectionOnUndo()) {

@@ -68,6 +68,7 @@ public:
     // Rows and logical positions.
     virtual void GetWrappedPos(int& cx, int& cy) const = 0;      // logical -> row position, in place
     virtual void GetUnwrappedPos(int& cx, int& cy) const = 0;    // row -> logical position, in place
+    virtual bool PositionsAreRows() const { return false; }      // true: GetWrappedPos changes nothing
     // Character index of visual column `column`, tabs expanded; an empty text means the text of row `line`.
     virtual int ToRealCursorPos(int line, int column, const QString& text) const = 0;
     virtual bool LineHidden(int row) const = 0;                  // hidden by folding
