@@ -1065,6 +1065,7 @@ public:
     int GetUnwrappedLine(int line, int OffsetReal, int OffsetWrapped) const;
     void GetWrappedPos(int& cx, int& cy) const override;
     void GetUnwrappedPos(int& cx, int& cy) const override;
+    bool PositionsAreRows() const override;
     // The line's own attribute object; a neutral object (owned by the control, reset on each such call, changes
     // reach no line) outside the store or while closing.
     TAttribute* GetLineAttributes(int index);
@@ -1316,7 +1317,8 @@ public:
     static bool CharIsWhiteSpace(QChar ch, bool bIncludeTab);
     void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
     void DeleteSelectionSilent() override;
-    void DeleteInRow(int row, int x0, int x1) override;
+    bool DeletesInRowAlone() const override;
+    bool DeleteInRow(int row, int x0, int x1) override;
     int RowLength(int row) const override { return LineLength(row); }   // without a copy of the row's text
     // ---- column blocks: the selection corners read as a rectangle of visual columns ----
     void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) override;

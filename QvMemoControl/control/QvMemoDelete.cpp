@@ -5,10 +5,15 @@
 
 #include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
+bool TQvCustomMemo::DeletesInRowAlone() const
+{
+    return !FSyncEdit && !FHexView && FUndoStepDepth > 0;
+}
+
 // The one-row deletion of an undo step: DeleteSelection's work for a range inside one row, without making a
 // selection to delete, measuring its length or placing the caret before the step's end does (the step scrolls,
 // measures and shows the caret once).
-void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
+bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
 {
     if (x1 < x0) std::swap(x0, x1);
     x0 = std::max(0, x0);
@@ -16,19 +21,21 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         SetSelectionFields(x0, row, x1, row);
         DeleteSelection(true, false, false, false);
     };
-    if (FSyncEdit || FHexView || FUndoStepDepth <= 0 || FSelStartX != FSelEndX || FSelStartY != FSelEndY) {
+    if (!DeletesInRowAlone() || FSelStartX != FSelEndX || FSelStartY != FSelEndY) {
         whole();
-        return;
+        return false;
     }
-    if (FReadOnly || !CanEdit() || x1 == x0 || row < 0 || row >= LineCount()) return;
+    if (FReadOnly || !CanEdit() || x1 == x0 || row < 0 || row >= LineCount()) return false;
     if (FAllowNodes && RegionNodes()) {
-        // A closed fold on the row opens as for any deletion; one that moves the range takes the whole path.
+        // A closed fold on the row opens as for any deletion; one that moves the range takes the whole path,
+        // from the caret at the range's end as the step's frame would have placed it.
         int a = x0, b = row, c = x1, d = row;
         DeleteSelectionFolds(a, b, c, d);
         if (a != x0 || b != row || c != x1 || d != row) {
+            if (FCurX != x1 || FCurY != row) SetTextCursor(x1, row, false);
             SetSelectionFields(a, b, c, d);
             DeleteSelection(true, false, false, false);
-            return;
+            return false;
         }
     }
     const TQvRow* before = Store().GetPointerToListItem(row);
@@ -36,7 +43,6 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
 
     TEditGuard halt(this, false);
-    const int caretY = FCurY;
     const bool let = FLetRefresh;
     FLetRefresh = false;
     {
@@ -53,7 +59,16 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
             Store().SetLineString(row, line);
         }
         if (FLSPSyncronized) LSPMemoChangeSet(row, row, false);
-        FCurY = row;
+        // The step's one placement of the caret: onto the row as SetTextCursor moves it (a hint of another row
+        // goes), then back from the typed text's end to its start, so that the scroll, bar, status and hint
+        // upkeep and the caret's event are those of a placement at the end followed by this deletion.
+        if (FCurY != row) {
+            const bool move = FMoveCaretXY;
+            FMoveCaretXY = true;
+            SetCurY(row);
+            FMoveCaretXY = move;
+        }
+        FCurX = x1;
         SetCurX(x0);
         const bool wrapped = Store().IsLineWrapped(row);
         SetWrapped(row, wrapped);
@@ -74,7 +89,7 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     ClearLineStylesFrom(row - 1);
     Invalidate();
     FUpdate = false;
-    UpdateRegion(caretY, true, false);
+    UpdateRegion(row, true, false);
     FLetRefresh = let;
     // The step's caret placement follows: the caret is not set again here. Unwrapped, the row count and the
     // widest line (which edits never lower) are as before, so the bars keep their ranges, as after the key that
@@ -87,6 +102,7 @@ void TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         FUndoStepDue.BarsRedraw = barsRedraw;
     }
     UpdateCaretPos(true);
+    return true;
 }
 
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)

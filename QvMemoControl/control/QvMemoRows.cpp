@@ -249,6 +249,11 @@ void TQvCustomMemo::GetWrappedPos(int& cx, int& cy) const
     Store().GetWrappedPos(cx, cy);
 }
 
+bool TQvCustomMemo::PositionsAreRows() const
+{
+    return Store().PositionsAreRows();
+}
+
 void TQvCustomMemo::GetUnwrappedPos(int& cx, int& cy) const
 {
     Store().GetUnwrappedPos(cx, cy);

@@ -292,6 +292,8 @@ public:
     void GetUnwrappedPos(int& cx, int& cy) const;
     void GetWrappedPos(int& cx, int& cy) const;
     void GetWrappedPos(int& cx1, int& cx2, int& cy) const;
+    // GetWrappedPos leaves every position as it is: no soft wrap, no rows of a binary view.
+    bool PositionsAreRows() const;
     int GetMainLineIndent(int line) const;
     QString GetMainLineIndentString(int line) const;
     void GetCharPosFromXY(int x, int y, std::int64_t& pos) const;

@@ -215,6 +215,11 @@ void TQvMemoStrings::GetWrappedPos(int& cx, int& cy) const
     GetWrappedPos(cx, cx2, cy);
 }
 
+bool TQvMemoStrings::PositionsAreRows() const
+{
+    return !FMemo || (!FMemo->BinaryMode() && !SoftWrapping(FMemo));
+}
+
 void TQvMemoStrings::GetWrappedPos(int& cx1, int& cx2, int& cy) const
 {
     if (!FMemo)

@@ -204,14 +204,18 @@ void TUndo::Frame(bool bUndo) {
     try {
         const int logicalX = bUndo ? FUndoCurX0 : FUndoCurX;
         const int logicalY = bUndo ? FUndoCurY0 : FUndoCurY;
-        memo->GetWrappedPos(FUndoCurX0, FUndoCurY0);
-        memo->GetWrappedPos(FUndoCurX, FUndoCurY);
-        if (FUndoSelStartY >= 0)
-            memo->GetWrappedPos(FUndoSelStartX, FUndoSelStartY);
-        if (FUndoSelEndY >= 0)
-            memo->GetWrappedPos(FUndoSelEndX, FUndoSelEndY);
+        // Unwrapped, rows are lines: a step need not convert its four positions.
+        if (!memo->PositionsAreRows()) {
+            memo->GetWrappedPos(FUndoCurX0, FUndoCurY0);
+            memo->GetWrappedPos(FUndoCurX, FUndoCurY);
+            if (FUndoSelStartY >= 0)
+                memo->GetWrappedPos(FUndoSelStartX, FUndoSelStartY);
+            if (FUndoSelEndY >= 0)
+                memo->GetWrappedPos(FUndoSelEndX, FUndoSelEndY);
+        }
 
-        if (memo->LineHidden(FUndoCurY0) && FUndoText != QStringLiteral("\r"))
+        const bool hidden = memo->LineHidden(FUndoCurY0);
+        if (hidden && FUndoText != QStringLiteral("\r"))
             memo->OpenNodesOnHiddenLine(FUndoCurY0);
 
         auto placeCaret = [&](int cx, int cy) {
@@ -219,10 +223,17 @@ void TUndo::Frame(bool bUndo) {
                 cx = memo->ToRealCursorPos(cy, cx, QString());
             memo->SetTextCursor(cx, cy, false);
         };
-        if (bUndo)
-            placeCaret(FUndoCurX, FUndoCurY);
-        else
+        // A record that places its caret itself is spared the placement at its end and the one after it: the
+        // caret is placed once a step (every placement is the caret's and the status's upkeep, its events and
+        // the scroll check).
+        const bool ownCaret = bUndo && !hidden && !FColumn && PlacesCaretOnUndo(memo);
+        FOwnCaret = ownCaret;
+        if (bUndo) {
+            if (!ownCaret)
+                placeCaret(FUndoCurX, FUndoCurY);
+        } else {
             placeCaret(FUndoCurX0, FUndoCurY0);
+        }
 
         const bool oldColumnMode = memo->ColumnMode();
         memo->SetColumnModeField(FColumn);
@@ -238,7 +249,8 @@ void TUndo::Frame(bool bUndo) {
         memo->SetColumnMode(oldColumnMode);
 
         int cx = logicalX, cy = logicalY;
-        memo->GetWrappedPos(cx, cy);
+        if (!memo->PositionsAreRows())   // asked again: the record may have wrapped the text
+            memo->GetWrappedPos(cx, cy);
         if (!bUndo)
             placeCaret(cx, cy);
         else if (!KeepsSelectionOnUndo()) {
@@ -246,7 +258,7 @@ void TUndo::Frame(bool bUndo) {
                 const int prev = memo->GetPrevVisibleLine(cy);
                 memo->SetCurY(prev);
                 memo->SetCurX(memo->LineText(prev).length());
-            } else {
+            } else if (!(ownCaret && FOwnCaret && memo->CurX() == cx && memo->CurY() == cy)) {
                 placeCaret(cx, cy);
             }
         }

@@ -120,6 +120,11 @@ protected:
     virtual void PerformRedo() = 0;
     // Undo keeps the selection that PerformUndo made (and leaves the caret where it put it).
     virtual bool KeepsSelectionOnUndo() const { return false; }
+    // Undo places the caret itself, once, where the step leaves it (asked with the record's carets in rows of
+    // the wrapped text): the frame then places none before PerformUndo and sets FOwnCaret, and places none after
+    // it when PerformUndo left FOwnCaret set (it clears it unless it placed the caret) and the caret stands where
+    // the frame would put it.
+    virtual bool PlacesCaretOnUndo(IQvMemoUndoHost* memo) const { return false; }
 
     // Adds delta to the SavePosIndex of the editor's undo list.
     void ShiftSavePosIndex(int delta) const;
@@ -145,6 +150,7 @@ protected:
     QString FUndoText;
     bool FColumn = false;
     bool FDiffEnabledLocal = true, FDiffEnabledRemote = true;
+    bool FOwnCaret = false;   // see PlacesCaretOnUndo
     int FDiffKindLocal = 0, FDiffKindRemote = 0;
     TDiffInfoList FDisabledLines;
     QString FEndString;

@@ -68,6 +68,7 @@ public:
     // Rows and logical positions.
     virtual void GetWrappedPos(int& cx, int& cy) const = 0;      // logical -> row position, in place
     virtual void GetUnwrappedPos(int& cx, int& cy) const = 0;    // row -> logical position, in place
+    virtual bool PositionsAreRows() const { return false; }      // true: GetWrappedPos changes nothing
     // Character index of visual column `column`, tabs expanded; an empty text means the text of row `line`.
     virtual int ToRealCursorPos(int line, int column, const QString& text) const = 0;
     virtual bool LineHidden(int row) const = 0;                  // hidden by folding
@@ -127,10 +128,14 @@ public:
     virtual void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) = 0;
     virtual void DeleteSelectionSilent() = 0;
     // Removes the units [x0, x1) of one row inside an undo step, as DeleteSelection(true, false, false, false) of
-    // that range would; the caret goes to x0 and is measured once, when the step ends.
-    virtual void DeleteInRow(int row, int x0, int x1) {
+    // that range would; the caret goes to x0 and is measured once, when the step ends. Where DeletesInRowAlone()
+    // the caret may stand anywhere before: the deletion places it itself, as a placement at x1 followed by the
+    // deletion would, and answers true once it has.
+    virtual bool DeletesInRowAlone() const { return false; }
+    virtual bool DeleteInRow(int row, int x0, int x1) {
         SetSelectionFields(x0, row, x1, row);
         DeleteSelection(true, false, false, false);
+        return false;
     }
     virtual void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) = 0;
     // Replaces or fills the column block with a text (see the editor's SetColSelText).

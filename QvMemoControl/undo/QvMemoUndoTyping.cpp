@@ -83,6 +83,15 @@ void TInsertCharUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
         FKeyCount = s->FKeyCount;
 }
 
+bool TInsertCharUndo::OneRow() const {
+    return FUndoCurY0 == FUndoCurY &&
+           std::none_of(FUndoText.cbegin(), FUndoText.cend(), [](QChar c) { return c == kCR || c == u'\n'; });
+}
+
+bool TInsertCharUndo::PlacesCaretOnUndo(IQvMemoUndoHost* memo) const {
+    return !FUndoText.isEmpty() && memo->DeletesInRowAlone() && OneRow();
+}
+
 // The typed run is exactly the text between the before and the after caret, line breaks and the
 // indentation they brought included; it goes in one deletion.
 void TInsertCharUndo::PerformUndo() {
@@ -92,7 +101,10 @@ void TInsertCharUndo::PerformUndo() {
     {
         ChangeHistoryScope history(memo, true);
         memo->ClearSelection(true);
-        const int row = memo->CurY();
+        // The frame put the caret on the record's row, unless the deletion places it (then it may be anywhere).
+        const bool ownCaret = FOwnCaret;
+        FOwnCaret = false;
+        const int row = ownCaret ? FUndoCurY : memo->CurY();
         if (row < 0 || row >= memo->LineCount() || FUndoCurY0 < 0 || FUndoCurY0 >= memo->LineCount()) {
             memo->SetSmartBackspace(smartBackspace);
             return;
@@ -100,11 +112,8 @@ void TInsertCharUndo::PerformUndo() {
         if (!FUndoText.isEmpty()) {
             const int start = InsertedTextStart(memo, FUndoText, FUndoCurX, FUndoCurY0, FUndoCurX0);
             // Typing on one row (the common step) leaves out the selection and the caret's measuring per record.
-            const bool oneRow = FUndoCurY0 == FUndoCurY && std::none_of(FUndoText.cbegin(), FUndoText.cend(), [](QChar c) {
-                return c == kCR || c == u'\n';
-            });
-            if (oneRow) {
-                memo->DeleteInRow(FUndoCurY, start, FUndoCurX);
+            if (ownCaret || OneRow()) {
+                FOwnCaret = memo->DeleteInRow(FUndoCurY, start, FUndoCurX) && ownCaret;
             } else {
                 memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
                 memo->DeleteSelection(true, false, false, false);
@@ -112,8 +121,9 @@ void TInsertCharUndo::PerformUndo() {
         }
         ShiftSavePosIndex(-(FKeyCount - 1));
 
+        // The record's row, also where a deletion that declined the edit left the caret elsewhere.
+        const int line = ownCaret ? FUndoCurY : memo->CurY();
         if (memo->TextDiffMode() && !FDiffEnabledLocal) {
-            const int line = memo->CurY();
             if (IQvMemoUndoHost* other = memo->TextDiffMemo()) {
                 other->SetLineEnabled(line, FDiffEnabledRemote);
                 other->SetLineDiffKind(line, FDiffKindRemote);
@@ -121,7 +131,7 @@ void TInsertCharUndo::PerformUndo() {
             memo->SetLineEnabled(line, FDiffEnabledLocal);
             memo->SetLineDiffKind(line, FDiffKindLocal);
         }
-        memo->ClearLineStylesFrom(memo->CurY());
+        memo->ClearLineStylesFrom(line);
         memo->Invalidate();
     }
     memo->SetSmartBackspace(smartBackspace);

@@ -34,8 +34,11 @@ public:
 protected:
     void PerformUndo() override;
     void PerformRedo() override;
+    bool PlacesCaretOnUndo(IQvMemoUndoHost* memo) const override;
 
 private:
+    // Typed on one row (the common step): undone without a selection, the caret placed by the deletion.
+    bool OneRow() const;
     int FKeyCount = 1;
 };
 

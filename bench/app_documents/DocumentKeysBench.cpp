@@ -284,7 +284,10 @@ void BM_FirstEdit(benchmark::State& state, const char* file, bool byKey)
     for (auto _ : state) {
         TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
         if (!Ready(state, d)) return;
-        const QString before = d.Memo->MemoLines()->Get(d.Y);
+        // The logical line: oneline.json is force-wrapped, and the keys move the rest of its rows along.
+        const QString before = d.Memo->GetUnwrappedLine(d.Y);
+        int ux = d.X, uy = d.Y;
+        d.Memo->GetUnwrappedPos(ux, uy);
         rusage r0{}, r1{};
         getrusage(RUSAGE_SELF, &r0);
         const auto t0 = Clock::now();
@@ -303,7 +306,7 @@ void BM_FirstEdit(benchmark::State& state, const char* file, bool byKey)
         else
             d.Memo->InsertChar(u'y');
         second += std::chrono::duration<double, std::micro>(Clock::now() - t1).count();
-        if (d.Memo->MemoLines()->Get(d.Y) != before.left(d.X) + QStringLiteral("xy") + before.mid(d.X)) {
+        if (d.Memo->GetUnwrappedLine(d.Y) != before.left(ux) + QStringLiteral("xy") + before.mid(ux)) {
             state.SkipWithError("the two characters are not where they were typed");
             return;
         }

@@ -91,7 +91,9 @@ void TQvCustomMemo::InvalidateLine(int LineNo)
         FUpdate = false;
         return;
     }
-    if (FSbHorz->isVisible()) {
+    // Shown in the layout, not on the screen: a hidden editor (a tab behind another, a script's document) would
+    // otherwise measure the line and lay out the bars on every key.
+    if (FSbHorz->isVisibleTo(this)) {
         RedrawLine(LineNo);
         return;
     }
@@ -135,7 +137,7 @@ void TQvCustomMemo::InvalidateLines(int ay, int by)
     if (FShowDocumentMap) {
         if (FDocMapDrawType == dmrAllow) FDocMapDrawType = dmrNone;
         int dx = FGutterWidth - FDocumentMapInfo.Width + 3;
-        if (FSbVert->isVisible()) dx += FSbVert->width();
+        if (FSbVert->isVisibleTo(this)) dx += FSbVert->width();
         r.setRight(r.right() + dx);
     }
     if (r.height() > 0) RequestRepaint(r);

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <utility>
+#include <vector>
 
 TEST(MemoUndoStep, UndoFarFromTheViewScrollsToTheCaretAndReportsOnce)
 {
@@ -371,5 +372,49 @@ TEST(MemoUndoStep, AStepsRepaintRequestsReachTheScreenWhenItEnds)
         EXPECT_TRUE(m.Painted.contains(row));
         settle();
         EXPECT_EQ(m.Paints, 0) << "nothing was left to paint";
+    }
+}
+
+// A typing step places its caret once, wherever the caret stood before it: the caret's event tells of the restored
+// caret last, a caret on another row comes over as a placement brings it, and the line the step leaves keeps its
+// trailing blanks (only a line the user leaves loses them, also after the step).
+TEST(MemoUndoStep, ATypingStepReportsTheRestoredCaretAndLeavesTheLineItLeft)
+{
+    struct TCase {
+        const char* name;
+        QPoint before;   // where the caret stands when the step starts
+    };
+    for (const TCase& c : {TCase{"at the typed text's end", {3, 0}}, TCase{"elsewhere on the row", {6, 0}},
+                           TCase{"on a changed row with trailing blanks", {7, 2}}}) {
+        SCOPED_TRACE(c.name);
+        auto m = EditMemo({QStringLiteral("alpha"), QStringLiteral("beta"), QStringLiteral("gamma")});
+        m->SetTextCursor(5, 2, true);
+        m->InsertChar(u' ');
+        m->InsertChar(u' ');
+        m->SetKeepTrailing(true);   // so that the caret can leave row 2 with its blanks for this case
+        m->SetTextCursor(2, 0, true);
+        m->InsertChar(u'x');
+        m->SetTextCursor(c.before.x(), c.before.y(), true);
+        m->SetKeepTrailing(false);
+        ASSERT_EQ(MemoLines(*m), QStringList({"alxpha", "beta", "gamma  "}));
+        std::vector<TCaret> told;
+        m->OnCursorChange = [&](QObject*) { told.push_back(CaretOf(*m)); };
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), QStringList({"alpha", "beta", "gamma  "})) << "the step strips no line it leaves";
+        EXPECT_EQ(CaretOf(*m), (TCaret{2, 0}));
+        ASSERT_FALSE(told.empty()) << "the step tells of its caret";
+        EXPECT_EQ(told.back(), (TCaret{2, 0}));
+        QCoreApplication::sendPostedEvents(m.get());
+        const QRect after = m->CaretRect();
+        m->SetTextCursor(0, 1, true);
+        m->SetTextCursor(2, 0, true);
+        EXPECT_EQ(after, m->CaretRect()) << "the caret is painted where a fresh placement paints it";
+        m->SetTextCursor(0, 2, true);
+        m->SetTextCursor(0, 1, true);
+        EXPECT_EQ(m->LineText(2), QStringLiteral("gamma")) << "left by the user afterwards, the row loses them";
+        m->Undo();
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), QStringList({"alpha", "beta", "gamma"}));
+        EXPECT_FALSE(m->Modified());
     }
 }
