@@ -1,5 +1,7 @@
 #include "EmmetAbbreviationForm.h"
 
+#include "Trace.h"
+
 #include "common/QvIniFiles.h"
 
 #include <QApplication>
@@ -107,6 +109,8 @@ TEmmetAbbreviationForm::TEmmetAbbreviationForm(QWidget* Parent, TMemIniFileW* Se
     ComboBox1->installEventFilter(this);
     if (ComboBox1->lineEdit()) ComboBox1->lineEdit()->installEventFilter(this);
     ListBox1->installEventFilter(this);
+    // The history list's popup, traced as it opens and closes (keys meant for it or for the prompt wait for that).
+    ComboBox1->view()->installEventFilter(this);
 }
 
 TEmmetAbbreviationForm::~TEmmetAbbreviationForm() { delete scHint1; }
@@ -204,6 +208,13 @@ void TEmmetAbbreviationForm::FoldFavorites()
 
 bool TEmmetAbbreviationForm::eventFilter(QObject* o, QEvent* e)
 {
+    // The history list keeps its own keys.
+    if (o == ComboBox1->view()) {
+        if (TraceMode > 0 && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+            WriteDebugTrace(e->type() == QEvent::Show ? QStringLiteral("Abbreviation input | History list shown")
+                                                      : QStringLiteral("Abbreviation input | History list hidden"));
+        return QDialog::eventFilter(o, e);
+    }
     if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;

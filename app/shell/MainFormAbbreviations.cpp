@@ -7,6 +7,7 @@
 #include "EmmetAbbreviationForm.h"
 #include "MainForm.h"
 #include "ProgramAbbreviations.h"
+#include "Trace.h"
 
 #include "app/clips/forms/ClipInsert.h"
 #include "common/QvIniFiles.h"
@@ -141,6 +142,11 @@ void TMainForm::ExpandAbbreviationInput(TQvMemo* Memo)
             [this] { return height(); });
     }
     FAbbrevInputForm->move(Memo->mapToGlobal(QPoint(1, 0)));
+    // Told once the prompt has closed and its expansion is in: keys typed during the prompt's closing are still
+    // handled inside its loop, before the insertion below (the end-to-end tests send the next keys after this).
+    struct TDoneTrace {
+        ~TDoneTrace() { if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ExpandAbbreviationInput() - Done")); }
+    } doneTrace;
     if (FAbbrevInputForm->exec() != QDialog::Accepted) return;
     const QString abbrev = FAbbrevInputForm->ComboBox1->currentText();
     if (abbrev.isEmpty()) return;

@@ -264,7 +264,12 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
         CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
     };
     Memo->OnUpdateTodoList = [this](QObject* Sender, const QStringList* ls) { UpdateTodoList(Sender, ls); };
-    Memo->SetOnCodeExplorerUpdate([this](QObject* Sender, bool bFullScan) { CodeExplorerUpdate(Sender, bFullScan); });
+    // A full scan's hand-over comes after the one of its folds: from then on the document's outline (the go-to
+    // window's function list, the code explorer) is there to read, which the trace tells the end-to-end tests.
+    Memo->SetOnCodeExplorerUpdate([this, Memo](QObject* Sender, bool bFullScan) {
+        if (bFullScan && TraceMode > 0) WriteDebugTrace(QStringLiteral("CodeExplorerUpdate() - Full scan: ") + Memo->FilePath());
+        CodeExplorerUpdate(Sender, bFullScan);
+    });
     // The editors' analysis threads call this: it holds its own share of the engine, whose lock serialises every
     // call against the dictionary loading and unloading of the user-interface thread, and reads nothing else (the
     // program's closing flag belongs to that thread: a closing editor stops its own scan).

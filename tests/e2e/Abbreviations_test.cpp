@@ -65,15 +65,32 @@ TEST(AbbreviationsXvfb, TabPromptClipShortcutAndFolderPopupInANewHtmlDocument) {
             "<item text=\"Beta\" valueA=\"BetaText\" imageIndex=\"109\" id=\"-1\"/></item></clips2xml>\n");
     PutFile(clips + "/Keys.txt", "\xEF\xBB\xBF" "Ctrl+Shift+F5|Hello %sel%!|6\r\nCtrl+Shift+F6|Snips|#1\r\n");
     TChild process;
+    const qsizetype firstRun = ReadAll(copy.TraceFile()).size();
+    // What the second start has traced so far, and how often it holds Line.
+    auto traced = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile()).mid(firstRun)); };
+    auto times = [&](const QString& Line) { return traced().count(Line); };
     copy.Start(process, {doc}, env);
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= 2; }, 60000));
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = traced();
+        return t.contains("StartupTimer() - Done!") && t.contains("PageControlChanged() - Painted: " + doc);
+    }, 60000)) << "the document shown";
     ASSERT_TRUE(WaitFor([&] { return (win = QuillonWindow(x.Display)) != 0; }, 20000));
-    QThread::msleep(800);
     Xdotool(x.Display, {"mousemove", "--window", QString::number(win), "700", "400", "click", "1"});
-    QThread::msleep(300);
     auto type = [&](const QString& Text) {
         Xdotool(x.Display, {"type", "--delay", "30", Text});
         QThread::msleep(300);
+    };
+    // The prompt (Ctrl+,) runs a loop of its own until it has closed and put its expansion in: keys sent before
+    // were handled inside that loop, before the insertion, and a second Ctrl+, there opened no prompt (seen on a
+    // loaded machine: "p{Hi}" typed into the document, a line break before the expansion). Each key for the prompt
+    // waits for its command to have run; each key after it, for its end.
+    const QString prompted = "ActionListExecute() - ExpandAbbreviationInputAction", promptDone = "ExpandAbbreviationInput() - Done";
+    // The prompt's first show also waits until its box is laid out (its place traced): keys typed in the first
+    // moments of that show lost their first characters ("Hi}" stored for "p{Hi}").
+    auto openPrompt = [&] {
+        const qsizetype before = times(prompted);
+        Keys(x.Display, win, {"ctrl+comma"});
+        return WaitFor([&] { return times(prompted) > before && times("Dialog  | ComboBox1 | Rect=") > 0; }, 10000);
     };
 
     // An engine abbreviation: the caret lands in the first item, where typing goes.
@@ -89,30 +106,31 @@ TEST(AbbreviationsXvfb, TabPromptClipShortcutAndFolderPopupInANewHtmlDocument) {
     Keys(x.Display, win, {"Return"});
     // The prompt, twice with the same text.
     for (int i = 0; i < 2; ++i) {
-        Keys(x.Display, win, {"ctrl+comma"});
-        QThread::msleep(700);
+        const qsizetype done = times(promptDone);
+        ASSERT_TRUE(openPrompt()) << "prompt " << i + 1;
         type("p{Hi}");
         Xdotool(x.Display, {"key", "Return"});
-        QThread::msleep(500);
+        ASSERT_TRUE(WaitFor([&] { return times(promptDone) > done; }, 10000)) << "prompt " << i + 1 << " closed";
         Keys(x.Display, win, {"End", "Return"});
     }
     // Its drop-down now offers the text once.
-    Keys(x.Display, win, {"ctrl+comma"});
-    QThread::msleep(700);
+    const qsizetype done = times(promptDone), shown = times("History list shown"), hidden = times("History list hidden");
+    ASSERT_TRUE(openPrompt()) << "the third prompt";
     Xdotool(x.Display, {"key", "alt+Down"});
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return times("History list shown") > shown; }, 10000)) << "the drop-down";
     Xdotool(x.Display, {"key", "Escape"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return times("History list hidden") > hidden; }, 10000)) << "the drop-down closed";
     Xdotool(x.Display, {"key", "Escape"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return times(promptDone) > done; }, 10000)) << "the third prompt closed";
     // A clip shortcut over the selection.
     type("x");
     Keys(x.Display, win, {"shift+Left", "ctrl+shift+F5"});
     QThread::msleep(500);
     Keys(x.Display, win, {"End", "Return"});
     // The folder shortcut opens the popup at the caret; "al" keeps Alpha and alpine, Enter takes Alpha.
+    const qsizetype popups = times("ActionListExecute() - ClipAction1");
     Keys(x.Display, win, {"ctrl+shift+F6"});
-    QThread::msleep(800);
+    ASSERT_TRUE(WaitFor([&] { return times("ActionListExecute() - ClipAction1") > popups; }, 10000)) << "the folder popup";
     type("al");
     Xdotool(x.Display, {"key", "Return"});
     QThread::msleep(500);

@@ -49,9 +49,12 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); },
-                        10000));
-    QThread::msleep(1500);   // the analysis thread's fold pass
+    // The function list comes from the analysis thread's folds: opened before its first full scan was handed over,
+    // the go-to window found no functions and fell back to Line:Column, where "stop" and Enter did nothing.
+    ASSERT_TRUE(WaitFor([&] {
+        const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        return trace.contains("Loaded: " + path) && trace.contains("CodeExplorerUpdate() - Full scan: " + path);
+    }, 30000)) << "the analysis of the document";
     QByteArray now;
     auto saved = [&](const QByteArray& expected) {
         Keys(x.Display, window, {"ctrl+s"});
@@ -60,14 +63,19 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     auto toFocus = [&](const QStringList& k) {
         Xdotool(x.Display, QStringList{"key", "--clearmodifiers", "--delay", "40"} + k, 5000);
     };
+    // A window shown takes the keyboard once the program has seen it mapped: keys sent before went to the main
+    // window, which the modal window blocks.
+    auto focused = [&](qulonglong W) {
+        return WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == W; }, 10000);
+    };
 
     // From the empty last line (the filter starts with the word at the caret), Ctrl+G opens the go-to page on
     // the function list; "stop" filters it, Enter goes there.
     Keys(x.Display, window, {"ctrl+End", "ctrl+g"});
-    ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(x.Display, window, "Go to") != 0; }, 8000));
-    QThread::msleep(300);
+    qulonglong go = 0;
+    ASSERT_TRUE(WaitFor([&] { return (go = OtherWindowNamed(x.Display, window, "Go to")) != 0; }, 8000));
+    ASSERT_TRUE(focused(go)) << "the go-to window takes the keys";
     Xdotool(x.Display, {"type", "--clearmodifiers", "--delay", "40", "stop"}, 10000);
-    QThread::msleep(300);
     if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
         SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/goto-functions.png");
     }
@@ -82,7 +90,7 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     Keys(x.Display, window, {"ctrl+shift+Insert"});
     qulonglong rtl = 0;
     ASSERT_TRUE(WaitFor([&] { return (rtl = OtherWindowNamed(x.Display, window, "RTL Edit...")) != 0; }, 8000));
-    QThread::msleep(300);
+    ASSERT_TRUE(focused(rtl)) << "the right-to-left window takes the keys";
     toFocus({"ctrl+a"});
     Xdotool(x.Display, {"type", "--clearmodifiers", "--delay", "40", "int halt() {"}, 10000);
     const QRect g = WindowGeometry(x.Display, rtl);
