@@ -50,6 +50,7 @@ set(CMAKE_AUTOMOC ON)
 # built: without this every library's compiles waited for the whole chain below it, one library at a time.
 set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test Network Xml)
+include(${CMAKE_CURRENT_LIST_DIR}/MocCache.cmake)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
