@@ -641,6 +641,9 @@ function(qv_bench name)
     # Every benchmark links the same Qt modules, so that all of them share one precompiled header.
     target_link_libraries(${name} PRIVATE ${QV_BENCH_QT})
     target_compile_options(${name} PRIVATE -O0 -g0)
+    # Nor the libraries' line tables in the program: it is linked to be seen linking, and nobody reads its lines
+    # (a timed or profiled benchmark comes from an optimised tree, which keeps them).
+    target_link_options(${name} PRIVATE -Wl,--strip-debug)
     qv_unity(${name} 8)
     qv_reuse_pch(${name} qv_pch_bench)
   endif()
