@@ -198,7 +198,7 @@ set(QV_UNITY_HUB QvMemoControl/control/QvMemo.h CACHE STRING "Header whose inclu
 
 # The lookup tables _qv_resolve_include reads, made once a configure as global properties: _qvh_<path> for each
 # header of Headers, _qvb_<file name> the headers of that name. (Made again in each caller's scope, as variables,
-# they were 1.3 s of a configure: 118 batched targets times 1,200 headers.)
+# they were about a second of each configure: 118 batched targets times 1,200 headers.)
 macro(_qv_header_tables headers)
   foreach(_qvt IN LISTS ${headers})
     set_property(GLOBAL PROPERTY _qvh_${_qvt} 1)
