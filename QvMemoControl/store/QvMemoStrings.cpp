@@ -1420,6 +1420,8 @@ void TQvMemoStrings::ClearSSA()
 
 int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
 {
+    // The analysis thread's check writes the marks under the lock (ModifyLineAttribute) while the paint reads them.
+    Lock lk(FLock);
     aSpellList.clear();
     if (!InRange(Index))
         return 0;

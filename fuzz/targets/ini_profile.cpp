@@ -14,7 +14,8 @@
 #include <QBuffer>
 #include <QStringList>
 
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -22,8 +23,24 @@ constexpr const char* kProfileTarget = "ini_profile";
 
 const char16_t* ProfileApi(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
 
+// A buffer of Size units whose bytes are all Fill. (Set by memset: a vector's element loop, in this -O0 tree with a
+// coverage callback at each compare, was two thirds of the target's time.)
+class TProfileBuffer {
+public:
+    TProfileBuffer(std::size_t Size, unsigned char Fill) : FUnits(new char16_t[Size]) {
+        std::memset(FUnits.get(), Fill, Size * sizeof(char16_t));
+    }
+    char16_t* data() { return FUnits.get(); }
+    const char16_t* data() const { return FUnits.get(); }
+    char16_t& operator[](std::size_t i) { return FUnits[i]; }
+    char16_t operator[](std::size_t i) const { return FUnits[i]; }
+
+private:
+    std::unique_ptr<char16_t[]> FUnits;
+};
+
 // The zero-separated names of a list buffer.
-QStringList ProfileNames(const std::vector<char16_t>& buf, uint32_t n) {
+QStringList ProfileNames(const TProfileBuffer& buf, uint32_t n) {
     QStringList out;
     uint32_t from = 0;
     for (uint32_t i = 0; i < n; ++i)
@@ -40,7 +57,7 @@ template <typename Get>
 QStringList ProfileListAllSizes(const char* what, Get&& get) {
     QStringList full;
     for (uint32_t size : {65536u, 1u, 2u, 3u, 8u}) {
-        std::vector<char16_t> buf(size + 4, u'\xA5A5');
+        TProfileBuffer buf(size + 4, 0xA5);  // every unit u'\xA5A5'
         const uint32_t n = get(buf.data(), size);
         QV_FUZZ_CHECK(n < size || (size == 0 && n == 0), kProfileTarget,
                       QStringLiteral("%1: %2 characters in a buffer of %3").arg(QLatin1String(what)).arg(n).arg(size));
@@ -53,7 +70,7 @@ QStringList ProfileListAllSizes(const char* what, Get&& get) {
 }
 
 QString ProfileRead(const QString& file, const QString& section, const QString& key) {
-    std::vector<char16_t> buf(65536);
+    TProfileBuffer buf(65536, 0);
     const uint32_t n = GetPrivateProfileStringW(ProfileApi(section), ProfileApi(key), u"\x01", buf.data(), 65536, file);
     return ProfileUnits(buf.data(), n);
 }
@@ -151,7 +168,7 @@ int FuzzIniProfile(const std::uint8_t* Data, std::size_t Size) {
     // A key of the file rewritten in place reads back.
     if (!sections.isEmpty()) {
         const QString s = sections.first();
-        std::vector<char16_t> buf(65536);
+        TProfileBuffer buf(65536, 0);
         const QStringList keys =
             ProfileNames(buf, GetPrivateProfileStringW(ProfileApi(s), nullptr, u"", buf.data(), 65536, file));
         if (!keys.isEmpty()) {
