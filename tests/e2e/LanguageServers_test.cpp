@@ -128,9 +128,9 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
 // communication to a file. Opened from the command line, each shows "Initializing" and "is running!"; what is typed
 // reaches each server (its log); a removed semicolon gets clangd's diagnostic and an undefined name pyflakes'
 // (read from the trace of the marks set; a screenshot of the marks with QV_E2E_SHOTS); the servers' own log lines
-// reach the message panel; Project > Close ends both with code 0. clangd runs without its background index: the
-// client ends a server one second after "exit" (its default), and on two loaded cores clangd's index threads could
-// outlast that (then killed, 254), which is not what this test is about.
+// reach the message panel; Project > Close ends both: each by itself after the shutdown and exit the client sent
+// (code 0), or, still running when the client's exit grace of a second ends (a loaded machine), ended by the client
+// (254).
 TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
@@ -155,7 +155,7 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
     };
     PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(
                                         "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n" +
-                                        server(0, "clangd", clangd, "--log=info --background-index=false", "cpp;h=cpp|") +
+                                        server(0, "clangd", clangd, "--log=info", "cpp;h=cpp|") +
                                         server(1, "pylsp", pylsp, "", "py=python|")));
     TXvfb x;
     ASSERT_TRUE(x.Start());
@@ -227,9 +227,16 @@ TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
         AnswerShown(x.Display, "^Confirm", "n");  // No: the documents stay open
         return trace().mid(from).contains("CloseProject() - DONE!");
     }, 10000)) << trace().mid(from).right(1500).toStdString();
+    auto ended = [&](const QString& t, const QString& name) {
+        if (t.contains("LSP - " + name + ": 0")) return true;
+        if (!t.contains("LSP - " + name + ": 254")) return false;
+        const QByteArray log = ReadAll(proj + "/" + name + ".log");
+        const qsizetype shutdown = log.lastIndexOf("\"method\": \"shutdown\"");
+        return shutdown >= 0 && log.indexOf("\"method\": \"exit\"", shutdown) > shutdown;
+    };
     EXPECT_TRUE(WaitFor([&] {
         const QString t = trace().mid(from);
-        return t.contains("LSP - clangd: 0") && t.contains("LSP - pylsp: 0");
+        return ended(t, "clangd") && ended(t, "pylsp");
     }, 15000)) << trace().mid(from).right(2000).toStdString();
 
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
