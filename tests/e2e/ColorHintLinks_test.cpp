@@ -80,20 +80,28 @@ TEST(ColorHintLinksXvfb, ColourPopupRewritesUrlClickOpensHexClipboard)
 
     // The colour popup, and its rgb() form clicked.
     int from = int(t.size());
+    const QPoint rest = r.center() + QPoint(4, 2);
     mouse({QString::number(r.center().x()), QString::number(r.center().y())});
     QThread::msleep(100);
-    mouse({QString::number(r.center().x() + 4), QString::number(r.center().y() + 2)});
-    static const QRegularExpression shown(QStringLiteral("ShowColorHint\\(\\) - Shown: #336699 rgb\\(51,102,153\\) \\| RGB at (\\d+),(\\d+)"));
+    mouse({QString::number(rest.x()), QString::number(rest.y())});
+    // The popup placed for the last rest: on a loaded machine the first move's popup can come up before the second
+    // move hides it again, and its label's place is gone with it.
+    const QRegularExpression shown(QStringLiteral("ShowColorHint\\(\\) - Shown: #336699 rgb\\(51,102,153\\) \\| RGB at "
+                                                  "(\\d+),(\\d+) \\| mouse at %1,%2\r?\n").arg(rest.x()).arg(rest.y()));
     QRegularExpressionMatch m;
     ASSERT_TRUE(WaitFor([&] { return (m = shown.match(trace().mid(from))).hasMatch(); }, 10000))
         << trace().right(1500).toStdString();
     shot("colour-popup.png");
+    from = int(trace().size());
     mouse({m.captured(1), m.captured(2)});
     QThread::msleep(200);
     Xdotool(x.Display, {"click", "1"}, 5000);
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("ConvertColorUnderCursor() - Written: rgb(51,102,153) |"); }, 8000))
+        << trace().mid(from).toStdString();
     Keys(x.Display, window, {"ctrl+s"});
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(cssFile).contains("rgb(51,102,153)"); }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("SaveFile() - Saved: " + cssFile + " |"); }, 8000))
+        << trace().mid(from).toStdString();
+    ASSERT_TRUE(ReadAll(cssFile).contains("rgb(51,102,153)"));
     EXPECT_EQ(ReadAll(cssFile).count("rgb(51,102,153)"), 1);
     EXPECT_EQ(ReadAll(cssFile).count("#336699"), 200 * 30 - 1);
     shot("colour-rewritten.png");

@@ -168,6 +168,8 @@ void TQvCustomMemo::ConvertColorUnderCursor(const QString& s)
     SetSelectionFields(from, ci.PosY, to, ci.PosY);
     SetTextCursorValues(to, ci.PosY);
     SetSelectionText(s);
+    if (HasDebugWrite())
+        DebugWrite(QStringLiteral("ConvertColorUnderCursor() - Written: %1 | Line %2").arg(s).arg(ci.PosY + 1), false);
 }
 
 void TQvCustomMemo::OpenColorDialog()

@@ -84,11 +84,16 @@ void TQvCustomMemo::ShowColorHint()
         f.show();
         f.raise();
         if (HasDebugWrite()) {
+            // The mouse position the popup was placed for: one shown for an earlier rest is hidden again by the
+            // move that follows, and its places are stale.
             const QPoint rgb = f.lblRGB->mapTo(window(), f.lblRGB->rect().center());
-            DebugWrite(QStringLiteral("ShowColorHint() - Shown: %1 %2 | RGB at %3,%4")
+            const QPoint mouse = mapTo(window(), QPoint(FX, FY));
+            DebugWrite(QStringLiteral("ShowColorHint() - Shown: %1 %2 | RGB at %3,%4 | mouse at %5,%6")
                            .arg(f.lblWeb->text(), f.lblRGB->text())
                            .arg(rgb.x())
-                           .arg(rgb.y()),
+                           .arg(rgb.y())
+                           .arg(mouse.x())
+                           .arg(mouse.y()),
                        false);
         }
         return;
