@@ -350,16 +350,21 @@ TEST(BookmarksXvfb, ThePanelListsDeletesCopiesAndClearsAndColumnModeAndClicksInA
     QThread::msleep(100);
     Xdotool(r.X.Display, {"mousedown", "1"});
     QThread::msleep(150);
+    mark = r.Trace().size();
     for (int d = 5; d <= 60; d += 5) {
         Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(from.x() + d), QString::number(from.y() + d)});
         QThread::msleep(30);
     }
-    QThread::msleep(300);
+    // Escape once the drag runs, the button up once it has ended, the letter once the window holds the focus: on a
+    // loaded machine the fixed pauses were outrun and the letter did not arrive.
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("TextDrag() - Started: "); }, 10000))
+        << r.Trace().mid(mark).toStdString();
     Xdotool(r.X.Display, {"key", "Escape"});
-    QThread::msleep(200);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("TextDrag() - Ended: none |"); }, 10000))
+        << r.Trace().mid(mark).toStdString();
     Xdotool(r.X.Display, {"mouseup", "1"});
-    QThread::msleep(300);
-    Xdotool(r.X.Display, {"key", "--clearmodifiers", "W"});
+    ASSERT_TRUE(RefocusMainWindow(r.X.Display, r.Window, r.Copy.TraceFile()));
+    r.Keys({"W"});
     EXPECT_TRUE(WaitFor([&] {
         r.Keys({"ctrl+s"});
         now = ReadAll(path);

@@ -193,6 +193,8 @@ bool TQvCustomMemo::PendingDragMove(QMouseEvent* e)
     auto* drag = new QDrag(this);
     drag->setMimeData(mime);
     QPointer<TQvCustomMemo> self(this);
+    // Written before exec(): from here on a key or button reaches the drag, not the editor.
+    if (HasDebugWrite()) DebugWrite(QStringLiteral("TextDrag() - Started: %1 characters").arg(text.size()), false);
     // The drop target does the deletion of a move (DropText): nothing is deleted here after exec().
     const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (self) {
@@ -208,6 +210,12 @@ bool TQvCustomMemo::PendingDragMove(QMouseEvent* e)
         FFileDrag = false;
         FDragPending = false;
         UpdateCaretPos(true);
+        if (HasDebugWrite()) {
+            const QString how = done == Qt::IgnoreAction ? QStringLiteral("none")
+                                : done == Qt::MoveAction ? QStringLiteral("move")
+                                                         : QStringLiteral("copy");
+            DebugWrite(QStringLiteral("TextDrag() - Ended: %1 | Caret %2,%3").arg(how).arg(FCurX + 1).arg(FCurY + 1), false);
+        }
     }
     return true;
 }
