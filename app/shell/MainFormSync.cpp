@@ -3,6 +3,7 @@
 #include "DataFolder.h"
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "Trace.h"
 
 #include "app/dialogs/InputBox.h"
 #include "app/documents/Documents.h"
@@ -21,6 +22,10 @@ void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
         d.OnImage = [form](int i) { return form->ToolbarImage(i); };
     d.OnFileDone = [form](const QString& LocalPath) {
         if (form && form->Documents()) form->Documents()->SetMemoDateTime(LocalPath);
+    };
+    // Told once the worker has finished, its transfers and records written.
+    d.OnRunEnded = [] {
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Synchronize run ended"));
     };
     QPointer<TSyncReportDialog> dialog(&d);
     d.OnAskPassword = [dialog](const QString& Title, const QString& Prompt, QString& Value) {
@@ -47,8 +52,9 @@ void FileManagerSync(TMainFormHelper* h, TFMForm* fm, const QStringList& Selecti
     d.FRemoteRoot = fm->FolderText();
     d.FFileList = Selection;
     QPointer<TFMForm> form(fm);
-    d.OnRunEnded = [form] {
+    d.OnRunEnded = [form, traced = d.OnRunEnded] {
         if (form) form->LeftPane->Refresh();
+        traced();
     };
     r.FAbortFTP = false;
     r.FTransferDataFTP = false;

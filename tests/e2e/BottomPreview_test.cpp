@@ -67,11 +67,24 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 300; }, 30000)) << "the selector page";
     Shot(x.Display, "bottom-preview-css");
 
+    // The tab before the active one, its keys sent once the main window holds the X focus (keys sent before that
+    // were lost on a loaded machine), and again while the caption still names another document.
+    auto previousTab = [&](const QString& File) {
+        window = QuillonWindow(x.Display);
+        for (int i = 0; i < 3 && !WindowCaption(x.Display, window).endsWith(File); ++i) {
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
+            WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == window; }, 5000);
+            Keys(x.Display, window, {"ctrl+shift+Tab"});
+            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(File); }, 5000);
+        }
+        return WindowCaption(x.Display, window).endsWith(File);
+    };
+
     // The Markdown file: its page beside it, without the raw script; the code block coloured.
-    window = QuillonWindow(x.Display);
-    Keys(x.Display, window, {"ctrl+shift+Tab"});
+    ASSERT_TRUE(previousTab("/readme.md")) << WindowCaption(x.Display, window).toStdString();
     const QString page = docs.path() + "/_qvtemp_mkfile.htm";
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000))
+        << ReadAll(page).left(500).constData() << "\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
     EXPECT_TRUE(ReadAll(page).contains("language-cpp"));
     // GitHub's flavour: a table, a task list, strikethrough and a bare link.
@@ -89,8 +102,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     Shot(x.Display, "bottom-preview-markdown");
 
     // The HTML file: its red heading; a green heading typed at its end shows once the analysis has run.
-    window = QuillonWindow(x.Display);
-    Keys(x.Display, window, {"ctrl+shift+Tab"});
+    ASSERT_TRUE(previousTab("/page.html")) << WindowCaption(x.Display, window).toStdString();
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page's heading";
     EXPECT_FALSE(QFileInfo::exists(page)) << "the Markdown page goes with the switch";
     // F10: the page in a free window of 800 x 600, which Escape closes.

@@ -118,15 +118,15 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     r.Shot("sync-unchecked");
     r.ClickIn(dlg, r.Last("Dialog Synchronize | btnScan").center());
 
-    // Run: the checked files on both sides, byte-exact; the unchecked one untouched.
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(local + "/r.txt") && QFileInfo::exists(remote + "/css/site.css"); }, 20000));
+    // Run: once the worker has ended, the checked files on both sides, byte-exact; the unchecked one untouched.
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("Synchronize run ended"); }, 30000)) << r.Trace().right(2000).toStdString();
     EXPECT_EQ(ReadAll(remote + "/a.txt"), QByteArray(5000, 'a'));
     EXPECT_EQ(ReadAll(remote + "/css/site.css"), "body { margin: 0 }\n");
     EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
     EXPECT_FALSE(QFileInfo::exists(remote + "/b.txt"));
     EXPECT_EQ(ReadAll(local + "/b.txt"), "keep me local\n");
-    // The run's end writes the time-stamp records; then the dialog offers Close only.
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(r.Copy.DataFolder + "/Data/RemoteSync/Box SFTP.xml"); }, 10000));
+    // The run's end has written the time-stamp records; the dialog offers Close only.
+    EXPECT_TRUE(QFileInfo::exists(r.Copy.DataFolder + "/Data/RemoteSync/Box SFTP.xml"));
     QThread::msleep(500);
     r.Shot("sync-done");
     // The worker has ended: now the close box closes the dialog.

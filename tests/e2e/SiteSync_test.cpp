@@ -96,8 +96,10 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     QThread::msleep(300);
     Shot(x.Display, QStringLiteral("site-sync-report"));
     ClickInWindow(x.Display, dlg, LastRect(trace, QStringLiteral("Dialog Synchronize | btnScan")).center());
-    // Run: both sides equal.
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(copy.DataFolder + "/Data/RemoteSync/Live.xml"); }, 20000));
+    // Run: both sides equal once the worker has ended (the records file alone tells nothing: the tree's listing
+    // wrote it already).
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Synchronize run ended"); }, 30000)) << ReadAll(trace).right(2000).constData();
+    EXPECT_TRUE(QFileInfo::exists(copy.DataFolder + "/Data/RemoteSync/Live.xml"));
     for (const char* p : {"/www/index.html", "/notes.txt", "/about.html", "/css/site.css"})
         EXPECT_EQ(ReadAll(local + p), ReadAll(root + p)) << p;
     EXPECT_EQ(ReadAll(root + "/about.html"), "<p>about</p>");
