@@ -73,7 +73,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
         window = QuillonWindow(x.Display);
         for (int i = 0; i < 3 && !WindowCaption(x.Display, window).endsWith(File); ++i) {
             Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
-            WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == window; }, 5000);
+            WaitForFocus(x.Display, window, 5000);
             Keys(x.Display, window, {"ctrl+shift+Tab"});
             WaitFor([&] { return WindowCaption(x.Display, window).endsWith(File); }, 5000);
         }

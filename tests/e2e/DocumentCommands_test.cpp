@@ -65,9 +65,7 @@ TEST(DocumentCommandsXvfb, GoToAFunctionAndEditALineRightToLeft) {
     };
     // A window shown takes the keyboard once the program has seen it mapped: keys sent before went to the main
     // window, which the modal window blocks.
-    auto focused = [&](qulonglong W) {
-        return WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == W; }, 10000);
-    };
+    auto focused = [&](qulonglong W) { return WaitForFocus(x.Display, W, 10000); };
 
     // From the empty last line (the filter starts with the word at the caret), Ctrl+G opens the go-to page on
     // the function list; "stop" filters it, Enter goes there.

@@ -406,6 +406,11 @@ inline qulonglong WindowByName(const QString& Display, const QString& Pattern, i
     return 0;
 }
 
+// True once Window holds the X focus (within Ms): keys sent then reach it.
+inline bool WaitForFocus(const QString& Display, qulonglong Window, int Ms) {
+    return WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Window; }, Ms);
+}
+
 // Types Text into the file dialog named Title (its name field has the focus), replacing what is there, and
 // confirms; true once the dialog is gone.
 inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text) {
@@ -413,7 +418,7 @@ inline bool AnswerNameDialog(const QString& Display, const QString& Title, const
     if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, 10000)) return false;
     Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
     // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
-    WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    WaitForFocus(Display, dlg, 5000);
     QThread::msleep(300);
     Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}, 5000);
     Xdotool(Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), Text}, 20000);
