@@ -308,6 +308,15 @@ TRecentFilesForm* TMainForm::RecentFilesForm() {
             });
         }
         TraceListRows(FRecentFilesForm->RecentList, QStringLiteral("Recent files rows"));
+        if (TraceMode > 0) {
+            // After the window's own handler: the filter as applied and the row a click or Return would open (the
+            // list keeps rows that do not match, ranked below the matches).
+            TRecentFilesForm* f = FRecentFilesForm;
+            connect(f->txtFileSearch, &QLineEdit::textChanged, f, [f](const QString& Text) {
+                const QListWidgetItem* first = f->RecentList->count() > 0 ? f->RecentList->item(0) : nullptr;
+                WriteDebugTrace(QStringLiteral("Recent files filter: %1 | First=%2").arg(Text, first ? first->text() : QString()));
+            });
+        }
     }
     return FRecentFilesForm;
 }

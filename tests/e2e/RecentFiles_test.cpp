@@ -56,8 +56,22 @@ TEST(RecentFilesXvfb, ArrowOfOpenListsTheFilesAFilterNarrowsAClickOpens) {
     ASSERT_TRUE(WaitFor([&] { return (recent = WindowByName(x.Display, "^Recent files$")) != 0; }, 5000));
     const QPoint at = WindowTopLeft(x.Display, recent);
     EXPECT_LT(std::abs(at.x() - (main.x() + 33)), 30) << "under the Open button";
-    // The keys reach the program before the click that follows them.
-    Xdotool(x.Display, {"type", "--delay", "40", "ga"}, 10000);
+    // Two letters narrow the list: the traced filter shows them applied, gamma.py ranked first, before the click.
+    // Typed again (over what arrived) only when the trace shows they did not all arrive.
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    const QString applied = "Recent files filter: ga | First=" + files.last() + "\r\n";
+    // It asks for the focus itself; where the X server passed over that request, it is given the focus as a click
+    // would.
+    if (!WaitForFocus(x.Display, recent, 5000)) Xdotool(x.Display, {"windowfocus", "--sync", QString::number(recent)}, 5000);
+    ASSERT_TRUE(WaitForFocus(x.Display, recent, 5000)) << "the recent-files window never took the focus";
+    bool narrowed = false;
+    for (int attempt = 0; attempt < 3 && !narrowed; ++attempt) {
+        if (attempt > 0) Keys(x.Display, recent, {"ctrl+a"});
+        Xdotool(x.Display, {"type", "--delay", "40", "ga"}, 10000);
+        narrowed = WaitFor([&] { return trace().contains(applied); }, 5000);
+    }
+    ASSERT_TRUE(narrowed) << (WindowByName(x.Display, "^Recent files$") ? "" : "the window closed; ")
+                          << trace().section("Recent files filter:", -1).toStdString();
     // The first row is the best match: gamma.py.
     ClickOnScreen(x.Display, at + QPoint(150, 46));
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith("/gamma.py"); }, 5000)) << caption().toStdString();
