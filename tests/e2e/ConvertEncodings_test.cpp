@@ -183,11 +183,23 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
         for (const QString& n : Names) typed += "\"" + fx + "/" + n + "\" ";
         return AnswerNameDialog(x.Display, "^Open$", typed.trimmed());
     };
-    auto messages = [&] { return int(TraceText(copy).count("ConvertFiles() - Message: ")); };
-    auto lastMessage = [&] {
+    // The message lines the program has traced to their end: a line still being written (the file read while the
+    // program appends it) has no line break yet and is not counted.
+    auto messageLines = [&] {
         const QString t = TraceText(copy);
-        const qsizetype at = t.lastIndexOf("ConvertFiles() - Message: ");
-        return at < 0 ? QString() : t.mid(at, t.indexOf(u'\n', at) - at);
+        const QString key = QStringLiteral("ConvertFiles() - Message: ");
+        QStringList lines;
+        for (qsizetype at = t.indexOf(key); at >= 0; at = t.indexOf(key, at + key.size())) {
+            const qsizetype end = t.indexOf(u'\n', at);
+            if (end < 0) break;
+            lines << t.mid(at, end - at).trimmed();
+        }
+        return lines;
+    };
+    auto messages = [&] { return int(messageLines().size()); };
+    auto lastMessage = [&] {
+        const QStringList lines = messageLines();
+        return lines.isEmpty() ? QString() : lines.last();
     };
     // The message box over the dialog holds the focus until it is answered.
     auto answerBox = [&] {
