@@ -653,7 +653,10 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
 inline QStringList TracedMessages(const QString& TraceFile) {
     QStringList shown;
-    for (const QString& line : QString::fromUtf8(ReadAll(TraceFile)).split(u'\n')) {
+    QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).split(u'\n');
+    // The last piece has no line break: a line the program is still writing (or nothing), not yet a message.
+    lines.removeLast();
+    for (const QString& line : lines) {
         for (const char* mark : {"ShowMessage() - ", "ShowError() - "}) {
             const qsizetype at = line.indexOf(QLatin1String(mark));
             if (at >= 0) shown << line.mid(at + qsizetype(strlen(mark))).trimmed();
