@@ -76,6 +76,7 @@ public:
     {
         if (FForm.PanelFindBar) FForm.PanelFindBar->hide();
         if (TQvMemo* m = Documents() ? Documents()->GetMemoControl() : nullptr) m->SetFocus();
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Find bar | Hidden"));
     }
     bool Docked() const override { return FForm.PanelFindBar && !FForm.PanelFindBar->isFloating(); }
     bool IsThemeChanging() const override { return FForm.FIsThemeChanging; }
@@ -149,6 +150,16 @@ void TMainForm::OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize,
     bar->SetFindOnly(bFindOnly && !bFindInFolder);
     bar->ApplyLayout();
     PanelFindBar->show();
+    // With tracing on: whether keys typed now reach the find box (the end-to-end runs type only once it has it).
+    struct TTraceShown {
+        TSearchForm* Bar;
+        ~TTraceShown() {
+            if (TraceMode <= 0) return;
+            const QWidget* f = QApplication::focusWidget();
+            const bool inFind = f && (f == Bar->cboFind || Bar->cboFind->isAncestorOf(f));
+            WriteDebugTrace(QStringLiteral("Find bar | Shown | Focus=%1").arg(inFind ? 1 : 0));
+        }
+    } traceShown{bar};
     // 5. The find text from the editor; nothing further in synchronised editing.
     if (!SeedSearchForm(bar, bResize)) return;
     // 6.
@@ -178,4 +189,5 @@ void TMainForm::CloseSearchForm()
     if (PanelFindBar) PanelFindBar->hide();
     if (FSearchForm) FSearchForm->setEnabled(false);
     if (TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->SetFocus();
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Find bar | Hidden"));
 }

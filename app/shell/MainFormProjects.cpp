@@ -117,6 +117,10 @@ void TraceProjectPanel(TProjectForm* Form) {
         if (r.isValid())
             WriteDebugTrace(QStringLiteral("ProjectTree - ") + (*it)->text(0) + TraceRect(Form->ProjectTree->viewport(), r));
     }
+    // The entry that keys act on, and whether the tree takes them now.
+    if (const QTreeWidgetItem* current = Form->ProjectTree->currentItem())
+        WriteDebugTrace(QStringLiteral("ProjectTree current - ") + current->text(0) +
+                        QStringLiteral(" | Focus=%1").arg(QApplication::focusWidget() == Form->ProjectTree ? 1 : 0));
     if (Form->ListFind->isVisible() && Form->ListFind->count() > 0) {
         QStringList rows;
         for (int i = 0; i < Form->ListFind->count(); ++i) rows << Form->ListFind->item(i)->text();
@@ -595,6 +599,11 @@ void TMainForm::SetupProjectCommands() {
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
+        connect(form->ProjectTree, &QTreeWidget::currentItemChanged, trace, [trace] { trace->Later(); });
+        if (TraceMode > 0)
+            connect(qApp, &QApplication::focusChanged, trace, [trace, tree = form->ProjectTree](QWidget* Old, QWidget* Now) {
+                if (Old == tree || Now == tree) trace->Later();
+            });
         const QPointer<TMainForm> self(this);
         form->SettingsHost = [self] {
             TProjectSettingsHost h;

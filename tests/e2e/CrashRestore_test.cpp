@@ -46,18 +46,34 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
     PutTestFile(path, "\xFF\xFE" + CrashUtf16Le(lines));
     TXvfb x;
     ASSERT_TRUE(x.Start());
+    // The trace of the current start only (the file is appended to by each).
+    qsizetype from = 0;
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile()).mid(from)); };
+    auto startAt = [&](TChild& q, const QStringList& Arguments) {
+        from = ReadAll(copy.TraceFile()).size();
+        copy.Start(q, Arguments, copy.Environment("xcb", x.Display));
+    };
+    // Keys go once the start has set the key map (its startup timer has run) and the window holds the X focus:
+    // sent before, a loaded machine ran them as plain keys or lost them.
+    auto ready = [&](qulonglong window) {
+        if (!WaitFor([&] { return trace().contains("StartupTimer() - Done!"); }, 20000)) return false;
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+        return WaitForFocus(x.Display, window, 10000);
+    };
 
     // Type into the file and into a new document, pause, and die without a chance to save.
     auto typeAndKill = [&](const QString& typed) {
         TChild q;
-        copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+        startAt(q, {path});
         qulonglong window = 0;
         if (!WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000)) return false;
-        QThread::msleep(500);
+        if (!WaitFor([&] { return trace().contains("Loaded: " + path); }, 20000)) return false;
+        if (!ready(window)) return false;
         Keys(x.Display, window, {"ctrl+Home"});
         Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
         Keys(x.Display, window, {"ctrl+n"});
-        QThread::msleep(500);
+        // The new document's text once it is the active one.
+        if (!WaitFor([&] { return trace().contains("PageControlChanged() - Active: New1.txt"); }, 10000)) return false;
         Xdotool(x.Display, {"type", "--delay", "10", "Fresh " + typed}, 10000);
         // A little more than 10 s without input: the copies are in the crash area.
         // The pass is complete: the list, both copies and nothing under a temporary name.
@@ -71,40 +87,54 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
     // A fresh data folder, killed before any normal end: No restores nothing, and after a normal exit File >
     // Reopen still holds the file, which opens from it.
     ASSERT_TRUE(typeAndKill("Lost")) << CrashFiles(copy).join(",").toStdString();
+    // The question answered with Key once the box holds the focus; again only while the box stays and the program
+    // has traced no close (a second key would reach the window below).
+    auto answer = [&](qulonglong box, const char* key) {
+        for (int i = 0; i < 3; ++i) {
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(box)}, 5000);
+            WaitForFocus(x.Display, box, 5000);
+            Keys(x.Display, box, {key});
+            if (WaitFor([&] { return trace().contains("Dialog Confirm closed"); }, 5000)) return true;
+            if (CrashQuestionBox(x.Display) != box) return WaitFor([&] { return trace().contains("Dialog Confirm closed"); }, 5000);
+        }
+        return false;
+    };
     {
         TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        startAt(q, {});
         qulonglong box = 0;
         ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 30000))
             << "exit code " << q->exitCode() << ": " << q->readAll().constData()
             << ReadAll(copy.TraceFile()).right(4000).constData();
-        Keys(x.Display, box, {"alt+n"});  // No
+        ASSERT_TRUE(answer(box, "alt+n"));  // No
         // Nothing comes back: the crash area is empty and the window shows no document.
         EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
         qulonglong window = 0;
         EXPECT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
         EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
         EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le(lines));
-        Keys(x.Display, window, {"ctrl+q"});
-        ASSERT_TRUE(q->waitForFinished(10000));
+        ASSERT_TRUE(ready(window));
+        QuitByKeys(x.Display, window, q);
+        ASSERT_EQ(q->state(), QProcess::NotRunning);
     }
     {
         TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        startAt(q, {});
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
         EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
-        QThread::msleep(500);
-        // File > Reopen is the fourth entry; its first item is the file.
+        ASSERT_TRUE(ready(window));
+        // File > Reopen is the fourth entry; its first item is the file. Each menu's keys once it has traced its
+        // entries (shown and laid out).
         Keys(x.Display, window, {"alt+f"});
-        for (const char* key : {"Down", "Down", "Down", "Right", "Return"}) {
-            QThread::msleep(300);
-            Xdotool(x.Display, {"key", key});
-        }
+        ASSERT_TRUE(WaitFor([&] { return trace().contains("Menu texts FileMenu | Entries="); }, 10000));
+        Xdotool(x.Display, {"key", "Down", "Down", "Down", "Right"});
+        ASSERT_TRUE(WaitFor([&] { return trace().contains("Menu texts mruReopen | Entries="); }, 10000));
+        Xdotool(x.Display, {"key", "Return"});
         EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "Quillon - " + QRegularExpression::escape(path), 400) != 0; }, 10000))
             << ReadAll(copy.DataFolder + "/Data/MRU.txt").toHex().constData();
-        Keys(x.Display, WindowByName(x.Display, "Quillon - ", 400), {"ctrl+q"});
-        EXPECT_TRUE(q->waitForFinished(10000));
+        QuitByKeys(x.Display, WindowByName(x.Display, "Quillon - ", 400), q);
+        EXPECT_EQ(q->state(), QProcess::NotRunning);
     }
 
     ASSERT_TRUE(typeAndKill("Typed")) << CrashFiles(copy).join(",").toStdString();
@@ -114,29 +144,34 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
 
     {
         TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        startAt(q, {});
         qulonglong box = 0;
         ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 30000))
             << "exit code " << q->exitCode() << ": " << q->readAll().constData()
             << ReadAll(copy.TraceFile()).right(4000).constData();
-        Keys(x.Display, box, {"Return"});  // Yes
+        ASSERT_TRUE(answer(box, "Return"));  // Yes
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
         EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
         // The new document is the active one: it has no file, so Ctrl+S asks for its name.
-        QThread::msleep(500);
+        ASSERT_TRUE(ready(window));
         Keys(x.Display, window, {"ctrl+s"});
         ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", docs + "/fresh.txt"));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/fresh.txt").contains("Fresh Typed"); }, 5000))
             << ReadAll(docs + "/fresh.txt").constData();
-        // Then the file: restored modified, so Ctrl+S writes it in place, in UTF-16 LE with its mark and CR LF.
+        // Then the file: restored modified, so Ctrl+S writes it in place, in UTF-16 LE with its mark and CR LF. The
+        // keys go once the main window has the focus back from the dialog, and the file is read after the traced save.
+        ASSERT_TRUE(RefocusMainWindow(x.Display, window, copy.TraceFile()));
+        const qsizetype closing = ReadAll(copy.TraceFile()).size();
         Keys(x.Display, window, {"ctrl+w"});
-        QThread::msleep(500);
+        ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile()).mid(closing))
+                                             .contains("PageControlChanged() - Active: " + path + " |"); }, 10000));
         Keys(x.Display, window, {"ctrl+s"});
         const QByteArray expected = "\xFF\xFE" + CrashUtf16Le("Typed" + lines);
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == expected; }, 5000)) << ReadAll(path).toHex().constData();
-        Keys(x.Display, window, {"ctrl+q"});
-        EXPECT_TRUE(q->waitForFinished(10000));
+        EXPECT_TRUE(WaitFor([&] { return trace().contains("SaveFile() - Saved: " + path + " |"); }, 10000));
+        EXPECT_EQ(ReadAll(path), expected) << ReadAll(path).toHex().constData();
+        QuitByKeys(x.Display, window, q);
+        EXPECT_EQ(q->state(), QProcess::NotRunning);
     }
 }
 

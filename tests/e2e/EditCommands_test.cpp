@@ -270,8 +270,19 @@ TEST(EditCommandsXvfb, TwoHundredEditsUndoToTheOpenedFileAndRedoToTheEditedOne) 
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
-    QThread::msleep(300);
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    // What a failure shows besides the lines: whether the file is there at all (an empty read is a missing file
+    // too) and what the program did last.
+    auto told = [&] {
+        return std::string(QFileInfo::exists(path) ? "" : " (the file is gone)") + ", the trace's end:\n" +
+               trace().right(3000).toStdString();
+    };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + path); }, 10000));
+    // The edits go once the start has set its key map (the startup timer has run) and the window holds the X
+    // focus.
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!"); }, 20000));
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+    ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
     // Ctrl+S until the file holds what the keys before it made (keys are handled in order; a save of an unchanged
     // document writes nothing, so each save is asked for again until the bytes change).
     auto savedWhen = [&](const std::function<bool(const QByteArray&)>& Done) {
@@ -291,13 +302,13 @@ TEST(EditCommandsXvfb, TwoHundredEditsUndoToTheOpenedFileAndRedoToTheEditedOne) 
     }
     // The 50 line breaks the edits made, and the file no longer as opened.
     const auto [editedOk, edited] = savedWhen([&](const QByteArray& b) { return b.count('\n') == 2050; });
-    ASSERT_TRUE(editedOk) << "lines saved: " << edited.count('\n');
+    ASSERT_TRUE(editedOk) << "lines saved: " << edited.count('\n') << told();
     ASSERT_NE(edited, opened);
     for (int batch = 0; batch < 5; ++batch) ASSERT_TRUE(Keys(x.Display, window, QStringList(50, "ctrl+z")));
     const auto [undoneOk, undone] = savedWhen([&](const QByteArray& b) { return b == opened; });
-    EXPECT_TRUE(undoneOk) << "lines saved: " << undone.count('\n');
+    EXPECT_TRUE(undoneOk) << "lines saved: " << undone.count('\n') << told();
     for (int batch = 0; batch < 5; ++batch) ASSERT_TRUE(Keys(x.Display, window, QStringList(50, "ctrl+shift+z")));
     const auto [redoneOk, redone] = savedWhen([&](const QByteArray& b) { return b == edited; });
-    EXPECT_TRUE(redoneOk) << "lines saved: " << redone.count('\n');
+    EXPECT_TRUE(redoneOk) << "lines saved: " << redone.count('\n') << told();
     QuitByKeys(x.Display, window, q);
 }

@@ -283,7 +283,14 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
                 "    </item>\n  </item>\n</tree2xml>\n");
     TXvfb x;
     ASSERT_TRUE(x.Start());
-    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
+    // The trace of the current start only (each start appends to the file): a tree traced by an earlier start
+    // shows nothing about this one.
+    qsizetype from = 0;
+    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile()).mid(from)); };
+    auto startAt = [&](TChild& q, const QStringList& Arguments) {
+        from = ReadAll(copy.TraceFile()).size();
+        copy.Start(q, Arguments, copy.Environment("xcb", x.Display));
+    };
     // Waits for a traced tree holding the folders and exactly the files in Shown.
     auto shows = [&](const QStringList& Shown) {
         return WaitFor([&] {
@@ -295,31 +302,47 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
         }, 20000);
     };
     qulonglong window = 0;
-    // Selects a folder with a click and opens (Right) or closes (Left) it with the keyboard.
+    // Keys and clicks go once the start has set its key map (the startup timer has run) and the window holds the
+    // X focus.
+    auto ready = [&] {
+        if (!WaitFor([&] { return trace().contains("StartupTimer() - Done!"); }, 30000)) return false;
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+        return WaitForFocus(x.Display, window, 10000);
+    };
+    // The tree's current entry and whether it holds the focus, by its last trace.
+    auto current = [&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("ProjectTree current - ");
+        return at < 0 ? QString() : t.mid(at + 22, t.indexOf(u'\n', at) - at - 22).trimmed();
+    };
+    // Selects a folder with a click (again while the trace does not show it current in the focused tree) and
+    // opens (Right) or closes (Left) it with the keyboard.
     auto toggle = [&](const QString& Folder, const char* Key) {
-        const QRect r = projects_e2e::ProjectTreeEntry(trace(), Folder);
-        if (!r.isValid()) return false;
-        const QPoint c = WindowTopLeft(x.Display, window) + QPoint(r.left() + 20, r.center().y());
-        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
-        QThread::msleep(100);
-        Xdotool(x.Display, {"click", "1"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"key", Key});
-        QThread::msleep(500);
-        return true;
+        for (int i = 0; i < 3; ++i) {
+            const QRect r = projects_e2e::ProjectTreeEntry(trace(), Folder);
+            if (!r.isValid()) return false;
+            const QPoint c = WindowTopLeft(x.Display, window) + QPoint(r.left() + 20, r.center().y());
+            Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "1"});
+            if (WaitFor([&] { return current() == Folder + " | Focus=1"; }, 5000)) {
+                Xdotool(x.Display, {"key", Key});
+                return true;
+            }
+        }
+        return false;
     };
     auto pass = [&] { return projects_e2e::ProjectTreePass(trace()).join(" / ").toStdString(); };
 
     // First run: the project from the command line; lib opened, then a normal end.
     {
         TChild q;
-        copy.Start(q, {proj + "/p.qvproj"}, copy.Environment("xcb", x.Display));
+        startAt(q, {proj + "/p.qvproj"});
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+        ASSERT_TRUE(ready());
         ASSERT_TRUE(shows({})) << pass();
-        ASSERT_TRUE(toggle("lib", "Right"));
+        ASSERT_TRUE(toggle("lib", "Right")) << current().toStdString();
         ASSERT_TRUE(shows({"a.cpp"})) << pass();
-        Keys(x.Display, window, {"ctrl+q"});
-        ASSERT_TRUE(q->waitForFinished(15000));
+        QuitByKeys(x.Display, window, q, 15000);
+        ASSERT_EQ(q->state(), QProcess::NotRunning);
     }
     EXPECT_TRUE(ReadAll(copy.DataFolder + "/Data/_reopen.txt").contains("[Project]\r\n0=" + proj.toUtf8() + "/p.qvproj\r\n"))
         << ReadAll(copy.DataFolder + "/Data/_reopen.txt").constData();
@@ -328,12 +351,13 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     // program dies once its crash area holds the project.
     {
         TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        startAt(q, {});
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+        ASSERT_TRUE(ready());
         ASSERT_TRUE(shows({"a.cpp"})) << pass();
-        ASSERT_TRUE(toggle("src", "Right"));
+        ASSERT_TRUE(toggle("src", "Right")) << current().toStdString();
         ASSERT_TRUE(shows({"a.cpp", "main.cpp"})) << pass();
-        ASSERT_TRUE(toggle("lib", "Left"));
+        ASSERT_TRUE(toggle("lib", "Left")) << current().toStdString();
         ASSERT_TRUE(shows({"main.cpp"})) << pass();
         ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.DataFolder + "/temp/_project.txt").contains((proj + "/p.qvproj").toUtf8()); }, 25000));
         // The tree state written by the change (root, lib closed, src open).
@@ -346,18 +370,27 @@ TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolder
     // The next start offers the restore; Yes reopens the project with src open and lib closed.
     {
         TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        startAt(q, {});
         qulonglong box = 0;
         ASSERT_TRUE(WaitFor([&] {
             for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "^Confirm$"}, 3000).split(u'\n', Qt::SkipEmptyParts))
                 box = id.toULongLong();
             return box != 0;
         }, 30000)) << trace().right(2000).toStdString();
-        QThread::msleep(300);
-        Keys(x.Display, box, {"Return"});  // Yes
+        // Yes, once the box holds the focus; again only while the box stays and no close is traced (a second
+        // Return would reach the window below).
+        bool answered = false;
+        for (int i = 0; i < 3 && !answered; ++i) {
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(box)}, 5000);
+            WaitForFocus(x.Display, box, 5000);
+            Keys(x.Display, box, {"Return"});
+            answered = WaitFor([&] { return trace().contains("Dialog Confirm closed"); }, 5000);
+        }
+        ASSERT_TRUE(answered);
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
         EXPECT_TRUE(shows({"main.cpp"})) << pass();
-        Keys(x.Display, window, {"ctrl+q"});
-        EXPECT_TRUE(q->waitForFinished(15000));
+        ASSERT_TRUE(ready());
+        QuitByKeys(x.Display, window, q, 15000);
+        EXPECT_EQ(q->state(), QProcess::NotRunning);
     }
 }

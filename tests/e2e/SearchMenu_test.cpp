@@ -39,7 +39,17 @@ struct TSession {
     bool Start(const QString& Settings, const QStringList& Files) {
         if (!Copy.Ok) return false;
         Copy.EnableTrace(true);
-        if (!Copy.InstallDataFolder(kSettings + Settings) || !X.Start()) return false;
+        // Keys of [Customize] join the basic section: of two sections with one name the settings reader keeps
+        // the first (a find-bar run got the find window).
+        QString basic = kSettings, extra = Settings;
+        const QString customize = QStringLiteral("[Customize]\r\n");
+        if (extra.startsWith(customize)) {
+            const qsizetype next = extra.indexOf(QStringLiteral("\r\n["), customize.size());
+            const qsizetype end = next < 0 ? extra.size() : next + 2;
+            basic.replace(customize, customize + extra.mid(customize.size(), end - customize.size()));
+            extra = extra.mid(end);
+        }
+        if (!Copy.InstallDataFolder(basic + extra) || !X.Start()) return false;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
         for (const QString& f : Files)
@@ -211,14 +221,26 @@ TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {
     PutTestFile(path, text);
     ASSERT_TRUE(s.Start("[Customize]\r\nSearchInWindow=0\r\n", {path})) << s.Q->readAll().constData();
 
-    // The find bar: Ctrl+F, the word, Enter finds, Esc hides the bar; typing then replaces the match.
-    s.Keys({"ctrl+f"});
-    QThread::msleep(500);
+    // The find bar: Ctrl+F, the word, Enter finds (and gives the editor the focus, the match selected); Ctrl+F
+    // takes the focus back to the find box and Esc there hides the bar; typing then replaces the match. Keys for
+    // the box go once the trace says it holds the focus (Ctrl+F again while it does not: on a loaded machine the
+    // keys reached the editor), and the editor's key once the bar has gone.
+    const qsizetype from = ReadAll(s.Copy.TraceFile()).size();
+    auto traced = [&](const QString& Line) { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile()).mid(from)).count(Line); };
+    auto focusBox = [&] {
+        const qsizetype before = traced("Find bar | Shown | Focus=1");
+        for (int i = 0; i < 3; ++i) {
+            s.Keys({"ctrl+f"});
+            if (WaitFor([&] { return traced("Find bar | Shown | Focus=1") > before; }, 5000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(focusBox()) << "the find box never held the focus";
     TypeToFocus(s.X.Display, "cat");
     KeysToFocus(s.X.Display, {"Return"});
-    QThread::msleep(300);
+    ASSERT_TRUE(focusBox()) << "the find box never held the focus again";
     KeysToFocus(s.X.Display, {"Escape"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] { return traced("Find bar | Hidden") > 0; }, 10000)) << "Esc did not hide the bar";
     s.Keys({"X"});
     QByteArray expected = text;
     expected.replace(4, 3, "X");
