@@ -620,7 +620,7 @@ private:
     }
     void ResetCompacts() noexcept;
     // The chunks that the next record number and its change mark land in, made now if missing (lock held).
-    void ReserveNextRecord() const;
+    void ReserveNextRecord() const noexcept;
     // Fields of a record copied into an attribute, and back; WriteCompact frees the record when all are defaults.
     void ApplyCompact(const TQvRow& r, TAttribute& a) const;
     void WriteCompact(TQvRow& r, const TAttribute& a) const;
