@@ -587,6 +587,29 @@ void TQvMemoStrings::WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const
         FreeCompact(r);
 }
 
+void TQvMemoStrings::ReserveNextRecord() const noexcept
+{
+    if (!FCompactFree.empty())
+        return;   // the next number is a freed one, in a chunk that exists
+    // Only ahead of need: without the memory the first edit makes them (or reports the failure) as before.
+    try {
+        const std::size_t k = FCompactUsed >> kCompactChunkBits;
+        if (FCompactChunks.size() <= k)
+            FCompactChunks.push_back(std::make_unique<TCompactSlot[]>(std::size_t(1) << kCompactChunkBits));
+        if (FMarkChunks.size() <= k)
+            FMarkChunks.resize(k + 1);
+        if (FMarkChunks[k])
+            return;
+        // As WriteCompactMarks makes it: the numbers handed out so far get their defaults, later ones NewCompact's.
+        auto chunk = std::make_unique<TMarksSlot[]>(std::size_t(1) << kCompactChunkBits);
+        const std::size_t first = k << kCompactChunkBits;
+        for (std::size_t id = first; id < FCompactUsed; ++id)
+            std::construct_at(&chunk[id - first].Marks);
+        FMarkChunks[k] = std::move(chunk);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void TQvMemoStrings::FreeCompact(TQvRow& r) const noexcept
 {
     const std::uint32_t id = r.FCompact;

@@ -568,7 +568,8 @@ private:
     };
     static_assert(std::is_trivially_destructible_v<TCompactAttr>);
     // A record's change count and its count at the last save, kept beside the records in chunks of the same
-    // numbering, made only for chunks where a row has been changed: a text never edited pays nothing for them.
+    // numbering, made only for chunks where a row has been changed and, at a load's end, for the chunk of the
+    // next number (the first edit's): a text never edited pays one chunk of address space, its pages untouched.
     struct TCompactMarks {
         int History = 0;
         int LastSavedAt = -100;
@@ -618,6 +619,8 @@ private:
         return CompactOf(id) == TCompactAttr() && MarksOf(id) == TCompactMarks();
     }
     void ResetCompacts() noexcept;
+    // The chunks that the next record number and its change mark land in, made now if missing (lock held).
+    void ReserveNextRecord() const noexcept;
     // Fields of a record copied into an attribute, and back; WriteCompact frees the record when all are defaults.
     void ApplyCompact(const TQvRow& r, TAttribute& a) const;
     void WriteCompact(TQvRow& r, const TAttribute& a) const;
@@ -769,7 +772,8 @@ private:
     mutable std::vector<std::unique_ptr<TCompactSlot[]>> FCompactChunks;
     mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
     mutable std::vector<std::uint32_t> FCompactFree;
-    mutable std::vector<std::unique_ptr<TMarksSlot[]>> FMarkChunks;   // null where no row was changed
+    mutable std::vector<std::unique_ptr<TMarksSlot[]>> FMarkChunks;   // null where no row was changed, but for the
+                                                                      // chunk of the next number after a load
     mutable TInternPool<TStyle> FStylePool;
     mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;

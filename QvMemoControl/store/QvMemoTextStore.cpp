@@ -331,6 +331,13 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
     ApplySplit(*this, r);
     FCurrentStreamPos = r.StreamEnd;
     ResetWrapCache();
+    // The first edit of an editor's text makes its row's change mark: the record's chunk and the marks' chunk
+    // come now, beside the load's own allocations, so that the first key does not go through the allocator's
+    // cold paths for them (40 KB of address space, of which the untouched pages take no memory).
+    if (FMemo) {
+        Lock lk(FLock);
+        ReserveNextRecord();
+    }
 }
 
 void TQvMemoStrings::SetTextStr(const QString& Value)

@@ -66,8 +66,12 @@ void TUndo::SetActionText(const QString& value) {
     QString s = value.left(16);
     if (value.length() > 16)
         s += QStringLiteral("...");
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"));
-    s.replace(QChar(u'\r'), QStringLiteral("[CRLF]"));
+    // Most texts hold no CR: the two searches (and their matcher set-up) cost every new record a few hundred
+    // instructions of code it runs nowhere else.
+    if (s.contains(u'\r')) {
+        s.replace(QStringLiteral("\r\n"), QStringLiteral("[CRLF]"));
+        s.replace(QChar(u'\r'), QStringLiteral("[CRLF]"));
+    }
     FActionText = s;
 }
 
