@@ -5,10 +5,11 @@
 
 namespace {
 
-// The file-name delimiters of message lines. "/" is not one of them: on Linux it separates the folders of the
-// path, which is cut to its name afterwards.
+// The file-name delimiters of message lines. Neither "/" nor "-" is one of them: on Linux "/" separates the
+// folders of the path, which is cut to its name afterwards, and "-" stands in many folder and file names
+// ("my-project/run-tests.py" read as "my").
 const QString& MessageFileDelimiters() {
-    static const QString d = QStringLiteral(" ()[]{},;\"=<>+-|?!\u00A4&\u00B4`^*#$%'\t");
+    static const QString d = QStringLiteral(" ()[]{},;\"=<>+|?!\u00A4&\u00B4`^*#$%'\t");
     return d;
 }
 

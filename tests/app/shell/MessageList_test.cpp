@@ -46,6 +46,9 @@ TEST(MessageListParse, PatternsReadLineColumnAndFile) {
         {"File %F, line %L", "File C:\\work\\site\\index.html, line 40", 40, 1, "C:\\work\\site\\index.html"},
         // POSIX paths run over their "/" to the next other delimiter.
         {"File %F, line %L", "  File \"/home/ann/src/app.py\", line 7, in main", 7, 1, "\"/home/ann/src/app.py"},
+        // Nor do they end at a "-" in a folder's or the file's name.
+        {"File %F, line %L", "  File \"/home/ann/my-app/run-tests.py\", line 3, in <module>", 3, 1,
+         "\"/home/ann/my-app/run-tests.py"},
         // A pattern that begins with a code takes no file name, but reads on after the next literal.
         {"%F:%L", "a.c:33: error", 33, 1, ""},
         {"at %F:%L", "at D:\\x\\a.c:33", 33, 1, "D:\\x\\a.c"},
