@@ -41,6 +41,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const TQvRow* before = Store().GetPointerToListItem(row);
     const int bookmark = before && before->FAttr && before->FAttr->Bookmark >= 0 ? before->FAttr->Bookmark : -1;
     const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
+    const bool hadAttr = before && before->FAttr;
 
     TEditGuard halt(this, false);
     const bool let = FLetRefresh;
@@ -79,7 +80,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);
     SelectionChanged();
-    const TQvRow* r = Store().GetPointerToListItem(row);
+    // An edit inside the row keeps its attributes: a row that had no mark has none to put back.
+    const TQvRow* r = bookmark >= 0 || linemark || hadAttr ? Store().GetPointerToListItem(row) : nullptr;
     if (bookmark >= 0 || linemark || (r && r->FAttr && r->FAttr->Bookmark >= 0))
         Store().ModifyLineAttribute(row, [bookmark, linemark](TAttribute& a) {
             a.Bookmark = std::int8_t(bookmark);

@@ -103,15 +103,18 @@ bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
     }
     if (due.ScrollV && rows > 0) {
         if (FCurY < FTopLine) return true;
-        const int last = GetLineFromRow(rows - 1, true);
-        if (FCurY >= last && last < LineCount() - 1) {
+        // Without folds a row of the view is a line: the row and line conversions are sums then.
+        const bool folds = FoldingActive();
+        const int n = LineCount();
+        const int last = folds ? GetLineFromRow(rows - 1, true) : FTopLine + rows - 1;
+        if (FCurY >= last && last < n - 1) {
             const int full = std::max(1, rows);
             const int target = FKeyDown ? FCurY : FCurY + FCaretScrollVDistance - 1;
-            const int rowsBelow = GetRowFromLine(target) + 1 - full;
+            const int rowsBelow = (folds ? GetRowFromLine(target) : target - FTopLine) + 1 - full;
             int top = FTopLine;
-            if (rowsBelow > 0) top = GetLineFromRow(rowsBelow, true);
+            if (rowsBelow > 0) top = folds ? GetLineFromRow(rowsBelow, true) : FTopLine + rowsBelow;
             if (FFindScroll) top = FCurY - rows / 2;
-            top = std::max(0, std::min(top, LineCount() - 1));
+            top = std::max(0, std::min(top, n - 1));
             if (top != FTopLine) return true;
             if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
         }
