@@ -76,6 +76,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         NoteWrapRows(row, row);
     }
     FOldCurX = TextLength(FCurY, FCurX);
+    // A caret past the row's start was measured on the display row of its text (TextLength asks for it).
+    if (FCurX > 0 && !FDisplayRow.Raw.isEmpty()) FStepCaretX = {FCurY, FCurX, FOldCurX, FDisplayRow.Raw.constData()};
     // The note holds only up to here, where nothing else has edited the row; a let-go raw text is not found again.
     FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);
