@@ -51,7 +51,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         if (FPreserveTab) {
             // The units go where the row lies, in its own form: no copy of the row. The display text kept for
             // the row learns where they went, so that measuring the caret does not compare the whole row.
-            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, LineLength(row));
+            // (held, the display row's text is the row's: its length is the row's)
+            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, FDisplayRow.Raw.size());
             Store().DeleteAt(row, x0 + 1, x1 - x0);
         } else {
             // The row is put back whole, so that its tabs are expanded as every put row's are.
@@ -71,8 +72,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         }
         FCurX = x1;
         SetCurX(x0);
-        const bool wrapped = Store().IsLineWrapped(row);
-        SetWrapped(row, wrapped);
+        // An edit inside the row leaves its wrap flag as it was: only the wrap rows are noted.
         NoteWrapRows(row, row);
     }
     FOldCurX = TextLength(FCurY, FCurX);

@@ -41,6 +41,9 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
     qsizetype firstBreak = 0;
     while (firstBreak < text.size() && text.at(firstBreak) != kCR && text.at(firstBreak) != u'\n')
         ++firstBreak;
+    // A text on one row that starts at or after x0 leaves x0 standing whatever the row holds (the common step).
+    if (firstBreak == text.size() && x - int(text.size()) >= x0)
+        return x0;
     // Only padding to check needs the row's text (an undo step on a long row copies nothing).
     const int length = memo->RowLength(y0);
     const int start = firstBreak == text.size() ? x - int(text.size()) : int(length - firstBreak);
