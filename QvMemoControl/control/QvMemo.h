@@ -89,7 +89,8 @@ public:
 
     // ===================================================================================== properties & events
     // Text and file.
-    TQvMemoStrings* Lines() const;        // the master's store for a split slave
+    // the master's store for a split slave (inline: every row query of the control comes through here)
+    TQvMemoStrings* Lines() const { return IsSplitSlaveWithMaster() ? FSplitMemo->Lines() : FLines.get(); }
     void SetLines(const TQvMemoStrings* value);
     TQvMemoStrings* InternalLines() const { return Lines(); }
     void SetInternalLines(const TQvMemoStrings* value);
@@ -2292,6 +2293,14 @@ protected:
     };
     int FUndoStepDepth = 0;
     TUndoStepDue FUndoStepDue;
+    // The caret's x in pixels as a one-row deletion of the step measured it, and the row text it was measured on
+    // (the display row's buffer, which holding keeps unchanged): the step's scroll test reads it while the caret
+    // and that text stay. Lives for one step.
+    struct TStepCaretX {
+        int Row = -1, X = -1, Px = 0;
+        const QChar* Text = nullptr;
+    } FStepCaretX;
+    int StepCaretX();
     void BeginUndoStep() noexcept { ++FUndoStepDepth; }
     void EndUndoStep();
     void RepaintStep(const TUndoStepDue& due);

@@ -41,6 +41,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const TQvRow* before = Store().GetPointerToListItem(row);
     const int bookmark = before && before->FAttr && before->FAttr->Bookmark >= 0 ? before->FAttr->Bookmark : -1;
     const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
+    const bool hadAttr = before && before->FAttr;
 
     TEditGuard halt(this, false);
     const bool let = FLetRefresh;
@@ -50,7 +51,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         if (FPreserveTab) {
             // The units go where the row lies, in its own form: no copy of the row. The display text kept for
             // the row learns where they went, so that measuring the caret does not compare the whole row.
-            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, LineLength(row));
+            // (held, the display row's text is the row's: its length is the row's)
+            if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, FDisplayRow.Raw.size());
             Store().DeleteAt(row, x0 + 1, x1 - x0);
         } else {
             // The row is put back whole, so that its tabs are expanded as every put row's are.
@@ -70,16 +72,18 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         }
         FCurX = x1;
         SetCurX(x0);
-        const bool wrapped = Store().IsLineWrapped(row);
-        SetWrapped(row, wrapped);
+        // An edit inside the row leaves its wrap flag as it was: only the wrap rows are noted.
         NoteWrapRows(row, row);
     }
     FOldCurX = TextLength(FCurY, FCurX);
+    // A caret past the row's start was measured on the display row of its text (TextLength asks for it).
+    if (FCurX > 0 && !FDisplayRow.Raw.isEmpty()) FStepCaretX = {FCurY, FCurX, FOldCurX, FDisplayRow.Raw.constData()};
     // The note holds only up to here, where nothing else has edited the row; a let-go raw text is not found again.
     FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);
     SelectionChanged();
-    const TQvRow* r = Store().GetPointerToListItem(row);
+    // An edit inside the row keeps its attributes: a row that had no mark has none to put back.
+    const TQvRow* r = bookmark >= 0 || linemark || hadAttr ? Store().GetPointerToListItem(row) : nullptr;
     if (bookmark >= 0 || linemark || (r && r->FAttr && r->FAttr->Bookmark >= 0))
         Store().ModifyLineAttribute(row, [bookmark, linemark](TAttribute& a) {
             a.Bookmark = std::int8_t(bookmark);

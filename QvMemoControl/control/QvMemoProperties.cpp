@@ -16,11 +16,6 @@ int TQvCustomMemo::ScaleByDPI(double value) const
 
 // ---- text and file ----
 
-TQvMemoStrings* TQvCustomMemo::Lines() const
-{
-    return IsSplitSlaveWithMaster() ? FSplitMemo->Lines() : FLines.get();
-}
-
 void TQvCustomMemo::SetLines(const TQvMemoStrings* value)
 {
     if (!value) return;

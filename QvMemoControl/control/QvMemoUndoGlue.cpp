@@ -45,6 +45,10 @@ void TQvCustomMemo::EndUndoStep()
     if (FUndoStepDepth <= 0 || --FUndoStepDepth > 0) return;
     TUndoStepDue due = FUndoStepDue;
     FUndoStepDue = {};
+    struct TForget {
+        TStepCaretX& X;
+        ~TForget() { X = {}; }
+    } forget{FStepCaretX};
     if (FClosing) {
         FStepViewPending = false;
         FStepViewDue = {};
@@ -52,7 +56,9 @@ void TQvCustomMemo::EndUndoStep()
     }
     // The step's repaint requests go out first: what the caret placement repaints after them is its own.
     RepaintStep(due);
-    if (due.HorzBarValue && FSbHorz) FSbHorz->setValue(FLeftCol);
+    // (a bar already there is left alone: most steps keep the left column)
+    if (due.HorzBarValue && FSbHorz && (FSbHorz->value() != FLeftCol || FSbHorz->sliderPosition() != FLeftCol))
+        FSbHorz->setValue(FLeftCol);
     // Nothing to lay out or scroll: the caret and the status wait (see FStepViewDue). A notepad caret is kept
     // inside its line when placed, so it is placed at once.
     if (!due.Bars && !FHexView && !FNotepadCursor && !((due.ScrollH || due.ScrollV) && StepNeedsScroll(due))) {
@@ -88,6 +94,17 @@ void TQvCustomMemo::EndUndoStep()
     if (FHexView && FHexIntf) FHexIntf->AfterTextChange();
 }
 
+// TextLength of the caret, from what the step's one-row deletion measured when the caret and its row's text are
+// as they were then.
+int TQvCustomMemo::StepCaretX()
+{
+    const TStepCaretX& c = FStepCaretX;
+    if (c.Text && c.Row == FCurY && c.X == FCurX && FDisplayRow.Raw.constData() == c.Text && !FDisplayRow.RawLetGo &&
+        Store().HoldsRowText(FCurY, FDisplayRow.Raw))
+        return c.Px;
+    return TextLength(FCurY, FCurX);
+}
+
 // Whether ScrollCursorIntoView would move the view for the caret as it stands: its tests on one editor rectangle
 // (the forms of GetVisibleInfo), without moving anything. Where it would only note the offset mode, so does this.
 bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
@@ -96,22 +113,25 @@ bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
     const QRect r = EditorRect(true, -1);
     const int W = FCellSize.W, rows = r.height() / FCellSize.H;
     if (due.ScrollH) {
-        const int x = TextLength(FCurY, FCurX);
+        const int x = StepCaretX();
         const int n = FShowDocumentMap ? (r.right() + 1 + FGutterWidth - r.left() - FDocumentMapInfo.Width) / W
                                        : r.width() / W - 1;
         if (x < FLeftCol * W || (n > 0 && (FLeftCol + n) * W < x)) return true;
     }
     if (due.ScrollV && rows > 0) {
         if (FCurY < FTopLine) return true;
-        const int last = GetLineFromRow(rows - 1, true);
-        if (FCurY >= last && last < LineCount() - 1) {
+        // Without folds a row of the view is a line: the row and line conversions are sums then.
+        const bool folds = FoldingActive();
+        const int n = LineCount();
+        const int last = folds ? GetLineFromRow(rows - 1, true) : FTopLine + rows - 1;
+        if (FCurY >= last && last < n - 1) {
             const int full = std::max(1, rows);
             const int target = FKeyDown ? FCurY : FCurY + FCaretScrollVDistance - 1;
-            const int rowsBelow = GetRowFromLine(target) + 1 - full;
+            const int rowsBelow = (folds ? GetRowFromLine(target) : target - FTopLine) + 1 - full;
             int top = FTopLine;
-            if (rowsBelow > 0) top = GetLineFromRow(rowsBelow, true);
+            if (rowsBelow > 0) top = folds ? GetLineFromRow(rowsBelow, true) : FTopLine + rowsBelow;
             if (FFindScroll) top = FCurY - rows / 2;
-            top = std::max(0, std::min(top, LineCount() - 1));
+            top = std::max(0, std::min(top, n - 1));
             if (top != FTopLine) return true;
             if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
         }

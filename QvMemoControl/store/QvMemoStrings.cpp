@@ -1275,7 +1275,19 @@ void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TR
     if (!InRange(Index))
         return;
     TQvRow& r = Slot(Index);
-    TRowChangeMarks m = RowChangeMarksOf(r);
+    // A compact row that has its marks' place already (every change after a row's first) is read and written
+    // there once; the rest go through the general reader and writer.
+    TCompactMarks* at = !r.FAttr && r.FCompact ? MarksIfAny(r.FCompact) : nullptr;
+    TRowChangeMarks m;
+    if (at) {
+        const std::uint32_t f = Flags(r);
+        m.Changed = (f >> abChanged) & 1u;
+        m.Saved = (f >> abChangeSaved) & 1u;
+        m.History = at->History;
+        m.LastSavedAt = at->LastSavedAt;
+    } else {
+        m = RowChangeMarksOf(r);
+    }
     fn(m);
     constexpr std::uint32_t kMarkBits = (1u << abChanged) | (1u << abChangeSaved);
     std::uint32_t w = (Flags(r) & ~kMarkBits) | (m.Changed ? 1u << abChanged : 0u) | (m.Saved ? 1u << abChangeSaved : 0u);
@@ -1286,8 +1298,10 @@ void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TR
         a->ChangeLastSavedAt = m.LastSavedAt;
         if (bRespell)
             a->SpellList.clear();
+    } else if (const TCompactMarks marks{m.History, m.LastSavedAt}; at && !(marks == TCompactMarks())) {
+        *at = marks;   // not the default, so the row's record stays in use
     } else {
-        WriteCompactMarks(r, TCompactMarks{m.History, m.LastSavedAt});   // a compact row holds no spelling marks
+        WriteCompactMarks(r, marks);   // a compact row holds no spelling marks
     }
     if (Flags(r) != w)
         StoreFlags(r, w);

@@ -258,7 +258,10 @@ void TUndo::Frame(bool bUndo) {
         if (!bUndo)
             placeCaret(cx, cy);
         else if (!KeepsSelectionOnUndo()) {
-            if (memo->LineHidden(cy)) {
+            // A record that placed its caret on the visible row it started from leaves nothing to place or to
+            // look for.
+            if (ownCaret && FOwnCaret && cy == FUndoCurY0 && memo->CurY() == cy && memo->CurX() == cx) {
+            } else if (memo->LineHidden(cy)) {
                 const int prev = memo->GetPrevVisibleLine(cy);
                 memo->SetCurY(prev);
                 memo->SetCurX(memo->LineText(prev).length());
@@ -524,12 +527,15 @@ void TQvUndoList::Undo() {
     const int oldSavePos = FSavePos, oldSavePosIndex = FSavePosIndex, oldPos = FPos;
     const bool autoIndent = memo->AutoIndent();
     TUndo* item = nullptr;
+    bool marker = false;
     try {
         memo->SetAutoIndent(false);
         FIsPerforming = true;
         item = Get(FPos);
         item->SetMasterMemo(memo);
-        if (!Is<TScriptStartUndo>(item) && !Is<TMacroEndUndo>(item) && !Is<TMultiEditEndUndo>(item))
+        // Asked once: an edit record (nearly every step) is none of the group markers tested below.
+        marker = item->IsMarker();
+        if (!marker || (!Is<TScriptStartUndo>(item) && !Is<TMacroEndUndo>(item) && !Is<TMultiEditEndUndo>(item)))
             item->Undo();
         ++FPos;
         StepUndoSavePos();
@@ -553,13 +559,13 @@ void TQvUndoList::Undo() {
     if (memo->TextDiffMode() && item->DiffSyncChange())
         FTextDiffInSync = !FTextDiffInSync;
 
-    if (Is<TMacroEndUndo>(item)) {
+    if (marker && Is<TMacroEndUndo>(item)) {
         UndoMacroGroup(memo, autoIndent, false);
-    } else if (auto* end = item->IsMarker() ? dynamic_cast<TMultiEditEndUndo*>(item) : nullptr) {
+    } else if (auto* end = marker ? dynamic_cast<TMultiEditEndUndo*>(item) : nullptr) {
         memo->SetMultiEditMode(true);
         end->RestoreCursorList(memo);
         UndoMacroGroup(memo, autoIndent, true);
-    } else if (Is<TScriptStartUndo>(item)) {
+    } else if (marker && Is<TScriptStartUndo>(item)) {
         UndoScriptGroup(memo, item, autoIndent);
     } else {
         // The record's texts are made only for a debug line (read before the chained step moves on).

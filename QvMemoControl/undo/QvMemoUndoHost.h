@@ -130,7 +130,8 @@ public:
     // Removes the units [x0, x1) of one row inside an undo step, as DeleteSelection(true, false, false, false) of
     // that range would; the caret goes to x0 and is measured once, when the step ends. Where DeletesInRowAlone()
     // the caret may stand anywhere before: the deletion places it itself, as a placement at x1 followed by the
-    // deletion would, and answers true once it has.
+    // deletion would, and answers true once it has (the row's styles cleared from it on and the repaint asked
+    // for, as DeleteSelection's are: the record asks for neither again).
     virtual bool DeletesInRowAlone() const { return false; }
     virtual bool DeleteInRow(int row, int x0, int x1) {
         SetSelectionFields(x0, row, x1, row);

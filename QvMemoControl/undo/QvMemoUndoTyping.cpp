@@ -41,6 +41,9 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
     qsizetype firstBreak = 0;
     while (firstBreak < text.size() && text.at(firstBreak) != kCR && text.at(firstBreak) != u'\n')
         ++firstBreak;
+    // A text on one row that starts at or after x0 leaves x0 standing whatever the row holds (the common step).
+    if (firstBreak == text.size() && x - int(text.size()) >= x0)
+        return x0;
     // Only padding to check needs the row's text (an undo step on a long row copies nothing).
     const int length = memo->RowLength(y0);
     const int start = firstBreak == text.size() ? x - int(text.size()) : int(length - firstBreak);
@@ -109,11 +112,13 @@ void TInsertCharUndo::PerformUndo() {
             memo->SetSmartBackspace(smartBackspace);
             return;
         }
+        bool inRow = false;   // the one-row deletion ran whole: it cleared the styles and asked for the repaint
         if (!FUndoText.isEmpty()) {
             const int start = InsertedTextStart(memo, FUndoText, FUndoCurX, FUndoCurY0, FUndoCurX0);
             // Typing on one row (the common step) leaves out the selection and the caret's measuring per record.
             if (ownCaret || OneRow()) {
-                FOwnCaret = memo->DeleteInRow(FUndoCurY, start, FUndoCurX) && ownCaret;
+                inRow = memo->DeleteInRow(FUndoCurY, start, FUndoCurX);
+                FOwnCaret = inRow && ownCaret;
             } else {
                 memo->SetSelectionFields(start, FUndoCurY0, FUndoCurX, FUndoCurY);
                 memo->DeleteSelection(true, false, false, false);
@@ -124,6 +129,7 @@ void TInsertCharUndo::PerformUndo() {
         // The record's row, also where a deletion that declined the edit left the caret elsewhere.
         const int line = ownCaret ? FUndoCurY : memo->CurY();
         if (memo->TextDiffMode() && !FDiffEnabledLocal) {
+            inRow = false;
             if (IQvMemoUndoHost* other = memo->TextDiffMemo()) {
                 other->SetLineEnabled(line, FDiffEnabledRemote);
                 other->SetLineDiffKind(line, FDiffKindRemote);
@@ -131,8 +137,10 @@ void TInsertCharUndo::PerformUndo() {
             memo->SetLineEnabled(line, FDiffEnabledLocal);
             memo->SetLineDiffKind(line, FDiffKindLocal);
         }
-        memo->ClearLineStylesFrom(line);
-        memo->Invalidate();
+        if (!inRow) {
+            memo->ClearLineStylesFrom(line);
+            memo->Invalidate();
+        }
     }
     memo->SetSmartBackspace(smartBackspace);
 }

@@ -418,3 +418,55 @@ TEST(MemoUndoStep, ATypingStepReportsTheRestoredCaretAndLeavesTheLineItLeft)
         EXPECT_FALSE(m->Modified());
     }
 }
+
+// A step whose restored caret lies beside the view scrolls it sideways to the caret, on rows measured as painted
+// (the scroll test reads the x the step's deletion measured); an edit of the row after that measuring is measured
+// afresh.
+TEST(MemoUndoStep, UndoBesideTheViewScrollsSidewaysToTheCaret)
+{
+    const QString latin(400, u'a');
+    const QString cjk(200, QChar(0x5B57));
+    struct TCase {
+        const char* name;
+        QString row;
+        int typedAt, viewAt;
+    };
+    for (const TCase& c : {TCase{"left of the view", latin, 5, 300}, TCase{"right of the view", latin, 350, 0},
+                           TCase{"ideographs, right", cjk, 150, 0}, TCase{"ideographs, left", cjk, 3, 120}}) {
+        SCOPED_TRACE(c.name);
+        auto m = EditMemo({QStringLiteral("first"), c.row, QStringLiteral("last")});
+        m->SetTextCursor(c.typedAt, 1, true);
+        m->InsertChar(u'x');
+        m->SetLeftCol(c.viewAt);
+        m->Undo();
+        QCoreApplication::sendPostedEvents(m.get());
+        EXPECT_EQ(m->LineText(1), c.row);
+        EXPECT_EQ(CaretOf(*m), (TCaret{c.typedAt, 1}));
+        const QRect caret = m->CaretRect(), view = m->EditorRect(true, -1);
+        EXPECT_GE(caret.left(), view.left()) << "left column " << m->LeftCol();
+        EXPECT_LE(caret.left(), view.right()) << "left column " << m->LeftCol();
+    }
+    // The row changed between the deletion's measuring and the step's end (a chained record, a handler): the
+    // caret's x is measured on the row's new text, whose ideographs put the caret beyond the view.
+    const QString wide(300, QChar(0x5B57));
+    auto m = EditMemo({QStringLiteral("first"), latin, QStringLiteral("last")});
+    m->SetTextCursor(35, 1, true);
+    m->InsertChar(u'x');
+    ASSERT_EQ(m->LeftCol(), 0);
+    const QRect view = m->EditorRect(true, -1);
+    ASSERT_LT(m->TextLength(1, 35), view.width()) << "the typed place shows";
+    bool once = true;
+    m->OnChange = [&](QObject*) {
+        if (!std::exchange(once, false)) return;
+        m->MemoLines()->SetLineString(1, wide);
+    };
+    m->Undo();
+    m->OnChange = nullptr;
+    QCoreApplication::sendPostedEvents(m.get());
+    ASSERT_EQ(m->LineText(1), wide);
+    ASSERT_GT(m->TextLength(1, 35), view.width()) << "the caret's place on the new text lies beyond the view";
+    EXPECT_GT(m->LeftCol(), 0) << "the view followed the caret";
+    const QRect caret = m->CaretRect();
+    EXPECT_GE(caret.left(), view.left()) << "left column " << m->LeftCol();
+    EXPECT_LE(caret.left(), view.right()) << "left column " << m->LeftCol();
+}
