@@ -219,6 +219,7 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
     slot.Complex = NeedsLayout(s);
     slot.X.assign(size_t(checkpoints), 0);
     slot.Valid = 1;
+    slot.SumN = -1;
     slot.Used = true;
     slot.LetGo = false;
     return slot;
@@ -236,6 +237,7 @@ void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner
     slot.Complex = complex ? NeedsLayout(s) : FRtl;
     // Checkpoint k sums the units before k * kStep: those of the shared start stay right.
     slot.Valid = std::min(slot.Valid, p / kStep + 1);
+    if (slot.SumN > p) slot.SumN = -1;
     slot.X.resize(size_t(s.size() / kStep + 1));
     slot.Text = owner ? *owner : s.toString();
 }
@@ -318,11 +320,22 @@ void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const
 
 std::int64_t TQvTextMetrics::SumTo(TEdgeSlot& slot, qsizetype n) const
 {
+    if (n == slot.SumN) return slot.SumX;
     const qsizetype k = n >> kStepBits;
-    ExtendTo(slot, k);
     const QChar* t = slot.Text.constData();
-    std::int64_t x = slot.X[size_t(k)];
-    for (qsizetype i = k * kStep; i < n; ++i) x += t[i].unicode() == 9 ? TabAdvance(x) : Advance(t[i].unicode());
+    qsizetype i = k * kStep;
+    std::int64_t x;
+    // From the last sum where it lies between the checkpoint and n (the units before it are those it summed).
+    if (slot.SumN > i && slot.SumN < n) {
+        i = slot.SumN;
+        x = slot.SumX;
+    } else {
+        ExtendTo(slot, k);
+        x = slot.X[size_t(k)];
+    }
+    for (; i < n; ++i) x += t[i].unicode() == 9 ? TabAdvance(x) : Advance(t[i].unicode());
+    slot.SumN = n;
+    slot.SumX = x;
     return x;
 }
 

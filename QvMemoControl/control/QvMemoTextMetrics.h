@@ -137,6 +137,10 @@ private:
         bool Complex = false;               // a unit needs shaping: measured by layout
         bool Used = false;
         bool LetGo = false;                 // Text let go (LetGo): the sums wait for TakeBack, found by nothing else
+        // The last sum asked for: the caret's column is asked for again and again (an undo step puts the caret
+        // back where the previous one left it), and an edit at or after it leaves it right.
+        qsizetype SumN = -1;
+        std::int64_t SumX = 0;
     };
     static constexpr int kEdgeSlots = 4;
     mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;

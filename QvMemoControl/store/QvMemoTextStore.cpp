@@ -753,6 +753,12 @@ bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
     if (ns > ne) return true;
     if (r.FWide) {
         const QStringView span = QvRowWideView(r).mid(ns - 1, ne - ns + 1);
+        // A caret step spans a unit or a few: a plain loop, without setting up the vectorised scans.
+        if (span.size() <= 16) {
+            for (QChar c : span)
+                if (c.unicode() > 0xFF || c.unicode() == u'\t') return false;
+            return true;
+        }
         return QtPrivate::isLatin1(span) && !span.contains(u'\t');
     }
     return !std::memchr(static_cast<const char*>(r.FText) + (ns - 1), '\t', size_t(ne - ns + 1));

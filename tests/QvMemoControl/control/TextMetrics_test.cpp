@@ -242,9 +242,12 @@ TEST(TextMetrics, EditsOfALongRowMeasureLikeTheSameRowMeasuredAfresh)
             fresh.SetTabSize(5);   // drops what the reference kept: it measures every text afresh
             fresh.SetTabSize(4);
             const QString copy = s;   // another buffer of the same text for the reference
-            for (int n : {1, at, at + 1, int(s.size()) / 2, int(s.size())})
+            // 585 first: the column the last step ended on, measured again after an edit before or after it (a
+            // caret put back where it stood), then 589 on from it inside the same checkpoint.
+            for (int n : {585, 589, 1, at, at + 1, int(s.size()) / 2, int(s.size())})
                 ASSERT_EQ(kept.TrailingX(s, n), fresh.TrailingX(copy, n)) << "step " << step << " n " << n;
             ASSERT_EQ(kept.Width(s), fresh.Width(copy)) << step;
+            ASSERT_EQ(kept.TrailingX(s, 585), fresh.TrailingX(copy, 585)) << step;
             const int x = fresh.TrailingX(copy, at);
             for (int dx : {-3, 0, 4}) ASSERT_EQ(kept.HitTest(s, x + dx), fresh.HitTest(copy, x + dx)) << step;
         }
