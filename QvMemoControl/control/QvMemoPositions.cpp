@@ -42,19 +42,21 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
         const qsizetype q = noted ? rawSize - d.EditAt - d.EditRemoved
                                   : TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
-        d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
+        // (a deletion leaves no middle: nothing new to scan)
+        const bool noMid = mid.isEmpty();
+        d.Ansi = d.Ansi ? noMid || IsAnsi(mid) : IsAnsi(s);
         // A let-go raw text had a display text of its own, or was the display text (see NoteDisplayRowDeletion).
         const bool shared = displayLetGo || (!letGo && d.Display.constData() == d.Raw.constData());
         if (displayLetGo) {
             // The store's string, edited where it lies, is the display text again (substituted if need be); the
             // sums let go of take it back with the units around the edit.
             QString t = s;
-            if (substitute && TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))
+            if (substitute && !noMid && TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))
                 TQvUniUtils::WSubstituteControlCharsB(t, int(t.size()), FShowSpaces, FIsASCII, FBinaryMode);
             d.Display = t;
             FMetrics.TakeBack(ticket, d.Display, p, q);
         } else if (!substitute ||
-                   (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+                   (shared && (noMid || !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode)))) {
             const QString before = d.Display;
             d.Display = s;
             // The displayed text changed in the same units: the metrics keep their sums before them.
