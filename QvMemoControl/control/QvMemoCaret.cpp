@@ -178,32 +178,35 @@ void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
     if (bHorz) {
         const int x = TextLength(FCurY, FCurX);
         const int W = FCellSize.W;
+        // Each count is the editor's rectangle worked out again: read once for the whole test.
+        const int cols = VisiblePosCount();
         if (x < FLeftCol * W) {
-            FLeftCol = FFindScroll ? x / W - VisiblePosCount() / 2 : x / W - FCaretScrollDistance;
+            FLeftCol = FFindScroll ? x / W - cols / 2 : x / W - FCaretScrollDistance;
             FLeftCol = std::max(0, FLeftCol);
             repaint = true;
-        } else if ((FLeftCol + VisiblePosCount()) * W < x && VisiblePosCount() > 0) {
-            const int over = x - (FLeftCol + VisiblePosCount()) * W;
-            FLeftCol = FFindScroll ? x / W - VisiblePosCount() / 2 : FLeftCol + over / W + FCaretScrollDistance;
+        } else if ((FLeftCol + cols) * W < x && cols > 0) {
+            const int over = x - (FLeftCol + cols) * W;
+            FLeftCol = FFindScroll ? x / W - cols / 2 : FLeftCol + over / W + FCaretScrollDistance;
             FLeftCol = std::max(0, FLeftCol);
             if (x > FMaxTextWidth - W) FMaxTextWidth = x + 4 * W;
             repaint = true;
         }
         if (repaint && OnHScrollChange) OnHScrollChange(nullptr, FLeftCol);
     }
-    if (bVert && VisibleRowMax() > 0) {
+    const int rows = bVert ? VisibleRowMax() : 0;
+    if (rows > 0) {
         int top = FTopLine;
         if (FCurY < FTopLine) {
             if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
-            top = FFindScroll ? FCurY - VisibleRowMax() / 2 : (FKeyUp ? FCurY : FCurY - FCaretScrollVDistance + 1);
-        } else if (FCurY >= LastVisibleLine() && LastVisibleLine() < LineCount() - 1) {
+            top = FFindScroll ? FCurY - rows / 2 : (FKeyUp ? FCurY : FCurY - FCaretScrollVDistance + 1);
+        } else if (const int last = LastVisibleLine(); FCurY >= last && last < LineCount() - 1) {
             if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
             // The caret's row sits on the last whole row of the view.
             const int full = std::max(1, EditorRect(true, -1).height() / FCellSize.H);
             const int target = FKeyDown ? FCurY : FCurY + FCaretScrollVDistance - 1;
             const int rowsBelow = GetRowFromLine(target) + 1 - full;
             if (rowsBelow > 0) top = GetLineFromRow(rowsBelow, true);
-            if (FFindScroll) top = FCurY - VisibleRowMax() / 2;
+            if (FFindScroll) top = FCurY - rows / 2;
         }
         top = std::max(0, std::min(top, LineCount() - 1));
         if (top != FTopLine) {

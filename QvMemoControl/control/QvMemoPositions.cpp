@@ -10,6 +10,13 @@ bool IsTab(QChar c) { return c.unicode() == 9; }
 // Whether every character of s is below U+0100 and none is a tab (arithmetic measuring applies).
 bool IsAnsi(QStringView s)
 {
+    // A typed character's few units are looked at here: Qt's scans are calls into the library (the first one of a
+    // process bound there and then) and their set-up costs more than the units.
+    if (s.size() <= 16) {
+        for (QChar c : s)
+            if (c.unicode() >= 256 || c.unicode() == 9) return false;
+        return true;
+    }
     // Qt's vectorised scans: every caret placement asks this of the whole caret line.
     return QtPrivate::isLatin1(s) && !s.contains(u'\t');
 }

@@ -751,17 +751,25 @@ bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
     ns = std::max(ns, 1);
     if (ne <= 0 || ne > len) ne = int(len);
     if (ns > ne) return true;
-    if (r.FWide) {
-        const QStringView span = QvRowWideView(r).mid(ns - 1, ne - ns + 1);
-        // A caret step spans a unit or a few: a plain loop, without setting up the vectorised scans.
-        if (span.size() <= 16) {
-            for (QChar c : span)
-                if (c.unicode() > 0xFF || c.unicode() == u'\t') return false;
-            return true;
+    const size_t n = size_t(ne - ns + 1);
+    // A caret step over a typed character asks this of a unit or two: a loop, not a library call set up for them.
+    if (n <= 16) {
+        if (r.FWide) {
+            const char16_t* u = static_cast<const char16_t*>(r.FText) + (ns - 1);
+            for (size_t i = 0; i < n; ++i)
+                if (u[i] >= 256 || u[i] == u'\t') return false;
+        } else {
+            const char* b = static_cast<const char*>(r.FText) + (ns - 1);
+            for (size_t i = 0; i < n; ++i)
+                if (b[i] == '\t') return false;
         }
+        return true;
+    }
+    if (r.FWide) {
+        const QStringView span = QvRowWideView(r).mid(ns - 1, qsizetype(n));
         return QtPrivate::isLatin1(span) && !span.contains(u'\t');
     }
-    return !std::memchr(static_cast<const char*>(r.FText) + (ns - 1), '\t', size_t(ne - ns + 1));
+    return !std::memchr(static_cast<const char*>(r.FText) + (ns - 1), '\t', n);
 }
 
 int TQvMemoStrings::WPosAt(int line, const QString& SubStr, int index, bool bWildcards) const

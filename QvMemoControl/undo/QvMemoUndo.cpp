@@ -63,6 +63,12 @@ void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, 
 }
 
 void TUndo::SetActionText(const QString& value) {
+    // A typed character's record: a short text without CR is its own display form, kept shared, without the
+    // library's cut and search (code the insertion runs nowhere else, bound lazily on a process's first record).
+    if (value.size() <= 16 && std::find(value.cbegin(), value.cend(), QChar(u'\r')) == value.cend()) {
+        FActionText = value;
+        return;
+    }
     QString s = value.left(16);
     if (value.length() > 16)
         s += QStringLiteral("...");

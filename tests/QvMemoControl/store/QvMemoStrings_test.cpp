@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QStringList Rows(const TQvMemoStrings& s)
@@ -40,6 +42,31 @@ TEST(TQvMemoStringsTest, RowsKeepTextOfEveryKind)
     s.Put(3, QStringLiteral("narrow"));
     EXPECT_EQ(s.Get(1), QStringLiteral("\u0100wide"));
     EXPECT_EQ(s.Get(3), QStringLiteral("narrow"));
+}
+
+// Every span of a narrow and of a wide row, short ones (looked at unit by unit) and long ones (Qt's and the C
+// library's scans) alike, against the characters themselves: a tab or a character past U+00FF makes it not plain.
+TEST(TQvMemoStringsTest, PlainSpansOfNarrowAndWideRows)
+{
+    TQvMemoStrings s;
+    const QString narrow = QStringLiteral("caf\u00e9 au lait\tsans sucre, s'il vous pla\u00eet\t!");
+    const QString wide = QStringLiteral("abc \u65e5\u672c defghijklmnopqrstuvwxyz\t0123456789 \u00ff\u0100 end");
+    s.Add(narrow);
+    s.Add(wide);
+    for (int line = 0; line < 2; ++line) {
+        const QString& t = line ? wide : narrow;
+        const int len = int(t.size());
+        for (int ns = 0; ns <= len + 1; ++ns) {
+            for (int ne = 0; ne <= len + 1; ++ne) {
+                const int from = std::max(ns, 1), to = (ne <= 0 || ne > len) ? len : ne;
+                bool plain = true;
+                for (int i = from; i <= to; ++i)
+                    plain = plain && t[i - 1].unicode() < 256 && t[i - 1] != u'\t';
+                EXPECT_EQ(s.IsAnsiBetween(line, ns, ne), plain) << line << ' ' << ns << ' ' << ne;
+            }
+        }
+    }
+    EXPECT_FALSE(s.IsAnsiBetween(2, 1, 1));   // no such line
 }
 
 TEST(TQvMemoStringsTest, ReadsOutsideTheRowsAnswerDefaults)
