@@ -12,8 +12,8 @@ peers=; for d in ../shared/peers /work/shared/peers; do [ -f "$d/run.sh" ] && { 
 pin() { taskset -c "$CORES" "$@"; }
 export QT_QPA_PLATFORM=offscreen
 echo "== $(date -u) cores $CORES, load: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== Quillon: undo steps, first keys, typing forward (bench_document_keys)"
-pin "$B/bench/app_documents/bench_document_keys" --benchmark_filter='BM_Records|BM_FirstKey|BM_TypeForward'
+echo "== Quillon: undo steps, first keys and first insertions, typing forward (bench_document_keys)"
+pin "$B/bench/app_documents/bench_document_keys" --benchmark_filter='BM_Records|BM_First(Key|Insert)|BM_TypeForward'
 echo "== Quillon: peak memory with page.html, and the empty editor (bench_document_memory, own process)"
 pin "$B/bench/app_documents/bench_document_memory" --benchmark_filter='Memory/page.html'
 echo "== Quillon: loading oneline.json and log100.txt into the store (bench_memo_load)"
