@@ -55,7 +55,9 @@ void ResolveWithDebugInfo(QList<TFrameInfo>& Frames) {
         }
         QProcess p;
         p.start(tool, args);
-        if (!p.waitForFinished(5000) || p.exitCode() != 0) {
+        // Alone it answers in a fraction of a second; on a starved machine (the report comes when something has
+        // gone wrong) a large program's compressed debug sections took over 5 s. The limit only guards a hung tool.
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
             p.kill();
             continue;
         }
