@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -441,8 +442,21 @@ void TMainForm::SetupWebTextCommands()
             m->InsertText(Text, false);
             if (recording) m->SetRecordMacro(true);
             m->setFocus();
+            if (TraceMode > 0) {
+                // The trace file is 8-bit: characters beyond ASCII stand as their codes.
+                QString shown;
+                for (const QChar c : Text)
+                    shown += c.unicode() < 0x7F ? QString(c) : QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+                WriteDebugTrace(QStringLiteral("HtmlChars() - Inserted: ") + shown);
+            }
         };
         form->OnHint = [](const QString& Hint) { WriteDebugTrace(QStringLiteral("HtmlChars() - Hint: ") + Hint); };
+        // The page's cells are in place where the panel shows: a click on them now inserts what they show.
+        form->OnFilled = [form](int Index, int CodePage) {
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("HtmlChars() - Page %1 | CP=%2").arg(Index).arg(CodePage) +
+                                TraceRect(form->StringGrid[Index], form->StringGrid[Index]->rect()));
+        };
         form->Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
         form->HasMenuSection = [this] { return FHelper && FHelper->FLanguage.HasSection(u"Menu"); };
         return form;

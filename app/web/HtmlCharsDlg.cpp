@@ -222,6 +222,7 @@ void THtmlCharsDialog::FillPage(int Index)
             it->setText(shown);
             it->setData(kRawRole, raw);
         }
+    if (OnFilled && isVisible()) OnFilled(Index, codePage);
 }
 
 QString THtmlCharsDialog::CellName(const QString& Cell) const

@@ -62,6 +62,9 @@ public:
     std::function<bool()> HasMenuSection;
     // Told the hint of a hovered cell (the program's trace).
     std::function<void(const QString& Hint)> OnHint;
+    // Told a page was filled while the panel shows (the program's trace): its index and the code page of its
+    // cells (-1: the page's own symbols).
+    std::function<void(int Index, int CodePage)> OnFilled;
     // A message (tests answer in its place; default: a message box).
     static inline std::function<void(const QString&)> OnMessage;
 

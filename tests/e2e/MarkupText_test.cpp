@@ -86,27 +86,56 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     for (const QString& f : {html, txt, ansi}) ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + f); }, 10000));
     // An .nfo file opens as an 8-bit document (code page 437).
     EXPECT_TRUE(trace().contains("Loaded: " + ansi + " | CP=437 |")) << trace().toStdString();
-    QThread::msleep(500);
+    // Trace lines holding Needle, counted once they are written out in full.
+    const auto traced = [&](const QString& Needle) {
+        QStringList lines = trace().split(u'\n');
+        lines.removeLast();
+        return lines.filter(Needle).size();
+    };
     const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
         Keys(x.Display, window, {"ctrl+s"});
         QByteArray got;
         WaitFor([&] { return Want.contains(got = ReadAll(Path)); }, 5000);
         return got;
     };
-    // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns).
+    // A click on a cell, its insertion traced (characters beyond ASCII as their codes) before the document is saved.
+    const auto insertAt = [&](int X, int Y, const QString& Inserted) {
+        const qsizetype before = traced("HtmlChars() - Inserted: ");
+        ClickAt(x.Display, window, X, Y);
+        return WaitFor([&] { return traced("HtmlChars() - Inserted: ") > before; }, 10000) &&
+               trace().contains("HtmlChars() - Inserted: " + Inserted + "\r\n");
+    };
+    // The place of the page filled last: the panel shows first at the layout's size, then at its own (the grid's top
+    // at y 588, where the tabs and cells clicked below are).
+    const auto gridAt = [&] {
+        QStringList lines = trace().split(u'\n');
+        lines.removeLast();
+        lines = lines.filter("HtmlChars() - Page ");
+        return lines.isEmpty() ? QRect() : EditorRect(lines.last().trimmed());
+    };
+    // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns). The button does nothing
+    // while the editor has not yet the focus: it is pressed again until the panel shows its first page.
     {
         const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
         ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
-        ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
+        bool shown = false;
+        for (int i = 0; i < 3 && !shown; ++i) {
+            ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
+            shown = WaitFor([&] { return traced("HtmlChars() - Page 0 | CP=-1 |") > 0; }, 10000);
+        }
+        ASSERT_TRUE(shown) << trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return gridAt().top() == 588; }, 10000)) << trace().right(2000).toStdString();
     }
-    QThread::msleep(800);
     ClickAt(x.Display, window, 398, 575);
+    ASSERT_TRUE(WaitFor([&] { return traced("HtmlChars() - Page 4 | CP=437 |") > 0; }, 10000)) << trace().right(2000).toStdString();
     ShotIntoTempFolder(x.Display, "chars-ascii");
-    ClickAt(x.Display, window, 15, 677);
+    EXPECT_TRUE(insertAt(15, 677, "U+0080"));
     EXPECT_EQ(saved(ansi, {"\x80" "caf\xE9\n"}).toHex(), QByteArray("\x80" "caf\xE9\n").toHex());
     // The text file: the Symbols page, hover over two cells (the hint names the second), then click it.
     ClickAt(x.Display, window, 134, 65);
+    const qsizetype symbols = traced("HtmlChars() - Page 0 | CP=-1 |");
     ClickAt(x.Display, window, 35, 575);
+    EXPECT_TRUE(WaitFor([&] { return traced("HtmlChars() - Page 0 | CP=-1 |") > symbols; }, 10000));
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "43", "597"});
     QThread::msleep(300);
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "597"});
@@ -114,11 +143,11 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     QThread::msleep(500);
     ShotIntoTempFolder(x.Display, "chars-hover");
     EXPECT_EQ(ReadAll(txt), "\n") << "hovering inserted";
-    ClickAt(x.Display, window, 15, 597);
+    EXPECT_TRUE(insertAt(15, 597, "U+00A9"));
     EXPECT_EQ(saved(txt, {"\xA9\n", "\xC2\xA9\n"}).toHex(), QByteArray("\xA9\n").toHex());
     // The HTML file: the reference.
     ClickAt(x.Display, window, 52, 65);
-    ClickAt(x.Display, window, 15, 597);
+    EXPECT_TRUE(insertAt(15, 597, "&#169;"));
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n");
     ShotIntoTempFolder(x.Display, "chars-html");
 }
