@@ -925,11 +925,12 @@ void TOptionDialog::BitBtn2Click() {
         txtFind->clear();
         return;
     }
-    // The one settings object is read back in place, so everyone holding it sees the restored values. When the
-    // file could not be written at the opening or the last Apply, the copy taken then stands in for it.
+    // The one settings object is read back in place, so everyone holding it sees the restored values. They come
+    // from the copy taken at the opening or the last Apply, not from the settings file: another holder may have
+    // saved the object meanwhile (an update check, a theme), and with it the changes being cancelled; the file
+    // may also be unwritable or gone. Only without a copy is the file read back.
     const QString own = FSettings.FileName();
-    // A file gone since the opening would read as no settings at all: the copy stands in for it too.
-    if (!FSnapshotOk || (FLastWriteOk && QFileInfo::exists(own))) {
+    if (!FSnapshotOk) {
         FSettings.Rename(own, true);
     } else {
         FSettings.Rename(SnapshotPath(), true);

@@ -10,10 +10,11 @@ using namespace e2e;
 
 namespace OptionPagesE2e {
 
-QString Utf16Text(const QString& Path) {
-    const QByteArray b = ReadAll(Path);
+QString Utf16Bytes(const QByteArray& b) {
     return b.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
 }
+
+QString Utf16Text(const QString& Path) { return Utf16Bytes(ReadAll(Path)); }
 
 // Types Text into the settings search box and chooses the first entry: the focus lands on its control.
 void Choose(const QString& Display, qulonglong Dialog, const QString& Text) {
@@ -68,7 +69,9 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n")));
+    // No automatic update check: its answer saves the settings file whenever it comes, on a loaded machine in the
+    // middle of the steps below, and the file read at the dialog's opening would no longer be the one to compare.
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\nAutoUpdateCheck=0\r\n")));
     const QString ini = copy.DataFolder + "/Quillon.ini";
     TXvfb x;
     ASSERT_TRUE(x.Start());
@@ -89,7 +92,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     QThread::msleep(200);
     Key(x.Display, "Escape");
     ASSERT_TRUE(WaitClosed(x.Display));
-    EXPECT_EQ(ReadAll(ini), opened);
+    EXPECT_EQ(Utf16Text(ini).toStdString(), Utf16Bytes(opened).toStdString());
 
     // File page, from what it shows unstored (UTF-8 without a mark, Unix): UTF-16 (third entry) with its mark and
     // Windows line breaks; the other pages' rules.

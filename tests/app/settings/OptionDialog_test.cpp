@@ -192,6 +192,25 @@ TEST_F(TOptionDialogFixture, CancelRewritesADeletedFileAndAnOtherFileStaysItsOwn
     EXPECT_FALSE(QFile::exists(Path));
 }
 
+TEST_F(TOptionDialogFixture, CancelUndoesChangesThatAnotherHolderSavedMeanwhile) {
+    // The program saves the shared settings object on its own (an update check, a theme) while the dialog is open:
+    // the unconfirmed changes reach the file then, and Cancel must still drop them.
+    Show();
+    Edit->setText("opened");
+    ASSERT_TRUE(ApplyOnWithin(2600));
+    QTest::mouseClick(Dialog->btnApply, Qt::LeftButton);
+    Edit->setText("dropped");
+    Spin->setValue(3);
+    Ini->UpdateFile();
+    ASSERT_EQ(OnDisk(Path, "Fixture", "Name"), "dropped");
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(Ini->ReadString("Fixture", "Name", ""), "opened");
+    EXPECT_EQ(Ini->ReadString("Fixture", "Count", "none"), "none");
+    EXPECT_EQ(OnDisk(Path, "Fixture", "Name"), "opened");
+    EXPECT_EQ(OnDisk(Path, "Fixture", "Count"), "<absent>");
+    EXPECT_EQ(Ini->FileName(), Path);
+}
+
 TEST_F(TOptionDialogFixture, TheCloseBoxKeepsTheChangesAndAppliesNothing) {
     Show();
     Edit->setText("kept");
