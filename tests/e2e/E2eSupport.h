@@ -197,7 +197,7 @@ public:
 
     // An installed data folder: the shipped version file, syntax definitions and language files, and Settings as
     // the settings file (UTF-16 LE with its mark, as the program writes it), naming English unless it names a
-    // language itself. Settings uses CR LF breaks.
+    // language itself, and without the automatic update check unless it names that. Settings uses CR LF breaks.
     bool InstallDataFolder(const QString& Settings) const {
         const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
         QDir().mkpath(DataFolder + QStringLiteral("/Data"));
@@ -213,6 +213,14 @@ public:
                 settings.replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n"));
             else
                 settings += QStringLiteral("\r\n[Customize]\r\nLanguage=eng.ini\r\n");
+        }
+        // No automatic update check unless the test names the check or its server: it would look up the outside
+        // default server, and its answer saves the settings file at a moment no test can wait for.
+        if (!settings.contains(QStringLiteral("AutoUpdateCheck")) && !settings.contains(QStringLiteral("UpdateServer="))) {
+            if (settings.contains(QStringLiteral("[Customize]\r\n")))
+                settings.replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nAutoUpdateCheck=0\r\n"));
+            else
+                settings += QStringLiteral("\r\n[Customize]\r\nAutoUpdateCheck=0\r\n");
         }
         // The program-icon pictures the settings dialog shows.
         QDir().mkpath(DataFolder + QStringLiteral("/Data/icons"));
