@@ -186,14 +186,10 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
     // The message lines the program has traced to their end: a line still being written (the file read while the
     // program appends it) has no line break yet and is not counted.
     auto messageLines = [&] {
-        const QString t = TraceText(copy);
         const QString key = QStringLiteral("ConvertFiles() - Message: ");
         QStringList lines;
-        for (qsizetype at = t.indexOf(key); at >= 0; at = t.indexOf(key, at + key.size())) {
-            const qsizetype end = t.indexOf(u'\n', at);
-            if (end < 0) break;
-            lines << t.mid(at, end - at).trimmed();
-        }
+        for (const QString& line : CompleteTraceLines(TraceText(copy)))
+            if (const qsizetype at = line.indexOf(key); at >= 0) lines << line.mid(at).trimmed();
         return lines;
     };
     auto messages = [&] { return int(messageLines().size()); };

@@ -208,20 +208,20 @@ public:
             for (const QString& f : QDir(src + QLatin1String(folder)).entryList(QDir::Files))
                 QFile::copy(src + QLatin1String(folder) + f, DataFolder + QLatin1String(folder) + f);
         QString settings = Settings;
-        if (!settings.contains(QStringLiteral("\r\nLanguage=")) && !settings.startsWith(QStringLiteral("Language="))) {
-            if (settings.contains(QStringLiteral("[Customize]\r\n")))
-                settings.replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n"));
+        // A key the settings do not set, put first into their [Customize] section (or a new one).
+        const auto addToCustomize = [&](const QString& Line) {
+            const QString section = QStringLiteral("[Customize]\r\n");
+            if (settings.contains(section))
+                settings.replace(section, section + Line + QStringLiteral("\r\n"));
             else
-                settings += QStringLiteral("\r\n[Customize]\r\nLanguage=eng.ini\r\n");
-        }
+                settings += QStringLiteral("\r\n") + section + Line + QStringLiteral("\r\n");
+        };
+        if (!settings.contains(QStringLiteral("\r\nLanguage=")) && !settings.startsWith(QStringLiteral("Language=")))
+            addToCustomize(QStringLiteral("Language=eng.ini"));
         // No automatic update check unless the test names the check or its server: it would look up the outside
         // default server, and its answer saves the settings file at a moment no test can wait for.
-        if (!settings.contains(QStringLiteral("AutoUpdateCheck")) && !settings.contains(QStringLiteral("UpdateServer="))) {
-            if (settings.contains(QStringLiteral("[Customize]\r\n")))
-                settings.replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nAutoUpdateCheck=0\r\n"));
-            else
-                settings += QStringLiteral("\r\n[Customize]\r\nAutoUpdateCheck=0\r\n");
-        }
+        if (!settings.contains(QStringLiteral("AutoUpdateCheck")) && !settings.contains(QStringLiteral("UpdateServer=")))
+            addToCustomize(QStringLiteral("AutoUpdateCheck=0"));
         // The program-icon pictures the settings dialog shows.
         QDir().mkpath(DataFolder + QStringLiteral("/Data/icons"));
         for (const QString& f : QDir(src + QStringLiteral("/Data/icons")).entryList(QDir::Files))
@@ -658,13 +658,18 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
     return dialog;
 }
 
+// The lines of a trace text that are written out in full: the piece after the last line break is a line the
+// program is still writing (or nothing), read before its end.
+inline QStringList CompleteTraceLines(const QString& Trace) {
+    QStringList lines = Trace.split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
 inline QStringList TracedMessages(const QString& TraceFile) {
     QStringList shown;
-    QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).split(u'\n');
-    // The last piece has no line break: a line the program is still writing (or nothing), not yet a message.
-    lines.removeLast();
-    for (const QString& line : lines) {
+    for (const QString& line : CompleteTraceLines(QString::fromUtf8(ReadAll(TraceFile)))) {
         for (const char* mark : {"ShowMessage() - ", "ShowError() - "}) {
             const qsizetype at = line.indexOf(QLatin1String(mark));
             if (at >= 0) shown << line.mid(at + qsizetype(strlen(mark))).trimmed();

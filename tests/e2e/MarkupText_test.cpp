@@ -87,11 +87,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     // An .nfo file opens as an 8-bit document (code page 437).
     EXPECT_TRUE(trace().contains("Loaded: " + ansi + " | CP=437 |")) << trace().toStdString();
     // Trace lines holding Needle, counted once they are written out in full.
-    const auto traced = [&](const QString& Needle) {
-        QStringList lines = trace().split(u'\n');
-        lines.removeLast();
-        return lines.filter(Needle).size();
-    };
+    const auto traced = [&](const QString& Needle) { return CompleteTraceLines(trace()).filter(Needle).size(); };
     const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
         Keys(x.Display, window, {"ctrl+s"});
         QByteArray got;
@@ -108,9 +104,7 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     // The place of the page filled last: the panel shows first at the layout's size, then at its own (the grid's top
     // at y 588, where the tabs and cells clicked below are).
     const auto gridAt = [&] {
-        QStringList lines = trace().split(u'\n');
-        lines.removeLast();
-        lines = lines.filter("HtmlChars() - Page ");
+        const QStringList lines = CompleteTraceLines(trace()).filter("HtmlChars() - Page ");
         return lines.isEmpty() ? QRect() : EditorRect(lines.last().trimmed());
     };
     // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns). The button does nothing
