@@ -2281,6 +2281,9 @@ protected:
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
     bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
+    // The column SetCurX is given is a character stop already (the one-row deletion's start, where the caret
+    // stood before the undone text was typed): no cluster test of the row.
+    bool FCaretAtStop = false;
     // An undo or redo step sizes the bars, scrolls, places the caret and reports the status once, at its end:
     // while FUndoStepDepth > 0 those calls only note what is due.
     struct TUndoStepDue {
@@ -2311,6 +2314,20 @@ protected:
     TUndoStepDue FStepViewDue;
     bool FStepViewPending = false, FStepViewPosted = false;
     bool StepNeedsScroll(const TUndoStepDue& due);
+    // What the scroll test read when it last found nothing to scroll in a burst of waiting steps: a step of the
+    // same burst that leaves the caret, its x, the view and what the editor rectangle is made of as they were
+    // needs no test (a burst of single-key steps puts the caret back at one place). Valid only while the burst's
+    // caret placement waits: every flush and every step that does its view work at once forgets it.
+    struct TStepScrollKey {
+        int CurX = 0, CurY = 0, Top = 0, Left = 0, Lines = 0, Px = 0, Width = 0, Height = 0, CellW = 0, CellH = 0,
+            Gutter = 0, Margin = 0, Ruler = 0, BarW = 0, BarH = 0, VDistance = 0;
+        unsigned Flags = 0;
+        bool operator==(const TStepScrollKey&) const = default;
+    };
+    TStepScrollKey FStepNoScroll;
+    bool FStepNoScrollValid = false, FStepNoScrollOffset = false;
+    bool StepScrollKey(const TUndoStepDue& due, TStepScrollKey& key);
+    bool StepNeedsScrollTest(const TUndoStepDue& due);
     void FlushStepView();
     static QEvent::Type StepViewEvent();
     void FlushStepViewIfDue() const

@@ -58,11 +58,13 @@ void TQvCustomMemo::CursorChanged()
 
 void TQvCustomMemo::SetCurX(int v)
 {
+    const bool atStop = FCaretAtStop;   // for this call alone (not for one that a caret event makes)
+    FCaretAtStop = false;
     if (!FWordWrap && !FForceWrap && !FNotepadCursor && v == FCurX) return;
     if (v < 0) v = 0;
     const int n = LineCount();
     const bool valid = FCurY >= 0 && FCurY < n;
-    if (valid && LineLength(FCurY) >= v + 1) {
+    if (valid && !atStop && LineLength(FCurY) >= v + 1) {
         // Keep the caret off the inside of a cluster; pure Latin-1 spans never pay for the analysis.
         if (FCurX < v) {
             if (!Store().IsAnsiBetween(FCurY, FCurX + 1, v + 1)) v = NextCharStop(v, false, FCurY);

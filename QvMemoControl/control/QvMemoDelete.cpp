@@ -71,6 +71,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
             FMoveCaretXY = move;
         }
         FCurX = x1;
+        FCaretAtStop = true;
         SetCurX(x0);
         // An edit inside the row leaves its wrap flag as it was: only the wrap rows are noted.
         NoteWrapRows(row, row);
@@ -100,7 +101,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     // typed the text.
     const bool barsDue = FUndoStepDue.Bars, barsRedraw = FUndoStepDue.BarsRedraw;
     const bool wrapMode = FWordWrap || FForceWrap;
-    LinesChanged(true, false, false);
+    // (the repaint of the whole control is asked for above; unwrapped, the bars' layout is not kept)
+    LinesChanged(wrapMode, false, false);
     if (!wrapMode && !FWordWrap && !FForceWrap) {
         FUndoStepDue.Bars = barsDue;
         FUndoStepDue.BarsRedraw = barsRedraw;

@@ -62,8 +62,12 @@ QRect TQvCustomMemo::EditorRect(bool bMemoWindow, int line) const
     const bool vbar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool hbar = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     auto* self = const_cast<TQvCustomMemo*>(this);
-    if (vbar && FSbVert->isVisibleTo(self) && (bMemoWindow || !FShowDocumentMap)) right -= FSbVert->width();
-    if (hbar && FSbHorz->isVisibleTo(self)) bottom -= FSbHorz->height();
+    // (shown to the control, for a child of its own, is not hidden)
+    const auto shown = [self](const QWidget* bar) {
+        return bar->parentWidget() == self ? !bar->isHidden() : bar->isVisibleTo(self);
+    };
+    if (vbar && shown(FSbVert) && (bMemoWindow || !FShowDocumentMap)) right -= FSbVert->width();
+    if (hbar && shown(FSbHorz)) bottom -= FSbHorz->height();
     left += FMargin;
     return QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }

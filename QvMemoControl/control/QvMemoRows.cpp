@@ -251,7 +251,10 @@ void TQvCustomMemo::GetWrappedPos(int& cx, int& cy) const
 
 bool TQvCustomMemo::PositionsAreRows() const
 {
-    return Store().PositionsAreRows();
+    // The store asks its editor; when that is this control, its fields answer (twice an undo step).
+    const TQvMemoStrings& st = Store();
+    if (st.Memo() != static_cast<const IQvMemoEditor*>(this)) return st.PositionsAreRows();
+    return !FBinaryMode && !((FWordWrap || FForceWrap) && !FHardWrapAtRightMargin);
 }
 
 void TQvCustomMemo::GetUnwrappedPos(int& cx, int& cy) const

@@ -261,12 +261,29 @@ void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringVi
 {
     p = std::clamp<qsizetype>(p, 0, text.size());
     n = std::clamp<qsizetype>(n, 0, text.size() - p);
+    // The caret's last answer on this text (TrailingXPadded) holds after an edit behind its column that changes
+    // no Latin-1 or tab test of the text: the same prefix, summed or counted in cells as before.
+    const auto plain = [](QStringView v) {
+        for (QChar c : v)
+            if (c.unicode() >= 256 || c.unicode() == u'\t') return false;
+        return true;
+    };
+    const int paddedN = FPaddedN, paddedX = FPaddedX;
+    const bool keepPadded = paddedN >= 0 && paddedN <= p && !FRtl && FPaddedText.constData() == text.constData() &&
+                            FPaddedText.size() == text.size() && plain(QStringView(text).mid(p, n)) && plain(insert);
     // Nothing here may keep the buffer while its units change; with text its only holder the edit needs no copy.
     const int ticket = LetGo(text);
     const QString kept = insert.isEmpty() ? QString() : insert.toString();   // insert may view text itself
     if (n > 0) TQvUniUtils::RemoveUnits(text, p, n);
     if (!kept.isEmpty()) text.insert(p, kept);
     TakeBack(ticket, text, p, text.size() - p - kept.size());
+    // (a shaped text may change before the edit: measured again)
+    if (keepPadded && ticket >= 0 && FEdges[size_t(ticket)].Used && !FEdges[size_t(ticket)].Complex &&
+        paddedN <= text.size()) {
+        FPaddedText = text;
+        FPaddedN = paddedN;
+        FPaddedX = paddedX;
+    }
 }
 
 int TQvTextMetrics::LetGo(const QString& text) const

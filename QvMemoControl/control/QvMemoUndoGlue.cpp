@@ -51,6 +51,7 @@ void TQvCustomMemo::EndUndoStep()
     } forget{FStepCaretX};
     if (FClosing) {
         FStepViewPending = false;
+        FStepNoScrollValid = false;
         FStepViewDue = {};
         return;
     }
@@ -83,6 +84,7 @@ void TQvCustomMemo::EndUndoStep()
         }
         due.Status |= FStepViewDue.Status;
         FStepViewPending = false;
+        FStepNoScrollValid = false;
         FStepViewDue = {};
     }
     // Bars first (the scroll range), then the scroll that may depend on it, then the caret in the scrolled view.
@@ -110,6 +112,53 @@ int TQvCustomMemo::StepCaretX()
 bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
 {
     if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return false;
+    TStepScrollKey key;
+    const bool keyed = StepScrollKey(due, key);
+    if (keyed && FStepViewPending && FStepNoScrollValid && key == FStepNoScroll) {
+        // The test's effects besides its answer, as the test made them (the editor rectangle's indent).
+        FLineWrapIndent = 0;
+        if (FStepNoScrollOffset && FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
+        return false;
+    }
+    FStepNoScrollValid = false;
+    FStepNoScrollOffset = false;
+    if (StepNeedsScrollTest(due)) return true;
+    if (keyed) {
+        FStepNoScroll = key;
+        FStepNoScrollValid = true;
+    }
+    return false;
+}
+
+// What the scroll test reads, as one value; false where it reads more than that (the folds' rows, the map's width).
+bool TQvCustomMemo::StepScrollKey(const TUndoStepDue& due, TStepScrollKey& key)
+{
+    if (FShowDocumentMap || FoldingActive()) return false;
+    // The bars are the control's own children: shown to it is not hidden.
+    if (FSbVert->parentWidget() != this || FSbHorz->parentWidget() != this) return false;
+    key.CurX = FCurX;
+    key.CurY = FCurY;
+    key.Top = FTopLine;
+    key.Left = FLeftCol;
+    key.Lines = LineCount();
+    key.Px = due.ScrollH ? StepCaretX() : 0;
+    key.Width = width();
+    key.Height = height();
+    key.CellW = FCellSize.W;
+    key.CellH = FCellSize.H;
+    key.Gutter = FGutterWidth;
+    key.Margin = FMargin;
+    key.Ruler = FRuler && FRuler->Visible ? FRuler->Height + 1 : 0;
+    key.BarW = FSbVert->isHidden() ? -1 : FSbVert->width();
+    key.BarH = FSbHorz->isHidden() ? -1 : FSbHorz->height();
+    key.VDistance = FCaretScrollVDistance;
+    key.Flags = unsigned(FScrollBars) | unsigned(due.ScrollH) << 8 | unsigned(due.ScrollV) << 9 |
+                unsigned(FKeyDown) << 10 | unsigned(FFindScroll) << 11;
+    return true;
+}
+
+bool TQvCustomMemo::StepNeedsScrollTest(const TUndoStepDue& due)
+{
     const QRect r = EditorRect(true, -1);
     const int W = FCellSize.W, rows = r.height() / FCellSize.H;
     if (due.ScrollH) {
@@ -133,6 +182,7 @@ bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
             if (FFindScroll) top = FCurY - rows / 2;
             top = std::max(0, std::min(top, n - 1));
             if (top != FTopLine) return true;
+            FStepNoScrollOffset = true;
             if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
         }
     }
@@ -150,6 +200,7 @@ void TQvCustomMemo::FlushStepView()
     if (!FStepViewPending) return;
     const TUndoStepDue due = FStepViewDue;
     FStepViewPending = false;
+    FStepNoScrollValid = false;
     FStepViewDue = {};
     if (FClosing) return;
     if (due.Caret) UpdateCaretPos(due.CaretShow);
@@ -233,29 +284,8 @@ void TQvCustomMemo::ChangeLineHistory(int line)
 {
     if (line < 0 || line >= LineCount()) return;
     if (FWordWrap) line = Store().GetWrappedMainLineNumber(line);
-    const bool undo = FChangeHistoryUndo, redo = FChangeHistoryRedo;
     // The marks are changed where the row keeps them: a row without its object does not get one for them.
-    Store().ModifyRowChangeMarks(line, [undo, redo](TQvMemoStrings::TRowChangeMarks& m) {
-        const int n = undo ? m.History - 1 : m.History + 1;
-        if (n > 0) {
-            m.Saved = (undo || redo) && n == m.LastSavedAt;
-            m.Changed = true;
-            m.History = n;
-            if (!undo && !redo && m.LastSavedAt >= n) m.LastSavedAt = 0;
-        } else if (n < m.LastSavedAt) {
-            m.Changed = true;
-            m.Saved = false;
-            m.History = n;
-        } else if (n == m.LastSavedAt && m.LastSavedAt != 0) {   // 0: no saved state
-            m.Changed = false;
-            m.Saved = true;
-            m.History = n;
-        } else {
-            m.Changed = false;
-            m.Saved = false;
-            m.History = 0;
-        }
-    }, true);
+    Store().StepRowChangeHistory(line, FChangeHistoryUndo, FChangeHistoryRedo);
     SetUpdateSpelling(true);
     if (FTextDiffMode && OnTextDiffUpdate) OnTextDiffUpdate(this);
 }

@@ -1271,6 +1271,41 @@ TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(const TQvRow& r
 
 void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
 {
+    ModifyRowChangeMarksWith(Index, fn, bRespell);
+}
+
+void TQvMemoStrings::StepChangeMarks(TRowChangeMarks& m, bool undo, bool redo) noexcept
+{
+    const int n = undo ? m.History - 1 : m.History + 1;
+    if (n > 0) {
+        m.Saved = (undo || redo) && n == m.LastSavedAt;
+        m.Changed = true;
+        m.History = n;
+        if (!undo && !redo && m.LastSavedAt >= n) m.LastSavedAt = 0;
+    } else if (n < m.LastSavedAt) {
+        m.Changed = true;
+        m.Saved = false;
+        m.History = n;
+    } else if (n == m.LastSavedAt && m.LastSavedAt != 0) {   // 0: no saved state
+        m.Changed = false;
+        m.Saved = true;
+        m.History = n;
+    } else {
+        m.Changed = false;
+        m.Saved = false;
+        m.History = 0;
+    }
+}
+
+// Every edit and undo step passes here: the step is made in place, without a function object.
+void TQvMemoStrings::StepRowChangeHistory(int Index, bool bUndo, bool bRedo)
+{
+    ModifyRowChangeMarksWith(Index, [bUndo, bRedo](TRowChangeMarks& m) { StepChangeMarks(m, bUndo, bRedo); }, true);
+}
+
+template <typename Fn>
+void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
+{
     Lock lk(FLock);
     if (!InRange(Index))
         return;

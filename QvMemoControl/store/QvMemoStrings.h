@@ -211,6 +211,16 @@ public:
     // Runs fn on them under the lock without making the row's object; bRespell also drops the row's spelling
     // marks and flags it for a new check, as a change of its text does.
     void ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell = false);
+    // The marks of a change of the row's text (bUndo: one undone, bRedo: one redone, else a new edit), with the
+    // spelling marks dropped: one step of the row's change history, as the change bar shows it.
+    static void StepChangeMarks(TRowChangeMarks& m, bool bUndo, bool bRedo) noexcept;
+    void StepRowChangeHistory(int Index, bool bUndo, bool bRedo);
+
+private:
+    template <typename Fn>
+    void ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell);
+
+public:
     // Marks every row's highlighter state from Index on as no longer valid (Style bit 0 cleared). Only rows below
     // CachedStyleBound() are visited, so a clear below the scanned part of a long text costs nothing. The bound
     // follows the store's own writers (SetLineStyle, ModifyLineAttribute, adopted attributes) and row moves; a

@@ -8,6 +8,8 @@ void TQvCustomMemo::RequestRepaint(const QRect& r)
     // An undo step's records, deletion and change events each ask for the whole control: one request at its end.
     if (FUndoStepDepth > 0) {
         TUndoStepDue& due = FUndoStepDue;
+        // (a step asks several times for the whole control: the first asking notes it all)
+        if (due.RepaintAll && (!FSplitMemo || due.RepaintSplit)) return;
         if (r.isNull())
             due.RepaintAll = true;
         else if (!due.RepaintAll && !r.isEmpty())
