@@ -240,6 +240,52 @@ TEST(MemoUndoStep, ABurstOfStepsShowsWhatPlacingTheCaretAfterEachShowed)
     }
 }
 
+// A burst of steps that put the caret back at one place (keys typed there, each its own record) tests the view
+// once while nothing changes; a control resized between two steps without an event (it is not shown) then scrolls
+// as the same steps with the caret placed after each scroll: lower, so the caret's row leaves the view, and
+// narrower, so the caret's column does.
+TEST(MemoUndoStep, ABurstAtOnePlaceScrollsWhenTheViewShrinksBetweenTwoSteps)
+{
+    struct TCase {
+        const char* name;
+        int x, y;
+        QSize shrunk;
+    };
+    const TCase cases[] = {{"lower", 3, 12, QSize(400, 70)}, {"narrower", 150, 12, QSize(120, 300)}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&c] {
+            QStringList lines = Numbered(60);
+            lines[12] += QString(200, u'w');
+            auto m = EditMemo(lines);
+            for (int k = 0; k < 12; ++k) {
+                m->SetTextCursor(c.x, c.y, true);
+                m->InsertChar(k % 2 ? QChar(0x5B57) : QChar(u'x'));
+            }
+            return m;
+        };
+        auto stepwise = make(), burst = make();
+        ASSERT_FALSE(burst->isVisible());
+        for (int k = 0; k < 10; ++k) {
+            if (k == 4) {
+                stepwise->resize(c.shrunk);
+                burst->resize(c.shrunk);
+            }
+            stepwise->Undo();
+            QCoreApplication::sendPostedEvents(stepwise.get());
+            burst->Undo();
+            ASSERT_EQ(burst->TopLine(), stepwise->TopLine()) << k;
+            ASSERT_EQ(burst->LeftCol(), stepwise->LeftCol()) << k;
+        }
+        EXPECT_GT(stepwise->TopLine() + stepwise->LeftCol(), 0) << "the shrunk view scrolled";
+        EXPECT_EQ(CaretOf(*burst), CaretOf(*stepwise));
+        EXPECT_EQ(burst->GetText(), stepwise->GetText());
+        QCoreApplication::sendPostedEvents(burst.get());
+        EXPECT_EQ(burst->CaretX(), stepwise->CaretX());
+        EXPECT_EQ(burst->CaretY(), stepwise->CaretY());
+    }
+}
+
 // A one-row step edits the store's string of the row, and the display text kept with it, where they lie: after
 // every step the row, its display text and the caret's x are what a row made afresh from the text gives, and
 // strings handed out before the step keep the text they had. Rows whose display text is the row itself, rows with

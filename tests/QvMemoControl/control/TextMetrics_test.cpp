@@ -254,6 +254,50 @@ TEST(TextMetrics, EditsOfALongRowMeasureLikeTheSameRowMeasuredAfresh)
     }
 }
 
+// A held display text edited where it lies (EditHeld) answers the caret's x (TrailingXPadded) as the same text
+// measured afresh, whether the edit lies behind the asked column or before it, keeps the text Latin-1 or not, adds
+// a tab or a mark that needs shaping, or shortens the text below the column.
+TEST(TextMetrics, AHeldTextEditedWhereItLiesAnswersTheCaretLikeAFreshOne)
+{
+    struct TEdit {
+        const char* name;
+        QString text;
+        int column, at, removed;
+        QString insert;
+    };
+    const TEdit edits[] = {
+        {"plain unit behind", QStringLiteral("abc defx ghij"), 4, 7, 1, QString()},
+        {"plain unit at the column", QStringLiteral("abc defx ghij"), 4, 4, 1, QStringLiteral("y")},
+        {"wide text, plain unit behind", QStringLiteral("\u6F22\u5B57 ab xy \u304B\u306A"), 5, 6, 1, QString()},
+        {"the only wide unit behind", QStringLiteral("abcdef \u6F22 gh"), 3, 7, 1, QString()},
+        {"a wide unit comes behind", QStringLiteral("abcdef gh"), 3, 7, 0, QStringLiteral("\u6F22")},
+        {"a tab comes behind", QStringLiteral("abcdef gh"), 3, 5, 0, QStringLiteral("\t")},
+        {"a mark comes behind", QStringLiteral("abcdef gh"), 3, 3, 0, QStringLiteral("\u0301")},
+        {"an edit before the column", QStringLiteral("abc defx ghij"), 6, 2, 1, QStringLiteral("\u6F22")},
+        {"the text ends before the column", QStringLiteral("abc defx"), 7, 5, 3, QString()},
+        {"padded past the end", QStringLiteral("abc"), 6, 1, 1, QString()},
+    };
+    for (const TFontCase& fc : kFonts) {
+        for (const TEdit& e : edits) {
+            SCOPED_TRACE(std::string(fc.name) + ": " + e.name);
+            TQvTextMetrics kept, fresh;
+            kept.SetFont(fc.make());
+            fresh.SetFont(fc.make());
+            QString text = e.text;
+            // Each step of a burst: measured, edited where it lies, measured again at the same column.
+            for (int step = 0; step < 2; ++step) {
+                const QString copy = text;
+                ASSERT_EQ(kept.TrailingXPadded(text, e.column), fresh.TrailingXPadded(copy, e.column)) << step;
+                kept.EditHeld(text, e.at, e.removed, e.insert);
+                fresh.SetTabSize(5);   // the reference measures every text afresh
+                fresh.SetTabSize(4);
+                const QString after = text;
+                ASSERT_EQ(kept.TrailingXPadded(text, e.column), fresh.TrailingXPadded(after, e.column)) << step;
+            }
+        }
+    }
+}
+
 // An underscore lies inside its row at every zoom step of the usual editor fonts: the row holds the font's descent
 // and the underscore's ink, so "push_back" never reads "push back".
 TEST(TextMetrics, TheUnderscoresInkLiesInsideItsRowAtEveryZoomStep)
