@@ -2304,6 +2304,21 @@ protected:
         const QChar* Text = nullptr;
     } FStepCaretX;
     int StepCaretX();
+    // The caret's x where a one-row deletion of a waiting burst left it, kept for the burst's next steps: each
+    // puts the caret back at that column of that row, and a deletion behind it of Latin-1 units other than tabs
+    // leaves the units before it, and so their sum, as they were (on a row measured by its sums alone). The
+    // store's string of the row is held while a step is not running, so the same buffer is the same text; a step
+    // lets go of it for its edit (the store then edits it where it lies) and takes it again. The display row is
+    // then made once, when the burst's caret placement, a paint or a query asks for it.
+    struct TStepCaret {
+        QString Text;
+        int Row = -1, X = -1, Px = 0, CellW = 0;
+        std::uint32_t Metrics = 0, Mode = 0;
+        bool Valid = false;
+    } FStepCaret;
+    std::uint32_t StepCaretMode() const noexcept;
+    bool StepCaretHolds(int row, int x) const;
+    void ForgetStepCaret() noexcept { FStepCaret = {}; }
     void BeginUndoStep() noexcept { ++FUndoStepDepth; }
     void EndUndoStep();
     void RepaintStep(const TUndoStepDue& due);

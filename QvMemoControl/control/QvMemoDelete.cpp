@@ -46,6 +46,12 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     TEditGuard halt(this, false);
     const bool let = FLetRefresh;
     FLetRefresh = false;
+    // The caret's x that the burst's last step left at x0 holds when this one removes units behind it that are
+    // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it.
+    const bool unwrapped = !FWordWrap && !FForceWrap;
+    // (at the row's start the x is 0 without measuring)
+    const bool keptX = x0 > 0 && FStepCaret.Valid && FPreserveTab && unwrapped && StepCaretHolds(row, x0) &&
+                       Store().IsAnsiBetween(row, x0 + 1, x1);
     {
         TEditGuard detach(this);
         if (FPreserveTab) {
@@ -53,6 +59,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
             // the row learns where they went, so that measuring the caret does not compare the whole row.
             // (held, the display row's text is the row's: its length is the row's)
             if (DisplayRowHolds(row)) NoteDisplayRowDeletion(row, x0, x1 - x0, FDisplayRow.Raw.size());
+            if (keptX) FStepCaret.Text = QString();   // the store's string has no other holder for the edit
             Store().DeleteAt(row, x0 + 1, x1 - x0);
         } else {
             // The row is put back whole, so that its tabs are expanded as every put row's are.
@@ -76,9 +83,22 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         // An edit inside the row leaves its wrap flag as it was: only the wrap rows are noted.
         NoteWrapRows(row, row);
     }
-    FOldCurX = TextLength(FCurY, FCurX);
-    // A caret past the row's start was measured on the display row of its text (TextLength asks for it).
-    if (FCurX > 0 && !FDisplayRow.Raw.isEmpty()) FStepCaretX = {FCurY, FCurX, FOldCurX, FDisplayRow.Raw.constData()};
+    if (keptX && FCurY == row && FCurX == x0) {
+        FOldCurX = FStepCaret.Px;
+        FStepCaret.Text = Store().Get(row);
+    } else {
+        if (FStepCaret.Valid) ForgetStepCaret();
+        FOldCurX = TextLength(FCurY, FCurX);
+        // A caret past the row's start was measured on the display row of its text (TextLength asks for it).
+        const TDisplayRow& d = FDisplayRow;
+        if (FCurX > 0 && !d.Raw.isEmpty()) FStepCaretX = {FCurY, FCurX, FOldCurX, d.Raw.constData()};
+        // Kept for the next steps of a burst where the x is a sum of the units before the caret (as TextLength
+        // measures it: in cells, else by the display text's sums).
+        const bool cells = FBinaryMode || (FMonospacedFont && !FUseRTL && d.Ansi);
+        if (x0 > 0 && FPreserveTab && unwrapped && FCurY == row && FCurX == x0 && !d.Raw.isEmpty() && !d.RawLetGo &&
+            Store().HoldsRowText(row, d.Raw) && (cells || FMetrics.SumsPrefixOf(d.Display)))
+            FStepCaret = {d.Raw, row, x0, FOldCurX, FCellSize.W, FMetrics.Generation(), StepCaretMode(), true};
+    }
     // The note holds only up to here, where nothing else has edited the row; a let-go raw text is not found again.
     FDisplayRow.EditLine = -1;
     ChangeLineHistory(row);

@@ -120,6 +120,17 @@ void TQvTextMetrics::DropLayouts() const
     FLastEdge = -1;
     FPaddedText.clear();
     FPaddedN = -1;
+    ++FGeneration;
+}
+
+bool TQvTextMetrics::SumsPrefixOf(const QString& s) const noexcept
+{
+    if (FRtl) return false;
+    if (IsSimple(s)) return true;
+    for (const TEdgeSlot& slot : FEdges)
+        if (slot.Used && !slot.LetGo && slot.Text.size() == s.size() && slot.Text.constData() == s.constData())
+            return !slot.Complex;
+    return false;
 }
 
 bool TQvTextMetrics::IsSimple(QStringView s) const noexcept

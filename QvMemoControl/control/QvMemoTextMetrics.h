@@ -46,6 +46,13 @@ public:
     bool IsSimple(QStringView s) const noexcept;
     // True when s is measured with a QTextLayout (it needs shaping, or the text runs right to left).
     bool NeedsLayout(QStringView s) const noexcept;
+    // True when the x of a column of s (held here since it was last measured) is the sum of the units before it
+    // alone: no shaping, left to right. An edit behind the column that removes Latin-1 units other than tabs
+    // leaves that x as it is.
+    bool SumsPrefixOf(const QString& s) const noexcept;
+    // Counts the drops of every kept measure (font, tab size, direction): a figure kept outside holds while this
+    // stays.
+    std::uint32_t Generation() const noexcept { return FGeneration; }
 
     // Width of the whole text.
     int Width(QStringView s) const { return WidthOf(s, nullptr); }
@@ -150,4 +157,5 @@ private:
     mutable QString FPaddedText;
     mutable int FPaddedN = -1;
     mutable int FPaddedX = 0;
+    mutable std::uint32_t FGeneration = 0;
 };

@@ -52,6 +52,7 @@ void TQvCustomMemo::EndUndoStep()
     if (FClosing) {
         FStepViewPending = false;
         FStepNoScrollValid = false;
+        if (FStepCaret.Valid) ForgetStepCaret();
         FStepViewDue = {};
         return;
     }
@@ -68,7 +69,10 @@ void TQvCustomMemo::EndUndoStep()
             FStepViewDue.CaretShow = due.CaretShow;
         }
         FStepViewDue.Status |= due.Status;
-        if (!FStepViewDue.Caret && !FStepViewDue.Status) return;
+        if (!FStepViewDue.Caret && !FStepViewDue.Status) {
+            if (!FStepViewPending && FStepCaret.Valid) ForgetStepCaret();   // kept for a waiting burst alone
+            return;
+        }
         FStepViewPending = true;
         if (!FStepViewPosted) {
             FStepViewPosted = true;
@@ -85,8 +89,10 @@ void TQvCustomMemo::EndUndoStep()
         due.Status |= FStepViewDue.Status;
         FStepViewPending = false;
         FStepNoScrollValid = false;
+        if (FStepCaret.Valid) ForgetStepCaret();
         FStepViewDue = {};
     }
+    if (FStepCaret.Valid) ForgetStepCaret();
     // Bars first (the scroll range), then the scroll that may depend on it, then the caret in the scrolled view.
     if (due.Bars) ResizeScrollBars(due.BarsRedraw);
     if (due.ScrollH || due.ScrollV) ScrollCursorIntoView(due.ScrollH, due.ScrollV);
@@ -100,11 +106,26 @@ void TQvCustomMemo::EndUndoStep()
 // as they were then.
 int TQvCustomMemo::StepCaretX()
 {
+    if (FStepCaret.Valid && StepCaretHolds(FCurY, FCurX)) return FStepCaret.Px;
     const TStepCaretX& c = FStepCaretX;
     if (c.Text && c.Row == FCurY && c.X == FCurX && FDisplayRow.Raw.constData() == c.Text && !FDisplayRow.RawLetGo &&
         Store().HoldsRowText(FCurY, FDisplayRow.Raw))
         return c.Px;
     return TextLength(FCurY, FCurX);
+}
+
+// What the caret's x depends on besides the row's text.
+std::uint32_t TQvCustomMemo::StepCaretMode() const noexcept
+{
+    return std::uint32_t(FMonospacedFont) | std::uint32_t(FUseRTL) << 1 | std::uint32_t(FShowSpaces) << 2 |
+           std::uint32_t(FIsASCII) << 3 | std::uint32_t(FBinaryMode) << 4 | std::uint32_t(FPreserveTab) << 5;
+}
+
+bool TQvCustomMemo::StepCaretHolds(int row, int x) const
+{
+    const TStepCaret& c = FStepCaret;
+    return c.Valid && FStepViewPending && c.Row == row && c.X == x && c.CellW == FCellSize.W &&
+           c.Metrics == FMetrics.Generation() && c.Mode == StepCaretMode() && Store().HoldsRowText(row, c.Text);
 }
 
 // Whether ScrollCursorIntoView would move the view for the caret as it stands: its tests on one editor rectangle
@@ -201,6 +222,7 @@ void TQvCustomMemo::FlushStepView()
     const TUndoStepDue due = FStepViewDue;
     FStepViewPending = false;
     FStepNoScrollValid = false;
+    if (FStepCaret.Valid) ForgetStepCaret();
     FStepViewDue = {};
     if (FClosing) return;
     if (due.Caret) UpdateCaretPos(due.CaretShow);

@@ -286,6 +286,64 @@ TEST(MemoUndoStep, ABurstAtOnePlaceScrollsWhenTheViewShrinksBetweenTwoSteps)
     }
 }
 
+// The caret's x kept from step to step of a burst at one place (each step puts the caret back where the last
+// left it) is the x of the row as it stands: the remembered column after every step is the row measured afresh,
+// also when the row's start changes between two steps through the store, when the tab size changes, and when the
+// undone units are tabs or ideographs (which change what the row is measured by).
+TEST(MemoUndoStep, TheCaretsXKeptThroughABurstIsTheRowMeasuredAfresh)
+{
+    struct TCase {
+        const char* name;
+        QString keys;
+        int between;   // 0: nothing; 1: the row's first unit replaced through the store; 2: the tab size changed
+    };
+    const TCase cases[] = {{"nothing between the steps", QStringLiteral("xy"), 0},
+                           {"the row's start replaced", QStringLiteral("xy"), 1},
+                           {"the tab size changed", QStringLiteral("xy"), 2},
+                           {"tabs and ideographs undone", QStringLiteral("x\t\u5B57"), 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString row = QStringLiteral("a\tb ");
+        for (int i = 0; i < 300; ++i) row += QChar(i % 7 == 3 ? u' ' : char16_t(0x6F22 + i % 30));
+        auto m = EditMemo({QStringLiteral("first"), row, QStringLiteral("last")});
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(13);
+        m->SetFont(f);
+        m->SetUndoSize(1000);
+        m->ClearUndoList();
+        const int x = 40;
+        for (int k = 0; k < 24; ++k) {
+            m->SetTextCursor(x, 1, true);
+            m->InsertChar(c.keys[k % c.keys.size()]);
+        }
+        TQvTextMetrics fresh;
+        fresh.SetFont(m->TextMetrics().Font());
+        for (int k = 0; k < 24; ++k) {
+            if (k == 8 && c.between == 1) {
+                m->MemoLines()->DeleteAt(1, 1, 1);
+                m->MemoLines()->InsertAt(1, QStringLiteral("\u6F22"), 1);
+            }
+            if (k == 8 && c.between == 2) m->SetTabSize(m->TabSize() + 3);
+            m->Undo();
+            ASSERT_EQ(CaretOf(*m), (TCaret{x, 1})) << k;
+            int expected = 0;
+            {
+                // Copies of their own, let go before the next step (a string held here would keep the store from
+                // editing the row where it lies).
+                const QString text = m->LineText(1);
+                QString display(text.constData(), text.size());
+                TQvUniUtils::WSubstituteControlCharsB(display, int(display.size()), false, false, false);
+                fresh.SetTabSize(m->TabSize() + 1);   // measures afresh
+                fresh.SetTabSize(m->TabSize());
+                expected = fresh.TrailingX(display, x);
+            }
+            ASSERT_EQ(m->OldCurX(), expected) << "the remembered column after step " << k;
+        }
+        QCoreApplication::sendPostedEvents(m.get());
+        EXPECT_EQ(m->OldCurX(), m->TextLength(1, x));
+    }
+}
+
 // A one-row step edits the store's string of the row, and the display text kept with it, where they lie: after
 // every step the row, its display text and the caret's x are what a row made afresh from the text gives, and
 // strings handed out before the step keep the text they had. Rows whose display text is the row itself, rows with
