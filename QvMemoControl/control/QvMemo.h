@@ -2316,8 +2316,18 @@ protected:
         std::uint32_t Metrics = 0, Mode = 0;
         bool Valid = false;
     } FStepCaret;
-    std::uint32_t StepCaretMode() const noexcept;
-    bool StepCaretHolds(int row, int x) const;
+    // What the caret's x depends on besides the row's text and the metrics.
+    std::uint32_t StepCaretMode() const noexcept
+    {
+        return std::uint32_t(FMonospacedFont) | std::uint32_t(FUseRTL) << 1 | std::uint32_t(FShowSpaces) << 2 |
+               std::uint32_t(FIsASCII) << 3 | std::uint32_t(FBinaryMode) << 4 | std::uint32_t(FPreserveTab) << 5;
+    }
+    bool StepCaretHolds(int row, int x) const
+    {
+        const TStepCaret& c = FStepCaret;
+        return c.Valid && FStepViewPending && c.Row == row && c.X == x && c.CellW == FCellSize.W &&
+               c.Metrics == FMetrics.Generation() && c.Mode == StepCaretMode() && Store().HoldsRowText(row, c.Text);
+    }
     void ForgetStepCaret() noexcept { FStepCaret = {}; }
     void BeginUndoStep() noexcept { ++FUndoStepDepth; }
     void EndUndoStep();
@@ -2337,11 +2347,11 @@ protected:
         int CurX = 0, CurY = 0, Top = 0, Left = 0, Lines = 0, Px = 0, Width = 0, Height = 0, CellW = 0, CellH = 0,
             Gutter = 0, Margin = 0, Ruler = 0, BarW = 0, BarH = 0, VDistance = 0;
         unsigned Flags = 0;
-        bool operator==(const TStepScrollKey&) const = default;
     };
     TStepScrollKey FStepNoScroll;
     bool FStepNoScrollValid = false, FStepNoScrollOffset = false;
     bool StepScrollKey(const TUndoStepDue& due, TStepScrollKey& key);
+    bool StepScrollKeyHolds(const TUndoStepDue& due);
     bool StepNeedsScrollTest(const TUndoStepDue& due);
     void FlushStepView();
     static QEvent::Type StepViewEvent();

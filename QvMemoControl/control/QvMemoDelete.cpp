@@ -50,8 +50,15 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it.
     const bool unwrapped = !FWordWrap && !FForceWrap;
     // (at the row's start the x is 0 without measuring)
-    const bool keptX = x0 > 0 && FStepCaret.Valid && FPreserveTab && unwrapped && StepCaretHolds(row, x0) &&
-                       Store().IsAnsiBetween(row, x0 + 1, x1);
+    // (the held string is the row's text: its units are the ones removed)
+    const auto plain = [this, x0, x1] {
+        const QString& t = FStepCaret.Text;
+        if (x1 > t.size()) return false;
+        for (int i = x0; i < x1; ++i)
+            if (t[i].unicode() >= 256 || t[i].unicode() == u'\t') return false;
+        return true;
+    };
+    const bool keptX = x0 > 0 && FStepCaret.Valid && FPreserveTab && unwrapped && StepCaretHolds(row, x0) && plain();
     {
         TEditGuard detach(this);
         if (FPreserveTab) {
@@ -86,6 +93,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     if (keptX && FCurY == row && FCurX == x0) {
         FOldCurX = FStepCaret.Px;
         FStepCaret.Text = Store().Get(row);
+        FStepCaretX = {row, x0, FOldCurX, FStepCaret.Text.constData()};
     } else {
         if (FStepCaret.Valid) ForgetStepCaret();
         FOldCurX = TextLength(FCurY, FCurX);

@@ -106,26 +106,16 @@ void TQvCustomMemo::EndUndoStep()
 // as they were then.
 int TQvCustomMemo::StepCaretX()
 {
-    if (FStepCaret.Valid && StepCaretHolds(FCurY, FCurX)) return FStepCaret.Px;
     const TStepCaretX& c = FStepCaretX;
-    if (c.Text && c.Row == FCurY && c.X == FCurX && FDisplayRow.Raw.constData() == c.Text && !FDisplayRow.RawLetGo &&
-        Store().HoldsRowText(FCurY, FDisplayRow.Raw))
-        return c.Px;
+    if (c.Text && c.Row == FCurY && c.X == FCurX) {
+        // Measured on the display row, or taken from the burst's kept x, in this step.
+        if (FDisplayRow.Raw.constData() == c.Text && !FDisplayRow.RawLetGo && Store().HoldsRowText(FCurY, FDisplayRow.Raw))
+            return c.Px;
+        if (FStepCaret.Valid && FStepCaret.Text.constData() == c.Text && Store().HoldsRowText(FCurY, FStepCaret.Text))
+            return c.Px;
+    }
+    if (FStepCaret.Valid && StepCaretHolds(FCurY, FCurX)) return FStepCaret.Px;
     return TextLength(FCurY, FCurX);
-}
-
-// What the caret's x depends on besides the row's text.
-std::uint32_t TQvCustomMemo::StepCaretMode() const noexcept
-{
-    return std::uint32_t(FMonospacedFont) | std::uint32_t(FUseRTL) << 1 | std::uint32_t(FShowSpaces) << 2 |
-           std::uint32_t(FIsASCII) << 3 | std::uint32_t(FBinaryMode) << 4 | std::uint32_t(FPreserveTab) << 5;
-}
-
-bool TQvCustomMemo::StepCaretHolds(int row, int x) const
-{
-    const TStepCaret& c = FStepCaret;
-    return c.Valid && FStepViewPending && c.Row == row && c.X == x && c.CellW == FCellSize.W &&
-           c.Metrics == FMetrics.Generation() && c.Mode == StepCaretMode() && Store().HoldsRowText(row, c.Text);
 }
 
 // Whether ScrollCursorIntoView would move the view for the caret as it stands: its tests on one editor rectangle
@@ -133,9 +123,7 @@ bool TQvCustomMemo::StepCaretHolds(int row, int x) const
 bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
 {
     if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return false;
-    TStepScrollKey key;
-    const bool keyed = StepScrollKey(due, key);
-    if (keyed && FStepViewPending && FStepNoScrollValid && key == FStepNoScroll) {
+    if (FStepViewPending && FStepNoScrollValid && StepScrollKeyHolds(due)) {
         // The test's effects besides its answer, as the test made them (the editor rectangle's indent).
         FLineWrapIndent = 0;
         if (FStepNoScrollOffset && FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
@@ -144,7 +132,8 @@ bool TQvCustomMemo::StepNeedsScroll(const TUndoStepDue& due)
     FStepNoScrollValid = false;
     FStepNoScrollOffset = false;
     if (StepNeedsScrollTest(due)) return true;
-    if (keyed) {
+    TStepScrollKey key;
+    if (StepScrollKey(due, key)) {
         FStepNoScroll = key;
         FStepNoScrollValid = true;
     }
@@ -176,6 +165,22 @@ bool TQvCustomMemo::StepScrollKey(const TUndoStepDue& due, TStepScrollKey& key)
     key.Flags = unsigned(FScrollBars) | unsigned(due.ScrollH) << 8 | unsigned(due.ScrollV) << 9 |
                 unsigned(FKeyDown) << 10 | unsigned(FFindScroll) << 11;
     return true;
+}
+
+// StepScrollKey(due) == FStepNoScroll, read field by field (the caret's x last).
+bool TQvCustomMemo::StepScrollKeyHolds(const TUndoStepDue& due)
+{
+    const TStepScrollKey& k = FStepNoScroll;
+    const unsigned flags = unsigned(FScrollBars) | unsigned(due.ScrollH) << 8 | unsigned(due.ScrollV) << 9 |
+                           unsigned(FKeyDown) << 10 | unsigned(FFindScroll) << 11;
+    return k.CurX == FCurX && k.CurY == FCurY && k.Top == FTopLine && k.Left == FLeftCol && k.Flags == flags &&
+           k.Width == width() && k.Height == height() && k.CellW == FCellSize.W && k.CellH == FCellSize.H &&
+           k.Gutter == FGutterWidth && k.Margin == FMargin && k.VDistance == FCaretScrollVDistance &&
+           k.Ruler == (FRuler && FRuler->Visible ? FRuler->Height + 1 : 0) && !FShowDocumentMap &&
+           FSbVert->parentWidget() == this && FSbHorz->parentWidget() == this &&
+           k.BarW == (FSbVert->isHidden() ? -1 : FSbVert->width()) &&
+           k.BarH == (FSbHorz->isHidden() ? -1 : FSbHorz->height()) && k.Lines == LineCount() && !FoldingActive() &&
+           k.Px == (due.ScrollH ? StepCaretX() : 0);
 }
 
 bool TQvCustomMemo::StepNeedsScrollTest(const TUndoStepDue& due)

@@ -5,7 +5,7 @@
 
 TQvCustomMemo::ThreadHalt::ThreadHalt(TQvCustomMemo& m, bool bWait) : FMemo(m), FWasHalted(m.FHaltBkThread)
 {
-    m.SuspendThread(true);
+    if (!FWasHalted) m.SuspendThread(true);   // (an edit inside an edit: halted already)
     if (bWait) m.WaitForThreadPass(false);
 }
 
