@@ -135,7 +135,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         FUndoStepDue.Bars = barsDue;
         FUndoStepDue.BarsRedraw = barsRedraw;
     }
-    UpdateCaretPos(true);
+    // (the caret placement above noted it already, shown, unless a change handler noted otherwise)
+    if (!FUndoStepDue.Caret || !FUndoStepDue.CaretShow) UpdateCaretPos(true);
     return true;
 }
 
