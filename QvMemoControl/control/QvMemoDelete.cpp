@@ -5,6 +5,8 @@
 
 #include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
+#include <optional>
+
 bool TQvCustomMemo::DeletesInRowAlone() const
 {
     return !FSyncEdit && !FHexView && FUndoStepDepth > 0;
@@ -43,7 +45,11 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
     const bool hadAttr = before && before->FAttr;
 
-    TEditGuard halt(this, false);
+    // Inside the step's own guard (the thread halted, the rows rewrapped when it ends) and with the change event
+    // detached by the record's frame, the deletion's guards would change nothing.
+    const bool guarded = FHaltBkThread && FWrapEditDepth > 0 && !Store().OnChange;
+    std::optional<TEditGuard> halt;
+    if (!guarded) halt.emplace(this, false);
     const bool let = FLetRefresh;
     FLetRefresh = false;
     // The caret's x that the burst's last step left at x0 holds when this one removes units behind it that are
@@ -60,7 +66,8 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     };
     const bool keptX = x0 > 0 && FStepCaret.Valid && FPreserveTab && unwrapped && StepCaretHolds(row, x0) && plain();
     {
-        TEditGuard detach(this);
+        std::optional<TEditGuard> detach;
+        if (!guarded) detach.emplace(this);
         if (FPreserveTab) {
             // The units go where the row lies, in its own form: no copy of the row. The display text kept for
             // the row learns where they went, so that measuring the caret does not compare the whole row.
