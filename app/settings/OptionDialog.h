@@ -278,6 +278,7 @@ private:
     void ColourSections();
     bool WriteSettingsFile();
     void TakeSnapshot();
+    void ApplyDone();
     QString SnapshotPath() const;
     void LoadRow(const TOptionBinding& Row);
     void WriteRow(const TOptionBinding& Row);
@@ -293,6 +294,8 @@ private:
     bool FClosingByBox = false;
     bool FShowing = false;
     bool FLastWriteOk = true;
+    // The settings' change count at the opening (its load done) or the last Apply: Apply comes on once it moves.
+    quint64 FChangesApplied = 0;
     // The settings as shown or last applied, kept in a file of the object's own format.
     std::unique_ptr<QTemporaryDir> FSnapshotDir;
     bool FSnapshotOk = false;
