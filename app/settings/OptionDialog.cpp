@@ -774,6 +774,14 @@ void TOptionDialog::ApplyDone() {
     FChangesApplied = FSettings.ChangeCount();
 }
 
+void TOptionDialog::WriteNotByTheUser(const std::function<void()>& Write) {
+    // The count's distance from the last applied one stays as it was: a change of the user's before it still
+    // turns Apply on.
+    const quint64 before = FSettings.ChangeCount();
+    Write();
+    FChangesApplied += FSettings.ChangeCount() - before;
+}
+
 void TOptionDialog::FormClose() {
     FHelpHint->Hide();
     const double scale = Dpi() / 96.0;

@@ -188,6 +188,9 @@ public:
     // A text of the interface language (Default when the language files lack it).
     QString LangText(const QString& Section, const QString& Key, const QString& Default) const { return Text(Section, Key, Default); }
     void LoadAll();
+    // Runs a write the program makes of its own (a stored value a page replaces by the one it shows): it is kept,
+    // but Apply does not take it for the user's change.
+    void WriteNotByTheUser(const std::function<void()>& Write);
     // Sets a widget's text from the language file on every SetLanguage (Default when both files lack it).
     void SetLanguageText(QObject* Target, const QString& Section, const QString& Key, const QString& Default);
     void SetLanguage();
