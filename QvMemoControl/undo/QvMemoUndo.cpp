@@ -18,7 +18,7 @@ QString ErrorText(const std::exception& e) {
 
 // Only markers are asked about: an edit record answers without the cost of a cast.
 template <class T>
-QV_TYPING_PATH bool Is(const TUndo* r) {
+bool Is(const TUndo* r) {
     return r && r->IsMarker() && dynamic_cast<const T*>(r) != nullptr;
 }
 
