@@ -80,6 +80,7 @@ void TMemIniFile::Clear() {
     FSectionIndex.clear();
     FLastSectionIndex = -1;
     FModified = true;
+    ++FChangeCount;
 }
 
 void TMemIniFile::Load() {
@@ -87,6 +88,7 @@ void TMemIniFile::Load() {
     FSectionIndex.clear();
     FLastSectionIndex = -1;
     FModified = false;
+    ++FChangeCount;
     QFile f(FFileName);
     if (FFileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
     QByteArray data = f.readAll();
@@ -179,11 +181,13 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
         sec = &FSections.back();
     }
     if (auto* l = const_cast<Line*>(FindLine(Section, Ident))) {
+        if (l->HasValue && l->Value == Value) return;
         l->Value = Value;
         l->HasValue = true;
     } else {
         sec->Add(Line{Ident, Value, true, NameKey(Ident)});
     }
+    ++FChangeCount;
 }
 
 void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {
@@ -193,6 +197,7 @@ void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {
     sec->Lines.erase(sec->Lines.begin() + (l - sec->Lines.data()));
     sec->Reindex();
     FModified = true;
+    ++FChangeCount;
 }
 
 void TMemIniFile::EraseSection(const QString& Section) {
@@ -203,6 +208,7 @@ void TMemIniFile::EraseSection(const QString& Section) {
     FSectionIndex.clear();
     for (int i = 0; i < int(FSections.size()); ++i) FSectionIndex.insert(NameKey(FSections[i].Name), i);
     FModified = true;
+    ++FChangeCount;
 }
 
 void TMemIniFile::ReadSection(const QString& Section, TElWideStrings& Strings) {

@@ -51,6 +51,9 @@ public:
 
     int CodePage() const { return FCodePage; }
     bool Modified() const { return FModified; }
+    // Grows with every change of the content (a loading included); unlike Modified, a write of the value a key
+    // already holds changes nothing: a holder compares two readings to learn whether anything really changed.
+    quint64 ChangeCount() const { return FChangeCount; }
 
 private:
     struct Line {
@@ -75,6 +78,7 @@ private:
     int FCodePage;
     TReadMode FReadMode = rmTrim;
     bool FModified = false;
+    quint64 FChangeCount = 0;
     std::vector<Section> FSections;
     QHash<QString, int> FSectionIndex;  // upper-cased name -> index in FSections
     // The last section found, as asked for: runs of reads in one section skip the upper-casing and the hash.

@@ -1,5 +1,6 @@
 // Display substitutions of control and 8-bit characters, and the binary file-type lists.
 #include "QvUniUtils.h"
+#include "common/QvHotPath.h"
 #include "common/QvUtf16.h"
 
 #include "platform/AnsiCodePage.h"
@@ -93,7 +94,7 @@ void TQvUniUtils::WSubstituteControlCharsB(QString& s, int len, bool bViewSpaces
     SubstituteOem(Data(s), len, bViewSpaces, bAscii, bViewTab, 0x25CB);
 }
 
-bool TQvUniUtils::WHasControlCharsB(QStringView s, bool bViewSpaces, bool bAscii, bool bViewTab) noexcept
+QV_TYPING_PATH bool TQvUniUtils::WHasControlCharsB(QStringView s, bool bViewSpaces, bool bAscii, bool bViewTab) noexcept
 {
     // Branch-free blocks (the compiler vectorises them): a row is scanned at every change of it.
     const char16_t* d = reinterpret_cast<const char16_t*>(s.utf16());

@@ -1,6 +1,7 @@
 // The caret and the selection of the editor control: caret setters, selection as coordinates, offsets and text,
 // the painted caret and its blink timer.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvHexViewIntf.h"
 
 #include "common/QvUniUtils.h"
@@ -41,7 +42,7 @@ protected:
 };
 }  // namespace
 
-void TQvCustomMemo::OrderTextPositions(int& x0, int& y0, int& x1, int& y1)
+QV_TYPING_PATH void TQvCustomMemo::OrderTextPositions(int& x0, int& y0, int& x1, int& y1)
 {
     if (y0 > y1 || (y0 == y1 && x0 > x1)) {
         std::swap(x0, x1);
@@ -49,14 +50,14 @@ void TQvCustomMemo::OrderTextPositions(int& x0, int& y0, int& x1, int& y1)
     }
 }
 
-void TQvCustomMemo::CursorChanged()
+QV_TYPING_PATH void TQvCustomMemo::CursorChanged()
 {
     if (OnCursorChange) OnCursorChange(this);
 }
 
 // ---- caret setters ----
 
-void TQvCustomMemo::SetCurX(int v)
+QV_TYPING_PATH void TQvCustomMemo::SetCurX(int v)
 {
     const bool atStop = FCaretAtStop;   // for this call alone (not for one that a caret event makes)
     FCaretAtStop = false;
@@ -167,7 +168,7 @@ void TQvCustomMemo::MoveCursor(int dx)
     SetTextCursor(x, y, true);
 }
 
-void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
+QV_TYPING_PATH void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
 {
     if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return;
     if (FUndoStepDepth > 0) {
@@ -326,7 +327,7 @@ void TQvCustomMemo::GetSelection(int& StartX, int& StartY, int& EndX, int& EndY)
     EndY = FSelEndY;
 }
 
-bool TQvCustomMemo::CanCopy() const
+QV_TYPING_PATH bool TQvCustomMemo::CanCopy() const
 {
     if (FClosing) return false;
     if (FColumnMode) return FromRealCursorPos(FSelStartY, FSelStartX) != FromRealCursorPos(FSelEndY, FSelEndX);
@@ -338,7 +339,7 @@ bool TQvCustomMemo::CanCopy() const
     return FSelStartX != FSelEndX || FSelStartY != FSelEndY;
 }
 
-void TQvCustomMemo::ClearSelection(bool bRedraw)
+QV_TYPING_PATH void TQvCustomMemo::ClearSelection(bool bRedraw)
 {
     FAutoHighlightWordString.clear();
     const bool had = FSelStartX != FSelEndX || FSelStartY != FSelEndY;
@@ -357,7 +358,7 @@ void TQvCustomMemo::UpdateSelection(bool bRedraw)
     if (FSelStartX != FSelEndX || FSelStartY != FSelEndY) ClearSelection(bRedraw);
 }
 
-QString TQvCustomMemo::Selection() const
+QV_TYPING_PATH QString TQvCustomMemo::Selection() const
 {
     if (FClosing || LineCount() == 0) return QString();
     if (FColumnMode) return GetColumnSelText();
@@ -690,7 +691,7 @@ void TQvCustomMemo::ClearLineAttributeData(int line)
 
 // ---- the painted caret ----
 
-QRect TQvCustomMemo::CaretRect()
+QV_TYPING_PATH QRect TQvCustomMemo::CaretRect()
 {
     if (FCellSize.H <= 0 || FCurY < 0 || FCurY >= LineCount()) return QRect();
     const QRect area = EditorRect(true, -1);
@@ -705,7 +706,7 @@ QRect TQvCustomMemo::CaretRect()
     return QRect(x, area.top() + row * FCellSize.H + 1, w, FCellSize.H - 2);
 }
 
-void TQvCustomMemo::UpdateCaretPos(bool bShow)
+QV_TYPING_PATH void TQvCustomMemo::UpdateCaretPos(bool bShow)
 {
     if (FClosing) return;
     if (FUndoStepDepth > 0) {
@@ -754,7 +755,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
     PlaceCursorLineBar();
 }
 
-void TQvCustomMemo::PlaceCursorLineBar()
+QV_TYPING_PATH void TQvCustomMemo::PlaceCursorLineBar()
 {
     if (!FCursorLineShown || FCaretRect.isNull()) {
         if (FCursorLineBar) FCursorLineBar->hide();

@@ -2,6 +2,7 @@
 // character on each of its lines. Every operation works on visual columns, so a block keeps straight edges over
 // lines with tabs, and records one undo entry.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/undo/QvMemoUndoColumn.h"
 
@@ -19,7 +20,7 @@ TQvCustomMemo::TColCorners TQvCustomMemo::ColumnCorners() const
     return c;
 }
 
-bool TQvCustomMemo::IsColumnBlock() const
+QV_TYPING_PATH bool TQvCustomMemo::IsColumnBlock() const
 {
     return FColumnMode && (FSelStartY != FSelEndY || CanCopy());
 }

@@ -5,6 +5,7 @@
 // locked writers; the analysis thread writes only the Temp marks. Walks that read attribute fields the thread may
 // also write (an end line's NodeTopIdNr) hold the store's lock for the walk.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoFoldRows.h"
 
 #include <QFontMetrics>
@@ -490,7 +491,7 @@ bool TQvCustomMemo::PointOnFoldEllipsis(const QPoint& point)
 
 // ---- the collapsed-head steps of the edits ----
 
-bool TQvCustomMemo::OpenCollapsedHeadAt(int line, int x, bool bSilent)
+QV_TYPING_PATH bool TQvCustomMemo::OpenCollapsedHeadAt(int line, int x, bool bSilent)
 {
     if (!FoldingOn() || x >= LineLength(line)) return false;
     if (IsClosedNode(line)) {

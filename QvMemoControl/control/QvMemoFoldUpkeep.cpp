@@ -1,6 +1,7 @@
 // Fold data upkeep: the fold pass's Temp marks made live, the restore of saved folds, bookmarks, line marks,
 // caret and selection after opening a file, the local rescan after an edit and the fold block around the caret.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoFoldRows.h"
 
 #include <QRandomGenerator>
@@ -287,7 +288,7 @@ int TQvCustomMemo::RegionVerdict(int line, bool bForce)
     return bool(above & Bit(abNodeEnd)) != bool(above & Bit(abTempNodeEnd)) ? 2 : 0;
 }
 
-void TQvCustomMemo::UpdateRegion(int line, bool bForce, bool)
+QV_TYPING_PATH void TQvCustomMemo::UpdateRegion(int line, bool bForce, bool)
 {
     if (FClosing || FBinaryMode || FHexView) return;
     if (RegionNodes()) {

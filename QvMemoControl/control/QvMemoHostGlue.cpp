@@ -1,5 +1,6 @@
 // The editor control's side of the store, undo and analysis-thread interfaces.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoWrapHelpers.h"
 #include "QvMemoControl/analysis/bkthread.h"
@@ -17,7 +18,7 @@ void TQvCustomMemo::DetachLinesChange()
     Store().OnChange = nullptr;   // a split slave's edits notify through the shared store
 }
 
-void TQvCustomMemo::AttachLinesChange()
+QV_TYPING_PATH void TQvCustomMemo::AttachLinesChange()
 {
     Store().OnChange = [this](TObject*) { OnLinesChanged(); };
 }
@@ -54,12 +55,12 @@ void TQvCustomMemo::ShowMessage(const QString& text)
 
 // ---- the store through the editor ----
 
-int TQvCustomMemo::LineCount() const
+QV_TYPING_PATH int TQvCustomMemo::LineCount() const
 {
     return FLines ? int(Store().GetCount()) : 0;
 }
 
-QString TQvCustomMemo::LineText(int row) const
+QV_TYPING_PATH QString TQvCustomMemo::LineText(int row) const
 {
     return (row >= 0 && row < LineCount()) ? Store().Get(row) : QString();
 }

@@ -1,6 +1,7 @@
 // Text insertion of the editor control: the central insertion with its bookkeeping, its silent twin and the
 // insertion entry points built on it.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoCompareSteps.h"
 
 #include "QvMemoControl/undo/QvMemoUndoTyping.h"
@@ -30,7 +31,7 @@ qsizetype NextBreak(const QString& s, qsizetype from, int& len)
 
 // ---- the guard of every edit ----
 
-TQvCustomMemo::TEditGuard::TEditGuard(TQvCustomMemo* m, bool bDetach)
+QV_TYPING_PATH TQvCustomMemo::TEditGuard::TEditGuard(TQvCustomMemo* m, bool bDetach)
     : FMemo(m), FWasHalted(m->FHaltBkThread), FDetached(false)
 {
     ++m->FWrapEditDepth;
@@ -41,7 +42,7 @@ TQvCustomMemo::TEditGuard::TEditGuard(TQvCustomMemo* m, bool bDetach)
     }
 }
 
-TQvCustomMemo::TEditGuard::~TEditGuard()
+QV_TYPING_PATH TQvCustomMemo::TEditGuard::~TEditGuard()
 {
     if (FDetached) FMemo->AttachLinesChange();
     // The outermost edit rebuilds the wrap rows of what it changed (caret and selection follow their text).
@@ -55,13 +56,13 @@ TQvCustomMemo::TEditGuard::~TEditGuard()
     if (!FWasHalted) FMemo->SuspendThread(false);
 }
 
-void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
+QV_TYPING_PATH void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
 {
     if (FTextDiffMode && FDiffModeUndoList) FDiffModeModified = true;
     if (TQvUndoList* list = InternalUndoList()) list->Add(std::move(u));
 }
 
-void TQvCustomMemo::ClearOwnLineStyle(int line)
+QV_TYPING_PATH void TQvCustomMemo::ClearOwnLineStyle(int line)
 {
     if (line < 0 || line >= LineCount()) return;
     std::lock_guard<std::recursive_mutex> g(Store().LockObject());

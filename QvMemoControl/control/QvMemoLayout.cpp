@@ -1,5 +1,6 @@
 // Geometry of the editor control: the text area, gutter, ruler, document-map area, visible counts, scroll bars.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvHexViewIntf.h"
 
 #include <QFontDatabase>
@@ -33,7 +34,7 @@ int TQvCustomMemo::DocumentMapPixelWidth() const
     return w;
 }
 
-QRect TQvCustomMemo::EditorRect(bool bMemoWindow, int line) const
+QV_TYPING_PATH QRect TQvCustomMemo::EditorRect(bool bMemoWindow, int line) const
 {
     int left = 0, top = 0, right = width(), bottom = height();
     if (FClosing) return QRect(0, 0, right, bottom);
@@ -78,7 +79,7 @@ QRect TQvCustomMemo::GutterRect(const QRect& r) const
                  QPoint(r.left() - FMargin - FCellSize.H + 2 - 1, r.bottom()));
 }
 
-int TQvCustomMemo::GetVisibleInfo(int index) const
+QV_TYPING_PATH int TQvCustomMemo::GetVisibleInfo(int index) const
 {
     if (FHexView && FHexIntf && FHexIntf->RowHeight() > 0) {
         // Rows of the data area below the column header; columns of the hex font.
@@ -109,9 +110,9 @@ int TQvCustomMemo::GetVisibleInfo(int index) const
 }
 
 int TQvCustomMemo::VisiblePosCount() const { return GetVisibleInfo(0); }
-int TQvCustomMemo::VisibleRowMax() const { return GetVisibleInfo(1); }
+QV_TYPING_PATH int TQvCustomMemo::VisibleRowMax() const { return GetVisibleInfo(1); }
 int TQvCustomMemo::LastVisiblePos() const { return GetVisibleInfo(2); }
-int TQvCustomMemo::LastVisibleLine() const { return GetVisibleInfo(3); }
+QV_TYPING_PATH int TQvCustomMemo::LastVisibleLine() const { return GetVisibleInfo(3); }
 
 void TQvCustomMemo::ResizeRuler()
 {

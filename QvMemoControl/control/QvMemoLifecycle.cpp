@@ -1,5 +1,6 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoScrollBar.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
@@ -346,7 +347,7 @@ void TQvCustomMemo::SelectionChanged()
     if (OnSelectionChange) OnSelectionChange(this, false);
 }
 
-void TQvCustomMemo::DoStatusChange()
+QV_TYPING_PATH void TQvCustomMemo::DoStatusChange()
 {
     if (FUndoStepDepth > 0) {
         FUndoStepDue.Status = true;

@@ -1,5 +1,6 @@
 // Control and focus messages of the editor control: enabling, colour and font changes, hints, mouse leave, focus.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include <QApplication>
@@ -49,7 +50,7 @@ void TQvCustomMemo::MouseLeave()
     }
 }
 
-bool TQvCustomMemo::event(QEvent* e)
+QV_TYPING_PATH bool TQvCustomMemo::event(QEvent* e)
 {
     // The caret of the undo steps before this event is placed first (a paint shows it, a key starts from it).
     if (e->type() == StepViewEvent()) {

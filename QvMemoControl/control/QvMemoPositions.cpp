@@ -1,5 +1,6 @@
 // Conversions between character indexes, visual columns, pixels and text offsets of the editor control.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
@@ -8,7 +9,7 @@ namespace {
 bool IsTab(QChar c) { return c.unicode() == 9; }
 
 // Whether every character of s is below U+0100 and none is a tab (arithmetic measuring applies).
-bool IsAnsi(QStringView s)
+QV_TYPING_PATH bool IsAnsi(QStringView s)
 {
     // A typed character's few units are looked at here: Qt's scans are calls into the library (the first one of a
     // process bound there and then) and their set-up costs more than the units.
@@ -22,7 +23,7 @@ bool IsAnsi(QStringView s)
 }
 }  // namespace
 
-const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
+QV_TYPING_PATH const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
 {
     TDisplayRow& d = FDisplayRow;
     QString s = (line < 0 || line >= LineCount()) ? QString() : Store().Get(line);
@@ -203,7 +204,7 @@ QString TQvCustomMemo::StringToVisual(const QString& W) const
 
 // ---- pixels ----
 
-int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter, bool bDocumentMap)
+QV_TYPING_PATH int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter, bool bDocumentMap)
 {
     if (ALine < 0 || ALine >= LineCount() || CharX <= 0) return 0;
     const int w = bDocumentMap ? FDocumentMapInfo.CharWidth : FCellSize.W;

@@ -1,5 +1,6 @@
 // Property accessors of the editor control that do more than store their value.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/analysis/bkthread.h"
@@ -133,7 +134,7 @@ void TQvCustomMemo::SetUndoSize(int value)
     if (value != FUndoList->Limit()) FUndoList->SetLimit(value);
 }
 
-TQvUndoList* TQvCustomMemo::InternalUndoList()
+QV_TYPING_PATH TQvUndoList* TQvCustomMemo::InternalUndoList()
 {
     if (IsSplitSlaveWithMaster()) return FSplitMemo->InternalUndoList();
     if (FTextDiffMode && FDiffModeUndoList) return FDiffModeUndoList;
@@ -158,7 +159,7 @@ void TQvCustomMemo::SetSyntaxStylesThread(TQvCustomMemoStyles* value)
     FBkState.HasStylesThread = value != nullptr;
 }
 
-bool TQvCustomMemo::IsJSON() const
+QV_TYPING_PATH bool TQvCustomMemo::IsJSON() const
 {
     const TQvCustomMemoStyles* st = SyntaxStyles();
     return st && st->SyntaxName == QLatin1String("JSON");
@@ -179,7 +180,7 @@ void TQvCustomMemo::SetTagsCaseSensitive(bool value)
     Invalidate();
 }
 
-bool TQvCustomMemo::RegionNodes() const
+QV_TYPING_PATH bool TQvCustomMemo::RegionNodes() const
 {
     bool r;
     const TQvCustomMemoStyles* st = SyntaxStyles();

@@ -1,5 +1,6 @@
 // Rows and lines of the editor control: folding and word-wrap mapping, and the thin access layer to single lines.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoFoldRows.h"
 
 namespace {
@@ -10,12 +11,12 @@ bool RowHidesNext(const TQvMemoStrings& st, int i)
 }
 }
 
-bool TQvCustomMemo::FoldingActive() const
+QV_TYPING_PATH bool TQvCustomMemo::FoldingActive() const
 {
     return RegionNodes() && FAllowNodes && !FHexView;
 }
 
-int TQvCustomMemo::GetRowFromLine(int line) const
+QV_TYPING_PATH int TQvCustomMemo::GetRowFromLine(int line) const
 {
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
@@ -31,7 +32,7 @@ int TQvCustomMemo::GetRowFromLine(int line) const
     return ShownRows(std::max(0, FTopLine), std::min(line, n)) + std::max(0, line - std::max(FTopLine, n));
 }
 
-int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
+QV_TYPING_PATH int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
 {
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
@@ -217,7 +218,7 @@ int TQvCustomMemo::GetVisibleLineCount() const
     return FoldingActive() ? Store().VisibleCount() : LineCount();
 }
 
-bool TQvCustomMemo::GetWrapped(int index) const
+QV_TYPING_PATH bool TQvCustomMemo::GetWrapped(int index) const
 {
     return index >= 0 && index < LineCount() && Store().IsLineWrapped(index);
 }
@@ -334,7 +335,7 @@ void TQvCustomMemo::DeleteCharsAt(int line, int index, int count)
     NoteWrapRows(line, line);
 }
 
-int TQvCustomMemo::LineLength(int Index) const
+QV_TYPING_PATH int TQvCustomMemo::LineLength(int Index) const
 {
     return (Index >= 0 && Index < LineCount()) ? Store().GetLineLength(Index) : 0;
 }

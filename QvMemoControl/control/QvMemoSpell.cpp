@@ -2,6 +2,7 @@
 // URL flag of the wrapped rows a URL continues onto. Both run on whichever thread runs the line scanner, so
 // they read only the published spelling state and write the line's attribute under the store's lock.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include <QThread>
 
@@ -43,7 +44,7 @@ int FirstOf(const QString& s, int from, const QString& set)
 }
 }  // namespace
 
-std::shared_ptr<const TQvCustomMemo::TSpellPublished> TQvCustomMemo::SpellPublished() const
+QV_TYPING_PATH std::shared_ptr<const TQvCustomMemo::TSpellPublished> TQvCustomMemo::SpellPublished() const
 {
     std::lock_guard lk(FSpellPublishLock);
     return FSpellPublished;
@@ -114,7 +115,7 @@ void TQvCustomMemo::SpellCheck(int LineNo, int lx, int len, TAttribute* la)
     if (!found.isEmpty()) edit([&](TAttribute& a) { a.SpellList.append(found); });
 }
 
-void TQvCustomMemo::UrlCheck(int LineNo, TAttribute* la)
+QV_TYPING_PATH void TQvCustomMemo::UrlCheck(int LineNo, TAttribute* la)
 {
     if (FScanHost.FClosing) return;
     const std::shared_ptr<const TSpellPublished> p = SpellPublished();

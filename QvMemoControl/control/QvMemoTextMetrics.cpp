@@ -1,5 +1,6 @@
 // Text measuring of the editor control over Qt's font metrics and QTextLayout.
 #include "QvMemoTextMetrics.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoFonts.h"
 #include "QvMemoControl/store/QvMemoWrapHelpers.h"
@@ -172,7 +173,7 @@ std::int32_t TQvTextMetrics::TabAdvance(std::int64_t x) const noexcept
 }
 
 // A memcmp at a time.
-qsizetype TQvTextMetrics::CommonPrefix(QStringView a, QStringView b) noexcept
+QV_TYPING_PATH qsizetype TQvTextMetrics::CommonPrefix(QStringView a, QStringView b) noexcept
 {
     const qsizetype n = std::min(a.size(), b.size());
     constexpr qsizetype kBlock = 256;
@@ -182,7 +183,7 @@ qsizetype TQvTextMetrics::CommonPrefix(QStringView a, QStringView b) noexcept
     return i;
 }
 
-qsizetype TQvTextMetrics::CommonSuffix(QStringView a, QStringView b, qsizetype limit) noexcept
+QV_TYPING_PATH qsizetype TQvTextMetrics::CommonSuffix(QStringView a, QStringView b, qsizetype limit) noexcept
 {
     constexpr qsizetype kBlock = 256;
     const QChar* ea = a.data() + a.size();
@@ -253,7 +254,7 @@ void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner
     slot.Text = owner ? *owner : s.toString();
 }
 
-void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const
+QV_TYPING_PATH void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const
 {
     if (before.isEmpty() || after.isEmpty()) return;
     p = std::min({p, before.size(), after.size()});

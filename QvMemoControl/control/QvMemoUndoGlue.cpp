@@ -1,6 +1,7 @@
 // The editor control's undo glue: undo and redo through the list in use, the modified state derived from it, the
 // edit queries and the per-line change history behind the change bars.
 #include "QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvHexViewIntf.h"
 
 #include <QCoreApplication>
@@ -253,7 +254,7 @@ void TQvCustomMemo::ClearUndoList()
     if (TQvUndoList* u = InternalUndoList()) u->Clear();
 }
 
-void TQvCustomMemo::UndoChange()
+QV_TYPING_PATH void TQvCustomMemo::UndoChange()
 {
     if (!OnUndoChange) return;
     TQvUndoList* u = InternalUndoList();
@@ -307,7 +308,7 @@ bool TQvCustomMemo::CanUseBlockComment() const
     return SyntaxStyles() != nullptr && !FSyncEdit;
 }
 
-void TQvCustomMemo::ChangeLineHistory(int line)
+QV_TYPING_PATH void TQvCustomMemo::ChangeLineHistory(int line)
 {
     if (line < 0 || line >= LineCount()) return;
     if (FWordWrap) line = Store().GetWrappedMainLineNumber(line);

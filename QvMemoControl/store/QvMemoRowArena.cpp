@@ -1,5 +1,6 @@
 // Row-text chunks: mapped aligned to their size, so that a row's chunk header is found from the row's address.
 #include "QvMemoRowArena.h"
+#include "common/QvHotPath.h"
 
 #include <cstdint>
 #include <new>
@@ -55,7 +56,7 @@ void* TQvRowArena::Allocate(std::size_t n) noexcept
     return p;
 }
 
-void TQvRowArena::Free(void* p) noexcept
+QV_TYPING_PATH void TQvRowArena::Free(void* p) noexcept
 {
     Unref(reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kChunkSize - 1)));
 }
@@ -74,7 +75,7 @@ void TQvRowArena::Release() noexcept
     FNext = FEnd = nullptr;
 }
 
-void TQvRowArena::Unref(Chunk* c) noexcept
+QV_TYPING_PATH void TQvRowArena::Unref(Chunk* c) noexcept
 {
     if (c->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         c->~Chunk();

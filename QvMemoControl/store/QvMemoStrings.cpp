@@ -1,5 +1,6 @@
 // Line store: row slots, row text and attributes, structural operations, the lock and the thread-side readers.
 #include "QvMemoStrings.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoRowArena.h"
 #include "QvMemoWrapHelpers.h"
@@ -26,7 +27,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 // Every row put, and every line an export puts into its list, passes through these two: SSE2 where there is
 // one (a plain loop stays scalar at -O2), as the loader's narrowing does.
-bool IsLatin1(QStringView s) noexcept
+QV_TYPING_PATH bool IsLatin1(QStringView s) noexcept
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
     const qsizetype n = s.size();
@@ -48,7 +49,7 @@ bool IsLatin1(QStringView s) noexcept
 }
 
 // Units below U+0100 as one byte each.
-void StoreNarrowUnits(char* to, const char16_t* from, qsizetype n) noexcept
+QV_TYPING_PATH void StoreNarrowUnits(char* to, const char16_t* from, qsizetype n) noexcept
 {
     qsizetype i = 0;
 #if defined(__SSE2__)
@@ -243,7 +244,7 @@ void TQvMemoStrings::RemoveSlots(int Index, int n)
         FStyleBound = Index;
 }
 
-void TQvMemoStrings::DropCache(const void* text) const noexcept
+QV_TYPING_PATH void TQvMemoStrings::DropCache(const void* text) const noexcept
 {
     CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % kCacheSize];
     if (e.key == text) {
@@ -252,7 +253,7 @@ void TQvMemoStrings::DropCache(const void* text) const noexcept
     }
 }
 
-void TQvMemoStrings::EditCache(const void* text, qsizetype at, qsizetype removed, QStringView insert) const
+QV_TYPING_PATH void TQvMemoStrings::EditCache(const void* text, qsizetype at, qsizetype removed, QStringView insert) const
 {
     CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % kCacheSize];
     if (e.key != text)
@@ -315,7 +316,7 @@ void TQvMemoStrings::DropRowLead(TQvRow& r) noexcept
     SetRowLead(r, block, 0);
 }
 
-void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
+QV_TYPING_PATH void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
     HexSlotChanged(r);
     if (r.FText) {
@@ -347,7 +348,7 @@ void TQvMemoStrings::SetBulkRows(bool on)
         FArena = std::make_unique<TQvRowArena>();
 }
 
-void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
+QV_TYPING_PATH void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
 {
     if (FArena) {
         if (void* p = FArena->Allocate(bytes)) {
@@ -386,12 +387,12 @@ void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
     r.FLength = std::uint32_t(n);
 }
 
-int TQvMemoStrings::RowLength(const TQvRow& r) noexcept
+QV_TYPING_PATH int TQvMemoStrings::RowLength(const TQvRow& r) noexcept
 {
     return r.FText ? int(r.FLength) : 0;
 }
 
-QString TQvMemoStrings::RowText(const TQvRow& r) const
+QV_TYPING_PATH QString TQvMemoStrings::RowText(const TQvRow& r) const
 {
     if (!r.FText)
         return QString();
@@ -518,7 +519,7 @@ std::uint32_t TQvMemoStrings::InternStyle(const TStyle& st) const
     return st == DefaultStyle() ? 0 : FStylePool.Intern(st, HashStyle(st));
 }
 
-std::uint32_t TQvMemoStrings::NewCompact() const
+QV_TYPING_PATH std::uint32_t TQvMemoStrings::NewCompact() const
 {
     std::uint32_t id;
     if (!FCompactFree.empty()) {
@@ -536,21 +537,21 @@ std::uint32_t TQvMemoStrings::NewCompact() const
     return id;
 }
 
-TQvMemoStrings::TCompactMarks* TQvMemoStrings::MarksIfAny(std::uint32_t id) const noexcept
+QV_TYPING_PATH TQvMemoStrings::TCompactMarks* TQvMemoStrings::MarksIfAny(std::uint32_t id) const noexcept
 {
     const std::size_t k = id >> kCompactChunkBits;
     return k < FMarkChunks.size() && FMarkChunks[k] ? &FMarkChunks[k][id & ((1u << kCompactChunkBits) - 1)].Marks
                                                     : nullptr;
 }
 
-const TQvMemoStrings::TCompactMarks& TQvMemoStrings::MarksOf(std::uint32_t id) const noexcept
+QV_TYPING_PATH const TQvMemoStrings::TCompactMarks& TQvMemoStrings::MarksOf(std::uint32_t id) const noexcept
 {
     static const TCompactMarks none;
     const TCompactMarks* m = MarksIfAny(id);
     return m ? *m : none;
 }
 
-void TQvMemoStrings::WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const
+QV_TYPING_PATH void TQvMemoStrings::WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const
 {
     if (r.FCompact == 0) {
         if (m == TCompactMarks())
@@ -1146,7 +1147,7 @@ void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
     NoteStyleBit(Index, Value);
 }
 
-TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
+QV_TYPING_PATH TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
 {
     Lock lk(FLock);
     if (!InRange(Index))
@@ -1253,7 +1254,7 @@ TQvMemoStrings::TRowChangeMarks TQvMemoStrings::GetRowChangeMarks(int Index) con
 }
 
 // Lock held.
-TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(const TQvRow& r) const
+QV_TYPING_PATH TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(const TQvRow& r) const
 {
     TRowChangeMarks m;
     const std::uint32_t w = Flags(r);
@@ -1269,7 +1270,7 @@ TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(const TQvRow& r
     return m;
 }
 
-void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
+QV_TYPING_PATH void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
 {
     ModifyRowChangeMarksWith(Index, fn, bRespell);
 }
@@ -1342,7 +1343,7 @@ void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
         StoreFlags(r, w);
 }
 
-void TQvMemoStrings::ClearCachedStylesFrom(int Index)
+QV_TYPING_PATH void TQvMemoStrings::ClearCachedStylesFrom(int Index)
 {
     Index = std::max(Index, 0);
     // No row from Index on holds a state: nothing to clear, and no lock to take (every edit and undo step clears
@@ -1419,7 +1420,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
 }
 
-void TQvMemoStrings::ClearCachedStyle(int Index)
+QV_TYPING_PATH void TQvMemoStrings::ClearCachedStyle(int Index)
 {
     Lock lk(FLock);
     if (!InRange(Index))
@@ -1440,7 +1441,7 @@ std::int64_t TQvMemoStrings::CachedStyleBound() const
     return FStyleBound;
 }
 
-bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
+QV_TYPING_PATH bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
 {
     return InRange(Index) && ((Flags(Slot(Index)) >> (unsigned(bit) % 32u)) & 1u);
 }
@@ -1505,7 +1506,7 @@ int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
 // ---------------------------------------------------------------------------------------------------------------
 // Row text
 
-QString TQvMemoStrings::Get(std::int64_t Index) const
+QV_TYPING_PATH QString TQvMemoStrings::Get(std::int64_t Index) const
 {
     return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
@@ -1521,7 +1522,7 @@ bool TQvMemoStrings::HoldsRowText(int Index, const QString& S) const noexcept
     return e.key == r.FText && e.text.size() == S.size() && e.text.constData() == S.constData();
 }
 
-int TQvMemoStrings::GetLineLength(int Index) const noexcept
+QV_TYPING_PATH int TQvMemoStrings::GetLineLength(int Index) const noexcept
 {
     return InRange(Index) ? RowLength(Slot(Index)) : 0;
 }
@@ -1539,7 +1540,7 @@ TQvRow* TQvMemoStrings::GetPointerToListItem(int index) noexcept
     return &Slot(index);
 }
 
-void TQvMemoStrings::CheckPut(std::int64_t Index) const
+QV_TYPING_PATH void TQvMemoStrings::CheckPut(std::int64_t Index) const
 {
     if (FSorted)
         ListError(kSortedMsg, 0);
@@ -1567,7 +1568,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 // text fits (always when it shrinks; a heap block often has room for a few more units), so editing every line of
 // a long text, and undoing that, costs no allocation per line. Otherwise one new block is made from the row and
 // the inserted units directly, without a string in between.
-void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
+QV_TYPING_PATH void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
 {
     HexRowChanged(Index);
     Lock lk(FLock);

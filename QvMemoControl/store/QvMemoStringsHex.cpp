@@ -7,6 +7,7 @@
 // up to date up to the block it needs. So reading the row at the end of a 100 MB document costs a block's worth
 // of rows, not the whole document, once the index stands, and typing a character costs one block's count.
 #include "QvMemoStrings.h"
+#include "common/QvHotPath.h"
 
 #include "common/QvUniUtils.h"
 
@@ -42,7 +43,7 @@ void TQvMemoStrings::HexRowsChanged(std::int64_t row) const noexcept
     FHexChanges.fetch_add(1, std::memory_order_release);
 }
 
-void TQvMemoStrings::HexRowChanged(std::int64_t row) const noexcept
+QV_TYPING_PATH void TQvMemoStrings::HexRowChanged(std::int64_t row) const noexcept
 {
     const int block = int(std::max<std::int64_t>(row, 0) / kHexBlockRows);
     // Reported in a free slot (block + 1; 0 is free), or, with every slot taken, as a change of all rows after.
@@ -78,7 +79,7 @@ void TQvMemoStrings::HexDrainDirty() const noexcept
     }
 }
 
-void TQvMemoStrings::HexSlotChanged(const TQvRow& r) const noexcept
+QV_TYPING_PATH void TQvMemoStrings::HexSlotChanged(const TQvRow& r) const noexcept
 {
     const std::ptrdiff_t off = &r - FRows;
     if (!FRows || off < 0 || off >= FRowCapacity)

@@ -1,5 +1,6 @@
 // Line store: conversions between rows, logical lines and character offsets, and the rows as painted.
 #include "QvMemoStrings.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/textio/QvBlanks.h"
 
 #include "QvMemoWrapHelpers.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-bool Wrapping(const IQvMemoEditor* m) { return m && (m->WordWrap() || m->ForceWrap()); }
+QV_TYPING_PATH bool Wrapping(const IQvMemoEditor* m) { return m && (m->WordWrap() || m->ForceWrap()); }
 bool SoftWrapping(const IQvMemoEditor* m) { return Wrapping(m) && !m->HardWrapAtRightMargin(); }
 using QvBlanks::IsBlankOrNbsp;
 
@@ -185,7 +186,7 @@ void TQvMemoStrings::GetUnwrappedLinePos(int& cy) const
     cy = CountLineFrom(FMemo->TopLine(), FMemo->RealTopLine(), cy);
 }
 
-void TQvMemoStrings::GetUnwrappedPos(int& cx, int& cy) const
+QV_TYPING_PATH void TQvMemoStrings::GetUnwrappedPos(int& cx, int& cy) const
 {
     if (!FMemo)
         return;

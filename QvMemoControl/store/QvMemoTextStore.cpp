@@ -1,6 +1,7 @@
 // The line store's loading, saving, re-encoding and text-range members: thin bindings of the store and its editor
 // to the text loader, saver and range helpers.
 #include "QvMemoStrings.h"
+#include "common/QvHotPath.h"
 #include "QvMemoRowArena.h"
 
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
@@ -741,7 +742,7 @@ QString TQvMemoStrings::GetTabExpanded(int Index) const
 
 bool TQvMemoStrings::IsLineBlank(int line) const { return QvTextRanges::IsLineBlank(StoreRows(*this), line); }
 
-bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
+QV_TYPING_PATH bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
 {
     // On the row's own units, without a string of the row: a caret step asks this of a short span of what may be
     // a very long row.
@@ -804,7 +805,7 @@ int TQvMemoStrings::WRegexPosAt(int line, const QString& Sub, int index, QString
 
 // These three change the row where it lies (EditRowText): the same results as the general forms of
 // QvTextRanges, without the copies of the row's text.
-int TQvMemoStrings::InsertAt(int line, const QString& S, int index)
+QV_TYPING_PATH int TQvMemoStrings::InsertAt(int line, const QString& S, int index)
 {
     if (!InRange(line))
         return 0;

@@ -1,5 +1,6 @@
 // The line scanner's token rules and the end-of-line state cache.
 #include "QvMemoControl/syntax/QvLineScanner.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/textio/QvBlanks.h"
 
 #include "QvMemoControl/store/QvMemoStrings.h"
@@ -1167,7 +1168,7 @@ struct TScanRun {
     bool Scan(int Start, int Stop);
 };
 
-bool TScanRun::Scan(int Start, int Stop)
+QV_TYPING_PATH bool TScanRun::Scan(int Start, int Stop)
 {
     TQvMemoStrings& L = store;
     SetD(side.Styles);
@@ -1463,7 +1464,7 @@ TQvLineScanner::TQvLineScanner(TQvMemoStrings* lines, TQvActiveSyntax* syntax, T
 
 TQvLineScanner::~TQvLineScanner() = default;
 
-bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool /*bCheckFolding*/,
+QV_TYPING_PATH bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool /*bCheckFolding*/,
                                               bool bCheckSpelling, bool bThread, bool bThreadInSync)
 {
     TQvMemoStrings& L = Store();
@@ -1495,7 +1496,7 @@ bool TQvLineScanner::WalkLineSteps(int LineNo, TStyle& Style, const TScanStepSin
     return run.Run(0, -1);
 }
 
-void TQvLineScanner::ClearStyle(TStyle& a, bool bFolding)
+QV_TYPING_PATH void TQvLineScanner::ClearStyle(TStyle& a, bool bFolding)
 {
     a.SetValue(stCached, false);
     a.Properties.FBooleanArray &= (1u << spTagBeforeScript) | (1u << spHyperscriptAttr) | 0xFFFE0000u;
@@ -1517,7 +1518,7 @@ void TQvLineScanner::ClearStyle(TStyle& a, bool bFolding)
     }
 }
 
-TStyle TQvLineScanner::GetLineStyle(int index, bool& bCached) const
+QV_TYPING_PATH TStyle TQvLineScanner::GetLineStyle(int index, bool& bCached) const
 {
     TQvMemoStrings& L = Store();
     TStyle s;
@@ -1549,7 +1550,7 @@ void TQvLineScanner::SetLineStyleFromThread(int index, const TStyle& LineStyle)
 
 static_assert(stCached == TQvMemoStrings::kStyleCachedBit, "the store clears the scanner's valid bit");
 
-void TQvLineScanner::ClearLineStylesFrom(int index)
+QV_TYPING_PATH void TQvLineScanner::ClearLineStylesFrom(int index)
 {
     TQvMemoStrings& L = Store();
     // The store walks only the rows that were ever given a state, not the whole tail of the text.
@@ -1576,7 +1577,7 @@ void TQvLineScanner::UpdateCachedLineStyle(int line, const TStyle& Style, bool b
     }
 }
 
-void TQvLineScanner::GetUpStyle(TStyle& Style, int stopat, bool bFolding)
+QV_TYPING_PATH void TQvLineScanner::GetUpStyle(TStyle& Style, int stopat, bool bFolding)
 {
     TQvMemoStrings& L = Store();
     if (FHost->FClosing) return;

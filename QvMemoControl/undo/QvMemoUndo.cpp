@@ -1,5 +1,6 @@
 // The undo list, the common frame of every record and the group markers.
 #include "QvMemoUndo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoUndoMarkers.h"
 
 #include "platform/Exception.h"
@@ -25,7 +26,7 @@ bool Is(const TUndo* r) {
 
 // ---- TUndo ----
 
-void TUndo::InitData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, int cury0, int curx, int cury,
+QV_TYPING_PATH void TUndo::InitData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, int cury0, int curx, int cury,
                      const QString& AText, bool bColumn) {
     FAllLines = false;
     FExpandAbbreviation = false;
@@ -42,7 +43,7 @@ void TUndo::InitData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, int
     FDiffKindLocal = FDiffKindRemote = 0;
 }
 
-void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, int cury0, int curx, int cury,
+QV_TYPING_PATH void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, int cury0, int curx, int cury,
                         const QString& AText, bool bColumn) {
     FMasterMemo = aMemo;
     if (aMemo && aMemo->IsSplitSlave() && aMemo->SplitPartner())
@@ -62,7 +63,7 @@ void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int APos, int curx0, 
     FColumn = bColumn;
 }
 
-void TUndo::SetActionText(const QString& value) {
+QV_TYPING_PATH void TUndo::SetActionText(const QString& value) {
     // A typed character's record: a short text without CR is its own display form, kept shared, without the
     // library's cut and search (code the insertion runs nowhere else, bound lazily on a process's first record).
     if (value.size() <= 16 && std::find(value.cbegin(), value.cend(), QChar(u'\r')) == value.cend()) {
@@ -81,7 +82,7 @@ void TUndo::SetActionText(const QString& value) {
     FActionText = s;
 }
 
-IQvMemoUndoHost* TUndo::Memo() const {
+QV_TYPING_PATH IQvMemoUndoHost* TUndo::Memo() const {
     IQvMemoUndoHost* m = FMasterMemo;
     if (m) {
         IQvMemoUndoHost* partner = m->SplitPartner();
@@ -139,7 +140,7 @@ void TUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
     FMemo = AMemo;
 }
 
-void TUndo::ShiftSavePosIndex(int delta) const {
+QV_TYPING_PATH void TUndo::ShiftSavePosIndex(int delta) const {
     if (delta == 0)
         return;
     IQvMemoUndoHost* memo = Memo();
@@ -424,7 +425,7 @@ void TQvUndoList::Clear() {
     }
 }
 
-int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
+QV_TYPING_PATH int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
     if (!Item)
         return -1;
     if (FIsPerforming)

@@ -1,5 +1,6 @@
 // Undo and redo of typing, deleting, line insertion and deletion, selection deletion and pasting.
 #include "QvMemoUndoTyping.h"
+#include "common/QvHotPath.h"
 
 #include "platform/Exception.h"
 
@@ -62,7 +63,7 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
 
 // ---- TInsertCharUndo ----
 
-bool TInsertCharUndo::Append(TUndo* NewUndo) {
+QV_TYPING_PATH bool TInsertCharUndo::Append(TUndo* NewUndo) {
     auto* n = dynamic_cast<TInsertCharUndo*>(NewUndo);
     if (!n || !Memo())
         return false;

@@ -764,6 +764,22 @@ void TOptionDialog::FormShow() {
     // 12.
     btnCloseAllPanels->setFixedHeight(txtFind->sizeHint().height() + 2);
     btnOpenAllPanels->setFixedHeight(txtFind->sizeHint().height() + 2);
+    // What the opening itself wrote (the load's boxes, the window size the last closing stored) is no change
+    // to apply.
+    ApplyDone();
+}
+
+void TOptionDialog::ApplyDone() {
+    btnApply->setEnabled(false);
+    FChangesApplied = FSettings.ChangeCount();
+}
+
+void TOptionDialog::WriteNotByTheUser(const std::function<void()>& Write) {
+    // The count's distance from the last applied one stays as it was: a change of the user's before it still
+    // turns Apply on.
+    const quint64 before = FSettings.ChangeCount();
+    Write();
+    FChangesApplied += FSettings.ChangeCount() - before;
 }
 
 void TOptionDialog::FormClose() {
@@ -891,7 +907,7 @@ bool TOptionDialog::SaveSettings() {
     if (!WriteSettingsFile()) return false;
     TakeSnapshot();  // after the write: a failed Apply keeps the earlier copy
     // 6.
-    btnApply->setEnabled(false);
+    ApplyDone();
     // 7.
     OptionPages::ApplyProgramIcon(*this);
     return true;
@@ -916,7 +932,8 @@ void TOptionDialog::btnApplyClick() {
     f.setPointSize(size > 0 ? size : 8);
     setFont(f);
     if (OnUpdateSettings) OnUpdateSettings(FHighlighterOptionsChanged, FFoldingOptionsChanged, FUpdateImageLists);
-    btnApply->setEnabled(false);
+    // What the program wrote while taking the settings over is applied with them.
+    ApplyDone();
     QCoreApplication::processEvents();
 }
 
@@ -944,5 +961,7 @@ void TOptionDialog::BitBtn2Click() {
 void TOptionDialog::btnHelpClick() { QWhatsThis::enterWhatsThisMode(); }
 
 void TOptionDialog::TimerChangedTimer() {
-    if (!btnApply->isEnabled() && FSettings.Modified()) btnApply->setEnabled(true);
+    // A real change only: the load's check boxes write the values they read, and the closing writes the window
+    // size while the dialog is hidden.
+    if (FShowing && !btnApply->isEnabled() && FSettings.ChangeCount() != FChangesApplied) btnApply->setEnabled(true);
 }

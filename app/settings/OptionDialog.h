@@ -188,6 +188,9 @@ public:
     // A text of the interface language (Default when the language files lack it).
     QString LangText(const QString& Section, const QString& Key, const QString& Default) const { return Text(Section, Key, Default); }
     void LoadAll();
+    // Runs a write the program makes of its own (a stored value a page replaces by the one it shows): it is kept,
+    // but Apply does not take it for the user's change.
+    void WriteNotByTheUser(const std::function<void()>& Write);
     // Sets a widget's text from the language file on every SetLanguage (Default when both files lack it).
     void SetLanguageText(QObject* Target, const QString& Section, const QString& Key, const QString& Default);
     void SetLanguage();
@@ -278,6 +281,7 @@ private:
     void ColourSections();
     bool WriteSettingsFile();
     void TakeSnapshot();
+    void ApplyDone();
     QString SnapshotPath() const;
     void LoadRow(const TOptionBinding& Row);
     void WriteRow(const TOptionBinding& Row);
@@ -293,6 +297,8 @@ private:
     bool FClosingByBox = false;
     bool FShowing = false;
     bool FLastWriteOk = true;
+    // The settings' change count at the opening (its load done) or the last Apply: Apply comes on once it moves.
+    quint64 FChangesApplied = 0;
     // The settings as shown or last applied, kept in a file of the object's own format.
     std::unique_ptr<QTemporaryDir> FSnapshotDir;
     bool FSnapshotOk = false;

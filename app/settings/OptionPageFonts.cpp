@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabBar>
@@ -59,6 +60,10 @@ struct TFontsPage {
     QCheckBox* cbPreserveTabs = nullptr;
     QCheckBox* cbTabAsSpaces = nullptr;
     bool Detached = false;
+    // The defaults' load runs (each entry of the page): the boxes and the document map's size show what the keys
+    // resolve to, which their handlers must not write back. The other targets' loads store their section's
+    // values by design.
+    bool Loading = false;
     std::vector<TFontRow> Rows;
 };
 
@@ -127,7 +132,7 @@ void SetShownValue(TFontsPage& P, const TFontRow& R, bool Second, const QString&
         P.Detached = false;
         break;
     case frCheck:
-        // A state change writes back through the box's own handler.
+        // A state change writes back through the box's own handler, except while the defaults load.
         R.Box->setChecked(V == QLatin1String("1"));
         break;
     case frText:
@@ -136,7 +141,7 @@ void SetShownValue(TFontsPage& P, const TFontRow& R, bool Second, const QString&
         P.Detached = false;
         break;
     case frDocumentMap:
-        // The spin box keeps its handler: setting it writes as a change would.
+        // The spin box keeps its handler: setting it writes as a change would, except while the defaults load.
         static_cast<QSpinBox*>(R.Text)->setValue(V.toInt());
         break;
     }
@@ -173,7 +178,8 @@ void ApplyFontRule(TOptionDialog& D, const TFontRow& R) {
     if (R.Box == P.cbPreserveTabs || R.Box == P.cbTabAsSpaces) TabDependency(D);
 }
 
-// With "Tab insert spaces" off, tab characters are always preserved; this wins over the marks' rule.
+// With "Tab insert spaces" off, tab characters are always preserved; this wins over the marks' rule. The
+// defaults' load shows it without writing: the editor reads the same rule.
 void TabDependency(TOptionDialog& D) {
     TFontsPage& P = FontsState(D);
     if (P.cbTabAsSpaces->isChecked()) {
@@ -183,11 +189,12 @@ void TabDependency(TOptionDialog& D) {
     const bool was = P.cbPreserveTabs->isChecked();
     P.cbPreserveTabs->setChecked(true);
     P.cbPreserveTabs->setEnabled(false);
-    if (was) WriteFontKey(D, QStringLiteral("PreserveTabs"), QStringLiteral("1"));
+    if (was && !P.Loading) WriteFontKey(D, QStringLiteral("PreserveTabs"), QStringLiteral("1"));
 }
 
 void FontsGlobalLoad(TOptionDialog& D) {
     TFontsPage& P = FontsState(D);
+    const QScopedValueRollback loading(P.Loading, true);
     for (const TFontRow& r : P.Rows) {
         r.Mark->hide();
         const QSignalBlocker quiet(r.Mark);
@@ -372,6 +379,7 @@ void BuildFontsPage(TOptionDialog& D) {
         r.Default = [ini] { return QString::number(ini->ReadInteger(QString::fromLatin1(kEM), QStringLiteral("DocumentMapFontSize"), 0)); };
         rows[r.Key] = r;
         QObject::connect(spin, &QSpinBox::valueChanged, &D, [d, ini](int V) {
+            if (FontsState(*d).Loading) return;
             if (d->Styles.isEmpty()) {
                 ini->WriteInteger(QString::fromLatin1(kEM), QStringLiteral("DocumentMapFontSize"), V);
                 return;
@@ -422,6 +430,7 @@ void BuildFontsPage(TOptionDialog& D) {
         rows[r.Key] = r;
         const QString key = r.Key;
         QObject::connect(box, &QCheckBox::toggled, &D, [d, key](bool On) {
+            if (FontsState(*d).Loading) return;
             WriteFontKey(*d, key, On ? QStringLiteral("1") : QStringLiteral("0"));
             if (key == QLatin1String("TabAsSpaces") && !d->Styles.isEmpty()) TabDependency(*d);
         });

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QTabBar>
@@ -57,6 +58,9 @@ struct THighlightPage {
     QCheckBox* cbColorHighlight = nullptr;
     QComboBox* txtMarginPosition = nullptr;
     bool PositionDetached = false;
+    // The defaults' load runs (each entry of the page): the boxes show what the keys resolve to, which their
+    // handlers must not write back. The other targets' loads store their section's values by design.
+    bool Loading = false;
     // In the order the loads run them.
     std::vector<THighlightRow> Rows;
     // The shared highlighter selector.
@@ -140,6 +144,7 @@ void ApplyIndividualSetting(TOptionDialog& D, const THighlightRow& R) {
 
 void MarginsGlobalLoad(TOptionDialog& D) {
     THighlightPage& P = HighlightState(D);
+    const QScopedValueRollback loading(P.Loading, true);
     for (const THighlightRow& r : P.Rows) {
         r.Mark->hide();
         const QSignalBlocker quiet(r.Mark);
@@ -475,7 +480,7 @@ void BuildHighlightPage(TOptionDialog& D) {
         row->addStretch(1);
         const QString key = QString::fromLatin1(B.Key);
         QObject::connect(c, &QCheckBox::toggled, &D, [d, c, key, Gutter](bool On) {
-            WriteSwitch(*d, key, Gutter, On ? QStringLiteral("1") : QStringLiteral("0"));
+            if (!HighlightState(*d).Loading) WriteSwitch(*d, key, Gutter, On ? QStringLiteral("1") : QStringLiteral("0"));
             if (c->objectName() == QLatin1String("cbBraceHighlight"))
                 HighlightState(*d).cbAlwaysBraceHighlight->setEnabled(On);
         });
@@ -512,7 +517,9 @@ void BuildHighlightPage(TOptionDialog& D) {
         row->addStretch(1);
         const QString key = QString::fromLatin1(b.Key);
         QObject::connect(c, &QCheckBox::toggled, &D,
-                         [d, key](bool On) { WriteSwitch(*d, key, false, On ? QStringLiteral("1") : QStringLiteral("0")); });
+                         [d, key](bool On) {
+                             if (!HighlightState(*d).Loading) WriteSwitch(*d, key, false, On ? QStringLiteral("1") : QStringLiteral("0"));
+                         });
         made[key] = {nullptr, c};
     }
     P.cbBraceHighlight = made[QStringLiteral("BraceHighlightEnabled")].second;

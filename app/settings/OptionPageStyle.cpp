@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ struct TStylePage {
     QComboBox* cboImageLists = nullptr;
     QLabel* scGPImage1 = nullptr;
     QPixmap Preview;
+    // The page's entry shows the fonts and the menu style: their handlers must not write back what it shows.
+    bool Entering = false;
 };
 
 TStylePage& StyleState(TOptionDialog& D) { return *static_cast<TStylePage*>(D.PageState[TOptionDialog::pgStyle].get()); }
@@ -89,7 +92,9 @@ void FillImageSetList(TOptionDialog& D) {
 void EnterStylePage(TOptionDialog& D) {
     TStylePage& P = StyleState(D);
     TMemIniFileW& ini = D.Settings();
-    // The fonts: set only when the combo shows another family; its change writes the family it then shows.
+    const QScopedValueRollback entering(P.Entering, true);
+    // The fonts: set only when the combo shows another family. What the entry shows is written only when the
+    // user changes it: an absent key stands for Qt's font, and a family not installed keeps its name.
     const QFont menu = MenuFont(), app = QApplication::font();
     const QString menuFamily = ini.ReadString(Cu(), QStringLiteral("Font"), menu.family());
     if (P.cboMenuFont->FamilyShown().compare(menuFamily, Qt::CaseInsensitive) != 0) {
@@ -103,12 +108,20 @@ void EnterStylePage(TOptionDialog& D) {
     }
     P.cbxSystemFonts->setChecked(ini.ReadBool(Cu(), QStringLiteral("SystemFont"), !D.FRunningWine));
     // The system counts as version 10: the white menus are the default, and the old 1 stands for them.
-    int style = ini.ReadInteger(Cu(), QStringLiteral("MenuStyle"), 6);
-    if (style == 1) style = 6;
+    const int stored = ini.ReadInteger(Cu(), QStringLiteral("MenuStyle"), 6);
+    const int style = stored == 1 ? 6 : stored;
     QRadioButton* chosen = P.MenuStyles.front().first;  // "Windows XP" for any other value
+    int written = P.MenuStyles.front().second;
     for (const auto& [button, value] : P.MenuStyles)
-        if (value == style) chosen = button;
+        if (value == style) {
+            chosen = button;
+            written = value;
+        }
     chosen->setChecked(true);
+    // A stored value no button stands for (the old 1, an unknown number) becomes the chosen button's: the
+    // program's own migration, which Apply does not take for the user's change.
+    if (written != stored && ini.ValueExists(Cu(), QStringLiteral("MenuStyle")))
+        D.WriteNotByTheUser([&] { ini.WriteInteger(Cu(), QStringLiteral("MenuStyle"), written); });
 }
 
 void BuildStylePage(TOptionDialog& D) {
@@ -143,8 +156,8 @@ void BuildStylePage(TOptionDialog& D) {
         for (const auto& s : styles) {
             QRadioButton* b = k.Radio(s.Name, kLC, s.Key, QString::fromLatin1(s.Caption), g);
             const int v = s.Value;
-            QObject::connect(b, &QRadioButton::toggled, &D, [ini, v](bool On) {
-                if (On) ini->WriteInteger(Cu(), QStringLiteral("MenuStyle"), v);
+            QObject::connect(b, &QRadioButton::toggled, &D, [d, ini, v](bool On) {
+                if (On && !StyleState(*d).Entering) ini->WriteInteger(Cu(), QStringLiteral("MenuStyle"), v);
             });
             P.MenuStyles.push_back({b, v});
             // The Windows XP, Vista and Office XP menu looks have no counterpart on a Linux desktop; a stored one
@@ -197,16 +210,18 @@ void BuildStylePage(TOptionDialog& D) {
         row->addStretch(1);
         names->SetFontSizesCombo(sizes);
         const QString fk = QString::fromLatin1(f.FontKey), sk = QString::fromLatin1(f.SizeKey);
-        names->OnChange = [ini, names, fk](QObject*) { ini->WriteString(Cu(), fk, names->FamilyShown()); };
-        sizes->OnChange = [ini, sizes, sk](QObject*) {
-            if (!sizes->currentText().isEmpty()) ini->WriteString(Cu(), sk, sizes->currentText());
+        names->OnChange = [d, ini, names, fk](QObject*) {
+            if (!StyleState(*d).Entering) ini->WriteString(Cu(), fk, names->FamilyShown());
+        };
+        sizes->OnChange = [d, ini, sizes, sk](QObject*) {
+            if (!StyleState(*d).Entering && !sizes->currentText().isEmpty()) ini->WriteString(Cu(), sk, sizes->currentText());
         };
         if (f.FontKey == std::string_view("Font")) {
             P.cboMenuFont = names;
             P.cboMenuFontSize = sizes;
             P.cbxSystemFonts = k.Check("cbxSystemFonts", kLC, "010", QStringLiteral("Use system fonts"), g, v);
-            QObject::connect(P.cbxSystemFonts, &QCheckBox::toggled, &D, [ini, names, sizes](bool On) {
-                ini->WriteBool(Cu(), QStringLiteral("SystemFont"), On);
+            QObject::connect(P.cbxSystemFonts, &QCheckBox::toggled, &D, [d, ini, names, sizes](bool On) {
+                if (!StyleState(*d).Entering) ini->WriteBool(Cu(), QStringLiteral("SystemFont"), On);
                 names->setEnabled(!On);
                 sizes->setEnabled(!On);
             });

@@ -75,15 +75,15 @@ void TDockManager::ShowPanel(QDockWidget* Panel) {
             SetEdgeCollapsed(TPanelEdge(it.key()), false);
             break;
         }
-    const bool wasHidden = Panel->isHidden();
-    Panel->show();
-    Panel->raise();
-    // A panel shown the first time, or again, gets the size it had, not the layout's least.
+    // A panel shown the first time, or again, gets the size it had, not the layout's least. It is given before
+    // the panel shows: shown at the layout's size first, its content would lay out twice and jump.
     const int size = FApplied.value(Panel->objectName()).Size;
-    if (wasHidden && size > 0 && HasPanelZones(Panel)) {
+    if (Panel->isHidden() && size > 0 && HasPanelZones(Panel)) {
         const bool bottom = FWindow->dockWidgetArea(Panel) == Qt::BottomDockWidgetArea || FWindow->dockWidgetArea(Panel) == Qt::TopDockWidgetArea;
         FWindow->resizeDocks({Panel}, {size}, bottom ? Qt::Vertical : Qt::Horizontal);
     }
+    Panel->show();
+    Panel->raise();
 }
 
 void TDockManager::SetPanelVisible(QDockWidget* Panel, bool Visible) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -108,6 +109,46 @@ TEST_F(MemIni, EmptyValuesReadAsTheDefaultEverywhere) {
         EXPECT_EQ(ini.ReadWideStringHint(S, QString::fromUtf8(c.ident), QString::fromUtf8(c.def), v), c.answer);
         EXPECT_EQ(v, QString::fromUtf8(c.hint)) << c.ident;
     }
+}
+
+// The change count tells a holder whether the content changed between two readings; Modified only says that
+// something was written since the file.
+TEST_F(MemIni, TheChangeCountMovesWithTheContentOnly) {
+    PutTestFile(file, QByteArray("[S]\r\nA=1\r\nBare\r\nEmpty=\r\n"));
+    TMemIniFileW ini(file, 65001);
+    const QString S = QStringLiteral("S");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the held value", [&] { ini.WriteString(S, "A", "1"); }, false},
+        {"the held value, names in other case", [&] { ini.WriteString("s", "a", "1"); }, false},
+        {"the held value as a Boolean", [&] { ini.WriteBool(S, "A", true); }, false},
+        {"the held empty value", [&] { ini.WriteString(S, "Empty", ""); }, false},
+        {"another value", [&] { ini.WriteString(S, "A", "2"); }, true},
+        {"the value in other case", [&] { ini.WriteString(S, "A", "x"); ini.WriteString(S, "A", "X"); }, true},
+        {"a value for a bare key", [&] { ini.WriteString(S, "Bare", ""); }, true},
+        {"a new key", [&] { ini.WriteInteger(S, "New", 0); }, true},
+        {"a new section", [&] { ini.WriteString("T", "K", "v"); }, true},
+        {"a missing key deleted", [&] { ini.DeleteKey(S, "Gone"); }, false},
+        {"a key deleted", [&] { ini.DeleteKey(S, "New"); }, true},
+        {"a missing section erased", [&] { ini.EraseSection("Gone"); }, false},
+        {"a section erased", [&] { ini.EraseSection("T"); }, true},
+        {"the file written", [&] { ini.UpdateFile(); }, false},
+        {"renamed without reading", [&] { ini.Rename(file, false); }, false},
+        {"read back", [&] { ini.Rename(file, true); }, true},
+        {"cleared", [&] { ini.Clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        const quint64 before = ini.ChangeCount();
+        c.run();
+        EXPECT_EQ(ini.ChangeCount() != before, c.changes) << c.what;
+    }
+    ini.Rename(file, true);
+    ini.WriteString(S, "A", "1");
+    EXPECT_TRUE(ini.Modified()) << "a write of the held value still counts as a write";
 }
 
 TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {

@@ -58,6 +58,56 @@ void ClickAt(const QString& Display, qulonglong Window, int X, int Y)
     QThread::msleep(400);
 }
 
+// The characters panel of a running program, driven through its traced state: each page it fills while shown
+// ("HtmlChars() - Page <i> | CP=<cp> | Rect=...") and each insertion ("HtmlChars() - Inserted: <text>").
+struct TCharsPanel {
+    const TPortableCopy& Copy;
+    const QString& Display;
+    qulonglong Window;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // Trace lines holding Needle, counted once they are written out in full.
+    qsizetype Traced(const QString& Needle) const { return CompleteTraceLines(Trace()).filter(Needle).size(); }
+    // The place of the first page filled: the panel fills it once, at its own size (the grid's top at y 588,
+    // where the tabs and cells clicked below are).
+    QRect FirstGrid() const {
+        const QStringList lines = CompleteTraceLines(Trace()).filter("HtmlChars() - Page ");
+        return lines.isEmpty() ? QRect() : EditorRect(lines.first().trimmed());
+    }
+    // The panel from its toolbar button. The button does nothing while the editor has not yet the focus: it is
+    // pressed again until the panel shows its first page.
+    bool Open() const {
+        const QRect chars = MainToolbarButton(Copy.TraceFile(), QStringLiteral("TBChars"));
+        if (!chars.isValid()) return false;
+        for (int i = 0; i < 3; ++i) {
+            ClickAt(Display, Window, chars.x() + 8, chars.center().y());
+            if (WaitFor([&] { return Traced("HtmlChars() - Page 0 | CP=-1 |") > 0; }, 10000)) return true;
+        }
+        return false;
+    }
+    // A click on a tab, the page it fills traced (Page: "Page <i> | CP=<cp> |").
+    bool ShowPage(int X, int Y, const QString& Page) const {
+        const QString needle = "HtmlChars() - " + Page;
+        const qsizetype before = Traced(needle);
+        ClickAt(Display, Window, X, Y);
+        return WaitFor([&] { return Traced(needle) > before; }, 10000);
+    }
+    // A click on a cell, its insertion traced (characters beyond ASCII as their codes) before the document is saved.
+    bool InsertAt(int X, int Y, const QString& Inserted) const {
+        const qsizetype before = Traced("HtmlChars() - Inserted: ");
+        ClickAt(Display, Window, X, Y);
+        return WaitFor([&] { return Traced("HtmlChars() - Inserted: ") > before; }, 10000) &&
+               Trace().contains("HtmlChars() - Inserted: " + Inserted + "\r\n");
+    }
+    // Hovering over two cells, the second's hint traced (Hint: "U+XXXX : name").
+    bool HintAt(int FromX, int X, int Y, const QString& Hint) const {
+        Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(FromX), QString::number(Y)});
+        QThread::msleep(300);
+        Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(X), QString::number(Y)});
+        return WaitFor([&] { return Trace().contains("HtmlChars() - Hint: " + Hint); }, 5000);
+    }
+};
+
 // The characters panel from its toolbar button: in an HTML file the copyright sign's cell inserts its
 // reference, in a text file the sign; hovering names the character without inserting; the ASCII page of an
 // 8-bit document holds the codes 0-255 and the click on cell 128 saves byte 0x80. (The first start without a settings file is the next test.)
@@ -82,66 +132,36 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     copy.Start(q, {html, txt, ansi}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    const TCharsPanel panel{copy, x.Display, window};
+    const auto trace = [&] { return panel.Trace(); };
     for (const QString& f : {html, txt, ansi}) ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + f); }, 10000));
     // An .nfo file opens as an 8-bit document (code page 437).
     EXPECT_TRUE(trace().contains("Loaded: " + ansi + " | CP=437 |")) << trace().toStdString();
-    // Trace lines holding Needle, counted once they are written out in full.
-    const auto traced = [&](const QString& Needle) { return CompleteTraceLines(trace()).filter(Needle).size(); };
     const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
         Keys(x.Display, window, {"ctrl+s"});
         QByteArray got;
         WaitFor([&] { return Want.contains(got = ReadAll(Path)); }, 5000);
         return got;
     };
-    // A click on a cell, its insertion traced (characters beyond ASCII as their codes) before the document is saved.
-    const auto insertAt = [&](int X, int Y, const QString& Inserted) {
-        const qsizetype before = traced("HtmlChars() - Inserted: ");
-        ClickAt(x.Display, window, X, Y);
-        return WaitFor([&] { return traced("HtmlChars() - Inserted: ") > before; }, 10000) &&
-               trace().contains("HtmlChars() - Inserted: " + Inserted + "\r\n");
-    };
-    // The place of the page filled last: the panel shows first at the layout's size, then at its own (the grid's top
-    // at y 588, where the tabs and cells clicked below are).
-    const auto gridAt = [&] {
-        const QStringList lines = CompleteTraceLines(trace()).filter("HtmlChars() - Page ");
-        return lines.isEmpty() ? QRect() : EditorRect(lines.last().trimmed());
-    };
-    // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns). The button does nothing
-    // while the editor has not yet the focus: it is pressed again until the panel shows its first page.
-    {
-        const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
-        ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
-        bool shown = false;
-        for (int i = 0; i < 3 && !shown; ++i) {
-            ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
-            shown = WaitFor([&] { return traced("HtmlChars() - Page 0 | CP=-1 |") > 0; }, 10000);
-        }
-        ASSERT_TRUE(shown) << trace().right(2000).toStdString();
-        ASSERT_TRUE(WaitFor([&] { return gridAt().top() == 588; }, 10000)) << trace().right(2000).toStdString();
-    }
-    ClickAt(x.Display, window, 398, 575);
-    ASSERT_TRUE(WaitFor([&] { return traced("HtmlChars() - Page 4 | CP=437 |") > 0; }, 10000)) << trace().right(2000).toStdString();
+    // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns).
+    ASSERT_TRUE(panel.Open()) << trace().right(2000).toStdString();
+    ASSERT_EQ(panel.FirstGrid().top(), 588) << trace().right(2000).toStdString();
+    ASSERT_TRUE(panel.ShowPage(398, 575, "Page 4 | CP=437 |")) << trace().right(2000).toStdString();
     ShotIntoTempFolder(x.Display, "chars-ascii");
-    EXPECT_TRUE(insertAt(15, 677, "U+0080"));
+    EXPECT_TRUE(panel.InsertAt(15, 677, "U+0080"));
     EXPECT_EQ(saved(ansi, {"\x80" "caf\xE9\n"}).toHex(), QByteArray("\x80" "caf\xE9\n").toHex());
     // The text file: the Symbols page, hover over two cells (the hint names the second), then click it.
     ClickAt(x.Display, window, 134, 65);
-    const qsizetype symbols = traced("HtmlChars() - Page 0 | CP=-1 |");
-    ClickAt(x.Display, window, 35, 575);
-    EXPECT_TRUE(WaitFor([&] { return traced("HtmlChars() - Page 0 | CP=-1 |") > symbols; }, 10000));
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "43", "597"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "597"});
-    EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+00A9 : COPYRIGHT SIGN"); }, 5000));
+    EXPECT_TRUE(panel.ShowPage(35, 575, "Page 0 | CP=-1 |"));
+    EXPECT_TRUE(panel.HintAt(43, 15, 597, "U+00A9 : COPYRIGHT SIGN"));
     QThread::msleep(500);
     ShotIntoTempFolder(x.Display, "chars-hover");
     EXPECT_EQ(ReadAll(txt), "\n") << "hovering inserted";
-    EXPECT_TRUE(insertAt(15, 597, "U+00A9"));
+    EXPECT_TRUE(panel.InsertAt(15, 597, "U+00A9"));
     EXPECT_EQ(saved(txt, {"\xA9\n", "\xC2\xA9\n"}).toHex(), QByteArray("\xA9\n").toHex());
     // The HTML file: the reference.
     ClickAt(x.Display, window, 52, 65);
-    EXPECT_TRUE(insertAt(15, 597, "&#169;"));
+    EXPECT_TRUE(panel.InsertAt(15, 597, "&#169;"));
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n");
     ShotIntoTempFolder(x.Display, "chars-html");
 }
@@ -165,10 +185,10 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     ASSERT_TRUE(AcceptFirstRun(x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    const TCharsPanel panel{copy, x.Display, window};
+    const auto trace = [&] { return panel.Trace(); };
     ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!") && trace().contains("Loaded: " + html); }, 60000));
     EXPECT_TRUE(trace().contains("Loaded: " + html + " | CP=")) << trace().right(3000).toStdString();
-    QThread::msleep(800);
     ShotIntoTempFolder(x.Display, "chars-first-start");
     const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
         Keys(x.Display, window, {"ctrl+s"});
@@ -176,16 +196,11 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
         WaitFor([&] { return Want.contains(got = ReadAll(Path)); }, 5000);
         return got;
     };
-    // The panel from its toolbar button, the Symbols page, the copyright sign.
-    {
-        const QRect chars = MainToolbarButton(copy.TraceFile(), QStringLiteral("TBChars"));
-        ASSERT_TRUE(chars.isValid()) << "the characters button is not traced";
-        ClickAt(x.Display, window, chars.x() + 8, chars.center().y());
-    }
-    QThread::msleep(800);
-    ClickAt(x.Display, window, 35, 575);
+    // The panel opens on its Symbols page: the copyright sign.
+    ASSERT_TRUE(panel.Open()) << trace().right(2000).toStdString();
+    ASSERT_EQ(panel.FirstGrid().top(), 588) << trace().right(2000).toStdString();
     ShotIntoTempFolder(x.Display, "chars-first-panel");
-    ClickAt(x.Display, window, 15, 597);
+    EXPECT_TRUE(panel.InsertAt(15, 597, "&#169;")) << trace().right(2000).toStdString();
     EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n") << trace().right(2000).toStdString();
 
     // File > Open with the second entry of the encoding list: the system's 8-bit code page, Windows-1252.
@@ -206,18 +221,15 @@ TEST(MarkupTextXvfb, CharactersPanelWithoutASettingsFileAndAWindows1252Open) {
     Xdotool(x.Display, {"type", "--delay", "5", ansi}, 20000);
     QThread::msleep(250);
     Xdotool(x.Display, {"key", "--clearmodifiers", "Return"}, 5000);
-    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + ansi + " | CP=1252 |"); }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + ansi + " | CP=1252 |") &&
+                                     trace().contains("PageControlChanged() - Active: " + ansi + " |"); }, 10000))
         << trace().right(2000).toStdString();
-    QThread::msleep(500);
-    // The ASCII page; the hint over cell 128 names the euro sign; the click writes its byte.
-    ClickAt(x.Display, window, 398, 575);
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "43", "677"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "677"});
-    EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+20AC : EURO SIGN"); }, 5000))
-        << trace().right(1500).toStdString();
+    // The ASCII page in the now active document's code page; the hint over cell 128 names the euro sign; the click
+    // writes its byte.
+    ASSERT_TRUE(panel.ShowPage(398, 575, "Page 4 | CP=1252 |")) << trace().right(2000).toStdString();
+    EXPECT_TRUE(panel.HintAt(43, 15, 677, "U+20AC : EURO SIGN")) << trace().right(1500).toStdString();
     ShotIntoTempFolder(x.Display, "chars-1252");
-    ClickAt(x.Display, window, 15, 677);
+    EXPECT_TRUE(panel.InsertAt(15, 677, "U+20AC")) << trace().right(1500).toStdString();
     EXPECT_EQ(saved(ansi, {"\x80x\n"}).toHex(), QByteArray("\x80x\n").toHex());
 }
 

@@ -6,6 +6,7 @@
 // The bar is only marked for a repaint while the user types; the analysis thread repaints it after a quiet spell
 // (the flag plus its round counter), so keystrokes never repaint the whole strip.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoStrings.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
@@ -196,7 +197,7 @@ void TQvMemo::AnnotationPanelBarClick(QWidget* Sender, QPoint pos)
 
 // ---- repaint scheduling ----
 
-void TQvMemo::DrawAnnotationLine(int)
+QV_TYPING_PATH void TQvMemo::DrawAnnotationLine(int)
 {
     if (AnnotationPanel()) FUpdateAnnotationBar = true;
 }

@@ -2,6 +2,7 @@
 // the shown abbreviation balloon, Tab and Escape walk and leave a clip; keys typed into a hover window come
 // back here; and the reactions to the host window's sizing, its moves, a DPI change and a drag over the text.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/syntax/QvLineScanner.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/control/QvMemoHelpers.h"
@@ -60,7 +61,7 @@ void TQvMemo::AbbreviationExpansionAttempt(Word& Key, TShiftState Shift, const T
     TQvCustomMemo::KeyDown(Key, Shift);
 }
 
-void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
+QV_TYPING_PATH void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
 {
     // The core sends no character for a key that key-down cleared, so a flag left from an earlier key would
     // swallow a later Enter or Space: it stands for this key's character only.
@@ -109,7 +110,7 @@ void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
     TQvCustomMemo::KeyDown(Key, Shift);
 }
 
-void TQvMemo::KeyPress(QChar& Key)
+QV_TYPING_PATH void TQvMemo::KeyPress(QChar& Key)
 {
     if (FAbbreviationExpanded &&
         (Key == u'\r' || (Key == u' ' && FSpaceShouldExpandAbbreviations))) {
@@ -120,7 +121,7 @@ void TQvMemo::KeyPress(QChar& Key)
     TQvCustomMemo::KeyPress(Key);
 }
 
-void TQvMemo::KeyUp(Word& Key, TShiftState Shift)
+QV_TYPING_PATH void TQvMemo::KeyUp(Word& Key, TShiftState Shift)
 {
     TQvCustomMemo::KeyUp(Key, Shift);
 }

@@ -2,6 +2,7 @@
 // reverting to an undo step, the worker hand-over, and the guards, refresh bracket and macro steps every
 // command is built from.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/analysis/bkthread.h"
 
@@ -68,13 +69,13 @@ void TQvMemo::InvalidateLines(int ay, int by)
     }
 }
 
-void TQvMemo::ChangeLineHistory(int line)
+QV_TYPING_PATH void TQvMemo::ChangeLineHistory(int line)
 {
     TQvCustomMemo::ChangeLineHistory(line);
     DrawAnnotationLine(line);
 }
 
-void TQvMemo::ClearSelection(bool bRedraw)
+QV_TYPING_PATH void TQvMemo::ClearSelection(bool bRedraw)
 {
     // The hex view's caret takes the text caret with it once the hex view exists.
     TQvCustomMemo::ClearSelection(bRedraw);

@@ -1,5 +1,6 @@
 // The full editor control's construction, destruction and properties, and the abbreviation balloon.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QGuiApplication>
@@ -45,7 +46,7 @@ void TQvHintBalloon::ShowHint(const QString& title, const QString& text, const Q
     show();
 }
 
-void TQvHintBalloon::HideHint()
+QV_TYPING_PATH void TQvHintBalloon::HideHint()
 {
     hide();
 }

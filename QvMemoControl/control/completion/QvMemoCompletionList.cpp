@@ -1,6 +1,7 @@
 // The completion popup while it is open: its size, place and colours, and the keys and clicks of its list
 // (typing goes on into the editor and refilters the list).
 #include "QvAutoCompletion.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "platform/ColorMath.h"
@@ -229,7 +230,7 @@ void TQvCustomMemo::SetWordCompleteActive(bool value)
     if (FAutoCompletion) FAutoCompletion->SetWordComplete(value);
 }
 
-void TQvCustomMemo::KbCompletionTrigger(QChar Key)
+QV_TYPING_PATH void TQvCustomMemo::KbCompletionTrigger(QChar Key)
 {
     if (!FTimers || FClosing) return;
     TAutoCompletion& ac = *FAutoCompletion;

@@ -1,6 +1,7 @@
 // The editor's hint timers, the completion trigger test, the document map's scroll, the CSS property at the caret
 // and the colour-literal actions.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
@@ -8,7 +9,7 @@
 #include <QScrollBar>
 #include <cmath>
 
-bool TQvCustomMemo::IsCompletionTrigger(QChar ch, bool bServerOnly) const
+QV_TYPING_PATH bool TQvCustomMemo::IsCompletionTrigger(QChar ch, bool bServerOnly) const
 {
     const TQvCustomMemoStyles* st = SyntaxStyles();
     if (!st) return false;

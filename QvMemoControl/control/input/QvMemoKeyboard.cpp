@@ -1,6 +1,7 @@
 // The editor control's keyboard front: Qt key events split into key-down, character and key-up, and the
 // built-in key commands.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/control/QvHexViewIntf.h"
 #include "platform/CodePageConverter.h"
@@ -92,7 +93,7 @@ void TQvCustomMemo::InitKeyboard()
     installEventFilter(new TKeyboardFilter(this, [this](const QKeyEvent& e) { return KbShortcutWanted(e); }));
 }
 
-bool TQvCustomMemo::KbShortcutWanted(const QKeyEvent& e) const
+QV_TYPING_PATH bool TQvCustomMemo::KbShortcutWanted(const QKeyEvent& e) const
 {
     const TShiftState shift = VirtualKeys::ShiftOf(e) & kModifiers;
     // Plain typing is never a host shortcut.
@@ -112,7 +113,7 @@ bool TQvCustomMemo::KbShortcutWanted(const QKeyEvent& e) const
     return key == VK::INSERT || key == VK::DELETE_ || key == VK::BACK || (shift == ssAlt && key == VK::BACK);
 }
 
-void TQvCustomMemo::keyPressEvent(QKeyEvent* e)
+QV_TYPING_PATH void TQvCustomMemo::keyPressEvent(QKeyEvent* e)
 {
     Word key = VirtualKeys::KeyOf(*e);
     TShiftState shift = VirtualKeys::ShiftOf(*e) & kModifiers;
@@ -133,7 +134,7 @@ void TQvCustomMemo::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
-void TQvCustomMemo::keyReleaseEvent(QKeyEvent* e)
+QV_TYPING_PATH void TQvCustomMemo::keyReleaseEvent(QKeyEvent* e)
 {
     // X11 repeats a held key as release/press pairs; only the last release ends the key.
     if (e->isAutoRepeat()) {
@@ -184,7 +185,7 @@ bool TQvCustomMemo::focusNextPrevChild(bool next)
 
 // ---- key phases ----
 
-void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
+QV_TYPING_PATH void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
 {
     CloseMiniToolbar();
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
@@ -427,7 +428,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
     }
 }
 
-void TQvCustomMemo::KeyPress(QChar& Key)
+QV_TYPING_PATH void TQvCustomMemo::KeyPress(QChar& Key)
 {
     if (FHexView) {
         // The hex view types its own way; the editor's edit operations refuse a read-only document.
@@ -494,7 +495,7 @@ void TQvCustomMemo::EndKeyDown()
     FBkState.KeyScroll = 0;
 }
 
-void TQvCustomMemo::KeyUp(Word& Key, TShiftState Shift)
+QV_TYPING_PATH void TQvCustomMemo::KeyUp(Word& Key, TShiftState Shift)
 {
     EndKeyDown();
     if (!FHexView && !FClosing) {
@@ -530,14 +531,14 @@ void TQvCustomMemo::KbAltCodeRelease()
 
 // ---- helpers ----
 
-void TQvCustomMemo::KbRecord(TMacroCmd cmd, int count, const QString& text)
+QV_TYPING_PATH void TQvCustomMemo::KbRecord(TMacroCmd cmd, int count, const QString& text)
 {
     // A split view's second pane records into its first pane's recorder.
     if (!FRecordMacro) return;
     if (TMacroHolder* h = MacroHolder()) h->AddItem(cmd, count, text);
 }
 
-void TQvCustomMemo::KbRemoveFindAll()
+QV_TYPING_PATH void TQvCustomMemo::KbRemoveFindAll()
 {
     if (!FFindAllSettings) return;
     FFindAllSettings = false;

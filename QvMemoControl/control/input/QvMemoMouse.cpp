@@ -2,6 +2,7 @@
 // selections by characters, words, whole lines and column blocks, gutter clicks, the ruler's margin click,
 // document-map scrolling, middle-button panning and the pointer shape.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/textio/QvBlanks.h"
 #include "QvMemoControl/control/QvHexViewIntf.h"
 #include "QvMemoControl/control/QvMiniToolbar.h"
@@ -864,7 +865,7 @@ void TQvCustomMemo::PanStep(QPoint p)
     if (dx != 0) ScrollByDelta(Qt::Horizontal, dx);
 }
 
-void TQvCustomMemo::EndPanning()
+QV_TYPING_PATH void TQvCustomMemo::EndPanning()
 {
     if (!FPanning) return;
     FPanning = false;
@@ -917,7 +918,7 @@ void TQvCustomMemo::ShowMiniToolbarAt(int X, int Y)
     FMiniToolbar->move(left, top);
 }
 
-void TQvCustomMemo::CloseMiniToolbar()
+QV_TYPING_PATH void TQvCustomMemo::CloseMiniToolbar()
 {
     if (FMiniToolbar && FMiniToolbar->isVisible()) FMiniToolbar->CloseToolbar();
 }

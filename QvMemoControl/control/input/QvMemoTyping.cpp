@@ -1,6 +1,7 @@
 // The typing keys of the editor control: a typed character (insert and overwrite), Tab with smart tabs and Enter
 // with auto-indent.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/QvMemoCompareSteps.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
@@ -8,7 +9,7 @@
 
 namespace {
 // Characters after which the analysis thread need not hurry (no bracket, tag or string can start).
-bool IsQuietChar(QChar c)
+QV_TYPING_PATH bool IsQuietChar(QChar c)
 {
     const char16_t u = c.unicode();
     return u == 9 || u == 32 || u == 0xA0 || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
@@ -16,7 +17,7 @@ bool IsQuietChar(QChar c)
 }
 }  // namespace
 
-int TQvCustomMemo::InsertCharCount(QChar C)
+QV_TYPING_PATH int TQvCustomMemo::InsertCharCount(QChar C)
 {
     if (FReadOnly) return 0;
     if (FSyncEdit) {

@@ -1,5 +1,6 @@
 // Typing aids of the editor control: closing of braces, quotes and code blocks, and the text left of the caret.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/undo/QvMemoUndoTyping.h"
@@ -134,7 +135,7 @@ bool TQvCustomMemo::AutoCloseBrace(QChar ch)
     return PairAtCaret(ch, st->AutoCloseBraceStart, st->AutoCloseBraceEnd, allowed, inTag);
 }
 
-bool TQvCustomMemo::AutoCloseBraceText(QChar ch)
+QV_TYPING_PATH bool TQvCustomMemo::AutoCloseBraceText(QChar ch)
 {
     if (!FAutoCloseBracesText) return false;
     if (!kBuiltInOpeners.contains(ch) && !kBuiltInClosers.contains(ch)) return false;

@@ -1,9 +1,10 @@
 // Repaint requests of the editor control: the whole window, one edited line, a range of lines.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include <QScrollBar>
 
-void TQvCustomMemo::RequestRepaint(const QRect& r)
+QV_TYPING_PATH void TQvCustomMemo::RequestRepaint(const QRect& r)
 {
     // An undo step's records, deletion and change events each ask for the whole control: one request at its end.
     if (FUndoStepDepth > 0) {
@@ -41,7 +42,7 @@ void TQvCustomMemo::Invalidate()
     RequestRepaint(QRect());
 }
 
-void TQvCustomMemo::GetUpStyle(TStyle& style, int line, bool bFolding)
+QV_TYPING_PATH void TQvCustomMemo::GetUpStyle(TStyle& style, int line, bool bFolding)
 {
     if (line < 0) {
         ClearStyleRecord(style, false);
@@ -72,7 +73,7 @@ bool EndStateDiffers(const TStyle& a, const TStyle& b)
 }
 }  // namespace
 
-void TQvCustomMemo::InvalidateLine(int LineNo)
+QV_TYPING_PATH void TQvCustomMemo::InvalidateLine(int LineNo)
 {
     if (Store().LockCount() > 0 || LineNo < FTopLine) return;
     TStyle before;
@@ -145,7 +146,7 @@ void TQvCustomMemo::InvalidateLines(int ay, int by)
     if (r.height() > 0) RequestRepaint(r);
 }
 
-void TQvCustomMemo::RedrawLine(int line)
+QV_TYPING_PATH void TQvCustomMemo::RedrawLine(int line)
 {
     if (FNoUpdate || Store().LockCount() > 0 || line < FTopLine) return;
     int rows = 1;

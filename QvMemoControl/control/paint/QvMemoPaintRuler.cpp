@@ -1,5 +1,6 @@
 // The column ruler: a tick per cell, taller ticks every five columns, numbers every ten, and the caret mark.
 #include "QvMemoPaint.h"
+#include "common/QvHotPath.h"
 
 namespace {
 using QvPaint::Q;
@@ -95,7 +96,7 @@ void TQvCustomMemo::PaintRuler(QPainter* canvas)
         FRuler->Repaint();
 }
 
-void TQvCustomMemo::InvalidateRulerCaret(int oldX)
+QV_TYPING_PATH void TQvCustomMemo::InvalidateRulerCaret(int oldX)
 {
     if (!FRuler || !FRuler->Visible || CanCopy()) return;
     const int top = FRuler->Top, h = 5;

@@ -1,6 +1,7 @@
 // Bracket and quote matching at the caret: which bracket counts given the scan state, the partner search over
 // the per-line bracket strings, the quote search, and the lines repainted when the pair moves.
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
@@ -346,7 +347,7 @@ void TQvCustomMemo::AddToLineList(std::array<int, 21>& list, int line) const
     }
 }
 
-void TQvCustomMemo::UpdateLineAndBraces(int oldline, int newline, bool bChange)
+QV_TYPING_PATH void TQvCustomMemo::UpdateLineAndBraces(int oldline, int newline, bool bChange)
 {
     if (FClosing || FHexView) return;
     const int oldLx = FLeftBrace.x, oldRx = FRightBrace.x;
@@ -400,7 +401,7 @@ void TQvCustomMemo::UpdateLineAndBraces(int oldline, int newline, bool bChange)
     repaintList();
 }
 
-void TQvCustomMemo::UpdateBracesAfterCaretMove()
+QV_TYPING_PATH void TQvCustomMemo::UpdateBracesAfterCaretMove()
 {
     if (FClosing || (FCurX == FBraceCaretX && FCurY == FBraceCaretY)) return;
     const int old = FBraceCaretY < 0 || FBraceCaretY >= LineCount() ? FCurY : FBraceCaretY;

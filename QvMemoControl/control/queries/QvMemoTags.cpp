@@ -2,6 +2,7 @@
 // PHP and ASP section delimiters, the highlight kept in place while typing, and the closing tag typed for the
 // user after a ">".
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/QvHotPath.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
@@ -491,7 +492,7 @@ void TQvCustomMemo::CheckTagsToHighlight()
     }
 }
 
-bool TQvCustomMemo::ShiftTagHighlight(int delta)
+QV_TYPING_PATH bool TQvCustomMemo::ShiftTagHighlight(int delta)
 {
     const bool gate = (FIsHtml && FHighlightHtml) || (FXML && FHighlightXML);
     if (!gate || FCurY < 0 || FCurY >= LineCount()) return false;

@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,25 +131,67 @@ TEST_F(TOptionDialogFixture, EveryChangeIsWrittenAtOnce) {
     EXPECT_EQ(OnDisk(Path, "Fixture", "Name"), "<absent>");
 }
 
-TEST_F(TOptionDialogFixture, ALoadThatFlipsABoxRunsItsHandlerAndTurnsApplyOn) {
+// (It leaves Apply off: see ApplyIsOnOnlyForAChangeSinceTheOpeningOrTheLastApply.)
+TEST_F(TOptionDialogFixture, ALoadThatFlipsABoxRunsItsHandler) {
     EXPECT_FALSE(Dialog->btnApply->isEnabled());
     Show();
     EXPECT_EQ(FlagRuns, 1);
     EXPECT_EQ(WayRuns, 1);  // the first radio button came on
-    EXPECT_TRUE(ApplyOnWithin(2600));
+    EXPECT_EQ(Ini->ReadString("Fixture", "Way", ""), "1");
 }
 
 TEST_F(TOptionDialogFixture, ApplyWritesAppliesAndDisablesItself) {
     Show();
-    ASSERT_TRUE(ApplyOnWithin(2600));
     QTest::mouseClick(Spin, Qt::LeftButton);
     Spin->setValue(42);
+    ASSERT_TRUE(ApplyOnWithin(2600));
     QTest::mouseClick(Dialog->btnApply, Qt::LeftButton);
     EXPECT_EQ(OnDisk(Path, "Fixture", "Count"), "42");
     EXPECT_FALSE(Dialog->btnApply->isEnabled());
     EXPECT_EQ(Updates, 1);
     EXPECT_TRUE(Dialog->isVisible());
     EXPECT_EQ(OnDisk(Path, "EditorMisc", "AutoCompleteDelay"), "-2");
+}
+
+// Apply is on only while something was changed since the opening or the last Apply: not after a reopening
+// (OK and Cancel both leave the program's own writes behind, the window size among them), not for a load that
+// flips a box back after Cancel.
+TEST_F(TOptionDialogFixture, ApplyIsOnOnlyForAChangeSinceTheOpeningOrTheLastApply) {
+    // The change timer ticks often here; each check lets it tick twice, so its last run saw the state checked.
+    Dialog->TimerChanged->setInterval(5);
+    int ticks = 0;
+    QObject::connect(Dialog->TimerChanged, &QTimer::timeout, [&] { ++ticks; });
+    const auto applyOn = [&] {
+        const int from = ticks;
+        [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 2; }, 10000)); }();
+        return Dialog->btnApply->isEnabled();
+    };
+    const auto onBox = [](QWidget* W) { return QPoint(8, W->height() / 2); };
+    Show();
+    EXPECT_FALSE(applyOn()) << "first opening";
+    QTest::mouseClick(Dialog->BitBtn1, Qt::LeftButton);
+    ASSERT_FALSE(Dialog->isVisible());
+    applyOn();  // hidden: the size was written meanwhile
+    Show();
+    EXPECT_FALSE(applyOn()) << "reopened after OK";
+    QTest::mouseClick(Check, Qt::LeftButton, {}, onBox(Check));
+    EXPECT_TRUE(applyOn()) << "a box changed";
+    QTest::mouseClick(Dialog->btnApply, Qt::LeftButton);
+    EXPECT_FALSE(applyOn()) << "applied";
+    Edit->setText("changed");
+    EXPECT_TRUE(applyOn()) << "an edit changed";
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    ASSERT_FALSE(Dialog->isVisible());
+    Show();
+    EXPECT_FALSE(applyOn()) << "reopened after Cancel";
+    // Cancel after a change of the box: the reopening's load turns it back.
+    QTest::mouseClick(Check, Qt::LeftButton, {}, onBox(Check));
+    ASSERT_TRUE(applyOn());
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    const bool checked = Check->isChecked();
+    Show();
+    EXPECT_NE(Check->isChecked(), checked);
+    EXPECT_FALSE(applyOn()) << "reopened after Cancel with the box changed";
 }
 
 TEST_F(TOptionDialogFixture, CancelAfterApplyKeepsAppliedStateInTheSameObject) {

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -740,4 +741,87 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
     }
 }
 
+QByteArray ReadAll(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every line of a settings object as "[section] key=value", in order.
+QStringList Content(TMemIniFileW& Ini) {
+    QStringList out;
+    TElWideStringList sections, lines;
+    Ini.ReadSections(sections);
+    for (std::int64_t i = 0; i < sections.GetCount(); ++i) {
+        Ini.ReadSectionValues(sections.Get(i), lines);
+        for (std::int64_t j = 0; j < lines.GetCount(); ++j) out << "[" + sections.Get(i) + "] " + lines.Get(j);
+    }
+    return out;
+}
+
+// The lines one list lacks ("-") or adds ("+"), for a message.
+std::string Difference(const QStringList& From, const QStringList& To) {
+    QStringList out;
+    for (const QString& l : From)
+        if (!To.contains(l)) out << "- " + l;
+    for (const QString& l : To)
+        if (!From.contains(l)) out << "+ " + l;
+    return out.join('\n').toStdString();
+}
+
+// The user only looks: entering each page in turn writes nothing, Apply stays off and OK leaves the file as it
+// was, on default settings and on fonts that are not installed; then one change turns Apply on.
+TEST_F(TOptionPagesFixture, VisitingEveryPageChangesNothingAndLeavesApplyOff) {
+    const struct {
+        const char* What;
+        QStringList Lines;
+    } cases[] = {
+        {"no settings file", {}},
+        {"fonts not installed",
+         {"Default FontAndTabs/Font=Quillon Missing Mono", "Default FontAndTabs/FontSize=10",
+          "Default FontAndTabs/AltFont=Quillon Missing Sans", "Default FontAndTabs/PrintFont=Quillon Missing Mono",
+          "Hex General/Font=Quillon Missing Mono", "Customize/Font=Quillon Missing Sans", "Customize/FontSize=9",
+          "Customize/GUIFont=Quillon Missing Sans", "Customize/GUIFontSize=9", "Customize/SystemFont=0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Dialog.reset();
+        Ini.reset();
+        QFile::remove(Path);
+        // A first OK stores what OK itself writes (the dialog's size, the keys no control writes).
+        Open(c.Lines);
+        QTest::mouseClick(Dialog->BitBtn1, Qt::LeftButton);
+        Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+        const QByteArray file = ReadAll(Path);
+        Dialog->TimerChanged->setInterval(5);
+        int ticks = 0;
+        QObject::connect(Dialog->TimerChanged, &QTimer::timeout, [&] { ++ticks; });
+        const auto applyOn = [&] {
+            const int from = ticks;
+            [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 2; }, 10000)); }();
+            return Dialog->btnApply->isEnabled();
+        };
+        const QStringList opened = Content(*Ini);
+        const quint64 count = Ini->ChangeCount();
+        for (int p = 0; p < TOptionDialog::PageCount; ++p) {
+            QTest::mouseClick(Dialog->BarButton(p), Qt::LeftButton);
+            ASSERT_EQ(Dialog->CurrentPage(), p);
+            EXPECT_EQ(Ini->ChangeCount(), count) << Dialog->BarButton(p)->text().toStdString() << " wrote\n"
+                                                 << Difference(opened, Content(*Ini));
+        }
+        EXPECT_FALSE(applyOn());
+        QTest::mouseClick(Dialog->BitBtn1, Qt::LeftButton);
+        ASSERT_FALSE(Dialog->isVisible());
+        TMemIniFileW onDisk(Path, 1200);
+        EXPECT_EQ(Difference(opened, Content(onDisk)), "");
+        EXPECT_EQ(ReadAll(Path), file);
+
+        Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+        EXPECT_FALSE(applyOn()) << "reopened";
+        Click("cbEdMiscSmartTab");
+        EXPECT_TRUE(applyOn()) << "a box of the font page changed";
+        EXPECT_EQ(Key("Default FontAndTabs", "SmartTab"), "1");
+    }
+}
 }  // namespace OptionPages_test

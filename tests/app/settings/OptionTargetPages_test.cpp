@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -353,19 +354,26 @@ TEST_F(TTargetPagesFixture, SyntaxFontMarkDeletesBothKeysAndAMissingFamilyIsKept
 
 // ---- the style page ----
 
+// A stored value no button stands for is replaced on entry, and that is no change of the user's: Apply stays off.
+// Without a stored value the default shows and nothing is written.
 TEST_F(TTargetPagesFixture, MenuStyleIsMappedOnPageEntry) {
     const struct {
         const char* Stored;
         const char* Button;
         const char* Written;
-    } cases[] = {{"1", "MenuStyle1", "6"}, {"7", "MenuStyle2", "2"}, {"3", "MenuStyle3", "3"}, {"", "MenuStyle1", "6"}};
+    } cases[] = {{"1", "MenuStyle1", "6"}, {"7", "MenuStyle2", "2"}, {"3", "MenuStyle3", "3"}, {"", "MenuStyle1", "<absent>"}};
     for (const auto& c : cases) {
         QFile::remove(Path);
         if (*c.Stored) Open({QStringLiteral("Customize/MenuStyle=") + c.Stored});
         else Open();
-        Dialog->BarButtonClick(TOptionDialog::pgStyle);
+        Dialog->TimerChanged->setInterval(5);
+        int ticks = 0;
+        QObject::connect(Dialog->TimerChanged, &QTimer::timeout, [&] { ++ticks; });
+        QTest::mouseClick(Dialog->BarButton(TOptionDialog::pgStyle), Qt::LeftButton);
         EXPECT_TRUE(W<QRadioButton>(c.Button)->isChecked()) << c.Stored;
         EXPECT_EQ(Key("Customize", "MenuStyle"), c.Written) << c.Stored;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 2; }, 10000));
+        EXPECT_FALSE(Dialog->btnApply->isEnabled()) << c.Stored;
         Dialog.reset();
     }
 }

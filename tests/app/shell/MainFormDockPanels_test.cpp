@@ -135,6 +135,55 @@ TEST_F(DockPanelsTest, ContentIsMadeOnTheFirstShowOnlyAndTheTerminalGetsItsFirst
     EXPECT_EQ(late, 0);
 }
 
+// The sizes a panel's content saw while it showed: the characters panel fills its grid for each, so a second
+// one is a grid the user sees jump.
+class TSizesSeen : public QWidget {
+public:
+    using QWidget::QWidget;
+    QStringList Seen;  // "width x height"
+    QString Now() const { return QStringLiteral("%1x%2").arg(width()).arg(height()); }
+
+protected:
+    void showEvent(QShowEvent*) override { Seen << Now(); }
+    void resizeEvent(QResizeEvent*) override {
+        if (isVisible()) Seen << Now();
+    }
+};
+
+TEST_F(DockPanelsTest, APanelShowsAtItsOwnSizeAtOnce) {
+    auto form = Open();
+    TSizesSeen* content = nullptr;
+    form->PanelCreators.insert("BottomPanelSymbols", [&content](QDockWidget* Host) {
+        content = new TSizesSeen(Host);
+        return content;
+    });
+    QDockWidget* dock = form->DockPanel("BottomPanelSymbols");
+    ASSERT_TRUE(dock);
+    const auto settled = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+    };
+    form->tbCharsClick();
+    settled();
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->height(), 200) << "the default layout's bottom panels";
+    EXPECT_EQ(content->Seen, QStringList{content->Now()});
+    // Shown again after the user made it taller: at that size, once.
+    form->resizeDocks({dock}, {260}, Qt::Vertical);
+    settled();
+    form->MenuItem("ViewSymbolPanel")->trigger();
+    settled();
+    ASSERT_TRUE(dock->isHidden());
+    content->Seen.clear();
+    form->MenuItem("ViewSymbolPanel")->trigger();
+    settled();
+    EXPECT_EQ(dock->height(), 260);
+    EXPECT_EQ(content->Seen, QStringList{content->Now()});
+}
+
 TEST_F(DockPanelsTest, ExplorerIsMadeByTheTimerOnlyWhileItsPanelStillShows) {
     auto form = Open();
     int made = 0;

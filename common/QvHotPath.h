@@ -1,0 +1,11 @@
+// Code placement of the typing path.
+#pragma once
+
+// The functions a typed character runs, in one section of their own, which the linker lays out as one stretch
+// (a section named outside .text is not merged into it): after a large load has pushed the program's code out of
+// the caches, the first key fetches a few dense pages of code instead of lines scattered over the whole program.
+#if defined(__GNUC__) && defined(__ELF__)
+#define QV_TYPING_PATH [[gnu::section("qv_typing_path")]]
+#else
+#define QV_TYPING_PATH
+#endif
