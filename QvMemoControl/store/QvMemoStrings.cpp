@@ -1275,7 +1275,7 @@ QV_TYPING_PATH void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::f
     ModifyRowChangeMarksWith(Index, fn, bRespell);
 }
 
-void TQvMemoStrings::StepChangeMarks(TRowChangeMarks& m, bool undo, bool redo) noexcept
+QV_TYPING_PATH void TQvMemoStrings::StepChangeMarks(TRowChangeMarks& m, bool undo, bool redo) noexcept
 {
     const int n = undo ? m.History - 1 : m.History + 1;
     if (n > 0) {
@@ -1299,13 +1299,13 @@ void TQvMemoStrings::StepChangeMarks(TRowChangeMarks& m, bool undo, bool redo) n
 }
 
 // Every edit and undo step passes here: the step is made in place, without a function object.
-void TQvMemoStrings::StepRowChangeHistory(int Index, bool bUndo, bool bRedo)
+QV_TYPING_PATH void TQvMemoStrings::StepRowChangeHistory(int Index, bool bUndo, bool bRedo)
 {
     ModifyRowChangeMarksWith(Index, [bUndo, bRedo](TRowChangeMarks& m) { StepChangeMarks(m, bUndo, bRedo); }, true);
 }
 
 template <typename Fn>
-void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
+QV_TYPING_PATH void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
 {
     Lock lk(FLock);
     if (!InRange(Index))
