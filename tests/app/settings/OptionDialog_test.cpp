@@ -2,6 +2,7 @@
 // loads that run handlers, Apply, OK, Cancel (also after Apply and after a failed write), the close box, the page
 // requests, the settings search and the context-help balloon.
 #include "app/settings/OptionDialog.h"
+#include "tests/app/settings/ApplyProbe.h"
 #include "common/MemIni.h"
 
 #include <QCheckBox>
@@ -157,15 +158,8 @@ TEST_F(TOptionDialogFixture, ApplyWritesAppliesAndDisablesItself) {
 // (OK and Cancel both leave the program's own writes behind, the window size among them), not for a load that
 // flips a box back after Cancel.
 TEST_F(TOptionDialogFixture, ApplyIsOnOnlyForAChangeSinceTheOpeningOrTheLastApply) {
-    // The change timer ticks often here; each check lets it tick twice, so its last run saw the state checked.
-    Dialog->TimerChanged->setInterval(5);
-    int ticks = 0;
-    QObject::connect(Dialog->TimerChanged, &QTimer::timeout, [&] { ++ticks; });
-    const auto applyOn = [&] {
-        const int from = ticks;
-        [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 2; }, 10000)); }();
-        return Dialog->btnApply->isEnabled();
-    };
+    TApplyProbe probe(*Dialog);
+    const auto applyOn = [&] { return probe.ApplyOn(); };
     const auto onBox = [](QWidget* W) { return QPoint(8, W->height() / 2); };
     Show();
     EXPECT_FALSE(applyOn()) << "first opening";

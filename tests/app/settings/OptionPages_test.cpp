@@ -2,6 +2,7 @@
 // temporary settings file: what every control shows with no file at all, the rules between controls, the
 // values stored by typing and clicking, the program icon on OK, and the help numbers with their texts.
 #include "app/settings/OptionDialog.h"
+#include "tests/app/settings/ApplyProbe.h"
 #include "tests/support/TestPaths.h"
 #include "common/MemIni.h"
 
@@ -793,14 +794,8 @@ TEST_F(TOptionPagesFixture, VisitingEveryPageChangesNothingAndLeavesApplyOff) {
         Dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
         const QByteArray file = ReadAll(Path);
-        Dialog->TimerChanged->setInterval(5);
-        int ticks = 0;
-        QObject::connect(Dialog->TimerChanged, &QTimer::timeout, [&] { ++ticks; });
-        const auto applyOn = [&] {
-            const int from = ticks;
-            [&] { ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= from + 2; }, 10000)); }();
-            return Dialog->btnApply->isEnabled();
-        };
+        TApplyProbe probe(*Dialog);
+        const auto applyOn = [&] { return probe.ApplyOn(); };
         const QStringList opened = Content(*Ini);
         const quint64 count = Ini->ChangeCount();
         for (int p = 0; p < TOptionDialog::PageCount; ++p) {
