@@ -1320,6 +1320,7 @@ public:
     void DeleteSelectionSilent() override;
     bool DeletesInRowAlone() const override;
     bool DeleteInRow(int row, int x0, int x1) override;
+    bool UndoTypedInRow(int row, int x0, int x1) override;
     int RowLength(int row) const override { return LineLength(row); }   // without a copy of the row's text
     // ---- column blocks: the selection corners read as a rectangle of visual columns ----
     void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) override;

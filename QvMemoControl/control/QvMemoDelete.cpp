@@ -147,6 +147,60 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     return true;
 }
 
+// The frame of an undo record and its one-row deletion in one: the frame's steps that apply to text typed on one
+// visible row of unwrapped text with no selection and one caret (the change event detached, the change marks'
+// undo flag, smart backspace off, the selection cleared before and after), the deletion placing the caret at x0.
+// Where the deletion declines, the record's and the frame's own follow-up (the row's styles, the repaint, the
+// caret placed as the frame would).
+bool TQvCustomMemo::UndoTypedInRow(int row, int x0, int x1)
+{
+    if (!DeletesInRowAlone() || FReadOnly || FColumnMode || FTextDiffMode || FMultiEditMode || FSplitMemo ||
+        !TQvCustomMemo::PositionsAreRows() || FSelStartX != FSelEndX || FSelStartY != FSelEndY || x0 < 0 ||
+        x1 <= x0 || row < 0 || row >= LineCount() || Store().GetHiddenLine(row))
+        return false;
+    struct TFrame {
+        TQvCustomMemo* M;
+        bool Smart;
+        bool Open = true;   // the record's part (left on a throw)
+        ~TFrame() {
+            if (Open) {
+                M->FChangeHistoryUndo = false;
+                M->FSmartBackspace = Smart;
+            }
+            M->AttachLinesChange();
+            M->ClearSelection(true);
+        }
+    } frame{this, FSmartBackspace};
+    Store().OnChange = nullptr;
+    FSmartBackspace = false;
+    FChangeHistoryUndo = true;
+    // (the selection is empty: the overrides' forms of clearing it are this one; the clear at the end is theirs)
+    TQvCustomMemo::ClearSelection(true);
+    const bool inRow = DeleteInRow(row, x0, x1);
+    if (!inRow) {
+        ClearLineStylesFrom(row);
+        Invalidate();
+    }
+    frame.Open = false;
+    FChangeHistoryUndo = false;
+    FSmartBackspace = frame.Smart;
+    // (as the frame puts the column mode back after the record)
+    if (FColumnMode) SetColumnMode(false);
+    int cx = x0, cy = row;
+    // (asked again where a change handler may have turned wrapping on)
+    if ((FWordWrap || FForceWrap || FBinaryMode) && !TQvCustomMemo::PositionsAreRows()) GetWrappedPos(cx, cy);
+    if (!(inRow && FCurY == cy && FCurX == cx)) {
+        if (LineHidden(cy)) {
+            const int prev = GetPrevVisibleLine(cy);
+            SetCurY(prev);
+            SetCurX(int(LineText(prev).length()));
+        } else {
+            SetTextCursor(cx, cy, false);
+        }
+    }
+    return true;
+}
+
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
 {
     if (FSyncEdit && !FReadOnly && CanEdit()) {

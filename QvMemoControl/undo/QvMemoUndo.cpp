@@ -538,7 +538,7 @@ void TQvUndoList::Undo() {
     try {
         memo->SetAutoIndent(false);
         FIsPerforming = true;
-        item = Get(FPos);
+        item = FItems[size_t(FPos)].get();   // inside the list: tested above
         item->SetMasterMemo(memo);
         // Asked once: an edit record (nearly every step) is none of the group markers tested below.
         marker = item->IsMarker();

@@ -133,6 +133,11 @@ public:
     // deletion would, and answers true once it has (the row's styles cleared from it on and the repaint asked
     // for, as DeleteSelection's are: the record asks for neither again).
     virtual bool DeletesInRowAlone() const { return false; }
+    // The whole undo step of text typed on one row, the units [x0, x1) of `row` with the caret going back to x0:
+    // what the record's frame and its deletion do there, in one call. False, with nothing changed, where any part
+    // of the common frame could apply (a selection, a hidden row, a column block, wrapped rows, a split view, the
+    // compare view, several carets): the record then takes the common frame.
+    virtual bool UndoTypedInRow(int row, int x0, int x1) { return false; }
     virtual bool DeleteInRow(int row, int x0, int x1) {
         SetSelectionFields(x0, row, x1, row);
         DeleteSelection(true, false, false, false);

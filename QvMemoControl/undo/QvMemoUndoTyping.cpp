@@ -96,6 +96,31 @@ bool TInsertCharUndo::PlacesCaretOnUndo(IQvMemoUndoHost* memo) const {
     return !FUndoText.isEmpty() && memo->DeletesInRowAlone() && OneRow();
 }
 
+// Text typed on one row that starts where the caret goes back to (nearly every step): the editor takes the frame's
+// and the deletion's work in one call, without the frame's generic steps that cannot apply there. Anything else,
+// and whatever the editor declines, takes the common frame.
+void TInsertCharUndo::Undo() {
+    if (!FColumn && !FUndoText.isEmpty() && FUndoCurY0 == FUndoCurY && FUndoCurX - int(FUndoText.size()) >= FUndoCurX0 &&
+        OneRow()) {
+        // (the list set the editor in use; an editor with a split partner declines, so it is Memo()'s answer)
+        IQvMemoUndoHost* memo = FMasterMemo;
+        if (memo && memo->UndoTypedInRow(FUndoCurY, FUndoCurX0, FUndoCurX)) {
+            ShiftSavePosIndex(-(FKeyCount - 1));
+            // (rows are lines there: the frame's converted copies are the logical positions)
+            FUndoCurX0 = FOldUndoCurX0;
+            FUndoCurY0 = FOldUndoCurY0;
+            FUndoCurX = FOldUndoCurX;
+            FUndoCurY = FOldUndoCurY;
+            FUndoSelStartX = FOldUndoSelStartX;
+            FUndoSelStartY = FOldUndoSelStartY;
+            FUndoSelEndX = FOldUndoSelEndX;
+            FUndoSelEndY = FOldUndoSelEndY;
+            return;
+        }
+    }
+    TUndo::Undo();
+}
+
 // The typed run is exactly the text between the before and the after caret, line breaks and the
 // indentation they brought included; it goes in one deletion.
 void TInsertCharUndo::PerformUndo() {

@@ -26,6 +26,7 @@ class TInsertCharUndo : public TUndo {
 public:
     TInsertCharUndo() { FAction = QStringLiteral("008"); }
     QV_UNDO_CLASS(TInsertCharUndo)
+    void Undo() override;
     bool Append(TUndo* NewUndo) override;
     void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) override;
     // Keystrokes merged into the record; each was counted once in the list's SavePosIndex.

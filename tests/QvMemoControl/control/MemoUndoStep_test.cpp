@@ -177,6 +177,46 @@ TEST(MemoUndoStep, OneRowRecordsUndoneGiveBackTheRowItsMarksAndTheCaret)
     }
 }
 
+// A run of keys typed on one row is one record counting every key: undone in one step it comes back to the saved
+// state (the run's extra keys taken off the save index), whatever the editor shows before the step.
+TEST(MemoUndoStep, ATypedRunUndoneInOneStepComesBackToTheSavedState)
+{
+    struct TCase {
+        const char* name;
+        int selX0, selY0, selX1, selY1;   // a selection made after the typing (none when empty)
+        int caretX, caretY;               // where the caret stands then
+    };
+    const TCase cases[] = {
+        {"the caret after the run", 0, 0, 0, 0, 9, 1},
+        {"the caret on another row", 0, 0, 0, 0, 2, 0},
+        {"a selection over the run", 4, 1, 9, 1, 9, 1},
+        {"a selection on another row", 0, 2, 3, 2, 3, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = EditMemo({QStringLiteral("first"), QStringLiteral("hello world"), QStringLiteral("last")});
+        const QString opened = m->GetText();
+        m->SetTextCursor(5, 1, true);
+        for (QChar k : {QChar(u'x'), QChar(0x5B57), QChar(u'y'), QChar(u'z')}) m->InsertChar(k);
+        ASSERT_EQ(UndoSteps(*m), 1) << "the keys make one record";
+        ASSERT_TRUE(m->Modified());
+        if (c.selX0 != c.selX1 || c.selY0 != c.selY1)
+            m->SetSelection2(c.selX0, c.selY0, c.selX1, c.selY1, false, false);
+        else
+            m->SetTextCursor(c.caretX, c.caretY, true);
+        m->Undo();
+        EXPECT_EQ(m->GetText(), opened);
+        EXPECT_EQ(CaretOf(*m), (TCaret{5, 1}));
+        EXPECT_EQ(m->SelLength(), 0);
+        EXPECT_FALSE(m->Modified()) << "one step back is the saved state";
+        m->Redo();
+        EXPECT_EQ(m->LineText(1), QStringLiteral("hellox") + QChar(0x5B57) + QStringLiteral("yz world"));
+        EXPECT_TRUE(m->Modified());
+        m->Undo();
+        EXPECT_FALSE(m->Modified());
+    }
+}
+
 // A burst of steps that leave the caret in the view places the caret and reports the status once, on the next turn
 // of the event loop: a query between the steps, the state after them and the painted control are those of the
 // same steps with the caret placed after each. With records far apart some steps scroll, and those do all their
