@@ -99,7 +99,11 @@ void TMainForm::SetupSpellCommands() {
         // Offered while an editor has the focus and a dictionary is loaded.
         check->OnUpdate = [this, check] {
             const TNHunspell* spell = SpellChecker();
-            check->setEnabled(FCommands && FCommands->HasMemoFocus(false) && spell && spell->Loaded());
+            const bool on = FCommands && FCommands->HasMemoFocus(false) && spell && spell->Loaded();
+            if (on == check->isEnabled()) return;
+            check->setEnabled(on);
+            // (the dictionary comes after the first paint: a key sent before this line finds the command off)
+            if (TraceMode > 0) TraceStep(QStringLiteral("SpellCheckAction | Enabled=%1").arg(on ? 1 : 0));
         };
         check->setEnabled(false);
         // The key works only for an action of the window.

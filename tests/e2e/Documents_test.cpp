@@ -626,9 +626,18 @@ TEST(DocumentsXvfb, TheSpellCheckDialogChangesEveryCopyOfAWord) {
         if (at >= 0) r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
         return r.width() > 300 && r.height() > 100;
     }, 30000)) << "no active editor in the trace" << trace().right(3000).toStdString();
+    // F7 works once the start has set the key map (its startup timer has run), the window holds the X focus, and
+    // the dictionary (loaded after the first paint) and the editor's focus have enabled the command.
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("StartupTimer() - Done!"); }, 30000));
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+    ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(r.center().x()),
                         QString::number(r.center().y()), "click", "1"});
-    QThread::msleep(300);
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("SpellCheckAction | Enabled=");
+        return at >= 0 && t.mid(at + 27, 1) == "1";
+    }, 30000)) << "the spell check command was not enabled" << trace().right(3000).toStdString();
     ASSERT_TRUE(Keys(x.Display, window, {"F7"}));
     QString line;
     ASSERT_TRUE(WaitFor([&] {
