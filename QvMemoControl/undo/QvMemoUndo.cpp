@@ -200,14 +200,7 @@ void TUndo::Frame(bool bUndo) {
         return;
     memo->DetachLinesChange();
     auto finish = [&] {
-        FUndoCurX0 = FOldUndoCurX0;
-        FUndoCurY0 = FOldUndoCurY0;
-        FUndoCurX = FOldUndoCurX;
-        FUndoCurY = FOldUndoCurY;
-        FUndoSelStartX = FOldUndoSelStartX;
-        FUndoSelStartY = FOldUndoSelStartY;
-        FUndoSelEndX = FOldUndoSelEndX;
-        FUndoSelEndY = FOldUndoSelEndY;
+        RestoreLogicalPositions();
         memo->AttachLinesChange();
         if (!(bUndo && KeepsSelectionOnUndo()))
             memo->ClearSelection(true);

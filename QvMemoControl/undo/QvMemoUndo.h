@@ -135,6 +135,18 @@ protected:
     void RestoreDisabledLines(bool bFromLast, bool bAsInsert) const;
     // The selection from before the change, in rows of the wrapped text.
     void OldSelectionRows(int& sx, int& sy, int& ex, int& ey) const;
+    // After a step: the caret and selection positions back to the logical ones the step's row conversions read.
+    void RestoreLogicalPositions() noexcept
+    {
+        FUndoCurX0 = FOldUndoCurX0;
+        FUndoCurY0 = FOldUndoCurY0;
+        FUndoCurX = FOldUndoCurX;
+        FUndoCurY = FOldUndoCurY;
+        FUndoSelStartX = FOldUndoSelStartX;
+        FUndoSelStartY = FOldUndoSelStartY;
+        FUndoSelEndX = FOldUndoSelEndX;
+        FUndoSelEndY = FOldUndoSelEndY;
+    }
 
     QString FAction;
     QString FActionText;

@@ -107,14 +107,7 @@ void TInsertCharUndo::Undo() {
         if (memo && memo->UndoTypedInRow(FUndoCurY, FUndoCurX0, FUndoCurX)) {
             ShiftSavePosIndex(-(FKeyCount - 1));
             // (rows are lines there: the frame's converted copies are the logical positions)
-            FUndoCurX0 = FOldUndoCurX0;
-            FUndoCurY0 = FOldUndoCurY0;
-            FUndoCurX = FOldUndoCurX;
-            FUndoCurY = FOldUndoCurY;
-            FUndoSelStartX = FOldUndoSelStartX;
-            FUndoSelStartY = FOldUndoSelStartY;
-            FUndoSelEndX = FOldUndoSelEndX;
-            FUndoSelEndY = FOldUndoSelEndY;
+            RestoreLogicalPositions();
             return;
         }
     }
