@@ -59,10 +59,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     // (the held string is the row's text: its units are the ones removed)
     const auto plain = [this, x0, x1] {
         const QString& t = FStepCaret.Text;
-        if (x1 > t.size()) return false;
-        for (int i = x0; i < x1; ++i)
-            if (t[i].unicode() >= 256 || t[i].unicode() == u'\t') return false;
-        return true;
+        return x1 <= t.size() && TQvTextMetrics::PlainUnits(QStringView(t).mid(x0, x1 - x0));
     };
     const bool keptX = x0 > 0 && FStepCaret.Valid && FPreserveTab && unwrapped && StepCaretHolds(row, x0) && plain();
     {

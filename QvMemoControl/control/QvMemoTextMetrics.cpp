@@ -275,14 +275,9 @@ void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringVi
     n = std::clamp<qsizetype>(n, 0, text.size() - p);
     // The caret's last answer on this text (TrailingXPadded) holds after an edit behind its column that changes
     // no Latin-1 or tab test of the text: the same prefix, summed or counted in cells as before.
-    const auto plain = [](QStringView v) {
-        for (QChar c : v)
-            if (c.unicode() >= 256 || c.unicode() == u'\t') return false;
-        return true;
-    };
     const int paddedN = FPaddedN, paddedX = FPaddedX;
     const bool keepPadded = paddedN >= 0 && paddedN <= p && !FRtl && FPaddedText.constData() == text.constData() &&
-                            FPaddedText.size() == text.size() && plain(QStringView(text).mid(p, n)) && plain(insert);
+                            FPaddedText.size() == text.size() && PlainUnits(QStringView(text).mid(p, n)) && PlainUnits(insert);
     // Nothing here may keep the buffer while its units change; with text its only holder the edit needs no copy.
     const int ticket = LetGo(text);
     const QString kept = insert.isEmpty() ? QString() : insert.toString();   // insert may view text itself

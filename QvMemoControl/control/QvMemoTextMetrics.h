@@ -50,6 +50,14 @@ public:
     // alone: no shaping, left to right. An edit behind the column that removes Latin-1 units other than tabs
     // leaves that x as it is.
     bool SumsPrefixOf(const QString& s) const noexcept;
+    // True when every unit of v is below U+0100 and none is a tab: an edit of such units behind a column leaves a
+    // summed x before it as it was.
+    static bool PlainUnits(QStringView v) noexcept
+    {
+        for (QChar c : v)
+            if (c.unicode() >= 256 || c.unicode() == u'\t') return false;
+        return true;
+    }
     // Counts the drops of every kept measure (font, tab size, direction): a figure kept outside holds while this
     // stays.
     std::uint32_t Generation() const noexcept { return FGeneration; }

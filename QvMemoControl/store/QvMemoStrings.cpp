@@ -1270,7 +1270,7 @@ QV_TYPING_PATH TQvMemoStrings::TRowChangeMarks TQvMemoStrings::RowChangeMarksOf(
     return m;
 }
 
-QV_TYPING_PATH void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
+void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
 {
     ModifyRowChangeMarksWith(Index, fn, bRespell);
 }
@@ -1305,7 +1305,7 @@ QV_TYPING_PATH void TQvMemoStrings::StepRowChangeHistory(int Index, bool bUndo, 
 }
 
 template <typename Fn>
-QV_TYPING_PATH void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
+void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
 {
     Lock lk(FLock);
     if (!InRange(Index))
