@@ -337,23 +337,27 @@ void SwitchTargetTab(TOptionDialog& D, int Page, QTabBar* Tabs, QLabel* Label,
     QWidget* stack = D.PageStack(Page);
     stack->hide();
     ClearTarget(D);
-    switch (Tabs->currentIndex()) {
-    case ttText:
-        D.Styles = QStringLiteral("Text");
-        IndividualLoad(true, false);
-        break;
-    case ttAscii:
-        D.Styles = QStringLiteral("Terminal");
-        IndividualLoad(false, true);
-        break;
-    case ttSyntax:
-        SelectCurrentHighlighter(D);
-        break;
-    default:
-        D.Styles = QStringLiteral("Default");
-        GlobalLoad();
-        break;
-    }
+    // A target's load stores the values it shows into the target's section (text and ASCII files keep every rule
+    // of their own): choosing which target to look at is no change of the user's, so Apply stays as it was.
+    D.WriteNotByTheUser([&] {
+        switch (Tabs->currentIndex()) {
+        case ttText:
+            D.Styles = QStringLiteral("Text");
+            IndividualLoad(true, false);
+            break;
+        case ttAscii:
+            D.Styles = QStringLiteral("Terminal");
+            IndividualLoad(false, true);
+            break;
+        case ttSyntax:
+            SelectCurrentHighlighter(D);
+            break;
+        default:
+            D.Styles = QStringLiteral("Default");
+            GlobalLoad();
+            break;
+        }
+    });
     RefreshTargetTexts(D, Tabs, Label);
     stack->show();
 }
@@ -450,7 +454,8 @@ void BuildHighlightPage(TOptionDialog& D) {
         QObject::connect(menuButton, &QToolButton::clicked, &D, [menu, menuButton] {
             menu->popup(menuButton->mapToGlobal(QPoint(0, menuButton->height() + 1)));
         });
-        QObject::connect(P.cboHighlighter, &QComboBox::currentIndexChanged, &D, [d] { SelectHighlighter(*d); });
+        QObject::connect(P.cboHighlighter, &QComboBox::currentIndexChanged, &D,
+                         [d] { d->WriteNotByTheUser([d] { SelectHighlighter(*d); }); });
     }
 
     // A row: the unlabelled mark, then the setting.

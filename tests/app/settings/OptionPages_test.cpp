@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -818,5 +819,33 @@ TEST_F(TOptionPagesFixture, VisitingEveryPageChangesNothingAndLeavesApplyOff) {
         EXPECT_TRUE(applyOn()) << "a box of the font page changed";
         EXPECT_EQ(Key("Default FontAndTabs", "SmartTab"), "1");
     }
+}
+// The highlight and font pages show one of four targets; looking at another target is no change of the user's.
+TEST_F(TOptionPagesFixture, ChoosingATargetTabLeavesApplyOffAndABoxOnItTurnsItOn) {
+    Open();
+    QTest::mouseClick(Dialog->BitBtn1, Qt::LeftButton);
+    Dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+    TApplyProbe probe(*Dialog);
+    QTabBar* fontTabs = nullptr;
+    for (int page : {int(TOptionDialog::pgHighlight), int(TOptionDialog::pgFonts)}) {
+        QTest::mouseClick(Dialog->BarButton(page), Qt::LeftButton);
+        auto* tabs = Dialog->Page(page)->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->count(), 4);
+        for (int tab : {1, 2, 3, 0, 2, 1}) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+            ASSERT_EQ(tabs->currentIndex(), tab);
+            EXPECT_FALSE(probe.ApplyOn()) << "page " << page << ", tab " << tab;
+        }
+        fontTabs = tabs;
+    }
+    // The font page is left on the text files' tab.
+    ASSERT_EQ(fontTabs->currentIndex(), 1);
+    const QString before = Key("Text FontAndTabs", "SmartTab");
+    // (Click would show the page again, which enters it on its first tab.)
+    W<QAbstractButton>("cbEdMiscSmartTab")->click();
+    EXPECT_TRUE(probe.ApplyOn());
+    EXPECT_NE(Key("Text FontAndTabs", "SmartTab"), before);
 }
 }  // namespace OptionPages_test
