@@ -66,7 +66,8 @@ const QString kApplicationTitle = QStringLiteral("Qv Quillon");
 }
 
 TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent), FArguments(Arguments) {
-    setWindowTitle(kApplicationTitle);
+    // The window's own caption with no document open (the application's title names the message boxes).
+    setWindowTitle(QStringLiteral("Quillon"));
     BuildWindow();
 }
 
