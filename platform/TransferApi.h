@@ -51,6 +51,13 @@
     X(curl_mime_init) \
     X(curl_mime_name) \
     X(curl_mime_type) \
+    X(curl_multi_add_handle) \
+    X(curl_multi_cleanup) \
+    X(curl_multi_info_read) \
+    X(curl_multi_init) \
+    X(curl_multi_perform) \
+    X(curl_multi_poll) \
+    X(curl_multi_remove_handle) \
     X(curl_slist_append) \
     X(curl_slist_free_all) \
     X(sftp_async_read) \

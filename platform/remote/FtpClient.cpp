@@ -13,6 +13,8 @@
 #include <openssl/x509v3.h>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "platform/remote/FtpListing.h"
 #include "platform/TransferCalls.h"
 
@@ -71,6 +73,10 @@ void CheckFtpText(const QString& Text, const QString& What) {
 struct TFtpClient::TImpl {
     TFtpClient* Q = nullptr;
     CURL* H = nullptr;
+    // The handle runs in a multi stack of its own, which keeps the connection between performs (see Run).
+    CURLM* M = nullptr;
+    // The control connection's socket, once libcurl has made it.
+    curl_socket_t ControlSock = CURL_SOCKET_BAD;
     char ErrorBuf[CURL_ERROR_SIZE] = {};
     // Replies of the current perform, line by line, and the commands sent.
     QStringList Replies;
@@ -88,8 +94,62 @@ struct TFtpClient::TImpl {
     QElapsedTimer SinceMoved;
     bool Stalled = false;
 
-    ~TImpl() {
+    ~TImpl() { CloseHandles(); }
+
+    // Closes the connection (QUIT on a live control connection, within QuitMs) and both handles.
+    void CloseHandles(long QuitMs = 2000) {
+        if (H) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, QuitMs);
+        if (M) {
+            // The connection lies in the stack's cache; the stack closes it with the limits of the handle added
+            // last, so the handle is added once more before the stack goes.
+            if (H && curl_multi_add_handle(M, H) == CURLM_OK) curl_multi_remove_handle(M, H);
+            curl_multi_cleanup(M);
+            M = nullptr;
+        }
         if (H) curl_easy_cleanup(H);
+        H = nullptr;
+    }
+
+    // One transfer of the handle. libcurl's own wait watches only the data connection while that connection's TLS
+    // handshake is under way, and an FTPS server takes part in it only after the transfer command: the control
+    // connection's replies before that command (TYPE, SIZE) were read at the end of libcurl's wait, up to a
+    // second each. Here the control connection is watched as well, so that each reply is read when it comes.
+    CURLcode Run() {
+        if (!M) M = curl_multi_init();
+        if (!M || curl_multi_add_handle(M, H) != CURLM_OK) return curl_easy_perform(H);
+        CURLcode result = CURLE_OK;
+        int readyStreak = 0;
+        for (;;) {
+            int running = 0;
+            const CURLMcode mc = curl_multi_perform(M, &running);
+            bool done = false;
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(M, &left))
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == H) {
+                    result = msg->data.result;
+                    done = true;
+                }
+            if (done) break;
+            if (mc != CURLM_OK || running == 0) {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+            curl_waitfd control{};
+            unsigned extra = 0;
+            // (a reply libcurl leaves unread while it moves data would wake the wait at once, again and again)
+            if (readyStreak < 3 && ControlSock != CURL_SOCKET_BAD) {
+                control.fd = ControlSock;
+                control.events = CURL_WAIT_POLLIN;
+                extra = 1;
+            }
+            if (curl_multi_poll(M, extra ? &control : nullptr, extra, 1000, nullptr) != CURLM_OK) {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+            readyStreak = extra && control.revents ? readyStreak + 1 : 0;
+        }
+        curl_multi_remove_handle(M, H);
+        return result;
     }
 
     static size_t HeaderCb(char* Buf, size_t Size, size_t N, void* User) {
@@ -118,6 +178,19 @@ struct TFtpClient::TImpl {
         d->Sent.append(text);
         if (d->Q->OnLine) d->Q->OnLine(true, text);
         return 0;
+    }
+
+    // A connection made before the perform has sent a command is the control connection; later ones carry data.
+    static int SockOptCb(void* User, curl_socket_t Fd, curlsocktype Purpose) {
+        auto* d = static_cast<TImpl*>(User);
+        if (Purpose == CURLSOCKTYPE_IPCXN && d->Sent.isEmpty()) d->ControlSock = Fd;
+        return CURL_SOCKOPT_OK;
+    }
+
+    static int CloseSocketCb(void* User, curl_socket_t Fd) {
+        auto* d = static_cast<TImpl*>(User);
+        if (Fd == d->ControlSock) d->ControlSock = CURL_SOCKET_BAD;
+        return ::close(Fd);
     }
 
     static size_t WriteCb(char* Buf, size_t Size, size_t N, void* User) {
@@ -243,7 +316,7 @@ struct TFtpClient::TImpl {
     }
 
     void SetupHandle() {
-        if (H) curl_easy_cleanup(H);
+        CloseHandles();
         // Here, not when the client is made: the main window's client exists from the start, and the library
         // (with its TLS stack) is loaded only for a connection.
         FtpGlobalInit();
@@ -257,6 +330,10 @@ struct TFtpClient::TImpl {
         curl_easy_setopt(H, CURLOPT_DEBUGFUNCTION, &TImpl::DebugCb);
         curl_easy_setopt(H, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(H, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(H, CURLOPT_SOCKOPTFUNCTION, &TImpl::SockOptCb);
+        curl_easy_setopt(H, CURLOPT_SOCKOPTDATA, this);
+        curl_easy_setopt(H, CURLOPT_CLOSESOCKETFUNCTION, &TImpl::CloseSocketCb);
+        curl_easy_setopt(H, CURLOPT_CLOSESOCKETDATA, this);
         curl_easy_setopt(H, CURLOPT_WRITEFUNCTION, &TImpl::WriteCb);
         curl_easy_setopt(H, CURLOPT_WRITEDATA, this);
         curl_easy_setopt(H, CURLOPT_READFUNCTION, &TImpl::ReadCb);
@@ -358,7 +435,7 @@ struct TFtpClient::TImpl {
         }
         TImpl* prev = tFtpCurrent;
         tFtpCurrent = this;
-        const CURLcode rc = curl_easy_perform(H);
+        const CURLcode rc = Run();
         tFtpCurrent = prev;
         Q->FLastBytes = Moved;
         if (rc == CURLE_OK) return;
@@ -514,12 +591,8 @@ void TFtpClient::Connect(const TRemoteRequest& Request) {
 }
 
 void TFtpClient::Disconnect() {
-    if (D->H) {
-        // Cleaning the handle up sends QUIT on a live control connection.
-        curl_easy_setopt(D->H, CURLOPT_TIMEOUT_MS, 2000L);
-        curl_easy_cleanup(D->H);
-        D->H = nullptr;
-    }
+    // Closing the connection sends QUIT on a live control connection.
+    D->CloseHandles();
     FConnected = false;
 }
 
