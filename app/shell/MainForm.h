@@ -1450,6 +1450,8 @@ public:
     class TExternalMemoForm* OpenInNewWindow(TElTabSheet* Sheet, int Group, bool Torn, const QPoint& GlobalPos);
     void mtabOpenInNewWindowClick();
     void ExternalMemoFormClose(class TExternalMemoForm* Form);
+    // Closes every separate document window, which returns its document to a tab.
+    void ReturnExternalDocuments();
     void OpenInWindowsExplorer(const QString& Path);
     void OpenInDefaultProgramActionExecute();
     void SendToAsAttachedClick();

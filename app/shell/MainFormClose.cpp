@@ -2,6 +2,7 @@
 // window state, settings), the close (shared objects) and the destroy (temporary folder).
 #include "MainForm.h"
 #include "app/documents/PreviewPage.h"
+#include "app/external/ExternalMemoForm.h"
 #include "MainFormHelper.h"
 
 #include "DataFolder.h"
@@ -73,6 +74,12 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 void TMainForm::TraceOptions() { WriteDebugTrace(TraceOptionsText(), false); }
 
+void TMainForm::ReturnExternalDocuments() {
+    const QList<QPointer<TExternalMemoForm>> forms = FExternalForms;
+    for (const QPointer<TExternalMemoForm>& form : forms)
+        if (form) form->close();
+}
+
 void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     if (ClosingFlag) {
@@ -90,6 +97,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     DebugList().append(QStringLiteral("### FormCloseQuery()"));
     // A running script ends (its ExitExtension runs) before any object it may use goes.
     HaltAllScripts();
+    // Documents in windows of their own go back to their tab groups first, as closing such a window does: the save
+    // questions, the session and the crash area then take them with the others (they were closed unasked, and
+    // the windows outlived the main window, which kept the program running).
+    ReturnExternalDocuments();
     if (!FExitSaveSession && SettingsIni)
         FExitSaveSession = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseAndSaveSession"), false);
     if (FHelper && FHelper->AdvSearch().SearchReopen) {

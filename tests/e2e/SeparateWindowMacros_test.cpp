@@ -731,3 +731,29 @@ TEST(SeparateWindowMacrosXvfb, SortDialogOutlivesTheWindowAndSortsTheMainDocumen
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "apple\nmango\npear"; }, 5000)) << ReadAll(a).constData();
     EXPECT_EQ(ReadAll(b), "alpha\nkilo\nzulu");
 }
+
+// Quitting from the main window while a document is edited in its own window: the document comes back to its tab,
+// the save question names it, Yes saves it and the program ends (the window used to stay, the edit unasked for).
+TEST(SeparateWindowMacrosXvfb, QuittingAsksForTheSeparateWindowsDocumentAndSavesIt) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt";
+    PutTestFile(a, "one\n");
+    separatemacros_e2e::TRun s({a});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, own, {"ctrl+End"});
+    Xdotool(s.X.Display, {"type", "--delay", "40", "two"});
+    QThread::msleep(300);
+    e2e::Keys(s.X.Display, s.Window, {"ctrl+q"});
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(s.X.Display, "^Qv Quillon Message$")) != 0; }, 10000))
+        << s.Trace().right(3000).toStdString();
+    EXPECT_EQ(WindowByName(s.X.Display, "^" + QRegularExpression::escape(a) + "$"), 0u) << "the separate window is still open";
+    e2e::Keys(s.X.Display, box, {"Return"});  // Yes
+    EXPECT_TRUE(s.Q->waitForFinished(15000)) << "the program still runs";
+    EXPECT_EQ(separatemacros_e2e::Text(a), "one\ntwo");
+}
