@@ -123,6 +123,11 @@ TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
         QThread::msleep(1500);
         EXPECT_FALSE(QFileInfo::exists(run.Marker));
         EXPECT_EQ(process->state(), QProcess::Running);
+        // The dialog closes and the program then ends by its own command (the dialog is modal: a quit key sent
+        // past it does nothing).
+        Keys(x.Display, dialog, {"Escape"});
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Check for Updates$") == 0; }, 10000));
         QuitByKeys(x.Display, window, process, 8000);
+        EXPECT_EQ(process->state(), QProcess::NotRunning);
     }
 }
