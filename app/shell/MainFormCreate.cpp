@@ -66,8 +66,7 @@ const QString kApplicationTitle = QStringLiteral("Qv Quillon");
 }
 
 TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent), FArguments(Arguments) {
-    // The window's own caption with no document open (the application's title names the message boxes).
-    setWindowTitle(QStringLiteral("Quillon"));
+    setWindowTitle(kApplicationTitle);
     BuildWindow();
 }
 

@@ -110,7 +110,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
         // Nothing comes back: the crash area is empty and the window shows no document.
         EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
         qulonglong window = 0;
-        EXPECT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
         EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
         EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le(lines));
         ASSERT_TRUE(ready(window));
@@ -121,7 +121,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
         TChild q;
         startAt(q, {});
         qulonglong window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
         EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
         ASSERT_TRUE(ready(window));
         // File > Reopen is the fourth entry; its first item is the file. Each menu's keys once it has traced its

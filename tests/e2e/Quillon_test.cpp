@@ -20,11 +20,10 @@ QString Utf16File(const QString& Path) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
 }
 
-// A visible window named "Qv Quillon" (the first-run question) or "Quillon" (the main window with no document, with
-// the administrator mark of a root process) whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
+// A visible window named "Qv Quillon" (with the administrator mark of a root process) whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
 qulonglong FindWindow(const QString& Display, int MinWidth, int MaxWidth = 1 << 20) {
     const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^(Qv )?Quillon( \\[Administrator\\])?$")}, 3000);
+                                          QStringLiteral("--name"), QStringLiteral("^Qv Quillon( \\[Administrator\\])?$")}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
         const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
