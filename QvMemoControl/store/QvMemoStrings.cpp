@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+QV_TYPING_PATH TStyle::~TStyle() = default;
+
 namespace {
 
 const QString kSortedMsg = QStringLiteral("Operation not allowed on sorted list");
