@@ -241,6 +241,13 @@ QV_TYPING_PATH bool PlainCharStop(const QString& s, int n)
 QV_TYPING_PATH bool IsLoneClass(char16_t u)
 {
     if (u < 0x300) return true;
+    // The characters a CJK line is made of, without asking the Unicode tables: the ideographs, the Hangul
+    // syllables (LV, LVT), the kana but their two combining sound marks, the CJK punctuation but its tone marks,
+    // the general punctuation but the two joiners, and the full-width Latin forms.
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+        (u >= 0x3000 && u <= 0x30FF && u != 0x3099 && u != 0x309A && (u < 0x302A || u > 0x302F)) ||
+        (u >= 0x2000 && u <= 0x206F && u != 0x200C && u != 0x200D) || (u >= 0xFF01 && u <= 0xFF5E))
+        return true;
     if (QChar::isSurrogate(u)) return false;
     switch (u_getIntPropertyValue(UChar32(u), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
     case U_GCB_OTHER:
@@ -266,6 +273,8 @@ QV_TYPING_PATH bool CertainStop(const QString& s, qsizetype i)
 // end.
 QV_TYPING_PATH int ClusterStop(const QString& s, int n, bool next)
 {
+    // Between two characters that join nothing lies a boundary: no finder for a caret beside them.
+    if (CertainStop(s, n)) return n;
     constexpr qsizetype kReach = 256;
     qsizetype lo = n - 1, hi = n + 1;
     while (lo > 0 && n - lo < kReach && !CertainStop(s, lo)) --lo;
