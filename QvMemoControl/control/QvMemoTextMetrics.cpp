@@ -19,7 +19,12 @@ constexpr std::int32_t kUnknown = -1;   // advance not measured yet
 constexpr std::int32_t kComplex = -2;   // the unit needs shaping
 
 std::int32_t ToUnits(double px) { return std::int32_t(std::lround(px * kUnit)); }
-int ToPixels(std::int64_t units) { return int(std::lround(double(units) / kUnit)); }
+// Halves away from zero, as lround of the quotient, in integers: a caret's x asks this, and lround is a call
+// into the maths library.
+int ToPixels(std::int64_t units)
+{
+    return int(units >= 0 ? (units + kUnit / 2) / kUnit : -((kUnit / 2 - units) / kUnit));
+}
 
 // Characters outside QvIsTextComplex's reach that still change the advances of their neighbours: conjoining
 // Hangul jamo, joiners and directional marks, variation selectors and specials.
