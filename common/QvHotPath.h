@@ -9,3 +9,14 @@
 #else
 #define QV_TYPING_PATH
 #endif
+
+#include <QString>
+
+// A shared copy of a string through its inline copy and swap: the copy assignment is a call into the library, a
+// page of code the first edit after a load fetches for it alone.
+// (Flattened: the old string's release is inline code too.)
+[[gnu::flatten]] inline void QvAssignShared(QString& to, const QString& from) noexcept
+{
+    QString copy(from);
+    to.swap(copy);
+}

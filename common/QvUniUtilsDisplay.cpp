@@ -52,7 +52,7 @@ inline char16_t BreakSymbol(char16_t c)
 }
 
 // The visible-white-space and OEM display shared by both entry points; TabSymbol differs between them.
-void SubstituteOem(char16_t* d, qsizetype n, bool ViewSpaces, bool Oem, bool ViewTab, char16_t TabSymbol)
+QV_TYPING_PATH void SubstituteOem(char16_t* d, qsizetype n, bool ViewSpaces, bool Oem, bool ViewTab, char16_t TabSymbol)
 {
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i];
@@ -86,7 +86,7 @@ const QString BinaryFileExtensions = QStringLiteral(
 const QString MediaFileExtensions = QStringLiteral(
     ".jpg .png .gif .pdf .tiff .bmp .avi .mpeg .mp4 .mp3 .wav .mkv .fla .flv .psd .img .doc .rtf .xls .swf .tif ");
 
-void TQvUniUtils::WSubstituteControlCharsB(QString& s, int len, bool bViewSpaces, bool bAscii, bool bViewTab)
+QV_TYPING_PATH void TQvUniUtils::WSubstituteControlCharsB(QString& s, int len, bool bViewSpaces, bool bAscii, bool bViewTab)
 {
     len = std::min(len, int(s.size()));
     if (len <= 0)

@@ -90,7 +90,13 @@ public:
     // ===================================================================================== properties & events
     // Text and file.
     // the master's store for a split slave (inline: every row query of the control comes through here)
-    TQvMemoStrings* Lines() const { return IsSplitSlaveWithMaster() ? FSplitMemo->Lines() : FLines.get(); }
+    [[gnu::always_inline]] TQvMemoStrings* Lines() const
+    {
+        // A loop, not a call of itself: the compiler then inlines it at every caller.
+        const TQvCustomMemo* m = this;
+        while (m->IsSplitSlaveWithMaster()) m = m->FSplitMemo;
+        return m->FLines.get();
+    }
     void SetLines(const TQvMemoStrings* value);
     TQvMemoStrings* InternalLines() const { return Lines(); }
     void SetInternalLines(const TQvMemoStrings* value);
@@ -299,9 +305,9 @@ public:
     bool TabAsSpaces() const noexcept { return FTabAsSpaces; }
     bool PreserveTab() const override { return FPreserveTab; }
     void SetPreserveTab(bool value) { FPreserveTab = value; }
-    bool WordWrap() const override { return FWordWrap; }
+    bool WordWrap() const override;
     void SetWordWrapField(bool value) { FWordWrap = value; }   // the wrap rebuild belongs to the word-wrap code
-    bool ForceWrap() const override { return FForceWrap; }
+    bool ForceWrap() const override;
     void SetForceWrap(bool value) override { FForceWrap = value; }
     int ForcewrapLength() const override { return FForcewrapLength; }
     void SetForcewrapLength(int value);
@@ -325,7 +331,7 @@ public:
     void SetShowSpaces(bool value) { FShowSpaces = value; }
     bool IsASCII() const override { return FIsASCII; }
     void SetIsASCII(bool value) { FIsASCII = value; }
-    bool BinaryMode() const override { return FBinaryMode; }
+    bool BinaryMode() const override;
     void SetBinaryModeField(bool value) { FBinaryMode = value; FBkState.BinaryMode = value; }
     bool HexView() const override { return FHexView; }
     void SetHexViewField(bool value) { FHexView = value; }
@@ -1844,8 +1850,8 @@ public:
 
     // Undo host.
     bool IsFullEditor() const override { return true; }
-    bool IsSplitSlave() const override { return FSplitSlave; }
-    TQvCustomMemo* SplitPartner() const override { return FSplitMemo; }
+    bool IsSplitSlave() const override;
+    TQvCustomMemo* SplitPartner() const override;
     TQvCustomMemo* TextDiffMemo() const override { return FTextDiffMemo; }
     int ClipTabs() const override { return 0; }
     int ClipTabIndex() const override { return 0; }
@@ -1951,7 +1957,7 @@ protected:
     bool OpenCollapsedHeadAt(int line, int x, bool bSilent);
     // A selection deleted from the end of a collapsed head keeps the block; folds the range reaches open first.
     void DeleteSelectionFolds(int& x0, int& y0, int& x1, int& y1);
-    TQvMemoStrings& Store() const { return *Lines(); }
+    [[gnu::always_inline]] TQvMemoStrings& Store() const { return *Lines(); }
     TAttribute* NeutralAttribute();
 
     // ---- fields: life cycle and text ----

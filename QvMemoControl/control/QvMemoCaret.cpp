@@ -3,6 +3,7 @@
 #include "QvMemo.h"
 #include "common/QvHotPath.h"
 #include "QvHexViewIntf.h"
+#include "QvMemoScrollBar.h"
 
 #include "common/QvUniUtils.h"
 #include "platform/Colors.h"
@@ -82,8 +83,8 @@ QV_TYPING_PATH void TQvCustomMemo::SetCurX(int v)
         // Inside an undo step the view does not move: the bar follows once at the step's end.
         if (FUndoStepDepth > 0)
             FUndoStepDue.HorzBarValue = true;
-        else if (FSbHorz)
-            FSbHorz->setValue(FLeftCol);
+        else if (FSbHorz && static_cast<const TQvScrollBar*>(FSbHorz)->KnownValue() != FLeftCol)
+            FSbHorz->setValue(FLeftCol);   // (a bar already at the column would take the same value again)
     }
     DoStatusChange();
     FBkState.InvalidateCounter = 0;
@@ -227,7 +228,7 @@ QV_TYPING_PATH void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
 namespace {
 // Between two characters below U+0300 (no combining mark, prepend or joiner lies there) every place but the one
 // inside CR LF is a cluster boundary: the common case needs no boundary finder over the whole line.
-bool PlainCharStop(const QString& s, int n)
+QV_TYPING_PATH bool PlainCharStop(const QString& s, int n)
 {
     if (n <= 0 || n >= s.size()) return true;
     const char16_t a = s[n - 1].unicode(), b = s[n].unicode();
@@ -237,9 +238,16 @@ bool PlainCharStop(const QString& s, int n)
 // A character of the break classes that rules only ever join to a neighbour of the classes that carry the joining
 // (marks, joiners, jamo, prepends, regional indicators): between two of them lies a boundary whatever surrounds
 // them, except inside CR LF. Ideographs, kana, Hangul syllables and Latin text are all of them.
-bool IsLoneClass(char16_t u)
+QV_TYPING_PATH bool IsLoneClass(char16_t u)
 {
     if (u < 0x300) return true;
+    // The characters a CJK line is made of, without asking the Unicode tables: the ideographs, the Hangul
+    // syllables (LV, LVT), the kana but their two combining sound marks, the CJK punctuation but its tone marks,
+    // the general punctuation but the two joiners, and the full-width Latin forms.
+    if ((u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7A3) ||
+        (u >= 0x3000 && u <= 0x30FF && u != 0x3099 && u != 0x309A && (u < 0x302A || u > 0x302F)) ||
+        (u >= 0x2000 && u <= 0x206F && u != 0x200C && u != 0x200D) || (u >= 0xFF01 && u <= 0xFF5E))
+        return true;
     if (QChar::isSurrogate(u)) return false;
     switch (u_getIntPropertyValue(UChar32(u), UCHAR_GRAPHEME_CLUSTER_BREAK)) {
     case U_GCB_OTHER:
@@ -252,7 +260,7 @@ bool IsLoneClass(char16_t u)
     }
 }
 
-bool CertainStop(const QString& s, qsizetype i)
+QV_TYPING_PATH bool CertainStop(const QString& s, qsizetype i)
 {
     if (i <= 0 || i >= s.size()) return true;
     const char16_t a = s[i - 1].unicode(), b = s[i].unicode();
@@ -263,8 +271,10 @@ bool CertainStop(const QString& s, qsizetype i)
 // starts and ends at certain boundaries, which decides n as the whole line would, so a key on a long line of CJK
 // text does not analyse the whole line. Where no certain boundary lies within reach the stretch runs to the line's
 // end.
-int ClusterStop(const QString& s, int n, bool next)
+QV_TYPING_PATH int ClusterStop(const QString& s, int n, bool next)
 {
+    // Between two characters that join nothing lies a boundary: no finder for a caret beside them.
+    if (CertainStop(s, n)) return n;
     constexpr qsizetype kReach = 256;
     qsizetype lo = n - 1, hi = n + 1;
     while (lo > 0 && n - lo < kReach && !CertainStop(s, lo)) --lo;
@@ -282,7 +292,7 @@ int ClusterStop(const QString& s, int n, bool next)
 }
 }  // namespace
 
-int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
+QV_TYPING_PATH int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
 {
     const QString s = LineText(line < 0 ? FCurY : line);
     n = std::min(n, int(s.size()));
@@ -295,7 +305,7 @@ int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
     return ClusterStop(s, n, true);
 }
 
-int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
+QV_TYPING_PATH int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
 {
     const QString s = LineText(FCurY);
     n = std::min(n, int(s.size()));
@@ -737,8 +747,8 @@ QV_TYPING_PATH void TQvCustomMemo::UpdateCaretPos(bool bShow)
     FCaretX = unsigned(FCaretRect.x());
     FCaretY = unsigned(FCaretRect.y());
     // Shown while focused, and also while completion after a dot or a file drag holds the caret without the
-    // focus.
-    const bool show = !FCaretRect.isNull() && (hasFocus() || FHasCaret || FAutoCompleteDot || FFileDrag);
+    // focus (the editor's own flags first: a focused editor has made its caret, and asks the library nothing).
+    const bool show = !FCaretRect.isNull() && (FHasCaret || FAutoCompleteDot || FFileDrag || hasFocus());
     FCaretVisible = show;
     if (FCaretTimer) {
         if (show && FHasCaret)

@@ -361,7 +361,7 @@ public:
     void SetClipStartLine(int value) { FClipStartLine = value; }
     int ClipTabIndex() const override { return FClipTabIndex; }
     void SetClipTabIndex(int value) { FClipTabIndex = value; }
-    int ClipTabs() const override { return FClipTabs; }
+    int ClipTabs() const override;
     void SetClipTabs(int value) { FClipTabs = value; }
     QV_MEMO_PLAIN(bool, HomeEndKeysIgnoreSoftBreaks)
     QV_MEMO_PLAIN(int, MaxBackupFiles)

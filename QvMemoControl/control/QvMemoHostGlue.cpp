@@ -13,7 +13,7 @@
 
 // ---- store reactions ----
 
-void TQvCustomMemo::DetachLinesChange()
+QV_TYPING_PATH void TQvCustomMemo::DetachLinesChange()
 {
     Store().OnChange = nullptr;   // a split slave's edits notify through the shared store
 }

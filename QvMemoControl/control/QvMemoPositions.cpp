@@ -66,7 +66,7 @@ QV_TYPING_PATH const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int l
         } else if (!substitute ||
                    (shared && (noMid || !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode)))) {
             const QString before = d.Display;
-            d.Display = s;
+            QvAssignShared(d.Display, s);
             // The displayed text changed in the same units: the metrics keep their sums before them.
             FMetrics.NoteEdit(before, d.Display, p, q);
         } else {
@@ -86,15 +86,15 @@ QV_TYPING_PATH const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int l
                 FMetrics.EditHeld(d.Display, p, d.Display.size() - p - q, m);
             }
         }
-        d.Raw = s;
+        QvAssignShared(d.Raw, s);
         return d;
     }
     d.Mode = mode;
-    d.Raw = s;
+    QvAssignShared(d.Raw, s);
     d.Ansi = IsAnsi(s);
     if (substitute && TQvUniUtils::WHasControlCharsB(s, FShowSpaces, FIsASCII, FBinaryMode))
         TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
-    d.Display = s;
+    QvAssignShared(d.Display, s);
     return d;
 }
 

@@ -134,13 +134,6 @@ void TQvCustomMemo::SetUndoSize(int value)
     if (value != FUndoList->Limit()) FUndoList->SetLimit(value);
 }
 
-QV_TYPING_PATH TQvUndoList* TQvCustomMemo::InternalUndoList()
-{
-    if (IsSplitSlaveWithMaster()) return FSplitMemo->InternalUndoList();
-    if (FTextDiffMode && FDiffModeUndoList) return FDiffModeUndoList;
-    return FUndoList.get();
-}
-
 // ---- syntax, folding and analysis ----
 
 void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)

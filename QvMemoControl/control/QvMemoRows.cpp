@@ -258,11 +258,6 @@ bool TQvCustomMemo::PositionsAreRows() const
     return !FBinaryMode && !((FWordWrap || FForceWrap) && !FHardWrapAtRightMargin);
 }
 
-void TQvCustomMemo::GetUnwrappedPos(int& cx, int& cy) const
-{
-    Store().GetUnwrappedPos(cx, cy);
-}
-
 TAttribute* TQvCustomMemo::NeutralAttribute()
 {
     FNeutralAttr = std::make_unique<TAttribute>();

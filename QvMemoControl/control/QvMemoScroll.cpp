@@ -35,6 +35,12 @@ QColor TQvScrollBar::ThumbColor() const
     return MixColors(TrackColor(), palette().color(QPalette::ButtonText), share);
 }
 
+void TQvScrollBar::sliderChange(SliderChange change)
+{
+    if (change == SliderValueChange) FKnownValue = value();
+    QScrollBar::sliderChange(change);
+}
+
 void TQvScrollBar::paintEvent(QPaintEvent* e)
 {
     // The style draws the bar (its arrows and frame); the track and the thumb are drawn over it.

@@ -13,7 +13,14 @@ public:
     // The track's colour (the palette's button face, as the strip and corner beside the bars) and the thumb's.
     QColor TrackColor() const;
     QColor ThumbColor() const;
+    // The value as the bar last reported a change of it: a caret move that leaves the view's left column where it
+    // was compares with it instead of calling into the library to set the same value again.
+    int KnownValue() const noexcept { return FKnownValue; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void sliderChange(SliderChange change) override;
+
+private:
+    int FKnownValue = 0;
 };

@@ -69,11 +69,24 @@ void TQvCustomMemo::SetOnSpellCheck(TMemoSpellCheckEvent handler)
     PublishSpellState();
 }
 
+namespace {
+void SpellCheckHook(void* memo, int line, int from, int to, TAttribute* a)
+{
+    static_cast<TQvCustomMemo*>(memo)->SpellCheck(line, from + 1, to - from, a);
+}
+QV_TYPING_PATH void UrlCheckHook(void* memo, int line, TAttribute* a) { static_cast<TQvCustomMemo*>(memo)->UrlCheck(line, a); }
+QV_TYPING_PATH void AddLineBraceHook(void* memo, QChar ch, int line, TAttribute* a)
+{
+    static_cast<TQvCustomMemo*>(memo)->AddLineBrace(ch, line, a);
+}
+}  // namespace
+
 void TQvCustomMemo::ConnectScannerHooks()
 {
-    FScanHost.SpellCheck = [this](int line, int from, int to, TAttribute* a) { SpellCheck(line, from + 1, to - from, a); };
-    FScanHost.UrlCheck = [this](int line, TAttribute* a) { UrlCheck(line, a); };
-    FScanHost.AddLineBrace = [this](QChar ch, int line, TAttribute* a) { AddLineBrace(ch, line, a); };
+    FScanHost.HookOwner = this;
+    FScanHost.SpellCheck = SpellCheckHook;
+    FScanHost.UrlCheck = UrlCheckHook;
+    FScanHost.AddLineBrace = AddLineBraceHook;
     PublishSpellState();
 }
 

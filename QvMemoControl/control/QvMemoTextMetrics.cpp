@@ -19,7 +19,12 @@ constexpr std::int32_t kUnknown = -1;   // advance not measured yet
 constexpr std::int32_t kComplex = -2;   // the unit needs shaping
 
 std::int32_t ToUnits(double px) { return std::int32_t(std::lround(px * kUnit)); }
-int ToPixels(std::int64_t units) { return int(std::lround(double(units) / kUnit)); }
+// Halves away from zero, as lround of the quotient, in integers: a caret's x asks this, and lround is a call
+// into the maths library.
+int ToPixels(std::int64_t units)
+{
+    return int(units >= 0 ? (units + kUnit / 2) / kUnit : -((kUnit / 2 - units) / kUnit));
+}
 
 // Characters outside QvIsTextComplex's reach that still change the advances of their neighbours: conjoining
 // Hangul jamo, joiners and directional marks, variation selectors and specials.
@@ -134,7 +139,7 @@ bool TQvTextMetrics::SumsPrefixOf(const QString& s) const noexcept
     return false;
 }
 
-bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
+QV_TYPING_PATH bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
 {
     if (!FFixed || FRtl) return false;
     return QtPrivate::isLatin1(s) && !s.contains(u'\t');
@@ -148,7 +153,7 @@ bool TQvTextMetrics::NeedsLayout(QStringView s) const noexcept
     return false;
 }
 
-std::int32_t TQvTextMetrics::Advance(char16_t u) const
+QV_TYPING_PATH std::int32_t TQvTextMetrics::Advance(char16_t u) const
 {
     std::unique_ptr<TAdvancePage>& page = FAdvances[u >> 8];
     if (!page) {
@@ -195,7 +200,7 @@ QV_TYPING_PATH qsizetype TQvTextMetrics::CommonSuffix(QStringView a, QStringView
     return i;
 }
 
-TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString* owner) const
+QV_TYPING_PATH TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString* owner) const
 {
     // The same string as before (a shared buffer cannot have changed while a slot holds it), then the same text.
     for (int k = 0; k < kEdgeSlots; ++k) {
@@ -237,7 +242,7 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
     return slot;
 }
 
-void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const
+QV_TYPING_PATH void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const
 {
     bool complex = slot.Complex;
     if (!complex && !FRtl)
@@ -269,7 +274,7 @@ QV_TYPING_PATH void TQvTextMetrics::NoteEdit(const QString& before, const QStrin
     }
 }
 
-void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const
+QV_TYPING_PATH void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringView insert) const
 {
     p = std::clamp<qsizetype>(p, 0, text.size());
     n = std::clamp<qsizetype>(n, 0, text.size() - p);
@@ -293,7 +298,7 @@ void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizetype n, QStringVi
     }
 }
 
-int TQvTextMetrics::LetGo(const QString& text) const
+QV_TYPING_PATH int TQvTextMetrics::LetGo(const QString& text) const
 {
     if (text.isEmpty()) return -1;
     if (FPaddedText.constData() == text.constData()) {
@@ -312,7 +317,7 @@ int TQvTextMetrics::LetGo(const QString& text) const
     return -1;
 }
 
-void TQvTextMetrics::TakeBack(int ticket, const QString& text, qsizetype p, qsizetype q) const
+QV_TYPING_PATH void TQvTextMetrics::TakeBack(int ticket, const QString& text, qsizetype p, qsizetype q) const
 {
     if (ticket < 0 || ticket >= kEdgeSlots) return;
     TEdgeSlot& slot = FEdges[size_t(ticket)];
@@ -342,7 +347,7 @@ void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const
     slot.Valid = upto + 1;
 }
 
-std::int64_t TQvTextMetrics::SumTo(TEdgeSlot& slot, qsizetype n) const
+QV_TYPING_PATH std::int64_t TQvTextMetrics::SumTo(TEdgeSlot& slot, qsizetype n) const
 {
     if (n == slot.SumN) return slot.SumX;
     const qsizetype k = n >> kStepBits;
@@ -395,7 +400,7 @@ int TQvTextMetrics::WidthOf(QStringView s, const QString* owner) const
     return int(std::lround(line.naturalTextWidth()));
 }
 
-int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) const
+QV_TYPING_PATH int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) const
 {
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
@@ -408,7 +413,7 @@ int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) cons
     return int(std::lround(l.lineAt(0).cursorToX(n)));
 }
 
-int TQvTextMetrics::TrailingXPadded(const QString& s, int n) const
+QV_TYPING_PATH int TQvTextMetrics::TrailingXPadded(const QString& s, int n) const
 {
     // The caret's x is asked for several times per key or undo step (scroll, caret box, the remembered column):
     // the same buffer and column give the last answer. The kept copy holds the buffer, so its address names it.
@@ -420,7 +425,7 @@ int TQvTextMetrics::TrailingXPadded(const QString& s, int n) const
     return x;
 }
 
-int TQvTextMetrics::PaddedX(const QString& s, int n) const
+QV_TYPING_PATH int TQvTextMetrics::PaddedX(const QString& s, int n) const
 {
     if (n <= s.size()) return TrailingX(s, n);
     const std::int64_t blanks = n - s.size();

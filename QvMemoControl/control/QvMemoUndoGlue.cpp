@@ -254,12 +254,6 @@ void TQvCustomMemo::ClearUndoList()
     if (TQvUndoList* u = InternalUndoList()) u->Clear();
 }
 
-QV_TYPING_PATH void TQvCustomMemo::UndoChange()
-{
-    if (!OnUndoChange) return;
-    TQvUndoList* u = InternalUndoList();
-    OnUndoChange(this, u->Pos() < u->Count(), u->Pos() > 0);
-}
 
 // Read from the undo list each time: the text is as saved exactly when the list stands at its save point and
 // nothing changed outside the list. A remembered flag could miss an edit and let a close skip its prompt.

@@ -18,6 +18,8 @@
 #include <emmintrin.h>
 #endif
 
+QV_TYPING_PATH TStyle::~TStyle() = default;
+
 namespace {
 
 const QString kSortedMsg = QStringLiteral("Operation not allowed on sorted list");
@@ -61,6 +63,28 @@ QV_TYPING_PATH void StoreNarrowUnits(char* to, const char16_t* from, qsizetype n
 #endif
     for (; i < n; ++i)
         to[i] = char(from[i]);
+}
+
+// A narrow row's units as a string, widened here as StoreNarrowUnits narrows them: the library's conversion is
+// two functions of its own, which the first look-up of a row after a load would fetch for it alone.
+QV_TYPING_PATH QString WidenedUnits(QLatin1StringView v)
+{
+    const qsizetype n = v.size();
+    QString s(n, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(s.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(v.data());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(a, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(a, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = from[i];
+    return s;
 }
 
 // A copy that shares no data with its source, so that it can leave the lock for another thread.
@@ -398,7 +422,7 @@ QV_TYPING_PATH QString TQvMemoStrings::RowText(const TQvRow& r) const
         return QString();
     CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(r.FText) >> 4) % kCacheSize];
     if (e.key != r.FText) {
-        e.text = r.FWide ? QvRowWideView(r).toString() : QString(QvRowLatin1View(r));
+        e.text = r.FWide ? QvRowWideView(r).toString() : WidenedUnits(QvRowLatin1View(r));
         e.key = r.FText;
     }
     return e.text;

@@ -100,6 +100,15 @@ struct TStyle {
     QList<TNodeStyle> NodeStyles;
     QList<TRegionStyle> RegionStyles;
 
+    // The destructor is defined with the typing path's code (an edit drops a line's state copies); the others
+    // stay the compiler's.
+    TStyle() = default;
+    TStyle(const TStyle&) = default;
+    TStyle(TStyle&&) noexcept = default;
+    TStyle& operator=(const TStyle&) = default;
+    TStyle& operator=(TStyle&&) noexcept = default;
+    ~TStyle();
+
     // Index is taken modulo 32; only bits 0 to 15 exist, the others read false and ignore writes.
     bool GetValue(int Index) const noexcept {
         const unsigned i = unsigned(Index) % 32u;

@@ -198,31 +198,7 @@ struct TScanRun {
     // left as it was is not written at all: painting or exporting a line again changes nothing.
     bool upkeepPending = false, upkeepWhole = false;
     int upkeepIndent = 0;
-    void FlushBraces()
-    {
-        if (!upkeepPending) {
-            // The analysis thread's scans (their upkeep is written at the start).
-            if (pendingBraces.isEmpty()) return;
-            EditAttr([&](TAttribute& a) {
-                for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &a);
-            });
-            pendingBraces.clear();
-            return;
-        }
-        upkeepPending = false;
-        if (!upkeepWhole) {
-            store.ApplyScanUpkeep(line, upkeepIndent, nullptr);
-            pendingBraces.clear();
-            return;
-        }
-        // The bracket service sorts the brackets into the three strings of an attribute: a scratch one that holds
-        // nothing else.
-        TAttribute& b = sd.BraceScratch();
-        for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &b);
-        pendingBraces.clear();
-        const QString braces[3] = {b.Braces1, b.Braces2, b.Braces3};
-        store.ApplyScanUpkeep(line, upkeepIndent, braces);
-    }
+    void FlushBraces();
 
     // Step reports for the painter (WalkLineSteps); none in ordinary scans.
     const TScanStepSink* sink = nullptr;
@@ -282,22 +258,8 @@ struct TScanRun {
             abandoned = true;
         return abandoned;
     }
-    void SetD(const TQvCustomMemoStyles* d)
-    {
-        D = d;
-        I = d ? sd.Info(d, syn.FTagsCaseSensitive, syn.Generation()) : nullptr;
-        // A block expression that does not compile stays off on this side (the definition keeps its text); the
-        // painter's side says so once.
-        if (I && !I->badPatterns.isEmpty() && !I->badReported && sideId == TQvActiveSyntax::sideUI &&
-            host.OnDebugWrite) {
-            I->badReported = true;
-            for (const QString& why : I->badPatterns)
-                host.OnDebugWrite(QStringLiteral("DrawSegments.IsBlockRegEx() 1 - ") + why, true);
-        }
-        blockStartAfter.assign(d ? d->Blocks.size() : 0, -2);
-        blockStartFrom.assign(d ? d->Blocks.size() : 0, -1);
-        noBlockEndFrom = -1;
-    }
+    void SetD(const TQvCustomMemoStyles* d);
+
     TScriptType DType() const { return side.TypeOf(D); }
     void Select(TScriptType k, bool bSetOld) { SetD(syn.SetScriptStylePointer(sideId, k, st, bSetOld)); }
     void SkipBlanks() { while (i < n && IsBlank(s[i])) ++i; }
@@ -309,7 +271,7 @@ struct TScanRun {
     void Spell(int from, int to)
     {
         if (!whole || !spelling || !host.SpellCheck || to <= from || !D || D->SyntaxName == u"PlainText") return;
-        host.SpellCheck(line, from, to, nullptr);
+        host.SpellCheck(host.HookOwner, line, from, to, nullptr);
     }
 
     // Changes the line's attribute through the store, under its lock (the analysis thread copies attributes
@@ -1168,6 +1130,50 @@ struct TScanRun {
     bool Scan(int Start, int Stop);
 };
 
+// Out of the class: a member defined inside it is inline and cannot take the section.
+QV_TYPING_PATH void TScanRun::FlushBraces()
+{
+    if (!upkeepPending) {
+        // The analysis thread's scans (their upkeep is written at the start).
+        if (pendingBraces.isEmpty()) return;
+        EditAttr([&](TAttribute& a) {
+            for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(host.HookOwner, c, line, &a);
+        });
+        pendingBraces.clear();
+        return;
+    }
+    upkeepPending = false;
+    if (!upkeepWhole) {
+        store.ApplyScanUpkeep(line, upkeepIndent, nullptr);
+        pendingBraces.clear();
+        return;
+    }
+    // The bracket service sorts the brackets into the three strings of an attribute: a scratch one that holds
+    // nothing else.
+    TAttribute& b = sd.BraceScratch();
+    for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(host.HookOwner, c, line, &b);
+    pendingBraces.clear();
+    const QString braces[3] = {b.Braces1, b.Braces2, b.Braces3};
+    store.ApplyScanUpkeep(line, upkeepIndent, braces);
+}
+
+QV_TYPING_PATH void TScanRun::SetD(const TQvCustomMemoStyles* d)
+{
+    D = d;
+    I = d ? sd.Info(d, syn.FTagsCaseSensitive, syn.Generation()) : nullptr;
+    // A block expression that does not compile stays off on this side (the definition keeps its text); the
+    // painter's side says so once.
+    if (I && !I->badPatterns.isEmpty() && !I->badReported && sideId == TQvActiveSyntax::sideUI &&
+        host.OnDebugWrite) {
+        I->badReported = true;
+        for (const QString& why : I->badPatterns)
+            host.OnDebugWrite(QStringLiteral("DrawSegments.IsBlockRegEx() 1 - ") + why, true);
+    }
+    blockStartAfter.assign(d ? d->Blocks.size() : 0, -2);
+    blockStartFrom.assign(d ? d->Blocks.size() : 0, -1);
+    noBlockEndFrom = -1;
+}
+
 QV_TYPING_PATH bool TScanRun::Scan(int Start, int Stop)
 {
     TQvMemoStrings& L = store;
@@ -1175,10 +1181,10 @@ QV_TYPING_PATH bool TScanRun::Scan(int Start, int Stop)
     // Without a definition only URLs and spelling are looked after.
     if (!D || D->SyntaxName.isEmpty()) {
         if (Start == 0 && Stop == -1) {
-            if (host.UrlCheck) host.UrlCheck(line, nullptr);
+            if (host.UrlCheck) host.UrlCheck(host.HookOwner, line, nullptr);
             if (spelling) {
                 EditAttr([](TAttribute& a) { a.SpellList.clear(); });
-                if (host.SpellCheck) host.SpellCheck(line, 0, L.GetLineLength(line), nullptr);
+                if (host.SpellCheck) host.SpellCheck(host.HookOwner, line, 0, L.GetLineLength(line), nullptr);
             }
         }
         return true;
@@ -1276,7 +1282,7 @@ QV_TYPING_PATH bool TScanRun::Scan(int Start, int Stop)
         upkeepWhole = wholeScan;
         upkeepIndent = indent;
     }
-    if (host.UrlCheck) host.UrlCheck(line, nullptr);
+    if (host.UrlCheck) host.UrlCheck(host.HookOwner, line, nullptr);
     if (Halted()) return false;
     P.SetValue(spPainter12, false);
 
@@ -1444,10 +1450,10 @@ QV_TYPING_PATH bool TScanRun::Scan(int Start, int Stop)
         st.Block.IsLine = false;
     }
     if (D->SyntaxName == u"PlainText" && Start == 0 && Stop == -1) {
-        if (host.UrlCheck) host.UrlCheck(line, nullptr);
+        if (host.UrlCheck) host.UrlCheck(host.HookOwner, line, nullptr);
         if (spelling) {
             EditAttr([](TAttribute& a) { a.SpellList.clear(); });
-            if (host.SpellCheck) host.SpellCheck(line, 0, n, nullptr);
+            if (host.SpellCheck) host.SpellCheck(host.HookOwner, line, 0, n, nullptr);
         }
     }
     return true;

@@ -64,10 +64,13 @@ struct TQvScannerHost {
     int FTabSize = 4;
     std::atomic<bool> FUpdate{false};  // store every computed state, also over valid ones
 
-    // Spelling, URL and bracket services of other parts of the editor; unset hooks do nothing.
-    std::function<void(int line, int from, int to, TAttribute* attr)> SpellCheck;  // from/to 0-based, to excluded
-    std::function<void(int line, TAttribute* attr)> UrlCheck;
-    std::function<void(QChar ch, int line, TAttribute* attr)> AddLineBrace;
+    // Spelling, URL and bracket services of other parts of the editor, called with HookOwner; unset hooks do
+    // nothing. Plain functions: an edit's scan calls them, and a function object's handler is code of its own
+    // that the typing path's section cannot hold.
+    void* HookOwner = nullptr;
+    void (*SpellCheck)(void* owner, int line, int from, int to, TAttribute* attr) = nullptr;  // from/to 0-based, to excluded
+    void (*UrlCheck)(void* owner, int line, TAttribute* attr) = nullptr;
+    void (*AddLineBrace)(void* owner, QChar ch, int line, TAttribute* attr) = nullptr;
     std::function<void(const QString& text, bool bHeading)> OnDebugWrite;
     // Whether column x of line y lies in the value of a style="..." attribute of the enclosing tag.
     std::function<bool(int x, int y)> FindInlineStyleAttr;

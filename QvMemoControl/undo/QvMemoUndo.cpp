@@ -17,8 +17,9 @@ QString ErrorText(const std::exception& e) {
 }
 
 // Only markers are asked about: an edit record answers without the cost of a cast.
+// Inline: a template takes no section of its own, and Add asks it of every typed character's record.
 template <class T>
-bool Is(const TUndo* r) {
+[[gnu::always_inline]] inline bool Is(const TUndo* r) {
     return r && r->IsMarker() && dynamic_cast<const T*>(r) != nullptr;
 }
 
@@ -48,7 +49,7 @@ QV_TYPING_PATH void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int AP
     FMasterMemo = aMemo;
     if (aMemo && aMemo->IsSplitSlave() && aMemo->SplitPartner())
         FMasterMemo = aMemo->SplitPartner();
-    FUndoText = AText;
+    QvAssignShared(FUndoText, AText);
     if (aMemo) {
         aMemo->GetUnwrappedPos(curx0, cury0);
         aMemo->GetUnwrappedPos(curx, cury);
@@ -63,11 +64,13 @@ QV_TYPING_PATH void TUndo::SetUndoData(IQvMemoUndoHost* aMemo, int APos0, int AP
     FColumn = bColumn;
 }
 
+QV_TYPING_PATH bool TUndo::IsMarker() const { return false; }
+
 QV_TYPING_PATH void TUndo::SetActionText(const QString& value) {
     // A typed character's record: a short text without CR is its own display form, kept shared, without the
     // library's cut and search (code the insertion runs nowhere else, bound lazily on a process's first record).
     if (value.size() <= 16 && std::find(value.cbegin(), value.cend(), QChar(u'\r')) == value.cend()) {
-        FActionText = value;
+        QvAssignShared(FActionText, value);
         return;
     }
     QString s = value.left(16);
@@ -418,7 +421,8 @@ void TQvUndoList::Clear() {
     }
 }
 
-QV_TYPING_PATH int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
+// Flattened: the deque's insertion is a template, which takes no section of its own.
+QV_TYPING_PATH [[gnu::flatten]] int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
     if (!Item)
         return -1;
     if (FIsPerforming)

@@ -16,9 +16,9 @@
 #include <memory>
 #include <vector>
 
-// Getter and setter of a record property kept in the field F<Name>.
+// Getter (a reference: a test of a text copies nothing) and setter of a record property kept in the field F<Name>.
 #define QV_UNDO_PROPERTY(Type, Name)                  \
-    Type Name() const { return F##Name; }             \
+    const Type& Name() const { return F##Name; }      \
     void Set##Name(Type value) { F##Name = value; }
 
 // The same for a logical position field, whose writer also sets its restore copy FOld<Name>.
@@ -56,7 +56,7 @@ public:
     virtual void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo);
     virtual std::unique_ptr<TUndo> NewInstance() const = 0;
     // A group marker (macro, script, multi-caret bracket) rather than an edit.
-    virtual bool IsMarker() const { return false; }
+    virtual bool IsMarker() const;
 
     // The common frame around PerformUndo / PerformRedo; called by the list only.
     virtual void Undo();

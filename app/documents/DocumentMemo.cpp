@@ -1,5 +1,6 @@
 // The document editor's own state and its line-state strings.
 #include "DocumentMemo.h"
+#include "common/QvHotPath.h"
 
 #include "platform/MessageBoxTexts.h"
 
@@ -43,6 +44,10 @@ TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const 
     TQvCustomMemo::SetMemoDataFolder(DataFolder);
     return new TQvDocumentMemo(Parent);
 }
+
+// Both interfaces of this class declare these two; a typed character calls them.
+QV_TYPING_PATH void TQvDocumentMemo::ClearSelection(bool bRedraw) { TQvMemo::ClearSelection(bRedraw); }
+QV_TYPING_PATH void TQvDocumentMemo::ChangeLineHistory(int Line) { TQvMemo::ChangeLineHistory(Line); }
 
 void TQvDocumentMemo::ClearUndoList() {
     if (UndoList()) UndoList()->Clear();

@@ -46,11 +46,11 @@ public:
     int MaxLength() const override { return TQvMemo::MaxLength(); }
     void SetMaxLength(int Value) override { TQvMemo::SetMaxLength(Value); }
     void SetHasTabs(bool Value) override { FHasTabs = Value; }
-    void ClearSelection(bool bRedraw) override { TQvMemo::ClearSelection(bRedraw); }
+    void ClearSelection(bool bRedraw) override;
     void ClearUndoList() override;
     void SetOpeningFile(bool Value) override { TQvMemo::SetOpeningFile(Value); }
     QString EdCfg_EndOfLine() const override { return TQvMemo::EdCfg_EndOfLine(); }
-    void ChangeLineHistory(int Line) override { TQvMemo::ChangeLineHistory(Line); }
+    void ChangeLineHistory(int Line) override;
     void SetBookmarkListValue(int Bookmark, bool Value) override;
     bool ColumnMode() const override { return TQvMemo::ColumnMode(); }
     int SelStartX() const override { return TQvMemo::SelStartX(); }

@@ -95,8 +95,9 @@ QV_TYPING_PATH void TQvCustomMemo::InvalidateLine(int LineNo)
         return;
     }
     // Shown in the layout, not on the screen: a hidden editor (a tab behind another, a script's document) would
-    // otherwise measure the line and lay out the bars on every key.
-    if (FSbHorz->isVisibleTo(this)) {
+    // otherwise measure the line and lay out the bars on every key. (Of a child, that is its not being hidden,
+    // which is answered without a call into the library.)
+    if (FSbHorz->parentWidget() == this ? !FSbHorz->isHidden() : FSbHorz->isVisibleTo(this)) {
         RedrawLine(LineNo);
         return;
     }

@@ -100,9 +100,11 @@ QV_TYPING_PATH void TQvCustomMemo::InvalidateRulerCaret(int oldX)
 {
     if (!FRuler || !FRuler->Visible || CanCopy()) return;
     const int top = FRuler->Top, h = 5;
-    const QRect ruler(0, 0, FRuler->Width, FRuler->Height + 1);
+    // The caret's marks clipped to the ruler (0, 0, Width, Height + 1) by hand: QRect's intersection is a call
+    // into the library.
+    const int t = std::max(top, 0), b = std::min(top + h - 1, FRuler->Height);
     for (int x : {oldX, int(FCaretX)}) {
-        const QRect r = QRect(x - 3, top, 7, h).intersected(ruler);
-        if (!r.isEmpty()) RequestRepaint(r);
+        const int l = std::max(x - 3, 0), r = std::min(x + 3, FRuler->Width - 1);
+        if (l <= r && t <= b) RequestRepaint(QRect(QPoint(l, t), QPoint(r, b)));
     }
 }

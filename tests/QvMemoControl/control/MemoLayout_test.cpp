@@ -271,6 +271,28 @@ TEST_F(MemoScrollBarLook, ShortUnscrolledDocumentShowsTheThumbAtTheLeft)
     EXPECT_LT(qGray(nearLeft.rgb()), qGray(track.rgb()) - 20) << "no dark thumb at the left end";
 }
 
+TEST_F(MemoScrollBarLook, TheBarFollowsEveryCaretMoveWhereverItWasMoved)
+{
+    // A caret move sets the bar only when the column differs from the value the bar last reported: after the
+    // user moves the bar, or after the view scrolls without it, the next caret move still brings the two together.
+    Show({QStringLiteral("abcdefghij ").repeated(60)});
+    QScrollBar* bar = memo->HorzScrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(memo));
+    memo->SetTextCursor(600, 0, true);
+    ASSERT_GT(memo->LeftCol(), 0);
+    EXPECT_EQ(bar->value(), memo->LeftCol()) << "scrolled to the caret";
+    const int left = memo->LeftCol();
+    bar->setValue(0);   // the user drags the bar back to the start
+    EXPECT_EQ(memo->LeftCol(), 0);
+    memo->SetTextCursor(601, 0, false);
+    EXPECT_EQ(memo->LeftCol(), left);
+    EXPECT_EQ(bar->value(), left) << "the caret's column again";
+    for (int x : {602, 300, 0, 5, 6}) {
+        memo->SetTextCursor(x, 0, false);
+        EXPECT_EQ(bar->value(), std::min(memo->LeftCol(), bar->maximum())) << "caret at " << x;
+    }
+}
+
 TEST_F(MemoScrollBarLook, TheCornerBetweenTheBarsTakesTheirFace)
 {
     QStringList lines;

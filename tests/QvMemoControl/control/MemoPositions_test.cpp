@@ -84,8 +84,17 @@ TEST_F(MemoPositions, ClusterStopsOfLongLinesAgreeWithTheWholeLine)
     const QString joins = QStringLiteral("e\u0301\u0302") + QString::fromUcs4(U"\U0001F1E9\U0001F1EA\U0001F1EB") +
                           QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467") +
                           QStringLiteral("\u1100\u1161\u11A8\uAC00\u11A8\u0915\u094D\u0937か\u3099\u200Dx\u0600a");
+    // Every CJK punctuation mark, kana, general punctuation mark and full-width form, every third followed by a
+    // combining sound mark, and Hangul syllables with and without jamo.
+    QString kana;
+    for (char16_t u : {u'\u3000', u'\u2000', u'\uFF00'})
+        for (char16_t c = u; c < u + (u == 0x3000 ? 0x100 : 0x70); ++c)
+            if (c != 0x2028 && c != 0x2029)   // (line breaks of the text)
+                kana += QChar(c) + (c % 3 ? QString() : QStringLiteral("\u3099"));
+    kana += QStringLiteral("\uAC00\uAC01\u11A8\uD7A3\u1161\u9FFF\u309A\u4E00");
     const QString lines[] = {
         cjk + joins + cjk,
+        kana + cjk + kana,
         joins + joins + cjk,
         cjk + QStringLiteral("a") + QString(600, QChar(0x0301)) + cjk,   // a run longer than the stretch reaches
         QString::fromUcs4(U"\U0001F1E9").repeated(301) + cjk,             // flags pair up from the line's start

@@ -24,6 +24,14 @@ struct Events {
     }
 };
 
+// Every unit from the blank to U+00FF and a few more: a narrow row long enough for the block steps and a tail.
+QString EveryLatin1Unit()
+{
+    QString s;
+    for (char16_t u = 0x20; u <= 0xFF; ++u) s += QChar(u);
+    return s + QStringLiteral("\u00e9\u00ff!");
+}
+
 } // namespace
 
 TEST(TQvMemoStringsTest, RowsKeepTextOfEveryKind)
@@ -31,7 +39,7 @@ TEST(TQvMemoStringsTest, RowsKeepTextOfEveryKind)
     TQvMemoStrings s;
     const QStringList texts = {QString(), QStringLiteral("plain ascii"), QStringLiteral("caf\u00e9 \u00ff"),
                                QStringLiteral("\u65e5\u672c\u8a9e"), QString(QChar(0)) + QStringLiteral("nul"),
-                               QString(300, u'x')};
+                               QString(300, u'x'), EveryLatin1Unit()};
     for (const QString& t : texts)
         s.Add(t);
     EXPECT_EQ(Rows(s), texts);

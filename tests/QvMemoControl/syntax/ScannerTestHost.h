@@ -22,7 +22,11 @@ struct ScannerFixture {
     TQvLineScanner sc{&lines, &syn, &host};
     std::vector<int> scanned;  // lines in the order the scanner visited them
 
-    ScannerFixture() { host.UrlCheck = [this](int line, TAttribute*) { scanned.push_back(line); }; }
+    ScannerFixture()
+    {
+        host.HookOwner = this;
+        host.UrlCheck = [](void* f, int line, TAttribute*) { static_cast<ScannerFixture*>(f)->scanned.push_back(line); };
+    }
 
     void Load(const char* file, const char* name, bool multi = false)
     {
