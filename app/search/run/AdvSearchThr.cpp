@@ -311,6 +311,9 @@ private:
 
 struct TAdvSearchThread::TFileJob {
     QString Path;
+    // A listed file: opened from its folder's handle, which the searcher lets go once the file is read.
+    std::shared_ptr<const TListedFolderHandle> Folder;
+    int NameAt = 0;
     QPointer<TQvMemo> Memo;               // open in a full editor: handled by the walk itself
     const TPreviewPlace* Place = nullptr;  // the preview node it follows
 };
@@ -382,14 +385,17 @@ public:
         return {};
     }
 
-    void Process(const TFileJob& job, TFileResult& r)
+    void Process(TFileJob& job, TFileResult& r)
     {
         const TAdvSearchOptions& o = FRun.FAdvSearchOpt;
         FHost.Items = &r.Items;
         FHost.FileCount = &r.FileCount;
         FHost.Place = job.Place;
         TFileBytes& bytes = FBytes;
-        if (!bytes.Load(job.Path)) {
+        // A replace writes back what it read: it wants the file still regular, as the listing found it.
+        const bool loaded = job.Folder ? bytes.Load(*job.Folder, job.NameAt, o.bReplace) : bytes.Load(job.Path);
+        job.Folder.reset();
+        if (!loaded) {
             // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
             if (o.bReplace && !o.bPreview && QFileInfo::exists(job.Path))
                 r.PassedOver = QStringLiteral("cannot be read (%1)").arg(bytes.Error());
@@ -1156,15 +1162,18 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
             batch.clear();
             listed();
         };
-        const int folders = ListFolderEach(folder, filter, subFolders, &FHandOver.AbortFlag(), [&](QString&& f) {
+        const std::function<void(TListedFile&&)> onFile = [&](TListedFile&& f) {
             TFileJob job;
-            job.Memo = OpenEditorOf(f);
-            job.Path = std::move(f);
+            job.Memo = OpenEditorOf(f.Path);
+            job.Path = std::move(f.Path);
+            job.Folder = std::move(f.Folder);
+            job.NameAt = f.NameAt;
             batch.push_back(std::move(job));
             // Small batches at first, so the searchers start at once; larger ones later to lock less often.
             if (batch.size() >= (queue.Listed < 256 ? 8u : 64u))
                 flush();
-        }, readers);
+        };
+        const int folders = ListFolderEach(folder, filter, subFolders, &FHandOver.AbortFlag(), onFile, readers);
         {
             std::lock_guard<std::mutex> g(queue.Mutex);
             queue.Folders = folders;
@@ -1254,7 +1263,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
             TSearcher& searcher = *searchers[std::size_t(t)];
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
-                const TFileJob* job;
+                TFileJob* job;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     auto canGo = [&] {
@@ -1384,6 +1393,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 d.Path = disk.Path;
                 ReportFileResult(d);
             }
+            job->Folder.reset();
         } else {
             if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
                 const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
