@@ -335,6 +335,20 @@ bool TFileTypeFilter::Accepts(QStringView fileName) const
 
 namespace {
 
+// The name's characters after path, as QFile::decodeName gives them: an ASCII name (nearly every one) is
+// widened directly, without the decoder.
+void AppendFileName(QString& path, const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    bool ascii = true;
+    for (std::size_t i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (ascii)
+        path.append(QLatin1StringView(name, qsizetype(n)));
+    else
+        path.append(QFile::decodeName(QByteArray::fromRawData(name, qsizetype(n))));
+}
+
 // One folder of a listing: its entries in the order the file system gives them, read by whichever thread takes it
 // first. Files are full paths already decoded and filtered; a subfolder is the node it is read into.
 struct TListedFolder {
@@ -488,9 +502,14 @@ private:
                         f.Entries.push_back({QString(), node});
                         subs.push_back(node);
                     } else if (type == DT_REG) {
-                        const QString name = QFile::decodeName(n);
+                        // The full path made at once, the name judged inside it: one string per file.
+                        QString path;
+                        path.reserve(folderName.size() + qsizetype(std::strlen(n)));
+                        path += folderName;
+                        AppendFileName(path, n);
+                        const QStringView name = QStringView(path).sliced(folderName.size());
                         if (FFilter.Accepts(name) && !IsBinaryExtension(name))
-                            f.Entries.push_back({QString(folderName + name), nullptr, handle->AddName(n)});
+                            f.Entries.push_back({std::move(path), nullptr, handle->AddName(n)});
                     }
                     // Links, sockets, devices: never followed or read.
                 }

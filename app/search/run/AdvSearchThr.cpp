@@ -1261,39 +1261,47 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             TSearcher& searcher = *searchers[std::size_t(t)];
+            TFileResult r;
+            std::size_t held = SIZE_MAX;  // the file whose result r holds, not handed in yet
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
-                TFileJob* job;
+                TFileJob* job = nullptr;
+                bool wake = false;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
+                    // The file before is handed in under the lock that takes this one: one lock per file.
+                    if (held != SIZE_MAX) {
+                        r.Ready = true;
+                        heldHits += r.Items.size();
+                        queue.Results[held] = std::move(r);
+                        wake = consumerWaits == held;  // only the file the walk waits for wakes it
+                        held = SIZE_MAX;
+                    }
                     auto canGo = [&] {
                         return stop || ((i < consumed + window || (i < consumed + longWindow && heldHits < kHeldHits)) &&
                                         (i < queue.Listed || queue.ListingDone));
                     };
                     if (!canGo()) {
+                        if (wake)
+                            ready.notify_one();  // before this searcher waits itself
+                        wake = false;
                         ++roomWaiters;
                         room.wait(lock, canGo);
                         --roomWaiters;
                     }
-                    if (stop || i >= queue.Listed)
-                        return;
-                    job = &queue.Jobs[i];
+                    if (!stop && i < queue.Listed)
+                        job = &queue.Jobs[i];
                 }
-                TFileResult r;
+                if (wake)
+                    ready.notify_one();
+                if (!job)
+                    return;
+                r = TFileResult();
                 if (job->Memo)
                     r.Editor = true;
                 else if (!FHandOver.Aborted())
                     searcher.Process(*job, r);
-                bool wake = false;
-                {
-                    std::lock_guard<std::mutex> g(mutex);
-                    r.Ready = true;
-                    heldHits += r.Items.size();
-                    queue.Results[i] = std::move(r);
-                    wake = consumerWaits == i;
-                }
-                if (wake)  // only the file the walk waits for wakes it
-                    ready.notify_one();
+                held = i;
             }
         });
     }
