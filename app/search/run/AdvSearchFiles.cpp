@@ -413,7 +413,10 @@ public:
             ReadInto(f, FWalkBlock);
             return;
         }
+        // Woken by the reader of this folder alone, not by every folder another reader finishes.
+        FWalkWaits = &f;
         FDone.wait(lock, [&] { return f.State == TListedFolder::Read; });
+        FWalkWaits = nullptr;
     }
     // The walk has passed a folder's files: readers may read further.
     void Walked(std::size_t files)
@@ -436,7 +439,9 @@ private:
         std::unique_lock<std::mutex> lock(FMutex);
         for (;;) {
             // Not further ahead of the walk than a bounded count of files, so that a huge tree is not held whole.
+            ++FIdleReaders;
             FWork.wait(lock, [&] { return FStopped || (!FPending.empty() && FAhead < kAhead); });
+            --FIdleReaders;
             if (FStopped)
                 return;
             TListedFolder* f = FPending.front();
@@ -520,16 +525,25 @@ private:
         for (TListedFolder* s : subs)
             s->Parent = handle;
         f.Handle = std::move(handle);
+        bool walkWaits;
+        std::size_t idle;
         {
             std::lock_guard<std::mutex> g(FMutex);
             f.State = TListedFolder::Read;
             FAhead += f.Entries.size();
             for (auto it = subs.rbegin(); it != subs.rend(); ++it)
                 FPending.push_front(*it);
+            walkWaits = FWalkWaits == &f;
+            idle = FIdleReaders;
         }
-        FDone.notify_all();
-        if (!subs.empty())
+        if (walkWaits)
+            FDone.notify_one();
+        // As many idle readers as there are new folders to take.
+        if (subs.size() >= idle)
             FWork.notify_all();
+        else
+            for (std::size_t k = 0; k < subs.size(); ++k)
+                FWork.notify_one();
     }
 
     const TFileTypeFilter& FFilter;
@@ -541,6 +555,8 @@ private:
     std::deque<std::unique_ptr<TListedFolder>> FFolders;
     static constexpr std::size_t kAhead = 65536;
     std::size_t FAhead = 0;  // entries read and not walked yet
+    TListedFolder* FWalkWaits = nullptr;  // the folder the walk waits for
+    std::size_t FIdleReaders = 0;         // readers waiting for a folder to take
     bool FStopped = false;
     std::vector<std::thread> FReaders;
     std::vector<char> FWalkBlock;  // the walk's own reads

@@ -1251,7 +1251,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 bool wake;
                 {
                     std::lock_guard<std::mutex> g(mutex);
-                    wake = walkWaitsForListing || consumerWaits != SIZE_MAX;
+                    wake = walkWaitsForListing;  // not the walk that waits for a searcher's result
                 }
                 if (wake)
                     ready.notify_one();
@@ -1325,10 +1325,13 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 d.AddSearchProgress(passed);
         });
     };
-    for (std::size_t i = 0;; ++i) {
-        TFileResult r;
-        TFileJob* job = nullptr;
+    // The walk takes the ready results of a run of files under one lock, and reports them after it.
+    constexpr std::size_t kWalkRun = 64;
+    std::vector<std::pair<TFileResult, TFileJob*>> taken;
+    taken.reserve(kWalkRun);
+    for (std::size_t i = 0;;) {
         bool wake = false;
+        taken.clear();
         {
             std::unique_lock<std::mutex> lock(mutex);
             if (!countsSent && queue.ListingDone) {
@@ -1369,48 +1372,59 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 }
                 consumerWaits = SIZE_MAX;
             }
-            r = std::move(queue.Results[i]);
-            queue.Results[i] = TFileResult();
-            heldHits -= r.Items.size();
-            job = &queue.Jobs[i];
-            consumed = i + 1;
+            const std::size_t before = consumed;
+            const std::size_t end = std::min(queue.Listed, i + kWalkRun);
+            for (std::size_t k = i; k < end && queue.Results[k].Ready; ++k) {
+                TFileResult& q = queue.Results[k];
+                heldHits -= q.Items.size();
+                taken.emplace_back(std::move(q), &queue.Jobs[k]);
+                q = TFileResult();
+            }
+            consumed = i + taken.size();
             // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of
             // them costs more than the file.
-            wake = roomWaiters > 0 && (consumed % 32 == 0 || (queue.ListingDone && consumed == queue.Listed));
+            wake = roomWaiters > 0 &&
+                   (consumed / 32 != before / 32 || (queue.ListingDone && consumed == queue.Listed));
         }
         if (wake)
             room.notify_all();
-        if (FHandOver.Aborted())
-            break;
-        // The path is the walk's from here (the job is done with): no searcher copies it, and it goes as the walk
-        // passes the file, not with 50,000 others after the last one. Through the pointer taken under the lock:
-        // the lister may be appending.
-        r.Path = std::move(job->Path);
-        if (r.Editor) {
-            FlushFileReports();
-            // Open in a full editor: searched and replaced there (the replace gets its undo record).
-            if (!ProcessEditor(job->Memo, false, job->Place)) {
-                // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
-                if (!walkSearcher)
-                    walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
-                TFileJob disk = *job;
-                disk.Path = r.Path;
-                disk.Memo = nullptr;
-                TFileResult d;
-                walkSearcher->Process(disk, d);
-                d.Path = disk.Path;
-                ReportFileResult(d);
+        bool aborted = false;
+        for (auto& [r, job] : taken) {
+            if (FHandOver.Aborted()) {
+                aborted = true;
+                break;
             }
-            job->Folder.reset();
-        } else {
-            if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
-                const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
-                Report([text](IAdvSearchDriver& d) { d.ShowFileError(text); });
+            // The path is the walk's from here (the job is done with): no searcher copies it, and it goes as the
+            // walk passes the file, not with 50,000 others after the last one. Through the pointer taken under the
+            // lock: the lister may be appending.
+            r.Path = std::move(job->Path);
+            if (r.Editor) {
+                FlushFileReports();
+                // Open in a full editor: searched and replaced there (the replace gets its undo record).
+                if (!ProcessEditor(job->Memo, false, job->Place)) {
+                    // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
+                    if (!walkSearcher)
+                        walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
+                    TFileJob disk = *job;
+                    disk.Path = r.Path;
+                    disk.Memo = nullptr;
+                    TFileResult d;
+                    walkSearcher->Process(disk, d);
+                    d.Path = disk.Path;
+                    ReportFileResult(d);
+                }
+                job->Folder.reset();
+            } else {
+                if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
+                    const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
+                    Report([text](IAdvSearchDriver& d) { d.ShowFileError(text); });
+                }
+                ReportFileResult(r);
             }
-            ReportFileResult(r);
         }
-        if (FHandOver.Aborted())
+        if (aborted || FHandOver.Aborted())
             break;
+        i += taken.size();
     }
     join.Now();
     sendCounts(consumed);
