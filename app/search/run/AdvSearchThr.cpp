@@ -1039,11 +1039,12 @@ void TAdvSearchThread::FlushFileReports()
 
 void TAdvSearchThread::ReportFileResult(TFileResult& r)
 {
-    const QString path = r.Path;
+    // Moved, not copied: the string was made on another thread, and its count is not touched here.
+    QString path = std::move(r.Path);
     if (r.Items.empty() && !r.CountDelta && r.PassedOver.isEmpty()) {
         FPendingFileCount += r.FileCount;
         if (r.ShowProgress)
-            FPendingProgress << path;
+            FPendingProgress << std::move(path);
         if (FPendingFileCount + FPendingProgress.size() >= 512)
             FlushFileReports();
         return;
