@@ -105,7 +105,7 @@ public:
     bool Load(const QString& path);
     // A file a listing found regular, opened from its folder's handle. Its size is asked for only when the first
     // read fills the kept buffer (a shorter read of a regular file is its end); checkKind: asked for anyway, so a
-    // file that is no longer regular is refused, as Load does (for a replace, which writes back what it read).
+    // file that is no longer regular is refused, as Load(path) does.
     bool Load(const TListedFolderHandle& folder, int nameAt, bool checkKind);
     const char* Data() const { return FData; }
     qsizetype Size() const { return FSize; }

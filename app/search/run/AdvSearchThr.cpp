@@ -392,8 +392,9 @@ public:
         FHost.FileCount = &r.FileCount;
         FHost.Place = job.Place;
         TFileBytes& bytes = FBytes;
-        // A replace writes back what it read: it wants the file still regular, as the listing found it.
-        const bool loaded = job.Folder ? bytes.Load(*job.Folder, job.NameAt, o.bReplace) : bytes.Load(job.Path);
+        // A replace writes back to the path what it read: it reads by that path (a folder moved meanwhile must not
+        // give another file's bytes) and wants the file still regular.
+        const bool loaded = job.Folder && !o.bReplace ? bytes.Load(*job.Folder, job.NameAt, false) : bytes.Load(job.Path);
         job.Folder.reset();
         if (!loaded) {
             // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
