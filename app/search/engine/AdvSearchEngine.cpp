@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <tuple>
 #if defined(__SSE2__)
@@ -211,32 +212,58 @@ struct CaselessFinder {
     }
 };
 
-// Exact search of one find text over a long text: the vectorised search for its rarest unit (the first, as
-// "_" of "__attribute__", stopped at nearly every identifier of C code), then a comparison of the whole.
+// Exact search of one find text over a long text: its two rarest units (of different values where it has them)
+// tested at their distance sixteen places at a time, each place where both stand compared whole. One rare unit
+// alone stopped at too many places ("b" of "__attribute__" in C code), each a call of its own.
 struct ExactFinder {
     QString find;
-    qsizetype at = 0;
+    qsizetype at = 0, at2 = 0;
     explicit ExactFinder(const QString& f) : find(f)
     {
+        const auto cost = [&](qsizetype k) { return SearchText::Commonness(find[k].unicode()); };
         for (qsizetype k = 1; k < find.size(); ++k)
-            if (SearchText::Commonness(find[k].unicode()) < SearchText::Commonness(find[at].unicode()))
+            if (cost(k) < cost(at))
                 at = k;
+        at2 = at;
+        for (qsizetype k = 0; k < find.size(); ++k) {
+            if (k == at)
+                continue;
+            const bool other = find[k] != find[at], otherNow = find[at2] != find[at];
+            if (at2 == at || (other && !otherNow) || (other == otherNow && cost(k) < cost(at2)))
+                at2 = k;
+        }
     }
     qsizetype Find(QStringView text, qsizetype from, qsizetype end) const
     {
         const qsizetype f = find.size();
         if (f == 0)
             return -1;
-        const QChar key = find[at];
-        const QStringView window = text.first(end);
-        // Places in order of the key give matches in order of their starts.
-        for (qsizetype i = from + at;; ++i) {
-            i = window.indexOf(key, i);
-            if (i < 0 || i - at + f > end)
-                return -1;
-            if (window.sliced(i - at, f) == QStringView(find))
-                return i - at;
+        const char16_t* s = text.utf16();
+        const char16_t* n = reinterpret_cast<const char16_t*>(find.utf16());
+        const char16_t u1 = n[at], u2 = n[at2];
+        const qsizetype last = end - f;  // the last place a match may start
+        qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__) && defined(__GNUC__)
+        // Sixteen places a step while all of them may start a match: both units' loads stay before end.
+        const __m128i k1 = _mm_set1_epi16(short(u1)), k2 = _mm_set1_epi16(short(u2));
+        for (; i + 15 <= last; i += 16) {
+            const auto* p1 = reinterpret_cast<const __m128i*>(s + i + at);
+            const auto* p2 = reinterpret_cast<const __m128i*>(s + i + at2);
+            const __m128i lo = _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(p1), k1),
+                                             _mm_cmpeq_epi16(_mm_loadu_si128(p2), k2));
+            const __m128i hi = _mm_and_si128(_mm_cmpeq_epi16(_mm_loadu_si128(p1 + 1), k1),
+                                             _mm_cmpeq_epi16(_mm_loadu_si128(p2 + 1), k2));
+            for (unsigned m = unsigned(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))); m; m &= m - 1) {
+                const qsizetype c = i + __builtin_ctz(m);
+                if (std::memcmp(s + c, n, std::size_t(f) * sizeof(char16_t)) == 0)
+                    return c;
+            }
         }
+#endif
+        for (; i <= last; ++i)
+            if (s[i + at] == u1 && s[i + at2] == u2 && std::memcmp(s + i, n, std::size_t(f) * sizeof(char16_t)) == 0)
+                return i;
+        return -1;
     }
 };
 

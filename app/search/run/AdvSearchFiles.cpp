@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -34,6 +35,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +44,28 @@ namespace AdvSearchFiles {
 namespace {
 
 constexpr qsizetype kMapFrom = 16 * 1024 * 1024;  // smaller files are read in one block, into a reused buffer
+// The first read of a listed file: room for all but about one file in a hundred of a source tree, so the size is
+// asked for only where that read fills it.
+constexpr qsizetype kFirstRead = 128 * 1024;
+constexpr std::size_t kFolderBlock = 32 * 1024;  // a folder's entries are read in blocks of this size
+
+// Files and folders are opened without updating their access time (reading them to search is not a use the
+// time should tell); that is allowed only to their owner, so after the first refusal the run asks as usual.
+std::atomic<bool> gNoAccessTime{true};
+
+int OpenForReading(int dirFd, const char* name, int flags)
+{
+    flags |= O_RDONLY | O_CLOEXEC;
+    if (gNoAccessTime.load(std::memory_order_relaxed)) {
+        const int fd = ::openat(dirFd, name, flags | O_NOATIME);
+        if (fd >= 0 || errno != EPERM)
+            return fd;
+        gNoAccessTime.store(false, std::memory_order_relaxed);
+    }
+    return ::openat(dirFd, name, flags);
+}
+
+std::atomic<int> gKeptFolders{0};
 constexpr qsizetype kUtf8Window = 50000;
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
@@ -311,13 +335,32 @@ bool TFileTypeFilter::Accepts(QStringView fileName) const
 
 namespace {
 
+// The name's characters after path, as QFile::decodeName gives them: an ASCII name (nearly every one) is
+// widened directly, without the decoder.
+void AppendFileName(QString& path, const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    bool ascii = true;
+    for (std::size_t i = 0; i < n && ascii; ++i)
+        ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (ascii)
+        path.append(QLatin1StringView(name, qsizetype(n)));
+    else
+        path.append(QFile::decodeName(QByteArray::fromRawData(name, qsizetype(n))));
+}
+
 // One folder of a listing: its entries in the order the file system gives them, read by whichever thread takes it
 // first. Files are full paths already decoded and filtered; a subfolder is the node it is read into.
 struct TListedFolder {
     QByteArray Path;  // ends with "/"
+    // A subfolder is opened from its parent's handle while that is open, by its name.
+    std::shared_ptr<const TListedFolderHandle> Parent;
+    QByteArray Name;
+    std::shared_ptr<const TListedFolderHandle> Handle;  // from the read until the walk has passed the folder
     struct TEntry {
         QString File;
         TListedFolder* Folder = nullptr;
+        int NameAt = 0;
     };
     std::vector<TEntry> Entries;
     enum TState { Waiting, Taken, Read } State = Waiting;
@@ -365,10 +408,15 @@ public:
         if (f.State == TListedFolder::Waiting) {
             f.State = TListedFolder::Taken;
             lock.unlock();
-            ReadInto(f);
+            if (FWalkBlock.empty())
+                FWalkBlock.resize(kFolderBlock);
+            ReadInto(f, FWalkBlock);
             return;
         }
+        // Woken by the reader of this folder alone, not by every folder another reader finishes.
+        FWalkWaits = &f;
         FDone.wait(lock, [&] { return f.State == TListedFolder::Read; });
+        FWalkWaits = nullptr;
     }
     // The walk has passed a folder's files: readers may read further.
     void Walked(std::size_t files)
@@ -387,10 +435,13 @@ public:
 private:
     void ReaderLoop()
     {
+        std::vector<char> block(kFolderBlock);
         std::unique_lock<std::mutex> lock(FMutex);
         for (;;) {
             // Not further ahead of the walk than a bounded count of files, so that a huge tree is not held whole.
+            ++FIdleReaders;
             FWork.wait(lock, [&] { return FStopped || (!FPending.empty() && FAhead < kAhead); });
+            --FIdleReaders;
             if (FStopped)
                 return;
             TListedFolder* f = FPending.front();
@@ -399,62 +450,100 @@ private:
                 continue;  // the walk read it itself
             f->State = TListedFolder::Taken;
             lock.unlock();
-            ReadInto(*f);
+            ReadInto(*f, block);
             lock.lock();
         }
     }
 
-    // Reads a taken folder, then marks it read and queues its subfolders (first ones first).
-    void ReadInto(TListedFolder& f)
+    // Reads a taken folder, then marks it read and queues its subfolders (first ones first). The entries come
+    // through getdents64 into the reader's block: no directory stream (its allocation and a stat per folder).
+    void ReadInto(TListedFolder& f, std::vector<char>& block)
     {
         std::vector<TListedFolder*> subs;
-        if (DIR* dir = ::opendir(f.Path.constData())) {
+        // Links are never followed below the folder the run was given (which may itself be one).
+        const bool below = !f.Name.isEmpty();
+        const int flags = O_DIRECTORY | (below ? O_NOFOLLOW : 0);
+        int fd = f.Parent && f.Parent->Fd() >= 0 ? OpenForReading(f.Parent->Fd(), f.Name.constData(), flags)
+                                                 : OpenForReading(AT_FDCWD, f.Path.constData(), flags);
+        f.Parent.reset();
+        f.Name = QByteArray();
+        auto handle = std::make_shared<TListedFolderHandle>(f.Path);
+        if (fd >= 0) {
             const QString folderName = QFile::decodeName(f.Path);
-            while (dirent* e = ::readdir(dir)) {
-                if (Aborted())
+            bool stop = false;
+            while (!stop) {
+                const ssize_t got = ::getdents64(fd, block.data(), block.size());
+                if (got <= 0)
                     break;
-                const char* n = e->d_name;
-                if (n[0] == '.')  // ".", ".." and hidden entries
-                    continue;
-                unsigned char type = e->d_type;
-                if (type == DT_UNKNOWN) {
-                    struct stat st{};
-                    if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
-                        continue;
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
-                }
-                if (type == DT_DIR) {
-                    if (!FSubFolders)
-                        continue;
-                    QByteArray sub = f.Path;
-                    sub += n;
-                    sub += '/';
-                    TListedFolder* node;
-                    {
-                        std::lock_guard<std::mutex> g(FMutex);
-                        node = Add(std::move(sub));
+                for (ssize_t at = 0; at < got;) {
+                    const auto* e = reinterpret_cast<const struct dirent64*>(block.data() + at);
+                    at += e->d_reclen;
+                    if (Aborted()) {
+                        stop = true;
+                        break;
                     }
-                    f.Entries.push_back({QString(), node});
-                    subs.push_back(node);
-                } else if (type == DT_REG) {
-                    const QString name = QFile::decodeName(n);
-                    if (FFilter.Accepts(name) && !IsBinaryExtension(name))
-                        f.Entries.push_back({QString(folderName + name), nullptr});
+                    const char* n = e->d_name;
+                    if (n[0] == '.')  // ".", ".." and hidden entries
+                        continue;
+                    unsigned char type = e->d_type;
+                    if (type == DT_UNKNOWN) {
+                        struct stat st{};
+                        if (::fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                            continue;
+                        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+                    }
+                    if (type == DT_DIR) {
+                        if (!FSubFolders)
+                            continue;
+                        QByteArray sub = f.Path;
+                        sub += n;
+                        sub += '/';
+                        TListedFolder* node;
+                        {
+                            std::lock_guard<std::mutex> g(FMutex);
+                            node = Add(std::move(sub));
+                        }
+                        node->Name = QByteArray(n);
+                        f.Entries.push_back({QString(), node});
+                        subs.push_back(node);
+                    } else if (type == DT_REG) {
+                        // The full path made at once, the name judged inside it: one string per file.
+                        QString path;
+                        path.reserve(folderName.size() + qsizetype(std::strlen(n)));
+                        path += folderName;
+                        AppendFileName(path, n);
+                        const QStringView name = QStringView(path).sliced(folderName.size());
+                        if (FFilter.Accepts(name) && !IsBinaryExtension(name))
+                            f.Entries.push_back({std::move(path), nullptr, handle->AddName(n)});
+                    }
+                    // Links, sockets, devices: never followed or read.
                 }
-                // Links, sockets, devices: never followed or read.
             }
-            ::closedir(dir);
+            if (!handle->Keep(fd))
+                ::close(fd);
         }
+        for (TListedFolder* s : subs)
+            s->Parent = handle;
+        f.Handle = std::move(handle);
+        bool walkWaits;
+        std::size_t idle;
         {
             std::lock_guard<std::mutex> g(FMutex);
             f.State = TListedFolder::Read;
             FAhead += f.Entries.size();
             for (auto it = subs.rbegin(); it != subs.rend(); ++it)
                 FPending.push_front(*it);
+            walkWaits = FWalkWaits == &f;
+            idle = FIdleReaders;
         }
-        FDone.notify_all();
-        if (!subs.empty())
+        if (walkWaits)
+            FDone.notify_one();
+        // As many idle readers as there are new folders to take.
+        if (subs.size() >= idle)
             FWork.notify_all();
+        else
+            for (std::size_t k = 0; k < subs.size(); ++k)
+                FWork.notify_one();
     }
 
     const TFileTypeFilter& FFilter;
@@ -466,12 +555,15 @@ private:
     std::deque<std::unique_ptr<TListedFolder>> FFolders;
     static constexpr std::size_t kAhead = 65536;
     std::size_t FAhead = 0;  // entries read and not walked yet
+    TListedFolder* FWalkWaits = nullptr;  // the folder the walk waits for
+    std::size_t FIdleReaders = 0;         // readers waiting for a folder to take
     bool FStopped = false;
     std::vector<std::thread> FReaders;
+    std::vector<char> FWalkBlock;  // the walk's own reads
 };
 
 // Depth first, in each folder's own order; each folder's entries are let go once walked.
-void WalkListed(TFolderReadAhead& ahead, TListedFolder& f, int& folders, const std::function<void(QString&&)>& onFile)
+void WalkListed(TFolderReadAhead& ahead, TListedFolder& f, int& folders, const std::function<void(TListedFile&&)>& onFile)
 {
     ahead.WaitRead(f);
     const std::size_t entries = f.Entries.size();
@@ -482,14 +574,53 @@ void WalkListed(TFolderReadAhead& ahead, TListedFolder& f, int& folders, const s
             ++folders;
             WalkListed(ahead, *e.Folder, folders, onFile);
         } else {
-            onFile(std::move(e.File));
+            onFile({std::move(e.File), f.Handle, e.NameAt});
         }
     }
     std::vector<TListedFolder::TEntry>().swap(f.Entries);
+    // Kept open from here on only for the files handed out and not opened yet.
+    f.Handle.reset();
     ahead.Walked(entries);
 }
 
 }  // namespace
+
+TListedFolderHandle::~TListedFolderHandle()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        gKeptFolders.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+bool TListedFolderHandle::Keep(int fd)
+{
+    if (gKeptFolders.fetch_add(1, std::memory_order_relaxed) >= Bound()) {
+        gKeptFolders.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    FFd = fd;
+    return true;
+}
+
+int TListedFolderHandle::AddName(const char* name)
+{
+    const int at = int(FNames.size());
+    FNames.append(name, qsizetype(std::strlen(name) + 1));
+    return at;
+}
+
+int TListedFolderHandle::Bound()
+{
+    static const int bound = [] {
+        struct rlimit r{};
+        if (::getrlimit(RLIMIT_NOFILE, &r) != 0)
+            return 0;
+        const rlim_t soft = r.rlim_cur == RLIM_INFINITY ? rlim_t(1) << 20 : r.rlim_cur;
+        return int(std::min<rlim_t>(soft / 2, rlim_t(1) << 19));
+    }();
+    return bound;
+}
 
 TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                           const std::atomic<bool>* aborted)
@@ -501,6 +632,14 @@ TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, 
 
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                    const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers)
+{
+    return ListFolderEach(folder, filter, subFolders, aborted,
+                          std::function<void(TListedFile&&)>([&](TListedFile&& f) { onFile(std::move(f.Path)); }),
+                          readers);
+}
+
+int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                   const std::atomic<bool>* aborted, const std::function<void(TListedFile&&)>& onFile, int readers)
 {
     QString f = folder;
     if (!f.endsWith(u'/'))
@@ -525,7 +664,6 @@ void TFileBytes::Release()
     if (FMap)
         ::munmap(FMap, size_t(FSize));
     FMap = nullptr;
-    FBuffer.resize(0);  // the capacity stays for the next file
     FData = nullptr;
     FSize = 0;
 }
@@ -534,52 +672,113 @@ bool TFileBytes::Load(const QString& path)
 {
     Release();
     FError.clear();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = OpenForReading(AT_FDCWD, QFile::encodeName(path).constData(), O_NOFOLLOW);
     if (fd < 0) {
         FError = ErrnoText(errno);
         return false;
     }
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        FError = ErrnoText(errno ? errno : EINVAL);
-        ::close(fd);
+    return ReadOpened(fd, true);
+}
+
+bool TFileBytes::Load(const TListedFolderHandle& folder, int nameAt, bool checkKind)
+{
+    Release();
+    FError.clear();
+    int fd;
+    if (folder.Fd() >= 0) {
+        fd = OpenForReading(folder.Fd(), folder.Name(nameAt), O_NOFOLLOW);
+    } else {
+        FPath = folder.Path();
+        FPath += folder.Name(nameAt);
+        fd = OpenForReading(AT_FDCWD, FPath.constData(), O_NOFOLLOW);
+    }
+    if (fd < 0) {
+        FError = ErrnoText(errno);
         return false;
     }
-    const qsizetype size = qsizetype(st.st_size);
-    bool ok = true;
-    if (size >= kMapFrom) {
+    return ReadOpened(fd, checkKind);
+}
+
+// Reads the opened file whole into the kept buffer (or maps a very large one) and closes it. A read that leaves
+// room at the buffer's end has reached the end of a regular file, so most files cost one read and no stat; the
+// size is asked for where the buffer fills, and a file that grows meanwhile is read as far as it has grown.
+bool TFileBytes::ReadOpened(int fd, bool checkKind)
+{
+    bool asked = false;
+    auto askSize = [&](qsizetype& size) {
+        asked = true;
+        struct stat st{};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            FError = ErrnoText(errno ? errno : EINVAL);
+            return false;
+        }
+        size = qsizetype(st.st_size);
+        return true;
+    };
+    auto mapWhole = [&](qsizetype size) {
         // Mapped whole at once: one call instead of a page fault per page.
         void* m = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (m != MAP_FAILED) {
-            FMap = m;
-            FData = static_cast<const char*>(m);
-            FSize = size;
+        if (m == MAP_FAILED)
+            return false;
+        FMap = m;
+        FData = static_cast<const char*>(m);
+        FSize = size;
+        return true;
+    };
+    qsizetype size = -1;
+    if (checkKind) {
+        errno = 0;
+        if (!askSize(size)) {
+            ::close(fd);
+            return false;
+        }
+        if (size >= kMapFrom && mapWhole(size)) {
+            ::close(fd);
+            return true;
         }
     }
-    if (!FMap && size > 0) {
-        FBuffer.resize(size);
-        qsizetype done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, FBuffer.data() + done, size_t(size - done));
-            if (n < 0 && errno == EINTR)
+    // Room for one byte beyond a known size: the read after the last byte then comes back short.
+    const qsizetype room = std::max(kFirstRead, size + 1);
+    if (FBuffer.size() < room)
+        FBuffer.resize(room);
+    bool ok = true;
+    qsizetype done = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, FBuffer.data() + done, size_t(FBuffer.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
                 continue;
-            if (n <= 0) {
-                if (n < 0) {
-                    FError = ErrnoText(errno);
-                    ok = false;
-                }
+            FError = ErrnoText(errno);
+            ok = false;
+            break;
+        }
+        done += n;
+        if (n == 0 || done < FBuffer.size())
+            break;
+        // Filled: a file larger than the buffer, or one that grows.
+        qsizetype grow = FBuffer.size() * 2;
+        if (!asked) {
+            errno = 0;
+            if (!askSize(size)) {
+                ok = false;
                 break;
             }
-            done += n;
+            if (size >= kMapFrom && mapWhole(size)) {
+                ::close(fd);
+                return true;
+            }
+            grow = std::max(grow, size + 1);
         }
-        FBuffer.resize(done);
-        FData = FBuffer.constData();
-        FSize = done;
+        FBuffer.resize(grow);
     }
     ::close(fd);
-    if (!ok)
+    if (!ok) {
         Release();
-    return ok;
+        return false;
+    }
+    FData = FBuffer.constData();
+    FSize = done;
+    return true;
 }
 
 TFileFormat DetectFormat(QByteArrayView b)

@@ -63,6 +63,37 @@ TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, 
 int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                    const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile, int readers = 0);
 
+// A listed folder as its files are opened again: its descriptor, kept open while any of its listed files wants it
+// (none once a bound of open folders is reached: then its files are opened by their full paths), and the names of
+// its files in the system's bytes, so a searcher opens a file without walking its path or encoding its name again.
+class TListedFolderHandle {
+public:
+    explicit TListedFolderHandle(QByteArray path) : FPath(std::move(path)) {}
+    ~TListedFolderHandle();
+    TListedFolderHandle(const TListedFolderHandle&) = delete;
+    TListedFolderHandle& operator=(const TListedFolderHandle&) = delete;
+    int Fd() const { return FFd; }
+    const QByteArray& Path() const { return FPath; }  // ends with "/"
+    const char* Name(int at) const { return FNames.constData() + at; }
+    // The lister's side, before any file of the folder is handed out.
+    bool Keep(int fd);  // false: the bound is reached, fd stays the caller's
+    int AddName(const char* name);
+    // Folders kept open by all listings of the process at most: half the descriptors the process may open.
+    static int Bound();
+
+private:
+    int FFd = -1;
+    QByteArray FPath, FNames;  // names back to back, each with its NUL
+};
+struct TListedFile {
+    QString Path;  // the full path, decoded
+    std::shared_ptr<const TListedFolderHandle> Folder;
+    int NameAt = 0;  // the name's place in the folder's names
+};
+// The same walk giving each file with its folder's handle.
+int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                   const std::atomic<bool>* aborted, const std::function<void(TListedFile&&)>& onFile, int readers = 0);
+
 // A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
 class TFileBytes {
 public:
@@ -70,8 +101,12 @@ public:
     ~TFileBytes();
     TFileBytes(const TFileBytes&) = delete;
     TFileBytes& operator=(const TFileBytes&) = delete;
-    // false with Error set when the file cannot be opened or read.
+    // false with Error set when the file cannot be opened or read, or is not a regular file.
     bool Load(const QString& path);
+    // A file a listing found regular, opened from its folder's handle. Its size is asked for only when the first
+    // read fills the kept buffer (a shorter read of a regular file is its end); checkKind: asked for anyway, so a
+    // file that is no longer regular is refused, as Load(path) does.
+    bool Load(const TListedFolderHandle& folder, int nameAt, bool checkKind);
     const char* Data() const { return FData; }
     qsizetype Size() const { return FSize; }
     QByteArrayView View() const { return {FData, FSize}; }
@@ -79,10 +114,12 @@ public:
 
 private:
     void Release();
+    bool ReadOpened(int fd, bool checkKind);
     const char* FData = nullptr;
     qsizetype FSize = 0;
     void* FMap = nullptr;
-    QByteArray FBuffer;
+    QByteArray FBuffer;  // its size is what a read may fill: kept from file to file
+    QByteArray FPath;    // the full path of a file whose folder is not kept open
     QString FError;
 };
 

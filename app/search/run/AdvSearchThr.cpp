@@ -311,6 +311,9 @@ private:
 
 struct TAdvSearchThread::TFileJob {
     QString Path;
+    // A listed file: opened from its folder's handle, which the searcher lets go once the file is read.
+    std::shared_ptr<const TListedFolderHandle> Folder;
+    int NameAt = 0;
     QPointer<TQvMemo> Memo;               // open in a full editor: handled by the walk itself
     const TPreviewPlace* Place = nullptr;  // the preview node it follows
 };
@@ -382,14 +385,18 @@ public:
         return {};
     }
 
-    void Process(const TFileJob& job, TFileResult& r)
+    void Process(TFileJob& job, TFileResult& r)
     {
         const TAdvSearchOptions& o = FRun.FAdvSearchOpt;
         FHost.Items = &r.Items;
         FHost.FileCount = &r.FileCount;
         FHost.Place = job.Place;
         TFileBytes& bytes = FBytes;
-        if (!bytes.Load(job.Path)) {
+        // A replace writes back to the path what it read: it reads by that path (a folder moved meanwhile must not
+        // give another file's bytes) and wants the file still regular.
+        const bool loaded = job.Folder && !o.bReplace ? bytes.Load(*job.Folder, job.NameAt, false) : bytes.Load(job.Path);
+        job.Folder.reset();
+        if (!loaded) {
             // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
             if (o.bReplace && !o.bPreview && QFileInfo::exists(job.Path))
                 r.PassedOver = QStringLiteral("cannot be read (%1)").arg(bytes.Error());
@@ -1033,11 +1040,12 @@ void TAdvSearchThread::FlushFileReports()
 
 void TAdvSearchThread::ReportFileResult(TFileResult& r)
 {
-    const QString path = r.Path;
+    // Moved, not copied: the string was made on another thread, and its count is not touched here.
+    QString path = std::move(r.Path);
     if (r.Items.empty() && !r.CountDelta && r.PassedOver.isEmpty()) {
         FPendingFileCount += r.FileCount;
         if (r.ShowProgress)
-            FPendingProgress << path;
+            FPendingProgress << std::move(path);
         if (FPendingFileCount + FPendingProgress.size() >= 512)
             FlushFileReports();
         return;
@@ -1156,15 +1164,18 @@ void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileType
             batch.clear();
             listed();
         };
-        const int folders = ListFolderEach(folder, filter, subFolders, &FHandOver.AbortFlag(), [&](QString&& f) {
+        const std::function<void(TListedFile&&)> onFile = [&](TListedFile&& f) {
             TFileJob job;
-            job.Memo = OpenEditorOf(f);
-            job.Path = std::move(f);
+            job.Memo = OpenEditorOf(f.Path);
+            job.Path = std::move(f.Path);
+            job.Folder = std::move(f.Folder);
+            job.NameAt = f.NameAt;
             batch.push_back(std::move(job));
             // Small batches at first, so the searchers start at once; larger ones later to lock less often.
             if (batch.size() >= (queue.Listed < 256 ? 8u : 64u))
                 flush();
-        }, readers);
+        };
+        const int folders = ListFolderEach(folder, filter, subFolders, &FHandOver.AbortFlag(), onFile, readers);
         {
             std::lock_guard<std::mutex> g(queue.Mutex);
             queue.Folders = folders;
@@ -1242,7 +1253,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 bool wake;
                 {
                     std::lock_guard<std::mutex> g(mutex);
-                    wake = walkWaitsForListing || consumerWaits != SIZE_MAX;
+                    wake = walkWaitsForListing;  // not the walk that waits for a searcher's result
                 }
                 if (wake)
                     ready.notify_one();
@@ -1252,39 +1263,47 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             TSearcher& searcher = *searchers[std::size_t(t)];
+            TFileResult r;
+            std::size_t held = SIZE_MAX;  // the file whose result r holds, not handed in yet
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
-                const TFileJob* job;
+                TFileJob* job = nullptr;
+                bool wake = false;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
+                    // The file before is handed in under the lock that takes this one: one lock per file.
+                    if (held != SIZE_MAX) {
+                        r.Ready = true;
+                        heldHits += r.Items.size();
+                        queue.Results[held] = std::move(r);
+                        wake = consumerWaits == held;  // only the file the walk waits for wakes it
+                        held = SIZE_MAX;
+                    }
                     auto canGo = [&] {
                         return stop || ((i < consumed + window || (i < consumed + longWindow && heldHits < kHeldHits)) &&
                                         (i < queue.Listed || queue.ListingDone));
                     };
                     if (!canGo()) {
+                        if (wake)
+                            ready.notify_one();  // before this searcher waits itself
+                        wake = false;
                         ++roomWaiters;
                         room.wait(lock, canGo);
                         --roomWaiters;
                     }
-                    if (stop || i >= queue.Listed)
-                        return;
-                    job = &queue.Jobs[i];
+                    if (!stop && i < queue.Listed)
+                        job = &queue.Jobs[i];
                 }
-                TFileResult r;
+                if (wake)
+                    ready.notify_one();
+                if (!job)
+                    return;
+                r = TFileResult();
                 if (job->Memo)
                     r.Editor = true;
                 else if (!FHandOver.Aborted())
                     searcher.Process(*job, r);
-                bool wake = false;
-                {
-                    std::lock_guard<std::mutex> g(mutex);
-                    r.Ready = true;
-                    heldHits += r.Items.size();
-                    queue.Results[i] = std::move(r);
-                    wake = consumerWaits == i;
-                }
-                if (wake)  // only the file the walk waits for wakes it
-                    ready.notify_one();
+                held = i;
             }
         });
     }
@@ -1308,10 +1327,13 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 d.AddSearchProgress(passed);
         });
     };
-    for (std::size_t i = 0;; ++i) {
-        TFileResult r;
-        TFileJob* job = nullptr;
+    // The walk takes the ready results of a run of files under one lock, and reports them after it.
+    constexpr std::size_t kWalkRun = 64;
+    std::vector<std::pair<TFileResult, TFileJob*>> taken;
+    taken.reserve(kWalkRun);
+    for (std::size_t i = 0;;) {
         bool wake = false;
+        taken.clear();
         {
             std::unique_lock<std::mutex> lock(mutex);
             if (!countsSent && queue.ListingDone) {
@@ -1352,47 +1374,59 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 }
                 consumerWaits = SIZE_MAX;
             }
-            r = std::move(queue.Results[i]);
-            queue.Results[i] = TFileResult();
-            heldHits -= r.Items.size();
-            job = &queue.Jobs[i];
-            consumed = i + 1;
+            const std::size_t before = consumed;
+            const std::size_t end = std::min(queue.Listed, i + kWalkRun);
+            for (std::size_t k = i; k < end && queue.Results[k].Ready; ++k) {
+                TFileResult& q = queue.Results[k];
+                heldHits -= q.Items.size();
+                taken.emplace_back(std::move(q), &queue.Jobs[k]);
+                q = TFileResult();
+            }
+            consumed = i + taken.size();
             // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of
             // them costs more than the file.
-            wake = roomWaiters > 0 && (consumed % 32 == 0 || (queue.ListingDone && consumed == queue.Listed));
+            wake = roomWaiters > 0 &&
+                   (consumed / 32 != before / 32 || (queue.ListingDone && consumed == queue.Listed));
         }
         if (wake)
             room.notify_all();
-        if (FHandOver.Aborted())
-            break;
-        // The path is the walk's from here (the job is done with): no searcher copies it, and it goes as the walk
-        // passes the file, not with 50,000 others after the last one. Through the pointer taken under the lock:
-        // the lister may be appending.
-        r.Path = std::move(job->Path);
-        if (r.Editor) {
-            FlushFileReports();
-            // Open in a full editor: searched and replaced there (the replace gets its undo record).
-            if (!ProcessEditor(job->Memo, false, job->Place)) {
-                // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
-                if (!walkSearcher)
-                    walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
-                TFileJob disk = *job;
-                disk.Path = r.Path;
-                disk.Memo = nullptr;
-                TFileResult d;
-                walkSearcher->Process(disk, d);
-                d.Path = disk.Path;
-                ReportFileResult(d);
+        bool aborted = false;
+        for (auto& [r, job] : taken) {
+            if (FHandOver.Aborted()) {
+                aborted = true;
+                break;
             }
-        } else {
-            if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
-                const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
-                Report([text](IAdvSearchDriver& d) { d.ShowFileError(text); });
+            // The path is the walk's from here (the job is done with): no searcher copies it, and it goes as the
+            // walk passes the file, not with 50,000 others after the last one. Through the pointer taken under the
+            // lock: the lister may be appending.
+            r.Path = std::move(job->Path);
+            if (r.Editor) {
+                FlushFileReports();
+                // Open in a full editor: searched and replaced there (the replace gets its undo record).
+                if (!ProcessEditor(job->Memo, false, job->Place)) {
+                    // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
+                    if (!walkSearcher)
+                        walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
+                    TFileJob disk = *job;
+                    disk.Path = r.Path;
+                    disk.Memo = nullptr;
+                    TFileResult d;
+                    walkSearcher->Process(disk, d);
+                    d.Path = disk.Path;
+                    ReportFileResult(d);
+                }
+                job->Folder.reset();
+            } else {
+                if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
+                    const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
+                    Report([text](IAdvSearchDriver& d) { d.ShowFileError(text); });
+                }
+                ReportFileResult(r);
             }
-            ReportFileResult(r);
         }
-        if (FHandOver.Aborted())
+        if (aborted || FHandOver.Aborted())
             break;
+        i += taken.size();
     }
     join.Now();
     sendCounts(consumed);

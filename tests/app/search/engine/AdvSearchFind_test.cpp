@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 struct FindRun {
@@ -86,6 +88,46 @@ TEST(SearchFind, PlainTextsThroughTheirRarestCharacter)
     r.opt.bCase = true;
     r.Find(QStringLiteral("aXa aXa"), 0, 6);
     EXPECT_EQ(r.Columns(), (std::vector<int>{0}));
+}
+
+// Long texts go sixteen places a step through two units of the find text: every place of a plain left-to-right
+// search, in order and not overlapping, from any start and before any stop, also for units that agree in one byte
+// ("a" and U+0161) and near the blocks' ends.
+TEST(SearchFind, PlainTextsInLongTextsGiveThePlacesOfASimpleSearch)
+{
+    const char16_t alphabet[] = {u'a', u'b', u'_', u'\u0161', u'\u6100', u'x'};
+    std::uint32_t seed = 12345;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    int compared = 0;
+    for (int round = 0; round < 400; ++round) {
+        QString text, find;
+        for (std::uint32_t k = 0, n = 1 + next(120); k < n; ++k)
+            text += QChar(alphabet[next(round % 3 == 0 ? 2 : 6)]);
+        for (std::uint32_t k = 0, n = 1 + next(5); k < n; ++k)
+            find += QChar(alphabet[next(round % 3 == 0 ? 2 : 6)]);
+        const qsizetype start = round % 4 == 1 ? qsizetype(next(std::uint32_t(text.size()))) : 0;
+        const qsizetype stop = round % 5 == 2 ? qsizetype(1 + next(std::uint32_t(text.size()))) : 0;
+        std::vector<int> expected;
+        const qsizetype end = stop < 1 ? text.size() : stop;
+        for (qsizetype i = start; i + find.size() <= end;) {
+            if (QStringView(text).sliced(i, find.size()) == find) {
+                expected.push_back(int(i));
+                i += find.size();
+            } else {
+                ++i;
+            }
+        }
+        FindRun r;
+        r.opt.sFind = find;
+        r.opt.bCase = true;
+        r.Find(text, start, stop);
+        ASSERT_EQ(r.Columns(), expected) << text.toStdString() << " / " << find.toStdString() << " " << start << " " << stop;
+        compared += int(expected.size());
+    }
+    EXPECT_GT(compared, 400);
 }
 
 TEST(SearchFind, RegexIgnoresWordAndTagTests)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 using namespace AdvSearchFiles;
@@ -158,6 +159,110 @@ TEST(SearchFileListing, FoldersReadAheadGiveTheSerialWalk)
     QStringList flat;
     EXPECT_EQ(ListFolderEach(root + "a2", filter, false, nullptr, [&](QString&& f) { flat << f; }, 3), 1);
     EXPECT_EQ(flat, QStringList{root + "a2/top.txt"});
+}
+
+int OpenDescriptors() { return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size()); }
+
+// A listed file is read whole whatever its size stands to the first read's block (the size is asked for only when
+// that block fills), from its folder's kept handle or, without one, by its full path; the listing's handles close
+// once its files are let go, and a file that is gone or no longer a file is refused with an error.
+TEST(SearchFileReading, ListedFilesReadWholeFromTheirFoldersHandle)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString root = tmp.path() + u'/';
+    QDir().mkpath(root + "sub");
+    std::vector<QByteArray> contents;
+    QStringList paths;
+    for (const qsizetype size : {0, 1, 4095, 131071, 131072, 131073, 262145, 700001}) {
+        QByteArray b(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            b[i] = char('a' + (i * 7 + size) % 26);
+        const QString path = root + QStringLiteral("sub/f%1.txt").arg(size);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(b), size);
+        contents.push_back(b);
+        paths << path;
+    }
+    const int before = OpenDescriptors();
+    std::vector<TListedFile> listed;
+    ListFolderEach(root, TFileTypeFilter(QStringLiteral("*.*")), true, nullptr,
+                   std::function<void(TListedFile&&)>([&](TListedFile&& f) { listed.push_back(std::move(f)); }), 2);
+    ASSERT_EQ(listed.size(), contents.size());
+    EXPECT_GT(OpenDescriptors(), before);  // the folder is kept open for its files
+    TFileBytes bytes;
+    // Large files first too: the kept buffer must not carry bytes of an earlier file into a smaller one.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const std::size_t i = pass ? listed.size() - 1 - k : k;
+            const TListedFile& f = listed[i];
+            const qsizetype at = paths.indexOf(f.Path);
+            ASSERT_GE(at, 0) << f.Path.toStdString();
+            for (const bool checkKind : {false, true}) {
+                ASSERT_TRUE(bytes.Load(*f.Folder, f.NameAt, checkKind)) << f.Path.toStdString();
+                EXPECT_EQ(bytes.View(), contents[std::size_t(at)]) << f.Path.toStdString() << checkKind;
+            }
+            ASSERT_TRUE(bytes.Load(f.Path));
+            EXPECT_EQ(bytes.View(), contents[std::size_t(at)]) << f.Path.toStdString();
+        }
+    }
+    // A folder without a kept descriptor: its files are opened by their full paths.
+    TListedFolderHandle unkept(QFile::encodeName(root + "sub/"));
+    const int name = unkept.AddName("f4095.txt");
+    ASSERT_EQ(unkept.Fd(), -1);
+    ASSERT_TRUE(bytes.Load(unkept, name, false));
+    EXPECT_EQ(bytes.Size(), 4095);
+    // Gone since the listing, or a folder now: refused with the system's reason, with and without the kind asked.
+    const TListedFile& gone = listed.front();
+    ASSERT_TRUE(QFile::remove(gone.Path));
+    EXPECT_FALSE(bytes.Load(*gone.Folder, gone.NameAt, false));
+    EXPECT_FALSE(bytes.Error().isEmpty());
+    EXPECT_FALSE(bytes.Load(gone.Path));
+    ASSERT_TRUE(QDir().mkdir(gone.Path));
+    for (const bool checkKind : {false, true}) {
+        EXPECT_FALSE(bytes.Load(*gone.Folder, gone.NameAt, checkKind)) << checkKind;
+        EXPECT_FALSE(bytes.Error().isEmpty()) << checkKind;
+        EXPECT_EQ(bytes.Size(), 0) << checkKind;
+    }
+    listed.clear();
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+// A file that grows while it is read comes whole as far as it had grown: never bytes out of place.
+TEST(SearchFileReading, AFileThatGrowsWhileReadGivesAPrefixOfItsBytes)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString path = tmp.path() + "/grows.txt";
+    QByteArray all(4 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        all[i] = char('0' + (i / 4096 + i) % 64);
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    ASSERT_EQ(out.write(all.constData(), 100000), 100000);
+    std::atomic<qsizetype> written{100000};
+    std::thread writer([&] {
+        for (qsizetype at = written; at < all.size(); at += 8192) {
+            const qsizetype n = std::min<qsizetype>(8192, all.size() - at);
+            if (out.write(all.constData() + at, n) != n)
+                return;
+            written = at + n;
+        }
+    });
+    TListedFolderHandle folder(QFile::encodeName(tmp.path() + u'/'));
+    const int name = folder.AddName("grows.txt");
+    TFileBytes bytes;
+    int reads = 0;
+    for (; reads < 2000 && written < all.size(); ++reads) {
+        const qsizetype least = written;
+        ASSERT_TRUE(bytes.Load(folder, name, false));
+        ASSERT_GE(bytes.Size(), least);
+        ASSERT_EQ(bytes.View(), QByteArrayView(all).first(bytes.Size())) << reads;
+    }
+    writer.join();
+    ASSERT_TRUE(bytes.Load(folder, name, false));
+    EXPECT_EQ(bytes.View(), QByteArrayView(all));
 }
 
 TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
