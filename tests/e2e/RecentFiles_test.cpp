@@ -76,9 +76,14 @@ TEST(RecentFilesXvfb, ArrowOfOpenListsTheFilesAFilterNarrowsAClickOpens) {
     ClickOnScreen(x.Display, at + QPoint(150, 46));
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith("/gamma.py"); }, 5000)) << caption().toStdString();
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
-    // Shown again, a click in the editor hides it.
-    ClickOnScreen(x.Display, main + QPoint(54, 42));
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") != 0; }, 5000));
+    // Shown again, a click in the editor hides it. (On a loaded machine the arrow's click, right after the window's
+    // own close and the file's opening, was once lost: it is given again only while no window has come.)
+    bool again = false;
+    for (int attempt = 0; attempt < 3 && !again; ++attempt) {
+        ClickOnScreen(x.Display, main + QPoint(54, 42));
+        again = WaitFor([&] { return WindowByName(x.Display, "^Recent files$") != 0; }, 5000);
+    }
+    ASSERT_TRUE(again);
     ClickOnScreen(x.Display, main + QPoint(700, 400));
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Recent files$") == 0; }, 5000));
     Keys(x.Display, window, {"ctrl+q"});
