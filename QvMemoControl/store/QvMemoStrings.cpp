@@ -5,6 +5,7 @@
 #include "QvMemoRowArena.h"
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
+#include "common/QvUtf16.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QHashFunctions>
@@ -71,19 +72,7 @@ QV_TYPING_PATH QString WidenedUnits(QLatin1StringView v)
 {
     const qsizetype n = v.size();
     QString s(n, Qt::Uninitialized);
-    char16_t* to = reinterpret_cast<char16_t*>(s.data());
-    const auto* from = reinterpret_cast<const unsigned char*>(v.data());
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(a, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(a, zero));
-    }
-#endif
-    for (; i < n; ++i)
-        to[i] = from[i];
+    QvUtf16::WidenLatin1(reinterpret_cast<const unsigned char*>(v.data()), n, QvUtf16::Data(s));
     return s;
 }
 

@@ -5,12 +5,9 @@
 
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
+#include "common/QvUtf16.h"
 
 #include <algorithm>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -355,22 +352,6 @@ QString TQvMemoStrings::GetVisual(int Index, bool bShowTabs, bool bShowLinebreak
     return s;
 }
 
-namespace {
-// Latin-1 bytes to UTF-16 units, sixteen at a time: the row copy of every buffer search.
-void WidenLatin1(const unsigned char* src, int len, char16_t* dst) noexcept
-{
-    int i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= len; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#endif
-    for (; i < len; ++i) dst[i] = char16_t(src[i]);
-}
-}  // namespace
 
 int TQvMemoStrings::GetBuffer(int Index, QString& s) const
 {
@@ -385,7 +366,7 @@ int TQvMemoStrings::GetBuffer(int Index, QString& s) const
     if (r.FWide) {
         std::copy_n(QvRowWideView(r).utf16(), len, reinterpret_cast<char16_t*>(s.data()));
     } else {
-        WidenLatin1(static_cast<const unsigned char*>(r.FText), len, reinterpret_cast<char16_t*>(s.data()));
+        QvUtf16::WidenLatin1(static_cast<const unsigned char*>(r.FText), len, QvUtf16::Data(s));
     }
     return len;
 }

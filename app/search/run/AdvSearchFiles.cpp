@@ -8,6 +8,7 @@
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "common/CharsetMap.h"
+#include "common/QvUtf16.h"
 #include "platform/TextUnicodeTest.h"
 
 #include <QDir>
@@ -96,22 +97,6 @@ bool AllAscii(const char* p, qsizetype n)
         if (static_cast<unsigned char>(p[i]) & 0x80)
             return false;
     return true;
-}
-
-// ASCII bytes to UTF-16 sixteen at a time: the byte loop did not vectorise and was a tenth of an expression run.
-void WidenAscii(const unsigned char* b, qsizetype n, char16_t* d)
-{
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
-#endif
-    for (; i < n; ++i)
-        d[i] = b[i];
 }
 
 // The characters of the 256 bytes of a single-byte code page, so that 8-bit files decode into a reused buffer; null
@@ -850,8 +835,7 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
     case fkAnsi:
         if (AllAscii(rest.data(), rest.size())) {
             out.resize(rest.size());
-            WidenAscii(reinterpret_cast<const unsigned char*>(rest.data()), rest.size(),
-                       reinterpret_cast<char16_t*>(out.data()));
+            QvUtf16::WidenLatin1(reinterpret_cast<const unsigned char*>(rest.data()), rest.size(), QvUtf16::Data(out));
             return;
         }
         if (const char16_t* table = SingleByteTable(ansiCodePage)) {
