@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
+#include "tests/e2e/XdoInput.h"
 #include "tests/e2e/XdoQueries.h"
 #include <QDir>
 #include <QHash>
@@ -306,6 +307,20 @@ inline QString XdotoolProcess(const QString& Display, const QStringList& Argumen
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs. Window searches
+// and geometry reads are answered in the driver as xdotool answers them (XdoQueries.h), and keys, clicks, pointer
+// moves and focus changes are sent from it through xdotool's library (XdoInput.h), unless QV_E2E_XDOTOOL_ONLY is
+// set (to compare the two).
+inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+    static const bool processOnly = qEnvironmentVariableIsSet("QV_E2E_XDOTOOL_ONLY");
+    if (!processOnly) {
+        if (std::optional<QString> answer = xdo::Answer(Display, Arguments)) return *answer;
+        if (std::optional<QString> done = xdo::Input(Display, Arguments, TimeoutMs + XdotoolSendingMs(Arguments)))
+            return *done;
+    }
+    return XdotoolProcess(Display, Arguments, TimeoutMs);
+}
+
 // Gives Keysym a keycode of its own in the server's keymap. xdotool types a character that the keymap lacks by
 // binding it to a spare keycode for the moment of the key press and unbinding it again: a program that reads the
 // press only after the unbinding (a loaded machine) sees no character. Typing with the keysym already bound needs
@@ -384,23 +399,13 @@ public:
         if (!BindCharacters(Display, QStringLiteral("\u2192"))) return false;
         // The first key xdotool sends switches the server's keyboard to its test device, which announces the whole
         // keymap as changed: once here, not to a program in the middle of its first keys.
-        return !XdotoolProcess(Display, {QStringLiteral("key"), QStringLiteral("shift")}, 5000).isNull();
+        return !Xdotool(Display, {QStringLiteral("key"), QStringLiteral("shift")}, 5000).isNull();
     }
     QString Display;
 
 private:
     TChild FServer;
 };
-
-// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs. Window searches
-// and geometry reads are answered in the driver as xdotool answers them (XdoQueries.h), unless QV_E2E_XDOTOOL_ONLY
-// is set (to compare the two).
-inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
-    static const bool processOnly = qEnvironmentVariableIsSet("QV_E2E_XDOTOOL_ONLY");
-    if (!processOnly)
-        if (std::optional<QString> answer = xdo::Answer(Display, Arguments)) return *answer;
-    return XdotoolProcess(Display, Arguments, TimeoutMs);
-}
 
 // The first visible window whose name matches Pattern and that is at least MinWidth wide; 0 when there is none.
 inline qulonglong WindowByName(const QString& Display, const QString& Pattern, int MinWidth = 0) {
