@@ -634,6 +634,8 @@ function(qv_bench name)
   add_dependencies(benchmarks ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${QB_LIBS} qv_test_paths benchmark::benchmark)
+  # Bound at start as the program is (app/CMakeLists.txt), so that a first call is timed as the program makes it.
+  target_link_options(${name} PRIVATE "LINKER:-z,now")
   if(TARGET QuillonTransfer)
     add_dependencies(${name} QuillonTransfer)
   endif()

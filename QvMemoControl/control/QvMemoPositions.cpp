@@ -72,18 +72,25 @@ QV_TYPING_PATH const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int l
         } else {
             // A display text of its own is changed where it lies (a copy only while something else holds it), its
             // measure with it; substitution keeps the units, so the display's middle is where the row's is.
-            QString m = mid.toString();
-            if (substitute) TQvUniUtils::WSubstituteControlCharsB(m, int(m.size()), FShowSpaces, FIsASCII, FBinaryMode);
+            // Only a middle with control characters needs a substituted copy (a typed character has none).
+            QString m;
+            const bool control = substitute && !noMid &&
+                                 TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode);
+            if (control) {
+                m = mid.toString();
+                TQvUniUtils::WSubstituteControlCharsB(m, int(m.size()), FShowSpaces, FIsASCII, FBinaryMode);
+            }
+            const QStringView middle = control ? QStringView(m) : mid;
             if (shared) {
                 const QString before = d.Display;
                 const QStringView old(before);
                 QString t;
                 t.reserve(s.size());
-                t.append(old.left(p)).append(m).append(old.right(q));
+                t.append(old.left(p)).append(middle).append(old.right(q));
                 d.Display = t;
                 FMetrics.NoteEdit(before, d.Display, p, q);
             } else {
-                FMetrics.EditHeld(d.Display, p, d.Display.size() - p - q, m);
+                FMetrics.EditHeld(d.Display, p, d.Display.size() - p - q, middle);
             }
         }
         QvAssignShared(d.Raw, s);

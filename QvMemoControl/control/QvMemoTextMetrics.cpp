@@ -1,5 +1,7 @@
 // Text measuring of the editor control over Qt's font metrics and QTextLayout.
 #include "QvMemoTextMetrics.h"
+
+#include <functional>
 #include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoFonts.h"
@@ -285,10 +287,16 @@ QV_TYPING_PATH void TQvTextMetrics::EditHeld(QString& text, qsizetype p, qsizety
                             FPaddedText.size() == text.size() && PlainUnits(QStringView(text).mid(p, n)) && PlainUnits(insert);
     // Nothing here may keep the buffer while its units change; with text its only holder the edit needs no copy.
     const int ticket = LetGo(text);
-    const QString kept = insert.isEmpty() ? QString() : insert.toString();   // insert may view text itself
+    // Insert may view text itself, which the removal changes: copied first then, else inserted from where it lies
+    // (a typed character's string would be a heap block of its own).
+    const std::less<const QChar*> before;
+    const bool inText = !insert.isEmpty() && !text.isEmpty() && !before(insert.data(), text.constData()) &&
+                        before(insert.data(), text.constData() + text.size());
+    const QString kept = inText ? insert.toString() : QString();
+    const QStringView added = inText ? QStringView(kept) : insert;
     if (n > 0) TQvUniUtils::RemoveUnits(text, p, n);
-    if (!kept.isEmpty()) text.insert(p, kept);
-    TakeBack(ticket, text, p, text.size() - p - kept.size());
+    if (!added.isEmpty()) text.insert(p, added.data(), added.size());
+    TakeBack(ticket, text, p, text.size() - p - added.size());
     // (a shaped text may change before the edit: measured again)
     if (keepPadded && ticket >= 0 && FEdges[size_t(ticket)].Used && !FEdges[size_t(ticket)].Complex &&
         paddedN <= text.size()) {
