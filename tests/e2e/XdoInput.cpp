@@ -169,17 +169,14 @@ std::optional<QString> Input(const QString& DisplayName, const QStringList& Argu
     int failed = 0;
     switch (in->Kind) {
     case TInput::Key:
+    case TInput::Type: {
+        const auto send = in->Kind == TInput::Key ? xdo_send_keysequence_window : xdo_enter_text_window;
         clearModifiers();
         for (const QString& item : in->Items)
-            failed += xdo_send_keysequence_window(x, CURRENTWINDOW, item.toLatin1().constData(), in->DelayUs) != 0;
+            failed += send(x, CURRENTWINDOW, item.toLatin1().constData(), in->DelayUs) != 0;
         restoreModifiers();
         break;
-    case TInput::Type:
-        clearModifiers();
-        for (const QString& item : in->Items)
-            failed += xdo_enter_text_window(x, CURRENTWINDOW, item.toLatin1().constData(), in->DelayUs) != 0;
-        restoreModifiers();
-        break;
+    }
     case TInput::Focus:
         failed = xdo_focus_window(x, Window(in->Window)) != 0;
         if (!failed && in->Sync)
