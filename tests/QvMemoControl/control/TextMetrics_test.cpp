@@ -298,6 +298,32 @@ TEST(TextMetrics, AHeldTextEditedWhereItLiesAnswersTheCaretLikeAFreshOne)
     }
 }
 
+// The inserted units may be a view into the edited text itself (a part of the line copied within it): the edit
+// takes them as they were before it changed the text, wherever the removal lies.
+TEST(TextMetrics, AnEditFromTheTextItselfInsertsTheUnitsAsTheyWere)
+{
+    struct TCase {
+        int at, removed, from, count;
+        const char* expected;
+    };
+    const TCase cases[] = {
+        {0, 0, 4, 3, "defabc defx"},     // from behind the place, nothing removed
+        {4, 3, 0, 3, "abc abcx"},        // the removed units hold none of the view
+        {0, 4, 2, 4, "c dedefx"},        // the view starts inside the removed units
+        {8, 0, 0, 8, "abc defxabc defx"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.expected);
+        TQvTextMetrics m;
+        m.SetFont(QFont(QStringLiteral("DejaVu Sans Mono")));
+        QString text = QStringLiteral("abc defx");
+        text.detach();
+        (void)m.TrailingXPadded(text, 3);   // held by the metrics, as a display row's text is
+        m.EditHeld(text, c.at, c.removed, QStringView(text).mid(c.from, c.count));
+        EXPECT_EQ(text, QString::fromLatin1(c.expected));
+    }
+}
+
 // An underscore lies inside its row at every zoom step of the usual editor fonts: the row holds the font's descent
 // and the underscore's ink, so "push_back" never reads "push back".
 TEST(TextMetrics, TheUnderscoresInkLiesInsideItsRowAtEveryZoomStep)
