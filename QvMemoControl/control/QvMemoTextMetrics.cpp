@@ -1,7 +1,5 @@
 // Text measuring of the editor control over Qt's font metrics and QTextLayout.
 #include "QvMemoTextMetrics.h"
-
-#include <functional>
 #include "common/QvHotPath.h"
 
 #include "QvMemoControl/store/QvMemoFonts.h"
@@ -14,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 constexpr std::int32_t kUnit = 64;   // QFixed: 1/64 pixel

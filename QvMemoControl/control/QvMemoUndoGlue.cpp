@@ -254,7 +254,6 @@ void TQvCustomMemo::ClearUndoList()
     if (TQvUndoList* u = InternalUndoList()) u->Clear();
 }
 
-
 // Read from the undo list each time: the text is as saved exactly when the list stands at its save point and
 // nothing changed outside the list. A remembered flag could miss an edit and let a close skip its prompt.
 bool TQvCustomMemo::Modified() const

@@ -352,7 +352,6 @@ QString TQvMemoStrings::GetVisual(int Index, bool bShowTabs, bool bShowLinebreak
     return s;
 }
 
-
 int TQvMemoStrings::GetBuffer(int Index, QString& s) const
 {
     if (!InRange(Index))
