@@ -230,6 +230,7 @@ void MarkUploadedDocuments(TMainFormHelper* H, const QStringList& Lines, const Q
             if (m && (m->LocalRemoteID() == 101 || setting == 101)) {
                 m->SetLoadedFromServer(true);
                 m->Saved(false);
+                if (TraceMode > 0) WriteDebugTrace(QStringLiteral("MarkUploadedDocuments() - Saved: ") + line);
             }
         }
     }

@@ -42,14 +42,19 @@ void QuitWithoutQuestion(TPanelRun& R) {
     EXPECT_EQ(R.Q->state(), QProcess::NotRunning);
 }
 
-// Types Text at the start of the active document and saves with Ctrl+Shift+S.
+// Types Text at the start of the active document and saves with Ctrl+Shift+S, until the upload's end has marked
+// the document saved: the server holds the text a moment before that, and a close or quit in between meets the
+// save question.
 void TypeAndSave(TPanelRun& R, const QRect& Editor, const QString& Text) {
     R.Click(QPoint(Editor.x() + 80, Editor.y() + 30));
     QThread::msleep(300);
     R.KeysToPopup({"ctrl+Home"});
     Xdotool(R.X.Display, {"type", "--delay", "30", Text});
     QThread::msleep(300);
+    const qsizetype mark = R.Mark();
     R.Keys({"ctrl+shift+s"});
+    EXPECT_TRUE(WaitFor([&] { return R.Trace().mid(mark).contains("MarkUploadedDocuments() - Saved: "); }, 15000))
+        << R.Trace().mid(mark).toStdString();
 }
 
 // Opens the top menu of Key and clicks through the traced entries of Path ("Menu - Entry"), submenus included.
