@@ -9,8 +9,11 @@ BUILD_DIR=${QV_BUILD_DIR:-build}
 # The X11 tests (each its own Xvfb and program) take slots of ctest's "x11" resource: four more than cores, as they
 # mostly wait for the program (on two cores: 3 slots 107 s, 4 slots 87-96 s, 6 slots 80 s, which is the run's CPU
 # time over the two cores; two fixed lanes took 153 s). Jobs: one per core for the other suites beside the slots.
+# On a machine of four cores or fewer scripts/test.sh sets smaller figures (QV_X11_SLOTS, QV_CTEST_JOBS): there the
+# sanitizer suites and the fuzz tree share the same cores.
 cores=$(nproc)
 x11_slots=${QV_X11_SLOTS:-$((cores + 4))}
+ctest_jobs=${QV_CTEST_JOBS:-$((cores + x11_slots))}
 # (ctest reads the file from the test folder: an absolute path)
 spec=$(cd "$BUILD_DIR" && pwd)/x11-slots-run.json
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' "$x11_slots" >"$spec"
@@ -24,7 +27,7 @@ if [ ! -s "$costs" ] && [ -f scripts/ctest-costs.txt ]; then
   cp scripts/ctest-costs.txt "$costs"
 fi
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j$((cores + x11_slots)) --timeout 600 \
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$ctest_jobs" --timeout 600 \
   --resource-spec-file "$spec" --repeat until-pass:3 "$@" 2>&1 | tee "$BUILD_DIR/ctest-run.log" || status=$?
 # ctest prints a result line per try ("Test #12: name ....***Failed"); a test with a failed try that is not among
 # those that failed in the end needed a retry.

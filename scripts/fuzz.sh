@@ -48,9 +48,11 @@ PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
 if [[ $PHASE != run ]]; then
   # The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
+  # The precompiled headers too (the tree's own, made with its flags): the tree's compiles from an empty cache took
+  # 538 s of CPU with them against 598 s without, on two cores.
   CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
     -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=OFF \
     >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
   echo "== fuzz tree: $((SECONDS - t0)) s"

@@ -19,6 +19,22 @@ if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
 fi
 BUILD_DIR=${QV_BUILD_DIR:-build}
 mkdir -p "$BUILD_DIR"
+# What runs side by side is sized to the cores. A machine with many cores keeps the overlap below (X11 slots four
+# more than cores, one suite a core beside them, the fuzz targets one a core). On four cores or fewer the tests,
+# the sanitizer suites and the fuzz work share the same few cores: with that overlap a two-core run had four jobs or
+# more a core, and a language server's first answer then missed its wait. There each gets a share, about two jobs a
+# core in all: the X11 tests (two thirds of their time waiting for the program) one slot more than cores, one more
+# test beside them, the sanitizer suites half the cores, the fuzz smoke half the cores (idle class).
+cores=$(nproc)
+if (( cores <= 4 )); then
+  export QV_X11_SLOTS=${QV_X11_SLOTS:-$((cores + 1))}
+  export QV_CTEST_JOBS=${QV_CTEST_JOBS:-$((QV_X11_SLOTS + 1))}
+  side_jobs=$(((cores + 1) / 2))
+else
+  side_jobs=$cores
+fi
+san_suite_jobs=${QV_SUITE_JOBS:-$side_jobs}
+fuzz_parallel=$side_jobs
 # The sanitizer trees are configured beside the main tree: a configure is one process of about 8 s, which left the
 # other core to the main tree's configure alone.
 san_configure_pid=""
@@ -56,10 +72,10 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
     env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 || exit
     [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ] && exit 0
     t0=$SECONDS
-    env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$(nproc)" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
+    env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$2" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
     status=$?
     echo "== fuzz smoke: $((SECONDS - t0)) s"
-    exit "$status"' fuzz "$fuzz_again" >"$fuzz_log" 2>&1 &
+    exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
 # The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
@@ -70,7 +86,7 @@ san_pid=""
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   san_log=$BUILD_DIR/sanitizer-suites.log
   san_t0=$SECONDS
-  setsid -w nice -n 10 env QV_SAN_PHASE=run QV_SUITE_JOBS="${QV_SUITE_JOBS:-$(nproc)}" bash scripts/sanitize.sh \
+  setsid -w nice -n 10 env QV_SAN_PHASE=run QV_SUITE_JOBS="$san_suite_jobs" bash scripts/sanitize.sh \
     >"$san_log" 2>&1 &
   san_pid=$!
 fi

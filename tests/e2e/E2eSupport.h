@@ -692,11 +692,22 @@ inline QString WindowCaption(const QString& Display, qulonglong Window) {
 
 // Presses Key in every window named by Pattern that shows now (without waiting); the number answered. For
 // questions that come up while a wait runs, such as the choice among detected encodings of a file being read.
+// The key goes only to a window that holds the focus, and the window is then given time to close: a caller's next
+// round, on a loaded machine, found a box that was closing, and its key (sent to whatever had the focus) reached
+// the editor below.
 inline int AnswerShown(const QString& Display, const QString& Pattern, const QString& Key = QStringLiteral("Return")) {
     int n = 0;
-    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Pattern}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
-        if (Keys(Display, id.toULongLong(), {Key})) ++n;
+    auto shown = [&] {
+        return Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Pattern}, 3000)
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    for (const QString& id : shown()) {
+        Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), id}, 5000);
+        if (Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed() != id) continue;
+        if (Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), Key}, 5000).isNull()) continue;
+        ++n;
+        WaitFor([&] { return !shown().contains(id); }, 5000);
+    }
     return n;
 }
 

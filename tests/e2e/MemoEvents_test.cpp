@@ -46,7 +46,7 @@ TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterE
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 60000));
     QThread::msleep(600);
     const QImage panels = StatusStrip(x.Display, window);
     ASSERT_FALSE(panels.isNull());
@@ -55,14 +55,19 @@ TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterE
     QThread::msleep(400);
     Xdotool(x.Display, {"type", "--delay", "60", "abc"}, 10000);
     const QString shown = "IncrementalChange() - Text=Incremental search: abc";
-    EXPECT_TRUE(WaitFor([&] { return TraceText(copy).contains(shown); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return TraceText(copy).contains(shown); }, 30000))
         << TraceText(copy).right(1500).toStdString();
     QThread::msleep(300);
     const QImage simple = StatusStrip(x.Display, window);
     EXPECT_GT(DifferentPixels(panels, simple), 100) << "the text stands across the bar in place of the panels";
 
-    Xdotool(x.Display, {"key", "Escape"}, 5000);
-    EXPECT_TRUE(WaitFor([&] { return TraceText(copy).contains("IncrementalChange() - Panels"); }, 5000));
+    // Escape again only while the search still stands in the bar: on a loaded machine an Escape was lost.
+    bool panelsBack = false;
+    for (int i = 0; i < 4 && !panelsBack; ++i) {
+        Xdotool(x.Display, {"key", "Escape"}, 5000);
+        panelsBack = WaitFor([&] { return TraceText(copy).contains("IncrementalChange() - Panels"); }, 10000);
+    }
+    EXPECT_TRUE(panelsBack) << TraceText(copy).right(1500).toStdString();
     QThread::msleep(300);
     // The panels as they were, but for the position field the search moved.
     EXPECT_LT(DifferentPixels(panels, StatusStrip(x.Display, window)), DifferentPixels(panels, simple));
