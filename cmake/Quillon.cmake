@@ -75,7 +75,12 @@ elseif(QV_SANITIZE STREQUAL "address")
   # Without its alignment and null checks, which were two thirds of what it added to a compile (the heaviest batch:
   # 24 s, 16 s without them, 14 s with AddressSanitizer alone): a null access still stops the run, reported by
   # AddressSanitizer with its stack, and the fuzz tree checks alignment in the readers of outside input.
-  set(QV_SAN_OPTIONS -fsanitize=address,undefined -fno-sanitize=alignment,null -fno-omit-frame-pointer -g1 -Og)
+  # Nor g++'s pointer-overflow and vptr checks: they were a fifth to a third of an instrumented batch's compile
+  # (the line store's first batch: 13.6-15.1 s of CPU, 10.6-13.3 s without pointer-overflow, about 1.3 s less
+  # without vptr). The fuzz tree (clang) still checks pointer overflow in the readers of outside input, and a use of
+  # a freed object, which the vptr check would also meet, is AddressSanitizer's own report.
+  set(QV_SAN_OPTIONS -fsanitize=address,undefined -fno-sanitize=alignment,null,pointer-overflow,vptr
+    -fno-omit-frame-pointer -g1 -Og)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # The fuzz tree: coverage hooks for libFuzzer and both sanitizers on every object, so that the libraries a target
