@@ -424,20 +424,64 @@ inline bool WaitForFocus(const QString& Display, qulonglong Window, int Ms) {
     return WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Window; }, Ms);
 }
 
+// The control of a dialog that holds the keys as the program's trace tells it now ("DialogFocus - <title> |
+// <control> | in", the last of these lines: an "out" comes when it loses them); empty when none does.
+inline QString TracedDialogFocus(const QString& TraceFile) {
+    const QByteArray trace = ReadAll(TraceFile);
+    // The piece after the last break may still be being written.
+    const qsizetype end = trace.lastIndexOf('\n');
+    const qsizetype at = end < 0 ? -1 : trace.lastIndexOf("\nDialogFocus - ", end - 1);
+    if (at < 0) return QString();
+    const QString line = QString::fromLocal8Bit(trace.mid(at + 1, trace.indexOf('\n', at + 1) - at - 1)).trimmed();
+    if (!line.endsWith(QLatin1String(" | in"))) return QString();
+    return line.section(QStringLiteral(" | "), -2, -2);
+}
+
+// True once the dialog window Dialog holds the X focus and the program has traced that a control of it (Control,
+// when named) has the keys: keys sent then reach that control. Until then the window is given the focus again
+// every few seconds (a loaded machine was slow to hand it over, and keys typed meanwhile went to the window below).
+// Ms is a safety bound only.
+inline bool WaitForDialogFocus(const QString& Display, qulonglong Dialog, const QString& TraceFile,
+                               const QString& Control = QString(), int Ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    qint64 asked = -1;
+    while (t.elapsed() < Ms) {
+        const bool x = Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Dialog;
+        const QString traced = TracedDialogFocus(TraceFile);
+        if (x && !traced.isEmpty() && (Control.isEmpty() || traced == Control)) return true;
+        if (asked < 0 || t.elapsed() - asked > 5000) {
+            asked = t.elapsed();
+            Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(Dialog)}, 5000);
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 // Types Text into the file dialog named Title (its name field has the focus), replacing what is there, and
-// confirms; true once the dialog is gone.
-inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text) {
+// confirms; true once the dialog is gone. With the program's TraceFile, the keys go once the trace says the
+// dialog has them, and Return goes again only while the dialog still holds them a while later (a Return sent
+// again after a slow close reached the editor below).
+inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text,
+                             const QString& TraceFile = QString()) {
     qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, 10000)) return false;
-    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
-    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
-    WaitForFocus(Display, dlg, 5000);
-    QThread::msleep(300);
+    if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, TraceFile.isEmpty() ? 10000 : 60000)) return false;
+    if (!TraceFile.isEmpty()) {
+        if (!WaitForDialogFocus(Display, dlg, TraceFile)) return false;
+    } else {
+        Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
+        // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+        WaitForFocus(Display, dlg, 5000);
+        QThread::msleep(300);
+    }
     Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}, 5000);
     Xdotool(Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), Text}, 20000);
     for (int i = 0; i < 3; ++i) {
         Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Return")}, 5000);
-        if (WaitFor([&] { return WindowByName(Display, Title) == 0; }, 3000)) return true;
+        if (WaitFor([&] { return WindowByName(Display, Title) == 0; }, TraceFile.isEmpty() ? 3000 : 20000)) return true;
+        if (!TraceFile.isEmpty() && !WaitForDialogFocus(Display, dlg, TraceFile, QString(), 5000))
+            return WaitFor([&] { return WindowByName(Display, Title) == 0; }, 60000);
     }
     return false;
 }
@@ -616,9 +660,11 @@ inline bool AcceptFirstRun(const QString& Display) {
             }
             return qulonglong(0);
         };
-        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 15000 : 2000)) return attempt > 0;
+        // The first wait is a safety bound only (a first start on a loaded machine took more than 15 s); later
+        // ones look whether the box came back after a lost key.
+        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 120000 : 2000)) return attempt > 0;
         Keys(Display, box, {"Return"});
-        if (WaitFor([&] { return small() != box; }, 3000)) return true;
+        if (WaitFor([&] { return small() != box; }, 15000)) return true;
     }
     return false;
 }
