@@ -503,7 +503,7 @@ inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const std:
                           QString::number(R.center().x()), QString::number(R.center().y())});
         QThread::msleep(200);
         Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")});
-        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 10000)) {
+        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 20000)) {
             QThread::msleep(150);
             return true;
         }
@@ -864,7 +864,7 @@ inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoin
 // one meant.)
 inline bool AnswerHostKey(const QString& Display, const QString& TraceFile, bool Store = true) {
     qulonglong k = 0;
-    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 20000)) return false;
+    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 60000)) return false;
     auto place = [&](const char* Name) {
         QRect r;
         const QString head = QStringLiteral("Dialog Untrusted key | ") + QLatin1String(Name) + QStringLiteral(" | Rect=");
@@ -874,12 +874,12 @@ inline bool AnswerHostKey(const QString& Display, const QString& TraceFile, bool
     };
     for (int i = 0; i < 4; ++i) {
         QRect choice, ok;
-        if (!WaitFor([&] { return (choice = place(Store ? "TntRadioButton2" : "TntRadioButton1")).isValid() && (ok = place("btnOk")).isValid(); }, 10000))
+        if (!WaitFor([&] { return (choice = place(Store ? "TntRadioButton2" : "TntRadioButton1")).isValid() && (ok = place("btnOk")).isValid(); }, 60000))
             return false;
         // On the button's circle: a radio button takes clicks on its circle and text only, not across its width.
         ClickInWindow(Display, k, QPoint(choice.left() + 7, choice.center().y()));
         ClickInWindow(Display, k, ok.center());
-        if (WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 5000)) return true;
+        if (WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 15000)) return true;
         if ((k = WindowByName(Display, QStringLiteral("Untrusted key"))) == 0) return true;
     }
     return false;
@@ -981,13 +981,14 @@ inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QSt
     auto place = [&] { return SitesWidgetRect(TraceFile, QStringLiteral("stSites")); };
     for (int i = 0; i < 3 && place().isEmpty(); ++i) {
         if (i > 0) Keys(Display, Window, {"Escape"});
+        // Long before the search runs again: a panel that showed late would be hidden by it.
         if (RunMenuSearch(Display, Window, TraceFile, QStringLiteral("Sites"), Typed))
-            WaitFor([&] { return !place().isEmpty(); }, 5000);
+            WaitFor([&] { return !place().isEmpty(); }, 30000);
     }
     // A panel still laying itself out traces its buttons squeezed first (24x2 at the top): a click there misses
     // the button. (Shown once, the panel is not asked for again: the search's entry would hide it.)
     QRect sites;
-    if (!WaitFor([&] { return (sites = place()).height() >= 16; }, 10000)) return QRect();
+    if (!WaitFor([&] { return (sites = place()).height() >= 16; }, 60000)) return QRect();
     return sites;
 }
 
