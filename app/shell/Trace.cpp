@@ -158,11 +158,14 @@ protected:
     }
 
 private:
-    // The nearest named control at W (an editable box's own line edit has a Qt name), or W's class.
+    // W's name, or for an unnamed control (a list's editor, a box's own line edit) the nearest named one holding
+    // it and W's class ("ElTree1 > QExpandingLineEdit"), or W's class alone.
     static QString FocusName(QWidget* W) {
+        const QString cls = QString::fromLatin1(W->metaObject()->className());
         for (QWidget* c = W; c && !c->isWindow(); c = c->parentWidget())
-            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_"))) return c->objectName();
-        return QString::fromLatin1(W->metaObject()->className());
+            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+                return c == W ? c->objectName() : c->objectName() + QStringLiteral(" > ") + cls;
+        return cls;
     }
     void Write(QDialog* D) {
         QStringList lines;

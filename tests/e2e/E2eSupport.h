@@ -434,13 +434,20 @@ inline QString TracedDialogFocus(const QString& TraceFile) {
     if (at < 0) return QString();
     const QString line = QString::fromLocal8Bit(trace.mid(at + 1, trace.indexOf('\n', at + 1) - at - 1)).trimmed();
     if (!line.endsWith(QLatin1String(" | in"))) return QString();
-    return line.section(QStringLiteral(" | "), -2, -2);
+    return line.mid(0, line.size() - 5).section(QStringLiteral(" | "), 1);
+}
+
+// Whether the traced focus names Control: the control itself or an unnamed one inside it ("cboServerName" for an
+// editable box's line edit too); "ElTree1 >" names only an unnamed one inside (the list's in-place editor).
+inline bool FocusIs(const QString& Traced, const QString& Control) {
+    if (Control.endsWith(QLatin1String(" >"))) return Traced.startsWith(Control + u' ');
+    return Traced == Control || Traced.startsWith(Control + QStringLiteral(" > "));
 }
 
 // True once the dialog window Dialog holds the X focus and the program has traced that a control of it (Control,
-// when named) has the keys: keys sent then reach that control. Until then the window is given the focus again
-// every few seconds (a loaded machine was slow to hand it over, and keys typed meanwhile went to the window below).
-// Ms is a safety bound only.
+// when named; see FocusIs) has the keys: keys sent then reach that control. Until then the window is given the
+// focus again every few seconds (a loaded machine was slow to hand it over, and keys typed meanwhile went to the
+// window below). Ms is a safety bound only.
 inline bool WaitForDialogFocus(const QString& Display, qulonglong Dialog, const QString& TraceFile,
                                const QString& Control = QString(), int Ms = 120000) {
     QElapsedTimer t;
@@ -449,7 +456,7 @@ inline bool WaitForDialogFocus(const QString& Display, qulonglong Dialog, const 
     while (t.elapsed() < Ms) {
         const bool x = Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Dialog;
         const QString traced = TracedDialogFocus(TraceFile);
-        if (x && !traced.isEmpty() && (Control.isEmpty() || traced == Control)) return true;
+        if (x && !traced.isEmpty() && (Control.isEmpty() || FocusIs(traced, Control))) return true;
         if (asked < 0 || t.elapsed() - asked > 5000) {
             asked = t.elapsed();
             Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(Dialog)}, 5000);
@@ -704,7 +711,8 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
         Keys(Display, Window, {"alt+n"});
         QThread::msleep(300);
         Xdotool(Display, {"key", "s"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 5000);
+        // Long before the keys go again: a dialog that came late would take them.
+        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 30000);
     }
     return dialog;
 }

@@ -311,7 +311,7 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     ASSERT_TRUE(d.Press("LSPForm", "cboServerName"));
     EXPECT_TRUE(ControlLine(d.Trace(), "LSPForm", "cboServerName").contains("| Installed=" + installed.join(u',')));
     // The keys go once the name box has them (sent before, on a loaded machine, they were lost).
-    ASSERT_TRUE(WaitFor([&] { return TracedDialogFocus(copy.TraceFile()) == "cboServerName"; }, 60000)) << d.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return FocusIs(TracedDialogFocus(copy.TraceFile()), "cboServerName"); }, 60000)) << d.Trace().right(2000).toStdString();
     Xdotool(x.Display, {"key", "Down", "Down", "Down"});
     ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 60000))
         << ControlLine(d.Trace(), "LSPForm", "EditCommand").toStdString();
