@@ -61,6 +61,12 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
+        // Its close, told once: a test's next keys go to the window below only then.
+        if (Event->type() == QEvent::Hide && Watched->isWidgetType() && static_cast<QWidget*>(Watched)->isWindow() &&
+            Watched->property("QvTraced").toBool()) {
+            WriteDebugTrace(Watched->objectName() + QStringLiteral(" | Hidden"));
+            return false;
+        }
         if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
         static const QStringList kDialogs{QStringLiteral("LSPForm"), QStringLiteral("LSPTemplateForm"),
                                           QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings"),

@@ -22,6 +22,7 @@
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QDir>
 #include <QTimer>
@@ -184,6 +185,12 @@ private:
             if (r.isValid()) lines << QStringLiteral("FTPPanel row ") + it->text(0) + QStringLiteral(" | Size=") + it->text(1) +
                                           TraceRect(FForm->FTPListView->viewport(), r);
         }
+        // A caption edited in place, and whether its editor takes the keys yet.
+        for (const QLineEdit* e : FForm->FTPListView->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible()) {
+                lines << QStringLiteral("FTPPanel editing | Focus=%1").arg(QApplication::focusWidget() == e ? 1 : 0);
+                break;
+            }
         const QString text = lines.join(u'\n');
         if (text == FLast) return;
         FLast = text;

@@ -125,6 +125,16 @@ public:
 protected:
     bool eventFilter(QObject* Object, QEvent* Event) override {
         if (TraceMode <= 0 || !Object->isWidgetType()) return false;
+        // The control of a dialog that takes the keys now, and its loss: Qt tells a widget of its focus once its
+        // window is the active one, so keys sent after an "in" line (the last of these lines) reach that control.
+        if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) {
+            auto* w = static_cast<QWidget*>(Object);
+            if (auto* d = qobject_cast<QDialog*>(w->window()))
+                WriteDebugTrace(QStringLiteral("DialogFocus - %1 | %2 | %3")
+                                    .arg(d->windowTitle(), FocusName(w),
+                                         Event->type() == QEvent::FocusIn ? QStringLiteral("in") : QStringLiteral("out")));
+            return false;
+        }
         // A dialog's close, told once its window is hidden (the keys sent after it reach the window below).
         if (Event->type() == QEvent::Hide) {
             if (auto* d = qobject_cast<QDialog*>(Object); d && d->isWindow() && !d->windowTitle().isEmpty())
@@ -148,6 +158,15 @@ protected:
     }
 
 private:
+    // W's name, or for an unnamed control (a list's editor, a box's own line edit) the nearest named one holding
+    // it and W's class ("ElTree1 > QExpandingLineEdit"), or W's class alone.
+    static QString FocusName(QWidget* W) {
+        const QString cls = QString::fromLatin1(W->metaObject()->className());
+        for (QWidget* c = W; c && !c->isWindow(); c = c->parentWidget())
+            if (!c->objectName().isEmpty() && !c->objectName().startsWith(QLatin1String("qt_")))
+                return c == W ? c->objectName() : c->objectName() + QStringLiteral(" > ") + cls;
+        return cls;
+    }
     void Write(QDialog* D) {
         QStringList lines;
         for (QWidget* c : D->findChildren<QWidget*>()) {

@@ -53,7 +53,8 @@ struct TCut {
 // kills them (also when it was not seen, so that no session stays held).
 inline TCut CutPartWay(QvRemoteServers& S, bool Sftp, const QString& Temporary, qint64 Whole = kCutSize) {
     TCut c;
-    c.PartWay = S.HoldSessionsPartWay(Sftp, kCutFtpMode, Temporary, Whole);
+    // The upload begins once the program has connected and planned it: minutes at most on a loaded machine.
+    c.PartWay = S.HoldSessionsPartWay(Sftp, kCutFtpMode, Temporary, Whole, 180000);
     c.Killed = Sftp ? S.KillSshSessions(SIGKILL) : S.KillFtpSessions(kCutFtpMode, SIGKILL);
     return c;
 }

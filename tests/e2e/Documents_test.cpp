@@ -109,27 +109,26 @@ bool OpenThroughDialog(const QString& display, qulonglong window, const QString&
     if (!RefocusMainWindow(display, window, traceFile)) return false;
     for (int i = 0; i < 3 && count("ActionListExecute() - OpenFileAction") == taken; ++i) {
         if (!Keys(display, window, {"ctrl+o"})) return false;
-        WaitFor([&] { return count("ActionListExecute() - OpenFileAction") > taken; }, 5000);
+        WaitFor([&] { return count("ActionListExecute() - OpenFileAction") > taken; }, 15000);
     }
     // Laid out (the program traces the dialog's fields a moment after it showed) and visible.
     qulonglong dlg = 0;
     if (!WaitFor([&] {
             return count("Dialog Open | fileNameEdit") > laidOut &&
                    (dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong()) != 0;
-        }, 30000))
+        }, 60000))
         return false;
-    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    // The name field takes the keys once the dialog holds the focus.
-    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    // The name field takes the keys once the dialog holds the focus and the program says the field has it.
+    if (!WaitForDialogFocus(display, dlg, traceFile, QStringLiteral("fileNameEdit"))) return false;
     Xdotool(display, {"type", "--delay", "5", names}, 20000);
     // A completion pop-up may take the first Return: another goes only while the program has not closed the dialog
     // and it still shows (a Return sent after the close would reach the editor).
     for (int i = 0; i < 3; ++i) {
         if (count("Dialog Open closed") > closed) return true;
         Xdotool(display, {"key", "Return"}, 5000);
-        if (WaitFor([&] { return count("Dialog Open closed") > closed; }, 5000)) return true;
+        if (WaitFor([&] { return count("Dialog Open closed") > closed; }, 10000)) return true;
         if (Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).isEmpty())
-            return WaitFor([&] { return count("Dialog Open closed") > closed; }, 20000);
+            return WaitFor([&] { return count("Dialog Open closed") > closed; }, 60000);
     }
     return false;
 }
@@ -160,7 +159,7 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         ASSERT_TRUE(WaitFor([&] {
             answer();
             return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!");
-        }, 30000)) << q->readAll().constData();
+        }, 120000)) << q->readAll().constData();
         const auto loaded = LoadedLines(copy);
         CheckLoaded(loaded, cmd);
         ASSERT_TRUE(loaded.count(cmd + "/a.zip"));
@@ -169,7 +168,7 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         EXPECT_TRUE(trace.contains("NewTextFile() - " + cmd + "/missing.txt\r\n"));
         EXPECT_FALSE(loaded.count(cmd + "/missing.txt"));
         q->terminate();
-        ASSERT_TRUE(q->waitForFinished(10000));
+        ASSERT_TRUE(q->waitForFinished(60000));
         EXPECT_EQ(q->exitCode(), 0);
         // The per-file state of the documents was recorded when the window closed.
         const QByteArray info = ReadAll(copy.DataFolder + "/Data/FileInfo.xml");
@@ -181,10 +180,10 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     copy.Start(q, {"/DIR", dlg}, env);
     qulonglong window = 0;
     // A slow start on a small loaded machine is no failure: the waits are long, and a failure says what was running.
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000))
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000))
         << "running: " << (q->state() == QProcess::Running) << ", exit code " << q->exitCode() << "\n"
         << q->readAll().constData() << "\ntrace:\n" << ReadAll(copy.TraceFile()).right(2000).constData();
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 120000));
     TDetectedAnswers answer{x.Display, copy.TraceFile(), {}};
     for (const TFixture& f : Fixtures()) {
         const bool ok = OpenThroughDialog(x.Display, window, copy.TraceFile(), QLatin1String(f.name));
@@ -199,9 +198,9 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         ASSERT_TRUE(WaitFor([&] {
             answer();
             return LoadedLines(copy).count(path) > 0;
-        }, 20000)) << f.name;
+        }, 60000)) << f.name;
     }
-    ASSERT_TRUE(WaitFor([&] { return LoadedLines(copy).count(dlg + "/ref-sjis.txt") > 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return LoadedLines(copy).count(dlg + "/ref-sjis.txt") > 0; }, 60000));
     const auto loaded = LoadedLines(copy);
     CheckLoaded(loaded, dlg);
 
@@ -215,7 +214,7 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         EXPECT_TRUE(WaitFor([&] {
             const QString t = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
             return t.count(active) > before.count(active) && t.count(painted) > before.count(painted);
-        }, 20000)) << name;
+        }, 60000)) << name;
         // The editor's place as the activation reports it.
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
         const qsizetype at = trace.lastIndexOf(active);
@@ -249,9 +248,9 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     const qsizetype exits = ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction");
     for (int i = 0; i < 3 && ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction") == exits; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
-        WaitFor([&] { return ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction") > exits; }, 5000);
+        WaitFor([&] { return ReadAll(copy.TraceFile()).count("ActionListExecute() - ExitAction") > exits; }, 15000);
     }
-    ASSERT_TRUE(q->waitForFinished(30000));
+    ASSERT_TRUE(q->waitForFinished(60000));
     EXPECT_EQ(q->exitCode(), 0);
 }
 

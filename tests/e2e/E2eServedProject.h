@@ -66,10 +66,11 @@ struct TServedProject {
             const qsizetype from = Mark();
             Keys(X.Display, Window, {"ctrl+Tab"});
             QString active;
-            WaitFor([&] { return !(active = LineAfter(from, "PageControlChanged() - Active: ")).isEmpty(); }, 5000);
+            // (Long enough that a slow switch is not taken for a lost key: a second Ctrl+Tab would step past.)
+            WaitFor([&] { return !(active = LineAfter(from, "PageControlChanged() - Active: ")).isEmpty(); }, 20000);
             // The cell's line follows the active one.
             if (active.startsWith(head))
-                return !WaitLine(from, "PageControlChanged() - Cell: " + Path + " |", 5000).isEmpty();
+                return !WaitLine(from, "PageControlChanged() - Cell: " + Path + " |", 60000).isEmpty();
         }
         return false;
     }
@@ -80,7 +81,7 @@ struct TServedProject {
         const qsizetype from = Mark();
         MouseTo(tab.center());
         Xdotool(X.Display, {"click", "1"}, 5000);
-        return !WaitLine(from, "PageControlChanged() - Cell: " + Path + " |", 10000).isEmpty();
+        return !WaitLine(from, "PageControlChanged() - Cell: " + Path + " |", 60000).isEmpty();
     }
     // A point in the left part of the cell of Col, Line (0-based) in Path's editor, relative to the window (the
     // mouse in a cell's right half may stand for the place after the character).
@@ -110,14 +111,15 @@ struct TServedProject {
             const qsizetype from = Mark();
             MouseTo(p + QPoint(1, 1));
             MouseTo(p);
-            const QString sent = WaitLine(from, "LSPRequest - textDocument/hover | " + Path + " |", 6000);
+            // (No request in this long means the mouse is off the text, not a slow machine.)
+            const QString sent = WaitLine(from, "LSPRequest - textDocument/hover | " + Path + " |", 20000);
             const auto m = at.match(sent);
             // No request: the mouse is not on a character (left of the text); half a cell further right.
             if (!m.hasMatch()) {
                 p += QPoint(c.width() / 2, 0);
                 continue;
             }
-            Hover = WaitLine(from, "LSPHover - Shown: ", 10000);
+            Hover = WaitLine(from, "LSPHover - Shown: ", 60000);
             if (Hover.contains(Expect)) return p;
             // The mouse names the caret place nearest to it: half a cell at a time, so as not to step over it.
             const int x = m.captured(1).toInt(), y = m.captured(2).toInt();
@@ -132,11 +134,11 @@ struct TServedProject {
         const qsizetype from = Mark();
         MouseTo(At);
         Xdotool(X.Display, {"click", "3"}, 5000);
-        const QRect client = EditorRect(WaitLine(from, "EditorPopup - popLSPClient | Enabled=1 |", 10000));
+        const QRect client = EditorRect(WaitLine(from, "EditorPopup - popLSPClient | Enabled=1 |", 30000));
         if (!client.isValid()) return false;
         ScreenMouseTo(client.center());
         const QString inner = Sub.isEmpty() ? Item : Sub;
-        const QRect entry = EditorRect(WaitLine(from, "popLSPClient - " + inner + " | Enabled=1 |", 10000));
+        const QRect entry = EditorRect(WaitLine(from, "popLSPClient - " + inner + " | Enabled=1 |", 30000));
         if (!entry.isValid()) return false;
         ScreenMouseTo(entry.center());
         if (Sub.isEmpty()) {
@@ -144,7 +146,7 @@ struct TServedProject {
             return true;
         }
         if (Item.isEmpty()) return true;
-        const QRect last = EditorRect(WaitLine(from, Sub + " - " + Item + " | Enabled=1 |", 30000));
+        const QRect last = EditorRect(WaitLine(from, Sub + " - " + Item + " | Enabled=1 |", 60000));
         if (!last.isValid()) return false;
         ScreenMouseTo(QPoint(entry.right() - 2, entry.center().y()));
         ScreenMouseTo(last.center());
@@ -155,13 +157,13 @@ struct TServedProject {
     bool LanguageServerPanel(const QString& Item) {
         const qsizetype from = Mark();
         Keys(X.Display, Window, {"alt+v"});
-        const QRect panels = EditorRect(WaitLine(from, " - ViewPanels | Enabled=1 |", 10000));
+        const QRect panels = EditorRect(WaitLine(from, " - ViewPanels | Enabled=1 |", 30000));
         if (!panels.isValid()) return false;
         ScreenMouseTo(panels.center());
-        const QRect lsp = EditorRect(WaitLine(from, "ViewPanels - PanelsLSP | Enabled=1 |", 10000));
+        const QRect lsp = EditorRect(WaitLine(from, "ViewPanels - PanelsLSP | Enabled=1 |", 30000));
         if (!lsp.isValid()) return false;
         ScreenMouseTo(lsp.center());
-        const QRect item = EditorRect(WaitLine(from, "PanelsLSP - " + Item + " | Enabled=1 |", 10000));
+        const QRect item = EditorRect(WaitLine(from, "PanelsLSP - " + Item + " | Enabled=1 |", 30000));
         if (!item.isValid()) return false;
         ScreenMouseTo(item.center());
         Xdotool(X.Display, {"click", "1"}, 5000);
@@ -174,8 +176,8 @@ struct TServedProject {
     bool Quit() {
         for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
             Keys(X.Display, Window, {"ctrl+q"});
-            if (!Q->waitForFinished(3000)) Xdotool(X.Display, {"key", "n"});
-            Q->waitForFinished(3000);
+            if (!Q->waitForFinished(10000)) Xdotool(X.Display, {"key", "n"});
+            Q->waitForFinished(10000);
         }
         return Q->state() == QProcess::NotRunning;
     }

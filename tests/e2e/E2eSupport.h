@@ -424,20 +424,71 @@ inline bool WaitForFocus(const QString& Display, qulonglong Window, int Ms) {
     return WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Window; }, Ms);
 }
 
+// The control of a dialog that holds the keys as the program's trace tells it now ("DialogFocus - <title> |
+// <control> | in", the last of these lines: an "out" comes when it loses them); empty when none does.
+inline QString TracedDialogFocus(const QString& TraceFile) {
+    const QByteArray trace = ReadAll(TraceFile);
+    // The piece after the last break may still be being written.
+    const qsizetype end = trace.lastIndexOf('\n');
+    const qsizetype at = end < 0 ? -1 : trace.lastIndexOf("\nDialogFocus - ", end - 1);
+    if (at < 0) return QString();
+    const QString line = QString::fromLocal8Bit(trace.mid(at + 1, trace.indexOf('\n', at + 1) - at - 1)).trimmed();
+    if (!line.endsWith(QLatin1String(" | in"))) return QString();
+    return line.mid(0, line.size() - 5).section(QStringLiteral(" | "), 1);
+}
+
+// Whether the traced focus names Control: the control itself or an unnamed one inside it ("cboServerName" for an
+// editable box's line edit too); "ElTree1 >" names only an unnamed one inside (the list's in-place editor).
+inline bool FocusIs(const QString& Traced, const QString& Control) {
+    if (Control.endsWith(QLatin1String(" >"))) return Traced.startsWith(Control + u' ');
+    return Traced == Control || Traced.startsWith(Control + QStringLiteral(" > "));
+}
+
+// True once the dialog window Dialog holds the X focus and the program has traced that a control of it (Control,
+// when named; see FocusIs) has the keys: keys sent then reach that control. Until then the window is given the
+// focus again every few seconds (a loaded machine was slow to hand it over, and keys typed meanwhile went to the
+// window below). Ms is a safety bound only.
+inline bool WaitForDialogFocus(const QString& Display, qulonglong Dialog, const QString& TraceFile,
+                               const QString& Control = QString(), int Ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    qint64 asked = -1;
+    while (t.elapsed() < Ms) {
+        const bool x = Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Dialog;
+        const QString traced = TracedDialogFocus(TraceFile);
+        if (x && !traced.isEmpty() && (Control.isEmpty() || FocusIs(traced, Control))) return true;
+        if (asked < 0 || t.elapsed() - asked > 5000) {
+            asked = t.elapsed();
+            Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(Dialog)}, 5000);
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 // Types Text into the file dialog named Title (its name field has the focus), replacing what is there, and
-// confirms; true once the dialog is gone.
-inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text) {
+// confirms; true once the dialog is gone. With the program's TraceFile, the keys go once the trace says the
+// dialog has them, and Return goes again only while the dialog still holds them a while later (a Return sent
+// again after a slow close reached the editor below).
+inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text,
+                             const QString& TraceFile = QString()) {
     qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, 10000)) return false;
-    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
-    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
-    WaitForFocus(Display, dlg, 5000);
-    QThread::msleep(300);
+    if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, TraceFile.isEmpty() ? 10000 : 60000)) return false;
+    if (!TraceFile.isEmpty()) {
+        if (!WaitForDialogFocus(Display, dlg, TraceFile)) return false;
+    } else {
+        Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
+        // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+        WaitForFocus(Display, dlg, 5000);
+        QThread::msleep(300);
+    }
     Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}, 5000);
     Xdotool(Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), Text}, 20000);
     for (int i = 0; i < 3; ++i) {
         Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Return")}, 5000);
-        if (WaitFor([&] { return WindowByName(Display, Title) == 0; }, 3000)) return true;
+        if (WaitFor([&] { return WindowByName(Display, Title) == 0; }, TraceFile.isEmpty() ? 3000 : 20000)) return true;
+        if (!TraceFile.isEmpty() && !WaitForDialogFocus(Display, dlg, TraceFile, QString(), 5000))
+            return WaitFor([&] { return WindowByName(Display, Title) == 0; }, 60000);
     }
     return false;
 }
@@ -459,7 +510,7 @@ inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const std:
                           QString::number(R.center().x()), QString::number(R.center().y())});
         QThread::msleep(200);
         Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")});
-        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 10000)) {
+        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 20000)) {
             QThread::msleep(150);
             return true;
         }
@@ -616,9 +667,11 @@ inline bool AcceptFirstRun(const QString& Display) {
             }
             return qulonglong(0);
         };
-        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 15000 : 2000)) return attempt > 0;
+        // The first wait is a safety bound only (a first start on a loaded machine took more than 15 s); later
+        // ones look whether the box came back after a lost key.
+        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 120000 : 2000)) return attempt > 0;
         Keys(Display, box, {"Return"});
-        if (WaitFor([&] { return small() != box; }, 3000)) return true;
+        if (WaitFor([&] { return small() != box; }, 15000)) return true;
     }
     return false;
 }
@@ -658,7 +711,8 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
         Keys(Display, Window, {"alt+n"});
         QThread::msleep(300);
         Xdotool(Display, {"key", "s"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 5000);
+        // Long before the keys go again: a dialog that came late would take them.
+        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 30000);
     }
     return dialog;
 }
@@ -829,7 +883,7 @@ inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoin
 // one meant.)
 inline bool AnswerHostKey(const QString& Display, const QString& TraceFile, bool Store = true) {
     qulonglong k = 0;
-    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 20000)) return false;
+    if (!WaitFor([&] { return (k = WindowByName(Display, QStringLiteral("Untrusted key"))) != 0; }, 60000)) return false;
     auto place = [&](const char* Name) {
         QRect r;
         const QString head = QStringLiteral("Dialog Untrusted key | ") + QLatin1String(Name) + QStringLiteral(" | Rect=");
@@ -839,12 +893,12 @@ inline bool AnswerHostKey(const QString& Display, const QString& TraceFile, bool
     };
     for (int i = 0; i < 4; ++i) {
         QRect choice, ok;
-        if (!WaitFor([&] { return (choice = place(Store ? "TntRadioButton2" : "TntRadioButton1")).isValid() && (ok = place("btnOk")).isValid(); }, 10000))
+        if (!WaitFor([&] { return (choice = place(Store ? "TntRadioButton2" : "TntRadioButton1")).isValid() && (ok = place("btnOk")).isValid(); }, 60000))
             return false;
         // On the button's circle: a radio button takes clicks on its circle and text only, not across its width.
         ClickInWindow(Display, k, QPoint(choice.left() + 7, choice.center().y()));
         ClickInWindow(Display, k, ok.center());
-        if (WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 5000)) return true;
+        if (WaitFor([&] { return WindowByName(Display, QStringLiteral("Untrusted key")) == 0; }, 15000)) return true;
         if ((k = WindowByName(Display, QStringLiteral("Untrusted key"))) == 0) return true;
     }
     return false;
@@ -946,13 +1000,14 @@ inline QRect ShowSitesPanel(const QString& Display, qulonglong Window, const QSt
     auto place = [&] { return SitesWidgetRect(TraceFile, QStringLiteral("stSites")); };
     for (int i = 0; i < 3 && place().isEmpty(); ++i) {
         if (i > 0) Keys(Display, Window, {"Escape"});
+        // Long before the search runs again: a panel that showed late would be hidden by it.
         if (RunMenuSearch(Display, Window, TraceFile, QStringLiteral("Sites"), Typed))
-            WaitFor([&] { return !place().isEmpty(); }, 5000);
+            WaitFor([&] { return !place().isEmpty(); }, 30000);
     }
     // A panel still laying itself out traces its buttons squeezed first (24x2 at the top): a click there misses
     // the button. (Shown once, the panel is not asked for again: the search's entry would hide it.)
     QRect sites;
-    if (!WaitFor([&] { return (sites = place()).height() >= 16; }, 10000)) return QRect();
+    if (!WaitFor([&] { return (sites = place()).height() >= 16; }, 60000)) return QRect();
     return sites;
 }
 

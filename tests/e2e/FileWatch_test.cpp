@@ -36,9 +36,10 @@ struct TWatchRun {
     bool Start(const QStringList& Args, const QString& LastLoaded) {
         if (!X.Start()) return false;
         Copy.Start(Q, Args, Copy.Environment("xcb", X.Display));
-        if (!WaitFor([&] { return (Window = WindowByName(X.Display, "Quillon", 400)) != 0; }, 20000)) return false;
+        // Safety bounds only: each wait ends once the program is there.
+        if (!WaitFor([&] { return (Window = WindowByName(X.Display, "Quillon", 400)) != 0; }, 120000)) return false;
         const QString loaded = "LoadFile() - Loaded: " + LastLoaded + " |";
-        if (!WaitFor([&] { return Trace().contains(loaded); }, 15000)) return false;
+        if (!WaitFor([&] { return Trace().contains(loaded); }, 60000)) return false;
         QThread::msleep(300);
         return true;
     }
@@ -48,38 +49,58 @@ struct TWatchRun {
         const qsizetype at = trace.lastIndexOf(QStringLiteral("PageControlChanged() - Active: "));
         return at < 0 ? QRect() : EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
     }
-    // A click on the tab at Index (tabs of about 85 pixels, just above the editor).
-    void ClickTab(const QRect& Editor, int Index) {
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(Editor.x() + 20 + Index * 85),
-                            QString::number(Editor.y() - 14), "click", "1"});
-        QThread::msleep(700);
+    // A click on the tab at Index (tabs of about 85 pixels, just above the editor), Path's document: done once the
+    // program has made it the active one, or asks a question first (a click lost on a loaded machine is given
+    // again; the keys that follow went to the other document when they came before the switch).
+    void ClickTab(const QRect& Editor, int Index, const QString& Path) {
+        const QString active = "PageControlChanged() - Active: " + Path + " |";
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype from = TraceSize();
+            Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(Editor.x() + 20 + Index * 85),
+                                QString::number(Editor.y() - 14), "click", "1"});
+            if (WaitFor([&] {
+                    return QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(from)).contains(active) ||
+                           WindowByName(X.Display, "^Quillon$") != 0;
+                }, 15000))
+                return;
+        }
+        ADD_FAILURE() << "the tab of " << Path.toStdString() << " never became active";
     }
     // The question box once it shows (the check runs on a timer after a tab change or a change seen in the
     // folder); a short TimeoutMs for a question that must not come.
-    qulonglong Question(int TimeoutMs = 20000) {
+    qulonglong Question(int TimeoutMs = 60000) {
         qulonglong box = 0;
         WaitFor([&] { return (box = WindowByName(X.Display, "^Quillon$")) != 0; }, TimeoutMs);
         return box;
     }
-    // Key pressed in the question box until that box has gone (again only while it stays: a key lost before the
-    // box held the focus); the next question may be another box of the same name.
+    // Key pressed in the question box once the program says the box has the keys, until the program has traced
+    // its close (again only while the box still holds the keys a while later: a key lost on a loaded machine; a
+    // key sent again after a slow close reached the editor); the next question may be another box of that name.
     bool Answer(const QString& Key) {
         const qulonglong box = Question();
         if (!box) return false;
+        const QString closed = QStringLiteral("Dialog Quillon closed");
+        const qsizetype closes = Trace().count(closed);
         for (int i = 0; i < 4; ++i) {
+            if (!WaitForDialogFocus(X.Display, box, Copy.TraceFile(), QString(), i == 0 ? 120000 : 5000))
+                return WaitFor([&] { return Trace().count(closed) > closes; }, 60000);
             Keys(X.Display, box, {Key});
-            if (WaitFor([&] { return WindowByName(X.Display, "^Quillon$") != box; }, 5000)) return true;
+            if (WaitFor([&] { return Trace().count(closed) > closes; }, 15000)) return true;
         }
         return false;
     }
-    void Type(const QString& Text) { Xdotool(X.Display, {"type", "--delay", "15", Text}, 10000); }
+    // Typed into the main window (given the X focus first: a closed box hands it to no one).
+    void Type(const QString& Text) {
+        Xdotool(X.Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
+        Xdotool(X.Display, {"type", "--delay", "15", Text}, 10000);
+    }
     // Ctrl+S, then until the program has saved Path and read its time back (what another program does to the
     // file after that is a change of its own).
     bool Save(const QString& Path) {
         const QString saved = "SaveFile() - Saved: " + Path + " |";
         const qsizetype before = Trace().count(saved);
         Keys(X.Display, Window, {"ctrl+s"});
-        return WaitFor([&] { return Trace().count(saved) > before; }, 20000);
+        return WaitFor([&] { return Trace().count(saved) > before; }, 60000);
     }
     // The whole screen into QV_E2E_SHOTS, when set.
     void Shot(const QString& Name) {
@@ -107,16 +128,16 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     const qulonglong w = run.Window;
 
     // The caret on a's third line; typing into b.
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     Keys(run.X.Display, w, {"ctrl+Home", "Down", "Down"});
-    run.ClickTab(editor, 1);
+    run.ClickTab(editor, 1, b);
     Keys(run.X.Display, w, {"ctrl+Home"});
     run.Type("Typed");
     ASSERT_EQ(run.Question(300), 0u) << "nothing changed yet";
 
     // a is rewritten; a click on its tab asks, Always reloads it and keeps the caret's line.
     Rewrite(a, "new 1\nnew 2\nnew 3\nnew 4\n", 10);
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     ASSERT_TRUE(run.Answer("alt+w")) << "the reload question";
     QThread::msleep(500);
     run.Type("X");
@@ -127,40 +148,40 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     // is asked; No keeps the typing.
     Rewrite(a, "third 1\nthird 2\n", 30);
     Rewrite(b, "outside\n", 30);
-    run.ClickTab(editor, 1);
+    run.ClickTab(editor, 1, b);
     ASSERT_TRUE(run.Question()) << "the modified document is asked about";
     ASSERT_TRUE(run.Answer("alt+n"));
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     EXPECT_EQ(run.Question(800), 0u) << "a reloaded silently and b is not asked again";
     Keys(run.X.Display, w, {"ctrl+End"});
     run.Type("Y");
     EXPECT_TRUE(run.Save(a));
     EXPECT_EQ(ReadAll(a), "third 1\nthird 2\nY");
-    run.ClickTab(editor, 1);
+    run.ClickTab(editor, 1, b);
     EXPECT_EQ(run.Question(800), 0u);
     // No kept the typing over the other program's version: Ctrl+S asks before writing over it.
     const qsizetype overwrite = run.Trace().size();
     Keys(run.X.Display, w, {"ctrl+s"});
     ASSERT_TRUE(run.Answer("alt+o")) << "the question before the save";
-    EXPECT_TRUE(WaitFor([&] { return run.Trace().mid(overwrite).contains("SaveFile() - Saved: " + b + " |"); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return run.Trace().mid(overwrite).contains("SaveFile() - Saved: " + b + " |"); }, 60000));
     EXPECT_EQ(ReadAll(b), "Typedb text\n");
 
     // b deleted: No keeps the tab, modified, and Ctrl+S writes the file again.
     QFile::remove(b);
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     ASSERT_TRUE(run.Answer("alt+n")) << "the deleted-file question";
-    run.ClickTab(editor, 1);
+    run.ClickTab(editor, 1, b);
     EXPECT_TRUE(run.Save(b));
     EXPECT_EQ(ReadAll(b), "Typedb text\n");
     // Deleted again: Yes closes its tab.
     QFile::remove(b);
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     ASSERT_TRUE(run.Answer("alt+y"));
-    EXPECT_TRUE(WaitFor([&] { return WindowCaption(run.X.Display, w).trimmed() == "Quillon - " + a; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(run.X.Display, w).trimmed() == "Quillon - " + a; }, 60000))
         << WindowCaption(run.X.Display, w).toStdString();
     EXPECT_FALSE(QFileInfo::exists(b));
-    Keys(run.X.Display, w, {"ctrl+q"});
-    EXPECT_TRUE(run.Q->waitForFinished(10000));
+    QuitByKeys(run.X.Display, w, run.Q, 20000);
+    EXPECT_EQ(run.Q->state(), QProcess::NotRunning);
 }
 
 // What a new user meets when another program writes a file a second after it was opened, or puts another file of
@@ -191,7 +212,7 @@ TEST(FileWatchXvfb, AChangeWithinASecondIsAskedAboutAndCtrlSDoesNotWriteOverIt) 
         f.write("appended\n");
     }
     const QByteArray theirsA = ReadAll(a);
-    run.ClickTab(editor, 0);
+    run.ClickTab(editor, 0, a);
     ASSERT_TRUE(run.Question()) << "the reload question";
     run.Shot("i98-reload-question");
     ASSERT_TRUE(run.Answer("alt+n"));
@@ -214,7 +235,7 @@ TEST(FileWatchXvfb, AChangeWithinASecondIsAskedAboutAndCtrlSDoesNotWriteOverIt) 
 
     // b has edits of its own; another program renames a file of the same size and time into its place. The
     // file watcher brings the question without a click.
-    run.ClickTab(editor, 1);
+    run.ClickTab(editor, 1, b);
     run.Type("mine ");
     const QString other = docs + "/b.new";
     PutTestFile(other, "B LINE\n");

@@ -53,23 +53,23 @@ TEST(LanguageServerCommandsXvfb, RenameFromTheEditorMenuChangesEditorsAndTheClos
     ASSERT_FALSE(addAt.isNull()) << r.Requests().toStdString();
     r.Shot("lsp-hover-add");
     ASSERT_TRUE(r.LanguageServerMenu(addAt, "popRenameSymbol")) << r.Trace().right(2000).toStdString();
-    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Rename symbol$", "sum")) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Rename symbol$", "sum", r.Copy.TraceFile())) << r.Trace().right(2000).toStdString();
 
     // The closed header on disk, its breaks kept; both editors (saved to read them back).
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "// sums\r\nint sum(int, int);"; }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/util.h") == "// sums\r\nint sum(int, int);"; }, 60000))
         << ReadAll(proj + "/util.h").constData() << r.Requests().toStdString();
     Keys(r.X.Display, r.Window, {"ctrl+s"});
     const QByteArray renamed = "#include \"util.h\"\nint main() {\n  int r = sum(1, 2);\n  return sum(r, r);\n}\n";
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == renamed; }, 10000)) << ReadAll(main).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == renamed; }, 60000)) << ReadAll(main).constData();
     // One Ctrl+Z in main.cpp takes all of its part back.
     Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 10000)) << ReadAll(main).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(main) == text; }, 60000)) << ReadAll(main).constData();
     // util.cpp's definition renamed too, and one Ctrl+Z there restores it.
     ASSERT_TRUE(r.Activate(util));
     Keys(r.X.Display, r.Window, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int sum(int a, int b)"); }, 10000)) << ReadAll(util).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int sum(int a, int b)"); }, 60000)) << ReadAll(util).constData();
     Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int add(int a, int b)"); }, 10000)) << ReadAll(util).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(util).contains("int add(int a, int b)"); }, 60000)) << ReadAll(util).constData();
     EXPECT_TRUE(r.Quit());
 }
 
@@ -138,19 +138,19 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
                 tinted += c.red() - c.green() > 30 && c.blue() - c.green() > 10;
             }
         return tinted > 200;
-    }, 10000)) << tinted << " tinted pixels in " << onMark.toStdString();
+    }, 60000)) << tinted << " tinted pixels in " << onMark.toStdString();
     r.Shot("lsp-diagnostic-hover");
 
     // View > Panels > Language server > Diagnostics lists the error; a double-click on it selects its range.
     {
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerPanel("ViewDiagnosticsPanel")) << r.Trace().right(2000).toStdString();
-        const QRect row = EditorRect(r.WaitLine(from, "LSPDiagnosticsTree row Line 5: Expected ';'", 20000));
+        const QRect row = EditorRect(r.WaitLine(from, "LSPDiagnosticsTree row Line 5: Expected ';'", 60000));
         ASSERT_TRUE(row.isValid()) << r.Trace().right(2000).toStdString();
         r.Shot("lsp-diagnostics-panel");
         r.ScreenMouseTo(QPoint(row.x() + 40, row.center().y()));
         Xdotool(r.X.Display, {"click", "--repeat", "2", "--delay", "80", "1"}, 5000);
-        const QString jump = r.WaitLine(from, "LSPJumpTo - " + main + " |", 10000);
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + main + " |", 60000);
         EXPECT_TRUE(jump.contains("| Selection=0,4,1,4")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
 
@@ -161,7 +161,7 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     {
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindDecl")) << r.Trace().right(2000).toStdString();
-        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/util.h |", 20000);
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/util.h |", 60000);
         EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
 
@@ -174,33 +174,57 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
                             60000)) << r.Trace().right(3000).toStdString();
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindReferences")) << r.Trace().right(2000).toStdString();
-        EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row Line: 3: int r = add(1, 2); |", 30000).isEmpty())
+        EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row Line: 3: int r = add(1, 2); |", 60000).isEmpty())
             << r.Trace().right(2000).toStdString();
         for (const QString& f : {main, proj + "/util.h", proj + "/util.cpp"})
-            EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row " + f + " |", 10000).isEmpty())
+            EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row " + f + " |", 60000).isEmpty())
                 << f.toStdString() << r.Trace().mid(from).right(2000).toStdString();
         r.Shot("lsp-references-panel");
     }
 
     // Code actions with the mouse on the mark: clangd's fix, chosen from the sub-menu, inserts the ";".
+    // The entry is taken once the editor menu has closed (the fix goes in as it closes): while it stays open the
+    // click was lost on a loaded machine, or the entry had moved as the answer refilled the sub-menu, and the menu
+    // is closed and asked for again.
     ASSERT_TRUE(r.Activate(main));
     {
-        const qsizetype from = r.Mark();
-        ASSERT_TRUE(r.LanguageServerMenu(markAt, QString(), "popCodeActions")) << r.Trace().right(2000).toStdString();
-        static const QRegularExpression fix("LSPCodeActions - (CodeAction\\d+): [^\\n]*insert ';'");
-        QString name;
-        ASSERT_TRUE(WaitFor([&] {
-            const auto m = fix.match(r.Trace().mid(from));
-            if (m.hasMatch()) name = m.captured(1);
-            return !name.isEmpty();
-        }, 30000)) << r.Trace().right(2000).toStdString();
-        const QRect entry = EditorRect(r.WaitLine(from, "popCodeActions - " + name + " | Enabled=1 |", 10000));
-        ASSERT_TRUE(entry.isValid()) << r.Trace().right(2000).toStdString();
-        r.Shot("lsp-code-actions");
-        r.ScreenMouseTo(entry.center());
-        Xdotool(r.X.Display, {"click", "1"}, 5000);
+        bool taken = false;
+        qsizetype click = -1;
+        for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
+            // A menu that closed late took the click all the same.
+            if (attempt > 0 && !r.LineAfter(click, "Menu hidden EditorPopup").isEmpty()) {
+                taken = true;
+                break;
+            }
+            if (attempt > 0) {
+                const qsizetype esc = r.Mark();
+                for (int i = 0; i < 3 && r.LineAfter(esc, "Menu hidden EditorPopup").isEmpty(); ++i) {
+                    Xdotool(r.X.Display, {"key", "Escape"}, 5000);
+                    r.WaitLine(esc, "Menu hidden EditorPopup", 5000);
+                }
+                ASSERT_TRUE(r.Activate(main));
+            }
+            const qsizetype from = r.Mark();
+            ASSERT_TRUE(r.LanguageServerMenu(markAt, QString(), "popCodeActions")) << r.Trace().right(2000).toStdString();
+            static const QRegularExpression fix("LSPCodeActions - (CodeAction\\d+): [^\\n]*insert ';'");
+            QString name;
+            ASSERT_TRUE(WaitFor([&] {
+                const auto m = fix.match(r.Trace().mid(from));
+                if (m.hasMatch()) name = m.captured(1);
+                return !name.isEmpty();
+            }, 120000)) << r.Trace().right(2000).toStdString();
+            const QRect entry = EditorRect(r.WaitLine(from, "popCodeActions - " + name + " | Enabled=1 |", 60000));
+            ASSERT_TRUE(entry.isValid()) << r.Trace().right(2000).toStdString();
+            r.Shot("lsp-code-actions");
+            click = r.Mark();
+            r.ScreenMouseTo(entry.center());
+            Xdotool(r.X.Display, {"click", "1"}, 5000);
+            taken = !r.WaitLine(click, "Menu hidden EditorPopup", 15000).isEmpty();
+        }
+        ASSERT_TRUE(taken) << r.Trace().right(3000).toStdString();
         Keys(r.X.Display, r.Window, {"ctrl+s"});
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("  return r;\n}"); }, 20000)) << ReadAll(main).constData();
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(main).contains("  return r;\n}"); }, 60000))
+            << ReadAll(main).constData() << r.Trace().right(3000).toStdString();
     }
 
     // Format document: the options dialog's OK, then clangd's layout in fmt.cpp and autopep8's in app.py. The
@@ -211,17 +235,18 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         const qsizetype from = r.Mark();
         if (!r.LanguageServerMenu(r.Cell(Path, 2, 0), "popFormatDocument")) return false;
         qulonglong dlg = 0;
-        if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "Formatting options")) != 0; }, 10000)) return false;
+        if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "Formatting options")) != 0; }, 60000)) return false;
+        if (!WaitForDialogFocus(r.X.Display, dlg, r.Copy.TraceFile())) return false;
         Keys(r.X.Display, dlg, {"Return"});
-        if (!WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 10000)) return false;
+        if (!WaitFor([&] { return WindowByName(r.X.Display, "Formatting options") == 0; }, 60000)) return false;
         return !r.WaitLine(from, "LSPFormatting - " + Path + " |", 60000).isEmpty();
     };
     ASSERT_TRUE(format(fmt)) << r.Trace().right(2000).toStdString();
     Keys(r.X.Display, r.Window, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(fmt) == "int main() { return 0; }\n"; }, 30000)) << ReadAll(fmt).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(fmt) == "int main() { return 0; }\n"; }, 60000)) << ReadAll(fmt).constData();
     ASSERT_TRUE(format(app)) << r.Trace().right(2000).toStdString();
     Keys(r.X.Display, r.Window, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(app).contains("\nx = 1\n"); }, 30000)) << ReadAll(app).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(app).contains("\nx = 1\n"); }, 60000)) << ReadAll(app).constData();
 
     // Go to definition on helper in app.py opens lib.py at its def.
     ASSERT_TRUE(r.Activate(app));
@@ -230,7 +255,7 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     {
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(helperAt, "popFindDefinition")) << r.Trace().right(2000).toStdString();
-        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/lib.py |", 30000);
+        const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/lib.py |", 60000);
         EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
     }
     EXPECT_TRUE(r.Quit());

@@ -59,14 +59,14 @@ struct TDialogDriver {
         const bool ok = WaitFor([&] {
             const QString l = ControlLine(Trace(), Dialog, Name);
             return l.contains(QStringLiteral("Enabled=1")) && (r = ControlRect(l)).isValid();
-        }, 10000);
+        }, 60000);
         if (ok) Click(r);
         return ok;
     }
     // A radio button takes clicks on its circle and text only.
     bool PressLeft(const QString& Dialog, const QString& Name) const {
         QRect r;
-        const bool ok = WaitFor([&] { return (r = ControlRect(ControlLine(Trace(), Dialog, Name))).isValid(); }, 10000);
+        const bool ok = WaitFor([&] { return (r = ControlRect(ControlLine(Trace(), Dialog, Name))).isValid(); }, 60000);
         if (ok) Click(QRect(r.left() + 4, r.top(), 8, r.height()));
         return ok;
     }
@@ -77,7 +77,7 @@ struct TDialogDriver {
             Xdotool(Display, {"key", "ctrl+a"});
             Xdotool(Display, {"type", "--delay", "20", Text}, 20000);
             if (WaitFor([&] { return ControlLine(Trace(), Dialog, Name).contains("| Text=" + Text + " |") ||
-                                     ControlLine(Trace(), Dialog, Name).endsWith("| Text=" + Text); }, 3000))
+                                     ControlLine(Trace(), Dialog, Name).endsWith("| Text=" + Text); }, 10000))
                 return true;
         }
         return false;
@@ -86,7 +86,7 @@ struct TDialogDriver {
         for (int i = 0; i < 3; ++i) {
             Keys(Display, Window, {Keys_});
             QString l;
-            if (WaitFor([&] { return !(l = MenuLine(Trace(), Menu, Entry)).isEmpty(); }, 4000)) {
+            if (WaitFor([&] { return !(l = MenuLine(Trace(), Menu, Entry)).isEmpty(); }, 20000)) {
                 Click(ControlRect(l));
                 return true;
             }
@@ -95,19 +95,21 @@ struct TDialogDriver {
         return false;
     }
     // Presses a button that closes its dialog, again while the dialog stays (a click can be lost on a loaded
-    // machine): a dialog still traced over two looks is still open.
+    // machine).
     bool PressClosing(const QString& Dialog, const QString& Name) const {
         for (int i = 0; i < 3; ++i) {
             if (!Press(Dialog, Name)) return false;
-            if (Gone(Dialog) || Gone(Dialog)) return true;
+            if (Gone(Dialog, 20000)) return true;
         }
         return false;
     }
-    // A closed dialog's controls are traced no more: the trace stops growing with its lines.
-    bool Gone(const QString& Dialog) const {
-        const qsizetype before = Trace().count(Dialog + " - ");
-        QThread::msleep(1200);
-        return Trace().count(Dialog + " - ") == before;
+    // True once the program has traced the dialog's hiding after the last of its controls' lines (written every
+    // half second while it shows).
+    bool Gone(const QString& Dialog, int Ms = 60000) const {
+        return WaitFor([&] {
+            const QString t = Trace();
+            return t.lastIndexOf(Dialog + " | Hidden") > t.lastIndexOf(Dialog + " - ");
+        }, Ms);
     }
 };
 
@@ -280,8 +282,8 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     copy.Start(q, {"/NOREOPEN", file}, copy.Environment("xcb", x.Display));
     ASSERT_TRUE(AcceptFirstRun(x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return d.Trace().contains("FormShow() - DONE!"); }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return d.Trace().contains("FormShow() - DONE!"); }, 120000));
 
     // The shipped templates, sorted; the installed ones marked.
     const QStringList shipped{"bash-language-server", "ccls", "clangd", "gopls", "pylsp", "rust-analyzer",
@@ -290,7 +292,7 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     for (const QString& s : shipped)
         if (!QStandardPaths::findExecutable(s).isEmpty()) installed << s;
     ASSERT_TRUE(d.Menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates")) << d.Trace().right(2000).toStdString();
-    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").contains("Items=" + shipped.join(u',')); }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").contains("Items=" + shipped.join(u',')); }, 60000))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
     EXPECT_TRUE(ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").endsWith("| Installed=" + installed.join(u',')))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
@@ -299,8 +301,8 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
 
     // Project > New, saved into the project's folder.
     ASSERT_TRUE(d.Menu(window, "alt+p", "ProjectMenu", "ProjectNew")) << d.Trace().right(2000).toStdString();
-    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", proj + "/demo.qvproj"));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(proj + "/demo.qvproj"); }, 10000));
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", proj + "/demo.qvproj", copy.TraceFile()));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(proj + "/demo.qvproj"); }, 60000));
 
     // Project > Config > LSP > New: "clangd" picked from the name box (the third template) fills the dialog.
     ASSERT_TRUE(d.Menu(window, "alt+p", "ProjectMenu", "ProjectConfig")) << d.Trace().right(2000).toStdString();
@@ -308,19 +310,21 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     ASSERT_TRUE(d.Press("ProjectSettings", "btnNewLSP"));
     ASSERT_TRUE(d.Press("LSPForm", "cboServerName"));
     EXPECT_TRUE(ControlLine(d.Trace(), "LSPForm", "cboServerName").contains("| Installed=" + installed.join(u',')));
+    // The keys go once the name box has them (sent before, on a loaded machine, they were lost).
+    ASSERT_TRUE(WaitFor([&] { return FocusIs(TracedDialogFocus(copy.TraceFile()), "cboServerName"); }, 60000)) << d.Trace().right(2000).toStdString();
     Xdotool(x.Display, {"key", "Down", "Down", "Down"});
-    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 5000))
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 60000))
         << ControlLine(d.Trace(), "LSPForm", "EditCommand").toStdString();
-    EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "LabelInstalled").contains("Text=Installed: " + clangd); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "LabelInstalled").contains("Text=Installed: " + clangd); }, 60000))
         << ControlLine(d.Trace(), "LSPForm", "LabelInstalled").toStdString();
-    ASSERT_TRUE(d.Press("LSPForm", "btnOk"));
-    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 5000));
+    ASSERT_TRUE(d.PressClosing("LSPForm", "btnOk"));
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 60000));
     ASSERT_TRUE(d.Press("ProjectSettings", "btnOk"));
     // The server starts (its first start asks whether it may) and is given the open C file.
     EXPECT_TRUE(WaitFor([&] {
         AnswerShown(x.Display, "^Confirm");
         return d.Trace().contains("LSPDiagnostics - " + file + " | 0:24 1 Use of undeclared identifier 'undefined_name'");
-    }, 60000)) << d.Trace().right(3000).toStdString();
+    }, 120000)) << d.Trace().right(3000).toStdString();
     const QString cfg = Utf16Text(ReadAll(proj + "/demo.qvpcfg"));
     EXPECT_TRUE(cfg.contains("ServerName=clangd\r\n")) << cfg.toStdString();
     EXPECT_TRUE(cfg.contains(".c=c|")) << cfg.toStdString();

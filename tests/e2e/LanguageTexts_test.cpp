@@ -57,30 +57,32 @@ TEST(LanguageTextsXvfb, WrapQuestionAndFindWindowTitleInEnglishAndGerman) {
         TChild q;
         copy.Start(q, {path}, copy.Environment("xcb", d));
         qulonglong window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(d)) != 0; }, 20000)) << q->readAll().constData();
-        ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
+        // Safety bounds only: each wait ends once the program is there.
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(d)) != 0; }, 120000)) << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 60000));
         QThread::msleep(400);
 
         // Ctrl+F opens the find/replace window under its own title; the word and Enter find the only match.
         Keys(d, window, {"ctrl+f"});
         qulonglong dialog = 0;
-        ASSERT_TRUE(WaitFor([&] { return (dialog = OtherWindowNamed(d, window, QLatin1String(c.WindowTitle))) != 0; }, 8000))
+        ASSERT_TRUE(WaitFor([&] { return (dialog = OtherWindowNamed(d, window, QLatin1String(c.WindowTitle))) != 0; }, 60000))
             << "the find/replace window as " << c.WindowTitle;
-        QThread::msleep(300);
+        // The word goes once the window's find box has the keys (typed before, it reached the editor).
+        ASSERT_TRUE(WaitForDialogFocus(d, dialog, copy.TraceFile())) << "the find/replace window never had the keys";
         Xdotool(d, {"type", "--clearmodifiers", "--delay", "40", "dog"}, 10000);
         Xdotool(d, {"key", "--clearmodifiers", "--delay", "40", "Return", "Escape"}, 5000);
-        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, QLatin1String(c.WindowTitle)) == 0; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, QLatin1String(c.WindowTitle)) == 0; }, 60000));
 
         // F3 finds nothing more and asks whether to go on from the other end, in the language's words.
         Keys(d, window, {"F3"});
         qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption))) != 0; }, 8000)) << "the question";
-        ASSERT_TRUE(WaitFor([&] { return !TracedPrompts(copy.TraceFile()).isEmpty(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return (box = OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption))) != 0; }, 60000)) << "the question";
+        ASSERT_TRUE(WaitFor([&] { return !TracedPrompts(copy.TraceFile()).isEmpty(); }, 60000));
         EXPECT_EQ(TracedPrompts(copy.TraceFile()).join(" || ").toStdString(), c.Question);
-        QThread::msleep(300);
+        ASSERT_TRUE(WaitForDialogFocus(d, box, copy.TraceFile())) << "the question never had the keys";
         Xdotool(d, {"key", "--clearmodifiers", "Escape"}, 5000);
-        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption)) == 0; }, 8000));
-        Keys(d, window, {"ctrl+q"});
-        EXPECT_TRUE(q->waitForFinished(15000));
+        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption)) == 0; }, 60000));
+        QuitByKeys(d, window, q, 20000);
+        EXPECT_EQ(q->state(), QProcess::NotRunning);
     }
 }

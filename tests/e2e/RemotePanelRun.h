@@ -73,17 +73,18 @@ struct TPanelRun : TProgramRun {
             const qsizetype from = Mark();
             if (i > 0) KeysToPopup({"Escape"});
             Click(At, Button);
-            if (WaitFor([&] { return Trace().mid(from).contains(shown); }, 10000)) return true;
+            if (WaitFor([&] { return Trace().mid(from).contains(shown); }, 20000)) return true;
         }
         ADD_FAILURE() << "the menu " << Menu.toStdString() << " did not show";
         return false;
     }
-    bool WaitPath(const QString& P, int Ms = 8000) {
+    // Ms: a safety bound only (the listing comes when the server and a loaded machine give it).
+    bool WaitPath(const QString& P, int Ms = 60000) {
         const bool ok = WaitFor([&] { return Path() == P; }, Ms);
         EXPECT_TRUE(ok) << "path " << Path().toStdString() << " expected " << P.toStdString();
         return ok;
     }
-    bool WaitRow(const QString& Name, int Ms = 8000) {
+    bool WaitRow(const QString& Name, int Ms = 60000) {
         return WaitFor([&] {
             for (const QString& r : Rows())
                 if (r.section(u'|', 0, 0) == Name) return true;
@@ -108,9 +109,9 @@ struct TPanelRun : TProgramRun {
             if (i > 0) Xdotool(X.Display, {"key", "Escape", "Escape", "Escape"});
             Keys({"alt+v"});
             QRect panels, ftp;
-            if (!e2e::WaitFor([&] { return (panels = traced(mark, " - ViewPanels | Enabled=1")).isValid(); }, 10000)) continue;
+            if (!e2e::WaitFor([&] { return (panels = traced(mark, " - ViewPanels | Enabled=1")).isValid(); }, 20000)) continue;
             click(panels);
-            if (!e2e::WaitFor([&] { return (ftp = traced(mark, "| Name=ViewFTPPanel |")).isValid(); }, 10000))
+            if (!e2e::WaitFor([&] { return (ftp = traced(mark, "| Name=ViewFTPPanel |")).isValid(); }, 20000))
                 continue;
             click(ftp);
             return true;

@@ -62,19 +62,20 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
 
     ASSERT_TRUE(r.X.Start());
     r.Copy.Start(r.Q, {local}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    // Safety bounds only: each wait ends once the program is there.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
 
     r.Shot("start");
     ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
     r.Shot("toggled");
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 20000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
     r.Shot("panel-empty");
 
     // Connect from the profile drop-down: the first profile.
     ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
     r.KeysToPopup({"Down", "Return"});
-    ASSERT_TRUE(r.WaitRow("a.txt", 15000)) << r.Rows().join(',').toStdString();
+    ASSERT_TRUE(r.WaitRow("a.txt")) << r.Rows().join(',').toStdString();
     EXPECT_EQ(r.Path(), home);
     EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();
     EXPECT_EQ(r.Rows().value(0), "..|");
@@ -93,20 +94,23 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
 
     // New folder "x", renamed in place to "y".
     r.Click(r.Button("tbFTPNew"));
-    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "Create new folder", "x"));
-    ASSERT_TRUE(r.WaitRow("x", 20000)) << r.Rows().join(',').toStdString();
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "Create new folder", "x", r.Copy.TraceFile()));
+    ASSERT_TRUE(r.WaitRow("x")) << r.Rows().join(',').toStdString();
     EXPECT_TRUE(QFileInfo(home + "/x").isDir());
     // Rename of the context menu (its seventh enabled entry) edits the caption in place.
     r.Click(r.Row("x"));
     QThread::msleep(300);
     ASSERT_TRUE(r.OpenMenu(r.Row("x"), 3, "ElContextMenu"));
+    const qsizetype renaming = r.Mark();
     r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
-    QThread::msleep(500);
+    // The caption is typed over once the panel says its editor has the keys (typed before, they went to the list).
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(renaming).contains("FTPPanel editing | Focus=1"); }, 60000))
+        << r.Trace().right(1500).toStdString();
     r.KeysToPopup({"ctrl+a"});
     Xdotool(r.X.Display, {"type", "--delay", "30", "y"});
     r.Shot("rename");
     r.KeysToPopup({"Return"});
-    EXPECT_TRUE(WaitFor([&] { return QFileInfo(home + "/y").isDir() && !QFileInfo::exists(home + "/x"); }, 20000))
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(home + "/y").isDir() && !QFileInfo::exists(home + "/x"); }, 60000))
         << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(1500).toStdString();
 
     // The favourite of the Back button's menu opens its folder.
@@ -118,12 +122,17 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     // The log shows the commands sent.
     r.Click(r.Button("tbFTPLog"));
     qulonglong log = 0;
-    EXPECT_TRUE(WaitFor([&] { return (log = WindowByName(r.X.Display, "^ ?Log$")) != 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return (log = WindowByName(r.X.Display, "^ ?Log$")) != 0; }, 60000));
     r.Shot("log");
     if (log) {
-        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(log)});
-        r.KeysToPopup({"Escape"});
-        WaitFor([&] { return WindowByName(r.X.Display, "^ ?Log$") == 0; }, 5000);
+        // Escape once the log window holds the keys; again only while it stays with them.
+        for (int i = 0; i < 3 && WindowByName(r.X.Display, "^ ?Log$") != 0; ++i) {
+            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(log)});
+            if (!WaitForFocus(r.X.Display, log, 10000)) continue;
+            r.KeysToPopup({"Escape"});
+            WaitFor([&] { return WindowByName(r.X.Display, "^ ?Log$") == 0; }, 15000);
+        }
+        EXPECT_EQ(WindowByName(r.X.Display, "^ ?Log$"), 0u);
     }
 
     // The document modified, Upload current into the read-only folder: the error, still modified.
@@ -148,15 +157,15 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     uploadCurrent();
     // (The refused upload is tried again, as any failed one, before the failure is told: seconds on a loaded
     // machine.)
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 60000));
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 180000));
     r.Shot("upload-error");
     EXPECT_FALSE(QFileInfo::exists(home + "/locked/notes.txt"));
-    ASSERT_TRUE(AnswerMessageBox(r.X.Display)) << "the upload's error message";
+    ASSERT_TRUE(AnswerMessageBox(r.X.Display, 60000)) << "the upload's error message";
     // Into the home folder: byte-exact, and the tab is saved (quitting asks nothing).
     r.Click(r.Row(".."), 1, 2);
     r.WaitPath(home);
     uploadCurrent();
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/notes.txt") == "new remote notes\n"; }, 30000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/notes.txt") == "new remote notes\n"; }, 120000))
         << ReadAll(home + "/notes.txt").constData();
     EXPECT_TRUE(r.WaitRow("notes.txt"));
 
@@ -166,12 +175,12 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         r.WaitPath("/");
         ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
         r.KeysToPopup({"Down", "Down", "Return"});
-        const bool asked = WaitFor([&] { return WindowByName(r.X.Display, "Untrusted key") != 0; }, 15000);
+        const bool asked = WaitFor([&] { return WindowByName(r.X.Display, "Untrusted key") != 0; }, 60000);
         r.Shot("sftp-connect");
         ASSERT_TRUE(asked) << r.Trace().right(3000).toStdString();
         r.Shot("host-key");
         ASSERT_TRUE(AnswerHostKey(r.X.Display, r.Copy.TraceFile(), false));
-        ASSERT_TRUE(r.WaitRow("notes.txt", 15000)) << r.Rows().join(',').toStdString();
+        ASSERT_TRUE(r.WaitRow("notes.txt")) << r.Rows().join(',').toStdString();
         EXPECT_EQ(r.Path(), home);
         EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();
         r.Shot("panel-sftp");
@@ -180,7 +189,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         r.Click(r.Button("tbFTPDisconnect"));
     }
 
-    QuitByKeys(r.X.Display, r.Window, r.Q);
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
     // No save question came: the uploaded document counted as saved.
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     EXPECT_EQ(ReadAll(local), "remote notes\n");

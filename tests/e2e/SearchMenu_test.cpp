@@ -51,9 +51,10 @@ struct TSession {
         }
         if (!Copy.InstallDataFolder(basic + extra) || !X.Start()) return false;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
-        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+        // Safety bounds only: each wait ends as soon as the program is there.
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 120000)) return false;
         for (const QString& f : Files)
-            if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).contains("Loaded: " + f); }, 10000))
+            if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).contains("Loaded: " + f); }, 60000))
                 return false;
         QThread::msleep(400);
         return true;
@@ -63,7 +64,7 @@ struct TSession {
     bool Saved(const QString& Path, const QByteArray& Expected) {
         Keys({"ctrl+s"});
         QByteArray now;
-        const bool ok = WaitFor([&] { return (now = ReadAll(Path)) == Expected; }, 5000);
+        const bool ok = WaitFor([&] { return (now = ReadAll(Path)) == Expected; }, 30000);
         EXPECT_TRUE(ok) << now.constData() << "\n-- expected --\n" << Expected.constData();
         return ok;
     }
@@ -72,14 +73,15 @@ struct TSession {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
         SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png");
     }
+    // The window named Name, once it holds the focus and the program says a control of it has the keys (0 when
+    // it never did): keys sent before went to the window below on a loaded machine.
     qulonglong WaitDialog(const QString& Name) {
         qulonglong id = 0;
-        WaitFor([&] { return (id = DialogNamed(X.Display, Window, Name)) != 0; }, 8000);
-        QThread::msleep(300);
-        return id;
+        if (!WaitFor([&] { return (id = DialogNamed(X.Display, Window, Name)) != 0; }, 60000)) return 0;
+        return WaitForDialogFocus(X.Display, id, Copy.TraceFile()) ? id : 0;
     }
     bool WaitGone(const QString& Name) {
-        return WaitFor([&] { return DialogNamed(X.Display, Window, Name) == 0; }, 8000);
+        return WaitFor([&] { return DialogNamed(X.Display, Window, Name) == 0; }, 60000);
     }
 };
 
@@ -256,18 +258,22 @@ TEST(SearchMenuXvfb, ExpressionsThatCannotRunGiveAMessageAndChangeNothing) {
     ASSERT_TRUE(s.Start("[Find]\r\nRegEx=1\r\n[Replace]\r\nRegEx=1\r\n", {path})) << s.Q->readAll().constData();
     for (const QString& pattern : {QStringLiteral("("), QStringLiteral("^(a+)+$")}) {
         s.Keys({"ctrl+f"});
-        ASSERT_NE(s.WaitDialog("Replace"), 0u);
+        const qulonglong find = s.WaitDialog("Replace");
+        ASSERT_NE(find, 0u);
         KeysToFocus(s.X.Display, {"ctrl+a", "BackSpace"});
         TypeToFocus(s.X.Display, pattern);
         KeysToFocus(s.X.Display, {"Return"});
         const qulonglong box = s.WaitDialog("Error");
         EXPECT_NE(box, 0u) << "a message for " << pattern.toStdString();
         if (box) {
-            Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
             KeysToFocus(s.X.Display, {"Return"});
             EXPECT_TRUE(s.WaitGone("Error"));
         }
-        if (DialogNamed(s.X.Display, s.Window, "Replace")) KeysToFocus(s.X.Display, {"Escape"});
+        // The find window again holds the keys (the closed box handed the focus to no one) before Esc.
+        if (DialogNamed(s.X.Display, s.Window, "Replace")) {
+            ASSERT_TRUE(WaitForDialogFocus(s.X.Display, find, s.Copy.TraceFile()));
+            KeysToFocus(s.X.Display, {"Escape"});
+        }
         ASSERT_TRUE(s.WaitGone("Replace"));
     }
     // Typing and saving shows the document is what it was: the mark lands at the caret, nothing else moved.

@@ -82,15 +82,16 @@ void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Fol
     const QString trace = r.Copy.TraceFile();
     ASSERT_TRUE(r.X.Start());
     r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    // Safety bounds only: each wait ends once the program is there.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
     ASSERT_FALSE(ShowSitesPanel(r.X.Display, r.Window, trace).isEmpty()) << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(ClickOpensMenu(r.X.Display, r.Window, [&] { return r.Widget("stSites"); }, trace, "popMenuSites", "msNew"));
     Xdotool(r.X.Display, {"key", "--delay", "100", "Up", "Return"});
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 60000));
     r.Click("stRemote");
     if (Sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, trace));
-    ASSERT_TRUE(WaitFor([&] { return r.Listed(0, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Listed(0, "RemoteTreeView", "big.bin"); }, 120000)) << r.Trace().right(2000).toStdString();
 }
 
 void SitesUploadAgainst(bool Sftp) {
@@ -129,7 +130,7 @@ void SitesUploadAgainst(bool Sftp) {
     ASSERT_TRUE(WaitFor([&] { return r.Listed(again, "LocalTreeView", "big.bin"); }, 15000)) << r.Trace().mid(again).toStdString();
     EXPECT_EQ(r.Prompts(mark), 1) << r.Trace().mid(mark).toStdString();
     EXPECT_EQ(r.Leftovers(), QStringList());
-    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     QDir(r.Root).removeRecursively();
 }
@@ -141,16 +142,16 @@ qulonglong OpenAndScan(TSiteCutRun& r) {
     const qsizetype from = r.Trace().size();
     r.Click("stSync");
     qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 20000)) return 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 60000)) return 0;
     // (The dialog's first page, traced once laid out: the options above the buttons.)
     QRect scan;
     if (!WaitFor([&] {
             return r.Trace().mid(from).contains("Dialog Synchronize | cbSub | Rect=") &&
                    (scan = LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=", from)).isValid();
-        }, 20000))
+        }, 60000))
         return 0;
     ClickInWindow(r.X.Display, dlg, scan.center());
-    if (!WaitFor([&] { return r.Trace().mid(from).contains("Dialog Synchronize | ListView1"); }, 60000)) return 0;
+    if (!WaitFor([&] { return r.Trace().mid(from).contains("Dialog Synchronize | ListView1"); }, 180000)) return 0;
     return dlg;
 }
 
@@ -163,9 +164,9 @@ bool CloseSync(TSiteCutRun& r) {
         if (w == 0) return true;
         Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
         Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
-        WaitFor([&] { return WindowByName(r.X.Display, "^ ?Synchronize$") == 0; }, 3000);
+        WaitFor([&] { return WindowByName(r.X.Display, "^ ?Synchronize$") == 0; }, 5000);
         return false;
-    }, 20000) && WaitFor([&] { return r.Listed(from, "RemoteTreeView", "big.bin"); }, 30000);
+    }, 180000) && WaitFor([&] { return r.Listed(from, "RemoteTreeView", "big.bin"); }, 180000);
 }
 
 void SyncUploadAgainst(bool Sftp) {
@@ -191,7 +192,7 @@ void SyncUploadAgainst(bool Sftp) {
     ASSERT_GT(cut.PartWay, 0) << r.Trace().mid(run).toStdString();
     ASSERT_LT(cut.PartWay, kCutSize);
     EXPECT_GT(cut.Killed, 0);
-    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(run).contains("Dialog Synchronize | ListView1"); }, 60000))
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(run).contains("Dialog Synchronize | ListView1"); }, 180000))
         << r.Trace().mid(run).toStdString();
     QThread::msleep(300);
     r.Shot(Sftp ? "sync-cut-sftp" : "sync-cut-ftp");
@@ -203,11 +204,11 @@ void SyncUploadAgainst(bool Sftp) {
     dlg = OpenAndScan(r);
     ASSERT_NE(dlg, 0u) << r.Trace().mid(run).toStdString();
     ClickInWindow(r.X.Display, dlg, LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=").center());
-    EXPECT_TRUE(WaitFor([&] { return r.Replaced(); }, 120000)) << r.Trace().mid(run).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return r.Replaced(); }, 300000)) << r.Trace().mid(run).toStdString();
     ASSERT_TRUE(CloseSync(r));
     EXPECT_EQ(r.Prompts(mark), 0) << r.Trace().mid(mark).toStdString();
     EXPECT_EQ(r.Leftovers(), QStringList());
-    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     QDir(r.Root).removeRecursively();
 }

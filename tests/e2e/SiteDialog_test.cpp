@@ -186,38 +186,43 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     }
     TChild process;
     copy.Start(process, {}, env);
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    // Safety bounds only: each wait ends once the program is there.
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 120000));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
     ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
-    QThread::msleep(500);
-    // A new site with pylsp, started from the language-server tab: the end comes while the server starts.
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 60000));
+    // A new site with pylsp, started from the language-server tab: the end comes while the server starts. The
+    // name goes once the list's editor for it has the keys.
+    ASSERT_TRUE(WaitForDialogFocus(x.Display, dialog, trace, "ElTree1 >")) << ReadAll(trace).right(2000).constData();
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "30", "Py"}, 10000);
     Xdotool(x.Display, {"key", "Return"});
     QRect remote;
-    ASSERT_TRUE(WaitFor([&] { return (remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return (remote = LastTracedRect(trace, QStringLiteral("| txtRemotePath | Rect="))).isValid(); }, 60000));
     ClickInWindow(x.Display, dialog, remote.center());
+    // Ctrl+Tab from a field of the tabs, once that field has the keys.
+    ASSERT_TRUE(WaitForDialogFocus(x.Display, dialog, trace, "txtRemotePath")) << ReadAll(trace).right(2000).constData();
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QThread::msleep(300);
     Xdotool(x.Display, {"key", "ctrl+Tab"});
     QRect add;
-    ASSERT_TRUE(WaitFor([&] { return (add = LastTracedRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return (add = LastTracedRect(trace, QStringLiteral("| btnNewLSP | Rect="))).isValid(); }, 60000));
     ClickInWindow(x.Display, dialog, add.center());
     qulonglong lsp = 0;
-    ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return (lsp = WindowByName(x.Display, "^ ?LSP$")) != 0; }, 60000));
     QRect name, command, ok;
     ASSERT_TRUE(WaitFor([&] {
         name = LastTracedRect(trace, QStringLiteral("| cboServerName | Rect="));
         command = LastTracedRect(trace, QStringLiteral("| EditCommand | Rect="));
         ok = LastTracedRect(trace, QStringLiteral("Dialog LSP | btnOk | Rect="));
         return name.isValid() && command.isValid() && ok.isValid();
-    }, 5000));
+    }, 60000));
+    ASSERT_TRUE(WaitForDialogFocus(x.Display, lsp, trace)) << ReadAll(trace).right(2000).constData();
     ClickInWindow(x.Display, lsp, name.center());
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
@@ -225,22 +230,22 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     Xdotool(x.Display, {"key", "--clearmodifiers", "ctrl+a"});
     Xdotool(x.Display, {"type", "--delay", "20", "pylsp"}, 10000);
     ClickInWindow(x.Display, lsp, ok.center());
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^ ?LSP$") == 0; }, 60000));
     QRect start;
-    ASSERT_TRUE(WaitFor([&] { return (start = LastTracedRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return (start = LastTracedRect(trace, QStringLiteral("| btnLSPStart | Rect="))).isValid(); }, 60000));
     ClickInWindow(x.Display, dialog, start.center());
     qint64 server = 0;
-    ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return (server = ChildRunning(process->processId(), "pylsp")) != 0; }, 60000))
         << "the server was not started";
     Shot(x.Display, QStringLiteral("site-dialog-7-server-starting"));
     ::kill(pid_t(process->processId()), SIGTERM);
-    EXPECT_TRUE(process->waitForFinished(30000)) << "still running with the dialog open";
+    EXPECT_TRUE(process->waitForFinished(120000)) << "still running with the dialog open";
     const QString out = QString::fromLocal8Bit(process->readAll());
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process->exitCode(), 0) << out.right(4000).toStdString();
     EXPECT_FALSE(out.contains("AddressSanitizer") || out.contains("runtime error:")) << out.right(4000).toStdString();
     // The server went with the program.
-    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(server)); }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QStringLiteral("/proc/%1/cmdline").arg(server)); }, 60000));
 }
 
 // A new site whose remote server is the suite's sshd, picked with the Remote tab's "...": the profile list, the

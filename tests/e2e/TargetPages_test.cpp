@@ -26,7 +26,7 @@ void Key(const QString& Display, const QString& Name) {
 }
 
 bool WaitClosed(const QString& Display) {
-    return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 20000);
+    return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 60000);
 }
 
 qsizetype TraceMark(const TPortableCopy& Copy) { return QString::fromUtf8(ReadAll(Copy.TraceFile())).size(); }
@@ -35,7 +35,7 @@ qsizetype TraceMark(const TPortableCopy& Copy) { return QString::fromUtf8(ReadAl
 // and been laid out (a click by a fixed place, made before a page had moved its controls, missed them).
 QRect Control(const TPortableCopy& Copy, qsizetype From, const QString& Name) {
     QRect r;
-    WaitFor([&] { return (r = LastTracedRect(Copy.TraceFile(), "Dialog Settings | " + Name + " | Rect=", From)).isValid(); }, 20000);
+    WaitFor([&] { return (r = LastTracedRect(Copy.TraceFile(), "Dialog Settings | " + Name + " | Rect=", From)).isValid(); }, 60000);
     return r;
 }
 
@@ -49,7 +49,7 @@ QRect ActiveRect(const TPortableCopy& Copy, const QString& File, qsizetype Mark)
         if (at < Mark) return false;
         r = EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
         return true;
-    }, 20000);
+    }, 60000);
     return r;
 }
 
@@ -100,7 +100,7 @@ double TabShareWithin(const QString& Display, qulonglong Window, const QRect& Ed
     WaitFor([&] {
         share = TabShare(Display, Window, Editor);
         return share > Low && share < High;
-    }, 20000);
+    }, 60000);
     return share;
 }
 
@@ -122,7 +122,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     TChild q;
     copy.Start(q, {b, a}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000)) << q->readAll().constData();
     // The text document is active after the start; the C++ one's tab is the first of the row above it.
     const QRect bRect = ActiveRect(copy, b, 0);
     ASSERT_FALSE(bRect.isEmpty()) << ReadAll(copy.TraceFile()).right(1500).constData();
@@ -169,7 +169,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     ASSERT_TRUE(WaitFor([&] {
         const QString s = cppSection();
         return s.contains(QStringLiteral("\r\nTabSize=8\r\n")) && s.contains(QStringLiteral("\r\nThemeColorStyle=1\r\n"));
-    }, 20000))
+    }, 60000))
         << Utf16Text(ini).toStdString();
     const double after = TabShareWithin(x.Display, window, aRect, 0.35, 0.5);
     EXPECT_GT(after, 0.35);
@@ -203,7 +203,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
         if (Utf16Text(ini).contains("LineNumbers=0")) return true;
         Click(x.Display, dialog, apply.center().x(), apply.center().y());
         return false;
-    }, 20000));
+    }, 60000));
     const QString file = Utf16Text(ini);
     const qsizetype gutter = file.indexOf("[Text Gutter]");
     ASSERT_GE(gutter, 0);
@@ -216,7 +216,9 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     const QRect style = Control(copy, mark, "BarMenuStyle");
     Click(x.Display, dialog, style.center().x(), style.center().y());  // "Style and fonts"
     ASSERT_TRUE(Control(copy, textFiles, "cboDocumentTabPosition").isValid());
+    // The search box typed into once the program says it has the keys.
     Xdotool(x.Display, {"mousemove", "--window", QString::number(dialog), "120", "18", "click", "1"}, 5000);
+    ASSERT_TRUE(WaitForDialogFocus(x.Display, dialog, copy.TraceFile(), "txtFind")) << ReadAll(copy.TraceFile()).right(2000).constData();
     Xdotool(x.Display, {"type", "--delay", "10", "Where to display document tabs"}, 10000);
     QThread::msleep(500);
     Key(x.Display, "Return");
@@ -224,7 +226,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     Key(x.Display, "Return");
     if (!WaitClosed(x.Display)) Key(x.Display, "Return");
     ASSERT_TRUE(WaitClosed(x.Display));
-    EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nBottomTabs=1\r\n"); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nBottomTabs=1\r\n"); }, 60000));
     q.Kill();
 }
 

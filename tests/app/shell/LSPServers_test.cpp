@@ -40,6 +40,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <functional>
+
 namespace {
 
 TEST_F(LSPServers, TypingKeepsTheServersCopyEqualToTheEditor)
@@ -454,14 +456,35 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
     PutTestFile(Proj + "/compile_commands.json",
                 "[{\"directory\": \"" + Proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
     PutTestFile(Proj + "/app.py", "import os\nprint(os.path.join('a', 'b'))\nundefined_name\nos.pa\n");
+    // A real server answers as fast as the machine lets it: pylsp's first completion (jedi reading os and its
+    // stubs) took 15 s of one core shared with five busy loops, and clangd's first parse is no quicker there. Each
+    // wait on a server lasts while that server runs (minutes at most); one that ended is named at once.
+    constexpr int kServerMs = 300000;
+    const auto ended = [&](const QString& Name) {
+        for (const QString& m : Messages())
+            if (m.startsWith(Name + ": ") || m.startsWith(Name + " ended unexpectedly")) return true;
+        return false;
+    };
+    const auto served = [&](const QString& Name, const std::function<bool()>& Done) {
+        return LspWait([&] { return Done() || ended(Name); }, kServerMs) && Done();
+    };
     F->Helper()->TimerLSPProjectTimer();
-    ASSERT_TRUE(LspWait([&] { return Messages().contains("clangd is running!") && Messages().contains("pylsp is running!"); },
-                        30000)) << Messages().join('|').toStdString();
+    ASSERT_TRUE(LspWait([&] {
+        return (Messages().contains("clangd is running!") || ended("clangd")) && (Messages().contains("pylsp is running!") || ended("pylsp"));
+    }, kServerMs)) << Messages().join('|').toStdString();
+    ASSERT_TRUE(Messages().contains("clangd is running!") && Messages().contains("pylsp is running!")) << Messages().join('|').toStdString();
+    // The client ends a server that stays silent for 15 s after a request, and pylsp says nothing while it works
+    // on its first completion: that deadline is not what these answers are about, and a loaded machine passes it.
+    for (const char* name : {"clangd", "pylsp"}) {
+        QvLsp::TLSPClient* c = F->Helper()->LSPGetServer(QLatin1String(name));
+        ASSERT_TRUE(c) << name;
+        c->SetResponseTimeout(kServerMs);
+    }
     M = OpenDoc(Proj + "/main.cpp");
     ASSERT_TRUE(M);
-    ASSERT_TRUE(LspWait([&] { return M->LSPSyncronized(); }, 5000));
+    ASSERT_TRUE(served("clangd", [&] { return M->LSPSyncronized(); }));
     // clangd's diagnostics of "return ad" (undeclared, and the missing semicolon).
-    ASSERT_TRUE(LspWait([&] { return !M->LSPDiagnostics().empty(); }, 30000));
+    ASSERT_TRUE(served("clangd", [&] { return !M->LSPDiagnostics().empty(); })) << Messages().join('|').toStdString();
     EXPECT_EQ(M->LSPDiagnostics()[0]->Severity, 1);
     // "ad" + completion lists add.
     M->SetCursor(11, 3, true);
@@ -471,7 +494,7 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
             if (Memo->AutoCompleteList().Caption(i).startsWith(Label)) return true;
         return false;
     };
-    ASSERT_TRUE(LspWait([&] { return listed(M, "add"); }, 20000));
+    ASSERT_TRUE(served("clangd", [&] { return listed(M, "add"); })) << Messages().join('|').toStdString();
     M->CloseAutoCompletion();
     F->activateWindow();
     M->setFocus();
@@ -481,7 +504,7 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
     QMouseEvent move(QEvent::MouseMove, QPointF(at), M->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(M, &move);
     ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
-    ASSERT_TRUE(LspWait([&] { return Hint() && Hint()->isVisible(); }, 20000));
+    ASSERT_TRUE(served("clangd", [&] { return Hint() && Hint()->isVisible(); })) << Messages().join('|').toStdString();
     EXPECT_TRUE(Hint()->Html().contains("add")) << Hint()->Html().toStdString();
     EXPECT_TRUE(Hint()->Html().contains("href=\"Definition\"")) << Hint()->Html().toStdString();
     M->HideHint();
@@ -489,26 +512,30 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
     // pylsp: pyflakes' undefined name, and "os.pa" lists path.
     TQvDocumentMemo* py = OpenDoc(Proj + "/app.py");
     ASSERT_TRUE(py);
-    ASSERT_TRUE(LspWait([&] { return py->LSPSyncronized(); }, 5000));
+    ASSERT_TRUE(served("pylsp", [&] { return py->LSPSyncronized(); }));
     auto hasUndefined = [&] {
         for (const auto& d : py->LSPDiagnostics())
             if (d->MessageStr.contains("undefined name")) return true;
         return false;
     };
-    ASSERT_TRUE(LspWait(hasUndefined, 30000));
+    ASSERT_TRUE(served("pylsp", hasUndefined)) << Messages().join('|').toStdString();
     py->SetCursor(5, 3, true);
     ASSERT_TRUE(F->Helper()->LSPSendCompletionRequest(py));
-    ASSERT_TRUE(LspWait([&] { return listed(py, "path"); }, 30000));
+    ASSERT_TRUE(served("pylsp", [&] { return listed(py, "path"); })) << Messages().join('|').toStdString();
     py->CloseAutoCompletion();
     F->Helper()->CloseLSPServer("clangd", false);
     F->Helper()->CloseLSPServer("pylsp", false);
     // pylsp answers the shutdown only after the lint and completion work it has queued, and its interpreter's
-    // teardown can then take longer than the client's one-second exit timeout on a busy machine: ended by itself
-    // (0) or by that timeout (the transport's kill code), it must end.
-    const QString killed = QStringLiteral("pylsp: %1").arg(QvLsp::TLSPExecuteServerThread::kKilledExitCode);
-    EXPECT_TRUE(LspWait([&] {
-        return Messages().contains("clangd: 0") && (Messages().contains("pylsp: 0") || Messages().contains(killed));
-    }, 10000)) << Messages().join('|').toStdString();
+    // teardown can then take longer than the client's one-second exit timeout on a busy machine (clangd's too, on
+    // two loaded cores): ended by itself (0) or by that timeout (the transport's kill code), each must end, and the
+    // client's own timeouts bound that.
+    EXPECT_TRUE(LspWait([&] { return ended("clangd") && ended("pylsp"); }, kServerMs)) << Messages().join('|').toStdString();
+    for (const char* name : {"clangd", "pylsp"}) {
+        const QString n = QLatin1String(name);
+        EXPECT_TRUE(Messages().contains(n + ": 0") ||
+                    Messages().contains(QStringLiteral("%1: %2").arg(n).arg(QvLsp::TLSPExecuteServerThread::kKilledExitCode)))
+            << Messages().join('|').toStdString();
+    }
 }
 
 // clangd's diagnostics in the code explorer's diagnostics area: rows "(line:col) message" with the severity's image,
