@@ -670,7 +670,7 @@ void TLSPForm::btnAddTemplateClick() {
         const QString text = cboServerName->currentText();
         cboServerName->blockSignals(true);
         cboServerName->addItem(t.Name);
-        MarkInstalled(cboServerName, cboServerName->count() - 1, t.Command, QString());
+        MarkInstalled(cboServerName, cboServerName->count() - 1, t.Command);
         cboServerName->setEditText(text);
         cboServerName->blockSignals(false);
     }

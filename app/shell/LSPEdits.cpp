@@ -290,10 +290,11 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
             if (t.Memo->ReadOnly()) return refuse(t.Path, reason("41003", "the document is read-only"));
             continue;
         }
-        if (!LSPMayEditFile(t.Path)) return refuse(t.Path, reason("41002", "outside the project's folders"));
         const QFileInfo info(t.Path);
+        if (!info.isFile()) return refuse(t.Path, reason("41004", "it cannot be read"));
+        if (!LSPMayEditFile(t.Path)) return refuse(t.Path, reason("41002", "outside the project's folders"));
         QFile in(t.Path);
-        if (!info.isFile() || !in.open(QIODevice::ReadOnly)) return refuse(t.Path, reason("41004", "it cannot be read"));
+        if (!in.open(QIODevice::ReadOnly)) return refuse(t.Path, reason("41004", "it cannot be read"));
         t.Before = in.readAll();
         in.close();
         // The read-only mark is the owner's write bit, as for a save (root may write anything, so access()

@@ -4,7 +4,6 @@
 // diagnostics that follow the edits until the server publishes again.
 #include "LSPServersFixture.h"
 
-#include "app/shell/CommandLine.h"
 #include "lsp/XLSPWorkspaceEdit.h"
 
 #include <QProcess>
@@ -84,7 +83,7 @@ TEST_F(LSPLanding, AWorkspaceEditChangesEveryFileOrNoneAndNamesTheOneThatCannotB
         EXPECT_EQ(Bytes(u), uBefore) << r.Blocker.toStdString();
         const QStringList added = Messages().mid(before);
         ASSERT_EQ(added.size(), 1) << added.join('|').toStdString();
-        EXPECT_EQ(added[0], "Edit refused: " + r.Blocker + " (" + r.Reason + "). No file was changed.");
+        EXPECT_EQ(added[0].toStdString(), ("Edit refused: " + r.Blocker + " (" + r.Reason + "). No file was changed.").toStdString());
     }
     EXPECT_EQ(Bytes(locked), hBefore);
     EXPECT_EQ(Bytes(inLockedDir), hBefore);
@@ -199,6 +198,7 @@ TEST_F(LSPLanding, AnAnswerThatANewerRequestReplacedIsDropped)
                              {"textDocument/hover", "{\"contents\":\"older\"}", "{\"contents\":\"newer\"}"}};
     for (const Row& r : rows) {
         const QByteArray m = r.Method;
+        if (!Record.isEmpty()) QFile::remove(Record);  // the record of the run before
         Start("reply initialize {\"capabilities\":{\"textDocumentSync\":2,\"hoverProvider\":true,\"completionProvider\":{},"
               "\"workspaceSymbolProvider\":true}}\n"
               "gather " + m + " 2\ngather-reversed\nreply-nth " + m + " 1 " + r.Older + "\nreply-nth " + m + " 2 " + r.Newer + "\n");
@@ -244,6 +244,7 @@ TEST_F(LSPLanding, AnAnswerThatANewerRequestReplacedIsDropped)
         F->Helper()->CloseLSPServer("fake", false);
         LspWait([&] { return !Client->IsRunning(); }, 5000);
         F.reset();
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -258,7 +259,9 @@ TEST_F(LSPLanding, AJumpIntoAClosedFileWinsOverItsRememberedPlace)
     TQvDocumentMemo* v = OpenDoc(path);
     ASSERT_TRUE(v);
     v->SetSelection2(0, 30, 8, 31, true, true);
-    ASSERT_TRUE(static_cast<TCommandLineTarget*>(F.get())->CloseDocument(path));
+    int page = -1, group = -1;
+    ASSERT_EQ(F->Documents()->FindDocMemo(path, page, group, true, false), v);
+    ASSERT_TRUE(F->DocumentCommands()->ClosePage(nullptr, F->Documents()->GetPageControlFromIndex(group)->widget(page), v));
     ASSERT_FALSE(F->Documents()->GetMemoControl(path));
     F->Helper()->LSPJumpTo(path, {5, 4});
     v = F->Documents()->GetMemoControl(path);
