@@ -250,15 +250,18 @@ TEST_F(LSPLanding, AnAnswerThatANewerRequestReplacedIsDropped)
 
 TEST_F(LSPLanding, AJumpIntoAClosedFileWinsOverItsRememberedPlace)
 {
+    // With a definition the remembered state comes with the first fold pass, after the file has opened.
+    ShipHtmlAndCss();
     Start();
-    QString text;
-    for (int i = 0; i < 40; ++i) text += QStringLiteral("int value%1 = %1;\n").arg(i);
-    const QString path = Proj + "/values.cpp";
+    QString text = "<html>\n<body>\n";
+    for (int i = 0; i < 40; ++i) text += QStringLiteral("<div>\n  <p>value %1</p>\n</div>\n").arg(i);
+    text += "</body>\n</html>\n";
+    const QString path = Proj + "/values.html";
     PutTestFile(path, text.toUtf8());
     // The file's remembered state: the caret and a selection far down, kept when it closes.
     TQvDocumentMemo* v = OpenDoc(path);
     ASSERT_TRUE(v);
-    v->SetSelection2(0, 30, 8, 31, true, true);
+    v->SetSelection2(0, 90, 8, 91, true, true);
     int page = -1, group = -1;
     ASSERT_EQ(F->Documents()->FindDocMemo(path, page, group, true, false), v);
     ASSERT_TRUE(F->DocumentCommands()->ClosePage(nullptr, F->Documents()->GetPageControlFromIndex(group)->widget(page), v));
@@ -267,7 +270,7 @@ TEST_F(LSPLanding, AJumpIntoAClosedFileWinsOverItsRememberedPlace)
     v = F->Documents()->GetMemoControl(path);
     ASSERT_TRUE(v);
     // The remembered place would come with the first fold pass.
-    LspWait([] { return false; }, 300);
+    LspWait([&] { return v->CurY() != 5 || v->CanCopy(); }, 3000);
     EXPECT_EQ(v->CurY(), 5);
     EXPECT_EQ(v->CurX(), 4);
     EXPECT_FALSE(v->CanCopy());
