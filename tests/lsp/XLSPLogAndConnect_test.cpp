@@ -28,7 +28,7 @@ TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
         {"2024-05-01 10:00:00,123 UTC - INFO - pylsp.python_lsp - Server started", 3},
         {"DEBUG:root:ready", 4},
         {"Starting server", 4},
-        {"an ERROR in the message far behind the level words of a plain line of text here", 4},
+        {"a plain line of text that mentions an ERROR later", 4},
         {"", 4},
     };
     for (const auto& r : rows) EXPECT_EQ(TLSPClient::ErrorOutputLevel(QString::fromUtf8(r.Line)), r.Type) << r.Line;
