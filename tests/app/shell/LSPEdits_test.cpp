@@ -13,17 +13,6 @@
 
 namespace {
 
-TLSPAnnotatedTextEdit Edit(std::uint32_t L1, std::uint32_t C1, std::uint32_t L2, std::uint32_t C2, const QString& Text)
-{
-    return {{{L1, C1}, {L2, C2}}, Text, QString()};
-}
-
-QByteArray ReadBytes(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 void WriteBytes(const QString& Path, const QByteArray& Bytes)
 {
     QDir().mkpath(QFileInfo(Path).path());

@@ -12,17 +12,6 @@
 
 namespace {
 
-TLSPAnnotatedTextEdit At(std::uint32_t L1, std::uint32_t C1, std::uint32_t L2, std::uint32_t C2, const QString& Text)
-{
-    return {{{L1, C1}, {L2, C2}}, Text, QString()};
-}
-
-QByteArray Bytes(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 struct LSPLanding : LSPAnswers {
     QString Text(TQvMemo* Memo) { return Memo->Lines()->GetTextWithLinefeeds().replace("\r\n", "\n"); }
     // The shipped templates leave the server's Paths empty: the project's folder is what counts.
@@ -73,25 +62,25 @@ TEST_F(LSPLanding, AWorkspaceEditChangesEveryFileOrNoneAndNamesTheOneThatCannotB
                              {Proj + "/missing.h", "it cannot be read"}};
     for (const Row& r : rows) {
         const int before = Messages().size();
-        TLSPWorkspaceEdit e = Changes({{Proj + "/main.cpp", {At(0, 4, 0, 8, "start")}},
-                                       {h, {At(0, 4, 0, 7, "sum")}},
-                                       {u, {At(0, 4, 0, 7, "sum")}},
-                                       {r.Blocker, {At(0, 4, 0, 7, "sum")}}});
+        TLSPWorkspaceEdit e = Changes({{Proj + "/main.cpp", {Edit(0, 4, 0, 8, "start")}},
+                                       {h, {Edit(0, 4, 0, 7, "sum")}},
+                                       {u, {Edit(0, 4, 0, 7, "sum")}},
+                                       {r.Blocker, {Edit(0, 4, 0, 7, "sum")}}});
         EXPECT_FALSE(F->Helper()->LSPApplyChanges(e)) << r.Blocker.toStdString();
         EXPECT_EQ(Text(M), mBefore) << r.Blocker.toStdString();
-        EXPECT_EQ(Bytes(h), hBefore) << r.Blocker.toStdString();
-        EXPECT_EQ(Bytes(u), uBefore) << r.Blocker.toStdString();
+        EXPECT_EQ(ReadBytes(h), hBefore) << r.Blocker.toStdString();
+        EXPECT_EQ(ReadBytes(u), uBefore) << r.Blocker.toStdString();
         const QStringList added = Messages().mid(before);
         ASSERT_EQ(added.size(), 1) << added.join('|').toStdString();
         EXPECT_EQ(added[0].toStdString(), ("Edit refused: " + r.Blocker + " (" + r.Reason + "). No file was changed.").toStdString());
     }
-    EXPECT_EQ(Bytes(locked), hBefore);
-    EXPECT_EQ(Bytes(inLockedDir), hBefore);
+    EXPECT_EQ(ReadBytes(locked), hBefore);
+    EXPECT_EQ(ReadBytes(inLockedDir), hBefore);
     // A read-only editor blocks too; the server's applyEdit hears the reason.
     M->SetReadOnly(true);
-    TLSPWorkspaceEdit ro = Changes({{h, {At(0, 4, 0, 7, "sum")}}, {Proj + "/main.cpp", {At(0, 4, 0, 8, "start")}}});
+    TLSPWorkspaceEdit ro = Changes({{h, {Edit(0, 4, 0, 7, "sum")}}, {Proj + "/main.cpp", {Edit(0, 4, 0, 8, "start")}}});
     EXPECT_FALSE(F->Helper()->LSPApplyChanges(ro));
-    EXPECT_EQ(Bytes(h), hBefore);
+    EXPECT_EQ(ReadBytes(h), hBefore);
     EXPECT_EQ(F->Helper()->FLSPEditFailure, Proj + "/main.cpp: the document is read-only");
     M->SetReadOnly(false);
 
@@ -104,14 +93,14 @@ TEST_F(LSPLanding, AWorkspaceEditChangesEveryFileOrNoneAndNamesTheOneThatCannotB
         d->edits = std::move(Edits);
         return d;
     };
-    ok.documentChanges.push_back(doc(Proj + "/main.cpp", {At(1, 2, 1, 8, "yield")}));
-    ok.documentChanges.push_back(doc(h, {At(0, 4, 0, 7, "sum")}));
-    ok.documentChanges.push_back(doc(u, {At(0, 4, 0, 7, "sum")}));
-    ok.documentChanges.push_back(doc(Proj + "/main.cpp", {At(0, 4, 0, 8, "start")}));
+    ok.documentChanges.push_back(doc(Proj + "/main.cpp", {Edit(1, 2, 1, 8, "yield")}));
+    ok.documentChanges.push_back(doc(h, {Edit(0, 4, 0, 7, "sum")}));
+    ok.documentChanges.push_back(doc(u, {Edit(0, 4, 0, 7, "sum")}));
+    ok.documentChanges.push_back(doc(Proj + "/main.cpp", {Edit(0, 4, 0, 8, "start")}));
     ASSERT_TRUE(F->Helper()->LSPApplyChanges(ok)) << Messages().join('|').toStdString();
     EXPECT_EQ(Text(M), "int start() {\n  yield 0;\n}\n");
-    EXPECT_EQ(Bytes(h), "int sum(int, int);\n");
-    EXPECT_EQ(Bytes(u), "int sum(int a, int b) { return a + b; }\n");
+    EXPECT_EQ(ReadBytes(h), "int sum(int, int);\n");
+    EXPECT_EQ(ReadBytes(u), "int sum(int a, int b) { return a + b; }\n");
     M->Undo();
     EXPECT_EQ(Text(M), mBefore);
     ::chmod(QFile::encodeName(lockedDir).constData(), 0755);
@@ -160,15 +149,15 @@ TEST_F(LSPLanding, RenameWithClangdChangesTheClosedFilesAndTheProjectBuilds)
     const QString mainBefore = Text(M);
     ASSERT_TRUE(rename("sumAll"));
     EXPECT_EQ(Text(M), mainBefore);
-    EXPECT_FALSE(Bytes(Proj + "/util.h").contains("sumAll"));
+    EXPECT_FALSE(ReadBytes(Proj + "/util.h").contains("sumAll"));
     EXPECT_EQ(Count("Edit refused: " + Proj + "/util.cpp (the file is read-only). No file was changed."), 1)
         << Messages().join('|').toStdString();
     ::chmod(QFile::encodeName(Proj + "/util.cpp").constData(), 0644);
 
     ASSERT_TRUE(rename("sumAll"));
     EXPECT_EQ(Text(M).count("sumAll"), 3) << Text(M).toStdString();
-    EXPECT_TRUE(Bytes(Proj + "/util.h").contains("int sumAll(int a, int b);"));
-    EXPECT_TRUE(Bytes(Proj + "/util.cpp").contains("int sumAll(int a, int b) {"));
+    EXPECT_TRUE(ReadBytes(Proj + "/util.h").contains("int sumAll(int a, int b);"));
+    EXPECT_TRUE(ReadBytes(Proj + "/util.cpp").contains("int sumAll(int a, int b) {"));
     ASSERT_TRUE(F->DocumentCommands()->SaveFile(M));
     QProcess gcc;
     gcc.setWorkingDirectory(Proj);
