@@ -117,13 +117,14 @@ int TLSPClient::ErrorOutputLevel(QStringView Line)
         const char16_t* Word;
         int Type;
     } kWords[] = {{u"CRITICAL", 1}, {u"FATAL", 1}, {u"ERROR", 1}, {u"WARNING", 2}, {u"WARN", 2}, {u"INFO", 3}, {u"DEBUG", 4}};
+    // The first word may be written in any case ("warning: ..."); later ones only as logging writes them.
     int words = 0;
     for (QStringView w : l.left(160).split(u' ', Qt::SkipEmptyParts)) {
         if (++words > 6) break;
         while (!w.isEmpty() && !w.back().isLetter()) w.chop(1);
         while (!w.isEmpty() && !w.front().isLetter()) w = w.mid(1);
         for (const auto& k : kWords)
-            if (w == QStringView(k.Word)) return k.Type;
+            if (w.compare(QStringView(k.Word), words == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return k.Type;
     }
     return 4;
 }
@@ -174,13 +175,11 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
             if (FErrorTail.size() > kKeep)
                 FErrorTail.remove(0, FErrorTail.size() - kKeep);
         }
-        // Servers write their own progress chatter there: it reaches the message panel only when logged, and
-        // only when no log file takes it; each line with the level the server gave it.
+        // Servers write their own progress chatter there: it reaches the message panel (and the log file) only
+        // when logged, each line with the level the server gave it.
         if (!(LogItems.load() & liServerRPCMessages) || Text.isEmpty())
             return;
         SaveToLogFile(QStringLiteral("Error read from server:") + Text);
-        if (LogFileOpen())
-            return;
         for (QStringView line : QStringView(Text).split(u'\n')) {
             const QString l = line.trimmed().toString();
             if (l.isEmpty())

@@ -117,8 +117,8 @@ public:
     void SetResponseTimeout(int Ms) { FResponseTimer.setInterval(Ms); }
     // For servers that connect to the client: how long their connection is waited for (from the next RunServer).
     int AcceptTimeout = TLSPExecuteServerThread::kAcceptTimeout;
-    // With a log file open the traffic and the server's error output go there only; without one they are
-    // message-panel lines (OnLogMessage).
+    // With a log file open the traffic goes there only; without one it is message-panel lines (OnLogMessage).
+    // The server's error output goes to both, each line with its own level.
     std::atomic<int> LogItems{0};
     QString LogFileName;
     bool LogFileOpen() const;

@@ -27,6 +27,7 @@ TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
         {"2024-05-01 10:00:00,123 UTC - WARNING - pylsp.config.config - old plugin", 2},
         {"2024-05-01 10:00:00,123 UTC - INFO - pylsp.python_lsp - Server started", 3},
         {"DEBUG:root:ready", 4},
+        {"warning: old option", 2},
         {"Starting server", 4},
         {"a plain line of text that mentions an ERROR later", 4},
         {"", 4},
@@ -34,7 +35,7 @@ TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
     for (const auto& r : rows) EXPECT_EQ(TLSPClient::ErrorOutputLevel(QString::fromUtf8(r.Line)), r.Type) << r.Line;
 }
 
-TEST(LspClientLog, WithoutALogFileErrorOutputComesLineByLineWithItsLevel)
+TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
 {
     QTemporaryDir dir;
     const QString script = dir.filePath("script");
