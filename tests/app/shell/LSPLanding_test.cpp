@@ -4,6 +4,7 @@
 // diagnostics that follow the edits until the server publishes again.
 #include "LSPServersFixture.h"
 
+#include "app/projects/DocumentSymbols.h"
 #include "lsp/XLSPWorkspaceEdit.h"
 
 #include <QProcess>
@@ -272,9 +273,12 @@ TEST_F(LSPLanding, AClosedFilesOutlineOpensItToTheServerForTheRequest)
           "reply textDocument/documentSymbol []\n");
     const QString util = Proj + "/util.cpp";
     PutTestFile(util, "int add(int a, int b) { return a + b; }\n");
-    QvLsp::TLSPClient* sent = nullptr;
-    const int id = F->Helper()->LSPSendDocumentSymbolsRequest(util, &sent);
-    ASSERT_GT(id, 0);
+    // The panel asks for the outline of the closed project file.
+    F->Helper()->CreateDocumentSymbolForm();
+    TDocumentSymbolsForm* panel = F->DocumentSymbolsForm();
+    ASSERT_TRUE(panel);
+    panel->AddFiles({Proj + "/main.cpp", util});
+    panel->ActivePage(util);
     auto methods = [&] {
         QStringList l;
         for (const QJsonObject& o : Received()) {
@@ -288,16 +292,11 @@ TEST_F(LSPLanding, AClosedFilesOutlineOpensItToTheServerForTheRequest)
     const QJsonObject open = Received("textDocument/didOpen").last().value("params").toObject().value("textDocument").toObject();
     EXPECT_EQ(open.value("text").toString(), "int add(int a, int b) { return a + b; }\n");
     EXPECT_EQ(open.value("languageId").toString(), "cpp");
-    // Opened by the user afterwards: one open of its own.
+    // Opened by the user afterwards: one open of its own, and the empty outline is asked again (opening nothing
+    // more: the editor holds the file).
     ASSERT_TRUE(OpenDoc(util));
-    ASSERT_TRUE(LspWait([&] { return methods().size() == 4; }, 5000));
-    EXPECT_EQ(methods().last(), "textDocument/didOpen");
-    // An outline asked while an editor holds the file opens nothing more.
-    F->Helper()->LSPSendDocumentSymbolsRequest(util, &sent);
-    ASSERT_TRUE(LspWait([&] { return methods().size() == 5; }, 5000));
-    LspWait([] { return false; }, 200);
-    EXPECT_EQ(methods().last(), "textDocument/documentSymbol") << methods().join('|').toStdString();
-    EXPECT_EQ(methods().size(), 5);
+    ASSERT_TRUE(LspWait([&] { return methods().size() == 5; }, 5000)) << methods().join('|').toStdString();
+    EXPECT_EQ(methods().mid(3), QStringList({"textDocument/didOpen", "textDocument/documentSymbol"}));
     F->Helper()->CloseLSPServer("fake", false);
 }
 
