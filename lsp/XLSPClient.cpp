@@ -94,6 +94,41 @@ void TLSPClient::OpenLog()
         FLogFileStream = std::move(f);
 }
 
+bool TLSPClient::LogFileOpen() const
+{
+    QMutexLocker lock(&FLogLock);
+    return bool(FLogFileStream);
+}
+
+int TLSPClient::ErrorOutputLevel(QStringView Line)
+{
+    const QStringView l = Line.trimmed();
+    if (l.size() >= 2 && l[1] == u'[') {
+        switch (l[0].unicode()) {
+        case u'E': return 1;
+        case u'W': return 2;
+        case u'I': return 3;
+        case u'V': case u'D': return 4;
+        default: break;
+        }
+    }
+    // A logging prefix (time, logger name) comes first; the level word is one of the first few words.
+    static const struct {
+        const char16_t* Word;
+        int Type;
+    } kWords[] = {{u"CRITICAL", 1}, {u"FATAL", 1}, {u"ERROR", 1}, {u"WARNING", 2}, {u"WARN", 2}, {u"INFO", 3}, {u"DEBUG", 4}};
+    // The first word may be written in any case ("warning: ..."); later ones only as logging writes them.
+    int words = 0;
+    for (QStringView w : l.left(160).split(u' ', Qt::SkipEmptyParts)) {
+        if (++words > 6) break;
+        while (!w.isEmpty() && !w.back().isLetter()) w.chop(1);
+        while (!w.isEmpty() && !w.front().isLetter()) w = w.mid(1);
+        for (const auto& k : kWords)
+            if (w.compare(QStringView(k.Word), words == 1 ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return k.Type;
+    }
+    return 4;
+}
+
 void TLSPClient::CloseLog()
 {
     QMutexLocker lock(&FLogLock);
@@ -140,11 +175,18 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
             if (FErrorTail.size() > kKeep)
                 FErrorTail.remove(0, FErrorTail.size() - kKeep);
         }
-        // Servers write their own progress chatter there: it reaches the message panel only when logged.
+        // Servers write their own progress chatter there: it reaches the message panel (and the log file) only
+        // when logged, each line with the level the server gave it.
         if (!(LogItems.load() & liServerRPCMessages) || Text.isEmpty())
             return;
         SaveToLogFile(QStringLiteral("Error read from server:") + Text);
-        Queue([this, Text] { if (OnLogMessage) OnLogMessage(this, 1, Text); });
+        for (QStringView line : QStringView(Text).split(u'\n')) {
+            const QString l = line.trimmed().toString();
+            if (l.isEmpty())
+                continue;
+            const int type = ErrorOutputLevel(l);
+            Queue([this, type, l] { if (OnLogMessage) OnLogMessage(this, type, l); });
+        }
     };
     t->OnTransportError = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())

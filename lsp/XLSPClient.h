@@ -117,8 +117,15 @@ public:
     void SetResponseTimeout(int Ms) { FResponseTimer.setInterval(Ms); }
     // For servers that connect to the client: how long their connection is waited for (from the next RunServer).
     int AcceptTimeout = TLSPExecuteServerThread::kAcceptTimeout;
+    // With a log file open the traffic goes there only; without one it is message-panel lines (OnLogMessage).
+    // The server's error output goes to both, each line with its own level.
     std::atomic<int> LogItems{0};
     QString LogFileName;
+    bool LogFileOpen() const;
+    // The message type (1 error, 2 warning, 3 information, 4 log) a line of a server's error output gives
+    // itself: clangd's "E[time]", "W[...]", "I[...]", "V[...]", a level word of Python's logging ("ERROR",
+    // "WARNING", "INFO", "DEBUG") near its start; a line without one is a log line.
+    static int ErrorOutputLevel(QStringView Line);
     QString Id;
     bool Initialized() const { return FInitialized.load(); }
     const TLSPInitializeResult* InitializeResult() const { return FInitializeResultObject.get(); }
@@ -299,7 +306,7 @@ private:
     std::condition_variable FSyncCv;
     bool FSyncSignalled = false;
 
-    QMutex FLogLock;
+    mutable QMutex FLogLock;
     std::unique_ptr<QFile> FLogFileStream;
 };
 

@@ -228,8 +228,9 @@ void TLSPClient::ReadFromServer(const QString& Json, bool Inline)
             }
         }
     }
-    // Each message read is also a Log line for the message panel, when the user asked for the messages.
-    if ((LogItems.load() & liServerRPCMessages) && !Json.isEmpty())
+    // Each message read is also a Log line for the message panel, when the user asked for the messages and no
+    // log file takes them.
+    if ((LogItems.load() & liServerRPCMessages) && !Json.isEmpty() && !LogFileOpen())
         post([this, Json] { if (OnLogMessage) OnLogMessage(this, 4, Json); });
 }
 

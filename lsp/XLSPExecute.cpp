@@ -140,6 +140,9 @@ void TLSPExecuteServerThread::Kill(TRun& R)
         R.Killed = true;
         R.Process->kill();
     } else if (R.Loop && (!R.Process || R.Finished)) {
+        // A connection of its own (no process) ends as a killed process would.
+        if (!R.Process)
+            FExitCode.store(kKilledExitCode);
         R.Loop->quit();
     }
 }
@@ -197,7 +200,9 @@ void TLSPExecuteServerThread::run()
     }
 
     QProcess process;
-    R.Process = &process;
+    // As a client of a server that runs already, the editor only connects: nothing is started.
+    const bool startsProcess = TransportType != TTransportType::ttSocketClient;
+    R.Process = startsProcess ? &process : nullptr;
     process.setProgram(program);
     process.setArguments(args);
     process.setWorkingDirectory(FDir.isEmpty() ? QDir::currentPath() : FDir);
@@ -361,7 +366,10 @@ void TLSPExecuteServerThread::run()
         acceptTimer.start(AcceptTimeout);
     }
 
-    process.start();
+    if (startsProcess)
+        process.start();
+    else
+        QMetaObject::invokeMethod(&context, afterStart, Qt::QueuedConnection);
     if (!startFailed && FTerminated.load())
         Kill(R);
     if (!startFailed)

@@ -18,10 +18,11 @@ namespace QvLsp {
 
 enum class TTransportType : int { ttStdIO = 0, ttSocketClient = 1, ttSocketServer = 2 };
 
-// Started by the client; runs its own event loop until the server process has ended. ttStdIO talks over the
-// child's standard handles; ttSocketClient connects once to Host:Port after starting the process; ttSocketServer
-// listens on Host:Port (127.0.0.1 when Host is empty) and waits 5000 ms for the server to connect. The events are
-// raised on this thread; OnExit is the last thing it does.
+// Started by the client; runs its own event loop until the server process has ended (or, without one, the
+// connection). ttStdIO talks over the child's standard handles; ttSocketClient starts nothing and connects once to
+// Host:Port, a server that runs already (the run ends with the connection, code 254); ttSocketServer listens on
+// Host:Port (127.0.0.1 when Host is empty) and waits 5000 ms for the server to connect. The events are raised on
+// this thread; OnExit is the last thing it does.
 class TLSPExecuteServerThread : public QThread {
 public:
     static constexpr int kAcceptTimeout = 5000;

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -153,8 +156,32 @@ QString FindLSPProgram(const QString& Command) {
     return QStandardPaths::findExecutable(c);
 }
 
-void MarkInstalled(QComboBox* Box, int Index, const QString& Command) {
-    const QString found = FindLSPProgram(Command);
+// Whether the program answers its version question: a launcher that PATH finds but that serves nothing (a
+// toolchain shim without the component) fails it. The answers are kept per program file and its time.
+bool AnswersVersion(const QString& Program, const QString& Argument) {
+    static QHash<QString, bool> known;
+    const QFileInfo info(Program);
+    const QString key = info.canonicalFilePath() + u'\n' + QString::number(info.lastModified().toMSecsSinceEpoch()) +
+                        u'\n' + Argument;
+    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(Program, QProcess::splitCommand(Argument));
+    bool ok = p.waitForStarted(3000) && p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+        ok = false;
+    }
+    known.insert(key, ok);
+    return ok;
+}
+
+void MarkInstalled(QComboBox* Box, int Index, const QString& Command, const QString& VersionArgument) {
+    QString found = FindLSPProgram(Command);
+    const QString argument = VersionArgument.trimmed().isEmpty() ? QStringLiteral("--version") : VersionArgument.trimmed();
+    if (!found.isEmpty() && !AnswersVersion(found, argument)) found.clear();
     Box->setItemData(Index, !found.isEmpty(), kLSPInstalledRole);
     if (found.isEmpty()) {
         Box->setItemData(Index, Box->palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
@@ -162,7 +189,10 @@ void MarkInstalled(QComboBox* Box, int Index, const QString& Command) {
         QPixmap blank(Box->iconSize());
         blank.fill(Qt::transparent);
         Box->setItemData(Index, QIcon(blank), Qt::DecorationRole);
-        Box->setItemData(Index, LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command),
+        const QString onPath = FindLSPProgram(Command);
+        Box->setItemData(Index, onPath.isEmpty() ? LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command)
+                                                 : LspTxt("Misc", "41020", "Not installed: %1 does not answer \"%2\".")
+                                                       .arg(onPath, Command + u' ' + argument),
                          Qt::ToolTipRole);
     } else {
         Box->setItemData(Index, Box->style()->standardIcon(QStyle::SP_DialogApplyButton), Qt::DecorationRole);
@@ -418,7 +448,8 @@ void TLSPForm::showEvent(QShowEvent* Event) {
             for (const QString& name : LSPTemplateNames(*FTemplateIni)) {
                 cboServerName->addItem(name);
                 MarkInstalled(cboServerName, cboServerName->count() - 1,
-                              FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()));
+                              FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()),
+                              FTemplateIni->ReadString(name, QStringLiteral("VersionArgument"), QString()));
             }
             cboServerName->setCurrentIndex(-1);
             cboServerName->setEditText(text);

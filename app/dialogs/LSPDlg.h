@@ -55,7 +55,8 @@ QString FindLSPProgram(const QString& Command);
 // Item data of a template entry: true when its program is installed.
 inline constexpr int kLSPInstalledRole = 0x0100 + 41;
 // Marks entry Index of Box as installed (a check picture) or not (greyed), with the program's place as tooltip.
-void MarkInstalled(QComboBox* Box, int Index, const QString& Command);
+// Installed is a program that answers its version question (VersionArgument, "--version" when empty).
+void MarkInstalled(QComboBox* Box, int Index, const QString& Command, const QString& VersionArgument = QString());
 
 class TLSPForm : public QDialog {
 public:

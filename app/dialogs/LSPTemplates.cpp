@@ -106,7 +106,8 @@ void TLSPTemplateForm::FillTemplateList() {
         for (const QString& name : LSPTemplateNames(*FTemplateIni)) {
             cboTemplates->addItem(name);
             MarkInstalled(cboTemplates, cboTemplates->count() - 1,
-                          FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()));
+                          FTemplateIni->ReadString(name, QStringLiteral("Command"), QString()),
+                          FTemplateIni->ReadString(name, QStringLiteral("VersionArgument"), QString()));
         }
     if (cboTemplates->count() > 0) {
         cboTemplates->setCurrentIndex(0);

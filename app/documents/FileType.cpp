@@ -169,7 +169,7 @@ QString ReadTextFileDetect(const QString& FileName, int& Encoding, bool& WithBOM
     return AnsiCodePage::ToUnicode(all);
 }
 
-bool WriteTextFileEncoded(const QString& FileName, const QString& Text, int Encoding, bool WriteBOM) {
+QByteArray EncodeTextFile(const QString& Text, int Encoding, bool WriteBOM) {
     QByteArray out;
     if (Encoding == tfeUtf16LE || Encoding == tfeUtf16BE) {
         const bool be = Encoding == tfeUtf16BE;
@@ -186,6 +186,11 @@ bool WriteTextFileEncoded(const QString& FileName, const QString& Text, int Enco
     } else {
         out = AnsiCodePage::FromUnicode(Text);
     }
+    return out;
+}
+
+bool WriteTextFileEncoded(const QString& FileName, const QString& Text, int Encoding, bool WriteBOM) {
+    const QByteArray out = EncodeTextFile(Text, Encoding, WriteBOM);
     // A failed write leaves the old file: the bytes go to a temporary file renamed over it.
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly)) return false;

@@ -41,3 +41,5 @@ enum TTextFileEncoding { tfeAnsi = 1, tfeUtf8 = 2, tfeUtf16LE = 3, tfeUtf16BE = 
 QString ReadTextFileDetect(const QString& FileName, int& Encoding, bool& WithBOM);
 // Writes a whole text file in the encoding; errors are swallowed (the answer says whether it was written).
 bool WriteTextFileEncoded(const QString& FileName, const QString& Text, int Encoding, bool WriteBOM);
+// The bytes WriteTextFileEncoded writes.
+QByteArray EncodeTextFile(const QString& Text, int Encoding, bool WriteBOM);

@@ -226,8 +226,7 @@ void TDocumentSymbolsForm::ComboBox1Select()
     const int page = FindPage(path);
     if (page < 0) {
         AddPage(path);
-        const int id = H.SendDocumentSymbols ? H.SendDocumentSymbols(path) : -1;
-        if (id >= 0) FAsked[id] = path;
+        AskSymbols(path);
     } else {
         ElPageControl1->setCurrentIndex(page);
     }
@@ -407,9 +406,21 @@ void TDocumentSymbolsForm::tbRefreshClick()
 {
     const int sel = ComboBox1->currentIndex();
     if (sel < 0 || sel >= ComboBox1->count() || !H.SendDocumentSymbols) return;
-    const QString path = EntryPath(ComboBox1, sel);
-    const int id = H.SendDocumentSymbols(path);
-    if (id >= 0) FAsked[id] = path;
+    AskSymbols(EntryPath(ComboBox1, sel));
+}
+
+void TDocumentSymbolsForm::RefreshEmptyPage(const QString& Path)
+{
+    if (QTreeWidget* t = PageTree(Path); t && t->topLevelItemCount() == 0) AskSymbols(Path);
+}
+
+void TDocumentSymbolsForm::AskSymbols(const QString& Path)
+{
+    const int id = H.SendDocumentSymbols ? H.SendDocumentSymbols(Path) : -1;
+    if (id < 0) return;
+    // An answer to an earlier request for the file, should it come after this one's, is dropped.
+    for (auto it = FAsked.begin(); it != FAsked.end();) it = it->second == Path ? FAsked.erase(it) : std::next(it);
+    FAsked[id] = Path;
 }
 
 void TDocumentSymbolsForm::tbSymbolFilterClick()

@@ -72,6 +72,9 @@ public:
     // page is gone. Id -1 (not known) fills the page on show.
     void AddSymbols(int Id, const TLSPDocumentSymbolsResult& Value);
     void AddWorkspaceSymbols(const std::vector<TLSPSymbolInformation>& Values);
+    // Asks again for the outline of Path when the panel has a page for it that is empty (asked while no
+    // editor held the file, and the server had nothing or failed).
+    void RefreshEmptyPage(const QString& Path);
     void Clear();
     void SetLanguage();
     void SetCustomize();
@@ -103,6 +106,8 @@ protected:
 
 private:
     void AddPage(const QString& Path);
+    // Sends the outline request of Path; earlier requests for it are forgotten.
+    void AskSymbols(const QString& Path);
     void StyleTree(QTreeWidget* Tree);
     void UpdateTracking(QTreeWidget* Tree);
     void SaveSymbolFilter();

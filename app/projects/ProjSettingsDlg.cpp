@@ -405,6 +405,10 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
     connect(cbLSPServerLog, &QCheckBox::clicked, this, [this] {
         if (TLSPServerOptions* s = SelectedServer()) s->LSPLogserverMessages = cbLSPServerLog->isChecked();
     });
+    // A path typed into the box is the server's log file as much as one chosen with the button.
+    connect(txtLSPLogFile, &QLineEdit::textEdited, this, [this](const QString& Text) {
+        if (TLSPServerOptions* s = SelectedServer()) s->LSPLogFile = Text;
+    });
     connect(btnLSPLogFile, &QToolButton::clicked, this, [this] {
         QString file = txtLSPLogFile->text();
         if (!ChooseFile(file)) return;
@@ -439,7 +443,7 @@ TProjectSettings::TProjectSettings(const TQvProject& Project, TProjectSettingsHo
 TProjectSettings::~TProjectSettings() = default;
 
 void TProjectSettings::ApplyLanguage() {
-    setWindowTitle(DialogEnvironment().Caption(PsTxt("Project", "010", "Project Settings")));
+    setWindowTitle(DialogEnvironment().Caption(PsTxt("Project", "41010", "Project Settings")));
     // The captions of the buttons, labels and group boxes.
     auto named = [this](const char* Name) { return findChild<QWidget*>(QLatin1String(Name)); };
     const struct {

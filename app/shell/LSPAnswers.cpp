@@ -139,6 +139,20 @@ TQvMemo* TMainFormHelper::LSPAskerIfActive(TLSPClient* Client, int Id)
     return asker && asker == active ? active : nullptr;
 }
 
+void TMainFormHelper::LSPNoteNewest(TLSPClient* Client, int Kind, int Id)
+{
+    if (!Client || Id <= 0) return;
+    int& newest = FLSPNewest[{Client, Kind}];
+    newest = std::max(newest, Id);
+}
+
+bool TMainFormHelper::LSPReplaced(TLSPClient* Client, int Kind, int Id) const
+{
+    // Ids grow with each request of a client.
+    const auto it = FLSPNewest.find({Client, Kind});
+    return it != FLSPNewest.end() && Id < it->second;
+}
+
 // ---- the client's answer events ----
 
 void TMainFormHelper::SetLSPAnswerEvents(TLSPClient* Client)
@@ -153,7 +167,8 @@ void TMainFormHelper::SetLSPAnswerEvents(TLSPClient* Client)
         OnLSPDocumentHighlight(C, Id, V);
     };
     Client->OnDocumentSymbols = [this](TLSPClient* C, int Id, TLSPDocumentSymbolsResult& V) { OnLSPDocumentSymbols(C, Id, V); };
-    Client->OnWorkspaceSymbol = [this](TLSPClient* C, int, std::vector<TLSPSymbolInformation>& V) {
+    Client->OnWorkspaceSymbol = [this](TLSPClient* C, int Id, std::vector<TLSPSymbolInformation>& V) {
+        if (LSPReplaced(C, lspWorkspaceSymbol, Id)) return;
         if (OnLSPWorkspaceSymbolsAnswer) OnLSPWorkspaceSymbolsAnswer(C, V);
     };
     Client->OnPublishDiagnostics = [this](TLSPClient* C, const QString& Uri, std::uint32_t, std::vector<TLSPDiagnostic>& D) {
@@ -168,6 +183,7 @@ void TMainFormHelper::SetLSPAnswerEvents(TLSPClient* Client)
 void TMainFormHelper::OnLSPCompletion(TLSPClient* Sender, int Id, TLSPCompletionList& Value)
 {
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
+    if (LSPReplaced(Sender, lspCompletion, Id)) return;
     if (!memo) return;
     TQvCompletionList& list = memo->AutoCompleteList();
     list.Clear();
@@ -194,6 +210,7 @@ void TMainFormHelper::OnLSPCompletionItemResolve(TLSPClient*, int, TLSPCompletio
 void TMainFormHelper::OnLSPHover(TLSPClient* Sender, int Id, TLSPHoverResult& Value)
 {
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
+    if (LSPReplaced(Sender, lspHover, Id)) return;
     if (!memo) return;
     // An answer that arrives while a menu is open (asked for just before the right-click) is not shown over it.
     if (QApplication::activePopupWidget()) return;
@@ -271,6 +288,7 @@ void TMainFormHelper::LSPHoverLinkAction(const QString& href)
 void TMainFormHelper::OnLSPSignatureHelp(TLSPClient* Sender, int Id, TLSPSignatureHelpResult& Value)
 {
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
+    if (LSPReplaced(Sender, lspSignatureHelp, Id)) return;
     if (!memo) return;
     QStringList lines;
     int n = 0;
@@ -290,6 +308,7 @@ void TMainFormHelper::OnLSPDocumentHighlight(TLSPClient* Sender, int Id, TLSPDoc
 void TMainFormHelper::OnLSPDocumentSymbols(TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value)
 {
     if (OnLSPDocumentSymbolsAnswer) OnLSPDocumentSymbolsAnswer(Sender, Id, Value);
+    LSPReturnLentFile(Sender, Id);
 }
 
 void TMainFormHelper::AddSiteToDocumentSymbols()

@@ -69,8 +69,9 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
     Client->OnDocumentFormatting = [this](TLSPClient* C, int Id, TLSPTextEditResult& V) { OnLSPFormatting(C, Id, V); };
     Client->OnDocumentRangeFormatting = [this](TLSPClient* C, int Id, TLSPTextEditResult& V) { OnLSPFormatting(C, Id, V); };
     Client->OnRename = [this](TLSPClient*, int, TLSPWorkspaceEdit& V) { LSPApplyChanges(V); };
-    Client->OnWorkspaceApplyEdit = [this](TLSPClient*, TLSPApplyWorkspaceEditParams& V, bool& Applied, int&, QString&) {
+    Client->OnWorkspaceApplyEdit = [this](TLSPClient*, TLSPApplyWorkspaceEditParams& V, bool& Applied, int&, QString& Reason) {
         Applied = V.edit && LSPApplyChanges(*V.edit);
+        if (!Applied) Reason = FLSPEditFailure;
     };
     // Workspace-symbol answers go to the symbols panel through SetLSPAnswerEvents.
     Client->OnProgress = [this](TLSPClient* C, TLSPKind Kind, const QString& Token, TSerializer* Value) {
@@ -243,6 +244,24 @@ void TMainForm::popLSPClientSubMenuPopup()
     if (m) FHelper->LSPSendCodeActionRequest(m, false);
 }
 
+namespace {
+
+// The identifier at a logical position (letters, digits, "_" and "$"), or nothing.
+QString NameAt(TQvMemo* M, QPoint At)
+{
+    int x = At.x(), y = At.y();
+    M->GetWrappedPos(x, y);
+    if (y < 0 || y >= M->LineCount()) return QString();
+    const QString line = M->LineText(y);
+    auto part = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    qsizetype b = std::clamp<qsizetype>(x, 0, line.size()), e = b;
+    while (b > 0 && part(line[b - 1])) --b;
+    while (e < line.size() && part(line[e])) ++e;
+    return line.mid(b, e - b);
+}
+
+}  // namespace
+
 void TMainForm::popRenameSymbolClick()
 {
     TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
@@ -250,7 +269,8 @@ void TMainForm::popRenameSymbolClick()
     if (m->LSPHoverHint() && m->LSPHoverHint()->isVisible()) m->HideHint();
     // The place is taken before the box: while it is open the menu's place is forgotten and the mouse moves.
     const QPoint at = FHelper->LSPMousePos(m);
-    QString name;
+    // The box starts with the name there, selected: a new name replaces it, a small change edits it.
+    QString name = NameAt(m, at);
     if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("505"), QString()),
                       LanguageText(QStringLiteral("Misc"), QStringLiteral("506"), QString()), name, false))
         return;

@@ -2,8 +2,9 @@
 // the server's apply-edit request) on open editors and on files on disk, formatting edits, code actions in the
 // editor menu or the pick list, and the go-to answers as a jump or a list of places.
 //
-// A server's URIs may name any file: edits reach only open documents and files inside the servers' folders;
-// anything else is refused with a message-panel line and nothing is written.
+// A server's URIs may name any file: edits reach only open documents and files inside the project's, the site's
+// and the servers' folders. A workspace edit changes every file it names or none: the one message-panel line
+// names the file that could not be changed and why.
 #include "MainFormHelper.h"
 
 #include "MainForm.h"
@@ -13,8 +14,11 @@
 #include "app/documents/Documents.h"
 #include "app/documents/FileType.h"
 #include "app/documents/MainFunctions.h"
+#include "app/projects/ProjectForm.h"
 #include "app/projects/engine/LSPServerOptions.h"
+#include "app/sites/forms/SitesForm.h"
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
 #include "lsp/XLSPClient.h"
 #include "lsp/XLSPEditResults.h"
@@ -34,7 +38,7 @@
 
 #include <algorithm>
 
-#include <cstdio>
+#include <unistd.h>
 
 using QvLsp::TLSPClient;
 
@@ -159,113 +163,190 @@ bool TMainFormHelper::LSPCanDo(TQvMemo* Memo, int Kind)
 bool TMainFormHelper::LSPMayEditFile(const QString& Path) const
 {
     const QString file = QDir::cleanPath(QFileInfo(Path).absoluteFilePath());
+    // Inside the folder and not through a link out of it.
+    const QString real = QFileInfo(file).canonicalFilePath();
+    if (real.isEmpty()) return false;
+    auto inside = [&real](const QString& Folder) {
+        if (Folder.trimmed().isEmpty()) return false;
+        const QString dir = QFileInfo(QDir::cleanPath(QFileInfo(ExpandLSPFolder(Folder)).absoluteFilePath())).canonicalFilePath();
+        return !dir.isEmpty() && (dir == u"/" ? real.startsWith(dir) : real.startsWith(dir + QLatin1Char('/')));
+    };
     for (const QPointer<TLSPClient>& c : FLSPClients) {
         if (!c) continue;
         const TLSPServerOptions* o = GetLSPProjectSetting(c->Id);
         if (!o) o = GetLSPSiteSetting(c->Id);
         if (!o) continue;
-        for (const QString& p : o->LSPPathList.split(u'|')) {
-            if (p.trimmed().isEmpty()) continue;
-            const QString dir = QDir::cleanPath(QFileInfo(ExpandLSPFolder(p)).absoluteFilePath());
-            // Inside the folder and not through a link out of it.
-            const QString real = QFileInfo(file).canonicalFilePath(), realDir = QFileInfo(dir).canonicalFilePath();
-            if (real.isEmpty() || realDir.isEmpty()) continue;
-            if (real.startsWith(realDir + QLatin1Char('/'))) return true;
-        }
+        for (const QString& p : o->LSPPathList.split(u'|'))
+            if (inside(p)) return true;
     }
+    TMainForm* form = EditFormOf(const_cast<TMainFormHelper*>(this));
+    if (form && form->FProjectForm && form->FProjectForm->IsOpen()) {
+        const TQvProject& p = form->FProjectForm->Project();
+        QStringList folders{p.FDefaultRootDir, p.FDefaultPath};
+        if (!p.FName.isEmpty()) folders << QFileInfo(p.FName).absolutePath();
+        for (const QString& s : p.FSyncFolderList) folders << s.section(u'=', 0, 0);
+        for (const QString& f : folders)
+            if (inside(f)) return true;
+        for (const QString& f : p.FFileList)
+            if (QFileInfo(f).canonicalFilePath() == real) return true;
+    }
+    if (auto* site = dynamic_cast<TSitesForm*>(SitesForm()); site && !site->SiteName().isEmpty() && inside(site->LocalRootPath()))
+        return true;
     return false;
 }
 
-bool TMainFormHelper::LSPApplyFileEdits(const QString& Uri, std::vector<TLSPAnnotatedTextEdit> Edits)
+namespace {
+
+// One file a workspace edit names: its editor when it is open, else its bytes now and after the edit.
+struct TEditTarget {
+    QString Path;
+    QPointer<TQvMemo> Memo;
+    std::vector<std::vector<TLSPAnnotatedTextEdit>> Groups;  // in the order they are applied
+    QByteArray Before, After;
+};
+
+// Edits (sorted from the end) on a text with line feeds; positions past a line or the text count as its end.
+QString EditedText(const QString& Text, const std::vector<TLSPAnnotatedTextEdit>& Sorted)
 {
-    const QString prefix = ReadText(QStringLiteral("Messages"), QStringLiteral("23000"), QStringLiteral("Edit refused: %1"));
-    if (!Uri.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        LSPMessage(prefix.arg(Uri), true);
-        return false;
-    }
-    const QString path = FileUriToPath(Uri);
-    SortFromTheEnd(Edits);
-    TMainForm* form = EditFormOf(this);
-    if (TQvMemo* memo = form && form->Documents() ? form->Documents()->GetMemoControl(path) : nullptr) {
-        // A read-only document stays as it is, and the server hears that the edit was not made.
-        if (memo->ReadOnly()) {
-            LSPMessage(prefix.arg(path), true);
-            return false;
-        }
-        ApplyToEditor(memo, Edits, true);
-        return true;
-    }
-    if (!LSPMayEditFile(path)) {
-        LSPMessage(prefix.arg(path), true);
-        return false;
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("23001"), QStringLiteral("Cannot read %1: left unchanged"))
-                       .arg(path), true);
-        return false;
-    }
-    const QByteArray original = in.readAll();
-    in.close();
-    int encoding = tfeAnsi;
-    bool bom = false;
-    const QString text = ReadTextFileDetect(path, encoding, bom);
-    // A file whose bytes the code page cannot give back would be changed outside the edit: left alone.
-    if (encoding == tfeAnsi && !original.isEmpty() && AnsiCodePage::FromUnicode(text) != original) {
-        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("23002"),
-                            QStringLiteral("%1: its encoding cannot be kept, left unchanged")).arg(path), true);
-        return false;
-    }
-    const int kind = FirstLineBreakKind(text);
-    const QString br = kind == 1 ? QStringLiteral("\n") : kind == 2 ? QStringLiteral("\r") : QStringLiteral("\r\n");
-    const bool finalBreak = text.endsWith(u'\n') || text.endsWith(u'\r');
-    QStringList lines = text.split(br);
-    if (finalBreak && !lines.isEmpty()) lines.removeLast();
-    // One text with line feeds between the lines: the edits' ranges count lines and characters in it.
-    QString body = lines.join(u'\n');
+    const QStringList lines = Text.split(u'\n');
     QList<qsizetype> starts;
     qsizetype at = 0;
     for (const QString& l : lines) {
         starts << at;
         at += l.size() + 1;
     }
-    for (const TLSPAnnotatedTextEdit& e : Edits) {
-        const qsizetype total = body.size();
-        const qsizetype s = OffsetOf(lines, starts, total, e.range.start);
-        const qsizetype t = std::max(s, OffsetOf(lines, starts, total, e.range.end));
+    QString body = Text;
+    const qsizetype total = body.size();
+    for (const TLSPAnnotatedTextEdit& e : Sorted) {
+        // Later (earlier in the file) edits use the positions before this one: they lie before it.
+        const qsizetype s = std::min(total, OffsetOf(lines, starts, total, e.range.start));
+        const qsizetype t = std::min(total, std::max(s, OffsetOf(lines, starts, total, e.range.end)));
         QString repl = e.newText;
         repl.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
         body.replace(s, t - s, repl);
-        // Later (earlier in the file) edits use the positions before this one: they lie before it.
     }
-    QString out = body;
-    out.replace(u'\n', br);
-    if (finalBreak) out += br;
-    // Written under a temporary name next to it, then renamed over the original.
-    const QString temp = path + QStringLiteral(".qvtmp");
-    if (!WriteTextFileEncoded(temp, out, encoding, bom) || std::rename(QFile::encodeName(temp).constData(),
-                                                                       QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("23003"), QStringLiteral("Cannot write %1: left unchanged"))
-                       .arg(path), true);
-        return false;
-    }
-    QFile::setPermissions(path, QFileInfo(in).permissions());
-    return true;
+    return body;
 }
+
+// The one edit that turns Old into New (both with line feeds): the span between their common start and end.
+TLSPAnnotatedTextEdit DifferenceEdit(const QString& Old, const QString& New)
+{
+    qsizetype head = 0;
+    const qsizetype most = std::min(Old.size(), New.size());
+    while (head < most && Old[head] == New[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < most - head && Old[Old.size() - 1 - tail] == New[New.size() - 1 - tail]) ++tail;
+    auto position = [&Old](qsizetype Offset) {
+        const QStringView before = QStringView(Old).left(Offset);
+        const qsizetype line = before.count(u'\n');
+        const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+        return TLSPPosition{std::uint32_t(line), std::uint32_t(Offset - lineStart)};
+    };
+    return {{position(head), position(Old.size() - tail)}, New.mid(head, New.size() - head - tail), QString()};
+}
+
+}  // namespace
 
 bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
 {
-    bool all = true;
+    FLSPEditFailure.clear();
+    // The text edits in the order they apply: documentChanges last to first, else the changes dictionary.
+    std::vector<std::pair<QString, const std::vector<TLSPAnnotatedTextEdit>*>> order;
     if (!Value.documentChanges.empty()) {
         for (auto it = Value.documentChanges.rbegin(); it != Value.documentChanges.rend(); ++it)
-            if (const auto* d = dynamic_cast<const TLSPTextDocumentEdit*>(it->get()))
-                all = LSPApplyFileEdits(d->textDocument.uri, d->edits) && all;
-        return all;
+            if (const auto* d = dynamic_cast<const TLSPTextDocumentEdit*>(it->get())) order.emplace_back(d->textDocument.uri, &d->edits);
+    } else if (Value.changes) {
+        for (const auto& [uri, edits] : *Value.changes) order.emplace_back(uri, &edits);
     }
-    if (Value.changes)
-        for (const auto& [uri, edits] : *Value.changes) all = LSPApplyFileEdits(uri, edits) && all;
-    return all;
+    // Every file is checked and its new text made before anything is changed: one that cannot be changed
+    // leaves all of them as they are, and the one message names it and why.
+    auto refuse = [this](const QString& File, const QString& Reason) {
+        FLSPEditFailure = File + QStringLiteral(": ") + Reason;
+        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("41000"), QStringLiteral("Edit refused: %1 (%2). No file was changed."))
+                       .arg(File, Reason), true);
+        return false;
+    };
+    auto reason = [this](const char* Key, const char* English) {
+        return ReadText(QStringLiteral("Messages"), QLatin1String(Key), QLatin1String(English));
+    };
+    TMainForm* form = EditFormOf(this);
+    std::vector<TEditTarget> targets;
+    for (const auto& [uri, edits] : order) {
+        if (!uri.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return refuse(uri, reason("41001", "not a file on disk"));
+        const QString path = QDir::cleanPath(FileUriToPath(uri));
+        auto same = std::find_if(targets.begin(), targets.end(), [&](const TEditTarget& t) { return t.Path == path; });
+        if (same == targets.end()) {
+            TEditTarget t;
+            t.Path = path;
+            t.Memo = form && form->Documents() ? form->Documents()->GetMemoControl(path) : nullptr;
+            targets.push_back(std::move(t));
+            same = targets.end() - 1;
+        }
+        same->Groups.push_back(*edits);
+        SortFromTheEnd(same->Groups.back());
+    }
+    for (TEditTarget& t : targets) {
+        if (t.Memo) {
+            if (t.Memo->ReadOnly()) return refuse(t.Path, reason("41003", "the document is read-only"));
+            continue;
+        }
+        const QFileInfo info(t.Path);
+        if (!info.isFile()) return refuse(t.Path, reason("41004", "it cannot be read"));
+        if (!LSPMayEditFile(t.Path)) return refuse(t.Path, reason("41002", "outside the project's folders"));
+        QFile in(t.Path);
+        if (!in.open(QIODevice::ReadOnly)) return refuse(t.Path, reason("41004", "it cannot be read"));
+        t.Before = in.readAll();
+        in.close();
+        // The read-only mark is the owner's write bit, as for a save (root may write anything, so access()
+        // would not tell); the new text goes to a temporary file in the same folder.
+        if (!(info.permissions() & QFileDevice::WriteOwner)) return refuse(t.Path, reason("41005", "the file is read-only"));
+        const QFileInfo folder(QFileInfo(info.canonicalFilePath()).absolutePath());
+        if (!(folder.permissions() & QFileDevice::WriteOwner) || ::access(QFile::encodeName(folder.filePath()).constData(), W_OK) != 0)
+            return refuse(t.Path, reason("41006", "its folder is read-only"));
+        int encoding = tfeAnsi;
+        bool bom = false;
+        const QString text = ReadTextFileDetect(t.Path, encoding, bom);
+        // A file whose bytes the code page cannot give back would be changed outside the edit.
+        if (encoding == tfeAnsi && !t.Before.isEmpty() && AnsiCodePage::FromUnicode(text) != t.Before)
+            return refuse(t.Path, reason("41007", "its encoding cannot be kept"));
+        const int kind = FirstLineBreakKind(text);
+        const QString br = kind == 1 ? QStringLiteral("\n") : kind == 2 ? QStringLiteral("\r") : QStringLiteral("\r\n");
+        const bool finalBreak = text.endsWith(u'\n') || text.endsWith(u'\r');
+        QStringList lines = text.split(br);
+        if (finalBreak && !lines.isEmpty()) lines.removeLast();
+        QString body = lines.join(u'\n');
+        for (const auto& g : t.Groups) body = EditedText(body, g);
+        body.replace(u'\n', br);
+        if (finalBreak) body += br;
+        t.After = EncodeTextFile(body, encoding, bom);
+    }
+    // The closed files first, through the documents' own safe save; a failure puts back those written so far.
+    for (auto it = targets.begin(); it != targets.end(); ++it) {
+        if (it->Memo || it->After == it->Before) continue;
+        QString error;
+        if (TQvTextSaver::WriteBytesSafely(it->Path, it->After, &error)) continue;
+        for (auto back = targets.begin(); back != it; ++back)
+            if (!back->Memo && back->After != back->Before) TQvTextSaver::WriteBytesSafely(back->Path, back->Before);
+        return refuse(it->Path, error.isEmpty() ? reason("41008", "it cannot be written") : error);
+    }
+    // Then the open documents, one undo step each.
+    for (TEditTarget& t : targets) {
+        if (!t.Memo) continue;
+        if (t.Groups.size() == 1) {
+            ApplyToEditor(t.Memo, t.Groups.front(), true);
+            continue;
+        }
+        const QString before = t.Memo->Lines()->GetTextWithLinefeeds().replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        QString after = before;
+        for (const auto& g : t.Groups) after = EditedText(after, g);
+        if (after != before) ApplyToEditor(t.Memo, {DifferenceEdit(before, after)}, true);
+    }
+    if (TraceMode > 0) {
+        QStringList names;
+        for (const TEditTarget& t : targets) names << t.Path + (t.Memo ? QStringLiteral(" (open)") : QString());
+        WriteDebugTrace(QStringLiteral("LSPWorkspaceEdit - Applied: ") + names.join(QStringLiteral(" ; ")));
+    }
+    return true;
 }
 
 bool TMainFormHelper::LSPApplyChangesJson(const QJsonObject& Value)
@@ -444,6 +525,14 @@ void TMainFormHelper::LSPShowLocations(std::vector<TLSPLocationEntry> Lines)
     LSPJumpTo(target.Path, target.range.start);
 }
 
+void TMainFormHelper::DropRememberedPlace(TQvDocumentMemo* Memo)
+{
+    if (!Memo) return;
+    Memo->SetOpenCursor(0, 0);
+    Memo->SetOpenSelStart(TFullPos{0, 0});
+    Memo->SetOpenSelEnd(TFullPos{0, 0});
+}
+
 void TMainFormHelper::LSPJumpTo(const QString& Path, const TLSPPosition& At, const TLSPPosition* SelectTo)
 {
     TMainForm* form = EditFormOf(this);
@@ -452,6 +541,7 @@ void TMainFormHelper::LSPJumpTo(const QString& Path, const TLSPPosition& At, con
     docs.LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true, QString(), nullptr, false);
     TQvDocumentMemo* memo = docs.GetMemoControl(Path);
     if (!memo) return;
+    DropRememberedPlace(memo);
     int x = int(At.character), y = std::min(int(At.line), std::max(0, memo->LineCount() - 1));
     memo->GetWrappedPos(x, y);
     if (SelectTo) {

@@ -10,6 +10,7 @@
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/MainFunctions.h"
+#include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
 #include "common/MemIni.h"
 #include "lsp/XLSPClient.h"
@@ -73,6 +74,16 @@ QString QuoteProgram(const QString& Program)
     QString q = Program;
     q.replace(u'"', QStringLiteral("\"\"\""));
     return u'"' + q + u'"';
+}
+
+// The traffic of a server whose log is on goes to its log file (the message panel when it names none); the
+// server's own messages too when asked for. The file is opened with the next start.
+void SetClientLog(TLSPClient* C, const TLSPServerOptions& O)
+{
+    C->LogItems = O.LSPEnableLogFile ? QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages |
+                                           (O.LSPLogserverMessages ? QvLsp::liServerMessages : 0)
+                                     : 0;
+    C->LogFileName = O.LSPEnableLogFile ? O.LSPLogFile.trimmed() : QString();
 }
 
 QString TrustKey(const QString& Program, const QString& Args)
@@ -225,9 +236,7 @@ void TMainFormHelper::StartLSPServer(const QString& AName, const QString& APath,
     const TLSPServerOptions* o = GetLSPProjectSetting(AName);
     if (!o) o = GetLSPSiteSetting(AName);
     if (!o) return;  // the slot keeps the name, no server runs
-    if (o->LSPEnableLogFile)
-        client->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
-    client->LogFileName = o->LSPLogFile;
+    SetClientLog(client, *o);
 
     QString path = ExpandLSPFolder(APath);
     QString program = path;
@@ -237,7 +246,8 @@ void TMainFormHelper::StartLSPServer(const QString& AName, const QString& APath,
     }
     const QString dir = !ADir.isEmpty() ? ExpandLSPFolder(ADir)
                                         : (path.contains(u'/') ? QFileInfo(path).absolutePath() : QString());
-    if (!LSPServerTrusted(program, Args)) {
+    // A client connection starts nothing: there is no program to trust.
+    if (!AsSocketClient && !LSPServerTrusted(program, Args)) {
         LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16003"), QStringLiteral("%1 was not started."))
                        .arg(AName));
         return;
@@ -342,8 +352,7 @@ void TMainFormHelper::UpdateProjectLSPOptions()
     for (const auto& o : p->FLSPServerList) {
         TLSPClient* c = LSPGetServer(o->LSPServerName);
         if (!c) continue;
-        if (o->LSPEnableLogFile) c->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
-        c->LogFileName = o->LSPLogFile;
+        SetClientLog(c, *o);
     }
 }
 
@@ -354,8 +363,7 @@ void TMainFormHelper::UpdateSiteLSPOptions()
     for (const auto& o : *list) {
         TLSPClient* c = LSPGetServer(o->LSPServerName);
         if (!c) continue;
-        if (o->LSPEnableLogFile) c->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
-        c->LogFileName = o->LSPLogFile;
+        SetClientLog(c, *o);
     }
 }
 
@@ -581,7 +589,10 @@ void TMainForm::SetupLanguageServers()
 
 void TMainForm::DocumentOpened(TQvDocumentMemo* Memo)
 {
-    if (FHelper && !ProgramClosing()) FHelper->LSPSendDidOpenNotification(Memo, nullptr);
+    if (!FHelper || ProgramClosing()) return;
+    FHelper->LSPSendDidOpenNotification(Memo, nullptr);
+    // An empty outline of the file, asked without its editor, is asked again now that the server has it.
+    if (TDocumentSymbolsForm* symbols = Memo ? DocumentSymbolsForm() : nullptr) symbols->RefreshEmptyPage(Memo->FilePath());
 }
 
 bool TMainForm::LSPSendCompletionRequest(TQvMemo* Memo) { return FHelper && FHelper->LSPSendCompletionRequest(Memo); }

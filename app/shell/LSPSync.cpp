@@ -9,6 +9,7 @@
 #include "app/dialogs/SelectFileForm.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/documents/FileType.h"
 #include "QvMemoControl/control/QvMemoFull.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "lsp/XLSPClient.h"
@@ -64,7 +65,50 @@ QPoint MousePos(TQvMemo* M)
 
 QString WholeText(TQvMemo* M) { return M->Lines() ? M->Lines()->GetTextWithLinefeeds() : QString(); }
 
+bool Before(const TLSPPosition& A, const TLSPPosition& B)
+{
+    return A.line < B.line || (A.line == B.line && A.character < B.character);
+}
+
 }  // namespace
+
+bool TMainFormHelper::ShiftDiagnostics(TDiagnosticList& List, const QList<TLSPTextDocumentContentChangeEvent>& Changes)
+{
+    bool moved = false;
+    for (const TLSPTextDocumentContentChangeEvent& c : Changes) {
+        if (c.rangeLength == 1) continue;  // the whole text: nothing tells where a line went
+        const TLSPPosition from = c.range.start, to = c.range.end;
+        // The new text's breaks (CR LF, LF or CR) and the length of its last line.
+        std::int64_t breaks = 0;
+        qsizetype lastStart = 0;
+        for (qsizetype i = 0; i < c.text.size(); ++i) {
+            const QChar ch = c.text[i];
+            if (ch == u'\r' && i + 1 < c.text.size() && c.text[i + 1] == u'\n') ++i;
+            if (ch == u'\r' || ch == u'\n') {
+                ++breaks;
+                lastStart = i + 1;
+            }
+        }
+        const TLSPPosition newEnd{std::uint32_t(from.line + breaks),
+                                  std::uint32_t((breaks ? 0 : from.character) + (c.text.size() - lastStart))};
+        auto shift = [&](TLSPPosition& P) {
+            const TLSPPosition old = P;
+            if (!Before(P, to)) {
+                // After the replaced range: the same distance from the new text's end.
+                if (P.line == to.line) P.character = newEnd.character + (P.character - to.character);
+                P.line = std::uint32_t(std::int64_t(P.line) + std::int64_t(newEnd.line) - std::int64_t(to.line));
+            } else if (Before(from, P) && Before(newEnd, P)) {
+                P = newEnd;  // inside the replaced range: at most the new text's end
+            }
+            moved = moved || old.line != P.line || old.character != P.character;
+        };
+        for (auto& d : List) {
+            shift(d->Range.start);
+            shift(d->Range.end);
+        }
+    }
+    return moved;
+}
 
 TLSPClient* TMainFormHelper::LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId)
 {
@@ -92,6 +136,14 @@ void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sen
     if (!client || !client->IsRequestSupported(lspDidOpenTextDocument)) return;
     TLSPDidOpenTextDocumentParams p;
     p.textDocument.uri = PathToFileUri(AMemo->FilePath());
+    // Opened to the server for an outline: closed first, so that the server hears one open of the file.
+    if (FLSPLentFiles.erase({client, p.textDocument.uri}) > 0) {
+        for (auto it = FLSPLentAnswers.begin(); it != FLSPLentAnswers.end();)
+            it = it->first.first == client && it->second == p.textDocument.uri ? FLSPLentAnswers.erase(it) : std::next(it);
+        TLSPDidCloseTextDocumentParams c;
+        c.textDocument.uri = p.textDocument.uri;
+        client->SendNotification(lspDidCloseTextDocument, &c);
+    }
     p.textDocument.languageId = languageId;
     p.textDocument.version = 0;
     if (client->IncludeText(lspDidOpenTextDocument, true)) p.textDocument.text = WholeText(AMemo);
@@ -126,6 +178,11 @@ void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
     if (!AMemo || AMemo->MemoChanges().isEmpty()) return;
     // A clip's markers are no text of the file: its changes wait for its end and then go as one whole text.
     if (AMemo->HoldsChangesForLSP()) return;
+    // The markers follow the text until the server publishes for it again.
+    if (ShiftDiagnostics(AMemo->LSPDiagnostics(), AMemo->MemoChanges())) {
+        AMemo->update();
+        UpdateDiagnostics(AMemo);
+    }
     const bool afterClip = AMemo->TakeWholeTextForLSP();
     TLSPClient* client = nullptr;
     QString id;
@@ -220,6 +277,7 @@ bool TMainFormHelper::LSPSendCompletionRequest(TQvMemo* AMemo)
     const int id = SendAt(client, lspCompletion, AMemo, CaretPos(AMemo),
                           {{QStringLiteral("context"), QJsonObject{{QStringLiteral("triggerKind"), 1}}}});
     LSPNoteAsker(client, id, AMemo);
+    LSPNoteNewest(client, lspCompletion, id);
     return id != 0;
 }
 
@@ -252,6 +310,7 @@ bool TMainFormHelper::LSPSendHoverRequest(TQvMemo* AMemo)
     TLSPClient* client = LSPClientFor(AMemo, lspHover);
     const int id = SendAt(client, lspHover, AMemo, MousePos(AMemo));
     LSPNoteAsker(client, id, AMemo);
+    LSPNoteNewest(client, lspHover, id);
     return id != 0;
 }
 
@@ -261,6 +320,7 @@ bool TMainFormHelper::LSPSendSignatureHelpRequest(TQvMemo* AMemo)
     TLSPClient* client = LSPClientFor(AMemo, lspSignatureHelp);
     const int id = SendAt(client, lspSignatureHelp, AMemo, CaretPos(AMemo));
     LSPNoteAsker(client, id, AMemo);
+    LSPNoteNewest(client, lspSignatureHelp, id);
     return id != 0;
 }
 
@@ -314,8 +374,42 @@ int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
     if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return -1;
     if (Sent) *Sent = client;
-    return client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
-                               QvLsp::TLSPResponseHandler());
+    // A file no editor holds is unknown to the server (clangd answers with an error): it is opened to the
+    // server from disk for the request and closed again with the answer.
+    TMainForm* form = SyncFormOf(this);
+    const bool open = form && form->Documents() && form->Documents()->GetMemoControl(sz);
+    const QString uri = PathToFileUri(sz);
+    if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument)) {
+        int encoding = 0;
+        bool bom = false;
+        const QString text = ReadTextFileDetect(sz, encoding, bom);
+        TLSPDidOpenTextDocumentParams p;
+        p.textDocument.uri = uri;
+        p.textDocument.languageId = id;
+        p.textDocument.version = 0;
+        p.textDocument.text = text;
+        client->SendNotification(lspDidOpenTextDocument, &p);
+        FLSPLentFiles.insert({client, uri});
+    }
+    const int request = client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
+                                            QvLsp::TLSPResponseHandler());
+    if (FLSPLentFiles.contains({client, uri})) FLSPLentAnswers[{client, request}] = uri;
+    return request;
+}
+
+void TMainFormHelper::LSPReturnLentFile(TLSPClient* Client, int Id)
+{
+    const auto it = FLSPLentAnswers.find({Client, Id});
+    if (it == FLSPLentAnswers.end()) return;
+    const QString uri = it->second;
+    FLSPLentAnswers.erase(it);
+    // Another request for the file still waits for its answer.
+    for (const auto& [key, u] : FLSPLentAnswers)
+        if (key.first == Client && u == uri) return;
+    if (FLSPLentFiles.erase({Client, uri}) == 0) return;
+    TLSPDidCloseTextDocumentParams p;
+    p.textDocument.uri = uri;
+    Client->SendNotification(lspDidCloseTextDocument, &p);
 }
 
 void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz)
@@ -325,7 +419,8 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
     if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
-    client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler());
+    LSPNoteNewest(client, lspWorkspaceSymbol,
+                  client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler()));
 }
 
 void TMainFormHelper::LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix)

@@ -62,6 +62,7 @@ void TMainForm::SetupDocumentSymbols()
                                         true, QString(), nullptr, false);
             TQvDocumentMemo* m = self->Documents()->GetMemoControl(Path);
             if (!m || !m->IsFullEditor() || !Range) return;
+            TMainFormHelper::DropRememberedPlace(m);
             // The caret goes to the name, nothing selected: the editor takes the focus, and a selected name would be
             // overwritten by the next key.
             const TLSPPosition& s = Range->start;

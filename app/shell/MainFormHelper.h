@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "QvMemoControl/control/QvMemoKeyTypes.h"
+#include "QvMemoControl/control/QvMemoLSPTypes.h"
 #include "app/documents/DocumentTypes.h"
 #include "app/language/Language.h"
 #include "app/language/TextBindings.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 class QAction;
 class QMenu;
@@ -473,6 +475,9 @@ public:
     void LSPSendDidOpenNotification(TQvMemo* AMemo, QvLsp::TLSPClient* Sender);
     void LSPSendDidOpenNotificationForAllOpenFiles(QvLsp::TLSPClient* Sender);
     void LSPSendDidChangeDocumentNotification(TQvMemo* AMemo);
+    // Moves the diagnostics of a document by its recorded changes (lines and characters before each change);
+    // true when any moved.
+    static bool ShiftDiagnostics(TDiagnosticList& List, const QList<TLSPTextDocumentContentChangeEvent>& Changes);
     void LSPSendWillSaveNotification(TQvMemo* AMemo);
     void LSPSendDidSaveNotification(TQvMemo* AMemo);
     void LSPSendDidCloseNotification(TQvMemo* AMemo);
@@ -488,6 +493,10 @@ public:
     void LSPSendDocumentHighlightRequest(TQvMemo* AMemo);
     // The request id (-1: nothing sent); Sent, when given, receives the server asked.
     int LSPSendDocumentSymbolsRequest(const QString& sz, QvLsp::TLSPClient** Sent = nullptr);
+    // Files no editor holds, opened to a server for an outline request, and the requests that wait on them.
+    std::set<std::pair<const QvLsp::TLSPClient*, QString>> FLSPLentFiles;
+    std::map<std::pair<const QvLsp::TLSPClient*, int>, QString> FLSPLentAnswers;
+    void LSPReturnLentFile(QvLsp::TLSPClient* Client, int Id);
     void LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz);
     void LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix);
     void LSPSendCodeLensRequest(TQvMemo* AMemo);
@@ -519,22 +528,31 @@ public:
     // an editor no longer active are dropped.
     void LSPNoteAsker(QvLsp::TLSPClient* Client, int Id, TQvMemo* Memo);
     TQvMemo* LSPAskerIfActive(QvLsp::TLSPClient* Client, int Id);
+    // The newest request of a kind (a TLSPKind) sent to a client: an answer to an older one, which a newer
+    // request replaced (a longer query, a caret moved on), is dropped.
+    void LSPNoteNewest(QvLsp::TLSPClient* Client, int Kind, int Id);
+    bool LSPReplaced(QvLsp::TLSPClient* Client, int Kind, int Id) const;
+    std::map<std::pair<const QvLsp::TLSPClient*, int>, int> FLSPNewest;
     // ---- workspace edits, code actions and locations (LSPEdits.cpp)
-    // Applies a workspace edit to open editors (one undo step each) and to closed files inside the servers'
-    // folders; true only when every edit was applied. Refusals and failures are lines in the message panel.
     // Whether a server serves Memo's file and supports the request kind (a TLSPKind).
     bool LSPCanDo(TQvMemo* Memo, int Kind);
+    // Applies a workspace edit to open editors (one undo step each) and to closed files (written as a save
+    // writes), all or none: true when every file was changed; else nothing changed, and one message-panel line
+    // (and FLSPEditFailure) names the file and the reason.
     bool LSPApplyChanges(const TLSPWorkspaceEdit& Value);
     bool LSPApplyChangesJson(const QJsonObject& Value);
-    // The edits of one file, applied from the end of the document towards its start.
-    bool LSPApplyFileEdits(const QString& Uri, std::vector<TLSPAnnotatedTextEdit> Edits);
-    // Whether a file outside the open documents may be written: inside a server's folders.
+    QString FLSPEditFailure;
+    // Whether a file outside the open documents may be written: inside the project's folders (its file's, root
+    // and tree folders, its sync folders, its files), the open site's local root, or a server's Paths.
     bool LSPMayEditFile(const QString& Path) const;
     void LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits);
     // Jumps to the one location, or lets the user pick one (none: the "not found" box).
     void LSPShowLocations(std::vector<TLSPLocationEntry> Lines);
     // Opens Path (automatic encoding) and puts the caret on the logical position, scrolled like a find hit.
     void LSPJumpTo(const QString& Path, const TLSPPosition& At, const TLSPPosition* SelectTo = nullptr);
+    // A file opened for a jump: the caret and selection its remembered state would put there later (with the
+    // first fold pass) are dropped, so that the jump's target stays.
+    static void DropRememberedPlace(class TQvDocumentMemo* Memo);
     void LSPRunCodeAction(TQvMemo* Memo, const TLSPCodeAction& Action);
     void LSPSendCodeActionResolve(TQvMemo* Memo, const TLSPCodeAction& Action);
     // The code actions of the last answer shown in the editor menu (the items' index into it).

@@ -225,7 +225,9 @@ TEST(LspClient, LogFileLinesAndPrefixes)
                                                  "\\{\"jsonrpc\": \"2.0\",\"id\": 256,\"method\": \"initialize\"")));
     EXPECT_TRUE(text.contains(": Read from server:\r\n{\"jsonrpc\":\"2.0\",\"id\":256,\"result\":"));
     EXPECT_TRUE(text.contains(": Error read from server:warning one"));
-    EXPECT_TRUE(s.Logs.contains("1:warning one"));
+    // The file takes the traffic: the message panel gets only the error output, with the level its line gives.
+    EXPECT_TRUE(s.Logs.contains("2:warning one")) << s.Logs.join('|').toStdString();
+    EXPECT_FALSE(s.Logs.join('|').contains("\"id\":256")) << s.Logs.join('|').toStdString();
 
     // With nothing to log the file is still made, and stays empty.
     TSession q;

@@ -161,7 +161,14 @@ void TQvCustomMemo::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, 
 
     switch (Button) {
     case Qt::RightButton:
-        if (CanCopy()) return;   // the context menu acts on the selection
+        // On the selection the context menu acts on it; elsewhere in the text the caret goes there first (and
+        // the selection with it), so that the menu's commands act on the place clicked.
+        if (CanCopy()) {
+            if (!PointInTextBlock(QPoint(X, Y), EditorRect(true, -1))) return;
+            const TFullPos under = PixelToTextPos(X, Y);
+            if (PositionInSelection(under.x, under.Y)) return;
+            ClearSelection(true);
+        }
         break;
     case Qt::LeftButton:
         break;

@@ -70,8 +70,8 @@ protected:
 };
 
 // The shipped templates: each starts its program over stdio, names a language id for every extension line and
-// gives options that are a JSON object; picked in the server dialog, a template's program is marked installed or
-// not as PATH has it.
+// gives options that are a JSON object; picked in the server dialog, a template's program not on PATH is marked
+// not installed.
 TEST_F(LSPDialogs, TheShippedTemplatesAreCompleteAndMarkedByPath) {
     QFile::copy(QvTestSourceDir() + "/InstallData/Data/LSPTemplates.ini", File());
     auto ini = OpenLSPTemplates(File());
@@ -96,9 +96,10 @@ TEST_F(LSPDialogs, TheShippedTemplatesAreCompleteAndMarkedByPath) {
     TLSPForm f;
     f.show();
     ASSERT_EQ(Items(f.cboServerName), names);
+    // What PATH does not have is not installed (what it has must also answer: the test below).
     for (int i = 0; i < f.cboServerName->count(); ++i)
-        EXPECT_EQ(f.cboServerName->itemData(i, kLSPInstalledRole).toBool(), !QStandardPaths::findExecutable(names[i]).isEmpty())
-            << names[i].toStdString();
+        if (QStandardPaths::findExecutable(names[i]).isEmpty())
+            EXPECT_FALSE(f.cboServerName->itemData(i, kLSPInstalledRole).toBool()) << names[i].toStdString();
     // The label under the dialog says where the command's program is, or that PATH has none.
     f.EditCommand->setText("sh");
     EXPECT_EQ(f.LabelInstalled->text(), "Installed: " + QStandardPaths::findExecutable("sh"));
@@ -106,6 +107,37 @@ TEST_F(LSPDialogs, TheShippedTemplatesAreCompleteAndMarkedByPath) {
     EXPECT_EQ(f.LabelInstalled->text(), "Not installed: no-such-language-server was not found on PATH.");
     f.EditCommand->clear();
     EXPECT_TRUE(f.LabelInstalled->isHidden());
+}
+
+// A program on PATH is installed only when it answers its version question: a toolchain launcher without the
+// component (rustup's "Unknown binary") is found but fails.
+TEST_F(LSPDialogs, OnlyAProgramThatAnswersItsVersionIsMarkedInstalled) {
+    const QString bin = Dir.path() + "/bin";
+    QDir().mkpath(bin);
+    auto program = [&](const QString& Name, const QByteArray& Body) {
+        QFile f(bin + "/" + Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + Body);
+        f.close();
+        QFile::setPermissions(f.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    program("qv-answering-ls", "[ \"$1\" = --version ] && echo 'qv-answering-ls 1.0' && exit 0\nexit 2\n");
+    program("qv-shim-ls", "echo \"error: Unknown binary 'qv-shim-ls'\" >&2\nexit 1\n");
+    program("qv-subcommand-ls", "[ \"$1\" = version ] && exit 0\nexit 2\n");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+    WriteTemplates("[answering]\nCommand=qv-answering-ls\nStdio=1\nExtensions=.a=a|\n"
+                   "[shim]\nCommand=qv-shim-ls\nStdio=1\nExtensions=.b=b|\n"
+                   "[subcommand]\nCommand=qv-subcommand-ls\nVersionArgument=version\nStdio=1\nExtensions=.c=c|\n");
+    TLSPForm f;
+    f.show();
+    qputenv("PATH", path);
+    ASSERT_EQ(Items(f.cboServerName), (QStringList{"answering", "shim", "subcommand"}));
+    EXPECT_TRUE(f.cboServerName->itemData(0, kLSPInstalledRole).toBool());
+    EXPECT_FALSE(f.cboServerName->itemData(1, kLSPInstalledRole).toBool());
+    EXPECT_EQ(f.cboServerName->itemData(1, Qt::ToolTipRole).toString(),
+              "Not installed: " + bin + "/qv-shim-ls does not answer \"qv-shim-ls --version\".");
+    EXPECT_TRUE(f.cboServerName->itemData(2, kLSPInstalledRole).toBool());
 }
 
 TEST_F(LSPDialogs, WithoutTemplateFileTheListIsEmptyAndOkWaitsForAName) {

@@ -326,4 +326,27 @@ TEST_F(SymbolsPanel, FilterDialogOkWritesAndRefreshesCancelChangesNothing)
     EXPECT_EQ(Names(Form->PageTree(A)), QStringList({"Shape"}));
 }
 
+TEST_F(SymbolsPanel, AnOutlineThatANewerRequestReplacedIsDropped)
+{
+    Choose(A);               // request 1
+    Form->tbRefreshClick();  // request 2 replaces it
+    Answer(2, {Sym("newer", 12)});
+    Answer(1, {Sym("older", 12)});  // the old answer comes last
+    EXPECT_EQ(Names(Form->PageTree(A)), QStringList({"newer"}));
+}
+
+TEST_F(SymbolsPanel, AnEmptyOutlineIsAskedAgainWhenItsFileOpens)
+{
+    Choose(A);
+    Answer(1, {});
+    Choose(B);
+    Answer(2, {Sym("inB", 12)});
+    Form->RefreshEmptyPage(A);
+    Form->RefreshEmptyPage(B);  // has its outline
+    Form->RefreshEmptyPage(QStringLiteral("/p/unlisted.cpp"));
+    EXPECT_EQ(Asked, QStringList({A, B, A}));
+    Answer(3, {Sym("inA", 12)});
+    EXPECT_EQ(Names(Form->PageTree(A)), QStringList({"inA"}));
+}
+
 }  // namespace

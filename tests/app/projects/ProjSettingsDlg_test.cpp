@@ -6,6 +6,8 @@
 #include "app/dialogs/ContextHelpHint.h"
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/dialogs/LSPDlg.h"
+#include "common/MemIni.h"
+#include "tests/support/TestPaths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -348,6 +350,26 @@ TEST(ProjectSettingsFromThePanel, CancelKeepsTheFileAndOkWritesTheChangedCommand
     QString expected = saved;
     expected.replace("[CompilerDebug]\r\nCompiler=gcc\r\n", "[CompilerDebug]\r\nCompiler=clang\r\n");
     EXPECT_EQ(Utf16FileText(cfg), expected);
+}
+
+// The log file path typed into the box is the server's, as one chosen with the button; the dialog's title is the
+// project settings' own in the shipped texts.
+TEST_F(ProjectSettings, ATypedLogFilePathIsKeptAndTheTitleSaysProjectSettings) {
+    auto eng = std::make_shared<TMemIniFileW>(QvTestSourceDir() + "/InstallData/Language/eng.ini", 65001);
+    DialogEnvironment().ReadText = [eng](const QString& S, const QString& K, const QString& D) { return eng->ReadString(S, K, D); };
+    AddServer("clangd", 0);
+    TProjectSettings d(Project, Host());
+    d.show();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Project Settings");
+    QTest::mouseClick(d.MenuBtnLSP, Qt::LeftButton);
+    ASSERT_EQ(d.cboLSP->currentText(), "clangd");
+    d.cbLSPLogFile->click();
+    ASSERT_TRUE(d.txtLSPLogFile->isEnabled());
+    d.txtLSPLogFile->setFocus();
+    QTest::keyClicks(d.txtLSPLogFile, "/tmp/clangd.log");
+    ASSERT_EQ(d.FProject.FLSPServerList.size(), 1u);
+    EXPECT_TRUE(d.FProject.FLSPServerList[0]->LSPEnableLogFile);
+    EXPECT_EQ(d.FProject.FLSPServerList[0]->LSPLogFile.toStdString(), "/tmp/clangd.log");
 }
 
 }  // namespace proj_settings_test

@@ -13,17 +13,6 @@
 
 namespace {
 
-TLSPAnnotatedTextEdit Edit(std::uint32_t L1, std::uint32_t C1, std::uint32_t L2, std::uint32_t C2, const QString& Text)
-{
-    return {{{L1, C1}, {L2, C2}}, Text, QString()};
-}
-
-QByteArray ReadBytes(const QString& Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 void WriteBytes(const QString& Path, const QByteArray& Bytes)
 {
     QDir().mkpath(QFileInfo(Path).path());
@@ -140,7 +129,8 @@ TEST_F(LSPEdits, RefusedFilesStayUntouchedAndTheServersApplyEditHearsFalse)
     EXPECT_EQ(ReadBytes(foreign), "int add(int);\n");
     EXPECT_TRUE(Messages().join('\n').contains("Edit refused: " + foreign)) << Messages().join('|').toStdString();
 
-    // Unreadable, outside, another scheme: refused; the readable file of the same edit is still changed.
+    // Unreadable, outside, another scheme: refused, and so the readable file of the same edit stays as it was
+    // (all or none), with one message.
     const QString locked = Proj + "/locked.h", fine = Proj + "/fine.h";
     WriteBytes(locked, "int add(int);\n");
     WriteBytes(fine, "int add(int);\n");
@@ -149,12 +139,18 @@ TEST_F(LSPEdits, RefusedFilesStayUntouchedAndTheServersApplyEditHearsFalse)
     TLSPWorkspaceEdit e = Changes({{locked, {Edit(0, 4, 0, 7, "sum")}}, {foreign, {Edit(0, 4, 0, 7, "sum")}},
                                    {fine, {Edit(0, 4, 0, 7, "sum")}}});
     (*e.changes)["untitled:x"] = {Edit(0, 0, 0, 0, "x")};
+    const int shownBefore = int(Messages().size());
     EXPECT_FALSE(F->Helper()->LSPApplyChanges(e));
+    EXPECT_EQ(Messages().mid(shownBefore).filter("Edit refused: ").size(), 1) << Messages().join('|').toStdString();
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!rootReads) EXPECT_EQ(ReadBytes(locked), "int add(int);\n");
     EXPECT_EQ(ReadBytes(foreign), "int add(int);\n");
-    EXPECT_EQ(ReadBytes(fine), "int sum(int);\n");
-    EXPECT_TRUE(Messages().join('\n').contains("Edit refused: untitled:x"));
+    EXPECT_EQ(ReadBytes(fine), "int add(int);\n");
+    TLSPWorkspaceEdit other = Changes({{fine, {Edit(0, 4, 0, 7, "sum")}}});
+    (*other.changes)["untitled:x"] = {Edit(0, 0, 0, 0, "x")};
+    EXPECT_FALSE(F->Helper()->LSPApplyChanges(other));
+    EXPECT_TRUE(Messages().join('\n').contains("Edit refused: untitled:x")) << Messages().join('|').toStdString();
+    EXPECT_EQ(ReadBytes(fine), "int add(int);\n");
     // A read-only open document is not changed either.
     U->SetReadOnly(true);
     const QString before = U->Lines()->GetTextWithLinefeeds();

@@ -143,6 +143,18 @@ struct LSPServers : TMainFormFixture {
 
 namespace {
 
+// A text edit of a range (lines and characters from 0), and a file's bytes.
+inline TLSPAnnotatedTextEdit Edit(std::uint32_t L1, std::uint32_t C1, std::uint32_t L2, std::uint32_t C2, const QString& Text)
+{
+    return {{{L1, C1}, {L2, C2}}, Text, QString()};
+}
+
+inline QByteArray ReadBytes(const QString& Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
 struct LSPAnswers : LSPServers {
     QvLsp::TLSPClient* Client = nullptr;
     TQvDocumentMemo* M = nullptr;

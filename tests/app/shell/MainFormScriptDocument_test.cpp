@@ -13,6 +13,7 @@
 #include "app/dialogs/Prompt.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QDockWidget>
 #include <QTest>
 #include <QTreeWidget>
 

@@ -16,6 +16,8 @@
 //   join                      write each answer and what follows it in one write
 //   cut N                     write every frame in two writes cut after N bytes, 50 ms apart
 //   gather METHOD N           keep answers to METHOD back until N wait, then write them in one write
+//   gather-reversed           ... the newest answer first (an old request answered last)
+//   reply-nth METHOD N JSON   the result for the Nth request of METHOD (from 1), in place of its reply
 //   wrong-length METHOD D     the answer to METHOD claims D more bytes than it has
 //   crash METHOD              on METHOD write what is gathered and half an answer, and abort
 //   exit-on METHOD CODE       on METHOD (after answering) exit with CODE
@@ -47,6 +49,8 @@ namespace {
 
 struct TScript {
     QMap<QString, QByteArray> replies;
+    QMap<QString, QMap<int, QByteArray>> nthReplies;
+    bool gatherReversed = false;
     QMap<QString, QPair<int, QByteArray>> errors;
     QMap<QString, QByteArray> answers;
     QMap<QString, QList<QByteArray>> sendAfter;
@@ -70,7 +74,9 @@ int gOut = 1;
 int gIn = 0;
 TScript gScript;
 QByteArray gGathered;
+QList<QByteArray> gGatheredAnswers;
 int gGatheredCount = 0;
+QMap<QString, int> gRequestCount;
 
 void Sleep(int ms)
 {
@@ -97,12 +103,21 @@ QByteArray Frame(const QByteArray& body, int delta = 0)
 void Emit(const QList<QByteArray>& frames, const QString& method = QString())
 {
     if (gScript.gather > 0 && method == gScript.gatherMethod) {
+        QByteArray unit;
         for (const QByteArray& f : frames)
-            gGathered += f;
+            unit += f;
+        gGatheredAnswers.append(unit);
+        gGathered += unit;
         if (++gGatheredCount < gScript.gather)
             return;
+        if (gScript.gatherReversed) {
+            gGathered.clear();
+            for (qsizetype i = gGatheredAnswers.size() - 1; i >= 0; --i)
+                gGathered += gGatheredAnswers[i];
+        }
         WriteAll(gGathered);
         gGathered.clear();
+        gGatheredAnswers.clear();
         gGatheredCount = 0;
         return;
     }
@@ -166,6 +181,12 @@ void LoadScript(const char* path)
         } else if (cmd == "gather") {
             gScript.gatherMethod = QString::fromUtf8(word());
             gScript.gather = line.toInt();
+        } else if (cmd == "gather-reversed") {
+            gScript.gatherReversed = true;
+        } else if (cmd == "reply-nth") {
+            const QString m = QString::fromUtf8(word());
+            const int n = word().toInt();
+            gScript.nthReplies[m][n] = line;
         } else if (cmd == "delay") {
             gScript.delayMs = line.toInt();
         } else if (cmd == "stderr") {
@@ -283,6 +304,9 @@ void Handle(const QByteArray& body)
         } else {
             QByteArray result = gScript.replies.value(
                 method, method == QLatin1String("initialize") ? QByteArray("{\"capabilities\":{}}") : "null");
+            const int nth = ++gRequestCount[method];
+            if (gScript.nthReplies.value(method).contains(nth))
+                result = gScript.nthReplies[method][nth];
             if (result != "none")
                 answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + result + "}";
         }

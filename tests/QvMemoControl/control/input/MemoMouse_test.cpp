@@ -117,12 +117,17 @@ TEST_F(MemoMouse, DragSelectsAndTheJitterFilterDropsMovesUnderThreePixels)
     EXPECT_EQ(CaretOf(*m), (TCaret{5, 2}));
 }
 
-TEST_F(MemoMouse, RightClickKeepsASelectionAndPlacesTheCaretWithout)
+TEST_F(MemoMouse, RightClickOnTheSelectionKeepsItElsewhereMovesTheCaret)
 {
+    // On the selection: the menu acts on it.
     m->SetSelection2(0, 0, 5, 0, false, false);
-    Click(*m, At(*m, 3, 2), Qt::NoModifier, Qt::RightButton);
+    Click(*m, At(*m, 2, 0), Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(SelOf(*m), (TSel{0, 0, 5, 0}));
     EXPECT_EQ(CaretOf(*m), (TCaret{5, 0}));
+    // Outside it: the caret goes to the place clicked first, the selection goes.
+    Click(*m, At(*m, 3, 2), Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(CaretOf(*m), (TCaret{3, 2}));
+    EXPECT_FALSE(m->CanCopy());
 
     m->ClearSelection(false);
     Click(*m, At(*m, 3, 2), Qt::NoModifier, Qt::RightButton);

@@ -1,0 +1,100 @@
+// The client's log and its TCP client mode, with the scripted fake server: a server's error output keeps the
+// level the server gave each line, and as a client of a listening server nothing is started.
+#include "LspTestSupport.h"
+
+#include "lsp/XLSPClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace QvLsp;
+using namespace QvLspTest;
+
+TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
+{
+    const struct {
+        const char* Line;
+        int Type;
+    } rows[] = {
+        {"E[12:00:01.123] Failed to find compilation database", 1},
+        {"W[12:00:01.123] config warning", 2},
+        {"I[12:00:01.123] clangd version 14", 3},
+        {"V[12:00:01.123] verbose", 4},
+        {"2024-05-01 10:00:00,123 UTC - ERROR - pylsp.python_lsp - boom", 1},
+        {"2024-05-01 10:00:00,123 UTC - WARNING - pylsp.config.config - old plugin", 2},
+        {"2024-05-01 10:00:00,123 UTC - INFO - pylsp.python_lsp - Server started", 3},
+        {"DEBUG:root:ready", 4},
+        {"warning: old option", 2},
+        {"Starting server", 4},
+        {"a plain line of text that mentions an ERROR later", 4},
+        {"", 4},
+    };
+    for (const auto& r : rows) EXPECT_EQ(TLSPClient::ErrorOutputLevel(QString::fromUtf8(r.Line)), r.Type) << r.Line;
+}
+
+TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stderr I[10:00:00.000] clangd started\\nE[10:00:00.001] no database\\n\n");
+    }
+    TLSPClient c;
+    QStringList logs;
+    c.OnLogMessage = [&](TLSPClient*, int T, const QString& M) { logs << QString::number(T) + ":" + M; };
+    c.LogItems = liServerRPCMessages | liClientRPCMessages;
+    c.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+    c.RunServer(FakeServerProgram() + " " + script, QString());
+    ASSERT_TRUE(Wait([&] { return c.Initialized() && logs.join('|').contains("no database"); }, 20000)) << logs.join('|').toStdString();
+    EXPECT_TRUE(logs.contains("3:I[10:00:00.000] clangd started")) << logs.join('|').toStdString();
+    EXPECT_TRUE(logs.contains("1:E[10:00:00.001] no database")) << logs.join('|').toStdString();
+    c.CloseServer();
+    ASSERT_TRUE(Wait([&] { return !c.IsRunning(); }, 10000));
+}
+
+TEST(LspClientConnect, AsAClientOfAListeningServerItStartsNothing)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath("script"), marker = dir.filePath("started");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("reply textDocument/hover {\"contents\":\"int\"}\n");
+    }
+    // What the settings name as the server's program: it would leave a mark if it ran.
+    const QString program = dir.filePath("server.sh");
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho x > '" + marker.toUtf8() + "'\nexec sleep 60\n");
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess listener;
+    listener.start(FakeServerProgram(), {script, "--tcp-listen", "127.0.0.1", "0"});
+    ASSERT_TRUE(listener.waitForReadyRead(10000));
+    const quint16 port = quint16(listener.readLine().trimmed().toInt());
+    TLSPClient c;
+    int exits = 0;
+    c.OnExit = [&](TLSPClient*, int, bool) { ++exits; };
+    c.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+    c.RunServer(program, QString(), QString(), QStringLiteral("127.0.0.1"), port, TTransportType::ttSocketClient);
+    ASSERT_TRUE(Wait([&] { return c.Initialized(); }, 20000));
+    QJsonObject answer;
+    c.OnResponse = [&](TLSPClient*, const QJsonObject& O) { answer = O; };
+    const int id = c.SendRequest(lspHover, QStringLiteral("{\"textDocument\":{\"uri\":\"file:///tmp/a.cpp\"},"
+                                                          "\"position\":{\"line\":0,\"character\":0}}"),
+                                 TLSPResponseHandler());
+    ASSERT_TRUE(Wait([&] { return answer.value("id").toInt() == id; }, 10000));
+    EXPECT_FALSE(QFileInfo::exists(marker)) << "the program of the settings was started";
+    c.CloseServer();
+    ASSERT_TRUE(Wait([&] { return !c.IsRunning(); }, 10000));
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    listener.kill();
+    listener.waitForFinished(5000);
+}
