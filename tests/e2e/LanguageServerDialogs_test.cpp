@@ -288,9 +288,17 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     // The shipped templates, sorted; the installed ones marked.
     const QStringList shipped{"bash-language-server", "ccls", "clangd", "gopls", "pylsp", "rust-analyzer",
                               "typescript-language-server", "vscode-css-language-server", "vscode-html-language-server"};
+    // Installed: found on PATH and answering its version question (a toolchain's shim without the server fails it).
     QStringList installed;
-    for (const QString& s : shipped)
-        if (!QStandardPaths::findExecutable(s).isEmpty()) installed << s;
+    for (const QString& s : shipped) {
+        const QString exe = QStandardPaths::findExecutable(s);
+        if (exe.isEmpty()) continue;
+        QProcess p;
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(exe, {s == "gopls" ? "version" : "--version"});
+        if (p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) installed << s;
+        else p.kill();
+    }
     ASSERT_TRUE(d.Menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates")) << d.Trace().right(2000).toStdString();
     ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").contains("Items=" + shipped.join(u',')); }, 60000))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
