@@ -138,10 +138,17 @@ TEST(SearchMenuXvfb, ReplaceAllAndOneUndo) {
     PutTestFile(path, text);
     ASSERT_TRUE(s.Start(QString(), {path})) << s.Q->readAll().constData();
 
+    // The menu is closed again once the program has traced it shown and hidden: Escapes sent before it opened, on a
+    // loaded machine, left it open to take the keys below.
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())); };
+    const qsizetype from = trace().size();
     s.Keys({"alt+s"});
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("Menu texts SearchMenu | Entries="); }, 60000))
+        << trace().mid(from).toStdString();
     s.Shot("search-menu");
     KeysToFocus(s.X.Display, {"Escape", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("Menu hidden SearchMenu"); }, 60000))
+        << trace().mid(from).toStdString();
     // Ctrl+R, the find text, Tab (which copies it into the empty replace field), the replacement, Replace All.
     s.Keys({"ctrl+r"});
     ASSERT_NE(s.WaitDialog("Replace"), 0u);
