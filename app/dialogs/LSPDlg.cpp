@@ -27,11 +27,13 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -156,48 +158,83 @@ QString FindLSPProgram(const QString& Command) {
     return QStandardPaths::findExecutable(c);
 }
 
-// Whether the program answers its version question: a launcher that PATH finds but that serves nothing (a
-// toolchain shim without the component) fails it. The answers are kept per program file and its time.
-bool AnswersVersion(const QString& Program, const QString& Argument) {
+namespace {
+
+// The version answers known so far, per program file, its time and the argument: a launcher that PATH finds but
+// that serves nothing (a toolchain shim without the component) fails the question.
+QHash<QString, bool>& VersionAnswers() {
     static QHash<QString, bool> known;
-    const QFileInfo info(Program);
-    const QString key = info.canonicalFilePath() + u'\n' + QString::number(info.lastModified().toMSecsSinceEpoch()) +
-                        u'\n' + Argument;
-    if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(Program, QProcess::splitCommand(Argument));
-    bool ok = p.waitForStarted(3000) && p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished(1000);
-        ok = false;
-    }
-    known.insert(key, ok);
-    return ok;
+    return known;
 }
 
-void MarkInstalled(QComboBox* Box, int Index, const QString& Command, const QString& VersionArgument) {
-    QString found = FindLSPProgram(Command);
-    const QString argument = VersionArgument.trimmed().isEmpty() ? QStringLiteral("--version") : VersionArgument.trimmed();
-    if (!found.isEmpty() && !AnswersVersion(found, argument)) found.clear();
-    Box->setItemData(Index, !found.isEmpty(), kLSPInstalledRole);
-    if (found.isEmpty()) {
+QString VersionKey(const QString& Program, const QString& Argument) {
+    const QFileInfo info(Program);
+    return info.canonicalFilePath() + u'\n' + QString::number(info.lastModified().toMSecsSinceEpoch()) + u'\n' + Argument;
+}
+
+// Found: the program PATH gives, empty when none; Answers: whether it answered its version question.
+void ShowInstalled(QComboBox* Box, int Index, const QString& Command, const QString& Found, const QString& Argument,
+                   bool Answers) {
+    const bool installed = !Found.isEmpty() && Answers;
+    Box->setItemData(Index, installed, kLSPInstalledRole);
+    if (!installed) {
         Box->setItemData(Index, Box->palette().color(QPalette::Disabled, QPalette::Text), Qt::ForegroundRole);
         // A blank picture of the same size keeps the rows of the list even.
         QPixmap blank(Box->iconSize());
         blank.fill(Qt::transparent);
         Box->setItemData(Index, QIcon(blank), Qt::DecorationRole);
-        const QString onPath = FindLSPProgram(Command);
-        Box->setItemData(Index, onPath.isEmpty() ? LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command)
-                                                 : LspTxt("Misc", "41020", "Not installed: %1 does not answer \"%2\".")
-                                                       .arg(onPath, Command + u' ' + argument),
+        Box->setItemData(Index, Found.isEmpty() ? LspTxt("Misc", "24003", "Not installed: %1 was not found on PATH.").arg(Command)
+                                                : LspTxt("Misc", "41020", "Not installed: %1 does not answer \"%2\".")
+                                                      .arg(Found, Command + u' ' + Argument),
                          Qt::ToolTipRole);
     } else {
+        Box->setItemData(Index, QVariant(), Qt::ForegroundRole);
         Box->setItemData(Index, Box->style()->standardIcon(QStyle::SP_DialogApplyButton), Qt::DecorationRole);
-        Box->setItemData(Index, LspTxt("Misc", "24002", "Installed: %1").arg(found), Qt::ToolTipRole);
+        Box->setItemData(Index, LspTxt("Misc", "24002", "Installed: %1").arg(Found), Qt::ToolTipRole);
     }
+}
+
+}  // namespace
+
+void MarkInstalled(QComboBox* Box, int Index, const QString& Command, const QString& VersionArgument) {
+    const QString found = FindLSPProgram(Command);
+    const QString argument = VersionArgument.trimmed().isEmpty() ? QStringLiteral("--version") : VersionArgument.trimmed();
+    if (found.isEmpty()) return ShowInstalled(Box, Index, Command, found, argument, false);
+    const QString key = VersionKey(found, argument);
+    if (const auto it = VersionAnswers().constFind(key); it != VersionAnswers().constEnd())
+        return ShowInstalled(Box, Index, Command, found, argument, *it);
+    // Not known yet: not installed until the program answers. The question runs beside the window (a Python
+    // server takes half a second to answer it, and the dialog must not wait), and its answer marks the entry of
+    // that name, wherever the list has it by then.
+    ShowInstalled(Box, Index, Command, found, argument, false);
+    // Not the box's child: a dialog closed before the answer must not kill the program in its answer's middle (the
+    // answer is kept for the next opening).
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setStandardInputFile(QProcess::nullDevice());
+    const QPointer<QComboBox> box(Box);
+    const QString name = Box->itemText(Index);
+    auto answered = [box, p, name, Command, found, argument, key](bool Ok) {
+        if (p->property("QvAnswered").toBool()) return;
+        p->setProperty("QvAnswered", true);
+        VersionAnswers().insert(key, Ok);
+        if (box) {
+            const int i = box->findText(name, Qt::MatchFixedString);
+            if (i >= 0) ShowInstalled(box, i, Command, found, argument, Ok);
+        }
+        p->deleteLater();
+    };
+    QObject::connect(p, &QProcess::finished, p, [answered](int Code, QProcess::ExitStatus Status) {
+        answered(Status == QProcess::NormalExit && Code == 0);
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [answered](QProcess::ProcessError Error) {
+        if (Error == QProcess::FailedToStart) answered(false);
+    });
+    // A program that does not answer within a few seconds serves nothing either.
+    QTimer::singleShot(8000, p, [p] {
+        if (p->state() != QProcess::NotRunning) p->kill();
+    });
+    p->start(found, QProcess::splitCommand(argument));
 }
 
 void LSPDialogError(const QString& Text) {

@@ -302,7 +302,8 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     ASSERT_TRUE(d.Menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates")) << d.Trace().right(2000).toStdString();
     ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").contains("Items=" + shipped.join(u',')); }, 60000))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
-    EXPECT_TRUE(ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").endsWith("| Installed=" + installed.join(u',')))
+    // The marks follow as the programs answer (the dialog does not wait for them).
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").endsWith("| Installed=" + installed.join(u',')); }, 60000))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
     ASSERT_TRUE(d.Press("LSPTemplateForm", "btnClose"));
     ASSERT_TRUE(d.Gone("LSPTemplateForm"));
@@ -317,7 +318,7 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     ASSERT_TRUE(d.Press("ProjectSettings", "MenuBtnLSP"));
     ASSERT_TRUE(d.Press("ProjectSettings", "btnNewLSP"));
     ASSERT_TRUE(d.Press("LSPForm", "cboServerName"));
-    EXPECT_TRUE(ControlLine(d.Trace(), "LSPForm", "cboServerName").contains("| Installed=" + installed.join(u',')));
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPForm", "cboServerName").contains("| Installed=" + installed.join(u',')); }, 60000));
     // The keys go once the name box has them (sent before, on a loaded machine, they were lost).
     ASSERT_TRUE(WaitFor([&] { return FocusIs(TracedDialogFocus(copy.TraceFile()), "cboServerName"); }, 60000)) << d.Trace().right(2000).toStdString();
     Xdotool(x.Display, {"key", "Down", "Down", "Down"});

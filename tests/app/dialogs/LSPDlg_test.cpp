@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -133,7 +134,14 @@ TEST_F(LSPDialogs, OnlyAProgramThatAnswersItsVersionIsMarkedInstalled) {
     f.show();
     qputenv("PATH", path);
     ASSERT_EQ(Items(f.cboServerName), (QStringList{"answering", "shim", "subcommand"}));
-    EXPECT_TRUE(f.cboServerName->itemData(0, kLSPInstalledRole).toBool());
+    // The answers come while the dialog is up: it never waits for a program.
+    auto installed = [&](int i) { return f.cboServerName->itemData(i, kLSPInstalledRole).toBool(); };
+    EXPECT_FALSE(installed(0)) << "not marked before the program has answered";
+    QElapsedTimer t;
+    t.start();
+    while (!(installed(0) && installed(2)) && t.elapsed() < 60000) QTest::qWait(20);
+    QTest::qWait(200);
+    EXPECT_TRUE(installed(0));
     EXPECT_FALSE(f.cboServerName->itemData(1, kLSPInstalledRole).toBool());
     EXPECT_EQ(f.cboServerName->itemData(1, Qt::ToolTipRole).toString(),
               "Not installed: " + bin + "/qv-shim-ls does not answer \"qv-shim-ls --version\".");
