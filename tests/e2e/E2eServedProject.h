@@ -104,10 +104,14 @@ struct TServedProject {
         if (!c.isValid()) return {};
         QPoint p(c.x() + Col * c.width() + c.width() / 4, c.y() + Line * c.height() + c.height() / 2);
         static const QRegularExpression at("\\| At=(\\d+),(\\d+)");
+        // Away first, so that the rest on the point is a new one: into the editor's empty lower part, far from the
+        // text, where the move hides a hover popup shown by the last rest (the editor keeps it while the mouse moves
+        // within two cells of that rest, and no request came until the popup went by itself, half a minute later).
+        const QRect editor = EditorRect(LineAfter(0, "PageControlChanged() - Active: " + Path + " |"));
+        const QPoint away = editor.isValid() ? QPoint(editor.x() + editor.width() * 2 / 3, editor.bottom() - 40) : QPoint(c.x() + 100, 30);
         for (int attempt = 0; attempt < 8; ++attempt) {
             Focused();
-            // Away first (the menu bar), so that the rest on the point is a new one.
-            MouseTo(QPoint(c.x() + 100, 30));
+            MouseTo(away);
             const qsizetype from = Mark();
             MouseTo(p + QPoint(1, 1));
             MouseTo(p);

@@ -192,15 +192,15 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         qsizetype click = -1;
         for (int attempt = 0; attempt < 3 && !taken; ++attempt) {
             // A menu that closed late took the click all the same.
-            if (attempt > 0 && !r.LineAfter(click, "Menu hidden EditorPopup").isEmpty()) {
+            if (attempt > 0 && !r.LineAfter(click, "Menu hidden PopupMenu").isEmpty()) {
                 taken = true;
                 break;
             }
             if (attempt > 0) {
                 const qsizetype esc = r.Mark();
-                for (int i = 0; i < 3 && r.LineAfter(esc, "Menu hidden EditorPopup").isEmpty(); ++i) {
+                for (int i = 0; i < 3 && r.LineAfter(esc, "Menu hidden PopupMenu").isEmpty(); ++i) {
                     Xdotool(r.X.Display, {"key", "Escape"}, 5000);
-                    r.WaitLine(esc, "Menu hidden EditorPopup", 5000);
+                    r.WaitLine(esc, "Menu hidden PopupMenu", 5000);
                 }
                 ASSERT_TRUE(r.Activate(main));
             }
@@ -219,7 +219,7 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
             click = r.Mark();
             r.ScreenMouseTo(entry.center());
             Xdotool(r.X.Display, {"click", "1"}, 5000);
-            taken = !r.WaitLine(click, "Menu hidden EditorPopup", 15000).isEmpty();
+            taken = !r.WaitLine(click, "Menu hidden PopupMenu", 15000).isEmpty();
         }
         ASSERT_TRUE(taken) << r.Trace().right(3000).toStdString();
         Keys(r.X.Display, r.Window, {"ctrl+s"});
