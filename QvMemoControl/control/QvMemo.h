@@ -2399,6 +2399,10 @@ protected:
     }
     void NoteWrapRowsWrapped(int first, int last) noexcept;
     void RewrapDirtyRows();
+    // A row longer than ForcewrapLength arrived by an edit: forced wrap goes on (when nothing wraps) and the row is
+    // rewrapped when the edit ends; an edit outside any guard is rewrapped from the event loop.
+    void LongRowStored(int row, qsizetype length) override;
+    bool FLongRowRewrapPosted = false;
     // Line tools' shared pieces.
     bool LineToolRefused(int line) const;
     void LineToolRange(int& sx, int& sy, int& ex, int& ey) const;

@@ -677,6 +677,12 @@ private:
     void ReplaceRowText(int Index, QStringView S);
     // The row's text becomes its first `keep` units, then `insert`, then its units from `resume` on (lock taken).
     void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
+    // Every row text an edit leaves passes here: one longer than a forced-wrap row is told to the editor, so that
+    // a pasted, typed, replaced or restored long line gets the rows a loaded one gets.
+    void NoteRowLength(int Index, qsizetype n)
+    {
+        if (FMemo && n > FMemo->ForcewrapLength()) FMemo->LongRowStored(Index, n);
+    }
     void DropCache(const void* text) const noexcept;
     // The cached string of a row whose text moved within its block, found by its new place.
     void MoveCache(const void* from, const void* to) const noexcept;

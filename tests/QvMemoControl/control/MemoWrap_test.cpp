@@ -315,3 +315,50 @@ TEST_F(MemoWrap, ForcedWrapEditsInAGiantLineLeaveNoSplinterRows)
     }
     check("fifteen deletions at the start");
 }
+
+// A line longer than the forced-wrap limit gets wrapped rows however it arrives, as a loaded one does: pasted,
+// typed, given back by undo, or put straight into the store (as a script does) outside any edit.
+TEST(MemoWrapLongRows, EveryWayALongLineArrivesGetsForcedRows)
+{
+    const QString longText = QString(95, u'x') + QStringLiteral("END");
+    struct Case {
+        const char* What;
+        std::function<void(TRecordingMemo&)> Edit;
+        QString Expected;   // the logical line 1 after the edit
+    };
+    const Case cases[] = {
+        {"pasted", [&](TRecordingMemo& m) { m.SetTextCursor(2, 1, true); m.InsertText(longText, false); },
+         QStringLiteral("ab") + longText + QStringLiteral("cd")},
+        {"typed", [](TRecordingMemo& m) { m.SetTextCursor(4, 1, true); for (int i = 0; i < 40; ++i) m.InsertChar(u'k'); },
+         QStringLiteral("abcd") + QString(40, u'k')},
+        {"given back by undo", [&](TRecordingMemo& m) {
+             m.SetTextCursor(2, 1, true);
+             m.InsertText(longText, false);
+             m.SetSelection2(0, 0, 0, 2, false, false);   // the three lines
+             m.DeleteSelection(false, true, false, false);
+             m.Undo();
+         },
+         QStringLiteral("ab") + longText + QStringLiteral("cd")},
+        {"put by a script", [&](TRecordingMemo& m) {
+             m.MemoLines()->SetLineString(1, longText);
+             QCoreApplication::processEvents();
+         },
+         longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRecordingMemo memo;
+        SetVisibleColumns(memo, 40);
+        memo.SetForcewrapLength(20);
+        memo.SetLinesText({QStringLiteral("first"), QStringLiteral("abcd"), QStringLiteral("last")});
+        ASSERT_FALSE(memo.ForceWrap());
+        c.Edit(memo);
+        EXPECT_TRUE(memo.ForceWrap());
+        const QStringList rows = Rows(memo);
+        for (const QString& r : rows) EXPECT_LE(r.size(), 20) << r.toStdString();
+        const QStringList lines = LogicalLines(memo);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines[1], c.Expected);
+        EXPECT_EQ(lines[2], QStringLiteral("last"));
+    }
+}
