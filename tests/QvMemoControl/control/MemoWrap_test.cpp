@@ -39,6 +39,35 @@ TEST_F(MemoWrap, BreakRulesOfTheColumnBuilder)
     }
 }
 
+// A word longer than the old 20-column look-back moves whole to the next row; only a word wider than the row is
+// cut at its edge.
+TEST_F(MemoWrap, AWordMovesWholeToTheNextRowWhereItFits)
+{
+    SetVisibleColumns(memo, 40);
+    ASSERT_EQ(memo.VisiblePosCount(), 40);
+    struct Case {
+        QString line;
+        QStringList rows;
+    };
+    const QString word = QStringLiteral("counterrevolutionariesandmore");   // 29 characters
+    const Case cases[] = {
+        {"abcdefghij " + word + " end", {"abcdefghij ", word + " end"}},
+        {"one two three " + word + " " + word, {"one two three ", word + " ", word}},
+        {"abcdefghij " + QString(50, u'y'), {"abcdefghij ", QString(39, u'y'), QString(11, u'y')}},
+    };
+    for (const Case& c : cases) {
+        memo.SetWordWrap(false);
+        Wrap({c.line});
+        EXPECT_EQ(Rows(memo), c.rows) << c.line.toStdString();
+    }
+    // An edit rewraps the same way.
+    memo.SetWordWrap(false);
+    Wrap({"abcdefghij end"});
+    memo.SetTextCursor(11, 0, true);
+    memo.InsertText(word + " ", false);
+    EXPECT_EQ(Rows(memo), (QStringList{"abcdefghij ", word + " end"}));
+}
+
 TEST_F(MemoWrap, CommentEndIsNeverSplitNorLeftAtTheRowEnd)
 {
     auto* styles = new TQvCustomMemoStyles();
@@ -257,6 +286,24 @@ TEST(MemoWrapPixels, ProportionalFontWrapsByMeasuredWidth)
     const int width = (memo.VisiblePosCount() - 1) * memo.CellSizeRec().W;
     for (const QString& r : rows) EXPECT_LE(memo.TextMetrics().Width(r), width) << r.toStdString();
     EXPECT_GT(rows[0].size(), 30) << "narrow letters: more characters than columns";
+}
+
+TEST(MemoWrapPixels, ProportionalFontMovesLongWordsWhole)
+{
+    TRecordingMemo memo;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    memo.SetFont(f);
+    SetVisibleColumns(memo, 40);
+    QStringList words;
+    for (int i = 0; i < 12; ++i) words << QString(18 + i % 5, QChar(u'a' + i));
+    const QString line = words.join(u' ');
+    memo.SetLinesText({line});
+    memo.SetWordWrap(true);
+    const QStringList rows = Rows(memo);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.join(QString()), line);
+    for (int r = 0; r + 1 < rows.size(); ++r) EXPECT_TRUE(rows[r].endsWith(u' ')) << "row " << r << ": " << rows[r].toStdString();
 }
 
 // A force-wrapped line of more than a thousand rows (a one-line JSON file), edited as a user does at the start,
