@@ -137,6 +137,8 @@ TEST(LongLineXvfb, APastedLongLineTakesKeysAndSaves) {
                 << key << ": the window did not answer";
             fprintf(stderr, "%d objects, %s: %lld ms\n", objects, key, took.elapsed());
         }
+        const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
+        shot.save(shots + QStringLiteral("/long-line-pasted-%1.png").arg(objects));
         took.start();
         ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
         ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", saved)) << "no Save As dialog";
