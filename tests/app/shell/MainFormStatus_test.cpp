@@ -98,8 +98,9 @@ TEST_F(TStatusFixture, PositionFieldHintAndWidthsThroughKeysAndTheMouse) {
     EXPECT_EQ(Form->StatusBarMouseEnter(bar->PanelRect(2).center()), QString());
     EXPECT_EQ(Form->StatusBarMouseEnter(bar->PanelRect(7).center()), QString());
 
-    // Three lines selected with the option: the field ends with " | 3)".
+    // Three lines selected with the option (11:1 to 13:2): the field ends with " | 3)".
     Form->FDisplaySelectionInStatus = true;
+    Keys(memo, Qt::Key_Up, 1);
     Keys(memo, Qt::Key_Home, 1);
     Keys(memo, Qt::Key_Down, 2, Qt::ShiftModifier);
     Keys(memo, Qt::Key_Right, 1, Qt::ShiftModifier);
