@@ -1537,6 +1537,8 @@ private:
     void HashAndDiff(TQvMemo* Left, TQvMemo* Right);
     void CompareMarkingFailed(TQvMemo* Left, TQvMemo* Right, const QString& Reason);
     void CompareCursorChange(TQvMemo* Memo);
+    // The compare pane whose caret row the character strip shows.
+    TQvMemo* LineDiffLead() const;
     void SetSyncScrollChecked(bool Checked);
     void PlaceCompareBars(QWidget* Sheet);
     void RestoreCompareMultiLine();

@@ -685,3 +685,31 @@ TEST(MemoGutter, FoldBoxesOnlyOnTheFirstRowOfAWrappedLine)
     for (int r = 0; r < rows; ++r) EXPECT_FALSE(m.IsLineHidden(r)) << r;
 }
 }  // namespace
+
+namespace {
+// A compare pane numbers its own lines: with three filler rows above the view, the top row (row 20) is the
+// pane's line 18, painted as a plain editor paints its line 18 at the top.
+TEST(MemoGutter, ComparePaneNumbersItsOwnLinesBelowFillerRows)
+{
+    MarginMemo m(60), plain(60);
+    m.SetTextDiffModeField(true);
+    for (int filler : {2, 3, 4}) m.Lines()->ModifyLineAttribute(filler, [](TAttribute& a) { a.Enabled = false; });
+    m.SetTopLine(20);
+    plain.SetTopLine(17);
+    ASSERT_EQ(m.TopLine(), 20);
+    EXPECT_EQ(m.Lines()->GetRealLine(20), 17);
+    EXPECT_EQ(m.Lines()->GetRealLine(25), 22);
+    const int H = m.CellSizeRec().H, N = std::max(15, H - 2);
+    // The number's ink on a row, cut to its bounding box (the compare pane's marker column stands left of it).
+    auto number = [&](MarginMemo& e, int row, int left) {
+        const QImage shot = e.Shot();
+        const QRect ink = Ink(shot, QRect(left, e.RowTop(row), e.GutterWidth() - 2 - left, H));
+        return ink.isEmpty() ? QImage() : shot.copy(ink);
+    };
+    // Every tenth number is written out: line 20 is the third row of the plain view, the pane's row 22.
+    const QImage expected = number(plain, 2, 0);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(number(m, 2, N), expected) << "row 22 of the pane is not labelled 20";
+    EXPECT_EQ(number(m, 0, N), number(plain, 0, 0)) << "the top row is not labelled 18";
+}
+}  // namespace
