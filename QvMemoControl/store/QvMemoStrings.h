@@ -461,6 +461,10 @@ public:
     std::int64_t SavedByteOffset(int y, int x) const;
     void PositionOfSavedByte(std::int64_t o, int& x, int& y) const;
     void SetNewlineType(TSysTextType Value);
+    // The break of every row (bit 0 CR, bit 1 LF), and the same put back with the document's break type: what an
+    // undo of SetNewlineType needs, mixed breaks included.
+    QByteArray RowBreaks() const;
+    void SetRowBreaks(TSysTextType Value, const QByteArray& breaks);
     void SetSysTextType(TSysTextType Value);
     void ConvertAnsiLinesToAnsi(int cp);
     void ConvertStringLinesToAnsi(int cp);

@@ -323,6 +323,12 @@ TEST_F(TCompareFixture, TheStripFollowsTheCaretRowAfterCopiesAndUndos) {
     }
     EXPECT_EQ(l->LineText(1), "b");
     EXPECT_EQ(l->LineText(7), "h");
+    // Both copies undone: the left document is as saved, in compare mode and after it.
+    EXPECT_FALSE(l->Modified());
+    EXPECT_FALSE(r->Modified());
+    Run("ExitCompareModeAction");
+    EXPECT_FALSE(l->Modified()) << "leaving compare mode asks to save an unchanged document";
+    EXPECT_FALSE(r->Modified());
 }
 
 // Window > Sync scroll pairs the active document with its neighbour at their offset; closing one ends it.

@@ -380,6 +380,48 @@ TEST_F(TStatusFixture, RenameAsksAgainForAnExistingNameAndKeepsTheTabOnFailure) 
     EXPECT_EQ(Messages.size(), 1);
 }
 
+// A change of encoding or of line breaks is one undo step: undone, the document is as saved (no modified
+// mark, the saved bytes), redone it is modified again; a file of mixed breaks gets its own breaks back.
+TEST_F(TStatusFixture, EncodingAndLineBreakChangesUndoToTheSavedState) {
+    Shown();
+    TQvDocumentMemo* u8 = Open(Put("enc.txt", "caf\xC3\xA9 noir\nline two\n"));
+    ASSERT_TRUE(u8);
+    ASSERT_FALSE(u8->Modified());
+    Form->EncodingMenuClick(QStringLiteral("mEncodingUTF16"), 1200, true);
+    ASSERT_EQ(u8->Lines()->CodePage(), 1200u);
+    EXPECT_TRUE(u8->Modified());
+    u8->Undo();
+    EXPECT_EQ(u8->Lines()->CodePage(), 65001u);
+    EXPECT_FALSE(u8->Modified()) << "the encoding undone leaves a modified mark";
+    u8->Redo();
+    EXPECT_TRUE(u8->Modified());
+
+    const QByteArray mixed = "a\r\nb\nc\r\nd";
+    const QString path = Put("breaks.txt", mixed);
+    TQvDocumentMemo* memo = Open(path);
+    ASSERT_TRUE(memo);
+    for (int style : {1, 0}) {
+        SCOPED_TRACE(style);
+        Form->ConvertLineBreaks(style);
+        EXPECT_TRUE(memo->Modified());
+        ASSERT_TRUE(memo->CanUndo()) << "no undo step";
+        memo->Undo();
+        EXPECT_FALSE(memo->Modified());
+        ASSERT_TRUE(Form->DocumentCommands()->FileSaveCurrent());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), mixed) << "the breaks as they were";
+    }
+    Form->ConvertLineBreaks(1);
+    memo->Undo();
+    memo->Redo();
+    EXPECT_TRUE(memo->Modified());
+    ASSERT_TRUE(Form->DocumentCommands()->FileSaveCurrent());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "a\nb\nc\nd");
+}
+
 TEST_F(TStatusFixture, LineBreakConversionAndDelete) {
     Shown();
     TQvDocumentMemo* one = Open(Put("one.txt", "single line"));
