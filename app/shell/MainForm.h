@@ -284,7 +284,7 @@ private:
     void BuildWindow();
     void LoadRecentLists();
     void SaveRecentLists();
-    void CompareTwoFiles(const QString& Left, const QString& Right);
+    void CompareTwoFiles(const QString& Left, const QString& Right) override;
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);
     void ParamsTimerTimer();
     void StartupTimerTimer();
