@@ -268,6 +268,17 @@ TEST_F(PrintDocumentsPdf, ASelectionEndingAtColumnOnePrintsUpToTheLineBefore) {
     }
 }
 
+// The PDF's text layer is the document's text: Japanese as it is written (the ideographs, not the Kangxi
+// radicals that share their glyphs in the font), so that a search in the PDF finds it.
+TEST_F(PrintDocumentsPdf, JapaneseTextIsSearchableInThePdf) {
+    const QString japanese = QString::fromUtf8("日本語のテキスト、日曜日に。");
+    Memo.SetText(QStringLiteral("abc\r\n") + japanese + QStringLiteral("\r\nxyz"));
+    P.PrintFile(Memo.FilePath(), false, nullptr, &Memo);
+    const QString text = PageTexts().join(u'\n');
+    EXPECT_TRUE(text.contains(japanese)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("日本語"))) << text.toStdString();
+}
+
 // A hex view prints its dump (address, bytes, text) without line numbers, centred on the page.
 TEST_F(PrintDocumentsPdf, AHexViewPrintsItsDumpCentredWithoutNumbers) {
     Memo.SetText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));
