@@ -1397,6 +1397,14 @@ public:
     void SetCodePage(int cp) override;
     bool UseBOMValue() const override { return FUseBOM; }
     void SetUseBOMValue(bool value) override { SetUseBOM(value); }
+    int LineBreakType() const override { return int(Store().SysTextType()); }
+    QByteArray RowBreaks() const override { return Store().RowBreaks(); }
+    void SetRowBreaks(int type, const QByteArray& breaks) override
+    {
+        if (breaks.isEmpty()) Store().SetNewlineType(TSysTextType(type));
+        else Store().SetRowBreaks(TSysTextType(type), breaks);
+        Invalidate();
+    }
     bool IsASCIIValue() const override { return FIsASCII; }
     void SetIsASCIIValue(bool value) override { FIsASCII = value; }
     void MarkModified() override { SetModified(true); }
@@ -2399,6 +2407,10 @@ protected:
     }
     void NoteWrapRowsWrapped(int first, int last) noexcept;
     void RewrapDirtyRows();
+    // A row longer than ForcewrapLength arrived by an edit: forced wrap goes on (when nothing wraps) and the row is
+    // rewrapped when the edit ends; an edit outside any guard is rewrapped from the event loop.
+    void LongRowStored(int row, qsizetype length) override;
+    bool FLongRowRewrapPosted = false;
     // Line tools' shared pieces.
     bool LineToolRefused(int line) const;
     void LineToolRange(int& sx, int& sy, int& ex, int& ey) const;
@@ -2635,6 +2647,11 @@ protected:
     void ClearTextDiffInfo(bool bUpdate) override { Store().ClearTextDiffInfo(bUpdate); }
     std::shared_ptr<TQvUndoList> FDiffModeUndoListShared;   // the compare-mode list, shared by both editors
     std::unique_ptr<TDiffModeUndo> FDiffUndo;           // the snapshot taken when the comparison started
+    // Whether the pane's text differs from that snapshot (only asked after an edit there): an undo back to the
+    // start of the comparison leaves the document unmodified. Kept for the shared list's position and length.
+    bool ComparePaneChanged() const;
+    mutable std::pair<int, int> FDiffChangedKey{-2, -2};
+    mutable bool FDiffChangedCached = false;
     const void* FTopLineObject = nullptr;                   // the row text block at the top of a split pane
     bool FDragPending = false;
     QPoint FDragPressPos;

@@ -7,6 +7,7 @@
 void TQvCustomMemo::SetDiffModeUndo(bool bLeft)
 {
     FDiffModeModified = false;
+    FDiffChangedKey = {-2, -2};
     FDiffUndo = std::make_unique<TDiffModeUndo>();
     FDiffUndo->SetUndoData(this, 0, 0, 0, 0, 0, 0, QString(), false);
     FDiffUndo->TakeSnapshot(this);
@@ -26,9 +27,22 @@ void TQvCustomMemo::SetDiffModeUndo(bool bLeft)
 
 void TQvCustomMemo::ExitDiffModeUndo()
 {
+    const bool changed = ComparePaneChanged();
     std::unique_ptr<TDiffModeUndo> u = std::move(FDiffUndo);
-    if (FDiffModeModified && FUndoList && u) FUndoList->Add(std::move(u));
+    if (changed && FUndoList && u) FUndoList->Add(std::move(u));
     FDiffModeModified = false;
+}
+
+bool TQvCustomMemo::ComparePaneChanged() const
+{
+    if (!FDiffModeModified || !FDiffUndo) return FDiffModeModified;
+    const TQvUndoList* list = FDiffModeUndoList;
+    const std::pair<int, int> key{list ? list->Pos() : -1, list ? list->Count() : -1};
+    if (key == FDiffChangedKey) return FDiffChangedCached;
+    TDiffAttributeList attributes;
+    FDiffChangedCached = const_cast<TQvCustomMemo*>(this)->TakeDiffSnapshot(attributes) != FDiffUndo->SnapshotText();
+    FDiffChangedKey = key;
+    return FDiffChangedCached;
 }
 
 void TQvCustomMemo::ForgetCompareList()

@@ -353,15 +353,20 @@ int TQvCustomMemo::GetSelectionRanges(QStringList& ls) const
 {
     ls.clear();
     if (!CanCopy()) return 0;
+    // A selection that ends at column 1 of a row holds nothing of that row: it ends on the row before.
+    const auto add = [&](int sx, int sy, int ex, int ey) {
+        if (sy > ey || (sy == ey && sx > ex)) {
+            std::swap(sx, ex);
+            std::swap(sy, ey);
+        }
+        if (ey > sy && ex == 0 && !FColumnMode) --ey;
+        ls << QStringLiteral("%1=%2").arg(sy).arg(ey);
+        return ey - sy + 1;
+    };
     if (FMultiEditMode) {
         int sum = 0;
-        for (const TMultiCursorPos& c : FMultiCursorList) {
-            ls << QStringLiteral("%1=%2").arg(c.aSelStartY).arg(c.aSelEndY);
-            sum += c.aSelEndY - c.aSelStartY + 1;
-        }
+        for (const TMultiCursorPos& c : FMultiCursorList) sum += add(c.aSelStartX, c.aSelStartY, c.aSelEndX, c.aSelEndY);
         return sum;
     }
-    const int first = std::min(FSelStartY, FSelEndY), last = std::max(FSelStartY, FSelEndY);
-    ls << QStringLiteral("%1=%2").arg(first).arg(last);
-    return last - first + 1;
+    return add(FSelStartX, FSelStartY, FSelEndX, FSelEndY);
 }

@@ -109,7 +109,14 @@ void TQvCustomMemo::SpellCheck(int LineNo, int lx, int len, TAttribute* la)
     const int from = std::max(0, lx - 1);
     const int to = std::min(int(line.size()), from + std::max(0, len));
     TSpellList found;
+    // On the thread a halt (the window wants the store: a key, a paint) ends the walk; the row stays marked for
+    // the next pass.
+    bool halted = false;
     for (int i = from; i < to && !FScanHost.FClosing;) {
+        if (onThread && FScanHost.FHaltBkThread.load(std::memory_order_relaxed)) {
+            halted = true;
+            break;
+        }
         if (IsSpellDelimiter(line[i], p->UserDelimiters)) {
             ++i;
             continue;
@@ -125,7 +132,11 @@ void TQvCustomMemo::SpellCheck(int LineNo, int lx, int len, TAttribute* la)
         }
         i = j;
     }
-    if (!found.isEmpty()) edit([&](TAttribute& a) { a.SpellList.append(found); });
+    if (!found.isEmpty() || halted)
+        edit([&](TAttribute& a) {
+            a.SpellList.append(found);
+            if (halted) a.SetSpellCheck(true);
+        });
 }
 
 QV_TYPING_PATH void TQvCustomMemo::UrlCheck(int LineNo, TAttribute* la)

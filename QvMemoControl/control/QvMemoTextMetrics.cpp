@@ -411,7 +411,9 @@ QV_TYPING_PATH int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QStri
 {
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
-    if (IsSimple(s)) return n * FCellW;
+    // The units up to n and the one after it (a mark there would widen the cluster) decide: a long line is not
+    // scanned to its end for every column asked.
+    if (IsSimple(s.left(std::min<qsizetype>(qsizetype(n) + 1, s.size())))) return n * FCellW;
     TEdgeSlot& slot = Measured(s, owner);
     if (!slot.Complex) return ToPixels(SumTo(slot, n));
     QTextLayout& l = Layout(s);
@@ -450,7 +452,7 @@ int TQvTextMetrics::LeadingXOf(QStringView s, int i, const QString* owner) const
 {
     if (i <= 0 && !FRtl) return 0;
     if (i > s.size()) i = int(s.size());
-    if (IsSimple(s)) return i * FCellW;
+    if (IsSimple(s.left(std::min<qsizetype>(qsizetype(i) + 1, s.size())))) return i * FCellW;
     TEdgeSlot& slot = Measured(s, owner);
     if (!slot.Complex) return i <= 0 ? 0 : ToPixels(SumTo(slot, i));
     QTextLayout& l = Layout(s);

@@ -261,7 +261,7 @@ bool TQvCustomMemo::Modified() const
     if (IsSplitSlaveWithMaster()) return FSplitMemo->Modified();
     // While comparing, edits go to the shared compare list: the editor's own state is its list and its flag.
     if (FTextDiffMode && FDiffModeUndoList)
-        return FModified || FDiffModeModified || (FUndoList && FUndoList->SavePosIndex() != 0);
+        return FModified || (FUndoList && FUndoList->SavePosIndex() != 0) || ComparePaneChanged();
     const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
     return FModified || (u && u->SavePosIndex() != 0);
 }

@@ -52,7 +52,8 @@ void TQvCustomMemo::LinesChanged(bool bRedraw, bool bNew, bool bSetCaret)
     // Forced wrap follows the longest line while word wrap is off. The longest line keeps its length here:
     // lowering it to ForcewrapLength + 100 would put it below the threshold, and the next change would unwrap
     // the text that still holds the long line. A rebuild in progress is left alone.
-    const std::int64_t T = std::int64_t(FForcewrapLength) * FCellSize.W;
+    // Both in characters: the longest line's length is kept 100 above it.
+    const std::int64_t T = std::int64_t(FForcewrapLength) + 100;
     if (FInvalidatingWrap) {
     } else if (FMaxLength > T && !FForceWrap && !FWordWrap) {
         FForceWrap = true;
@@ -60,6 +61,8 @@ void TQvCustomMemo::LinesChanged(bool bRedraw, bool bNew, bool bSetCaret)
     } else if (FMaxLength < T && FForceWrap && !FWordWrap) {
         FForceWrap = false;
         UnWrap(true);
+    } else if (FWrapEditDepth == 0 && FWrapDirtyFirst >= 0) {
+        RewrapDirtyRows();   // a long row that came outside an edit gets its rows now
     }
     ResizeScrollBars(bRedraw, 0);
     if (bNew) {

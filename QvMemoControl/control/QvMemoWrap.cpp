@@ -217,11 +217,16 @@ int TQvCustomMemo::CutOneRow(QStringView rest, bool first, const TWrapParams& p)
         if (fit < piece.size() && p.search) {
             if (FWrapAtComplexBreakpoints && QvIsTextComplex(piece.left(fit))) {
                 fit = FindLineBreak(piece.toString(), fit, p.complexOffset);
+                if (fit <= s - 15) fit = s;
             } else {
-                while (fit > 8 && fit > s - 15 && !QvIsWrapBreakChar(piece[fit - 1])) --fit;
-                if (fit > 0 && QvIsOpenBracket(piece[fit - 1])) --fit;
+                // The last break of the row: a word goes whole to the next row; only a word wider than the row
+                // (no break in it) is cut at the edge.
+                // Breaks in the row's first eight characters do not count, as in the column builder.
+                int b = fit;
+                while (b > 8 && !QvIsWrapBreakChar(piece[b - 1])) --b;
+                if (b > 0 && QvIsWrapBreakChar(piece[b - 1])) fit = QvIsOpenBracket(piece[b - 1]) ? b - 1 : b;
+                if (fit <= 0) fit = s;
             }
-            if (fit <= s - 15) fit = s;
         }
         return std::clamp(fit, 1, len);
     }
@@ -235,7 +240,7 @@ int TQvCustomMemo::CutOneRow(QStringView rest, bool first, const TWrapParams& p)
     } else if (!p.search) {
         rowLen = f + 1;
     } else {
-        const int nOffset = f >= 20 ? 20 : f - 1;
+        const int nOffset = f - 1;   // the whole row: a word moves whole to the next row where it fits
         const int margin = (!first && p.indent > 0) ? f + 1 - p.indent : f + 1;
         rowLen = BreakFromView(win, margin, nOffset, p);
     }

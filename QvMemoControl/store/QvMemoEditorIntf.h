@@ -48,6 +48,9 @@ public:
     virtual bool ForceWrap() const = 0;
     virtual void SetForceWrap(bool value) = 0;
     virtual int ForcewrapLength() const = 0;
+    // A row of the store became longer than ForcewrapLength (an edit or a new row, not a load or a rewrap): the
+    // editor gives it the rows a loaded line of that length gets. Called under the store's lock: note, never edit.
+    virtual void LongRowStored(int row, qsizetype length) {}
     virtual bool HardWrapAtRightMargin() const = 0;
     virtual bool WrapAtColumn() const = 0;
     virtual int WrapAtColumnValue() const = 0;

@@ -1645,6 +1645,7 @@ QV_TYPING_PATH void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStri
             }
             putInsert(base + size_t(keep) * unit);
             r.FLength = std::uint32_t(n);
+            NoteRowLength(Index, n);
             return;
         }
     }
@@ -1675,6 +1676,7 @@ QV_TYPING_PATH void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStri
     r.FLength = std::uint32_t(n);
     r.FWide = wide;
     r.FInArena = fresh.FInArena;
+    NoteRowLength(Index, n);
 }
 
 void TQvMemoStrings::Put(std::int64_t Index, const QString& S)
@@ -1737,6 +1739,7 @@ void TQvMemoStrings::InsertRowAt(int Index, QStringView S, std::uint32_t flags, 
         throw;
     }
     ++FVisibleCount;
+    NoteRowLength(Index, S.size());
 }
 
 void TQvMemoStrings::AppendRow(QStringView S, std::uint16_t flags2, std::uint32_t flags)

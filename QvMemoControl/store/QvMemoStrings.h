@@ -461,6 +461,10 @@ public:
     std::int64_t SavedByteOffset(int y, int x) const;
     void PositionOfSavedByte(std::int64_t o, int& x, int& y) const;
     void SetNewlineType(TSysTextType Value);
+    // The break of every row (bit 0 CR, bit 1 LF), and the same put back with the document's break type: what an
+    // undo of SetNewlineType needs, mixed breaks included.
+    QByteArray RowBreaks() const;
+    void SetRowBreaks(TSysTextType Value, const QByteArray& breaks);
     void SetSysTextType(TSysTextType Value);
     void ConvertAnsiLinesToAnsi(int cp);
     void ConvertStringLinesToAnsi(int cp);
@@ -677,6 +681,12 @@ private:
     void ReplaceRowText(int Index, QStringView S);
     // The row's text becomes its first `keep` units, then `insert`, then its units from `resume` on (lock taken).
     void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
+    // Every row text an edit leaves passes here: one longer than a forced-wrap row is told to the editor, so that
+    // a pasted, typed, replaced or restored long line gets the rows a loaded one gets.
+    void NoteRowLength(int Index, qsizetype n)
+    {
+        if (FMemo && n > FMemo->ForcewrapLength()) FMemo->LongRowStored(Index, n);
+    }
     void DropCache(const void* text) const noexcept;
     // The cached string of a row whose text moved within its block, found by its new place.
     void MoveCache(const void* from, const void* to) const noexcept;

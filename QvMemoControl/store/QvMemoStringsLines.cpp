@@ -158,6 +158,16 @@ int TQvMemoStrings::GetRealLine(int line)
         FMemo->SetRealTopLine(FMemo->TopLine());
         return line;
     }
+    if (FMemo->TextDiffMode()) {
+        // A compare pane's filler rows are no lines of its text: its numbers are counted from its start, as the
+        // gutter goes on counting them (the editor's top line counts rows, fillers included).
+        const int last = std::min<int>(line, int(FRowCount) - 1);
+        int count = 0;
+        for (int r = 1; r <= last; ++r)
+            if (!IsLineWrapped(r) && RowEnabled(r - 1))
+                ++count;
+        return count;
+    }
     const int top = FMemo->TopLine();
     const int realTop = FMemo->RealTopLine();
     auto counted = [this](int r) { return !IsLineWrapped(r) && RowEnabled(r); };

@@ -325,7 +325,7 @@ int TQvMemoStrings::WrapByColumns(WrapMember m, int Index, const QString& ws, in
         } else {
             rowLen = a + 1;
             if (!F && !e.WrapAtAbsoluteMargin()) {
-                const int look = a >= 20 ? 20 : a - 1;
+                const int look = a - 1;   // the whole row: a word moves whole to the next row where it fits
                 const int b = e.FindLineBreakFromString(rest, a + 1, look);
                 rowLen = b <= 0 ? len - start : b;
             }
@@ -385,18 +385,20 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
         if (fit < piece.size() && !e.WrapAtAbsoluteMargin()) {
             if (e.WrapAtComplexBreakpoints() && QvIsTextComplex(piece)) {
                 fit = e.FindLineBreak(piece.left(fit), fit, vpc < 16 ? 4 : 15);
+                if (firstFit - fit > 15)
+                    fit = firstFit;
             } else {
-                while (fit > 8 && fit > firstFit - 15 && !QvIsWrapBreakChar(piece[fit - 1]))
-                    --fit;
-                if (fit > 0 && QvIsWrapBreakChar(piece[fit - 1])) {
-                    if (QvIsOpenBracket(piece[fit - 1]))
-                        --fit;
-                } else {
-                    fit = firstFit;   // no boundary near the fitted end
-                }
+                // The last break of the row: a word goes whole to the next row; only a word wider than the row
+                // is cut at the edge.
+                // Breaks in the row's first eight characters do not count, as in the column builder.
+                int b = fit;
+                while (b > 8 && !QvIsWrapBreakChar(piece[b - 1]))
+                    --b;
+                if (b > 0 && QvIsWrapBreakChar(piece[b - 1]))
+                    fit = QvIsOpenBracket(piece[b - 1]) ? b - 1 : b;
+                if (fit <= 0)
+                    fit = firstFit;
             }
-            if (firstFit - fit > 15)
-                fit = firstFit;
         }
         if (fit <= 0)
             fit = len - start;

@@ -661,6 +661,31 @@ void TQvMemoStrings::SetNewlineType(TSysTextType Value)
     }
 }
 
+QByteArray TQvMemoStrings::RowBreaks() const
+{
+    Lock lk(FLock);
+    QByteArray out(qsizetype(FRowCount), '\0');
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        const std::uint16_t f = RowFlags2(int(i));
+        out[qsizetype(i)] = char(((f & kLinefeedCRMask) ? 1 : 0) | ((f & kLinefeedLFMask) ? 2 : 0));
+    }
+    return out;
+}
+
+void TQvMemoStrings::SetRowBreaks(TSysTextType Value, const QByteArray& breaks)
+{
+    SetNewlineType(Value);
+    Lock lk(FLock);
+    // Rows the text gained since keep the document's type.
+    const std::int64_t n = std::min<std::int64_t>(FRowCount, breaks.size());
+    for (std::int64_t i = 0; i < n; ++i) {
+        const char b = breaks[qsizetype(i)];
+        std::uint16_t& f = Flags2Ref(Slot(i));
+        f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | ((b & 1) ? kLinefeedCRMask : 0) |
+                          ((b & 2) ? kLinefeedLFMask : 0));
+    }
+}
+
 void TQvMemoStrings::ConvertAnsiLinesToAnsi(int cp)
 {
     if (FCodePage == QvText::CpUtf16LE || FCodePage == QvText::CpUtf16BE || FCodePage == QvText::CpUtf7 ||

@@ -63,6 +63,7 @@ public:
     IQvMemoUndoHost::TDiffAttributeList& AttributeList() { return FAttributeList; }
     // Takes the snapshot of the editor's present state.
     void TakeSnapshot(IQvMemoUndoHost* memo);
+    const QString& SnapshotText() const noexcept { return FZipText; }
 
 protected:
     void PerformUndo() override { SwapSnapshot(true); }

@@ -225,6 +225,10 @@ public:
     virtual void SetCodePage(int cp) {}
     virtual bool UseBOMValue() const { return false; }
     virtual void SetUseBOMValue(bool value) {}
+    // The document's line-break type and every row's break (empty: every row takes the type).
+    virtual int LineBreakType() const { return 0; }
+    virtual QByteArray RowBreaks() const { return {}; }
+    virtual void SetRowBreaks(int type, const QByteArray& breaks) {}
     virtual bool IsASCIIValue() const { return false; }
     virtual void SetIsASCIIValue(bool value) {}
     virtual void MarkModified() {}                               // Modified := true

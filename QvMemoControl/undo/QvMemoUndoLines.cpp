@@ -196,8 +196,6 @@ void TConvertCodepageUndo::PerformRedo()
     if (!FHasLines || !memo->RunLineCommand(IQvMemoUndoHost::TLineCommand::UpdateForCodePage, args)) {
         memo->SetCodePage(FcpTo);
         memo->SetUseBOMValue(FbomTo);
-        memo->MarkModified();
-        memo->ClearAndSetModified(false, false);
     } else {
         // A conversion that also chose a new mark takes it again.
         memo->SetUseBOMValue(FbomTo);
@@ -226,10 +224,32 @@ void TConvertCodepageUndo::PerformUndo()
     // The byte-order mark goes back with the code page, also when lines were converted.
     memo->SetUseBOMValue(FbomFrom);
     memo->SetIsASCIIValue(FasciiFrom);
-    memo->MarkModified();
-    memo->ClearAndSetModified(false, false);
+    // No mark of its own: the undo list's save point tells whether the text is as saved.
     memo->LinesChangedRedraw();
 }
+
+// ---- TLineBreakUndo ----
+
+void TLineBreakUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
+{
+    TSelUndo::Assign(AItem, AMemo);
+    if (auto* s = dynamic_cast<const TLineBreakUndo*>(&AItem)) {
+        FTypeFrom = s->FTypeFrom;
+        FTypeTo = s->FTypeTo;
+        FBreaksFrom = s->FBreaksFrom;
+    }
+}
+
+void TLineBreakUndo::Take(IQvMemoUndoHost* memo, int to)
+{
+    FTypeFrom = memo->LineBreakType();
+    FTypeTo = to;
+    FBreaksFrom = memo->RowBreaks();
+}
+
+void TLineBreakUndo::PerformUndo() { Memo()->SetRowBreaks(FTypeFrom, FBreaksFrom); }
+
+void TLineBreakUndo::PerformRedo() { Memo()->SetRowBreaks(FTypeTo, QByteArray()); }
 
 // ---- TEnterHexEditUndo ----
 

@@ -83,6 +83,25 @@ private:
     QStringList FLines;
 };
 
+// Format > File format: the document's line-break type, and every row's break as it was (a file of mixed
+// breaks gets them back).
+class TLineBreakUndo : public TSelUndo {
+public:
+    TLineBreakUndo() { FAction = QStringLiteral("40000"); }
+    QV_UNDO_CLASS(TLineBreakUndo)
+    void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) override;
+    // Takes the memo's breaks as they are now, before the change to type `to`.
+    void Take(IQvMemoUndoHost* memo, int to);
+
+protected:
+    void PerformUndo() override;
+    void PerformRedo() override;
+
+private:
+    int FTypeFrom = 0, FTypeTo = 0;
+    QByteArray FBreaksFrom;
+};
+
 // Entering or leaving hex editing of a modified document: the host switches the view.
 class TEnterHexEditUndo : public TUndo {
 public:

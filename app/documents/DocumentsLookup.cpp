@@ -272,8 +272,9 @@ void TDocuments::SetMemoEncoding(int CodePage, bool Bom) {
     if (m->IsASCII()) m->SetIsASCII(false);
     m->Lines()->SetCodePage(std::uint32_t(CodePage));
     m->SetUseBOM(Bom);
+    // The record marks the document modified; undoing it back to the saved state clears the mark again.
     if (TQvUndoList* list = m->InternalUndoList()) list->Add(std::move(u));
-    m->ClearAndSetModified(false, false);
+    else m->ClearAndSetModified(false, false);
     m->UndoChange();
 }
 

@@ -146,6 +146,13 @@ void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
 
 namespace {
 
+// Cancel or Escape in the encoding chooser while a file is being opened: the opening ends and no tab stays.
+// Only the opening of a document listens for it (a reload keeps the first proposal, as before).
+struct TEncodingChoiceCancelled : std::exception {
+    const char* what() const noexcept override { return "the encoding choice was cancelled"; }
+};
+int OpeningDepth = 0;   // openings under way that end on a cancelled choice
+
 // The number after Mark in a candidate line, 0 when there is none or it is no number.
 int CandidateNumber(const QString& Line, QChar Mark, QChar End = QChar()) {
     const qsizetype at = Line.indexOf(Mark);
@@ -182,6 +189,10 @@ void TDocuments::MemoDetectCP(std::uint32_t& Cp, const QStringList& Candidates, 
         throw;
     }
     for (TPageControl* pc : ended) pc->BeginUpdate();
+    if (!ok && OpeningDepth > 0) {
+        FHost.Trace(QStringLiteral("MemoDetectCP() - Cancelled: ") + FileName);
+        throw TEncodingChoiceCancelled();
+    }
     if (!ok || chosen.isEmpty()) return;
     // A name the table does not know would stand for automatic detection, which is no code page to decode with.
     const int cp = unitCharsetMap::NameToCodePage(chosen, 50001);
@@ -516,7 +527,14 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
                 memo->FTextModeWordWrap = Setting("EditorMisc", "OpenWithWordwrap", false) || FileQ().GetWordWrap(FileName);
             }
             try {
+                ++OpeningDepth;
+                struct TDepth {
+                    ~TDepth() { --OpeningDepth; }
+                } depth;
                 store.LoadFromFile(DialogFileName, true);
+            } catch (const TEncodingChoiceCancelled&) {
+                delete sheet;   // the user's answer: nothing to tell
+                return false;
             } catch (const std::exception& e) {
                 delete sheet;
                 FHost.ShowError(QString::fromUtf8(e.what()));

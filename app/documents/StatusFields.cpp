@@ -134,7 +134,12 @@ void CaretPlace(const TQvMemo& Memo, TColumnCache& Cache, int& Row, int& Col, in
         Memo.GetUnwrappedPos(x0, y0);
         Memo.GetUnwrappedPos(x1, y1);
     }
-    Rows = std::abs(y1 - y0) + 1;
+    if (y0 > y1 || (y0 == y1 && x0 > x1)) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+    // A selection that ends at the start of a line ends on the line before (it holds none of that line).
+    Rows = y1 - y0 + 1 - (y1 > y0 && x1 == 0 && !Memo.ColumnMode() ? 1 : 0);
 }
 
 }  // namespace

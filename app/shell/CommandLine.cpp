@@ -142,17 +142,37 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
 
 int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
     int codePage = 50001, line = 0;
-    bool monitor = false, readOnly = false, reload = false, close = false, hex = false;
-    QStringList files;
-    qsizetype pos = 0;
-    while (pos < Text.size()) {
+    bool monitor = false, readOnly = false, reload = false, close = false, hex = false, binary = false;
+    QStringList items;
+    for (qsizetype pos = 0; pos < Text.size();) {
         const qsizetype bar = Text.indexOf(u'|', pos);
         const QString item = bar < 0 ? Text.mid(pos) : Text.mid(pos, bar - pos);
         pos = bar < 0 ? Text.size() : bar + 1;
         if (item.isEmpty()) break;
-        if (BeginsWithSwitch(item, QStringLiteral("/MULTI"))) {
+        items << item;
+    }
+    QStringList files;
+    for (qsizetype k = 0; k < items.size(); ++k) {
+        const QString& item = items.at(k);
+        // The longer switches first: "/COMPARE" begins as "/C" does, "/RESTART" as "/R".
+        if (BeginsWithSwitch(item, QStringLiteral("/COMPARE"))) {
+            if (k + 2 < items.size()) {
+                Target.CompareTwoFiles(items.at(k + 1), items.at(k + 2));
+                return line;
+            }
+            break;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/MULTI")) || BeginsWithSwitch(item, QStringLiteral("/SILENT")) ||
+                   BeginsWithSwitch(item, QStringLiteral("/NOREOPEN")) || BeginsWithSwitch(item, QStringLiteral("/RESTART"))) {
+        } else if (BeginsWithSwitch(item, QStringLiteral("/SETTINGS"))) {
+            ++k;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/DIR"))) {
+            if (++k < items.size() && QFileInfo(items.at(k)).isDir()) Target.SetDefaultSavePath(items.at(k));
+        } else if (BeginsWithSwitch(item, QStringLiteral("/BIN"))) {
+            binary = true;
+            hex = true;
         } else if (BeginsWithSwitch(item, QStringLiteral("/HEX"))) {
             hex = true;
+            binary = false;
         } else if (BeginsWithSwitch(item, QStringLiteral("/L"))) {
             if (item.contains(u':')) line = NumberAfter(item, u':', 0);
         } else if (BeginsWithSwitch(item, QStringLiteral("/RL"))) {
@@ -174,6 +194,6 @@ int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
         }
     }
     files.sort();
-    for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
+    for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, binary, monitor);
     return line;
 }

@@ -28,6 +28,8 @@ public:
     // Closes the open document of that path; false when none is open.
     virtual bool CloseDocument(const QString& FileName) = 0;
     virtual void SetDefaultSavePath(const QString& Folder) = 0;
+    // Opens both files side by side and compares them ("/compare a b").
+    virtual void CompareTwoFiles(const QString& Left, const QString& Right) {}
     // The bulk-update lock around the pass (always released, also when a step raises).
     virtual void BeginUpdateAll() {}
     virtual void EndUpdateAll() {}
@@ -43,8 +45,9 @@ struct TCommandLineResult {
 TCommandLineResult ProcessCommandLine(const QStringList& Arguments, bool Crashed, TCommandLineTarget& Target);
 
 // The pass over the text that second starts handed over: items end at "|", the first empty item ends the list.
-// Only /HEX, /L, /RL, /R, /CP=, /C and /MONITOR act as switches (/MULTI is ignored); other switches are taken
-// by the first rule whose prefix they have, or are file names. Wildcard names open at once with the flags
+// The switches of the first start act as there: /COMPARE a b compares the two files (and ends the pass), /DIR
+// folder, /BIN, /HEX, /L, /RL, /R, /CP=, /C and /MONITOR; /MULTI, /SILENT, /NOREOPEN, /RESTART and /SETTINGS
+// file are the starting program's own and are passed over. Wildcard names open at once with the flags
 // reached so far, plain files together at the end, sorted, with the final flags; with /C given, plain names
 // close their open documents instead. Returns the line of "/L:n", 0 for none.
 int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target);

@@ -284,7 +284,7 @@ private:
     void BuildWindow();
     void LoadRecentLists();
     void SaveRecentLists();
-    void CompareTwoFiles(const QString& Left, const QString& Right);
+    void CompareTwoFiles(const QString& Left, const QString& Right) override;
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);
     void ParamsTimerTimer();
     void StartupTimerTimer();
@@ -1537,6 +1537,8 @@ private:
     void HashAndDiff(TQvMemo* Left, TQvMemo* Right);
     void CompareMarkingFailed(TQvMemo* Left, TQvMemo* Right, const QString& Reason);
     void CompareCursorChange(TQvMemo* Memo);
+    // The compare pane whose caret row the character strip shows.
+    TQvMemo* LineDiffLead() const;
     void SetSyncScrollChecked(bool Checked);
     void PlaceCompareBars(QWidget* Sheet);
     void RestoreCompareMultiLine();

@@ -982,16 +982,20 @@ void TMainForm::OnMemoTextDiffUpdate(QObject* Sender)
     if (!sender || !partner || !sender->TextDiffMode()) return;
     TQvMemo* left = sender == FMemoDiffRight.data() ? partner : sender;
     TQvMemo* right = left == sender ? partner : sender;
-    auto* strip = static_cast<Cmp::TLineDiffStrip*>(FLineDiffListBox.data());
-    if (!strip) return;
-    auto row = [](TQvMemo* m) { return m->CurY() >= 0 && m->CurY() < m->LineCount() ? m->LineText(m->CurY()) : QString(); };
-    strip->Items = {row(left), row(right)};
-    const int w = QFontMetrics(strip->font()).horizontalAdvance(QLatin1Char('W'));
-    strip->SetExtent(int(std::max(strip->Items[0].size(), strip->Items[1].size())) * w + 30);
-    FLineDiff.Clear();
-    FLineDiff.Execute(strip->Items[0], strip->Items[1], CompareAlgorithm(), false);
-    FLineDiffRow = left->CurY();
-    strip->update();
+    if (!FLineDiffListBox || left != FMemoDiffLeft.data() || right != FMemoDiffRight.data()) return;
+    // The panes face each other row by row: the strip shows the pair on the edited pane's caret row (each pane's
+    // own caret may stand elsewhere after an undo), with the same rule as a caret move.
+    FLineDiffRow = -1;
+    CompareCursorChange(LineDiffLead());
+}
+
+TQvMemo* TMainForm::LineDiffLead() const
+{
+    // The pane the user works in leads: an undo there may change the other pane's text, whose caret stays where
+    // it was.
+    TQvMemo* active = FDocuments ? FDocuments->FActiveMemo : nullptr;
+    if (active && (active == FMemoDiffLeft.data() || active == FMemoDiffRight.data())) return active;
+    return FMemoDiffLeft.data();
 }
 
 void TMainForm::CompareCursorChange(TQvMemo* Memo)
@@ -999,12 +1003,12 @@ void TMainForm::CompareCursorChange(TQvMemo* Memo)
     auto* strip = static_cast<Cmp::TLineDiffStrip*>(FLineDiffListBox.data());
     if (TraceMode > 0 && Memo && Memo == FMemoDiffRight.data())
         Trace(QStringLiteral("CompareCursorChange() - Right row=%1").arg(Memo->CurY()), false);
-    if (!Memo || Memo != FMemoDiffLeft.data() || !strip || !strip->isVisible() || !FMemoDiffRight) return;
+    if (!Memo || Memo != LineDiffLead() || !strip || !strip->isVisible() || !FMemoDiffLeft || !FMemoDiffRight) return;
     const int r = Memo->CurY();
     if (r == FLineDiffRow && FLineDiff.Count() > 0) return;
     if (strip->Items.size() < 2) strip->Items = {QString(), QString()};
     const Cmp::TCompareSettings s = Cmp::ReadSettings();
-    strip->Items[0] = Cmp::StripText(Memo, r, s);
+    strip->Items[0] = Cmp::StripText(FMemoDiffLeft, r, s);
     strip->Items[1] = Cmp::StripText(FMemoDiffRight, r, s);
     const QFontMetrics fm(strip->font());
     strip->SetExtent(std::max(fm.horizontalAdvance(strip->Items[0]), fm.horizontalAdvance(strip->Items[1])) + 30);

@@ -146,6 +146,9 @@ QString TMainFormHelper::ReadIniString(const QString& Sec, const QString& Key, c
 
 void TMainForm::SetMemoMiscOptions(TQvDocumentMemo* Memo) {
     if (FHelper) FHelper->SetMemoMiscOptions(Memo);
+    // View > Document annotation bar reaches every editor: those opened later and after a restart too.
+    if (Memo && SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("ShowDocumentAnnotationBar"), false))
+        CreateAnnotationPanel(Memo, SettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("AnnotationBarWidth"), 20));
 }
 void TMainForm::SetFontAndTabOptions(TQvDocumentMemo* Memo, bool bAltFont) {
     if (FHelper) FHelper->SetFontAndTabOptions(Memo, bAltFont);

@@ -2,6 +2,7 @@
 // on and off, and the commands on a document's file: rename, rename and move, delete, read-only, line-break
 // conversion, clear undo, copying the path or name, and opening the file in the desktop's text editor.
 #include "MainForm.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
 #include "app/language/QtTranslations.h"
 #include "platform/DesktopEntry.h"
 #include "app/documents/DocumentMemo.h"
@@ -685,7 +686,20 @@ void TMainForm::ConvertLineBreaks(int Style) {
     if (!memo) return;
     // Choosing the style the document has already does nothing.
     if (memo->Lines()->SysTextType() == TSysTextType(Style)) return;
+    // One undo step gives every row its old break back; the list's save point keeps the modified mark.
+    auto u = std::make_unique<TLineBreakUndo>();
+    u->SetUndoData(memo, 0, 0, memo->CurX(), memo->CurY(), memo->CurX(), memo->CurY(), QString(), false);
+    u->Take(memo, Style);
     memo->Lines()->SetNewlineType(TSysTextType(Style));
+    // A single line has no break to write: nothing changed.
+    if (memo->Lines()->GetCount() > 1) {
+        if (TQvUndoList* list = memo->InternalUndoList()) {
+            list->Add(std::move(u));
+            memo->UndoChange();
+        } else {
+            memo->ClearAndSetModified(false, false);
+        }
+    }
     memo->update();
     if (QAction* a = MenuItem(QLatin1String(items[Style]))) a->setChecked(true);
     QString panel = FStatusBar->Text(1);
@@ -693,8 +707,6 @@ void TMainForm::ConvertLineBreaks(int Style) {
     if (blank >= 0) panel.truncate(blank);
     panel += u' ' + LanguageText(QStringLiteral("Messages"), QLatin1String(keys[Style]), QLatin1String(texts[Style]));
     FStatusBar->SetText(1, panel);
-    // The text is unchanged; the new breaks are written at the next save, and undo cannot take that back.
-    if (memo->Lines()->GetCount() > 1) memo->ClearAndSetModified(false, false);
     RepaintDocumentTabs();
 }
 

@@ -11,9 +11,9 @@ using namespace e2e;
 
 namespace LongLine_test {
 
-QByteArray JsonLine() {
+QByteArray JsonLine(int objects = 140000) {
     QByteArray b = "[";
-    for (int i = 0; i < 140000; ++i) {
+    for (int i = 0; i < objects; ++i) {
         if (i > 0) b += ", ";
         b += "{\"id\": " + QByteArray::number(i) + ", \"name\": \"item " + QByteArray::number(i) +
              "\", \"quote\": \"say \\\"qu\\\"\", \"path\": \"C:\\\\data\\\\" + QByteArray::number(i % 97) +
@@ -88,6 +88,69 @@ TEST(LongLineXvfb, ForceWrappedRowsStayFullAfterAnEditAtTheStart) {
             << "the row at y " << top << " ends early";
 
     q.Kill();
+}
+
+// The same kind of line arriving by a paste, as a user does it: copied from the opened file into a new document.
+// It gets the rows the loaded line has: End on the second row and a key put the key at that row's end; Ctrl+End
+// and a key put it at the text's end; Ctrl+S (Save As) saves exactly that. Each key shows on screen before the
+// next goes (the window answers throughout).
+TEST(LongLineXvfb, APastedLongLineTakesKeysAndSaves) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    for (const int objects : {14000, 140000}) {
+        SCOPED_TRACE(objects);
+        TXvfb x;
+        ASSERT_TRUE(x.Start());
+        TChild wm;
+        StartOpenbox(x.Display, wm);
+        TPortableCopy copy;
+        ASSERT_TRUE(copy.Ok);
+        copy.EnableTrace(true);
+        ASSERT_TRUE(copy.InstallDataFolder(QString()));
+        const QString big = copy.Root() + "/docs/big.json", saved = copy.Root() + "/docs/pasted.json";
+        const QByteArray json = JsonLine(objects);
+        PutTestFile(big, json);
+        TChild q;
+        copy.Start(q, {big}, copy.Environment("xcb", x.Display));
+        const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+        ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + big + " |"); }, 120000)) << trace().right(1500).toStdString();
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
+        QRect editor;
+        ASSERT_TRUE(WaitFor([&] {
+            const QString t = trace();
+            const qsizetype at = t.lastIndexOf("PageControlChanged() - Active: " + big);
+            editor = at < 0 ? QRect() : EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+            return editor.width() > 300;
+        }, 30000));
+        const QRect area(0, 0, editor.right() + 1, editor.bottom() + 1);
+        Keys(x.Display, window, {"ctrl+a", "ctrl+c", "ctrl+n"});
+        ASSERT_TRUE(WaitFor([&] { return trace().contains("NewTextFile() - "); }, 30000)) << trace().right(1500).toStdString();
+        QThread::msleep(300);
+        QImage shot = GrabWindow(x.Display, window, area);
+        // Each key is answered on screen (the view changes) before the next one goes.
+        QElapsedTimer took;
+        for (const char* key : {"ctrl+v", "ctrl+Home", "Down", "End", "Z", "ctrl+End", "Q"}) {
+            took.start();
+            ASSERT_TRUE(Keys(x.Display, window, {key}));
+            const QImage before = shot;
+            ASSERT_TRUE(WaitFor([&] { return DifferentPixels(shot = GrabWindow(x.Display, window, area), before) > 0; }, 120000))
+                << key << ": the window did not answer";
+            fprintf(stderr, "%d objects, %s: %lld ms\n", objects, key, took.elapsed());
+        }
+        const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
+        shot.save(shots + QStringLiteral("/long-line-pasted-%1.png").arg(objects));
+        took.start();
+        ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
+        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", saved)) << "no Save As dialog";
+        QByteArray bytes;
+        ASSERT_TRUE(WaitFor([&] { return (bytes = ReadAll(saved)).size() == json.size() + 2; }, 120000)) << bytes.size();
+        fprintf(stderr, "%d objects, ctrl+s: %lld ms\n", objects, took.elapsed());
+        EXPECT_EQ(bytes.indexOf('Z'), 2 * 8192) << "End did not stay on the pasted line's second row";
+        QByteArray expected = json + "Q";
+        expected.insert(2 * 8192, 'Z');
+        EXPECT_TRUE(bytes == expected) << "the saved text is not the pasted text and the keys";
+        q.Kill();
+    }
 }
 
 }  // namespace LongLine_test

@@ -75,7 +75,7 @@ TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterE
     ASSERT_TRUE(q->waitForFinished(10000));
 }
 
-TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksAndTheChosenRowOrTheFirstOnCancelDecodesIt) {
+TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksTheChosenRowDecodesItAndCancelOpensNothing) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -101,9 +101,12 @@ TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksAndTheChosenRowOrTheFirstOnCa
         Keys(x.Display, dlg, caption.endsWith(" - chosen.txt") ? QStringList{"Down", "Return"} : QStringList{"Escape"});
         ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, kDetectedEncodingsTitle) != dlg; }, 5000));
     }
-    for (const QString& path : {chosen, cancelled})
-        ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + chosen); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("MemoDetectCP() - Cancelled: " + cancelled); }, 10000));
     const QString trace = TraceText(copy);
+    // Cancel (Escape) opened nothing: no load, no tab of that file.
+    EXPECT_FALSE(trace.contains("Loaded: " + cancelled)) << "Cancel opened the file";
+    EXPECT_FALSE(trace.contains("PageControlChanged() - Active: " + cancelled + " "));
     // The candidates offered, best first.
     const qsizetype at = trace.indexOf("MemoDetectCP() - Asked: ");
     ASSERT_GE(at, 0);
@@ -118,13 +121,11 @@ TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksAndTheChosenRowOrTheFirstOnCa
         const qsizetype l = trace.indexOf("Loaded: " + Path + " |");
         return l < 0 ? QString() : trace.mid(l, trace.indexOf(u'\n', l) - l);
     };
-    for (const auto& [path, cp] : {std::pair{chosen, second}, std::pair{cancelled, first}}) {
-        QString text;
-        unitCharsetMap::DecodeAnsi(bytes, text, cp);
-        const QString line = loaded(path);
-        EXPECT_TRUE(line.contains(QStringLiteral("CP=%1 |").arg(cp))) << line.toStdString();
-        EXPECT_TRUE(line.contains("Text=" + Digest(text))) << line.toStdString();
-    }
+    QString text;
+    unitCharsetMap::DecodeAnsi(bytes, text, second);
+    const QString line = loaded(chosen);
+    EXPECT_TRUE(line.contains(QStringLiteral("CP=%1 |").arg(second))) << line.toStdString();
+    EXPECT_TRUE(line.contains("Text=" + Digest(text))) << line.toStdString();
     // Ctrl+Q again if the first came while the window was still busy (a loaded machine).
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         Keys(x.Display, QuillonWindow(x.Display), {"ctrl+q"});

@@ -127,6 +127,29 @@ TEST(PrintingXvfb, PrintToPdfWritesTheDocumentPreviewShowsItAndAbortWritesNothin
     s.Quit();
 }
 
+// Japanese text printed to PDF can be searched there: its text layer holds the ideographs as written.
+TEST(PrintingXvfb, APdfOfJapaneseTextHoldsThatText) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    TPrintingSession s;
+    const QString docs = s.Copy.Root() + "/docs";
+    const QString ja = docs + "/ja.txt";
+    const QString japanese = QString::fromUtf8("日本語のテキスト、日曜日に。");
+    PutTestFile(ja, ("abc\n" + japanese + "\nxyz\n").toUtf8());
+    ASSERT_NO_FATAL_FAILURE(s.Start({ja}));
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("ja.txt"); }, 10000));
+    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    const QString pdf = docs + "/ja.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", pdf));
+    ASSERT_TRUE(WaitFor([&] { return PdfText(pdf).contains("xyz"); }, 15000));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(QString::fromUtf8("日本語"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(japanese)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar(0x2F47))) << "a Kangxi radical in the text layer";
+    s.Quit();
+}
+
 TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (QStandardPaths::findExecutable("xclip").isEmpty()) GTEST_SKIP() << "xclip is not installed";

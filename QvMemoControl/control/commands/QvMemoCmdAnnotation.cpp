@@ -140,10 +140,19 @@ void TQvMemo::AnnotationBarPaint(QWidget* Sender)
     // Change history, left of the selection strokes: runs of saved and of unsaved changes.
     if (gx > 1) {
         const QColor unsaved = color(LineChangedColor()), saved = color(LineChangedSavedColor());
+        // Where a line stands for more than an editor row (a short document), each changed line is a stroke of
+        // three pixels at its place, as a bookmark is, not the band down to the next line (two changed lines
+        // filled the whole bar).
+        const bool strokes = g.Height > std::max(3, CellSizeRec().H) * g.Rows;
         int runKind = 0, runStart = -1;
         auto close = [&](int end) {
             if (runKind == 0) return;
-            for (int x = 1; x < gx; ++x) VLine(p, x, g.Y(runStart), g.Y(end) + 2, runKind == 1 ? saved : unsaved);
+            const QColor& c = runKind == 1 ? saved : unsaved;
+            if (strokes) {
+                for (int L = runStart; L < end; ++L) Mark3(p, 1, gx, g.Y(L), c);
+                return;
+            }
+            for (int x = 1; x < gx; ++x) VLine(p, x, g.Y(runStart), g.Y(end) + 2, c);
         };
         for (int L = first; L <= last; ++L) {
             const int kind = st.RowFlag(L, abChangeSaved) ? 1 : st.RowFlag(L, abChanged) ? 2 : 0;

@@ -212,7 +212,8 @@ void TQvMemo::UpdateForCodePage(int cp)
     }
     u->SetasciiTo(IsASCII());
     st.SetCodePage(std::uint32_t(cp));
-    AddUndo(std::move(u));
-    SetModified(true);
+    // The record marks the text modified; an undo back to the saved state clears the mark.
+    if (InternalUndoList()) AddUndo(std::move(u));
+    else SetModified(true);
 }
 

@@ -646,7 +646,7 @@ void TQvCustomMemo::MouseHoverStep(int X, int Y)
     const int line = GetLineFromRow(row, false);
     const int box = ScaleByDPI(15);
     const int boxRight = R.left() - FMargin, boxLeft = boxRight - box;
-    if (line >= 0 && line < LineCount() && X >= boxLeft && X <= boxRight &&
+    if (line >= 0 && line < LineCount() && X >= boxLeft && X <= boxRight && !RowIsWrapped(line) &&
         (Store().RowFlag(line, abNodeHead) || Store().RowFlag(line, abRgn_Begin)))
         MouseFoldHint(line);
     else
@@ -885,7 +885,8 @@ QV_TYPING_PATH void TQvCustomMemo::EndPanning()
 // A press in the fold column opens or closes the fold headed on that line; a region head toggles as a region.
 bool TQvCustomMemo::MouseToggleFold(int line, int, int)
 {
-    if (!FoldingOn() || line < 0 || line >= LineCount()) return false;
+    // A continuation row of a wrapped line heads no fold: its box is on the line's first row only.
+    if (!FoldingOn() || line < 0 || line >= LineCount() || RowIsWrapped(line)) return false;
     const TQvMemoStrings& st = Store();
     if (st.RowFlag(line, abRgn_Begin)) {
         ToggleRegion(line, false, false);

@@ -147,11 +147,20 @@ public:
             *FAt++ = kHex[v & 15];
         }
     }
-    // RTF's "\uc1\u<n>?" of one UTF-16 unit (n signed 16-bit). ASCII units, nearly all of a source text, come
-    // from a table of their ten-unit forms (the caller's bound allows ten units per character); others are
-    // written digit by digit.
+    // One UTF-16 unit in RTF: printable ASCII as itself (the three RTF specials after a backslash), a tab as
+    // "\tab ", any other unit as "\uc1\u<n>?" (n signed 16-bit). The control forms below 128 come from a table of
+    // their ten-unit forms (the caller's bound allows ten units per character); others are written digit by digit.
     void RtfUnit(char16_t u)
     {
+        if (u >= 32 && u < 127) {
+            if (u == u'\\' || u == u'{' || u == u'}') *FAt++ = u'\\';
+            *FAt++ = u;
+            return;
+        }
+        if (u == u'\t') {
+            Put("\\tab ");
+            return;
+        }
         struct TForms {
             char16_t units[128][10];
             std::uint8_t len[128];
@@ -804,7 +813,7 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
     }
     QString out;
     QString& dest = FMarkupOut ? *FMarkupOut : out;
-    // Written into the line in one go: "\cf<n> ", the style's switches, every character as \uc1\u<n>? (at most
+    // Written into the line in one go: "\cf<n> ", the style's switches, every character in its RTF form (at most
     // 13 units), the switches off.
     TExportWriter w(dest, 3 + 11 + 1 + 9 + text.size() * 13 + 12);
     w.Put("\\cf");
@@ -840,11 +849,13 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
     ResetRtfTableRanges();
     InitPrinting();
     FHtml->Clear();
-    const StylesRecord& ps = PrintState().Styles;
+    // The colours of the screen, as the HTML export takes them: the definition's styles and groups, in the
+    // order the segments' colour indexes count them.
+    const TQvCustomMemoStyles* def = NamedDefinition(SyntaxStyles());
+    const TColor url = FUrlStyle ? FUrlStyle->TextColor : TColor(0xFF0000);
     FHtml->Add(QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 ") + FFont.family() + QStringLiteral(";}}"));
     FHtml->Add(QStringLiteral("{\\colortbl;"));
-    FHtml->Add(RtfColorEntry(ps.DefaultStyle.Color));
-    const TQvCustomMemoStyles* def = NamedDefinition(SyntaxStyles());
+    FHtml->Add(RtfColorEntry(def ? def->TextColor : FFontColor));
     if (def) {
         std::vector<std::pair<const TQvCustomMemoStyles*, int*>> sections;
         TRTFTableRanges& r = FActive->FRTFTableRanges;
@@ -858,32 +869,29 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
             sections = {{def, nullptr}};
         int count = 0;
         const bool several = sections.size() > 1;
+        const TQvCustomMemoStyles* html = FActive->HtmlStyle();
         for (auto& [d, start] : sections) {
             if (!d) continue;
-            if (several && start && d != FActive->HtmlStyle()) *start = count;
-            for (const StyleRecord* e : {&ps.TextStyle, &ps.CharStyle, &ps.StringStyle, &ps.SymbolStyle, &ps.NumberStyle,
-                                         &ps.HexNumberStyle, &ps.CommentStyle})
-                FHtml->Add(RtfColorEntry(e->Color));
-            if (FIsHtml && FActive->HtmlStyle()) {
-                FHtml->Add(RtfColorEntry(ps.AttributeStyle.Color));
-                FHtml->Add(RtfColorEntry(ps.AttributeValueStyle.Color));
+            if (several && start && d != html) *start = count;
+            for (TColor c : {d->TextColor, d->CharStyle.TextColor, d->StringStyle.TextColor, d->SymbolsStyle.TextColor,
+                             d->NumberStyle.TextColor, d->HexNumberStyle.TextColor, d->CommentStyle.TextColor})
+                FHtml->Add(RtfColorEntry(c));
+            if (FIsHtml && html) {
+                FHtml->Add(RtfColorEntry(html->AttributeName.TextColor));
+                FHtml->Add(RtfColorEntry(html->AttributeValue.TextColor));
             } else {
                 FHtml->Add(QStringLiteral("\\red0\\green0\\blue0;"));
                 FHtml->Add(QStringLiteral("\\red0\\green0\\blue0;"));
             }
-            FHtml->Add(RtfColorEntry(ps.URLStyle.Color));
+            FHtml->Add(RtfColorEntry(url));
             count += 10;
-            auto groups = [&](size_t n, const std::vector<StyleRecord>& table) {
-                for (size_t j = 0; j < n; ++j, ++count)
-                    if (j < table.size()) FHtml->Add(RtfColorEntry(table[j].Color));
-            };
-            groups(d->Blocks.size(), ps.BlockStyles);
-            groups(d->Tags.size(), ps.TagStyles);
-            groups(d->KeyWords.size(), ps.KeywordStyles);
+            for (const auto& b : d->Blocks) FHtml->Add(RtfColorEntry(b->Color)), ++count;
+            for (const auto& t : d->Tags) FHtml->Add(RtfColorEntry(t->Color)), ++count;
+            for (const auto& k : d->KeyWords) FHtml->Add(RtfColorEntry(k->Color)), ++count;
         }
     } else {
-        for (int i = 0; i < 8; ++i) FHtml->Add(RtfColorEntry(ps.DefaultStyle.Color));
-        FHtml->Add(RtfColorEntry(FAllowURLClick ? ps.URLStyle.Color : ps.DefaultStyle.Color));
+        for (int i = 0; i < 8; ++i) FHtml->Add(RtfColorEntry(FFontColor));
+        FHtml->Add(RtfColorEntry(FAllowURLClick ? url : FFontColor));
     }
     FHtml->Add(QStringLiteral("}"));
     int first = 0, last = 0;

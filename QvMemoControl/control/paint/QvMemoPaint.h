@@ -67,6 +67,7 @@ struct TQvCustomMemo::TLineDrawContext {
 
     // The row being drawn: the display text (only as much as can show), its segments, and the current pen.
     const QString* Text = nullptr;
+    bool SimpleText = false;  // Text is measured by cell arithmetic: found once per row, not once per segment
     int TextLimit = 0;        // characters of the display text prepared
     int WrapIndent = 0;       // pixels the text of a wrapped continuation row starts further right
     bool HasLineBreakMark = false;

@@ -415,8 +415,10 @@ void TQvGutter::PaintRow(QPainter& p, const QRect& row, int line, int realLine, 
         }
     }
 
-    // The fold column.
-    if (x.marksVisible && x.fc && !x.compare && !(st.RowFlag(line, abNodeComment) && !m.FFoldComments)) {
+    // The fold column: its marks stand on a line's first row only (a continuation row of a wrapped line heads
+    // and ends nothing).
+    if (x.marksVisible && x.fc && !x.compare && !(wrappedRow && (m.FWordWrap || m.FForceWrap)) &&
+        !(st.RowFlag(line, abNodeComment) && !m.FFoldComments)) {
         const bool head = st.RowFlag(line, abNodeHead), end = st.RowFlag(line, abNodeEnd);
         const bool rb = st.RowFlag(line, abRgn_Begin), re = st.RowFlag(line, abRgn_End);
         const bool sh = st.RowFlag(line, abSelNodeHead), se = st.RowFlag(line, abSelNodeEnd);

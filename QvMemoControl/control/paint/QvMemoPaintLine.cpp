@@ -128,6 +128,7 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         c.HasLineBreakMark = true;
     }
     c.Text = &fs;
+    c.SimpleText = FMetrics.IsSimple(fs);
     c.TextLimit = int(fs.size());
     c.LineLength = limit == n ? int(fs.size()) : n;
     if (c.LineLength > FMaxLength - 40) {

@@ -31,6 +31,7 @@ static int XOf(const TQvTextMetrics& m, const TQvCustomMemo::TLineDrawContext& c
 {
     const QString& fs = *c.Text;
     const int base = c.RowRect.left() + c.WrapIndent - c.LeftCol * W;
+    if (c.SimpleText) return base + std::clamp<int>(i, 0, int(fs.size())) * m.CellWidth() + std::max(0, i - int(fs.size())) * W;
     if (i <= fs.size()) return base + m.TrailingX(fs, i);
     return base + m.TrailingX(fs, int(fs.size())) + (i - int(fs.size())) * W;
 }

@@ -40,6 +40,31 @@ void TQvCustomMemo::NoteWrapRowsWrapped(int first, int last) noexcept
     if (FWrapDirtyFromEnd < 0 || fromEnd < FWrapDirtyFromEnd) FWrapDirtyFromEnd = fromEnd;
 }
 
+void TQvCustomMemo::LongRowStored(int row, qsizetype length)
+{
+    // A rewrap builds its own rows; binary rows and the hex view have their own widths; compare panes keep their
+    // rows aligned with the other side's.
+    if (FInvalidatingWrap || FClosing || FBinaryMode || FHexView || FTextDiffMode || FSyncEdit) return;
+    if (!FWordWrap && !FForceWrap) {
+        FForceWrap = true;
+        FScanHost.FForceWrap = true;
+    }
+    const qsizetype longest = std::min<qsizetype>(length + 100, INT_MAX);
+    if (longest > FMaxLength) FMaxLength = int(longest);
+    NoteWrapRowsWrapped(row, row);
+    if (FWrapEditDepth > 0 || FLongRowRewrapPosted) return;
+    FLongRowRewrapPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FLongRowRewrapPosted = false;
+            if (FWrapEditDepth > 0) return;   // the edit running now rewraps them at its end
+            RewrapDirtyRows();
+            LinesChanged(true, false, false);
+        },
+        Qt::QueuedConnection);
+}
+
 void TQvCustomMemo::RewrapDirtyRows()
 {
     if (FWrapDirtyFirst < 0) return;

@@ -126,4 +126,8 @@ TEST(MemoRows, SelectionRangesAreOrdered)
     memo.SetSelectionFields(2, 7, 1, 3);
     EXPECT_EQ(memo.GetSelectionRanges(ls), 5);
     EXPECT_EQ(ls, QStringList{QStringLiteral("3=7")});
+    // Ending at column 1 of a line, either way round: the line before is the last.
+    memo.SetSelectionFields(0, 7, 0, 3);
+    EXPECT_EQ(memo.GetSelectionRanges(ls), 4);
+    EXPECT_EQ(ls, QStringList{QStringLiteral("3=6")});
 }

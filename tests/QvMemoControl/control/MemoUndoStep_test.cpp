@@ -49,6 +49,7 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
     f.setPixelSize(13);
     m->SetFont(f);
     m->SetUndoSize(20000);
+    m->SetForcewrapLength(16384);   // the row stays one row (past the limit an edited line gets wrapped rows)
     m->ClearUndoList();
     const QString before = m->GetText();
     const int x = 1000;

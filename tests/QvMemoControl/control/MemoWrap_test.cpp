@@ -39,6 +39,35 @@ TEST_F(MemoWrap, BreakRulesOfTheColumnBuilder)
     }
 }
 
+// A word longer than the old 20-column look-back moves whole to the next row; only a word wider than the row is
+// cut at its edge.
+TEST_F(MemoWrap, AWordMovesWholeToTheNextRowWhereItFits)
+{
+    SetVisibleColumns(memo, 40);
+    ASSERT_EQ(memo.VisiblePosCount(), 40);
+    struct Case {
+        QString line;
+        QStringList rows;
+    };
+    const QString word = QStringLiteral("counterrevolutionariesandmore");   // 29 characters
+    const Case cases[] = {
+        {"abcdefghij " + word + " end", {"abcdefghij ", word + " end"}},
+        {"one two three " + word + " " + word, {"one two three ", word + " ", word}},
+        {"abcdefghij " + QString(50, u'y'), {"abcdefghij ", QString(39, u'y'), QString(11, u'y')}},
+    };
+    for (const Case& c : cases) {
+        memo.SetWordWrap(false);
+        Wrap({c.line});
+        EXPECT_EQ(Rows(memo), c.rows) << c.line.toStdString();
+    }
+    // An edit rewraps the same way.
+    memo.SetWordWrap(false);
+    Wrap({"abcdefghij end"});
+    memo.SetTextCursor(11, 0, true);
+    memo.InsertText(word + " ", false);
+    EXPECT_EQ(Rows(memo), (QStringList{"abcdefghij ", word + " end"}));
+}
+
 TEST_F(MemoWrap, CommentEndIsNeverSplitNorLeftAtTheRowEnd)
 {
     auto* styles = new TQvCustomMemoStyles();
@@ -259,6 +288,24 @@ TEST(MemoWrapPixels, ProportionalFontWrapsByMeasuredWidth)
     EXPECT_GT(rows[0].size(), 30) << "narrow letters: more characters than columns";
 }
 
+TEST(MemoWrapPixels, ProportionalFontMovesLongWordsWhole)
+{
+    TRecordingMemo memo;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    memo.SetFont(f);
+    SetVisibleColumns(memo, 40);
+    QStringList words;
+    for (int i = 0; i < 12; ++i) words << QString(18 + i % 5, QChar(u'a' + i));
+    const QString line = words.join(u' ');
+    memo.SetLinesText({line});
+    memo.SetWordWrap(true);
+    const QStringList rows = Rows(memo);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows.join(QString()), line);
+    for (int r = 0; r + 1 < rows.size(); ++r) EXPECT_TRUE(rows[r].endsWith(u' ')) << "row " << r << ": " << rows[r].toStdString();
+}
+
 // A force-wrapped line of more than a thousand rows (a one-line JSON file), edited as a user does at the start,
 // at a row boundary and inside: the rebuild stays local, and no row but the line's last is a splinter (every one
 // holds at least half the limit), while the text is the edited text. A character typed at the start and taken
@@ -314,4 +361,51 @@ TEST_F(MemoWrap, ForcedWrapEditsInAGiantLineLeaveNoSplinterRows)
         expected.remove(0, 1);
     }
     check("fifteen deletions at the start");
+}
+
+// A line longer than the forced-wrap limit gets wrapped rows however it arrives, as a loaded one does: pasted,
+// typed, given back by undo, or put straight into the store (as a script does) outside any edit.
+TEST(MemoWrapLongRows, EveryWayALongLineArrivesGetsForcedRows)
+{
+    const QString longText = QString(95, u'x') + QStringLiteral("END");
+    struct Case {
+        const char* What;
+        std::function<void(TRecordingMemo&)> Edit;
+        QString Expected;   // the logical line 1 after the edit
+    };
+    const Case cases[] = {
+        {"pasted", [&](TRecordingMemo& m) { m.SetTextCursor(2, 1, true); m.InsertText(longText, false); },
+         QStringLiteral("ab") + longText + QStringLiteral("cd")},
+        {"typed", [](TRecordingMemo& m) { m.SetTextCursor(4, 1, true); for (int i = 0; i < 40; ++i) m.InsertChar(u'k'); },
+         QStringLiteral("abcd") + QString(40, u'k')},
+        {"given back by undo", [&](TRecordingMemo& m) {
+             m.SetTextCursor(2, 1, true);
+             m.InsertText(longText, false);
+             m.SetSelection2(0, 0, 0, 2, false, false);   // the three lines
+             m.DeleteSelection(false, true, false, false);
+             m.Undo();
+         },
+         QStringLiteral("ab") + longText + QStringLiteral("cd")},
+        {"put by a script", [&](TRecordingMemo& m) {
+             m.MemoLines()->SetLineString(1, longText);
+             QCoreApplication::processEvents();
+         },
+         longText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRecordingMemo memo;
+        SetVisibleColumns(memo, 40);
+        memo.SetForcewrapLength(20);
+        memo.SetLinesText({QStringLiteral("first"), QStringLiteral("abcd"), QStringLiteral("last")});
+        ASSERT_FALSE(memo.ForceWrap());
+        c.Edit(memo);
+        EXPECT_TRUE(memo.ForceWrap());
+        const QStringList rows = Rows(memo);
+        for (const QString& r : rows) EXPECT_LE(r.size(), 20) << r.toStdString();
+        const QStringList lines = LogicalLines(memo);
+        ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+        EXPECT_EQ(lines[1], c.Expected);
+        EXPECT_EQ(lines[2], QStringLiteral("last"));
+    }
 }

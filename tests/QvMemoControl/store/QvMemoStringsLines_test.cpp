@@ -76,11 +76,13 @@ TEST(TQvMemoLinesTest, FillerRowsAndConversionsWithoutWrap)
     d.host.FTextDiffMode = true;
     d.host.FWordWrap = false;
     d.s.GetLineAttribute(1)->Enabled = false;
-    EXPECT_EQ(d.s.GetRealLine(1), 1);   // a filler row below the top gets the line after it
+    EXPECT_EQ(d.s.GetRealLine(1), 1);   // a filler row gets the line after it
     EXPECT_EQ(d.s.GetRealLine(2), 1);
+    // Counted from the pane's start, wherever the top stands (the top's index counts filler rows too).
     d.host.FTopLine = 2;
-    d.host.FRealTopLine = 1;
-    EXPECT_EQ(d.s.GetRealLine(1), 0);   // above the top: the line before it
+    d.host.FRealTopLine = 2;
+    EXPECT_EQ(d.s.GetRealLine(1), 1);
+    EXPECT_EQ(d.s.GetRealLine(2), 1);
     d.host.FTextDiffMode = false;
     d.host.FTopLine = 2;
     EXPECT_EQ(d.s.GetRealLine(1), 1);

@@ -254,6 +254,31 @@ TEST_F(PrintDocumentsPdf, ABackwardSelectionPrintsFromItsStartAndIsSelectedAgain
     EXPECT_EQ(Memo.SelEndX(), 4);
 }
 
+// A selection that ends at column 1 of a line holds nothing of it: 10:1-15:1 prints lines 10 to 14.
+TEST_F(PrintDocumentsPdf, ASelectionEndingAtColumnOnePrintsUpToTheLineBefore) {
+    Memo.SetText(NumberedLines(60));
+    for (const auto& [sx, sy, ex, ey] : {std::array{0, 9, 0, 14}, std::array{0, 14, 0, 9}}) {
+        Memo.SetSelectionFields(sx, sy, ex, ey);
+        P.PrintSelection(Memo.FilePath(), false, nullptr);
+        const QString text = PageTexts().join(u'\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("10: line 010"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("14: line 014"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("line 015"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("line 009"))) << text.toStdString();
+    }
+}
+
+// The PDF's text layer is the document's text: Japanese as it is written (the ideographs, not the Kangxi
+// radicals that share their glyphs in the font), so that a search in the PDF finds it.
+TEST_F(PrintDocumentsPdf, JapaneseTextIsSearchableInThePdf) {
+    const QString japanese = QString::fromUtf8("日本語のテキスト、日曜日に。");
+    Memo.SetText(QStringLiteral("abc\r\n") + japanese + QStringLiteral("\r\nxyz"));
+    P.PrintFile(Memo.FilePath(), false, nullptr, &Memo);
+    const QString text = PageTexts().join(u'\n');
+    EXPECT_TRUE(text.contains(japanese)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("日本語"))) << text.toStdString();
+}
+
 // A hex view prints its dump (address, bytes, text) without line numbers, centred on the page.
 TEST_F(PrintDocumentsPdf, AHexViewPrintsItsDumpCentredWithoutNumbers) {
     Memo.SetText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"));

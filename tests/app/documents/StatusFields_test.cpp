@@ -65,6 +65,12 @@ TEST_F(TStatusFieldsFixture, SelectionSizeWithTheOption) {
     const QString three = PositionText(Memo, true, Cache);
     EXPECT_TRUE(three.startsWith(QStringLiteral("Ln 3, Col 3 ("))) << three.toStdString();
     EXPECT_TRUE(three.contains(QStringLiteral(" | 3) "))) << three.toStdString();
+    // Ending at the start of the third line, either way round, it spans two lines.
+    for (const auto& [sx, sy, ex, ey] : {std::array{0, 0, 0, 2}, std::array{0, 2, 0, 0}}) {
+        Memo.SetSelection2(sx, sy, ex, ey, false, false);
+        const QString two = PositionText(Memo, true, Cache);
+        EXPECT_TRUE(two.contains(QStringLiteral(" | 2) "))) << two.toStdString();
+    }
     Memo.SetSelection2(0, 0, 2, 0, false, false);
     EXPECT_TRUE(PositionText(Memo, true, Cache).startsWith(QStringLiteral("Ln 1, Col 3 (2) "))) << PositionText(Memo, true, Cache).toStdString();
     EXPECT_TRUE(PositionText(Memo, false, Cache).startsWith(QStringLiteral("Ln 1, Col 3 e")));

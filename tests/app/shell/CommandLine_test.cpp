@@ -31,6 +31,7 @@ public:
         return OpenDocuments.removeAll(F) > 0;
     }
     void SetDefaultSavePath(const QString& F) override { Calls << QStringLiteral("dir ") + F; }
+    void CompareTwoFiles(const QString& L, const QString& R) override { Calls << QStringLiteral("compare %1 %2").arg(L, R); }
     void BeginUpdateAll() override { ++Locks; }
     void EndUpdateAll() override { --Locks; }
 };
@@ -131,20 +132,23 @@ TEST(CommandLine, HandOverRules) {
     } const cases[] = {
         {"two hand-overs joined open in one sorted pass", "/w/z.txt|/w/b.txt|/w/a.txt|",
          {"open /w/a.txt 50001", "open /w/b.txt 50001", "open /w/z.txt 50001"}, 0},
-        {"/RESTART sets read-only through /R", "/RESTART|/w/a|", {"open /w/a 50001 ro"}, 0},
+        {"/RESTART is the starting program's own", "/RESTART|/w/a|", {"open /w/a 50001"}, 0},
         {"/RL is reload", "/RL|/w/a|", {"open /w/a 50001 reload"}, 0},
         {"an empty item ends the list and discards the rest", "/w/a||/w/b|", {"open /w/a 50001"}, 0},
         {"/L gives the line; blanks trimmed", "/L: 40|/w/a|", {"open /w/a 50001"}, 40},
         {"/L without a number", "/L:x|/w/a|", {"open /w/a 50001"}, 0},
         {"/CP= before /C", "/CP=1252|/w/a|", {"open /w/a 1252"}, 0},
         {"/C closes what follows", "/C|/w/a|", {"close /w/a"}, 0},
-        {"/COMPARE only closes", "/COMPARE|/w/a|/w/b|", {"close /w/a", "close /w/b"}, 0},
+        {"/COMPARE compares the next two files", "/COMPARE|/w/a|/w/b|", {"compare /w/a /w/b"}, 0},
+        {"/COMPARE with one file does nothing", "/COMPARE|/w/a|", {}, 0},
+        {"/DIR takes its folder", "/DIR|" + dir.path() + "|/w/a|", {"dir " + dir.path(), "open /w/a 50001"}, 0},
+        {"/SETTINGS passes over its file", "/SETTINGS|/w/my.ini|/w/a|", {"open /w/a 50001"}, 0},
         {"/HEX applies to every plain file of the pass", "/w/b|/HEX|/w/a|", {"open /w/a 50001 hex", "open /w/b 50001 hex"}, 0},
         {"a wildcard before /HEX opens at once without it", logs + "|/HEX|",
          {"open " + a + " 50001", "open " + b + " 50001"}, 0},
         {"a wildcard after /HEX opens in hex", "/HEX|" + logs + "|", {"open " + a + " 50001 hex", "open " + b + " 50001 hex"}, 0},
-        {"/BIN, /SILENT and /MULTI are not switches of a hand-over", "/MULTI|/BIN|/SILENT|/MONITOR|",
-         {"open /BIN 50001 monitor", "open /SILENT 50001 monitor"}, 0},
+        {"/BIN opens in binary hex; /SILENT and /MULTI are passed over", "/MULTI|/BIN|/SILENT|/MONITOR|/w/a|",
+         {"open /w/a 50001 hex bin monitor"}, 0},
         {"no trailing bar", "/w/a", {"open /w/a 50001"}, 0},
         {"nothing", "", {}, 0},
     };

@@ -297,6 +297,40 @@ TEST_F(TCompareFixture, TheStripShowsTheCaretRowPair) {
     EXPECT_TRUE(l2->LineEnabled(1));
 }
 
+// Copied across twice and undone twice: the strip shows the pair on the caret row of the pane the undo worked in,
+// both sides of one row (not the other pane's caret row).
+TEST_F(TCompareFixture, TheStripFollowsTheCaretRowAfterCopiesAndUndos) {
+    auto [l, r] = Pair("a\nb\nc\nd\ne\nf\ng\nh\ni\nj", "a\nB\nc\nd\ne\nf\ng\nH\ni\nj");
+    Run("CompareDocumentsAction");
+    ASSERT_EQ(Form->MemoDiffLeft(), l);
+    ASSERT_EQ(l->CurY(), 1);
+    r->setFocus();
+    D().FActiveMemo = r;
+    r->SetTextCursor(0, 1, true);
+    Run("CopyDiffChangesAction");
+    EXPECT_EQ(l->LineText(1), "B");
+    r->SetTextCursor(0, 7, true);
+    Run("CopyDiffChangesAction");
+    EXPECT_EQ(l->LineText(7), "H");
+    const auto pairAt = [&](TQvMemo* m) {
+        const int row = m->CurY();
+        return QStringList{l->LineText(row), r->LineText(row)};
+    };
+    for (int undo = 0; undo < 2; ++undo) {
+        SCOPED_TRACE(undo);
+        r->Undo();
+        EXPECT_EQ(Form->LineDiffItems(), pairAt(r)) << r->CurY() << " / " << l->CurY();
+    }
+    EXPECT_EQ(l->LineText(1), "b");
+    EXPECT_EQ(l->LineText(7), "h");
+    // Both copies undone: the left document is as saved, in compare mode and after it.
+    EXPECT_FALSE(l->Modified());
+    EXPECT_FALSE(r->Modified());
+    Run("ExitCompareModeAction");
+    EXPECT_FALSE(l->Modified()) << "leaving compare mode asks to save an unchanged document";
+    EXPECT_FALSE(r->Modified());
+}
+
 // Window > Sync scroll pairs the active document with its neighbour at their offset; closing one ends it.
 TEST_F(TCompareFixture, SynchronisedScrollingKeepsTheOffsetUntilOneDocumentCloses) {
     QByteArray text;

@@ -367,6 +367,35 @@ TEST_F(DockPanelsTest, AnnotationBarAndDocumentMapOnEveryEditorOfTheSixGroupsAnd
     }
 }
 
+// Switched on, the bar reaches the documents made later too, and after a restart every document has one.
+TEST_F(DockPanelsTest, AnnotationBarReachesLaterDocumentsAndStaysAfterARestart) {
+    auto form = Open();
+    TQvAction* a = form->FindAction("ShowDocumentAnnotationBarAction");
+    ASSERT_TRUE(a);
+    a->trigger();
+    ASSERT_TRUE(a->isChecked());
+    TQvMemo* later = form->Documents()->NewTextFile("later.txt", 0, false);
+    ASSERT_TRUE(later);
+    ASSERT_TRUE(later->AnnotationPanel()) << "a document made after the switch has no bar";
+    EXPECT_EQ(later->AnnotationPanel()->parentWidget(), later->parentWidget());
+    Close(form);
+
+    form = Open();
+    a = form->FindAction("ShowDocumentAnnotationBarAction");
+    ASSERT_TRUE(a);
+    TQvMemo* next = form->Documents()->NewTextFile("next.txt", 0, false);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->AnnotationPanel()) << "after a restart documents have no bar";
+    QAction* item = form->MenuItem("ViewDocumentAnnotationBar");
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isChecked());
+    // Off again: nothing more gets one.
+    a->trigger();
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(next->AnnotationPanel());
+    EXPECT_FALSE(form->Documents()->NewTextFile("off.txt", 0, false)->AnnotationPanel());
+}
+
 TEST_F(DockPanelsTest, EscInTheSearchResultsClosesTheirPanelOnlyWhenTheyHaveTheFocus) {
     auto form = Open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -169,7 +169,7 @@ TEST_F(MemoEventsTest, TheIncrementalFindTextTakesTheStatusBarAndGivesThePanelsB
 }
 
 // The detected-encodings question of a real load: DetectAll on, a Windows-1252 text whose detection is uncertain.
-TEST_F(MemoEventsTest, AnUncertainDetectionAsksAndTheChosenRowDecodesTheFile) {
+TEST_F(MemoEventsTest, AnUncertainDetectionAsksCancelOpensNothingAndTheChosenRowDecodesTheFile) {
     SettingsIni->WriteString("EditorMisc", "DetectAll", "1");
     const QByteArray bytes("Caf\xE9 cr\xE8me br\xFBl\xE9\x65 \xE0 la fran\xE7\x61ise, na\xEFve\r\n");
     const QString path = Dir.path() + "/cafe.txt";
@@ -198,14 +198,13 @@ TEST_F(MemoEventsTest, AnUncertainDetectionAsksAndTheChosenRowDecodesTheFile) {
         QTimer::singleShot(20, answer);
     };
     QTimer::singleShot(20, answer);
-    ASSERT_TRUE(Form->Documents()->OpenFile(path, false));
-    TQvDocumentMemo* m = Form->Documents()->GetMemoControl(true);
-    ASSERT_TRUE(m);
+    const bool opened = Form->Documents()->OpenFile(path, false);
     if (asked == 0) GTEST_SKIP() << "the detector was certain of this text here";
     ASSERT_GE(offered.size(), 2);
-    // Cancel keeps the first candidate.
-    const std::uint32_t firstCp = m->Lines()->CodePage();
-    EXPECT_EQ(firstCp, std::uint32_t(unitCharsetMap::NameToCodePage(offered.first(), 0)));
+    // Cancel opens nothing: no document of that file.
+    EXPECT_FALSE(opened);
+    int page = -1, group = -1;
+    EXPECT_EQ(Form->Documents()->FindDocMemo(path, page, group), nullptr) << "Cancel opened the file";
 
     // Another row chosen: the file is read in that code page.
     choose = offered.value(1);
@@ -213,7 +212,7 @@ TEST_F(MemoEventsTest, AnUncertainDetectionAsksAndTheChosenRowDecodesTheFile) {
     ASSERT_GT(want, 0);
     QTimer::singleShot(20, answer);
     ASSERT_TRUE(Form->Documents()->OpenFile(Dir.path() + "/cafe2.txt", false));
-    m = Form->Documents()->GetMemoControl(true);
+    TQvDocumentMemo* m = Form->Documents()->GetMemoControl(true);
     ASSERT_TRUE(m);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(m->Lines()->CodePage(), std::uint32_t(want));

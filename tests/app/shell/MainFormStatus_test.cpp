@@ -98,8 +98,9 @@ TEST_F(TStatusFixture, PositionFieldHintAndWidthsThroughKeysAndTheMouse) {
     EXPECT_EQ(Form->StatusBarMouseEnter(bar->PanelRect(2).center()), QString());
     EXPECT_EQ(Form->StatusBarMouseEnter(bar->PanelRect(7).center()), QString());
 
-    // Three lines selected with the option: the field ends with " | 3)".
+    // Three lines selected with the option (11:1 to 13:2): the field ends with " | 3)".
     Form->FDisplaySelectionInStatus = true;
+    Keys(memo, Qt::Key_Up, 1);
     Keys(memo, Qt::Key_Home, 1);
     Keys(memo, Qt::Key_Down, 2, Qt::ShiftModifier);
     Keys(memo, Qt::Key_Right, 1, Qt::ShiftModifier);
@@ -377,6 +378,48 @@ TEST_F(TStatusFixture, RenameAsksAgainForAnExistingNameAndKeepsTheTabOnFailure) 
     lock(false);
     EXPECT_EQ(lost->FilePath(), sub + "/x.txt");
     EXPECT_EQ(Messages.size(), 1);
+}
+
+// A change of encoding or of line breaks is one undo step: undone, the document is as saved (no modified
+// mark, the saved bytes), redone it is modified again; a file of mixed breaks gets its own breaks back.
+TEST_F(TStatusFixture, EncodingAndLineBreakChangesUndoToTheSavedState) {
+    Shown();
+    TQvDocumentMemo* u8 = Open(Put("enc.txt", "caf\xC3\xA9 noir\nline two\n"));
+    ASSERT_TRUE(u8);
+    ASSERT_FALSE(u8->Modified());
+    Form->EncodingMenuClick(QStringLiteral("mEncodingUTF16"), 1200, true);
+    ASSERT_EQ(u8->Lines()->CodePage(), 1200u);
+    EXPECT_TRUE(u8->Modified());
+    u8->Undo();
+    EXPECT_EQ(u8->Lines()->CodePage(), 65001u);
+    EXPECT_FALSE(u8->Modified()) << "the encoding undone leaves a modified mark";
+    u8->Redo();
+    EXPECT_TRUE(u8->Modified());
+
+    const QByteArray mixed = "a\r\nb\nc\r\nd";
+    const QString path = Put("breaks.txt", mixed);
+    TQvDocumentMemo* memo = Open(path);
+    ASSERT_TRUE(memo);
+    for (int style : {1, 0}) {
+        SCOPED_TRACE(style);
+        Form->ConvertLineBreaks(style);
+        EXPECT_TRUE(memo->Modified());
+        ASSERT_TRUE(memo->CanUndo()) << "no undo step";
+        memo->Undo();
+        EXPECT_FALSE(memo->Modified());
+        ASSERT_TRUE(Form->DocumentCommands()->FileSaveCurrent());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), mixed) << "the breaks as they were";
+    }
+    Form->ConvertLineBreaks(1);
+    memo->Undo();
+    memo->Redo();
+    EXPECT_TRUE(memo->Modified());
+    ASSERT_TRUE(Form->DocumentCommands()->FileSaveCurrent());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "a\nb\nc\nd");
 }
 
 TEST_F(TStatusFixture, LineBreakConversionAndDelete) {

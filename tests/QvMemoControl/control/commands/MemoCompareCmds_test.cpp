@@ -539,6 +539,32 @@ TEST(MemoCompareCmds, TheDocumentBarShowsSelectionChangesCaretAndBookmarks)
     m.SetAnnotationPanel(nullptr);
 }
 
+// A short document: each changed line is a stroke at its place, not a band to the next line (two changed lines
+// painted the whole bar in the change colour).
+TEST(MemoCompareCmds, TheDocumentBarOfAShortDocumentMarksItsChangedLinesOnly)
+{
+    TCmpMemo m;
+    m.Put({QStringLiteral("one"), QStringLiteral("two")});
+    TBar bar(&m);
+    m.SetAnnotationPanel(&bar);
+    m.VertScrollBar()->hide();
+    m.SetBkColor(0xFFFFFF);
+    m.SetLineChangedColor(0x0000FF);
+    m.SetSearchHighlightColor(0x00FFFF);
+    for (int i : {0, 1}) m.Lines()->SetRowFlag(i, abChanged, true);
+    m.SetTextCursor(0, 0, true);
+    const QImage img = bar.grab().toImage();
+    const TQvMemo::TAnnotationGeometry g = m.AnnotationGeometry(&bar);
+    const QColor changed(255, 0, 0);
+    int marked = 0;
+    for (int y = 0; y < img.height(); ++y) marked += img.pixelColor(3, y) == changed;
+    EXPECT_GE(marked, 4);
+    EXPECT_LE(marked, 6) << "the change colour fills " << marked << " of " << img.height() << " pixels";
+    EXPECT_EQ(img.pixelColor(3, g.Y(1) + 1), changed);
+    EXPECT_NE(img.pixelColor(3, (g.Y(0) + g.Y(1)) / 2), changed);
+    m.SetAnnotationPanel(nullptr);
+}
+
 // The bar maps the whole document onto its whole height, with the scroll bar shown or not and in either scrolling
 // mode: line 40 of 100 stands at 40%, a click at 95% goes to line 95.
 TEST(MemoCompareCmds, TheDocumentBarMapsTheWholeDocumentOntoItsWholeHeight)

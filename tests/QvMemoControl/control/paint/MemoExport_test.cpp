@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace {
@@ -156,21 +157,61 @@ TEST(MemoExport, GoldenDocumentsWholeAndFragments)
     }
 }
 
+// Plain ASCII is written as itself (RTF's three specials after a backslash, a tab as \\tab); other units as
+// \\uc1\\u<n>?.
 TEST(MemoExport, RtfOfOneLetterAndTheUnicodeEscapes)
 {
     TExportMemo m;
     m.Lines({QStringLiteral("x")});
     m.BuildRtf(false);
     ASSERT_GE(m.Html()->Count(), 3);
-    EXPECT_EQ(m.Html()->Get(m.Html()->Count() - 2), QStringLiteral("{\\pard \\cf1 \\uc1\\u120?\\par}"));
+    EXPECT_EQ(m.Html()->Get(m.Html()->Count() - 2), QStringLiteral("{\\pard \\cf1 x\\par}"));
     EXPECT_EQ(m.Html()->Get(m.Html()->Count() - 1), QStringLiteral("}"));
 
     TExportMemo cpp("cpp.syx", "C++");
     cpp.Lines({QStringLiteral("x A\u20AC\uFFFF")});
     cpp.BuildRtf(false);
     const QString row = cpp.Html()->Get(cpp.Html()->Count() - 2);
-    EXPECT_TRUE(row.startsWith(QStringLiteral("{\\pard \\cf2 \\uc1\\u120?"))) << row.toStdString();
-    EXPECT_TRUE(row.contains(QStringLiteral("\\uc1\\u65?\\uc1\\u8364?\\uc1\\u-1?"))) << row.toStdString();
+    EXPECT_TRUE(row.startsWith(QStringLiteral("{\\pard \\cf2 x"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QStringLiteral("A\\uc1\\u8364?\\uc1\\u-1?"))) << row.toStdString();
+
+    TExportMemo specials;
+    specials.Lines({QStringLiteral("{a}\\b c")});
+    specials.BuildRtf(false);
+    EXPECT_EQ(specials.Html()->Get(specials.Html()->Count() - 2), QStringLiteral("{\\pard \\cf1 \\{a\\}\\\\b c\\par}"));
+}
+
+// The colour table holds the colours the editor paints with (the definition's), as the HTML export does.
+TEST(MemoExport, RtfColoursAreTheScreenColours)
+{
+    TExportMemo cpp("cpp.syx", "C++");
+    cpp.Lines(kCppDoc);
+    const TQvCustomMemoStyles* d = cpp.SyntaxStyles();
+    ASSERT_TRUE(d);
+    ASSERT_FALSE(d->KeyWords.empty());
+    cpp.BuildRtf(false);
+    QString table;
+    for (std::int64_t i = 0; i < cpp.Html()->Count(); ++i) table += cpp.Html()->Get(i);
+    table = table.left(table.indexOf(QStringLiteral("{\\pard")));
+    auto entry = [](TColor c) {
+        c = ColorToRGB(c);
+        return QStringLiteral("\\red%1\\green%2\\blue%3;").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+    };
+    for (TColor c : {d->CommentStyle.TextColor, d->StringStyle.TextColor, d->NumberStyle.TextColor, d->KeyWords[0]->Color})
+        EXPECT_TRUE(table.contains(entry(c))) << entry(c).toStdString() << " not in " << table.toStdString();
+    // Every colour of the table is one of the definition's (or the URL's).
+    QSet<QString> screen{entry(d->TextColor), entry(d->CharStyle.TextColor), entry(d->SymbolsStyle.TextColor),
+                         entry(d->HexNumberStyle.TextColor), entry(cpp.URLStyle()->TextColor),
+                         QStringLiteral("\\red0\\green0\\blue0;")};
+    for (TColor c : {d->CommentStyle.TextColor, d->StringStyle.TextColor, d->NumberStyle.TextColor}) screen << entry(c);
+    for (const auto& b : d->Blocks) screen << entry(b->Color);
+    for (const auto& t : d->Tags) screen << entry(t->Color);
+    for (const auto& k : d->KeyWords) screen << entry(k->Color);
+    const QRegularExpression one(QStringLiteral("\\\\red\\d+\\\\green\\d+\\\\blue\\d+;"));
+    for (auto it = one.globalMatch(table); it.hasNext();) {
+        const QString e = it.next().captured(0);
+        EXPECT_TRUE(screen.contains(e)) << e.toStdString();
+    }
 }
 
 TEST(MemoExport, WholeExportKeepsTheBackgroundAndDropsTheSelection)

@@ -650,3 +650,66 @@ TEST(MemoRuler, NoPixelOfTheControlIsLeftUnpainted)
 }
 
 }  // namespace
+
+namespace {
+// A wrapped line's continuation rows carry fold marks of their own when the pass finds brackets there (a long
+// one-line JSON text): no box is painted on them and a press there folds nothing; the line's first row keeps its.
+TEST(MemoGutter, FoldBoxesOnlyOnTheFirstRowOfAWrappedLine)
+{
+    MarginMemo m(6);
+    m.SetAllowNodes(true);
+    QString json = QStringLiteral("[");
+    for (int i = 0; i < 20; ++i) json += QStringLiteral("{\"id\": %1, \"tags\": [\"a\", \"b\"]}, ").arg(i);
+    m.Lines()->SetLineString(0, json + QStringLiteral("]"));
+    m.SetWordWrap(true);
+    ASSERT_GT(m.LineCount(), 8);
+    ASSERT_TRUE(m.GetWrapped(1) && m.GetWrapped(2) && m.GetWrapped(3));
+    m.SetRowFlag(0, abNodeHead);
+    m.SetRowFlag(2, abNodeHead);
+    m.SetRowFlag(3, abNodeEnd);
+    int last = 0;
+    while (last + 1 < m.LineCount() && m.GetWrapped(last + 1)) ++last;
+    m.SetRowFlag(last + 1, abNodeEnd);   // the first line after the long one
+    const QImage shot = m.Shot();
+    const int N = std::max(15, m.CellSizeRec().H - 2), H = m.CellSizeRec().H;
+    auto column = [&](int row) { return Ink(shot, QRect(m.GutterWidth() - N, m.RowTop(row), N, H), 220); };   // the marks are light grey
+    // Rows 2 and 3 look as row 5 does, which has no marks (the fold's body line runs through all three).
+    auto cells = [&](int row) { return shot.copy(QRect(m.GutterWidth() - N, m.RowTop(row), N, H)); };
+    EXPECT_FALSE(column(0).isEmpty()) << "the line's first row shows its box";
+    EXPECT_NE(cells(0), cells(5));
+    EXPECT_EQ(cells(2), cells(5)) << "a continuation row shows a box";
+    EXPECT_EQ(cells(3), cells(5)) << "a continuation row shows an end mark";
+    const int rows = m.LineCount();
+    EXPECT_FALSE(m.MouseToggleFold(2, 0, 0));
+    EXPECT_EQ(m.LineCount(), rows);
+    for (int r = 0; r < rows; ++r) EXPECT_FALSE(m.IsLineHidden(r)) << r;
+}
+}  // namespace
+
+namespace {
+// A compare pane numbers its own lines: with three filler rows above the view, the top row (row 20) is the
+// pane's line 18, painted as a plain editor paints its line 18 at the top.
+TEST(MemoGutter, ComparePaneNumbersItsOwnLinesBelowFillerRows)
+{
+    MarginMemo m(60), plain(60);
+    m.SetTextDiffModeField(true);
+    for (int filler : {2, 3, 4}) m.Lines()->ModifyLineAttribute(filler, [](TAttribute& a) { a.Enabled = false; });
+    m.SetTopLine(20);
+    plain.SetTopLine(17);
+    ASSERT_EQ(m.TopLine(), 20);
+    EXPECT_EQ(m.Lines()->GetRealLine(20), 17);
+    EXPECT_EQ(m.Lines()->GetRealLine(25), 22);
+    const int H = m.CellSizeRec().H, N = std::max(15, H - 2);
+    // The number's ink on a row, cut to its bounding box (the compare pane's marker column stands left of it).
+    auto number = [&](MarginMemo& e, int row, int left) {
+        const QImage shot = e.Shot();
+        const QRect ink = Ink(shot, QRect(left, e.RowTop(row), e.GutterWidth() - 2 - left, H));
+        return ink.isEmpty() ? QImage() : shot.copy(ink);
+    };
+    // Every tenth number is written out: line 20 is the third row of the plain view, the pane's row 22.
+    const QImage expected = number(plain, 2, 0);
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(number(m, 2, N), expected) << "row 22 of the pane is not labelled 20";
+    EXPECT_EQ(number(m, 0, N), number(plain, 0, 0)) << "the top row is not labelled 18";
+}
+}  // namespace

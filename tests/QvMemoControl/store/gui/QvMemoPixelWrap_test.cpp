@@ -82,8 +82,10 @@ TEST(TQvMemoPixelWrapTest, FixedPitchCutsAtTheCellCount)
         int firstRow;
     };
     const std::vector<Case> cases = {
-        // A break opportunity more than 15 characters before the fitted end is ignored.
-        {"far boundary ignored", QStringLiteral("ab ") + QString(100, u'x'), fit},
+        // A break in the row's first eight characters is ignored: the word wider than the row is cut at its edge.
+        {"boundary at the row's start ignored", QStringLiteral("ab ") + QString(100, u'x'), fit},
+        // A word that fits on a row moves whole to the next one, however far back its start lies.
+        {"far boundary used", QString(20, u'a') + QStringLiteral(" ") + QString(fit - 10, u'y'), 21},
         // A boundary near the end is used; an opening bracket there starts the next row.
         {"near boundary", QString(fit - 5, u'x') + QStringLiteral(" ") + QString(50, u'y'), fit - 4},
         {"bracket starts next row", QString(fit - 5, u'x') + QStringLiteral("(") + QString(50, u'y'), fit - 5},
