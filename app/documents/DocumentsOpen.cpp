@@ -543,6 +543,11 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             store.SetNewlineType(eol == QStringLiteral("crlf") ? sttWindows : eol == QStringLiteral("lf") ? sttUnix : sttMac);
         }
         statusText += u' ' + LineBreakText(store.SysTextType());
+        // Bytes that are no UTF-8 stay as they were (shown as replacement marks, saved back unchanged): said here,
+        // so that the marks are not taken for the file's own characters.
+        if (const std::int64_t kept = store.KeptBytes(); kept > 0 && !memo->BinaryMode())
+            statusText += QStringLiteral(" - ") +
+                          Text("Messages", "47000", "%1 byte(s) that are not UTF-8 kept as they are").arg(kept);
         LastStatusText = statusText;
         memo->FAddToMRU = !DoNotAddToMRU;
         if (!bNew && !DoNotAddToMRU) FHost.AddToRecentList(bFTP && !ServerPath.isEmpty() ? ServerPath : FileName);

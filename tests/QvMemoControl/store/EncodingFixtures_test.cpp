@@ -108,6 +108,14 @@ TEST_F(EncodingFixtureStore, EveryCodePageReadsItsFilesAndSavesThemBackUnchanged
         SCOPED_TRACE(e.File.toStdString());
         const QByteArray bytes = ReadTestFile(EncodingFixtureFolder() + u'/' + e.File);
         Load(e, e.CodePage);
+        if (e.Kind == u"broken" && e.CodePage == 65001) {
+            // UTF-8 keeps the bytes that are not UTF-8 and writes them back
+            EXPECT_EQ(store.DecodeFailures(), 0);
+            EXPECT_GT(store.KeptBytes(), 0);
+            EXPECT_TRUE(store.SaveToFile(dir.filePath(QStringLiteral("back.bin")), nullptr));
+            EXPECT_EQ(ReadTestFile(dir.filePath(QStringLiteral("back.bin"))), bytes);
+            continue;
+        }
         if (e.Kind == u"broken") {
             EXPECT_GT(store.DecodeFailures(), 0);
             continue;

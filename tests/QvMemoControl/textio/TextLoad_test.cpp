@@ -368,10 +368,14 @@ TEST(TextLoad, BinaryModeKeepsEveryByteIn80ByteRows) {
 }
 
 TEST(TextLoad, BadInputGetsADefinedResult) {
-    {   // invalid UTF-8 becomes replacement characters
+    {   // bytes that are no UTF-8 are kept, one unit each (the cut sequence too), and saved back as they were
         TestRows rows;
-        LoadBytes(Bytes({'a', 0xFF, 0xC3, '(', '\n', 0xE2, 0x82}), Fixed(CpUtf8), rows);
-        EXPECT_EQ(rows.Texts(), (QStringList{QString::fromUtf16(u"a\uFFFD\uFFFD("), QString::fromUtf16(u"\uFFFD\uFFFD")})); // one per byte of the cut sequence
+        const QByteArray data = Bytes({'a', 0xFF, 0xC3, '(', '\n', 0xE2, 0x82});
+        const auto r = LoadBytes(data, Fixed(CpUtf8), rows);
+        EXPECT_EQ(rows.Texts(), (QStringList{QString::fromUtf16(u"a\xDCFF\xDCC3("), QString::fromUtf16(u"\xDCE2\xDC82")}));
+        EXPECT_EQ(r.KeptBytes, 4);
+        EXPECT_EQ(r.DecodeFailures, 0);
+        EXPECT_EQ(SaveLike(rows, r), data);
     }
     {   // invalid UTF-8 under detection falls to an 8-bit page
         TestRows rows;
