@@ -2,6 +2,7 @@
 #include "QvMemoTextLoader.h"
 
 #include "QvMemoTextCodec.h"
+#include "platform/CodePageConverter.h"
 #include "platform/Exception.h"
 #include "platform/TextUnicodeTest.h"
 
@@ -815,7 +816,12 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
                 if (x == QvText::CpUtf8 && !plain7bit) x = s.DefaultEncoding;
                 return x;
             };
-            if (cp == QvText::CpUtf8 || isUtf8) {
+            // ISO-2022 text is 7-bit, and so valid UTF-8 too: its designators say what it is.
+            const int iso2022 = plain7bit ? Iso2022CodePageOfEscapes(sample.isEmpty() ? block : sample) : 0;
+            if (iso2022 && declaredCp < 0 && IsCodePageConvertible(iso2022)) {
+                cp = iso2022;
+                if (s.DetectAll && s.OnDetectCP) s.OnDetectCP(cp, candidates, s.FilePath);
+            } else if (cp == QvText::CpUtf8 || isUtf8) {
                 cp = QvText::CpUtf8;
             } else if (s.Utf8Locale && plain7bit && declaredCp < 0) {
                 asciiAsUtf8 = true;
