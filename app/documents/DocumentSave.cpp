@@ -370,7 +370,6 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     const bool oldBOM = DocumentBOM(Memo);
     dlg.CodePage = int(oldCodePage);
     dlg.UnicodeBOM = oldBOM;
-    const bool wasUnicode = IsUnicodeCodePage(oldCodePage);
     QString proposed = sFile.isEmpty() ? oldPath : sFile;
     if (proposed.startsWith(u'*')) proposed.remove(0, 1);
     dlg.DefaultExt = ExtensionOf(proposed).mid(1);
@@ -391,13 +390,9 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     // Asked while the document still has its own encoding, which a reload reads the file in.
     if (overFile && !ConfirmOutsideChange(Memo, oldPath, bAutoSave)) return false;
 
+    // Whether the text fits the chosen page is asked below (ConfirmEncodingLoss counts what that page cannot
+    // hold): Russian text saved as Cyrillic (Windows) loses nothing and is not asked about.
     SetDocumentEncoding(Memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
-    if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
-        Ask(QString(), Text("Messages", "038",
-                            QStringLiteral("The document contains Unicode characters! Some characters might be lost "
-                                           "if saved as ANSI! Do want to save anyway?")),
-            pbYes | pbNo) != mrYes)
-        return false;
 
     {
         bool saveAs = false;
@@ -424,6 +419,9 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     }
     Memo->SetFilePath(newPath);
     MarkSaved(Memo);
+    // The per-file state store learns the new file's code page and mark now, not only when the tab closes: a
+    // file saved in cp1251 reopens in cp1251 (also after a crash or from the reopen list).
+    if (OnRecordFileData) OnRecordFileData(Memo);
     if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
     if (OnLSPWillSave) OnLSPWillSave(Memo);
     if (OnLSPDidSave) OnLSPDidSave(Memo);
@@ -503,10 +501,11 @@ bool TDocumentCommands::SaveFileAsEncrypted() {
         if (!InputBox || !InputBox(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
             return false;
         SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
-        if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
+        // Asked only when the chosen page cannot hold some of the characters.
+        if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) && memo->Lines()->CountUnencodable() > 0 &&
             Ask(QString(), Text("Messages", "038",
                                 QStringLiteral("The document contains Unicode characters! Some characters might be "
-                                               "lost if saved as ANSI! Do want to save anyway?")),
+                                               "lost if saved as ANSI! Do you want to save anyway?")),
                 pbYes | pbNo) != mrYes)
             return false;
         QString error;
