@@ -134,6 +134,12 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
     return memo;
 }
 
+TQvDocumentMemo* TDocuments::NewDefaultTextFile(const QString& Name) {
+    TQvDocumentMemo* memo = NewTextFile(Name, NewFileEncoding(FHost.Settings()), NewDocumentDefaults::UseBOM(&FHost.Settings()));
+    SetNewFileBreaks(memo, FHost.Settings());
+    return memo;
+}
+
 void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
     if (!Memo || Memo->FTabCharsReplaced <= 0 || Setting("EditorMisc", "NoTabsWarning", false)) return;
     TTabCharsForm form;
