@@ -134,6 +134,13 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
     return memo;
 }
 
+QString TDocuments::KeptBytesNotice(TQvDocumentMemo* Memo) const {
+    // Bytes that are no UTF-8 stay as they were (shown as replacement marks, saved back unchanged).
+    const std::int64_t kept = Memo && Memo->Lines() && !Memo->BinaryMode() ? Memo->Lines()->KeptBytes() : 0;
+    if (kept <= 0) return QString();
+    return QStringLiteral(" - ") + Text("Messages", "47000", "%1 byte(s) that are not UTF-8 kept as they are").arg(kept);
+}
+
 TQvDocumentMemo* TDocuments::NewDefaultTextFile(const QString& Name) {
     TQvDocumentMemo* memo = NewTextFile(Name, NewFileEncoding(FHost.Settings()), NewDocumentDefaults::UseBOM(&FHost.Settings()));
     SetNewFileBreaks(memo, FHost.Settings());
@@ -549,11 +556,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             store.SetNewlineType(eol == QStringLiteral("crlf") ? sttWindows : eol == QStringLiteral("lf") ? sttUnix : sttMac);
         }
         statusText += u' ' + LineBreakText(store.SysTextType());
-        // Bytes that are no UTF-8 stay as they were (shown as replacement marks, saved back unchanged): said here,
-        // so that the marks are not taken for the file's own characters.
-        if (const std::int64_t kept = store.KeptBytes(); kept > 0 && !memo->BinaryMode())
-            statusText += QStringLiteral(" - ") +
-                          Text("Messages", "47000", "%1 byte(s) that are not UTF-8 kept as they are").arg(kept);
+        statusText += KeptBytesNotice(memo);
         LastStatusText = statusText;
         memo->FAddToMRU = !DoNotAddToMRU;
         if (!bNew && !DoNotAddToMRU) FHost.AddToRecentList(bFTP && !ServerPath.isEmpty() ? ServerPath : FileName);
