@@ -12,17 +12,27 @@
 #include "platform/Exception.h"
 #include "platform/FileStamp.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <sys/statvfs.h>
+
 namespace {
 
 bool IsUnicodeCodePage(std::uint32_t cp) { return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 65001; }
 
 QString FileNameOf(const QString& Path) { return QFileInfo(Path).fileName(); }
+
+// The folder of Path lies on a file system mounted read-only: no save there can succeed, whatever the file's bits.
+bool OnReadOnlyFileSystem(const QString& Path) {
+    struct statvfs st{};
+    const QString folder = QFileInfo(Path).absolutePath();
+    return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
+}
 bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
 QString ExtensionOf(const QString& Path) {
     const QString name = FileNameOf(Path);
@@ -256,6 +266,13 @@ bool TDocumentCommands::SaveFile(TQvMemo* Memo) {
     const QString path = Memo->FilePath();
     if (!path.isEmpty() && !path.startsWith(u'*') && (QFileInfo::exists(path) || HasFolder(path))) {
         const QFileInfo fi(path);
+        // Said before the name dialog, so that Save As does not open without a word.
+        if (OnReadOnlyFileSystem(path)) {
+            Message(Text("Messages", "47001", QStringLiteral("Cannot save \"%1\": it is on a read-only file system. "
+                                                             "Choose another place for it."))
+                        .arg(path));
+            return SaveFileAs(path, false, false, Memo);
+        }
         // The read-only attribute is the owner's write bit (root may write anything, so access() would not tell).
         if (fi.exists() && !SettingBool("EditorMisc", "OverwriteReadOnly", false) &&
             !(fi.permissions() & QFileDevice::WriteOwner))

@@ -22,6 +22,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -563,6 +566,29 @@ TEST_F(Documents, SaveAsAnEightBitPageAsksOnlyWhenItCannotHoldTheText) {
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions[0].startsWith(QStringLiteral("2 character(s)"))) << Questions[0].toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("zh-1251.txt"))));
+}
+
+// A save onto a file system mounted read-only says so, then offers another name; the file stays as it was.
+TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
+    const QString mnt = Path(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray mp = QFile::encodeName(mnt);
+    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const QString file = mnt + QStringLiteral("/t.txt");
+    ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
+    ASSERT_EQ(::mount("tmpfs", mp.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    TQvMemo* m = Open(file);
+    Edit(m, QStringLiteral("changed\n"));
+    SaveAsNames = {Path(QStringLiteral("rescued.txt"))};
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("read-only file system"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(file)) << Messages[0].toStdString();
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(ReadTestFile(file), "keep me\n");
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("rescued.txt"))), "changed\n");
 }
 
 // ---- Saving over another program's change
