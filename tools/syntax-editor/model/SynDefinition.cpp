@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -320,6 +321,16 @@ void TSynDefinition::ReadVersionInfo(const QString& Name) {
     txtVersion = list ? list->ReadString(Name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
 }
 
+namespace {
+// A section header's place among the sections: its name (lower case) and, from the second of that name on, its
+// count, so that the comments before a repeated section go back before that one and not before the first.
+QString SectionPlace(const QString& Header, QHash<QString, int>& Seen) {
+    const QString name = Header.mid(1, Header.size() - 2).trimmed().toLower();
+    const int n = Seen[name]++;
+    return n == 0 ? name : name + u'#' + QString::number(n);
+}
+}  // namespace
+
 QString TSynDefinition::HeaderLine() const {
     QString h = QStringLiteral(";{");
     if (!MultiHighlightTree[0].Value.isEmpty()) h += u'$' + MultiHighlightTree[0].Value + u';';
@@ -489,14 +500,16 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     {
         QStringList pending;
         bool inSection = false;
+        QHash<QString, int> seen;  // a section name met again (a second [Options]) is its own place
         for (qsizetype i = 0; i < syxLines.size(); ++i) {
             const QString& l = syxLines[i];
             if (i == 0 && l.startsWith(QLatin1String(";{"))) continue; // the header line, made anew by a save
             if (l.startsWith(u';')) {
                 pending << l;
             } else if (l.startsWith(u'[') && l.endsWith(u']') && l.size() >= 2) {
+                const QString place = SectionPlace(l, seen);
                 if (!pending.isEmpty()) {
-                    if (inSection) FSectionComments.append({l.mid(1, l.size() - 2).trimmed().toLower(), pending});
+                    if (inSection) FSectionComments.append({place, pending});
                     else FLeadComments = pending;
                 }
                 pending.clear();
@@ -672,10 +685,11 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
         if (FLeadComments.isEmpty()) out << QString();
         else out << FLeadComments;
         QList<QPair<QString, QStringList>> left = FSectionComments;
+        QHash<QString, int> seen;
         for (std::int64_t i = 0; i < lines.Count(); ++i) {
             const QString l = lines.Get(i);
             if (l.startsWith(u'[') && l.endsWith(u']')) {
-                const QString name = l.mid(1, l.size() - 2).trimmed().toLower();
+                const QString name = SectionPlace(l, seen);
                 for (qsizetype k = 0; k < left.size(); ++k)
                     if (left[k].first == name) {
                         out << left[k].second;
