@@ -25,6 +25,8 @@ const CharsetAlias kCharsetAliases[] = {
     {1252, "windows-1252 cp1252 x-cp1252 ascii ansi_x3.4-1968 latin1 l1 cp819 ibm819 iso-ir-100 "
            "iso_8859-1 iso_8859-1:1987 iso8859-1 iso88591 csisolatin1"},
     {28591, "iso-8859-1"},
+    // The IANA name of Latin-5, which the detectors give (a browser reads it as windows-1254, above).
+    {28599, "iso-8859-9"},
     {1250, "windows-1250 cp1250 x-cp1250"},
     {1251, "windows-1251 cp1251 x-cp1251"},
     {1253, "windows-1253 cp1253 x-cp1253"},

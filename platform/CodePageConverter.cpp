@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -669,7 +670,82 @@ unsigned LetterScripts(int cp, QByteArrayView sample) {
     return bits;
 }
 
+// The letters beyond ASCII of the languages written in Latin letters with one of the 8-bit pages (lower case).
+constexpr const char16_t* kLatinAlphabets[] = {
+    u"\u00E0\u00E2\u00E6\u00E7\u00E9\u00E8\u00EA\u00EB\u00EE\u00EF\u00F4\u0153\u00F9\u00FB\u00FC\u00FF", // French
+    u"\u00E4\u00F6\u00FC\u00DF\u00E9",                                                                   // German
+    u"\u00E1\u00E9\u00ED\u00F1\u00F3\u00FA\u00FC",                                                     // Spanish
+    u"\u00E1\u00E2\u00E3\u00E0\u00E7\u00E9\u00EA\u00ED\u00F3\u00F4\u00F5\u00FA\u00FC",           // Portuguese
+    u"\u00E0\u00E8\u00E9\u00EC\u00ED\u00EE\u00F2\u00F3\u00F9\u00FA",                                // Italian
+    u"\u00E0\u00E7\u00E8\u00E9\u00ED\u00EF\u00F2\u00F3\u00FA\u00FC\u00B7",                         // Catalan
+    u"\u00E1\u00E9\u00E8\u00EB\u00ED\u00EF\u00F3\u00F6\u00FA\u00FC",                                // Dutch
+    u"\u00E5\u00E6\u00F8\u00E9\u00E8\u00F3\u00F4\u00E0\u00FC\u00E4\u00F6",                         // Danish, Norwegian
+    u"\u00E5\u00E4\u00F6\u00E9\u00FC\u0161\u017E",                                                     // Swedish, Finnish
+    u"\u00E1\u00F0\u00E9\u00ED\u00F3\u00FA\u00FD\u00FE\u00E6\u00F6",                                // Icelandic
+    u"\u00E1\u00F0\u00ED\u00F3\u00FA\u00FD\u00E6\u00F8",                                              // Faroese
+    u"\u00E4\u00F5\u00F6\u00FC\u0161\u017E",                                                            // Estonian
+    u"\u00E7\u011F\u0131\u00F6\u015F\u00FC\u00E2\u00EE\u00FB",                                       // Turkish
+    u"\u0105\u0107\u0119\u0142\u0144\u00F3\u015B\u017A\u017C",                                       // Polish
+    u"\u00E1\u010D\u010F\u00E9\u011B\u00ED\u0148\u00F3\u0159\u0161\u0165\u00FA\u016F\u00FD\u017E", // Czech
+    u"\u00E1\u00E4\u010D\u010F\u00E9\u00ED\u013A\u013E\u0148\u00F3\u00F4\u0155\u0161\u0165\u00FA\u00FD\u017E", // Slovak
+    u"\u010D\u0107\u0111\u0161\u017E",                                                                   // Slovene, Croatian
+    u"\u00E1\u00E9\u00ED\u00F3\u00F6\u0151\u00FA\u00FC\u0171",                                       // Hungarian
+    u"\u0103\u00E2\u00EE\u0219\u021B\u015F\u0163",                                                     // Romanian
+    u"\u0105\u010D\u0119\u0117\u012F\u0161\u0173\u016B\u017E",                                       // Lithuanian
+    u"\u0101\u010D\u0113\u0123\u012B\u0137\u013C\u0146\u0161\u016B\u017E",                         // Latvian
+    u"\u0109\u011D\u0125\u0135\u015D\u016D",                                                            // Esperanto
+    u"\u010B\u0121\u0127\u017C\u00E0\u00E8\u00EC\u00F2\u00F9\u00EE\u00E9\u00E7",                   // Maltese
+    u"\u00E0\u00E1\u00E2\u00E3\u00E8\u00E9\u00EA\u00EC\u00ED\u00F2\u00F3\u00F4\u00F5\u00F9\u00FA\u00FD"
+    u"\u0103\u0111\u01A1\u01B0",                                                                         // Vietnamese
+    u"\u00E7\u00EB",                                                                                        // Albanian
+};
+
+// How well a page reads the sample's Latin letters beyond ASCII as one language's. Fit: 2 when they all belong
+// to one alphabet above (or there are none), 0 when no alphabet holds them all; one less when the page also
+// gives symbols that text rarely holds (C1 controls, the currency sign, broken bar, diaeresis, cedilla: where
+// ISO-8859-15 has the euro sign, Š, š and ž). Letters: how many of the sample's characters beyond ASCII the page
+// reads as letters at all (a language's letters against symbols), which decides between equal fits.
+struct TLetterFit {
+    int Fit = 0;
+    qsizetype Letters = 0;
+    bool operator>=(const TLetterFit& o) const { return Fit != o.Fit ? Fit > o.Fit : Letters >= o.Letters; }
+    bool operator>(const TLetterFit& o) const { return Fit != o.Fit ? Fit > o.Fit : Letters > o.Letters; }
+};
+
+TLetterFit LatinLetterFit(int cp, QByteArrayView sample) {
+    bool stray = false;
+    TLetterFit r;
+    std::vector<char16_t> letters;
+    for (const QChar c : MultiByteToWide(cp, sample)) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) continue;
+        if (u < 0xA0 || u == 0xA4 || u == 0xA6 || u == 0xA8 || u == 0xB8) { stray = true; continue; }
+        if (c.isLetter() || c.isMark()) ++r.Letters;
+        if (!c.isLetter() || c.script() != QChar::Script_Latin) continue;
+        const char16_t l = c.toLower().unicode();
+        if (l < 0x80) continue; // the dotted capital I
+        if (std::find(letters.begin(), letters.end(), l) == letters.end()) letters.push_back(l);
+    }
+    bool fits = letters.empty();
+    for (const char16_t* alphabet : kLatinAlphabets) {
+        if (fits) break;
+        const std::u16string_view a(alphabet);
+        fits = std::all_of(letters.begin(), letters.end(), [&](char16_t l) { return a.find(l) != a.npos; });
+    }
+    r.Fit = (fits ? 2 : 0) - (stray ? 1 : 0);
+    return r;
+}
+
 } // namespace
+
+int Iso2022CodePageOfEscapes(QByteArrayView sample) {
+    if (!sample.contains('\x1B')) return 0;
+    if (sample.contains("\x1B$)C")) return 50225;
+    if (sample.contains("\x1B$)A") || sample.contains("\x1B$)G") || sample.contains("\x1B$*H")) return 50227;
+    if (sample.contains("\x1B$B") || sample.contains("\x1B$@") || sample.contains("\x1B$(D"))
+        return sample.contains("\x1B(I") ? 50221 : 50220;
+    return 0;
+}
 
 std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults, int localCodePage) {
     std::vector<DetectedCodePage> result;
@@ -678,6 +754,11 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
     if (sample.contains('\0')) {
         // Zero bytes occur in text only as UTF-16 or UTF-32; the byte order comes from where they stand.
         if (const int wide = WideUnicodeCodePage(sample)) result.push_back({wide, 100, 100});
+        return result;
+    }
+    // A 7-bit text with ISO-2022 designators says its page itself.
+    if (const int iso2022 = Iso2022CodePageOfEscapes(sample); iso2022 && IsCodePageConvertible(iso2022)) {
+        result.push_back({iso2022, 100, 100});
         return result;
     }
     if (IsPlainAscii(sample)) {
@@ -695,12 +776,22 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
                           !IsMultiByteCodePage(uchardet);
     if (localCodePage <= 0) localCodePage = GetACP();
     // Latin-1 French reads as Central European to uchardet and as Western European to ICU: with one vote each and
-    // both pages reading the sample as letters of the same script, the page of the user's own locale is the
-    // likelier one. Where the scripts differ (Cyrillic in 1251, accented Latin in 1252) it is no tie: ICU names
-    // 1252 for any short mostly-ASCII text, and uchardet is right.
+    // both pages reading the sample as letters of the same script, the letters decide: the page whose letters
+    // are one language's alphabet, without stray symbols, leads (French in 1252, not é and č side by side in
+    // 1250; Turkish ğ, ş, ı in 1254, not ð, þ, ý beside ç and ü in 1252; the euro sign and Š of ISO-8859-15,
+    // not ¤ and ¦). Only when the letters cannot tell does the page of the user's own locale lead. Where the
+    // scripts differ (Cyrillic in 1251, accented Latin in 1252) it is no tie: ICU names 1252 for any short
+    // mostly-ASCII text, and uchardet is right.
     const bool localLeads = !icuLeads && !icu.empty() && uchardet != 0 && icu.front().CodePage != uchardet &&
                             icu.front().CodePage == localCodePage &&
-                            LetterScripts(uchardet, sample) == LetterScripts(localCodePage, sample);
+                            LetterScripts(uchardet, sample) == LetterScripts(localCodePage, sample) &&
+                            LatinLetterFit(localCodePage, sample) >= LatinLetterFit(uchardet, sample);
+    // Neither detector knows Latin-9: where the Western page they name reads its euro sign, Š, š, Ž, ž, Œ, œ
+    // and Ÿ as stray symbols, and ISO-8859-15 reads the letters as one language's, ISO-8859-15 leads.
+    const int western = icuLeads || localLeads || (uchardet == 0 && !icu.empty()) ? icu.front().CodePage : uchardet;
+    if ((western == 1252 || western == 28591) && IsCodePageConvertible(28605) &&
+        LatinLetterFit(28605, sample) > LatinLetterFit(western, sample))
+        raw.push_back({28605, 100, 100});
     if (icuLeads) raw.push_back(icu.front());
     if (localLeads) {
         raw.push_back(icu.front());

@@ -60,7 +60,14 @@ struct DetectedCodePage {
 // When the two detectors disagree, ICU's first choice is the user's own code page (localCodePage, 0: GetACP())
 // and both pages read the sample's letters as the same script, that is a tie, and the user's page leads, with
 // uchardet's answer after it at the same confidence.
+// Letters break such a tie first: the page that reads the Latin letters beyond ASCII as one language's alphabet,
+// without stray symbols, leads; the user's page leads only when the letters fit as well in it. A 7-bit sample
+// with ISO-2022 designators gives that page alone (Iso2022CodePageOfEscapes).
 std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults = 8, int localCodePage = 0);
+
+// The ISO-2022 page whose designators the bytes hold (ESC $ ) C: 50225 Korean, ESC $ ) A / G: 50227 Chinese,
+// ESC $ B, ESC $ @, ESC $ ( D: 50220 Japanese, 50221 with ESC ( I half-width kana), 0 for none.
+int Iso2022CodePageOfEscapes(QByteArrayView sample);
 
 // The byte sequences of bytes that the code page does not read back unchanged: those that do not decode, and
 // those that decode to characters the code page writes as other bytes. 0 means a decode and encode give back

@@ -8,7 +8,11 @@ namespace {
 // surrogates left without a partner in each order.
 struct WideUnitCounts {
     qsizetype Units = 0, HighZero = 0, LowZero = 0, BadPairsLE = 0, BadPairsBE = 0, ControlsLE = 0, ControlsBE = 0;
+    // Units that are a CR or LF in each order, and units holding a CR or LF byte at all.
+    qsizetype BreaksLE = 0, BreaksBE = 0, BreakBytes = 0;
 };
+
+bool IsBreakByte(unsigned b) { return b == 10 || b == 13; }
 
 // C0 controls that text does not hold (tab, LF, FF, CR and ESC it does).
 bool IsStrayControl(unsigned u) { return u < 0x20 && u != 9 && u != 10 && u != 12 && u != 13 && u != 27; }
@@ -34,18 +38,33 @@ WideUnitCounts CountWideUnits(const unsigned char* b, qsizetype n) {
         if (b[i] == 0 && b[i + 1] != 0) ++c.LowZero;
         c.ControlsLE += IsStrayControl(b[i] | b[i + 1] << 8);
         c.ControlsBE += IsStrayControl(b[i] << 8 | b[i + 1]);
+        if (IsBreakByte(b[i]) || IsBreakByte(b[i + 1])) {
+            ++c.BreakBytes;
+            c.BreaksLE += IsBreakByte(b[i]) && b[i + 1] == 0;
+            c.BreaksBE += b[i] == 0 && IsBreakByte(b[i + 1]);
+        }
     }
     c.BadPairsLE = UnpairedSurrogates(b, n, false);
     c.BadPairsBE = UnpairedSurrogates(b, n, true);
     return c;
 }
 
-// UTF-16 text in one order has its zero bytes on one side; the side with clearly more of them, whose
-// surrogates pair up and which reads as next to no stray control characters, is the order. 0: undecided,
-// 1: little-endian, 2: big-endian.
+// Zero bytes on one side all through the text: at least every other unit (ASCII and Latin text, as byte-order
+// detectors ask), or, for scripts whose units have no zero byte, line breaks that are whole units in that order
+// (CJK text's zeros are its blanks and breaks). 8-bit text with a stray NUL has its break bytes anywhere.
+bool ZerosThroughout(const WideUnitCounts& c, qsizetype sideZeros, qsizetype breaks) {
+    if (sideZeros * 2 >= c.Units) return true;
+    return breaks > 0 && breaks * 4 >= c.BreakBytes - breaks;
+}
+
+// UTF-16 text in one order has its zero bytes on one side; the side with clearly more of them, spread through
+// the text, whose surrogates pair up and which reads as next to no stray control characters, is the order.
+// 0: undecided, 1: little-endian, 2: big-endian.
 int WideByteOrder(const WideUnitCounts& c) {
-    const bool le = c.HighZero > 2 * c.LowZero && c.BadPairsLE == 0 && c.ControlsLE * 100 <= c.Units;
-    const bool be = c.LowZero > 2 * c.HighZero && c.BadPairsBE == 0 && c.ControlsBE * 100 <= c.Units;
+    const bool le = c.HighZero > 2 * c.LowZero && c.BadPairsLE == 0 && c.ControlsLE * 100 <= c.Units &&
+                    ZerosThroughout(c, c.HighZero, c.BreaksLE);
+    const bool be = c.LowZero > 2 * c.HighZero && c.BadPairsBE == 0 && c.ControlsBE * 100 <= c.Units &&
+                    ZerosThroughout(c, c.LowZero, c.BreaksBE);
     if (le == be) return 0;
     return le ? 1 : 2;
 }

@@ -414,6 +414,8 @@ public:
     // file would change them); 0 after a clean load and after a save to a file.
     std::int64_t DecodeFailures() const noexcept { return FDecodeFailures; }
     void SetDecodeFailures(std::int64_t v) noexcept { FDecodeFailures = v; }
+    // Bytes of the last load that are no UTF-8 in a UTF-8 text, kept as they are (a UTF-8 save writes them back).
+    std::int64_t KeptBytes() const noexcept { return FKeptBytes; }
     // The characters a save in the store's encoding would write as something else (see TQvTextSaver).
     std::int64_t CountUnencodable() const;
     // The logical-line-to-row cache of GetWrapIndex, reset when the text is replaced.
@@ -782,6 +784,7 @@ private:
     bool FMonitorLogFile = false;
     bool FIllegalControlCodes = false;
     std::int64_t FDecodeFailures = 0;
+    std::int64_t FKeptBytes = 0;
     bool FInString = false;
     bool FAddToLastLine = false;
     bool FAddToStringList = false;

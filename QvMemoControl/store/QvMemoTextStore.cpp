@@ -326,6 +326,7 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
         SetCapacity(FRowCount);
     FCodePage = std::uint32_t(r.CodePage);
     FDecodeFailures = r.DecodeFailures;
+    FKeptBytes = r.KeptBytes;
     FUseBOM = r.UseBOM;
     if (host) host->SetUseBOM(r.UseBOM);
     FInString = r.InString;

@@ -39,14 +39,40 @@ qsizetype Utf8Failures(const char* data, qsizetype len, const QString& text) {
     return std::max<qsizetype>(made - QByteArrayView(data, len).count("\xEF\xBF\xBD"), 0);
 }
 
-qsizetype LoneSurrogates(QStringView text) {
+// Surrogates without a partner that UTF-8 cannot write (a kept byte it can).
+qsizetype LoneSurrogates(QStringView text, bool keptBytesCount) {
     qsizetype n = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) { ++i; continue; }
-        if (c.isSurrogate()) ++n;
+        if (c.isSurrogate() && (keptBytesCount || !IsKeptByte(c.unicode()))) ++n;
     }
     return n;
+}
+
+// Length of the valid UTF-8 sequence at p (n bytes available, p[0] >= 0x80), 0 when it is none: no overlong
+// form, no surrogate, nothing above U+10FFFF.
+int Utf8SequenceAt(const unsigned char* p, qsizetype n) {
+    const unsigned c = p[0];
+    int need;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) need = 1;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        need = 2;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        need = 3;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (n < need + 1) return 0;
+    if (p[1] < lo || p[1] > hi) return 0;
+    for (int k = 2; k <= need; ++k)
+        if ((p[k] & 0xC0) != 0x80) return 0;
+    return need + 1;
 }
 
 } // namespace
@@ -59,6 +85,43 @@ int ResolveCodePage(int cp) { return cp <= 0 ? SystemAnsiCodePage() : ::ResolveC
 
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit) {
     return ::IsUtf8Buffer(QByteArrayView(data, len), plain7bit);
+}
+
+bool IsMostlyUtf8(const char* data, qsizetype len) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype valid = 0, broken = 0; // broken: runs of bytes that are no UTF-8
+    bool inBroken = false;
+    for (qsizetype i = 0; i < len;) {
+        if (p[i] < 0x80) { ++i; inBroken = false; continue; }
+        const int n = Utf8SequenceAt(p + i, len - i);
+        if (n > 0) { ++valid; i += n; inBroken = false; continue; }
+        broken += !inBroken;
+        inBroken = true;
+        ++i;
+    }
+    // Text of a multi-byte page spells a valid sequence now and then; its broken runs are about as many.
+    return valid > 0 && broken * 16 <= valid + 15;
+}
+
+QString DecodeUtf8KeepingBytes(const char* data, qsizetype len, qsizetype& kept) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    QString out;
+    qsizetype from = 0, i = 0;
+    auto flush = [&](qsizetype to) {
+        if (to > from) out += QString::fromUtf8(data + from, to - from);
+    };
+    while (i < len) {
+        if (p[i] < 0x80) { ++i; continue; }
+        const int n = Utf8SequenceAt(p + i, len - i);
+        if (n > 0) { i += n; continue; }
+        flush(i);
+        out += QChar(char16_t(KeptByteBase + p[i]));
+        ++kept;
+        from = ++i;
+    }
+    if (from == 0) return QString::fromUtf8(data, len);
+    flush(len);
+    return out;
 }
 
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates) {
@@ -122,8 +185,9 @@ bool Decoder::AsciiAsIs(const char* data, qsizetype len) const {
 
 Decoder::~Decoder() = default;
 
-QString Decoder::Decode(const char* data, qsizetype len, qsizetype* failures) {
+QString Decoder::Decode(const char* data, qsizetype len, qsizetype* failures, qsizetype* kept) {
     if (len <= 0) return {};
+    if (FCodePage == QvText::CpUtf8 && kept) return DecodeUtf8KeepingBytes(data, len, *kept);
     if (FCodePage == QvText::CpUtf8) {
         QString s = QString::fromUtf8(data, len);
         if (failures) *failures += Utf8Failures(data, len, s);
@@ -193,11 +257,23 @@ void Encoder::Append(QStringView text, QByteArray& out, qsizetype* losses) {
     FStarted = true;
     if (FCodePage == QvText::CpUtf8) {
         // straight into the output, no temporary
-        const qsizetype base = out.size();
-        out.resize(base + FImpl->utf8.requiredSpace(text.size()));
-        char* end = FImpl->utf8.appendToBuffer(out.data() + base, text);
-        out.resize(end - out.constData());
-        if (losses) *losses += LoneSurrogates(text);
+        auto append = [&](QStringView t) {
+            const qsizetype base = out.size();
+            out.resize(base + FImpl->utf8.requiredSpace(t.size()));
+            char* end = FImpl->utf8.appendToBuffer(out.data() + base, t);
+            out.resize(end - out.constData());
+        };
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) { ++i; continue; }
+            if (!IsKeptByte(c)) continue;
+            append(text.sliced(from, i - from));
+            out += char(c - KeptByteBase);
+            from = i + 1;
+        }
+        append(text.sliced(from));
+        if (losses) *losses += LoneSurrogates(text, false);
         return;
     }
     if (FImpl->reverse.empty()) {

@@ -16,6 +16,18 @@ int ResolveCodePage(int cp);
 // True when the first 50,000 bytes look like UTF-8; plain7bit: no byte >= 0x80 seen.
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit);
 
+// UTF-8 with a few broken bytes: at least one valid multi-byte sequence, and one run of bytes that are no UTF-8
+// or at most one such run per 16 valid sequences (a legacy 8-bit text rarely spells a valid sequence at all, a
+// multi-byte page's text spells them by chance between as many broken runs).
+bool IsMostlyUtf8(const char* data, qsizetype len);
+
+// Bytes that are no UTF-8 are kept in the text as the lone low surrogates U+DC80..U+DCFF (byte + 0xDC00); the
+// UTF-8 encoder writes such a unit back as its byte, so a save gives the file's bytes again.
+constexpr char16_t KeptByteBase = 0xDC00;
+inline bool IsKeptByte(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
+// UTF-8 decoded strictly, each byte of a broken sequence kept as above; kept grows by their count.
+QString DecodeUtf8KeepingBytes(const char* data, qsizetype len, qsizetype& kept);
+
 // Best guess of the 8-bit code page of the bytes (the default when nothing is recognised); candidates receives
 // the detector's list for the code-page choice.
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates);
@@ -35,8 +47,9 @@ public:
     // decoded and saved the same way.
     bool AsciiAsIs(const char* data, qsizetype len) const;
     // failures (when given) grows by the byte sequences that do not read back unchanged: those that do not
-    // decode, and those whose characters the code page writes as other bytes (Encoder below).
-    QString Decode(const char* data, qsizetype len, qsizetype* failures = nullptr);
+    // decode, and those whose characters the code page writes as other bytes (Encoder below). With kept given,
+    // UTF-8 keeps the bytes that are not UTF-8 (DecodeUtf8KeepingBytes) and counts them there instead.
+    QString Decode(const char* data, qsizetype len, qsizetype* failures = nullptr, qsizetype* kept = nullptr);
 
 private:
     struct Impl;
@@ -45,7 +58,8 @@ private:
     std::unique_ptr<Impl> FImpl;
 };
 
-// Encodes UTF-16 text to one 8-bit code page (UTF-8 included); characters it cannot hold become "?".
+// Encodes UTF-16 text to one 8-bit code page (UTF-8 included); characters it cannot hold become "?". UTF-8
+// writes a kept byte (IsKeptByte, not part of a surrogate pair) as that byte.
 // Append writes a stream (a whole file): pages that switch state (ISO-2022, HZ, UTF-7) are written line by
 // line, as the decoder reads them, and ISO-2022-KR's designator only at the stream's start.
 class Encoder {

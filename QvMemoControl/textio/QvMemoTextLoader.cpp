@@ -2,6 +2,7 @@
 #include "QvMemoTextLoader.h"
 
 #include "QvMemoTextCodec.h"
+#include "platform/CodePageConverter.h"
 #include "platform/Exception.h"
 #include "platform/TextUnicodeTest.h"
 
@@ -443,6 +444,7 @@ public:
         case Kind::Bytes: RunBytes(block, start, cp, oneToOne, r); break;
         }
         r.DecodeFailures += FFailures;
+        r.KeptBytes += FKept;
     }
 
 private:
@@ -599,7 +601,7 @@ private:
                 AddLatin1Row(p, n, brk);
                 return n;
             }
-            QString s = dec.Decode(p, n, &FFailures);
+            QString s = dec.Decode(p, n, &FFailures, utf8 ? &FKept : nullptr);
             const qsizetype len = s.size();
             AddRow(std::move(s), brk);
             return len;
@@ -671,6 +673,7 @@ private:
     qint64 FPos = 0;
     bool FAppendFirst = false;
     qsizetype FFailures = 0;
+    qsizetype FKept = 0; // bytes that are no UTF-8, kept as they are
 };
 
 bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {
@@ -781,8 +784,11 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
         int cp = s.DefaultEncoding;
         // A declaration naming no code page the table knows leaves the auto-detect marker: no declaration.
         const int declaredCp = s.CodePageXML == QvText::CpAutoDetect ? -1 : s.CodePageXML;
-        const int wide = detect ? WideUnicodeCodePage(QByteArrayView(block).first(std::min(block.size(), DetectSampleSize)))
-                                : 0;
+        int wide = detect ? WideUnicodeCodePage(QByteArrayView(block).first(std::min(block.size(), DetectSampleSize)))
+                          : 0;
+        // UTF-16 without a mark is whole units: a file of odd length is the 8-bit text its NULs are part of.
+        const bool oddLength = size != std::numeric_limits<qint64>::max() && size % 2 != 0;
+        if ((wide == QvText::CpUtf16LE || wide == QvText::CpUtf16BE) && oddLength) wide = 0;
         // Plain ASCII taken as UTF-8 on a UTF-8 desktop: when a later byte turns out not to be UTF-8 after all,
         // the file is read again as detection would have read it.
         bool asciiAsUtf8 = false;
@@ -796,15 +802,26 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
             // The UTF-8 test sees the first 50,000 bytes; plain ASCII there says nothing about the rest.
             if (isUtf8 && plain7bit && sample.size() > 0 && sample != block)
                 isUtf8 = QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain7bit);
+            // UTF-8 with a few broken bytes stays UTF-8; those bytes are kept (KeptBytes) rather than the whole
+            // file read in another page.
+            if (!isUtf8 && !plain7bit)
+                isUtf8 = QvTextCodec::IsMostlyUtf8(sample.isEmpty() ? block.constData() : sample.constData(),
+                                                   sample.isEmpty() ? block.size() : sample.size());
             QStringList candidates;
             if (!isUtf8 && s.DetectAll)
                 cp = QvTextCodec::DetectCodePage(sample.constData(), sample.size(), s.DefaultEncoding, &candidates);
+            if (oddLength && (cp == QvText::CpUtf16LE || cp == QvText::CpUtf16BE)) cp = s.DefaultEncoding;
             auto declared = [&] {
                 int x = declaredCp;
                 if (x == QvText::CpUtf8 && !plain7bit) x = s.DefaultEncoding;
                 return x;
             };
-            if (cp == QvText::CpUtf8 || isUtf8) {
+            // ISO-2022 text is 7-bit, and so valid UTF-8 too: its designators say what it is.
+            const int iso2022 = plain7bit ? Iso2022CodePageOfEscapes(sample.isEmpty() ? block : sample) : 0;
+            if (iso2022 && declaredCp < 0 && IsCodePageConvertible(iso2022)) {
+                cp = iso2022;
+                if (s.DetectAll && s.OnDetectCP) s.OnDetectCP(cp, candidates, s.FilePath);
+            } else if (cp == QvText::CpUtf8 || isUtf8) {
                 cp = QvText::CpUtf8;
             } else if (s.Utf8Locale && plain7bit && declaredCp < 0) {
                 asciiAsUtf8 = true;
@@ -818,7 +835,7 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
         }
         r.CodePage = cp;
         RunCodePage(reader, QvTextCodec::ResolveCodePage(cp), false, block, r);
-        if (asciiAsUtf8 && r.DecodeFailures > 0 && !dev.isSequential() && dev.seek(dev.size() - size)) {
+        if (asciiAsUtf8 && (r.DecodeFailures > 0 || r.KeptBytes > 0) && !dev.isSequential() && dev.seek(dev.size() - size)) {
             TQvLoadSettings again = s;
             again.Utf8Locale = false;
             again.OnProgress = nullptr;

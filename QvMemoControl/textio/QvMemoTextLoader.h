@@ -48,6 +48,9 @@ struct TQvLoadResult {
     // Byte sequences that did not read back unchanged in the code page (they did not decode, or their
     // characters would be written as other bytes): a save would change them.
     qint64 DecodeFailures = 0;
+    // Bytes of a UTF-8 text that are no UTF-8, kept as lone surrogates (QvTextCodec::KeptByteBase) and written
+    // back unchanged by a UTF-8 save.
+    qint64 KeptBytes = 0;
 };
 
 class TQvTextLoader {

@@ -123,12 +123,17 @@ public:
 private:
     void Write() {
         if (FOut.isEmpty()) return;
-        const qint64 n = FDev.write(FOut);
-        if (n != FOut.size()) {
-            const QString reason = FDev.errorString();
-            throw EWriteError(QStringLiteral("Unable to write to %1").arg(
-                                  qobject_cast<QFile*>(&FDev) ? qobject_cast<QFile*>(&FDev)->fileName() : QString())
-                              + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
+        // A short write (the disk filled up part-way) sets no error; the write of the rest fails with the
+        // system's reason (ENOSPC, EDQUOT, EIO), which the message names.
+        for (qsizetype done = 0; done < FOut.size();) {
+            const qint64 n = FDev.write(FOut.constData() + done, FOut.size() - done);
+            if (n <= 0) {
+                const QString reason = FDev.errorString();
+                throw EWriteError(QStringLiteral("Unable to write to %1").arg(
+                                      qobject_cast<QFile*>(&FDev) ? qobject_cast<QFile*>(&FDev)->fileName() : QString())
+                                  + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
+            }
+            done += qsizetype(n);
         }
         FOut.resize(0);
     }
@@ -261,15 +266,19 @@ bool TQvTextSaver::ReplaceFileSafely(const QString& fileName, const std::functio
         try {
             writer(out);
         } catch (const Exception& e) {
+            // The reason goes before the close, which clears it ("Unknown error" after it).
+            const QString reason = out.error() != QFileDevice::NoError ? out.errorString() : e.Message();
             out.close();
-            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, out.errorString().isEmpty()
-                                                                                      ? e.Message() : out.errorString()));
+            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, reason));
         } catch (const std::bad_alloc&) {
             out.close();
             return abandon(fd, QStringLiteral("Unable to write to %1. Out of memory").arg(fileName));
         }
-        if (!out.flush())
-            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, out.errorString()));
+        if (!out.flush()) {
+            const QString reason = out.errorString();
+            out.close();
+            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, reason));
+        }
         out.close();
     }
     // Keep the permission bits (a read-only file stays read-only) and, where allowed, the owner.

@@ -125,16 +125,24 @@ QList<TBlock> ParseUnixFormat(const QStringList& Lines)
         const bool numbered = ReadNumber(s, s.indexOf(letter) + 1, number);
         TBlock b;
         int j = i + 1;
+        // A remark stands for the side of the line before it.
+        auto remark = [&](int at) {
+            if (at <= i + 1) return;
+            if (begins(at - 1, u'<')) b.OldOpenEnd = true;
+            else if (begins(at - 1, u'>')) b.NewOpenEnd = true;
+        };
         if (letter == u'a') {
             b.Kind = TBlockKind::Add;
             b.Row = number - 1;
             for (; j < n && (begins(j, u'>') || begins(j, u'\\')); ++j)
                 if (!begins(j, u'\\')) b.Body << Unmarked(Lines[j]);
+                else remark(j);
         } else if (letter == u'd') {
             b.Kind = TBlockKind::Delete;
             b.Row = number;
             for (; j < n && (begins(j, u'<') || begins(j, u'\\')); ++j)
                 if (!begins(j, u'\\')) b.Body << Unmarked(Lines[j]);
+                else remark(j);
             b.OldRows = int(b.Body.size());
         } else {
             b.Kind = TBlockKind::Change;
@@ -142,6 +150,7 @@ QList<TBlock> ParseUnixFormat(const QStringList& Lines)
             for (; j < n && (begins(j, u'<') || begins(j, u'-') || begins(j, u'>') || begins(j, u'\\')); ++j) {
                 if (begins(j, u'>')) b.Body << Unmarked(Lines[j]);
                 else if (begins(j, u'<')) ++b.OldRows;
+                else if (begins(j, u'\\')) remark(j);
             }
         }
         if (numbered && b.Row >= 0) blocks << b;
@@ -169,13 +178,17 @@ QString DeletionExcerpt(const QString& BodyText)
     return kCrLf + dots + kCrLf + t + kCrLf + dots;
 }
 
-QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom)
+QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom, bool KeepBreaks)
 {
     // A CR before the break is text: the normal diff of a CR LF document keeps it in its lines, for patch.
-    QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     QString all;
-    for (const QString& l : lines) all += l + kCrLf;
+    if (KeepBreaks) {
+        all = Text;
+    } else {
+        QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+        for (const QString& l : lines) all += l + kCrLf;
+    }
     auto encoded = [&all, Bom](QStringConverter::Encoding E, const char* Mark) {
         QStringEncoder e(E);
         return (Bom ? QByteArray(Mark) : QByteArray()) + QByteArray(e(all));

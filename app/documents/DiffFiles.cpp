@@ -19,6 +19,24 @@ int Apply(TQvMemo& Memo, const QList<TBlock>& Blocks, const TApplyHooks& Hooks)
     auto isAll = [](int A) { return A == kAll || A == kYesToAll; };
     int answer = kYes, applied = 0;
     qint64 offset = 0;
+    // The remarks of the normal format: the second file ends without a break, or the first did and the second
+    // does not. The document's last row is empty after a final break.
+    auto finalBreak = [&Memo](bool want) {
+        const int n = Memo.LineCount();
+        if (n <= 0) return;
+        const bool has = n > 1 && Memo.LineLength(n - 1) == 0;
+        if (want && !has && Memo.LineLength(n - 1) > 0) {
+            Memo.SetTextCursor(Memo.LineLength(n - 1), n - 1, true);
+            Memo.InsertSelection(kApplyBreak);
+        } else if (!want && has) {
+            Memo.SetSelection2(Memo.LineLength(n - 2), n - 2, 0, n - 1, true, false);
+            Memo.DeleteSelection(true, true, false, false);
+        }
+    };
+    auto ends = [&finalBreak](const TBlock& b) {
+        if (b.NewOpenEnd) finalBreak(false);
+        else if (b.OldOpenEnd) finalBreak(true);
+    };
     for (const TBlock& b : Blocks) {
         if (answer != kYes && !isAll(answer)) break;
         const int rows = Memo.LineCount();
@@ -48,6 +66,7 @@ int Apply(TQvMemo& Memo, const QList<TBlock>& Blocks, const TApplyHooks& Hooks)
                 text.prepend(kApplyBreak);
             }
             Memo.InsertSelection(text);
+            ends(b);
             ++applied;
         } else if (b.Kind == TBlockKind::Delete) {
             const int k = b.OldRows;
@@ -72,6 +91,7 @@ int Apply(TQvMemo& Memo, const QList<TBlock>& Blocks, const TApplyHooks& Hooks)
                 if (answer != kYes && !isAll(answer)) break;
             }
             Memo.DeleteSelection(true, true, false, false);
+            ends(b);
             ++applied;
         } else {
             const int last = std::min(rows - 1, row + std::max(b.OldRows, 1) - 1);
@@ -90,6 +110,7 @@ int Apply(TQvMemo& Memo, const QList<TBlock>& Blocks, const TApplyHooks& Hooks)
                 if (answer != kYes && !isAll(answer)) break;
             }
             Memo.SetSelectionText(text);
+            ends(b);
             ++applied;
         }
     }

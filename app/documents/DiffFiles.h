@@ -22,6 +22,9 @@ struct TBlock {
     int Row = 0;          // target row (0-based) before the running offset
     QStringList Body;     // added or new lines; for a deletion the deleted lines
     int OldRows = 0;      // rows a deletion or change selects (Unix changes: the "<" lines)
+    // Unix format: "\\ No newline at end of file" after the block's last "<" line (the first file ends there
+    // without a break) and after its last ">" line (the second file does).
+    bool OldOpenEnd = false, NewOpenEnd = false;
 };
 
 // The file's text as lines: a byte-order mark gives the encoding (a U+FEFF after it is text); without one valid
@@ -38,8 +41,9 @@ QList<TBlock> ParseUnixFormat(const QStringList& Lines);
 QString DeletionExcerpt(const QString& BodyText);
 
 // The bytes of a difference text written in a code page: its lines (ended by CR LF or LF; a CR before the break
-// stays in its line) each ending with CRLF, a byte-order mark first for a Unicode code page when Bom is set.
-QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom);
+// stays in its line) each ending with CRLF, a byte-order mark first for a Unicode code page when Bom is set. With
+// KeepBreaks (the normal Unix format, whose breaks follow the documents') the text's own breaks are written.
+QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom, bool KeepBreaks = false);
 
 // Answers of the questions (the modal results of the input form and the prompt).
 constexpr int kCancel = 2, kYes = 6, kNo = 7, kAll = 12, kYesToAll = 14;

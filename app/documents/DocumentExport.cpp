@@ -38,13 +38,21 @@ bool TDocumentCommands::ExportDocument(int Mode) {
     dlg.Title = html ? Text("Misc", "114", QString()) : Text("Misc", "125", QString());
     dlg.Text = true;
     if (!ExecuteSave || !ExecuteSave(dlg, false) || !memo || dlg.FileName.isEmpty()) return false;
-    if (wasUnicode && !IsUnicodeCodePage(dlg.CodePage) &&
-        Ask(QString(), Text("Messages", "038", QStringLiteral("The document contains Unicode characters! Some characters might be lost if saved as ANSI! Do want to save anyway?")),
+    TQvMemoStrings& store = *memo->Lines();
+    // Asked only when the chosen page cannot hold some of the characters (counted in that page).
+    bool lossy = false;
+    if (wasUnicode && !IsUnicodeCodePage(dlg.CodePage) && dlg.CodePage > 0) {
+        const std::uint32_t own = store.CodePage();
+        store.SetCodePage(std::uint32_t(dlg.CodePage));
+        lossy = store.CountUnencodable() > 0;
+        store.SetCodePage(own);
+    }
+    if (lossy &&
+        Ask(QString(), Text("Messages", "038", QStringLiteral("The document contains Unicode characters! Some characters might be lost if saved as ANSI! Do you want to save anyway?")),
             pbYes | pbNo) != mrYes)
         return false;
     // The chosen encoding goes to the file only: the store's code page and the mark are put back afterwards,
     // and the writer's own error box gives way to the export's message.
-    TQvMemoStrings& store = *memo->Lines();
     const std::uint32_t codePage = store.CodePage();
     const bool bom = memo->UseBOM(), modified = memo->Modified();
     auto* doc = dynamic_cast<TQvDocumentMemo*>(memo);

@@ -12,17 +12,27 @@
 #include "platform/Exception.h"
 #include "platform/FileStamp.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <sys/statvfs.h>
+
 namespace {
 
 bool IsUnicodeCodePage(std::uint32_t cp) { return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 65001; }
 
 QString FileNameOf(const QString& Path) { return QFileInfo(Path).fileName(); }
+
+// The folder of Path lies on a file system mounted read-only: no save there can succeed, whatever the file's bits.
+bool OnReadOnlyFileSystem(const QString& Path) {
+    struct statvfs st{};
+    const QString folder = QFileInfo(Path).absolutePath();
+    return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
+}
 bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
 QString ExtensionOf(const QString& Path) {
     const QString name = FileNameOf(Path);
@@ -256,6 +266,13 @@ bool TDocumentCommands::SaveFile(TQvMemo* Memo) {
     const QString path = Memo->FilePath();
     if (!path.isEmpty() && !path.startsWith(u'*') && (QFileInfo::exists(path) || HasFolder(path))) {
         const QFileInfo fi(path);
+        // Said before the name dialog, so that Save As does not open without a word.
+        if (OnReadOnlyFileSystem(path)) {
+            Message(Text("Messages", "47001", QStringLiteral("Cannot save \"%1\": it is on a read-only file system. "
+                                                             "Choose another place for it."))
+                        .arg(path));
+            return SaveFileAs(path, false, false, Memo);
+        }
         // The read-only attribute is the owner's write bit (root may write anything, so access() would not tell).
         if (fi.exists() && !SettingBool("EditorMisc", "OverwriteReadOnly", false) &&
             !(fi.permissions() & QFileDevice::WriteOwner))
@@ -370,7 +387,6 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     const bool oldBOM = DocumentBOM(Memo);
     dlg.CodePage = int(oldCodePage);
     dlg.UnicodeBOM = oldBOM;
-    const bool wasUnicode = IsUnicodeCodePage(oldCodePage);
     QString proposed = sFile.isEmpty() ? oldPath : sFile;
     if (proposed.startsWith(u'*')) proposed.remove(0, 1);
     dlg.DefaultExt = ExtensionOf(proposed).mid(1);
@@ -391,13 +407,9 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     // Asked while the document still has its own encoding, which a reload reads the file in.
     if (overFile && !ConfirmOutsideChange(Memo, oldPath, bAutoSave)) return false;
 
+    // Whether the text fits the chosen page is asked below (ConfirmEncodingLoss counts what that page cannot
+    // hold): Russian text saved as Cyrillic (Windows) loses nothing and is not asked about.
     SetDocumentEncoding(Memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
-    if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
-        Ask(QString(), Text("Messages", "038",
-                            QStringLiteral("The document contains Unicode characters! Some characters might be lost "
-                                           "if saved as ANSI! Do want to save anyway?")),
-            pbYes | pbNo) != mrYes)
-        return false;
 
     {
         bool saveAs = false;
@@ -424,6 +436,9 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     }
     Memo->SetFilePath(newPath);
     MarkSaved(Memo);
+    // The per-file state store learns the new file's code page and mark now, not only when the tab closes: a
+    // file saved in cp1251 reopens in cp1251 (also after a crash or from the reopen list).
+    if (OnRecordFileData) OnRecordFileData(Memo);
     if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
     if (OnLSPWillSave) OnLSPWillSave(Memo);
     if (OnLSPDidSave) OnLSPDidSave(Memo);
@@ -503,10 +518,11 @@ bool TDocumentCommands::SaveFileAsEncrypted() {
         if (!InputBox || !InputBox(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
             return false;
         SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
-        if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
+        // Asked only when the chosen page cannot hold some of the characters.
+        if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) && memo->Lines()->CountUnencodable() > 0 &&
             Ask(QString(), Text("Messages", "038",
                                 QStringLiteral("The document contains Unicode characters! Some characters might be "
-                                               "lost if saved as ANSI! Do want to save anyway?")),
+                                               "lost if saved as ANSI! Do you want to save anyway?")),
                 pbYes | pbNo) != mrYes)
             return false;
         QString error;

@@ -33,13 +33,13 @@ bool TDocumentCommands::SaveAsTemplate(TQvMemo* Memo) {
     Memo->Lines()->SetUseBOM(dlg.UnicodeBOM);
     Memo->SetUseBOM(dlg.UnicodeBOM);
     const std::uint32_t cp = std::uint32_t(dlg.CodePage);
-    if (wasUnicode && cp != 1200 && cp != 1201 && cp != 65001 &&
+    if (wasUnicode && cp != 1200 && cp != 1201 && cp != 65001 && Memo->Lines()->CountUnencodable() > 0 &&
         (!Prompt || Prompt(QString(),
                            ReadText ? ReadText(QStringLiteral("Messages"), QStringLiteral("038"),
                                                QStringLiteral("The document contains Unicode characters! Some characters "
-                                                              "might be lost if saved as ANSI! Do want to save anyway?"))
+                                                              "might be lost if saved as ANSI! Do you want to save anyway?"))
                                     : QStringLiteral("The document contains Unicode characters! Some characters might "
-                                                     "be lost if saved as ANSI! Do want to save anyway?"),
+                                                     "be lost if saved as ANSI! Do you want to save anyway?"),
                            pbYes | pbNo) != mrYes)) {
         if (SetStatusBarEncoding) SetStatusBarEncoding(Memo);
         return false;

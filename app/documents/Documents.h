@@ -142,6 +142,12 @@ public:
     bool UseStartupBlankTab(TElTabSheet*& Tab, TQvDocumentMemo*& Memo);
     // A document without a file (simple form: an empty editor in a new tab of the active group).
     TQvDocumentMemo* NewTextFile(const QString& Name, int Encoding, bool Bom);
+    // The same with what File > New gives a document: the new-document code page, mark and line breaks of the
+    // settings (UTF-8, no mark, LF when none are stored). For the documents a conversion makes.
+    TQvDocumentMemo* NewDefaultTextFile(const QString& Name);
+    // " - N byte(s) that are not UTF-8 kept as they are" for a document that keeps such bytes, else empty: the
+    // status bar's file panel says it, so that the replacement marks are not taken for the file's characters.
+    QString KeptBytesNotice(TQvDocumentMemo* Memo) const;
     // Creates a tab with a new editor in a group, not yet shown; the editor's events are not bound yet.
     TQvDocumentMemo* CreateDocumentEditor(TElTabSheet* Sheet);
     // The Tab-character warning of a loaded document that reported replaced Tab characters.

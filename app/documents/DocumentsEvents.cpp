@@ -173,7 +173,8 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
             kind = FHost.Settings().ReadString(QStringLiteral("FileExt"), ext.toLower(), QString());
             if (kind.isEmpty()) kind = Text("Templates", "0001", "Text file");
         }
-        kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType());
+        kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType()) +
+               KeptBytesNotice(memo);
     }
     FHost.SetStatusText(1, kind);
     FHost.Trace(QStringLiteral("PageControlChanged() - Kind: ") + kind);

@@ -47,7 +47,7 @@ QString TDocuments::Text(const char* Section, const char* Key, const char* Defau
 void TDocuments::ApplySettings() {
     TFileQue& q = FileQ();
     q.StoreCursor = Setting("Customize", "StoreCursor", true);
-    q.StoreEncoding = Setting("Customize", "StoreEncoding", false);
+    q.StoreEncoding = Setting("Customize", "StoreEncoding", true);
     q.StoreHexView = Setting("Customize", "StoreHexView", false);
     q.StoreFoldState = Setting("Customize", "StoreFoldState", true);
     q.StoreBookmarks = Setting("Customize", "StoreBookmarks", true);

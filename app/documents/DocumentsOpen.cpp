@@ -134,6 +134,19 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
     return memo;
 }
 
+QString TDocuments::KeptBytesNotice(TQvDocumentMemo* Memo) const {
+    // Bytes that are no UTF-8 stay as they were (shown as replacement marks, saved back unchanged).
+    const std::int64_t kept = Memo && Memo->Lines() && !Memo->BinaryMode() ? Memo->Lines()->KeptBytes() : 0;
+    if (kept <= 0) return QString();
+    return QStringLiteral(" - ") + Text("Messages", "47000", "%1 byte(s) that are not UTF-8 kept as they are").arg(kept);
+}
+
+TQvDocumentMemo* TDocuments::NewDefaultTextFile(const QString& Name) {
+    TQvDocumentMemo* memo = NewTextFile(Name, NewFileEncoding(FHost.Settings()), NewDocumentDefaults::UseBOM(&FHost.Settings()));
+    SetNewFileBreaks(memo, FHost.Settings());
+    return memo;
+}
+
 void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
     if (!Memo || Memo->FTabCharsReplaced <= 0 || Setting("EditorMisc", "NoTabsWarning", false)) return;
     TTabCharsForm form;
@@ -561,6 +574,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             store.SetNewlineType(eol == QStringLiteral("crlf") ? sttWindows : eol == QStringLiteral("lf") ? sttUnix : sttMac);
         }
         statusText += u' ' + LineBreakText(store.SysTextType());
+        statusText += KeptBytesNotice(memo);
         LastStatusText = statusText;
         memo->FAddToMRU = !DoNotAddToMRU;
         if (!bNew && !DoNotAddToMRU) FHost.AddToRecentList(bFTP && !ServerPath.isEmpty() ? ServerPath : FileName);

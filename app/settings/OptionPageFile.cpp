@@ -406,7 +406,7 @@ void BuildFilePage(TOptionDialog& D) {
     check("cbSaveFolding", kLA, "012", QStringLiteral("Save folding"), lsFiles, "Customize", "StoreFoldState", true);
     check("cbSaveBookmarks", kLA, "015", QStringLiteral("Save bookmarks"), lsFiles, "Customize", "StoreBookmarks", true);
     check("cbSaveReadOnly", kLA, "016", QStringLiteral("Save read-only"), lsFiles, "Customize", "StoreReadOnlyState", false);
-    check("cbSaveEncoding", kLA, "021", QStringLiteral("Save encoding"), lsFiles, "Customize", "StoreEncoding", false);
+    check("cbSaveEncoding", kLA, "021", QStringLiteral("Save encoding"), lsFiles, "Customize", "StoreEncoding", true);
     QCheckBox* saveWrap = check("cbSaveWordwrap", kLA, "026", QStringLiteral("Save wordwrap"), lsFiles, "Customize",
                                 "StoreWordwrap", true);
     check("cbSaveRightMargin", kLA, "030", QStringLiteral("Save right margin"), lsFiles, "Customize", "StoreRightMargin",

@@ -154,7 +154,8 @@ void TMainForm::SaveDiffFile(bool Unix)
     dlg.Filter = QStringLiteral("All|*.*|Text|*.txt");
     dlg.SetDefaultExt(QStringLiteral("txt"));
     if (!dlg.ExecuteSave(this, false) || dlg.FileName.isEmpty()) return;
-    WriteFileOrThrow(dlg.FileName, DiffFiles::EncodeLines(text, codePage, bom));
+    // The normal diff keeps its breaks (LF, and the CR LF of a CR LF document's lines), as diff(1) writes them.
+    WriteFileOrThrow(dlg.FileName, DiffFiles::EncodeLines(text, codePage, bom, Unix));
 }
 
 void TMainForm::ImportDiffFile() { ImportDiffFileOf(false); }

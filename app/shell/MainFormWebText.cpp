@@ -154,11 +154,15 @@ void TMainForm::RemoveTagsActionExecute()
     if (!source || !FDocuments) return;
     // The selection when there is one, else the whole document.
     const QString text = source->CanCopy() ? source->Selection() : source->MemoText();
-    TQvDocumentMemo* target = FDocuments->NewTextFile(HtmlToTextName(source->FilePath()), 0, true);
+    // A new document as File > New makes it (the new-document encoding and line breaks), not ANSI with CR LF.
+    TQvDocumentMemo* target = FDocuments->NewDefaultTextFile(HtmlToTextName(source->FilePath()));
     auto* memo = qobject_cast<TQvMemo*>(target);
     if (!memo) return;
     memo->SuspendThread(true);
+    // The text's own breaks would choose the style again: the new document's stays.
+    const TSysTextType breaks = memo->Lines()->SysTextType();
     memo->SetText(THtmlToText().Convert(text));
+    memo->Lines()->SetNewlineType(breaks);
     memo->LinesChanged(true, true, true);
     memo->ClearUndoList();
     memo->SetModified(true);

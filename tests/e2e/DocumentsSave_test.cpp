@@ -330,3 +330,106 @@ TEST(DocumentsSaveXvfb, EditorConfigTrimsOnSaveAndBackupsRotate) {
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
 }
+
+// A UTF-8 desktop, the files a new user meets: an 8-bit file with a NUL and a UTF-8 file with one broken byte,
+// typed into and saved, keep every byte and gain only the typed character (in UTF-8); a cp850 and a cp1251 file,
+// opened in their pages, saved and closed, open in those pages again after a restart.
+TEST(DocumentsSaveXvfb, StrayBytesStayAndCodePagesAreRemembered) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString docs = copy.Root() + "/docs";
+    const QByteArray nul("abc\0def\nline2\n", 14), broken("caf\xC3\xA9 ok \xFF bad\n");
+    const QByteArray dos("Gr\x94\xE1" "e und \x84nderung\r\n"), ru("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0\r\n");
+    PutTestFile(docs + "/nul.txt", nul);
+    PutTestFile(docs + "/broken.txt", broken);
+    PutTestFile(docs + "/dos.txt", dos);
+    PutTestFile(docs + "/ru.txt", ru);
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    ASSERT_TRUE(BindKeysym(x.Display, 0xe9));
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "C.UTF-8");
+    env.remove("LC_ALL");
+    env.remove("LC_CTYPE");
+    qsizetype from = 0; // the trace of this run begins there
+    auto loadedCp = [&](const QString& path) {
+        const QString t = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).mid(from);
+        const QString head = "LoadFile() - Loaded: " + path + " | CP=";
+        const qsizetype at = t.lastIndexOf(head);
+        return at < 0 ? -1 : t.mid(at + head.size(), t.indexOf(u' ', at + head.size()) - at - head.size()).toInt();
+    };
+    // The 8-bit documents, each opened in its page from the command line: a letter typed at the start and saved
+    // in that page, then the program quits (closing them).
+    for (const auto& [name, cp] : {std::pair{"dos.txt", 850}, {"ru.txt", 1251}}) {
+        from = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).size();
+        TChild q;
+        copy.Start(q, {QStringLiteral("/CP=%1").arg(cp), docs + "/" + name}, env);
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+            << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] { return loadedCp(docs + "/" + name) == cp; }, 20000)) << name;
+        ASSERT_TRUE(WaitFor([&] {
+            return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).mid(from).contains("FormShow() - DONE!");
+        }, 30000));
+        const QByteArray before = ReadAll(docs + "/" + name);
+        for (int i = 0; i < 3 && ReadAll(docs + "/" + name) == before; ++i) {
+            Keys(x.Display, window, {"ctrl+Home"});
+            Xdotool(x.Display, {"type", "--delay", "10", "X"}, 10000);
+            Keys(x.Display, window, {"ctrl+s"});
+            WaitFor([&] { return ReadAll(docs + "/" + name) != before; }, 5000);
+        }
+        EXPECT_EQ(ReadAll(docs + "/" + name), "X" + before) << name;
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+    {   // The stray bytes: typed at the end and saved.
+        from = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).size();
+        TChild q;
+        copy.Start(q, {}, env);
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+            << q->readAll().constData();
+        ASSERT_TRUE(OpenAndType(copy, x, window, docs + "/nul.txt", QStringLiteral("X"), true));
+        Keys(x.Display, window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/nul.txt") == nul + "X"; }, 5000))
+            << ReadAll(docs + "/nul.txt").toHex().constData();
+        EXPECT_EQ(loadedCp(docs + "/nul.txt"), 65001);
+        ASSERT_TRUE(OpenAndType(copy, x, window, docs + "/broken.txt", QStringLiteral("\u00e9"), true));
+        EXPECT_EQ(loadedCp(docs + "/broken.txt"), 65001);
+        // The status bar says why a replacement mark stands in the line.
+        EXPECT_TRUE(WaitFor([&] {
+            return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).mid(from).contains(
+                "Kind: Text file (Unix) - 1 byte(s) that are not UTF-8 kept as they are");
+        }, 5000));
+        ShotIntoTempFolder(x.Display, "kept-bytes");
+        Keys(x.Display, window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/broken.txt") == broken + "\xC3\xA9"; }, 5000))
+            << ReadAll(docs + "/broken.txt").toHex().constData();
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+    EXPECT_EQ(ReadAll(docs + "/dos.txt"), "X" + dos);
+    EXPECT_EQ(ReadAll(docs + "/ru.txt"), "X" + ru);
+    {   // A new run: the files come back (the last session) or File > Open reads them, automatic, in the
+        // remembered pages.
+        from = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).size();
+        TChild q;
+        copy.Start(q, {}, env);
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+            << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] {
+            return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).mid(from).contains("FormShow() - DONE!");
+        }, 30000));
+        for (const auto& [name, cp] : {std::pair{"dos.txt", 850}, {"ru.txt", 1251}}) {
+            if (loadedCp(docs + "/" + name) < 0)
+                ASSERT_TRUE(OpenAndType(copy, x, window, docs + "/" + name, QString(), false)) << name;
+            EXPECT_EQ(loadedCp(docs + "/" + name), cp) << name;
+        }
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+}

@@ -34,6 +34,7 @@ struct TSession {
     TXvfb X;
     TChild Q;
     qulonglong Window = 0;
+    bool Utf8Desktop = false; // LANG=C.UTF-8 for the program, whatever the test runs under
 
     // Starts the program on Files with Settings added to the basic ones; false when it did not come up.
     bool Start(const QString& Settings, const QStringList& Files) {
@@ -50,7 +51,13 @@ struct TSession {
             extra = extra.mid(end);
         }
         if (!Copy.InstallDataFolder(basic + extra) || !X.Start()) return false;
-        Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+        QProcessEnvironment env = Copy.Environment("xcb", X.Display);
+        if (Utf8Desktop) {
+            env.insert("LANG", "C.UTF-8");
+            env.remove("LC_ALL");
+            env.remove("LC_CTYPE");
+        }
+        Copy.Start(Q, Files, env);
         // Safety bounds only: each wait ends as soon as the program is there.
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 120000)) return false;
         for (const QString& f : Files)
@@ -220,6 +227,43 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     s.Keys({"Z"});
     ASSERT_TRUE(s.Saved(folder + "/b.txt", "first line\r\nsecond\rthe Z sings\n")) << "the match is selected";
     EXPECT_EQ(ReadAll(folder + "/a.txt"), QByteArray("no hit in this file\n"));
+}
+
+// Replace in files on a UTF-8 desktop: the plain ASCII file gets the replacement in UTF-8 (as the editor would
+// write it), the Latin-1 file keeps its page.
+TEST(SearchMenuXvfb, ReplaceInFilesIntoAnAsciiFileWritesUtf8) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    s.Utf8Desktop = true;
+    const QString folder = s.Copy.Root() + "/tree";
+    const QString start = s.Copy.Root() + "/docs/start.txt";
+    PutTestFile(start, "nothing\n");
+    PutTestFile(folder + "/ascii.txt", "walrus one\nplain walrus\n");
+    PutTestFile(folder + "/latin.txt", "caf\xE9 walrus\n");
+    ASSERT_TRUE(s.Start("[Replace]\r\nszFolder=" + folder + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {start}))
+        << s.Q->readAll().constData();
+    ASSERT_TRUE(BindKeysym(s.X.Display, 0xf6));
+    s.Keys({"ctrl+shift+f"});
+    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    TypeToFocus(s.X.Display, "walrus");
+    KeysToFocus(s.X.Display, {"Tab"});
+    TypeToFocus(s.X.Display, QStringLiteral("\u00f6"));
+    s.Shot("replace-in-files");
+    const qulonglong dialog = s.WaitDialog("Replace");
+    ASSERT_TRUE(PressDialogControl(s.X.Display, dialog, s.Copy.TraceFile(), "btnReplaceInFiles"));
+    // A question before files are changed is answered Yes.
+    WaitFor([&] {
+        if (ReadAll(folder + "/ascii.txt") == "\xC3\xB6 one\nplain \xC3\xB6\n") return true;
+        if (const qulonglong box = DialogNamed(s.X.Display, s.Window, "Replace in files")) {
+            Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
+            KeysToFocus(s.X.Display, {"Return"});
+        }
+        return false;
+    }, 15000);
+    EXPECT_EQ(ReadAll(folder + "/ascii.txt").toHex().toStdString(),
+              QByteArray("\xC3\xB6 one\nplain \xC3\xB6\n").toHex().toStdString());
+    EXPECT_EQ(ReadAll(folder + "/latin.txt"), QByteArray("caf\xE9 \xF6\n"));
+    if (!s.WaitGone("Replace")) KeysToFocus(s.X.Display, {"Escape"});
 }
 
 TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {

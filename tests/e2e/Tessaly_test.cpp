@@ -53,6 +53,13 @@ QString Utf16(const QByteArray& bytes) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
 }
 
+// A definition file's text in whatever form its save kept (the shipped ones are UTF-8 with LF), breaks as CR LF.
+QString DefinitionText(const QByteArray& bytes) {
+    QString t = bytes.startsWith("\xFF\xFE") ? Utf16(bytes)
+                                              : QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+}
+
 // Side buttons (window coordinates at 96 dpi): 34 pixels apart from the first at y = 41.
 int SideButtonY(int Page) { return 41 + 34 * Page; }
 
@@ -63,6 +70,7 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     TTessaly t;
     ASSERT_TRUE(t.Prepare());
     ASSERT_TRUE(t.Start({"Syntax/css.syx"}));
+    const QByteArray shippedSyx = ReadAll(t.Syntax("css.syx"));
     QThread::msleep(500);
     const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));
     shot.save(t.copy.Root() + "/tessaly-options.png");
@@ -78,7 +86,8 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     t.Menu({"s"});
     ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("css.ini"))).contains("=/* typed */\r\n"); }, 10000))
         << ReadAll(t.Syntax("css.ini")).left(200).constData();
-    EXPECT_TRUE(ReadAll(t.Syntax("css.syx")).startsWith("\xFF\xFE;\0{\0}\0"));
+    // Only the companion's page changed: the definition file stays as it was, byte for byte.
+    EXPECT_EQ(ReadAll(t.Syntax("css.syx")), shippedSyx);
 
     // Close asks nothing, and neither does Exit then.
     t.Menu({"c"});
@@ -162,8 +171,8 @@ TEST(TessalyXvfb, KeywordsAddedThroughTheAddItemsDialogAndSaved) {
     Keys(t.x.Display, add, {"Tab", "Tab", "Tab", "Tab", "space"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^Add$", 200) == 0; }, 10000));
     t.Menu({"s"});
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.syx"))).contains("zzfirst|zzsecond|\r\n"); }, 10000));
-    const QString syx = Utf16(ReadAll(t.Syntax("php.syx")));
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("php.syx"))).contains("zzfirst|zzsecond|\r\n"); }, 10000));
+    const QString syx = DefinitionText(ReadAll(t.Syntax("php.syx")));
     const qsizetype line = syx.indexOf("\r\nKeywords=");
     ASSERT_GE(line, 0);
     EXPECT_TRUE(syx.mid(line, syx.indexOf("\r\n", line + 2) - line).endsWith("|zzfirst|zzsecond|"));
@@ -291,7 +300,7 @@ TEST(TessalyXvfb, BlockAddedWithAChoiceAndSaved) {
     t.Menu({"s"});
     QString syx;
     ASSERT_TRUE(WaitFor([&] {
-        syx = Utf16(ReadAll(t.Syntax("cpp.syx")));
+        syx = DefinitionText(ReadAll(t.Syntax("cpp.syx")));
         return syx.contains("_Name=php\r\n");
     }, 10000));
     const QStringList after = mainReaderDump(t.Syntax("cpp.syx"));
@@ -327,7 +336,7 @@ TEST(TessalyXvfb, AnOptionChangedAsksAtCloseAndSavesOnYes) {
         t.process->close();
         if (!save) EXPECT_EQ(ReadAll(t.Syntax("cpp.syx")), original);
     }
-    const QString syx = Utf16(ReadAll(t.Syntax("cpp.syx")));
+    const QString syx = DefinitionText(ReadAll(t.Syntax("cpp.syx")));
     const qsizetype options = syx.indexOf("[Options]\r\n");
     ASSERT_GE(options, 0);
     EXPECT_TRUE(syx.mid(options, syx.indexOf("\r\n[", options + 2) - options).contains("\r\nCase=0\r\n"));

@@ -124,6 +124,8 @@ const std::vector<FoundInput>& FoundInputs() {
         {"quicktree_xml", "quicktree_xml-uncarried-characters",
          "a tree file declared UTF-7 decoded to lone surrogates, which the reader takes and XML cannot carry: "
          "the writer put them out raw and the written file did not read (10 minutes)"},
+        {"syntax_editor", "syntax_editor-second-third-save",
+         "a definition whose second and third saves differed (45 s, random seed)"},
         {"sftp_entries", "sftp_entries-size-above-int64",
          "an SFTP entry whose size lay above 2^63 (the protocol's size is unsigned) was listed with a negative size "
          "(found while writing the target)"},

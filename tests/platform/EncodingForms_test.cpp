@@ -37,6 +37,10 @@ TEST(WideUnicodeForms, ByteOrderFromZeroBytesAndSurrogates) {
         {"utf-32 be mark", QByteArray("\0\0\xFE\xFF", 4) + Utf32(zh, true), 12001},
         {"utf-16 le mark", QByteArray("\xFF\xFE") + WideToMultiByte(1200, latin), 1200},
         {"8-bit text", QByteArray("caf\xE9 cr\xE8me\r\n"), 0},
+        // one NUL: its breaks stand anywhere, not as whole units, and the zeros are not all through the text
+        {"8-bit text with a NUL", QByteArray("abc\0def\nline2\n", 14), 0},
+        {"8-bit text with NULs", QByteArray("id\0\0name\nab\0\0cdef\ngh\0\0ij\n", 25), 0},
+        {"utf-16 le cjk only", WideToMultiByte(1200, QString::fromUtf16(u"\u65E5\u672C\u8A9E\u306E\u6587\u3002\n\u4E8C\u3002\n")), 1200},
         {"utf-8", zh.toUtf8(), 0},
     };
     for (const auto& c : cases) {

@@ -19,6 +19,7 @@
 namespace QvMemoCmdCompare {
 
 const QString kCrLf = QStringLiteral("\r\n");
+const QString kLf = QStringLiteral("\n");
 
 int BlockStart(const TQvCustomMemo& m, int line)
 {
@@ -89,9 +90,9 @@ QStringList FileLines(const TQvCustomMemo& m, bool& endsWithBreak)
     return l;
 }
 
-// The normal diff of two files' lines as diff(1) writes it (CR LF ends each line of it; patch reads those), with
-// the remark after a last line that has no break. Lines compare exactly, and such an open last line differs from
-// the same text with a break, so that patch gives the second file byte for byte.
+// The normal diff of two files' lines as diff(1) writes it (LF ends each line of it; a CR LF document's lines
+// keep their CR, so they end in CR LF as the document's do), with the remark after a last line that has no break.
+// Lines compare exactly, and such an open last line differs from the same text with a break, so that patch gives the second file byte for byte.
 QString NormalDiff(const QStringList& a, bool aBreak, const QStringList& b, bool bBreak)
 {
     QHash<QString, std::uint32_t> ids;
@@ -109,11 +110,11 @@ QString NormalDiff(const QStringList& a, bool aBreak, const QStringList& b, bool
     };
     const std::vector<std::uint32_t> ia = idsOf(a, aBreak), ib = idsOf(b, bBreak);
     const TLineDiffResult r = TLineDiff::Execute(ia, ib);
-    static const QString remark = QStringLiteral("\\ No newline at end of file") + kCrLf;
+    static const QString remark = QStringLiteral("\\ No newline at end of file") + kLf;
     auto body = [&](const QStringList& lines, bool endsWithBreak, int first, int count, const QString& marker) {
         QString s;
         for (int k = first; k < first + count; ++k) {
-            s += marker + lines[k] + kCrLf;
+            s += marker + lines[k] + kLf;
             if (k + 1 == lines.size() && !endsWithBreak) s += remark;
         }
         return s;
@@ -132,12 +133,12 @@ QString NormalDiff(const QStringList& a, bool aBreak, const QStringList& b, bool
             if (k != TChangeKind::ckDelete) ++db;
         }
         if (da > 0 && db > 0)
-            out += Range(i + 1, da) + u'c' + Range(j + 1, db) + kCrLf + body(a, aBreak, i, da, QStringLiteral("< ")) +
-                   QStringLiteral("---") + kCrLf + body(b, bBreak, j, db, QStringLiteral("> "));
+            out += Range(i + 1, da) + u'c' + Range(j + 1, db) + kLf + body(a, aBreak, i, da, QStringLiteral("< ")) +
+                   QStringLiteral("---") + kLf + body(b, bBreak, j, db, QStringLiteral("> "));
         else if (da > 0)
-            out += Range(i + 1, da) + u'd' + QString::number(j) + kCrLf + body(a, aBreak, i, da, QStringLiteral("< "));
+            out += Range(i + 1, da) + u'd' + QString::number(j) + kLf + body(a, aBreak, i, da, QStringLiteral("< "));
         else
-            out += QString::number(i) + u'a' + Range(j + 1, db) + kCrLf + body(b, bBreak, j, db, QStringLiteral("> "));
+            out += QString::number(i) + u'a' + Range(j + 1, db) + kLf + body(b, bBreak, j, db, QStringLiteral("> "));
         i += da;
         j += db;
     }

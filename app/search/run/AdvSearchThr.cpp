@@ -11,6 +11,7 @@
 #include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/CodePages.h"
 
 #include "QvMemoControl/textio/QvMemoTextSaver.h"
 
@@ -487,13 +488,19 @@ public:
         // Written only when nothing of the file can be lost: it may be written, its text gives back its own bytes,
         // the new text fits its kind, and the backup asked for exists. Read-only is named first: it is what the
         // user can change.
+        // A plain ASCII file is UTF-8 on a UTF-8 desktop, as the editor opens it: the replacement's letters go
+        // in as UTF-8, not in the ANSI page the search read the (same) bytes with.
+        TFileFormat writeFormat = format;
+        if (format.Kind == fkAnsi && FPlainIsUtf8 &&
+            std::all_of(bytes.Data(), bytes.Data() + bytes.Size(), [](char c) { return uchar(c) < 0x80; }))
+            writeFormat = TFileFormat{fkUtf8, false, 0};
         QString reason;
         QByteArray out;
         if (!Writable(job.Path))
             reason = QStringLiteral("it is read-only");
         else if (!TextGivesBackBytes(text, bytes.View(), format, FAnsi))
             reason = QStringLiteral("its bytes are not valid text of its encoding");
-        else if (!EncodeText(current, format, FAnsi, out))
+        else if (!EncodeText(current, writeFormat, FAnsi, out))
             reason = QStringLiteral("its encoding cannot hold the replacement");
         else if (QString err; o.bBackup && !MakeBackup(job.Path, bytes.View(), o.bBackToFile, err))
             reason = QStringLiteral("no backup could be made (%1)").arg(err);
@@ -512,6 +519,7 @@ private:
     const TRawPrefilter& FPrefilter;
     const TRawExpressionFilter& FExpressionFilter;
     int FAnsi;
+    bool FPlainIsUtf8 = LocaleIsUtf8();
     std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
     TFileBytes FBytes;  // buffers kept from file to file
     QString FText;

@@ -108,6 +108,14 @@ TEST_F(EncodingFixtureStore, EveryCodePageReadsItsFilesAndSavesThemBackUnchanged
         SCOPED_TRACE(e.File.toStdString());
         const QByteArray bytes = ReadTestFile(EncodingFixtureFolder() + u'/' + e.File);
         Load(e, e.CodePage);
+        if (e.Kind == u"broken" && e.CodePage == 65001) {
+            // UTF-8 keeps the bytes that are not UTF-8 and writes them back
+            EXPECT_EQ(store.DecodeFailures(), 0);
+            EXPECT_GT(store.KeptBytes(), 0);
+            EXPECT_TRUE(store.SaveToFile(dir.filePath(QStringLiteral("back.bin")), nullptr));
+            EXPECT_EQ(ReadTestFile(dir.filePath(QStringLiteral("back.bin"))), bytes);
+            continue;
+        }
         if (e.Kind == u"broken") {
             EXPECT_GT(store.DecodeFailures(), 0);
             continue;
@@ -200,4 +208,42 @@ TEST_F(EncodingFixtureStore, LineSeparatorsCountAsNotReadingBack) {
     PutTestFile(file, QByteArray("a\r\nb\r\n"));
     store.LoadFromFile(file, true);
     EXPECT_EQ(store.DecodeFailures(), 0);
+}
+
+// A public corpus of charset test files kept outside the tree (one folder per language, each file named by its
+// charset, as uchardet's own test set is): QV_CHARSET_CORPUS names its folder. The load's choice under a UTF-8
+// desktop is counted against uchardet's alone.
+TEST_F(EncodingFixtureStore, KeptAsideCorpusReadsAtLeastAsWellAsUchardet) {
+    const QString root = qEnvironmentVariable("QV_CHARSET_CORPUS");
+    if (root.isEmpty() || !QDir(root).exists()) GTEST_SKIP() << "QV_CHARSET_CORPUS names no folder";
+    host.FDetectAll = true;
+    host.FPlainTextIsUtf8 = true;
+    int ours = 0, uchardetOnly = 0, total = 0;
+    QStringList missed;
+    QStringList files;
+    for (const QString& lang : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QString& f : QDir(root + u'/' + lang).entryList(QDir::Files, QDir::Name))
+            files << lang + u'/' + f;
+    for (const QString& f : files) {
+        // "utf-16.be": the suffix names the byte order
+        const QFileInfo fi(f);
+        const QString suffix = fi.suffix().toLower();
+        const QString name = fi.completeBaseName().toLower() + (suffix == u"be" || suffix == u"le" ? suffix : QString());
+        int expected = name == u"ascii" ? 20127 : ReadingCodePageOfCharsetName(name);
+        if (!expected) expected = CodePageOfCharsetName(name);
+        if (!expected || !IsCodePageConvertible(expected)) continue;
+        host.FUseBOM = false;
+        host.FFilePath = root + u'/' + f;
+        store.SetCodePage(50001);
+        store.LoadFromFile(host.FFilePath, true);
+        const QByteArray bytes = ReadTestFile(host.FFilePath);
+        ++total;
+        if (ReadsTheSame(bytes, expected, int(store.CodePage()))) ++ours;
+        else missed << QStringLiteral("%1 as %2").arg(f).arg(store.CodePage());
+        if (ReadsTheSame(bytes, expected, UchardetAlone(bytes))) ++uchardetOnly;
+    }
+    host.FPlainTextIsUtf8 = false;
+    std::printf("[ corpus ] %d of %d right (uchardet alone: %d); missed: %s\n", ours, total, uchardetOnly,
+                qPrintable(missed.join(QStringLiteral(", "))));
+    EXPECT_GE(ours, uchardetOnly);
 }

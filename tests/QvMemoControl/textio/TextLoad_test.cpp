@@ -4,6 +4,7 @@
 #include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoControl/textio/QvMemoTextLoader.h"
 #include "QvMemoControl/textio/QvMemoTextSaver.h"
+#include "platform/CodePageConverter.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -368,10 +369,14 @@ TEST(TextLoad, BinaryModeKeepsEveryByteIn80ByteRows) {
 }
 
 TEST(TextLoad, BadInputGetsADefinedResult) {
-    {   // invalid UTF-8 becomes replacement characters
+    {   // bytes that are no UTF-8 are kept, one unit each (the cut sequence too), and saved back as they were
         TestRows rows;
-        LoadBytes(Bytes({'a', 0xFF, 0xC3, '(', '\n', 0xE2, 0x82}), Fixed(CpUtf8), rows);
-        EXPECT_EQ(rows.Texts(), (QStringList{QString::fromUtf16(u"a\uFFFD\uFFFD("), QString::fromUtf16(u"\uFFFD\uFFFD")})); // one per byte of the cut sequence
+        const QByteArray data = Bytes({'a', 0xFF, 0xC3, '(', '\n', 0xE2, 0x82});
+        const auto r = LoadBytes(data, Fixed(CpUtf8), rows);
+        EXPECT_EQ(rows.Texts(), (QStringList{QString::fromUtf16(u"a\xDCFF\xDCC3("), QString::fromUtf16(u"\xDCE2\xDC82")}));
+        EXPECT_EQ(r.KeptBytes, 4);
+        EXPECT_EQ(r.DecodeFailures, 0);
+        EXPECT_EQ(SaveLike(rows, r), data);
     }
     {   // invalid UTF-8 under detection falls to an 8-bit page
         TestRows rows;
@@ -564,5 +569,74 @@ TEST(TextLoad, QuotesAndBreaksInBlocksOfBytesSplitAsTheDecodedText) {
         EXPECT_EQ(rows.Breaks(), whole.Breaks());
         EXPECT_EQ(r.InString, w.InString);
         EXPECT_EQ(r.HasTabs, w.HasTabs);
+    }
+}
+
+// Undeclared text of each family on a UTF-8 desktop: the page its letters spell is the one read, and the save
+// gives the file's bytes back. Turkish, Baltic, Latin-9, Esperanto and Maltese letters break the tie between the
+// detectors (not the locale's page alone); ISO-2022 designators beat the plain-ASCII-is-UTF-8 rule; the French
+// and German ties stay with the Western page.
+TEST(TextLoad, DetectionReadsEachFamilysOwnLetters) {
+    const QString turkish = QString::fromUtf8(
+        "T\xC3\xBCrk\xC3\xA7" "e bir metin: A\xC4\x9F" "a\xC3\xA7lar\xC4\xB1n g\xC3\xB6lgesinde oturan ya\xC5\x9Fl\xC4\xB1 adam, "
+        "\xC3\xA7ocuklara eski \xC5\x9F" "ark\xC4\xB1lar\xC4\xB1 \xC3\xB6\xC4\x9Fretiyordu. \xC4\xB0stanbul'un dar "
+        "sokaklar\xC4\xB1nda \xC4\xB1\xC5\x9F\xC4\xB1klar yan\xC4\xB1yor, kahvehanelerde sohbetler uzuyordu. "
+        "\xC3\x96\xC4\x9Frenciler s\xC4\xB1navdan \xC3\xB6nce \xC3\xA7" "al\xC4\xB1\xC5\x9Fmaya devam ettiler.\n");
+    const QString lithuanian = QString::fromUtf8(
+        "Lietuvi\xC5\xB3 kalba yra viena seniausi\xC5\xB3 gyv\xC5\xB3 indoeuropie\xC4\x8Di\xC5\xB3 kalb\xC5\xB3. "
+        "Vilniaus senamiestis \xC4\xAFtrauktas \xC4\xAF pasaulio paveldo s\xC4\x85ra\xC5\xA1\xC4\x85. \xC5\xBDmon\xC4\x97s "
+        "\xC4\x8Dia gyvena ramiai, o vasar\xC4\x85 daug keliauja prie j\xC5\xABros ir e\xC5\xBE" "er\xC5\xB3.\n");
+    const QString latvian = QString::fromUtf8(
+        "Latvie\xC5\xA1u valoda ir baltu valoda, kur\xC4\x81 run\xC4\x81 Latvij\xC4\x81. R\xC4\xABgas vecpils\xC4\x93ta "
+        "ir iek\xC4\xBC" "auta pasaules mantojuma sarakst\xC4\x81. Vasar\xC4\x81 \xC4\xBC" "audis brauc uz j\xC5\xABru, "
+        "\xC4\x93" "d zemenes un dzied dziesmas pie ugunskura. \xC4\xB6\xC4\x93ni\xC5\x86\xC5\xA1 un \xC4\xA3imene.\n");
+    const QString latin9 = QString::fromUtf8(
+        "Le c\xC5\x93ur de l'\xC5\x93uvre co\xC3\xBBte 20 \xE2\x82\xAC ; l'\xC5\x93il du b\xC5\x93uf vaut 5 \xE2\x82\xAC, et l'\xC3\xA9t\xC3\xA9 prochain le v\xC5\x93u co\xC3\xBBtera 300 \xE2\x82\xAC.\n");
+    const QString estonian = QString::fromUtf8(
+        "T\xC5\xA1" "ehhi \xC5\xBE\xC3\xBCrii hindas \xC5\xA1okolaadi, mis maksis 5 \xE2\x82\xAC; \xC3\xB5htul k\xC3\xA4isime v\xC3\xA4ljas ja s\xC3\xB5ime kooki 3 \xE2\x82\xAC eest.\n");
+    const QString esperanto = QString::fromUtf8(
+        "\xC4\x88iuj homoj estas denaske liberaj kaj egalaj la\xC5\xAD digno kaj rajtoj. Ili posedas racion kaj "
+        "konsciencon, kaj devus konduti unu al alia en spirito de frateco. \xC4\x9Ci estas \xC4\x89iam la \xC4\x9Dusta "
+        "\xC5\x9D" "anco; \xC4\xA5oro \xC4\xB5" "a\xC5\xAD" "don, e\xC4\xA5o\xC5\x9D\xC5\xAD\xC5\x9D" "an\xC4\x9D" "o \xC4\x89iu\xC4\xB5" "a\xC5\xAD" "de.\n");
+    const QString french = QString::fromUtf8(
+        "L'\xC3\xA9t\xC3\xA9 dernier, nous sommes all\xC3\xA9s \xC3\xA0 la mer. La for\xC3\xAAt \xC3\xA9tait "
+        "tr\xC3\xA8s belle et le gar\xC3\xA7on a mang\xC3\xA9 une cr\xC3\xAApe.\n");
+    const QString german = QString::fromUtf8(
+        "Die Gr\xC3\xB6\xC3\x9F" "e der \xC3\x9C" "bung h\xC3\xA4ngt von der Stra\xC3\x9F" "e ab; f\xC3\xBCnf "
+        "M\xC3\xA4" "dchen \xC3\xBC" "ben t\xC3\xA4glich.\n");
+    const QString japanese = QString::fromUtf8(
+        "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE6\x96\x87\xE7\xAB\xA0\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82"
+        "\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAF\xE6\x97\xA5\xE6\x9C\xAC\xE3\x81\xAE\xE9\xA6\x96\xE9\x83\xBD\xE3\x81\xA7"
+        "\xE3\x81\x99\xE3\x80\x82\n");
+    const QString korean = QString::fromUtf8(
+        "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4 \xEB\xAC\xB8\xEC\x9E\xA5\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4. "
+        "\xEC\x84\x9C\xEC\x9A\xB8\xEC\x9D\x80 \xEC\x88\x98\xEB\x8F\x84\xEC\x9E\x85\xEB\x8B\x88\xEB\x8B\xA4.\n");
+    struct Case { const char* Label; int CodePage; QString Text; };
+    const Case cases[] = {
+        {"Turkish, Windows-1254", 1254, turkish},
+        {"Turkish, ISO-8859-9", 28599, turkish},
+        {"Lithuanian, Windows-1257", 1257, lithuanian},
+        {"Lithuanian, ISO-8859-13", 28603, lithuanian},
+        {"Latvian, ISO-8859-4", 28594, latvian},
+        {"Latvian, Windows-1257", 1257, latvian},
+        {"French with the euro sign, ISO-8859-15", 28605, latin9},
+        {"Estonian with the euro sign, ISO-8859-15", 28605, estonian},
+        {"Esperanto, ISO-8859-3", 28593, esperanto},
+        {"French, Windows-1252", 1252, french},
+        {"German, Windows-1252", 1252, german},
+        {"Japanese, ISO-2022-JP", 50220, japanese},
+        {"Korean, ISO-2022-KR", 50225, korean},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QByteArray bytes = WideToMultiByte(c.CodePage, c.Text);
+        ASSERT_EQ(MultiByteToWide(c.CodePage, bytes), c.Text);
+        TQvLoadSettings s = AutoDetect();
+        s.Utf8Locale = true;
+        TestRows rows;
+        const auto r = LoadBytes(bytes, s, rows);
+        ASSERT_GE(rows.Count(), 1);
+        EXPECT_EQ(rows.rows[0].text + u'\n', c.Text) << "read as " << r.CodePage;
+        EXPECT_EQ(SaveLike(rows, r), bytes);
     }
 }

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -167,6 +169,34 @@ TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
         EXPECT_EQ(ReadTestFile(path, "<missing>"), original);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
+}
+
+// A real full file system and a read-only one (small tmpfs mounts, which needs root): the message names the
+// system's reason and the file keeps every byte.
+TEST(TextSave, FullOrReadOnlyFileSystemNamesTheReason) {
+    QTemporaryDir dir;
+    const QString mnt = dir.filePath("fs");
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray mp = QFile::encodeName(mnt);
+    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const QByteArray original = "caf\xC3\xA9 the only good copy\n";
+    const QString path = mnt + "/t.txt";
+    PutTestFile(path, original);
+    const TestRows rows{{QString(200000, u'y')}, {"z", BreakLF}};
+    QString error;
+    EXPECT_FALSE(TQvTextSaver::SaveToFile(path, rows, Styled(Unix, 65001), &error));
+    EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+    EXPECT_TRUE(error.contains("t.txt")) << error.toStdString();
+    EXPECT_EQ(ReadTestFile(path, "<missing>"), original);
+    EXPECT_EQ(QDir(mnt).entryList(QDir::Files | QDir::Hidden), QStringList{"t.txt"});
+    // The same mount made read-only: the save cannot even begin, and says why.
+    ASSERT_EQ(::mount("tmpfs", mp.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    error.clear();
+    EXPECT_FALSE(TQvTextSaver::SaveToFile(path, TestRows{{"short"}}, Styled(Unix, 65001), &error));
+    EXPECT_TRUE(error.contains("Read-only file system")) << error.toStdString();
+    EXPECT_EQ(ReadTestFile(path, "<missing>"), original);
 }
 
 TEST(TextSave, RowReEncoders) {

@@ -86,6 +86,9 @@ TEST(DiffFilesTest, EncodeLinesEndsEveryLineWithCrLfInTheCodePage)
     EXPECT_EQ(EncodeLines(QString(), 65001, false), QByteArray());
     // The lines of a CR LF document's normal diff keep their CR, so that patch writes it back.
     EXPECT_EQ(EncodeLines(QStringLiteral("1a2\r\n> x\r\r\n"), 65001, false), QByteArray("1a2\r\n> x\r\r\n"));
+    // The normal format keeps its own breaks: LF, and the CR LF of a CR LF document's lines.
+    EXPECT_EQ(EncodeLines(QStringLiteral("1a2\n> x\r\n\\ No newline at end of file\n"), 65001, false, true),
+              QByteArray("1a2\n> x\r\n\\ No newline at end of file\n"));
 }
 
 TEST(DiffFilesTest, DeletionExcerptIsFramedAndCutAtABreak)

@@ -76,7 +76,8 @@ TEST_F(ExportDocuments, TheChosenEncodingGoesToTheFileOnly) {
         if (c.Mode != 0) {
             EXPECT_TRUE(bytes.contains("\xFC")) << c.Mode;
             EXPECT_TRUE(bytes.contains("windows-1252")) << c.Mode;
-            EXPECT_EQ(Questions.size(), 1) << "a Unicode document asks before an ANSI export";
+            // every character fits 1252: nothing to ask
+            EXPECT_TRUE(Questions.isEmpty()) << Questions.join(u'|').toStdString();
         }
         EXPECT_EQ(Memo->Lines()->CodePage(), 65001u);
         EXPECT_TRUE(Memo->UseBOM());
@@ -90,10 +91,14 @@ TEST_F(ExportDocuments, TheChosenEncodingGoesToTheFileOnly) {
 // No to the Unicode question writes nothing; a failed write says so and leaves no file; both leave the
 // document as it was.
 TEST_F(ExportDocuments, NoToTheQuestionAndAFailedWriteLeaveNoFile) {
+    // A character 1252 cannot hold: the export asks first.
+    Memo->SetText(QString::fromUtf8("int x; // \xC3\xBC \xE4\xB8\xAD"));
+    Memo->SetModified(false);
     ChosenCodePage = 1252;
     Answer = mrNo;
     Target = Dir.filePath(QStringLiteral("no.html"));
     EXPECT_FALSE(Cmd.ExportDocument(1));
+    EXPECT_EQ(Questions.size(), 1);
     EXPECT_FALSE(QFile::exists(Target));
     Answer = mrYes;
     ChosenCodePage = 65001;

@@ -22,6 +22,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -53,6 +56,7 @@ protected:
             Dialogs << D;
             if (SaveAsNames.isEmpty()) return false;
             D.FileName = SaveAsNames.takeFirst();
+            if (SaveAsCodePage) D.CodePage = SaveAsCodePage;
             return !D.FileName.isEmpty();
         };
         Cmd.ShowMessage = [this](const QString& T) { Messages << T; };
@@ -93,6 +97,7 @@ protected:
     QStringList Questions, SaveAsNames, Messages, Locked;
     QList<TSaveDialogState> Dialogs;
     QString Caption;
+    int SaveAsCodePage = 0;  // the encoding chosen in the name dialog, 0: as offered
 };
 
 }  // namespace
@@ -482,21 +487,32 @@ TEST(PosToText, LinesColumnsAndTabs) {
 // A file whose bytes did not read back unchanged is never written over without a question (and an automatic
 // save never writes it); characters the code page cannot hold are asked about, with UTF-8 offered.
 TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
+    {   // UTF-8 keeps its broken bytes: a save writes them back beside the edit, and asks nothing
+        const QString kept = Path(QStringLiteral("kept.txt"));
+        ASSERT_TRUE(WriteTestFile(kept, "caf\xC3\xA9 \xFF\xFE ok\r\n"));
+        TQvMemo* k = Open(kept);
+        ASSERT_EQ(int(k->Lines()->CodePage()), 65001);
+        ASSERT_EQ(k->Lines()->KeptBytes(), 2);
+        ASSERT_EQ(k->Lines()->DecodeFailures(), 0);
+        Edit(k, k->Lines()->Get(0) + QStringLiteral("\u00E9\r\n"));
+        EXPECT_TRUE(Cmd.FileSaveCurrent(k));
+        EXPECT_TRUE(Questions.isEmpty());
+        EXPECT_EQ(ReadTestFile(kept), QByteArray("caf\xC3\xA9 \xFF\xFE ok\xC3\xA9\r\n"));
+    }
     const QString file = Path(QStringLiteral("bad.txt"));
-    const QByteArray bytes("caf\xC3\xA9 \xFF\xFE ok\r\n");
+    const QByteArray bytes("\xFF\xFE" "a\0b\0\r\0\n\0c\0x", 11);  // UTF-16 with a cut last unit
     ASSERT_TRUE(WriteTestFile(file, bytes));
     TQvMemo* m = Open(file);
-    m->Lines()->SetCodePage(65001);  // read as UTF-8 (detection would take it for ANSI, which reads back)
-    m->Lines()->LoadFromFile(file, true, nullptr);
-    ASSERT_EQ(m->Lines()->DecodeFailures(), 2);
+    ASSERT_EQ(int(m->Lines()->CodePage()), 1200);
+    ASSERT_EQ(m->Lines()->DecodeFailures(), 1);
 
     EXPECT_FALSE(Cmd.SaveTextFile(m, false, true));  // automatic save: no question, no write
     EXPECT_TRUE(Questions.isEmpty());
     Answers = {mrCancel};
     EXPECT_FALSE(Cmd.FileSaveCurrent(m));
     ASSERT_EQ(Questions.size(), 1);
-    EXPECT_TRUE(Questions[0].contains(QStringLiteral("2 byte sequence(s)"))) << Questions[0].toStdString();
-    EXPECT_TRUE(Questions[0].contains(QStringLiteral("code page 65001"))) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("1 byte sequence(s)"))) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("code page 1200"))) << Questions[0].toStdString();
     Answers = {mrNo};                                  // another name: the dialog, cancelled here
     EXPECT_FALSE(Cmd.FileSaveCurrent(m));
     EXPECT_EQ(Dialogs.size(), 1);
@@ -526,6 +542,53 @@ TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
     EXPECT_TRUE(Cmd.FileSaveCurrent(m));
     EXPECT_EQ(int(m->Lines()->CodePage()), 65001);
     EXPECT_EQ(ReadTestFile(ansi), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9\r\n"));
+}
+
+// Save As into an 8-bit page asks only when that page cannot hold the text: Russian in Cyrillic (Windows) is
+// written without a word, Chinese in it is asked about once.
+TEST_F(Documents, SaveAsAnEightBitPageAsksOnlyWhenItCannotHoldTheText) {
+    const QString file = Path(QStringLiteral("ru.txt"));
+    const QString russian = QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!\n");
+    ASSERT_TRUE(WriteTestFile(file, russian.toUtf8()));
+    TQvMemo* m = Open(file);
+    ASSERT_EQ(int(m->Lines()->CodePage()), 65001);
+    SaveAsCodePage = 1251;
+    SaveAsNames = {Path(QStringLiteral("ru-1251.txt"))};
+    EXPECT_TRUE(Cmd.SaveFileAs(QString(), false, false, m));
+    EXPECT_TRUE(Questions.isEmpty()) << Questions.join(u'|').toStdString();
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("ru-1251.txt"))), QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\n"));
+
+    Edit(m, QStringLiteral("\u4E2D\u6587\n"));
+    m->Lines()->SetCodePage(65001);
+    SaveAsNames = {Path(QStringLiteral("zh-1251.txt"))};
+    Answers = {mrCancel};
+    EXPECT_FALSE(Cmd.SaveFileAs(QString(), false, false, m));
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].startsWith(QStringLiteral("2 character(s)"))) << Questions[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("zh-1251.txt"))));
+}
+
+// A save onto a file system mounted read-only says so, then offers another name; the file stays as it was.
+TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
+    const QString mnt = Path(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray mp = QFile::encodeName(mnt);
+    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const QString file = mnt + QStringLiteral("/t.txt");
+    ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
+    ASSERT_EQ(::mount("tmpfs", mp.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    TQvMemo* m = Open(file);
+    Edit(m, QStringLiteral("changed\n"));
+    SaveAsNames = {Path(QStringLiteral("rescued.txt"))};
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("read-only file system"))) << Messages[0].toStdString();
+    EXPECT_TRUE(Messages[0].contains(file)) << Messages[0].toStdString();
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(ReadTestFile(file), "keep me\n");
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("rescued.txt"))), "changed\n");
 }
 
 // ---- Saving over another program's change

@@ -182,7 +182,7 @@ TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
                  {"spinLargeFileLimit", "300"}, {"scGPRadioButton1", "0"}, {"scGPRadioButton2", "1"},
                  {"scGPRadioButton3", "0"}, {"scGPRadioButton4", "0"}, {"cboSaveStatusMax", "10"},
                  {"cbSaveCursor", "1"}, {"cbSaveFolding", "1"}, {"cbSaveBookmarks", "1"}, {"cbSaveReadOnly", "0"},
-                 {"cbSaveEncoding", "0"}, {"cbSaveWordwrap", "1"}, {"cbSaveRightMargin", "0"},
+                 {"cbSaveEncoding", "1"}, {"cbSaveWordwrap", "1"}, {"cbSaveRightMargin", "0"},
                  {"cbSaveHexViewStatus", "0"}, {"cbSaveHighlightedExpressions", "1"}, {"cbSaveHighlighter", "1"},
                  {"cbEdWarnChange", "1"}, {"cbEdMiscOverwriteReadOnly", "0"}, {"cbWarnZeroWidth", "0"},
                  {"cbRemoveCharacters", "0"}, {"txtRemoveCharacters", ""}, {"cbRemoveTrailingBlankLines", "0"},

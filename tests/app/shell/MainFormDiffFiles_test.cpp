@@ -182,7 +182,8 @@ TEST_F(TDiffFilesFixture, WrittenFilesCarryTheHeadersAndTheRightDocumentsEncodin
     Form->ExitCompareModeActionExecute();
     Compared("a\nb\n", "\xEF\xBB\xBF" "a\n\xC3\xA9\n");
     const QByteArray bytes = FileBytes(Save(true));
-    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "2c2\r\n< b\r\n---\r\n> \xC3\xA9\r\n"));
+    // LF documents, an LF diff, as diff(1) writes it
+    EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF" "2c2\n< b\n---\n> \xC3\xA9\n"));
     // A cancelled dialog writes nothing.
     gAnswer.clear();
     const int before = int(QDir(Dir.path()).entryList(QDir::Files).size());

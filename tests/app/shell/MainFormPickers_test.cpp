@@ -389,7 +389,7 @@ TEST_F(TPickerFixture, HtmlToTextAndJsonOnTheWholeDocument)
     Memo = Form->Documents()->NewTextFile(QDir::tempPath() + "/index.html", 0, false);
     ASSERT_TRUE(Memo);
     Memo->setFocus();
-    Memo->SetMemoText("<p>Hi &amp; bye</p>");
+    Memo->SetMemoText("<p>Hi &amp; bye</p>\r\n<p>caf&eacute;</p>");
     Form->RemoveTagsActionExecute();
     auto* text = qobject_cast<TQvMemo*>(Form->Documents()->GetMemoControl());
     ASSERT_TRUE(text);
@@ -398,6 +398,18 @@ TEST_F(TPickerFixture, HtmlToTextAndJsonOnTheWholeDocument)
     EXPECT_TRUE(text->MemoText().contains("Hi & bye")) << text->MemoText().toStdString();
     EXPECT_TRUE(text->Modified());
     EXPECT_FALSE(text->CanUndo());
+    {   // the new document has File > New's format: UTF-8 without a mark, LF breaks
+        QTemporaryDir dir;
+        const QString out = dir.filePath("index.txt");
+        ASSERT_TRUE(text->Lines()->SaveToFile(out, nullptr));
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        EXPECT_TRUE(bytes.contains("caf\xC3\xA9")) << bytes.toHex().constData();
+        EXPECT_FALSE(bytes.contains("\r")) << bytes.toHex().constData();
+        EXPECT_TRUE(bytes.contains("\n")) << bytes.toHex().constData();
+        EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    }
     NewDoc("{\"a\":[1,2]}");
     TQvAction* minify = Form->FindAction("JSONPrettyPrintAction");
     ASSERT_TRUE(minify);

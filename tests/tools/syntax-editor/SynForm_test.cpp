@@ -181,7 +181,8 @@ TEST(SynForm, TheSaveQuestionAndItsAnswers)
     EXPECT_EQ(readBytes(a), before);
     w.answer = QMessageBox::Yes;
     EXPECT_TRUE(w.form->QuerySaveChanges());
-    EXPECT_TRUE(readUtf16(a).contains("\r\nCase=0\r\n"));
+    // the file's own form: UTF-8 with LF, the one value changed
+    EXPECT_EQ(readBytes(a), QByteArray(";{}\n[Options]\nCase=0\n"));
 
     // New counts as modified and has no path: Yes runs Save As, proposing the user folder; cancelling it
     // answers Cancel, so the command that asked stops and the changes stay.

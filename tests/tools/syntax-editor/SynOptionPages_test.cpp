@@ -227,8 +227,8 @@ TEST(SynBlocksTab, AddChooseSortAndMove)
     EXPECT_EQ(w.form->Definition().BlockNames[0].BlockName, "A");
     EXPECT_EQ(w.form->BlockNames->currentRow(), 1);  // b stays selected
     ASSERT_TRUE(w.form->Definition().SaveDefinition(w.form->Definition().CurrentPath, false));
-    const QString saved = readUtf16(w.form->Definition().CurrentPath);
-    EXPECT_TRUE(saved.contains("1_Name=A\r\n") && saved.contains("2_Name=b\r\n") && saved.contains("4_Name=js\r\n"));
+    const QString saved = readDefinitionText(w.form->Definition().CurrentPath).replace("\r\n", "\n");
+    EXPECT_TRUE(saved.contains("1_Name=A\n") && saved.contains("2_Name=b\n") && saved.contains("4_Name=js\n")) << saved.toStdString();
     // Delete asks with the name.
     w.form->BlockNames->setCurrentRow(0);
     clickOpt(w.form->BlockActions[1]);

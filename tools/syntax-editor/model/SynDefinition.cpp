@@ -2,11 +2,15 @@
 #include "SynDefinition.h"
 
 #include "QvMemoControl/syntax/QvSyntax.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/IniText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QSet>
 
 namespace {
@@ -320,6 +324,226 @@ void TSynDefinition::ReadVersionInfo(const QString& Name) {
     txtVersion = list ? list->ReadString(Name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
 }
 
+namespace {
+// A section header's place among the sections: its name (lower case) and, from the second of that name on, its
+// count, so that the comments before a repeated section go back before that one and not before the first.
+QString SectionPlace(const QString& Header, QHash<QString, int>& Seen) {
+    const QString name = Header.mid(1, Header.size() - 2).trimmed().toLower();
+    const int n = Seen[name]++;
+    return n == 0 ? name : name + u'#' + QString::number(n);
+}
+}  // namespace
+
+namespace {
+
+QStringList DocumentLines(const TQvMemIniFile& Ini) {
+    TElWideStringList lines;
+    Ini.GetStrings(lines);
+    QStringList out;
+    for (std::int64_t i = 0; i < lines.Count(); ++i) out << lines.Get(i);
+    return out;
+}
+
+bool IsHeaderLine(const QString& L) { return L.startsWith(u'[') && L.endsWith(u']') && L.size() >= 2; }
+QString SectionName(const QString& L) { return L.mid(1, L.size() - 2).trimmed().toLower(); }
+// A line's key for comparing: the text before "=" (trimmed, lower case), or the whole line when it has none.
+QString LineKey(const QString& L) {
+    const qsizetype eq = L.indexOf(u'=');
+    return eq < 0 ? QStringLiteral("\x01") + L : L.left(eq).trimmed().toLower();
+}
+
+// The keys of a document's lines: for each section name (its first occurrence), its key lines in order.
+struct TDocKeys {
+    QStringList Order;
+    QHash<QString, QList<QPair<QString, QString>>> Lines;  // key -> the whole line
+};
+
+TDocKeys KeysOf(const QStringList& Lines) {
+    TDocKeys d;
+    QString section;
+    bool first = false;
+    for (const QString& l : Lines) {
+        if (IsHeaderLine(l)) {
+            section = SectionName(l);
+            first = !d.Lines.contains(section);
+            if (first) {
+                d.Order << section;
+                d.Lines[section];
+            }
+        } else if (first && !l.trimmed().isEmpty() && !l.startsWith(u';')) {
+            d.Lines[section].append({LineKey(l), l});
+        }
+    }
+    return d;
+}
+
+const QString* LineOf(const QList<QPair<QString, QString>>& Lines, const QString& Key) {
+    for (const auto& p : Lines)
+        if (p.first == Key) return &p.second;
+    return nullptr;
+}
+
+// The file's own lines with the changes from Before to After applied. A section the pages did not change keeps its
+// lines as they were (order, keys the pages never wrote, spelling); in a changed section whose key lines all
+// stand in Before as they are, a changed key's line takes the new line in its place, a key gone loses its line and
+// a new or newly set key goes at the end of the section (before its blank lines); a changed section whose lines
+// the reading rewrote (renumbered blocks, a legacy key) is written as After has it, its comments kept after its
+// header. New sections go at the end, dropped ones go with their key lines.
+QStringList PatchedLines(const QStringList& File, const QStringList& Before, const QStringList& After,
+                         const QString& HeaderBefore, const QString& HeaderAfter) {
+    const TDocKeys b = KeysOf(Before), a = KeysOf(After);
+    // The sections of the file (first occurrences): their line ranges, after the header.
+    struct TRange { qsizetype Header, End; };
+    QHash<QString, TRange> ranges;
+    QStringList order;
+    {
+        QString current;
+        qsizetype header = -1;
+        for (qsizetype i = 0; i <= File.size(); ++i) {
+            if (i < File.size() && !IsHeaderLine(File[i])) continue;
+            if (header >= 0 && !ranges.contains(current)) {
+                ranges.insert(current, {header, i});
+                order << current;
+            }
+            if (i < File.size()) {
+                current = SectionName(File[i]);
+                header = i;
+            }
+        }
+    }
+    auto keyLines = [&](const QString& Section) {
+        QList<qsizetype> l;
+        const TRange r = ranges.value(Section);
+        for (qsizetype i = r.Header + 1; i < r.End; ++i)
+            if (!File[i].trimmed().isEmpty() && !File[i].startsWith(u';')) l << i;
+        return l;
+    };
+    QHash<qsizetype, QStringList> replaceAt;  // header line -> the section's new lines (header included)
+    QSet<qsizetype> dropped;
+    for (const QString& sec : order) {
+        const auto before = b.Lines.value(sec), after = a.Lines.value(sec);
+        if (!b.Lines.contains(sec) || before == after) continue;  // untouched by the pages
+        const TRange r = ranges.value(sec);
+        if (!a.Lines.contains(sec)) {
+            dropped.insert(r.Header);
+            for (qsizetype i : keyLines(sec)) dropped.insert(i);
+            continue;
+        }
+        bool clean = true;
+        for (qsizetype i : keyLines(sec)) {
+            const QString* was = LineOf(before, LineKey(File[i]));
+            clean = clean && was && *was == File[i];
+        }
+        QStringList lines{File[r.Header]};
+        qsizetype tail = r.End;
+        while (tail > r.Header + 1 && File[tail - 1].trimmed().isEmpty()) --tail;
+        if (clean) {
+            QSet<QString> inFile;
+            for (qsizetype i = r.Header + 1; i < tail; ++i) {
+                const QString& l = File[i];
+                if (l.trimmed().isEmpty() || l.startsWith(u';')) { lines << l; continue; }
+                const QString key = LineKey(l);
+                inFile.insert(key);
+                if (const QString* now = LineOf(after, key)) lines << *now;  // the same or the new value
+            }
+            for (const auto& p : after) {
+                if (inFile.contains(p.first)) continue;
+                const QString* was = LineOf(before, p.first);
+                if (!was || *was != p.second) lines << p.second;  // new, or set by the pages
+            }
+        } else {
+            for (const auto& p : after) lines << p.second;
+            for (qsizetype i = r.Header + 1; i < tail; ++i)
+                if (File[i].startsWith(u';')) lines << File[i];
+        }
+        for (qsizetype i = tail; i < r.End; ++i) lines << File[i];
+        replaceAt.insert(r.Header, lines);
+    }
+    QStringList out;
+    for (qsizetype i = 0; i < File.size(); ++i) {
+        const QString& l = File[i];
+        if (i == 0 && l.startsWith(QLatin1String(";{"))) {
+            out << (HeaderAfter != HeaderBefore ? HeaderAfter : l);
+            continue;
+        }
+        if (replaceAt.contains(i)) {
+            out << replaceAt.value(i);
+            const QString sec = SectionName(l);
+            i = ranges.value(sec).End - 1;
+            continue;
+        }
+        if (!dropped.contains(i)) out << l;
+    }
+    if (!File.value(0).startsWith(QLatin1String(";{")) && HeaderAfter != HeaderBefore) out.prepend(HeaderAfter);
+    for (const QString& sec : a.Order) {
+        if (ranges.contains(sec) || b.Lines.contains(sec)) continue;
+        if (!out.isEmpty() && !out.last().trimmed().isEmpty()) out << QString();
+        for (const QString& l : After)  // the section's header as the document writes it
+            if (IsHeaderLine(l) && SectionName(l) == sec) {
+                out << l;
+                break;
+            }
+        for (const auto& p : a.Lines.value(sec)) out << p.second;
+    }
+    return out;
+}
+
+// How a definition file's bytes are written: its mark and encoding (UTF-16, UTF-8 with or without a mark, the ANSI
+// code page for other bytes, as the reader takes them) and its line break.
+struct TFileForm {
+    enum { Utf16LE, Utf16BE, Utf8Bom, Utf8, Ansi } Kind = Utf16LE;
+    QString Break = QStringLiteral("\r\n");
+    bool FinalBreak = true;
+};
+
+TFileForm FormOf(const QByteArray& Bytes, QString& Text) {
+    TFileForm f;
+    if (Bytes.startsWith("\xFF\xFE")) {
+        QStringDecoder d(QStringConverter::Utf16LE);
+        Text = d(Bytes.mid(2));
+    } else if (Bytes.startsWith("\xFE\xFF")) {
+        f.Kind = TFileForm::Utf16BE;
+        QStringDecoder d(QStringConverter::Utf16BE);
+        Text = d(Bytes.mid(2));
+    } else if (Bytes.startsWith("\xEF\xBB\xBF")) {
+        f.Kind = TFileForm::Utf8Bom;
+        Text = QString::fromUtf8(Bytes.mid(3));
+    } else {
+        QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        Text = d(Bytes);
+        f.Kind = TFileForm::Utf8;
+        if (d.hasError()) {
+            Text = AnsiCodePage::ToUnicode(Bytes);
+            f.Kind = TFileForm::Ansi;
+        }
+    }
+    const qsizetype lf = Text.indexOf(u'\n'), cr = Text.indexOf(u'\r');
+    if (lf >= 0 && (cr < 0 || cr > lf)) f.Break = QStringLiteral("\n");
+    else if (cr >= 0 && (lf < 0 || lf != cr + 1)) f.Break = QStringLiteral("\r");
+    f.FinalBreak = Text.isEmpty() || Text.endsWith(u'\n') || Text.endsWith(u'\r');
+    return f;
+}
+
+QByteArray EncodeForm(const TFileForm& F, const QString& Text) {
+    switch (F.Kind) {
+    case TFileForm::Utf16LE: return QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, Text);
+    case TFileForm::Utf16BE: return QByteArray("\xFE\xFF", 2) + IniText::Encode(1201, Text);
+    case TFileForm::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
+    case TFileForm::Utf8: return Text.toUtf8();
+    case TFileForm::Ansi: return AnsiCodePage::FromUnicode(Text);
+    }
+    return Text.toUtf8();
+}
+
+QByteArray FileBytes(const QString& Path, bool* Exists = nullptr) {
+    QFile f(Path);
+    const bool open = f.open(QIODevice::ReadOnly);
+    if (Exists) *Exists = open;
+    return open ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
 QString TSynDefinition::HeaderLine() const {
     QString h = QStringLiteral(";{");
     if (!MultiHighlightTree[0].Value.isEmpty()) h += u'$' + MultiHighlightTree[0].Value + u';';
@@ -489,14 +713,16 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     {
         QStringList pending;
         bool inSection = false;
+        QHash<QString, int> seen;  // a section name met again (a second [Options]) is its own place
         for (qsizetype i = 0; i < syxLines.size(); ++i) {
             const QString& l = syxLines[i];
             if (i == 0 && l.startsWith(QLatin1String(";{"))) continue; // the header line, made anew by a save
             if (l.startsWith(u';')) {
                 pending << l;
             } else if (l.startsWith(u'[') && l.endsWith(u']') && l.size() >= 2) {
+                const QString place = SectionPlace(l, seen);
                 if (!pending.isEmpty()) {
-                    if (inSection) FSectionComments.append({l.mid(1, l.size() - 2).trimmed().toLower(), pending});
+                    if (inSection) FSectionComments.append({place, pending});
                     else FLeadComments = pending;
                 }
                 pending.clear();
@@ -560,6 +786,11 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     txtVersion = list ? list->ReadString(name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
 
     lbFileExtensions = SynValues::SplitList(FSynSyx->ReadString(kStandardExtensions, QStringLiteral("default"), QString()));  // 14
+    // The documents as a save of the unchanged pages makes them: what a save compares with. A converted file
+    // has no form of its own to keep.
+    PutPagesIntoDocuments();
+    if (converted || !exists) FBase = TBase();
+    else RememberBase(FileName);
 
     // 15.
     CurrentPath = effective;
@@ -576,6 +807,35 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     result.FileName = effective;   // 18: the caller adds it to the recent files
     Notify();
     return result;
+}
+
+void TSynDefinition::PutPagesIntoDocuments() {
+    FSynSyx->WriteString(kStandardExtensions, QStringLiteral("default"), SynValues::JoinList(lbFileExtensions));
+    // 5 before 4: a [MultiHighlight] the companion lacks is made before [Comment] is replaced, so that it does
+    // not end up between the replaced sections and the second save writes the same bytes as the first.
+    for (const TSynOptionRow& r : MultiHighlightTree) FSynIni->WriteString(kMultiHighlight, r.Key, r.Value);
+    setSection(*FSynIni, QStringLiteral("Comment"), numbered(InfoMemo));
+    WriteOptions();  // 6
+    WriteFoldOptions();
+    WriteBlocks();
+    WriteFolds();
+    setSection(*FSynIni, QStringLiteral("Sample"), numbered(SampleMemo));  // 7
+    setSection(*FSynIni, QStringLiteral("Hints"), HintsList);
+}
+
+void TSynDefinition::RememberBase(const QString& SyxPath) {
+    FBase = TBase();
+    FBase.Known = true;
+    FBase.Syx = FileBytes(SyxPath);
+    FBase.IniPath = QFileInfo(SyxPath).path() + u'/' + QFileInfo(SyxPath).completeBaseName() + QStringLiteral(".ini");
+    FBase.Ini = FileBytes(FBase.IniPath, &FBase.IniExists);
+    FBase.SyxLines = DocumentLines(*FSynSyx);
+    FBase.IniLines = DocumentLines(*FSynIni);
+    FBase.Header = HeaderLine();
+    FBase.Author = txtAuthor;
+    FBase.Date = txtDate;
+    FBase.Version = txtVersion;
+    FBase.Extensions = SynValues::JoinList(lbFileExtensions);
 }
 
 void TSynDefinition::WriteOptions() {
@@ -648,21 +908,26 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
     FSynSyx->Rename(FileName, false);
     FSynIni->Rename(target.path() + u'/' + target.completeBaseName() + QStringLiteral(".ini"), false);
     const QString extensions = SynValues::JoinList(lbFileExtensions);  // 3
-    FSynSyx->WriteString(kStandardExtensions, QStringLiteral("default"), extensions);
-    // 5 before 4: a [MultiHighlight] the companion lacks is made before [Comment] is replaced, so that it does
-    // not end up between the replaced sections and the second save writes the same bytes as the first.
-    for (const TSynOptionRow& r : MultiHighlightTree) FSynIni->WriteString(kMultiHighlight, r.Key, r.Value);
-    setSection(*FSynIni, QStringLiteral("Comment"), numbered(InfoMemo));
+    PutPagesIntoDocuments();
     const QString header = HeaderLine();
-    WriteOptions();  // 6
-    WriteFoldOptions();
-    WriteBlocks();
-    WriteFolds();
-    setSection(*FSynIni, QStringLiteral("Sample"), numbered(SampleMemo));  // 7
-    setSection(*FSynIni, QStringLiteral("Hints"), HintsList);
+    const QString iniPath = target.path() + u'/' + target.completeBaseName() + QStringLiteral(".ini");
+    const QStringList syxLines = DocumentLines(*FSynSyx), iniLines = DocumentLines(*FSynIni);
     // 8, 11. The header goes in front in memory, so the definition file is written once.
     if (CrashCopy) {
         FSynSyx->UpdateFile();
+    } else if (FBase.Known && !FBase.Syx.isEmpty()) {
+        // The file as it was with the pages' changes alone, in its own encoding, mark and line breaks; not
+        // written at all when that gives the bytes the target already holds.
+        QString text;
+        const TFileForm form = FormOf(FBase.Syx, text);
+        static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+        QStringList file = text.split(breaks);
+        if (form.FinalBreak && !file.isEmpty() && file.last().isEmpty()) file.removeLast();
+        const QStringList patched = PatchedLines(file, FBase.SyxLines, syxLines, FBase.Header, header);
+        const QString joined = patched.join(form.Break) + (form.FinalBreak ? form.Break : QString());
+        const QByteArray bytes = EncodeForm(form, joined);
+        bool exists = false;
+        if (FileBytes(FileName, &exists) != bytes || !exists) QvIniDetail::SaveFileAtomic(FileName, bytes);
     } else {
         TElWideStringList lines;
         FSynSyx->GetStrings(lines);
@@ -672,10 +937,11 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
         if (FLeadComments.isEmpty()) out << QString();
         else out << FLeadComments;
         QList<QPair<QString, QStringList>> left = FSectionComments;
+        QHash<QString, int> seen;
         for (std::int64_t i = 0; i < lines.Count(); ++i) {
             const QString l = lines.Get(i);
             if (l.startsWith(u'[') && l.endsWith(u']')) {
-                const QString name = l.mid(1, l.size() - 2).trimmed().toLower();
+                const QString name = SectionPlace(l, seen);
                 for (qsizetype k = 0; k < left.size(); ++k)
                     if (left[k].first == name) {
                         out << left[k].second;
@@ -691,17 +957,31 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
         const QString text = out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         QvIniDetail::SaveFileAtomic(FileName, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
     }
-    FSynIni->UpdateFile();  // 9
+    // 9. The companion only when its pages changed: unchanged, it stays (or is copied as it was to a new place).
+    if (CrashCopy || !FBase.Known || iniLines != FBase.IniLines) {
+        FSynIni->UpdateFile();
+    } else if (QFileInfo(iniPath).absoluteFilePath() != QFileInfo(FBase.IniPath).absoluteFilePath()) {
+        if (FBase.IniExists) QvIniDetail::SaveFileAtomic(iniPath, FBase.Ini);
+        else FSynIni->UpdateFile();
+    }
     if (CrashCopy) return true;  // 10
-    // 12. The version entry, in the list of the target's folder.
+    // 12. The version entry, in the list of the target's folder: when the author page changed it, or the list has
+    // none and the texts are not the defaults a missing entry reads as.
     if (TMemIniFileW* list = VersionListFor(target.absolutePath())) {
         const QString name = target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size()));
-        list->WriteString(name, QStringLiteral("Author"), txtAuthor);
-        list->WriteString(name, QStringLiteral("VersionString"), txtDate);
-        list->WriteString(name, QStringLiteral("Version"), txtVersion);
-        list->WriteString(name, QStringLiteral("Extensions"), extensions + u'|');
-        list->UpdateFile();
+        const bool changed = !FBase.Known || txtAuthor != FBase.Author || txtDate != FBase.Date ||
+                             txtVersion != FBase.Version || extensions != FBase.Extensions;
+        const bool defaults = txtAuthor == QLatin1String("<Name>") && txtDate == QLatin1String("2010-01-01") &&
+                              txtVersion == QLatin1String("1000");
+        if (changed || (!list->SectionExists(name) && !defaults)) {
+            list->WriteString(name, QStringLiteral("Author"), txtAuthor);
+            list->WriteString(name, QStringLiteral("VersionString"), txtDate);
+            list->WriteString(name, QStringLiteral("Version"), txtVersion);
+            list->WriteString(name, QStringLiteral("Extensions"), extensions + u'|');
+            list->UpdateFile();
+        }
     }
+    RememberBase(FileName);
     FModified = false;  // 13
     StatusPane2 = QStringLiteral("Saved!");
     StatusPane1 = target.fileName();

@@ -150,6 +150,21 @@ private:
     void WriteBlocks();
     void WriteFolds();
     void Notify();
+    // Steps 3 to 7 of a save: the pages' values into the two documents. A load runs them too, so that the
+    // documents as read and as saved compare key by key and a save writes only what the pages changed.
+    void PutPagesIntoDocuments();
+    // What the open definition was read from (or last written to): the two files' bytes, the documents' lines
+    // after PutPagesIntoDocuments, the header and the version texts.
+    struct TBase {
+        bool Known = false;
+        QString IniPath;
+        QByteArray Syx, Ini;
+        bool IniExists = false;
+        QStringList SyxLines, IniLines;
+        QString Header, Author, Date, Version, Extensions;
+    };
+    TBase FBase;
+    void RememberBase(const QString& SyxPath);
 
     QString FDataFolder;
     // Lines of the rewritten sections that the pages do not show, kept in file order and written after the keys

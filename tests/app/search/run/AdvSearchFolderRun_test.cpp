@@ -89,7 +89,21 @@ std::vector<std::pair<const char*, QString>> BreakTexts()
 
 class SearchFolderRunTest : public ::testing::Test {
 protected:
-    void TearDown() override { AnsiCodePage::SetSystemAnsiCodePage(0); }
+    // A desktop of an 8-bit locale unless a test says otherwise: an ASCII file is then written back in the ANSI
+    // page (on a UTF-8 desktop in UTF-8).
+    void SetUp() override
+    {
+        for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"}) Saved.emplace_back(name, qgetenv(name));
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_CTYPE");
+        qputenv("LANG", "C");
+    }
+    void TearDown() override
+    {
+        AnsiCodePage::SetSystemAnsiCodePage(0);
+        for (const auto& [name, value] : Saved) value.isNull() ? qunsetenv(name) : qputenv(name, value);
+    }
+    std::vector<std::pair<const char*, QByteArray>> Saved;
     QString Path(const QString& rel) const { return Dir.path() + u'/' + rel; }
     bool Run(int searchers = 0)
     {
@@ -630,6 +644,31 @@ TEST_F(SearchFolderRunTest, FreeingARunThatWaitsInAHandOverEnds)
         EXPECT_EQ(Driver.Ends, ends);  // freeing reports nothing
         QCoreApplication::processEvents();  // nothing of the freed run arrives later
         EXPECT_EQ(Driver.Ends, ends);
+    }
+}
+
+}  // namespace AdvSearchFolderRun_test
+
+namespace AdvSearchFolderRun_test {
+
+// Replace in files writes a file back in the encoding the editor reads it in: a plain ASCII file on a UTF-8
+// desktop gets the replacement's letters as UTF-8, an ANSI file keeps its page, and on a desktop of another
+// locale the ASCII file is ANSI as before.
+TEST_F(SearchFolderRunTest, AReplaceIntoAnAsciiFileOfAUtf8DesktopWritesUtf8)
+{
+    AnsiCodePage::SetSystemAnsiCodePage(1252);
+    for (const auto& [locale, ascii] : {std::pair{"C.UTF-8", QByteArray("\xC3\xB6 one\nplain \xC3\xB6\n")},
+                                        {"C", QByteArray("\xF6 one\nplain \xF6\n")}}) {
+        SCOPED_TRACE(locale);
+        qputenv("LANG", locale);
+        const QString folder = Path(QString::fromLatin1(locale));
+        Write(folder + "/ascii.txt", "walrus one\nplain walrus\n");
+        Write(folder + "/latin.txt", "caf\xE9 walrus\n");
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(folder, QStringLiteral("walrus"), QStringLiteral("\u00f6"), true);
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(ReadTestFile(folder + "/ascii.txt").toHex().toStdString(), ascii.toHex().toStdString());
+        EXPECT_EQ(ReadTestFile(folder + "/latin.txt"), QByteArray("caf\xE9 \xF6\n"));
     }
 }
 

@@ -36,7 +36,10 @@ TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
         };
         const QStringList shippedComments = comments(QString::fromUtf8(readBytes(shipped + "/" + file)));
         EXPECT_FALSE(shippedComments.isEmpty());
-        EXPECT_EQ(comments(readUtf16(out)), shippedComments);
+        EXPECT_EQ(comments(readDefinitionText(out)), shippedComments);
+        // Nothing changed on the pages: the saved pair is the shipped one, byte for byte.
+        EXPECT_EQ(readBytes(out), readBytes(shipped + "/" + file));
+        EXPECT_EQ(readBytes(out.chopped(4) + ".ini"), readBytes(shipped + "/" + file.chopped(4) + ".ini"));
 
         const QStringList before = mainReaderDump(shipped + "/" + file);
         const QStringList after = mainReaderDump(out);
@@ -64,4 +67,43 @@ TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
         EXPECT_EQ(readBytes(out.chopped(4) + ".ini"), ini1);
         EXPECT_EQ(mainReaderDump(out), before);
     }
+}
+
+// A shipped definition changed by one keyword: the saved file differs from the shipped one by that keyword's bytes
+// alone (its encoding, line breaks, order and keys as they were), and the companion, whose pages did not change,
+// is not written at all; nor is a version entry made for texts nobody set.
+TEST(SynShipped, OneKeywordChangesOnlyItsBytesAndTheCompanionIsNotWritten)
+{
+    const QString shipped = shippedSyntaxFolder();
+    SynDataFolder data;
+    const QString syx = data.syntax() + "/cpp.syx", ini = data.syntax() + "/cpp.ini";
+    ASSERT_TRUE(QFile::copy(shipped + "/cpp.syx", syx));
+    ASSERT_TRUE(QFile::copy(shipped + "/cpp.ini", ini));
+    const QDateTime old(QDate(2001, 1, 1), QTime(0, 0));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QByteArray syxBefore = readBytes(syx), iniBefore = readBytes(ini);
+    TSynDefinition def;
+    def.SetDataFolder(data.root());
+    def.LoadDefinition(syx, QString());
+    const QString words = def.FSynSyx->ReadString("Keywords", "Keywords", QString());
+    ASSERT_TRUE(words.endsWith("|restrict"));
+    def.FSynSyx->WriteString("Keywords", "Keywords", words + "|walrus");
+    def.SetModified();
+    ASSERT_TRUE(def.SaveDefinition(syx, false));
+    QByteArray expected = syxBefore;
+    const qsizetype at = expected.indexOf("|restrict\n");
+    ASSERT_GT(at, 0);
+    expected.insert(at + 9, "|walrus");
+    EXPECT_EQ(readBytes(syx), expected);
+    EXPECT_EQ(readBytes(syx).size(), syxBefore.size() + 7);
+    EXPECT_EQ(readBytes(ini), iniBefore);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), old) << "the companion was written";
+    EXPECT_FALSE(QFileInfo::exists(data.syntax() + "/_list.ver"));
+    EXPECT_FALSE(def.FModified);
+    // The main program reads the new keyword.
+    EXPECT_TRUE(mainReaderDump(syx).join('\n').contains("walrus"));
 }

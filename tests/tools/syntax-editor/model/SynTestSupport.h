@@ -51,6 +51,14 @@ inline QString readUtf16(const QString& path) {
     return decode(bytes.mid(2));
 }
 
+// A definition file's text in whatever form it was written (a save keeps the file's own): UTF-16 after its mark,
+// else UTF-8 (a mark dropped).
+inline QString readDefinitionText(const QString& path) {
+    const QByteArray bytes = readBytes(path);
+    if (bytes.startsWith("\xFF\xFE")) return readUtf16(path);
+    return QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
+
 // Everything the main program's reader and companion loaders give for a definition, as text lines; two pairs
 // mean the same to the main program when their dumps are equal.
 inline QStringList mainReaderDump(const QString& syxPath) {

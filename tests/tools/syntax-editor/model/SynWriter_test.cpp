@@ -21,12 +21,17 @@ struct Saved {
         EXPECT_TRUE(def.SaveDefinition(path, false));
         return path;
     }
+    // The section's lines (breaks as CR LF, whatever the file's own), up to a blank line, the next section or
+    // the end.
     QString section(const QString& path, const QString& name) {
-        const QString text = readUtf16(path);
+        QString text = readDefinitionText(path).replace("\r\n", "\n").replace("\n", "\r\n");
+        if (!text.endsWith("\r\n")) text += "\r\n";
         const qsizetype at = text.indexOf("[" + name + "]\r\n");
         if (at < 0) return QStringLiteral("<absent>");
-        const qsizetype end = text.indexOf("\r\n\r\n", at);
-        return text.mid(at, end - at + 2);
+        qsizetype end = text.indexOf("\r\n\r\n", at);
+        const qsizetype next = text.indexOf("\r\n[", at + 1);
+        if (end < 0 || (next >= 0 && next < end)) end = next;
+        return end < 0 ? text.mid(at) : text.mid(at, end - at + 2);
     }
 };
 
@@ -37,9 +42,15 @@ QString iniOf(const QString& syx) { return syx.chopped(4) + ".ini"; }
 TEST(SynWriter, BlocksAreRenumberedAndSwitchesWrittenAsDigits)
 {
     Saved t;
-    t.load(";{}\n[Block]\n1_Name=a\n2_Name=b\n4_Name=d\n4_OnLine=1\n");
+    const QByteArray file(";{}\n[Block]\n1_Name=a\n2_Name=b\n4_Name=d\n4_OnLine=1\n");
+    t.load(file);
     ASSERT_EQ(t.def.BlockNames.size(), 3u);
+    // Nothing changed on the pages: the file as it was.
+    EXPECT_EQ(readBytes(t.save()), file);
+    // A block changed: the section the reading renumbered is written whole, in the file's own form.
+    t.def.BlockNames[2].BlockName = "dd";
     const QString out = t.save();
+    EXPECT_FALSE(readBytes(out).contains('\r'));
     EXPECT_EQ(t.section(out, "Block"),
               "[Block]\r\n"
               "1_Name=a\r\n1_OnLine=0\r\n1_AsString=0\r\n1_Start=\r\n1_End=\r\n1_FirstOnLine=0\r\n1_OnlyAfter=\r\n"
@@ -48,7 +59,7 @@ TEST(SynWriter, BlocksAreRenumberedAndSwitchesWrittenAsDigits)
               "2_Name=b\r\n2_OnLine=0\r\n2_AsString=0\r\n2_Start=\r\n2_End=\r\n2_FirstOnLine=0\r\n2_OnlyAfter=\r\n"
               "2_HighlightKeywords=1\r\n2_HighlightNumbers=1\r\n2_HighlightSymbols=1\r\n2_HighlightBlocks=1\r\n"
               "2_HighlightStrings=1\r\n2_HighlightChars=1\r\n"
-              "3_Name=d\r\n3_OnLine=1\r\n3_AsString=0\r\n3_Start=\r\n3_End=\r\n3_FirstOnLine=0\r\n3_OnlyAfter=\r\n"
+              "3_Name=dd\r\n3_OnLine=1\r\n3_AsString=0\r\n3_Start=\r\n3_End=\r\n3_FirstOnLine=0\r\n3_OnlyAfter=\r\n"
               "3_HighlightKeywords=1\r\n3_HighlightNumbers=1\r\n3_HighlightSymbols=1\r\n3_HighlightBlocks=1\r\n"
               "3_HighlightStrings=1\r\n3_HighlightChars=1\r\n");
 }
@@ -70,12 +81,11 @@ TEST(SynWriter, OptionCellsAndFoldOptions)
     t.def.SyntaxOptionTree[22].Value = "y";
     t.def.FoldOptionTree[6].Value.clear();     // List_ClassSeparator
     const QString out = t.save();
-    const QString options = t.section(out, "Options");
-    EXPECT_FALSE(options.contains("LineCommentA"));
-    EXPECT_TRUE(options.contains("\r\nCase=1\r\nCaseTags=0\r\n"));
-    EXPECT_TRUE(options.startsWith("[Options]\r\nAllowNestedComments=0\r\nStringOnLine=0\r\n"));
-    EXPECT_EQ(t.section(out, "FoldOptions"),
-              "[FoldOptions]\r\nCase=0\r\nFoldLineComments=1\r\nFoldOnIndention=1\r\nList_Exclude=\r\n");
+    // Only what the pages changed: the emptied row's key goes, the switch set to YES comes, "y" stays the
+    // default the file did not hold.
+    EXPECT_EQ(t.section(out, "Options"), "[Options]\r\nCase=1\r\n");
+    EXPECT_EQ(t.section(out, "FoldOptions"), "[FoldOptions]\r\n");
+    EXPECT_EQ(readBytes(out), QByteArray(";{}\n[Options]\nCase=1\n[FoldOptions]\n"));
 }
 
 TEST(SynWriter, HeaderExtensionsAndVersionEntry)
@@ -95,10 +105,8 @@ TEST(SynWriter, HeaderExtensionsAndVersionEntry)
         t.def.MultiHighlightTree[2].Value = r.asp;
         t.def.lbFileExtensions = {"htm", "html"};
         const QString out = t.save();
-        const QString text = readUtf16(out);
-        EXPECT_TRUE(readBytes(out).startsWith("\xFF\xFE"));
-        EXPECT_TRUE(text.startsWith(QLatin1String(r.header) + "\r\n\r\n[StandardExtensions]\r\ndefault=htm|html\r\nother=kept\r\n"))
-            << text.left(120).toStdString();
+        // The file's own form (UTF-8, LF): the header and the changed extensions, the other key as it was.
+        EXPECT_EQ(readBytes(out), QByteArray(r.header) + "\n[StandardExtensions]\ndefault=htm|html\nother=kept\n");
         EXPECT_EQ(t.section(iniOf(out), "MultiHighlight"), QStringLiteral("[MultiHighlight]\r\nSyntax=%1\r\nFile=%2\r\nASPLanguage=%3\r\n")
                                                                .arg(r.syntax, r.file, r.asp));
         EXPECT_EQ(t.section(t.data.syntax() + "/_list.ver", "out"),
@@ -132,23 +140,31 @@ TEST(SynWriter, KeysThePagesDoNotShowAreKept)
            "[Fold]\n1_Id=x\n1_Section=s\n1_NoParentOfId=1\n"
            "[Region]\nStart=#region\n[Keywords]\nK=a|b|\n");
     ASSERT_EQ(t.def.BlockNames.size(), 2u);
+    // Unchanged, the save writes the file as it was: nothing added, nothing moved.
+    EXPECT_EQ(readBytes(t.save()), readBytes(t.data.syntax() + "/t.syx"));
+    // Every page changed: each section the reading rewrote is written whole, keeping the keys it does not show.
+    t.def.SyntaxOptionTree[21].Value = "No";
+    t.def.FoldOptionTree[0].Value = "No";  // AllowedWordSymbols
+    t.def.BlockNames[0].BlockName = "a2";
+    t.def.FoldNames[0].Fold_Begin = "b";
     const QString out = t.save();
     const QString options = t.section(out, "Options");
     EXPECT_TRUE(options.contains("\r\nOnlyLineCommentIfFirstCharA=1\r\n"));
     EXPECT_FALSE(options.contains("OnlyLineCommentIfFirstChar="));  // the row replaced the legacy key
     EXPECT_TRUE(options.endsWith("\r\nSymbolWordsA=and or\r\nMystery\r\n")) << options.toStdString();
-    EXPECT_TRUE(t.section(out, "FoldOptions").endsWith("List_Exclude=\r\nFoldAllTags=1\r\nSections=a|b\r\n"));
+    // Sections whose lines the reading took as they were change in place: the one value, or a key added at the end.
+    EXPECT_EQ(t.section(out, "FoldOptions"), "[FoldOptions]\r\nFoldAllTags=1\r\nCase=1\r\nSections=a|b\r\nAllowedWordSymbols=No\r\n");
     const QString block = t.section(out, "Block");
-    EXPECT_TRUE(block.contains("1_HighlightChars=1\r\n1_Colour=red\r\n2_Name=c\r\n"));
+    EXPECT_TRUE(block.contains("1_HighlightChars=1\r\n1_Colour=red\r\n2_Name=c\r\n")) << block.toStdString();
     EXPECT_TRUE(block.endsWith("2_HighlightChars=1\r\n2_Extra=x\r\n7_Name=far\r\n")) << block.toStdString();
-    EXPECT_EQ(t.section(out, "Fold"), "[Fold]\r\n1_Id=x\r\n1_Begin=\r\n1_End=\r\n1_Level=\r\n1_ListItem=\r\n1_Name=\r\n"
-                                      "1_Section=s\r\n1_NoParentOfId=1\r\n");
-    // Untouched sections first, in their old order.
-    const QString text = readUtf16(out);
-    EXPECT_LT(text.indexOf("[Region]"), text.indexOf("[Options]"));
-    EXPECT_LT(text.indexOf("[Keywords]"), text.indexOf("[Options]"));
+    EXPECT_EQ(t.section(out, "Fold"), "[Fold]\r\n1_Id=x\r\n1_Section=s\r\n1_NoParentOfId=1\r\n1_Begin=b\r\n");
+    // The sections stay in the file's order, the untouched ones as they were.
+    const QString text = readDefinitionText(out);
     EXPECT_LT(text.indexOf("[Options]"), text.indexOf("[FoldOptions]"));
-    EXPECT_LT(text.indexOf("[Block]"), text.indexOf("[Fold]\r\n"));
+    EXPECT_LT(text.indexOf("[FoldOptions]"), text.indexOf("[Block]"));
+    EXPECT_LT(text.indexOf("[Block]"), text.indexOf("[Fold]\n"));
+    EXPECT_LT(text.indexOf("[Fold]\n"), text.indexOf("[Region]"));
+    EXPECT_TRUE(text.contains("[Region]\nStart=#region\n[Keywords]\nK=a|b|\n"));
 }
 
 TEST(SynWriter, CommentAndSampleAreNumberedAndSavingTwiceIsStable)
