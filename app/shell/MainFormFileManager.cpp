@@ -111,6 +111,7 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             if (auto* form = qobject_cast<TMainForm*>(h->parent()); form && form->Documents()) form->Documents()->SetMemoDateTime(Local);
         };
         t->OnPathUploaded = [panes](const QString& Path) { panes->SetPathAsUploaded(Path); };
+        t->OnBytes = [h](const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) { h->ShowTransferBytes(File, Done, Total, PerSecond); };
         auto ask = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         auto progress = [h, Download](const QString& File, int Stop, int Position) {
             if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);

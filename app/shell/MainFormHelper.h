@@ -633,6 +633,8 @@ public:
     class TTransferDialog* TransferDialog();
     void SetTransferPos(qint64 Start, qint64 Stop, qint64 Position);
     void ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode);
+    // The bytes of the file under way in the transfer dialog (File: its path, empty: the one shown).
+    void ShowTransferBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond);
     void ShowTransferMessage(const QString& Text);
     // The overwrite question; the transfer dialog is hidden while it is asked.
     TOverwriteType OverwritePrompt(const QString& FileName);

@@ -220,6 +220,10 @@ TRemoteConnection& TMainFormHelper::Remote() {
         QTimer* keep = form && form->ElTimerPool1 ? form->ElTimerPool1->Timer(TTimerPool::KeepFTPAlive) : nullptr;
         FRemote = std::make_unique<TRemoteConnection>(*FRemoteHost, c, keep);
         FRemote->AddPanel(FRemoteLog.get());
+        if (TraceMode > 0)
+            FRemote->OnDatesShown = [](int Count, bool Last) {
+                WriteDebugTrace(QStringLiteral("Remote dates | Count=%1 | Last=%2").arg(Count).arg(int(Last)));
+            };
         if (form && form->ElTimerPool1)
             form->ElTimerPool1->SetHandler(TTimerPool::KeepFTPAlive, [this] { FRemote->KeepFTPAliveTimerTimer(); });
     }

@@ -110,10 +110,15 @@ void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgre
                 if (!FRecords->LoadError().isEmpty()) FErrors << FRecords->LoadError();
             }
             if (!FSftp) C.Ftp().SetBinary(true);
+            const TRemoteProgressHook bytes = [this](qint64 Done, qint64 Total) { Bytes(Done, Total); };
+            if (FSftp) C.Sftp().OnProgress = bytes;
+            else C.Ftp().OnProgress = bytes;
             Work();
         } catch (const Exception& e) {
             FErrors << e.Message();
         }
+        if (FSftp) C.Sftp().OnProgress = nullptr;
+        else C.Ftp().OnProgress = nullptr;
         // Freeing the records writes them.
         FRecords.reset();
         Finish();
@@ -135,6 +140,31 @@ void TFolderTransferThread::Report(const QString& File, int Index) {
     const int stop = FCount, pos = FPos;
     FPost.Post([this, File, stop, pos] {
         if (FProgress) FProgress(File, stop, pos);
+    });
+}
+
+void TFolderTransferThread::StartBytes(const QString& File) {
+    FBytesFile = File;
+    FBytesClock.start();
+    FBytesShown = -1;
+    FBytesStarted = -1;
+}
+
+void TFolderTransferThread::Bytes(qint64 Done, qint64 Total) {
+    // Abort ends the file under way, not only the files after it.
+    if (Aborted()) {
+        if (FSftp) C.Sftp().Abort();
+        else C.Ftp().Abort();
+    }
+    if (!OnBytes) return;
+    const qint64 now = FBytesClock.elapsed();
+    if (FBytesStarted < 0) FBytesStarted = Done;  // a resumed start is no speed
+    if (FBytesShown >= 0 && now - FBytesShown < 200 && Done != Total) return;
+    FBytesShown = now;
+    const qint64 rate = now > 0 ? (Done - FBytesStarted) * 1000 / now : 0;
+    const QString file = FBytesFile;
+    FPost.Post([this, file, Done, Total, rate] {
+        if (OnBytes) OnBytes(file, Done, Total, rate);
     });
 }
 
@@ -272,6 +302,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     if (Aborted()) return;
     // Shown once it is decided that the file goes.
     Report(J.Remote, Index);
+    StartBytes(J.Remote);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = LocalPartFile(J.Local);
     QFile::remove(part);
@@ -358,6 +389,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
     Report(J.Local, Index);
+    StartBytes(J.Local);
     QDateTime remoteTime;
     try {
         qint64 size = -1;

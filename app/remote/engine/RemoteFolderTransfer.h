@@ -8,6 +8,7 @@
 #include "platform/ThreadPost.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -78,6 +79,9 @@ public:
     // file's new time stamp), and after each selected path of an upload has been handled.
     std::function<void(const QString& LocalPath)> OnFileDone;
     std::function<void(const QString& LocalPath)> OnPathUploaded;
+    // Run on the window's thread a few times a second while a file moves: its path, the bytes done of its size
+    // (-1 unknown) and the rate.
+    std::function<void(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond)> OnBytes;
     // Tests: called before each FTP download attempt (1, 2, ...) on the worker; false makes it fail untried.
     std::function<bool(int Attempt)> OnAttempt;
 
@@ -109,6 +113,9 @@ private:
     void Download(const TJob& J, bool Move, int Index);
     void Upload(const TJob& J, int Index);
     void Report(const QString& File, int Index = -1);
+    // The client's progress of the file under way (worker): handed on now and then; Abort stops the transfer.
+    void Bytes(qint64 Done, qint64 Total);
+    void StartBytes(const QString& File);
     bool Aborted() const { return FAbort.load() || FStop.load(); }
 
     TRemoteConnection& C;
@@ -134,5 +141,8 @@ private:
     int FCount = 0, FPos = 0;
     QStringList FArrived, FErrors, FArrivedSources;
     QString FDataFolder, FProfile;
+    QString FBytesFile;
+    qint64 FBytesStarted = 0, FBytesShown = -1;
+    QElapsedTimer FBytesClock;
     std::unique_ptr<TSyncFile> FRecords;  // made and freed (saved) on the worker
 };

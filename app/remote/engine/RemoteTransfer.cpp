@@ -1,5 +1,7 @@
 #include "RemoteTransfer.h"
 
+#include <QLocale>
+
 #include "RemoteConnection.h"
 #include "RemoteProfiles.h"
 #include "HandOver.h"
@@ -555,4 +557,12 @@ bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpC
     SetLocalTime(Local, t);
     Error.clear();
     return true;
+}
+
+QString TransferBytesText(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of) {
+    const QLocale l;
+    QString text = l.formattedDataSize(Done);
+    if (Total > 0) text += u' ' + Of + u' ' + l.formattedDataSize(Total);
+    if (PerSecond > 0) text += QStringLiteral(" (%1/s)").arg(l.formattedDataSize(PerSecond));
+    return text;
 }

@@ -124,3 +124,7 @@ private:
     std::unique_ptr<std::thread> FThread;
     TThreadPost FPost;
 };
+
+// "<done> of <total> (<rate>/s)" in the locale's units (Of: the language's word; an unknown total or rate is left
+// out).
+QString TransferBytesText(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of);

@@ -10,6 +10,7 @@
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/SshClient.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -164,6 +165,12 @@ public:
     std::function<void(const QString&, QString&, int&)> SystemProxy;
     // Runs on the user-interface thread after the job; the thread object is deleted after it returns.
     std::function<void(TSiteThread*)> OnTerminate;
+    // Runs on the user-interface thread a few times a second while a file moves: its path, the bytes done of its
+    // size (-1 unknown) and the rate in bytes per second.
+    std::function<void(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond)> OnBytes;
+    // Stops the transfer under way as well as the job (any thread): the clients drop what they do; a cut upload
+    // leaves the server's file as it was.
+    void Abort();
 
     void Start() { start(); }
     // Asks the job to stop between entries (any thread); questions being asked end as cancelled.
@@ -245,4 +252,10 @@ private:
     bool FDeferRecords = false;
     QList<QPair<QString, QString>> FPendingRecords;
     void FlushRecords(bool Sftp);
+    // The byte progress of the clients (worker thread): handed to the panel now and then.
+    void StartBytes(const QString& File);
+    void Bytes(qint64 Done, qint64 Total);
+    QString FBytesFile;
+    qint64 FBytesStarted = -1, FBytesShown = -1;
+    QElapsedTimer FBytesClock;
 };

@@ -1,5 +1,6 @@
 #include "SitesForm.h"
 
+#include "app/remote/engine/RemoteTransfer.h"
 #include "common/QvIniFiles.h"
 
 #include <QActionGroup>
@@ -1149,6 +1150,7 @@ void TSitesForm::StartNext() {
     t->SystemProxy = H.SystemProxy;
     if (H.SyncStore) t->SyncStoreFactory = H.SyncStore();
     t->OnTerminate = [this, job](TSiteThread* T) { SiteThreadTerminate(T, job); };
+    t->OnBytes = [this](const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) { ShowBytes(File, Done, Total, PerSecond); };
     FSiteThread = t;
     t->Start();
 }
@@ -1167,9 +1169,11 @@ void TSitesForm::ShowProgress(TTransferType Job) {
     case siteDeleteRemote: key = "15009", text = "Deleting..."; break;
     default: break;
     }
+    ProgressBar1->setRange(0, 0);  // busy until bytes are told
+    StatusLabel->setToolTip(QString());
     if (key) {
         ProgressBar1->show();
-        StatusLabel->setText(Txt("FTP", key, text));
+        SetStatus(Txt("FTP", key, text));
     }
 }
 
@@ -1182,7 +1186,26 @@ void TSitesForm::HideProgress() {
 void TSitesForm::btnStopClick() {
     if (!FSiteThread) return;
     FStopTransfer = true;
-    FSiteThread->Terminate();
+    // The file under way stops too, not only the entries after it.
+    FSiteThread->Abort();
+}
+
+void TSitesForm::ShowBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
+    if (!FSiteThread || FStopTransfer) return;
+    ProgressBar1->show();
+    if (Total > 0) {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
+    } else {
+        ProgressBar1->setRange(0, 0);
+    }
+    SetStatus(File.section(u'/', -1) + QStringLiteral(": ") + TransferBytesText(Done, Total, PerSecond, Txt("FTP", "21012", "of")));
+    StatusLabel->setToolTip(File);
+}
+
+void TSitesForm::SetStatus(const QString& Text) {
+    StatusLabel->setText(Text);
+    if (H.StatusShown) H.StatusShown(Text);
 }
 
 void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
@@ -1216,7 +1239,11 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     if (FStopTransfer || cancelled) {
         FStopTransfer = false;
         list.clear();
-        if (!cancelled) RelistServerRoot();
+        if (!cancelled) {
+            // The user's stop is no failure: the line says so until the next job.
+            SetStatus(Txt("FTP", "43000", "Stopped"));
+            RelistServerRoot();
+        }
         finish();
         return;
     }

@@ -88,6 +88,8 @@ struct TSitesFormHooks {
     std::function<void()> BrowserOptions;
     std::function<void(const QString& Address)> PreviewWindow;
     std::function<QStringList()> Mappings;
+    // The status line's text as it changes (a job's name, its bytes, "Stopped").
+    std::function<void(const QString& Text)> StatusShown;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -154,6 +156,8 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    void ShowBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond);
+    void SetStatus(const QString& Text);
     // ---- the trees' context menus (local, remote, test) and their commands
     QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
     void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
