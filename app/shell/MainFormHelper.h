@@ -578,8 +578,8 @@ public:
     int Prompt(const QString& ACaption, const QString& APrompt, int AButtons, TPromptType AType, int X = -1, int Y = -1);
     // ---- remote connections (app/remote)
     // The profile list (File > FTP > Settings..., the upload menu's Settings...): true when it closed with Connect,
-    // whose request is then kept here until the shared connection takes it.
-    bool FTPAddressDlg();
+    // whose request is then kept here until the shared connection takes it. Select: the profile selected as it opens.
+    bool FTPAddressDlg(const QString& Select = QString());
     QString FLastConnectProfile;
     TRemoteRequest FLastConnectRequest;
     // Stand-in for tests: runs the profile list instead of its modal loop.

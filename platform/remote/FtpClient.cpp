@@ -892,6 +892,7 @@ void TFtpClient::RemoveAfterCut(const QString& Path) {
     // the part file, so that none stays on the server. The connection is closed again afterwards (callers
     // rely on a cut leaving the client disconnected); a stop stays a stop.
     if (FRequest.Host.isEmpty()) return;
+    const qint64 moved = FLastBytes;  // the cut transfer's count is what the caller reads
     const bool aborted = FAbort.exchange(false);
     const TRemoteRequest keep = FRequest;
     const QStringList trusted = D->AcceptedFingerprints;
@@ -907,6 +908,7 @@ void TFtpClient::RemoveAfterCut(const QString& Path) {
     Disconnect();
     FRequest = keep;
     D->AcceptedFingerprints = trusted;
+    FLastBytes = moved;
     if (aborted) FAbort = true;
 }
 

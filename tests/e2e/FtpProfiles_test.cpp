@@ -2,10 +2,13 @@
 // profile made with the keyboard is stored in Data/ftp_profiles.ini for the owner only, its password not in clear,
 // and it is still there after the program starts again and the list is opened and closed once more.
 #include "E2eSupport.h"
+#include "FileManagerRun.h"
+#include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/remote/engine/RemoteProfiles.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -97,4 +100,29 @@ TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
     }
     check();
     EXPECT_FALSE(ReadAll(file).contains("s3cret"));
+}
+
+// Connect from File > FTP > Server settings... while the FTP panel is hidden (a fresh data folder): the panel comes
+// up with the server's folder listed, instead of a connection nothing on screen shows.
+TEST(FtpProfilesXvfb, ConnectingFromServerSettingsShowsTheHiddenFtpPanel) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home() + "/panel-shown";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/shown.txt", "x\n");
+    s.GiveToUser(s.Home());
+    file_manager_run_e2e::TFileManagerRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {file_manager_run_e2e::SuiteSftpProfile(s, home)});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_FALSE(r.Trace().contains("FTPPanel list"));
+    ASSERT_TRUE(RunMenuSearch(r.X.Display, r.Window, r.Copy.TraceFile(), "Server settings"));
+    ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("FTPPanel row shown.txt"); }, 20000)) << r.Trace().right(2000).toStdString();
+    r.Quit();
+    QDir(home).removeRecursively();
 }

@@ -247,11 +247,11 @@ void SyncCutThenNextFile() {
     QThread::msleep(300);
     r.Shot("sync-cut-next");
     const QString told = r.Trace().mid(run);
-    static const QRegularExpression failedRow("Synchronize row \\| ERROR: ?Copy \\| big\\.bin \\| (.+)");
+    static const QRegularExpression failedRow("Synchronize row \\| ERROR: ?Copy \\| /?big\\.bin \\| (.+)");
     const QRegularExpressionMatch m = failedRow.match(told);
     ASSERT_TRUE(m.hasMatch()) << told.toStdString();
     EXPECT_TRUE(m.captured(1).contains("unchanged")) << m.captured(1).toStdString();
-    EXPECT_FALSE(told.contains("Synchronize row | ERROR: Copy | next.txt")) << told.toStdString();
+    EXPECT_FALSE(told.contains(QRegularExpression("Synchronize row \\| ERROR: ?Copy \\| /?next\\.txt"))) << told.toStdString();
     EXPECT_EQ(ReadTestFile(r.Root + "/next.txt"), QByteArray("the new text\n"));
     EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
     EXPECT_EQ(r.Leftovers(), QStringList());

@@ -214,7 +214,8 @@ private:
     TDateTime RemoteTime(const QString& Remote, bool Sftp);
     // Known: the server's time from a listing (invalid: the file is not there); unset: asked of the server.
     int Compare(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
-    bool Ask();
+    // The overwrite question about Path (the file that would be replaced).
+    bool Ask(const QString& Path);
     bool DecideDownload(const QString& Local, const QString& Remote, bool Sftp, qint64 Size = -1);
     bool DecideUpload(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
     void Record(const QString& Local, const QString& Remote, bool Sftp);
