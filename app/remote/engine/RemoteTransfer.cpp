@@ -214,7 +214,8 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
             errors << line + QStringLiteral(": not a transfer entry");
             continue;
         }
-        const QString what = name + u'|' + remote;
+        // As the user knows the file: its path and the profile (the entry's "profile|path" form is ours).
+        const QString what = remote + QStringLiteral(" (") + name + u')';
         // A profile that could not connect fails its own lines only.
         if (name == failedProfile) {
             errors << what + QStringLiteral(": ") + failedError;
