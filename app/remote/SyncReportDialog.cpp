@@ -1,6 +1,8 @@
 #include "app/remote/SyncReportDialog.h"
 #include "app/remote/engine/RemoteTransfer.h"
 
+#include <QRegularExpression>
+
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/remote/engine/RemoteConnection.h"
@@ -491,7 +493,11 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
                 delete item;
             } else if (item->checkState(0) == Qt::Checked) {
                 // The reason stands in the wide column (the action's column is too narrow for it).
-                const QString why = k < O.Reasons.size() && !O.Reasons[k].isEmpty() ? O.Reasons[k] : Tx("FTP", "43002", "The transfer failed.");
+                QString why = k < O.Reasons.size() && !O.Reasons[k].isEmpty() ? O.Reasons[k] : Tx("FTP", "43002", "The transfer failed.");
+                // What matters most first, where the column shows it: the server's copy was left as it was.
+                static const QRegularExpression unchanged(QStringLiteral(";? the server's file is unchanged\\.?"), QRegularExpression::CaseInsensitiveOption);
+                if (why.contains(unchanged))
+                    why = Tx("FTP", "43003", "The server's file is unchanged.") + u' ' + QString(why).remove(unchanged).trimmed();
                 item->setText(0, Tx("FTP", "30003", "ERROR: ") + item->text(0));
                 item->setText(3, why);
                 for (int c = 0; c < 4; ++c) item->setToolTip(c, why);
@@ -501,6 +507,7 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
             }
         }
         if (FHadScanErrors) verdict = Tx("FTP", "246", "WARNING: There where problems when scaning the remote server!!!");
+        if (failed) ListView1->resizeColumnToContents(0);
     }
     if (OnRunEnded) OnRunEnded();
     if (failed) {

@@ -120,7 +120,12 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
         const bool moveUp = Move && !Download;
         std::weak_ptr<TFolderTransferThread> weak = t;
         auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList&, const QStringList& Errors) {
+            // (read before Done, which ends the run's stop)
+            const bool stopped = h->HasRemote() && h->Remote().FAbortFTP.load();
             Done();
+            if (stopped && h->HasRemote())
+                for (IRemotePanel* p : h->Remote().Panels())
+                    p->AddLog(h->ReadString(QStringLiteral("FTP"), QStringLiteral("43000"), QStringLiteral("Stopped")));
             // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
             // files arrived (a skipped or failed one keeps it).
             QStringList gone;

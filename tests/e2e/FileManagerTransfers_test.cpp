@@ -184,6 +184,10 @@ TEST(FileManagerTransfersXvfb, ALargeDownloadShowsGrowingBytesAndStopsOnAbort) {
     // No part file and no half file stays in the left folder.
     EXPECT_TRUE(r.Wait([&] { return QDir(local).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, 20000))
         << QDir(local).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    // The stop is no failure: no error box comes (the run's end handler, which would show it, has run by the
+    // time the part file is gone; the box follows it on the next turn of the window's loop).
+    EXPECT_FALSE(r.Wait([&] { return r.Trace().mid(mark).contains("could not be transferred"); }, 3000))
+        << r.Trace().mid(mark).right(2000).toStdString();
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     QDir(home).removeRecursively();

@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace e2e;
 
@@ -281,10 +284,13 @@ void AbortAgainstSlowServer() {
         << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(WaitFor([&] { return r.Widget("btnStop").width() > 4; }, 10000)) << r.Trace().mid(mark).toStdString();
     r.Shot("site-stop-running");
+    QElapsedTimer stopping;
+    stopping.start();
     r.Click("btnStop");
     // Gone well before the slowed upload could have ended (the old code kept it growing and then put it live).
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(r.Temporary); }, 20000))
         << QFileInfo(r.Temporary).size() << " bytes\n" << r.Trace().mid(mark).toStdString();
+    std::cout << "the part file went " << stopping.elapsed() << " ms after the click" << std::endl;
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Sites status: Stopped"); }, 20000)) << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(WaitFor([&] { return r.Listed(mark, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().mid(mark).toStdString();
     r.Shot("site-stop-stopped");

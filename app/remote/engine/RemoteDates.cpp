@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 
+#include <chrono>
+
 TRemoteDateReader::TRemoteDateReader(const TRemoteRequest& Request, const QStringList& Accepted, const QString& Folder,
                                      const QStringList& Names, TBatch Batch)
     : FFolder(Folder), FBatch(std::move(Batch)) {
@@ -12,7 +14,11 @@ TRemoteDateReader::TRemoteDateReader(const TRemoteRequest& Request, const QStrin
 
 TRemoteDateReader::~TRemoteDateReader() {
     FStop = true;
-    FFtp.Abort();
+    // Again until the worker has ended: a connect that starts after a stop clears the client's flag.
+    while (FThread.joinable() && !FDone.load()) {
+        FFtp.Abort();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (FThread.joinable()) FThread.join();
 }
 
@@ -25,6 +31,7 @@ void TRemoteDateReader::Run(TRemoteRequest Request, QStringList Accepted, QStrin
     QString error;
     QHash<QString, QDateTime> batch;
     try {
+        if (FStop.load()) throw ERemoteAborted(QStringLiteral("stopped"));
         FFtp.Connect(Request, Accepted);
         QElapsedTimer since;
         since.start();

@@ -311,7 +311,8 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
             C.Sftp().DownloadFile(J.Remote, part, 0);
         } catch (const Exception& e) {
             QFile::remove(part);
-            FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+            // The user's stop is no failure to report.
+            if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + e.Message();
             return;
         }
     } else {
@@ -334,7 +335,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
         C.Ftp().SetBinary(true);
         if (!error.isEmpty()) {
             QFile::remove(part);
-            FErrors << J.Remote + QStringLiteral(": ") + error;
+            if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + error;
             return;
         }
     }
@@ -410,7 +411,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
             return;
         }
     } catch (const Exception& e) {
-        FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+        if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + e.Message();
         return;
     }
     ++FPos;
