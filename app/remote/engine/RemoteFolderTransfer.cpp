@@ -143,27 +143,15 @@ void TFolderTransferThread::Report(const QString& File, int Index) {
     });
 }
 
-void TFolderTransferThread::StartBytes(const QString& File) {
-    FBytesFile = File;
-    FBytesClock.start();
-    FBytesShown = -1;
-    FBytesStarted = -1;
-}
-
 void TFolderTransferThread::Bytes(qint64 Done, qint64 Total) {
     // Abort ends the file under way, not only the files after it.
     if (Aborted()) {
         if (FSftp) C.Sftp().Abort();
         else C.Ftp().Abort();
     }
-    if (!OnBytes) return;
-    const qint64 now = FBytesClock.elapsed();
-    if (FBytesStarted < 0) FBytesStarted = Done;  // a resumed start is no speed
-    if (FBytesShown >= 0 && now - FBytesShown < 200 && Done != Total) return;
-    FBytesShown = now;
-    const qint64 rate = now > 0 ? (Done - FBytesStarted) * 1000 / now : 0;
-    const QString file = FBytesFile;
-    FPost.Post([this, file, Done, Total, rate] {
+    qint64 rate = 0;
+    if (!OnBytes || !FBytes.Take(Done, Total, rate)) return;
+    FPost.Post([this, file = FBytes.File(), Done, Total, rate] {
         if (OnBytes) OnBytes(file, Done, Total, rate);
     });
 }
@@ -302,7 +290,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     if (Aborted()) return;
     // Shown once it is decided that the file goes.
     Report(J.Remote, Index);
-    StartBytes(J.Remote);
+    FBytes.Start(J.Remote);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = LocalPartFile(J.Local);
     QFile::remove(part);
@@ -390,7 +378,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
     Report(J.Local, Index);
-    StartBytes(J.Local);
+    FBytes.Start(J.Local);
     QDateTime remoteTime;
     try {
         qint64 size = -1;

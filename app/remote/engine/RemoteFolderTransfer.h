@@ -8,7 +8,6 @@
 #include "platform/ThreadPost.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -115,7 +114,6 @@ private:
     void Report(const QString& File, int Index = -1);
     // The client's progress of the file under way (worker): handed on now and then; Abort stops the transfer.
     void Bytes(qint64 Done, qint64 Total);
-    void StartBytes(const QString& File);
     bool Aborted() const { return FAbort.load() || FStop.load(); }
 
     TRemoteConnection& C;
@@ -141,8 +139,6 @@ private:
     int FCount = 0, FPos = 0;
     QStringList FArrived, FErrors, FArrivedSources;
     QString FDataFolder, FProfile;
-    QString FBytesFile;
-    qint64 FBytesStarted = 0, FBytesShown = -1;
-    QElapsedTimer FBytesClock;
+    TByteRate FBytes;
     std::unique_ptr<TSyncFile> FRecords;  // made and freed (saved) on the worker
 };

@@ -567,3 +567,19 @@ QString TransferBytesText(qint64 Done, qint64 Total, qint64 PerSecond, const QSt
     if (PerSecond > 0) text += QStringLiteral(" (%1/s)").arg(l.formattedDataSize(PerSecond));
     return text;
 }
+
+void TByteRate::Start(const QString& File) {
+    FFile = File;
+    FClock.start();
+    FShown = FStarted = -1;
+}
+
+bool TByteRate::Take(qint64 Done, qint64 Total, qint64& Rate) {
+    if (!FClock.isValid()) return false;
+    const qint64 now = FClock.elapsed();
+    if (FStarted < 0) FStarted = Done;
+    if (FShown >= 0 && now - FShown < 200 && Done != Total) return false;
+    FShown = now;
+    Rate = now > 0 ? (Done - FStarted) * 1000 / now : 0;
+    return true;
+}

@@ -517,21 +517,10 @@ void TSynchronizeThread::Record(const QString& Local, const QString& Remote) {
     if (remote > 0) UpdateSyncTimeStamps(*FSyncFile, Local, Remote, LocalFileStamp(Local), remote);
 }
 
-void TSynchronizeThread::StartBytes(const QString& File) {
-    FBytesFile = File;
-    FBytesClock.start();
-    FBytesShown = FBytesStarted = -1;
-}
-
 void TSynchronizeThread::Bytes(qint64 Done, qint64 Total) {
-    if (!FBytesClock.isValid()) return;
-    const qint64 now = FBytesClock.elapsed();
-    if (FBytesStarted < 0) FBytesStarted = Done;
-    if (FBytesShown >= 0 && now - FBytesShown < 200 && Done != Total) return;
-    FBytesShown = now;
-    const qint64 rate = now > 0 ? (Done - FBytesStarted) * 1000 / now : 0;
-    const QString file = FBytesFile;
-    PostUnlessStopped([this, file, Done, Total, rate] { FHost.SyncBytes(file, Done, Total, rate); });
+    qint64 rate = 0;
+    if (!FBytes.Take(Done, Total, rate)) return;
+    PostUnlessStopped([this, file = FBytes.File(), Done, Total, rate] { FHost.SyncBytes(file, Done, Total, rate); });
 }
 
 void TSynchronizeThread::ExecuteActions() {
@@ -586,7 +575,7 @@ void TSynchronizeThread::ExecuteActions() {
             try {
                 if (a.Kind == TSyncKind::Copy) {
                     ShowFile(spCopying, a.Source);
-                    StartBytes(a.Source);
+                    FBytes.Start(a.Source);
                     if (a.Side == TSyncSide::Remote) {
                         done = SyncDownloadFile(a.Source, a.Dest);
                         if (done) Record(a.Dest, a.Source);

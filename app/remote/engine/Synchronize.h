@@ -7,12 +7,12 @@
 //
 // Paths: local paths use "/" like remote ones; an action's side tells which side a path belongs to.
 #pragma once
+#include "app/remote/engine/RemoteTransfer.h"
 #include "platform/DateTime.h"
 #include "platform/ThreadPost.h"
 #include "platform/remote/RemoteRequest.h"
 
 #include <QList>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -226,7 +226,6 @@ private:
     bool SyncDeleteRemote(const QString& Path, bool Folder);
     bool RemoveRemoteFolder(const QString& Path);
     void Record(const QString& Local, const QString& Remote);
-    void StartBytes(const QString& File);
     void Bytes(qint64 Done, qint64 Total);
 
     std::shared_ptr<TShared> FS;
@@ -240,9 +239,7 @@ private:
     QList<TSyncAction> FCopyList, FDeleteList;
     std::unique_ptr<TSyncFile> FSyncFile;
     TSyncOutcome FOut;
-    QString FBytesFile;
-    qint64 FBytesStarted = -1, FBytesShown = -1;
-    QElapsedTimer FBytesClock;
+    TByteRate FBytes;
 };
 
 class TSynchronizeThreadFTP;

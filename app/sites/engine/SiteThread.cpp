@@ -120,26 +120,14 @@ void TSiteThread::Abort() {
     if (!Set->Ssh.Connected()) Set->Ssh.Abort();
 }
 
-void TSiteThread::StartBytes(const QString& File) {
-    FBytesFile = File;
-    FBytesClock.start();
-    FBytesShown = -1;
-    FBytesStarted = -1;
-}
-
 void TSiteThread::Bytes(qint64 Done, qint64 Total) {
     if (Terminated() && Set) {
         Set->Ftp.Abort();
         Set->Sftp.Abort();
     }
-    if (!OnBytes || !FBytesClock.isValid()) return;
-    const qint64 now = FBytesClock.elapsed();
-    if (FBytesStarted < 0) FBytesStarted = Done;
-    if (FBytesShown >= 0 && now - FBytesShown < 200 && Done != Total) return;
-    FBytesShown = now;
-    const qint64 rate = now > 0 ? (Done - FBytesStarted) * 1000 / now : 0;
-    const QString file = FBytesFile;
-    FPost.Post([this, file, Done, Total, rate] {
+    qint64 rate = 0;
+    if (!OnBytes || !FBytes.Take(Done, Total, rate)) return;
+    FPost.Post([this, file = FBytes.File(), Done, Total, rate] {
         if (OnBytes) OnBytes(file, Done, Total, rate);
     });
 }

@@ -5,12 +5,12 @@
 #pragma once
 
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteTransfer.h"
 #include "platform/DateTime.h"
 #include "platform/ThreadPost.h"
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/SshClient.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 #include <QString>
@@ -254,9 +254,6 @@ private:
     QList<QPair<QString, QString>> FPendingRecords;
     void FlushRecords(bool Sftp);
     // The byte progress of the clients (worker thread): handed to the panel now and then.
-    void StartBytes(const QString& File);
     void Bytes(qint64 Done, qint64 Total);
-    QString FBytesFile;
-    qint64 FBytesStarted = -1, FBytesShown = -1;
-    QElapsedTimer FBytesClock;
+    TByteRate FBytes;
 };

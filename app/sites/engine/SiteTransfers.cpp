@@ -133,7 +133,7 @@ void TSiteThread::Record(const QString& Local, const QString& Remote, bool Sftp)
 void TSiteThread::DownloadFile(const QString& Remote, const QString& Local, bool Sftp, bool Rec) {
     QDir().mkpath(QFileInfo(Local).path());
     const QString part = Local + QStringLiteral(".qvpart~");
-    StartBytes(Remote);
+    FBytes.Start(Remote);
     auto get = [&] {
         if (Sftp) {
             if (!Set->Ssh.Connected()) throw ESSHError(QStringLiteral("The SSH connection is closed."));
@@ -188,7 +188,7 @@ void TSiteThread::MakeRemoteParents(const QString& Remote, bool Sftp) {
 
 void TSiteThread::UploadFile(const QString& Local, const QString& Remote, bool Sftp, bool Rec) {
     const qint64 size = QFileInfo(Local).size();
-    StartBytes(Remote);
+    FBytes.Start(Remote);
     if (Sftp) {
         try {
             Set->Sftp.UploadFile(Local, Remote);
