@@ -33,6 +33,20 @@ struct TTransferRun : file_manager_run_e2e::TFileManagerRun {
     }
 };
 
+// A fresh data folder with the left pane on Local (Settings: more of the settings file), Profiles stored, the
+// program started and the File Commander shown (Alt+F12).
+void OpenCommander(TTransferRun& R, const QString& Local, const QString& Settings, const QList<TEntry>& Profiles) {
+    R.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(R.Copy.Ok);
+    R.Copy.EnableTrace(true);
+    ASSERT_TRUE(R.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + Local + "\r\n" + Settings));
+    SaveProfiles(ProfilesFilePath(R.Copy.DataFolder), Profiles);
+    ASSERT_TRUE(R.X.Start());
+    ASSERT_TRUE(R.Start());
+    ASSERT_TRUE(Keys(R.X.Display, R.Window, {"alt+F12"}));
+    ASSERT_TRUE(R.Wait([&] { return R.Page().startsWith("page 0 | Left=" + Local); })) << R.Page().toStdString();
+}
+
 }  // namespace fm_transfers_e2e
 
 using namespace fm_transfers_e2e;
@@ -149,15 +163,8 @@ TEST(FileManagerTransfersXvfb, ALargeDownloadShowsGrowingBytesAndStopsOnAbort) {
     QDir().mkpath(local);
 
     TTransferRun r;
-    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
-    ASSERT_TRUE(r.Copy.Ok);
-    r.Copy.EnableTrace(true);
-    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\n"));
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {SuiteSftpProfile(s, home)});
-    ASSERT_TRUE(r.X.Start());
-    ASSERT_TRUE(r.Start());
-    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
-    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0 | Left=" + local); })) << r.Page().toStdString();
+    OpenCommander(r, local, QString(), {SuiteSftpProfile(s, home)});
+    if (testing::Test::HasFatalFailure()) return;
     r.Click(r.At("button fmtConnect") - QPoint(10, 0));
     ASSERT_TRUE(ConnectWithFirstProfile(r.X.Display));
     ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row huge.bin"); }, 15000))
@@ -216,12 +223,6 @@ TEST(FileManagerTransfersXvfb, AnFtpsListingOfTenThousandFilesKeepsTheWindowAnsw
     const QString local = work.path() + "/local";
     QDir().mkpath(local);
 
-    TTransferRun r;
-    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
-    ASSERT_TRUE(r.Copy.Ok);
-    r.Copy.EnableTrace(true);
-    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\n[Many]\r\nTrustCertificate=1\r\nCertificateFingerprint=" +
-                                         s.ServerCertSha256() + "\r\n"));
     TEntry e;
     e.Name = "Many";
     e.Address = "127.0.0.1";
@@ -232,11 +233,10 @@ TEST(FileManagerTransfersXvfb, AnFtpsListingOfTenThousandFilesKeepsTheWindowAnsw
     e.Server = 1;  // FTPS, explicit
     e.remote = home;
     e.ListDateTime = true;
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
-    ASSERT_TRUE(r.X.Start());
-    ASSERT_TRUE(r.Start());
-    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
-    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0 | Left=" + local); })) << r.Page().toStdString();
+    TTransferRun r;
+    // The server's certificate trusted for the profile, as after the first connection's question.
+    OpenCommander(r, local, "[Many]\r\nTrustCertificate=1\r\nCertificateFingerprint=" + s.ServerCertSha256() + "\r\n", {e});
+    if (testing::Test::HasFatalFailure()) return;
     const qsizetype mark = r.Trace().size();
     r.Click(r.At("button fmtConnect") - QPoint(10, 0));
     qulonglong list = 0;
