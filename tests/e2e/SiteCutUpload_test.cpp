@@ -293,6 +293,9 @@ void AbortAgainstSlowServer() {
     std::cout << "the part file went " << stopping.elapsed() << " ms after the click" << std::endl;
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Sites status: Stopped"); }, 20000)) << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(WaitFor([&] { return r.Listed(mark, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().mid(mark).toStdString();
+    // The listing after the stop leaves the line saying so.
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().mid(r.Trace().lastIndexOf("Sites status: ")).startsWith("Sites status: Stopped"); }, 10000))
+        << r.Trace().mid(mark).toStdString();
     r.Shot("site-stop-stopped");
     EXPECT_EQ(r.Prompts(mark), 0) << r.Trace().mid(mark).toStdString();
     EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";

@@ -1156,6 +1156,8 @@ void TSitesForm::StartNext() {
 }
 
 void TSitesForm::ShowProgress(TTransferType Job) {
+    // "Stopped" stays through the listing that follows a stop, until another job.
+    if (Job != siteListFolder) FStopNote = false;
     StatusLabel->clear();
     btnStop->show();
     const char* key = nullptr;
@@ -1181,6 +1183,7 @@ void TSitesForm::HideProgress() {
     ProgressBar1->hide();
     btnStop->hide();
     StatusLabel->clear();
+    if (FStopNote) SetStatus(Txt("FTP", "43000", "Stopped"));
 }
 
 void TSitesForm::btnStopClick() {
@@ -1241,6 +1244,7 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
         list.clear();
         if (!cancelled) {
             // The user's stop is no failure: the line says so until the next job.
+            FStopNote = true;
             SetStatus(Txt("FTP", "43000", "Stopped"));
             RelistServerRoot();
         }
@@ -1346,7 +1350,9 @@ void TSitesForm::FillLocalFolder(const QString& Path, QTreeWidgetItem* Node) {
 }
 
 void TSitesForm::FillServerFolder(bool Test, const TSiteJobList& List, const QString& Path, QTreeWidgetItem* Node) {
-    StatusLabel->clear();
+    // The listing that follows a stop keeps "Stopped" on the line; any other clears it.
+    if (FStopNote) FStopNote = false;
+    else StatusLabel->clear();
     QTreeWidget* tree = Test ? TestTreeView : RemoteTreeView;
     const int image = Test ? 180 : 179;
     QTreeWidgetItem* parent = Node;

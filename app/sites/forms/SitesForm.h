@@ -257,6 +257,7 @@ private:
     TCurrentServer FCurrentServer = crNone;
     int FConnectionCount = 0;
     bool FStopTransfer = false;
+    bool FStopNote = false;  // a stop was the last thing done: the status line says "Stopped"
     bool FRestoreLocalTree = false, FRestoreRemoteTree = false, FRestoreTestTree = false;
     bool FFillingLocal = false;
     QString FItemPath;  // the server folder the last job worked in (empty: the root)
