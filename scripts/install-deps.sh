@@ -16,6 +16,7 @@ PKGS=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils shared-mime-info libarchive-tools zip unzip
   vsftpd openssh-server openssh-client curl
+  libsecret-1-dev gnome-keyring libsecret-tools
   clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
   breeze-icon-theme libqt6svg6 qt6-translations-l10n
 )

@@ -18,6 +18,12 @@ bool HasValidFileNameChars(const QString& Text) {
 
 QString RemoteFileName(const QString& RemotePath) { return RemotePath.mid(RemotePath.lastIndexOf(u'/') + 1); }
 
+QString RemoteEntryText(const QString& Entry) {
+    const qsizetype bar = Entry.indexOf(u'|');
+    if (bar <= 0) return Entry;
+    return Entry.mid(bar + 1) + QStringLiteral(" (") + Entry.left(bar) + u')';
+}
+
 QString RemoteParentPath(QString RemotePath) {
     if (RemotePath.endsWith(u'/')) RemotePath.chop(1);
     const qsizetype at = RemotePath.lastIndexOf(u'/');

@@ -10,6 +10,8 @@
 
 bool HasValidFileNameChars(const QString& Text);
 QString RemoteFileName(const QString& RemotePath);
+// A remote entry ("profile|/path") as messages show it: "/path (profile)"; anything else as it is.
+QString RemoteEntryText(const QString& Entry);
 QString RemoteParentPath(QString RemotePath);
 // Swaps the two bytes of every unit up to the first zero unit (or the end).
 void SwapWideByteOrder(QString& Text);

@@ -320,10 +320,17 @@ QStringList CertificateNameLines(const QString& OneLine) {
         const auto m = it.next();
         if (!items.contains(m.captured(1))) items[m.captured(1)] = m.captured(2);
     }
-    return {items.value(QStringLiteral("O")),
-            items.value(QStringLiteral("CN")) + QStringLiteral(" (") + items.value(QStringLiteral("emailAddress")) + u')',
-            items.value(QStringLiteral("L")) + QStringLiteral(", ") + items.value(QStringLiteral("ST")) + QStringLiteral(", ") +
-                items.value(QStringLiteral("C"))};
+    // Fields the certificate leaves out leave no "()" and no ", ," behind; a line with nothing goes.
+    QString name = items.value(QStringLiteral("CN"));
+    const QString mail = items.value(QStringLiteral("emailAddress"));
+    if (!mail.isEmpty()) name = name.isEmpty() ? mail : name + QStringLiteral(" (") + mail + u')';
+    QStringList place;
+    for (const char* k : {"L", "ST", "C"})
+        if (const QString v = items.value(QLatin1String(k)).trimmed(); !v.isEmpty()) place << v;
+    QStringList lines;
+    for (const QString& l : {items.value(QStringLiteral("O")), name, place.join(QStringLiteral(", "))})
+        if (!l.trimmed().isEmpty()) lines << l;
+    return lines;
 }
 
 QString CertificateQuestionText(const TRemoteCertInfo& Info, const QString& ErrorStringsFile) {

@@ -149,6 +149,9 @@ void TFTPConnect::showEvent(QShowEvent* Event) {
             int row = FStartEntry.isEmpty() ? 0 : -1;
             for (int i = 0; i < Entrys.size() && row < 0; ++i)
                 if (Entrys[i].Name == FStartEntry) row = i;
+            if (FStartEntry.isEmpty() && !FSelectEntry.isEmpty())
+                for (int i = 0; i < Entrys.size(); ++i)
+                    if (Entrys[i].Name == FSelectEntry) row = i;
             ListBoxProfiles->setCurrentRow(row);
             ListBoxProfilesClick();
         }

@@ -33,6 +33,8 @@ public:
 
     QList<TEntry> Entrys;
     QString FStartEntry;
+    // The profile selected when the list opens (none or unknown: the first), without connecting it.
+    QString FSelectEntry;
 
     // The connection request (after Connect).
     QString FTPProfile, FTPAddress, FTPUser, FTPPassword, FTPRemote, FTPLocal, FSSHCertFile, FSSLCertFile, FSSLKeyFile,

@@ -575,7 +575,10 @@ void TFTPEntry::cboServerChange() {
                        static_cast<QWidget*>(cbListDateTime), static_cast<QWidget*>(txtResumes)})
         w->setEnabled(!sftp);
     if (!sftp) cbPassive->setChecked(true);
-    txtPort->setText(item == 2 ? QStringLiteral("990") : sftp ? QStringLiteral("22") : QStringLiteral("21"));
+    // The kind's usual port, unless the user typed another one (a port of no kind is theirs to keep).
+    const QString typed = txtPort->text().trimmed();
+    if (typed.isEmpty() || typed == u"21" || typed == u"22" || typed == u"990")
+        txtPort->setText(item == 2 ? QStringLiteral("990") : sftp ? QStringLiteral("22") : QStringLiteral("21"));
     if (!sftp) cbFastTrackClick();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/documents/MainFunctions.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteDates.h"
 #include "common/QvUniUtils.h"
 
 #include <QApplication>
@@ -42,6 +43,25 @@ void ReadSftp(TRemoteConnection& C, const QString& Path, int SizeUnit, QList<TRe
     s.OnDirectoryList = saved;
 }
 
+// The dates of the listed files come on a connection of their own while the list is already there: one question
+// per file took seconds for a large folder, and the window took no key meanwhile.
+void StartDates(TRemoteConnection& C, const QString& Folder, const QList<TRemoteEntry>& Entries) {
+    QStringList names;
+    for (const TRemoteEntry& e : Entries)
+        if (e.Kind == TRemoteEntryKind::File && e.Name != QLatin1String(".") && e.Name != QLatin1String("..")) names << e.Name;
+    if (names.isEmpty() || Folder.isEmpty()) return;
+    TFtpClient& f = C.Ftp();
+    TRemoteConnection* c = &C;
+    C.Dates = std::make_unique<TRemoteDateReader>(
+        f.Request(), f.AcceptedCertificates(), Folder, names, [c](const QHash<QString, QDateTime>& Dates, bool Last, const QString& Error) {
+            QHash<QString, QString> texts;
+            for (auto i = Dates.constBegin(); i != Dates.constEnd(); ++i) texts.insert(i.key(), RemoteDateText(i.value()));
+            for (IRemotePanel* p : c->Panels()) p->SetRowDates(texts, Last);
+            if (!Error.isEmpty()) LogLine(*c, QStringLiteral("ERROR - MDTM: ") + Error);
+            if (c->OnDatesShown) c->OnDatesShown(int(texts.size()), Last);
+        });
+}
+
 }  // namespace
 
 QString FTPGetCurrentDir(TRemoteConnection& C) {
@@ -71,6 +91,8 @@ QString FTPGetCurrentDir(TRemoteConnection& C) {
 }
 
 QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, int SizeUnit) {
+    // A newer listing ends the date questions of the one before.
+    C.Dates.reset();
     if (!C.CheckFTPConnection()) return QString();
     IRemoteHost& host = C.Host();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -194,7 +216,8 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
             return FolderBox(C);
         }
         std::function<QDateTime(const QString&)> date;
-        if (C.ListDateTime())
+        // A VMS server's names take its own path form: asked here, one by one.
+        if (C.ListDateTime() && vms)
             date = [&f](const QString& Name) {
                 try {
                     return f.FileDate(Name);
@@ -203,6 +226,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
                 }
             };
         setRows(FtpListingRows(entries, SizeUnit, date));
+        if (C.ListDateTime() && !vms) StartDates(C, f.CurrentDir(), entries);
     }
     C.FOldPublishPath = FTPGetCurrentDir(C);
     return FolderBox(C);

@@ -1,4 +1,7 @@
 #include "app/remote/SyncReportDialog.h"
+#include "app/remote/engine/RemoteTransfer.h"
+
+#include <QRegularExpression>
 
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/dialogs/OpenSaveDialog.h"
@@ -383,9 +386,21 @@ void TSyncReportDialog::StopFTPSynchronize() {
 }
 
 void TSyncReportDialog::SyncProgress(int What, const QString& File) {
+    ProgressBar1->setRange(0, 0);  // busy until the file's bytes are told
     const char* key = What == spCopying ? "231" : What == spDeleting ? "232" : "230";
     const char* def = What == spCopying ? "Copying..." : What == spDeleting ? "Deleting..." : "Checking...";
     ShowSyncTransferFile(Tx("FTP", key, def), File);
+}
+
+void TSyncReportDialog::SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
+    if (FEnded) return;
+    if (Total > 0) {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
+    } else {
+        ProgressBar1->setRange(0, 0);
+    }
+    lblMessage->setText(File + u'\n' + TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of")));
 }
 
 void TSyncReportDialog::ShowSyncTransferFile(const QString& Action, const QString& File) {
@@ -477,12 +492,22 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
             if (O.Results[k] == QLatin1String("1")) {
                 delete item;
             } else if (item->checkState(0) == Qt::Checked) {
+                // The reason stands in the wide column (the action's column is too narrow for it).
+                QString why = k < O.Reasons.size() && !O.Reasons[k].isEmpty() ? O.Reasons[k] : Tx("FTP", "43002", "The transfer failed.");
+                // What matters most first, where the column shows it: the server's copy was left as it was.
+                static const QRegularExpression unchanged(QStringLiteral(";? the server's file is unchanged\\.?"), QRegularExpression::CaseInsensitiveOption);
+                if (why.contains(unchanged))
+                    why = Tx("FTP", "43003", "The server's file is unchanged.") + u' ' + QString(why).remove(unchanged).trimmed();
                 item->setText(0, Tx("FTP", "30003", "ERROR: ") + item->text(0));
+                item->setText(3, why);
+                for (int c = 0; c < 4; ++c) item->setToolTip(c, why);
                 item->setForeground(0, QColor(0xC0, 0, 0));
+                item->setForeground(3, QColor(0xC0, 0, 0));
                 failed = true;
             }
         }
         if (FHadScanErrors) verdict = Tx("FTP", "246", "WARNING: There where problems when scaning the remote server!!!");
+        if (failed) ListView1->resizeColumnToContents(0);
     }
     if (OnRunEnded) OnRunEnded();
     if (failed) {

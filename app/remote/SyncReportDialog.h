@@ -74,6 +74,7 @@ public:
 
     // ISyncHost
     void SyncProgress(int What, const QString& File) override;
+    void SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) override;
     void SyncReport(const QList<TSyncAction>& Actions, const QStringList& ScanErrors) override;
     QList<TSyncAction> SyncActions() override { return GetActionItemList(); }
     void SyncFileDone(const QString& LocalPath) override;

@@ -75,30 +75,46 @@ void TTransferDialog::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     ProgressBar1->setValue(ProgressBar1->minimum());
     Abort = false;
+    ClearProgress();
     TntBitBtn1->setText(Tr("Buttons", "107", "Abort"));
 }
 
 void TTransferDialog::SetPosition(int Start, int Stop, int Position) {
     const int shown = Position + 1;
+    FFileCount = Stop;
+    FFilesText = Tr("FTP", "43001", "%1 of %2 files").arg(shown).arg(Stop);
+    // Once bytes are told the bar follows the file under way, and the count stands beside them.
+    if (!FBytesText.isEmpty()) {
+        ShowBytesLine();
+        return;
+    }
     if (Start != Stop) ProgressBar1->setRange(Start, Stop);
     if (shown > ProgressBar1->maximum()) ProgressBar1->setMaximum(shown);
     ProgressBar1->setValue(shown);
-    lblBytes->setText(QStringLiteral("%1 of %2 files").arg(shown).arg(Stop));
+    lblBytes->setText(FFilesText);
     repaint();
 }
 
 void TTransferDialog::SetBytes(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of) {
-    const QLocale l;
     if (Total > 0) {
         ProgressBar1->setRange(0, 1000);
         ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
     } else {
         ProgressBar1->setRange(0, 0);
     }
-    QString text = l.formattedDataSize(Done);
-    if (Total > 0) text += u' ' + Of + u' ' + l.formattedDataSize(Total);
-    if (PerSecond > 0) text += QStringLiteral(" (%1/s)").arg(l.formattedDataSize(PerSecond));
-    lblBytes->setText(text);
+    FBytesText = TransferBytesText(Done, Total, PerSecond, Of);
+    ShowBytesLine();
+}
+
+void TTransferDialog::ShowBytesLine() {
+    lblBytes->setText(FFileCount > 1 && !FFilesText.isEmpty() ? FBytesText + QStringLiteral(" – ") + FFilesText : FBytesText);
+}
+
+void TTransferDialog::ClearProgress() {
+    FBytesText.clear();
+    FFilesText.clear();
+    FFileCount = 0;
+    lblBytes->clear();
 }
 
 TOverwritePrompt::TOverwritePrompt(QWidget* Parent) : QDialog(TransferOwner(Parent)) {

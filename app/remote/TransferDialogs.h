@@ -24,9 +24,16 @@ public:
     // The bytes of the file under way: the bar by its share, "<done> of <total> (<rate>/s)" (Of: the language's
     // word); an unknown total (-1) keeps the bar moving back and forth.
     void SetBytes(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of);
+    // Forgets the last run's bytes and count (a run's start).
+    void ClearProgress();
 
 protected:
     void showEvent(QShowEvent* Event) override;
+
+private:
+    void ShowBytesLine();
+    QString FBytesText, FFilesText;
+    int FFileCount = 0;
 };
 
 class TOverwritePrompt : public QDialog {

@@ -406,6 +406,8 @@ private:
     void BindPrintMenus();
     // File > FTP > Settings... and the upload menu's Settings... (MainFormRemote.cpp).
     void BindRemoteMenus();
+    // Shows the FTP panel after a connection started from the menu (unless the File Commander is the page).
+    void ShowFTPPanelForConnection();
     void SetupFTPPanel();
     // The file manager page (MainFormFileManager.cpp): its maker, the page's turn and the options saved at close.
     void SetupFileManager();

@@ -111,6 +111,7 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             if (auto* form = qobject_cast<TMainForm*>(h->parent()); form && form->Documents()) form->Documents()->SetMemoDateTime(Local);
         };
         t->OnPathUploaded = [panes](const QString& Path) { panes->SetPathAsUploaded(Path); };
+        t->OnBytes = [h](const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) { h->ShowTransferBytes(File, Done, Total, PerSecond); };
         auto ask = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         auto progress = [h, Download](const QString& File, int Stop, int Position) {
             if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);
@@ -119,7 +120,12 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
         const bool moveUp = Move && !Download;
         std::weak_ptr<TFolderTransferThread> weak = t;
         auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList&, const QStringList& Errors) {
+            // (read before Done, which ends the run's stop)
+            const bool stopped = h->HasRemote() && h->Remote().FAbortFTP.load();
             Done();
+            if (stopped && h->HasRemote())
+                for (IRemotePanel* p : h->Remote().Panels())
+                    p->AddLog(h->ReadString(QStringLiteral("FTP"), QStringLiteral("43000"), QStringLiteral("Stopped")));
             // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
             // files arrived (a skipped or failed one keeps it).
             QStringList gone;

@@ -596,8 +596,8 @@ public:
     int Prompt(const QString& ACaption, const QString& APrompt, int AButtons, TPromptType AType, int X = -1, int Y = -1);
     // ---- remote connections (app/remote)
     // The profile list (File > FTP > Settings..., the upload menu's Settings...): true when it closed with Connect,
-    // whose request is then kept here until the shared connection takes it.
-    bool FTPAddressDlg();
+    // whose request is then kept here until the shared connection takes it. Select: the profile selected as it opens.
+    bool FTPAddressDlg(const QString& Select = QString());
     QString FLastConnectProfile;
     TRemoteRequest FLastConnectRequest;
     // Stand-in for tests: runs the profile list instead of its modal loop.
@@ -651,6 +651,8 @@ public:
     class TTransferDialog* TransferDialog();
     void SetTransferPos(qint64 Start, qint64 Stop, qint64 Position);
     void ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode);
+    // The bytes of the file under way in the transfer dialog (File: its path, empty: the one shown).
+    void ShowTransferBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond);
     void ShowTransferMessage(const QString& Text);
     // The overwrite question; the transfer dialog is hidden while it is asked.
     TOverwriteType OverwritePrompt(const QString& FileName);

@@ -227,6 +227,10 @@ TRemoteConnection& TMainFormHelper::Remote() {
         QTimer* keep = form && form->ElTimerPool1 ? form->ElTimerPool1->Timer(TTimerPool::KeepFTPAlive) : nullptr;
         FRemote = std::make_unique<TRemoteConnection>(*FRemoteHost, c, keep);
         FRemote->AddPanel(FRemoteLog.get());
+        if (TraceMode > 0)
+            FRemote->OnDatesShown = [](int Count, bool Last) {
+                WriteDebugTrace(QStringLiteral("Remote dates | Count=%1 | Last=%2").arg(Count).arg(int(Last)));
+            };
         if (form && form->ElTimerPool1)
             form->ElTimerPool1->SetHandler(TTimerPool::KeepFTPAlive, [this] { FRemote->KeepFTPAliveTimerTimer(); });
     }
@@ -240,10 +244,11 @@ void TMainFormHelper::FreeRemote() {
     FRemoteHost.reset();
 }
 
-bool TMainFormHelper::FTPAddressDlg() {
+bool TMainFormHelper::FTPAddressDlg(const QString& Select) {
     auto* form = qobject_cast<TMainForm*>(parent());
     if (SettingsIni) SetProfilePassPhrase(SettingsIni->ReadString(QStringLiteral("Remote"), QStringLiteral("ProfilePassPhrase"), QString()));
     TFTPConnect dlg(form);
+    dlg.FSelectEntry = Select;
     if (form)
         dlg.ToolbarIcon = [form](int Index) {
             return form->ToolbarImage(Index);
@@ -261,7 +266,9 @@ void TMainFormHelper::FTPConnect(TFTPConnect* Dialog, const QString& ProfileName
     TRemoteConnection& r = Remote();
     // Connecting or connected: the reconnect question ("another site" shows the list again).
     if (r.Connecting() || r.Connected()) {
-        r.FTPConnect(TRemoteConnectOrder(), [this] { FTPConnect(); });
+        // "Another site": the list with the profile the user chose (or the one connected last) selected.
+        const QString chosen = !ProfileName.isEmpty() ? ProfileName : Dialog ? Dialog->FTPProfile : FLastConnectProfile;
+        r.FTPConnect(TRemoteConnectOrder(), [this, chosen] { FTPAddressDlg(chosen); });
         return;
     }
     if (!Dialog) {
@@ -312,6 +319,18 @@ void TMainFormHelper::tbPublishLogClick() {
     dlg.exec();
 }
 
+void TMainForm::ShowFTPPanelForConnection() {
+    // A connection made from the menu with the FTP panel hidden would show nothing of itself; the File
+    // Commander's own page shows the connection already.
+    if (ElMainPageControl && ElMainPageControl->currentWidget() &&
+        ElMainPageControl->currentWidget()->objectName() == QLatin1String("ElTabFTP"))
+        return;
+    QDockWidget* p = DockPanel(QStringLiteral("SidePanelFTP"));
+    if (!p || !LMDDockManager1 || LMDDockManager1->PanelVisible(p)) return;
+    LMDDockManager1->ShowPanel(p);
+    if (QAction* item = MenuItem(QStringLiteral("ViewFTPPanel"))) item->setChecked(true);
+}
+
 void TMainForm::BindRemoteMenus() {
     SetupFTPPanel();
     SetupFileManager();
@@ -325,7 +344,9 @@ void TMainForm::BindRemoteMenus() {
             if (QLatin1String(name) == QLatin1String("umConnect"))
                 connect(a, &QAction::triggered, this, [this] { FHelper->btnPublishConnectClick(); });
             else
-                connect(a, &QAction::triggered, this, [this] { FHelper->FTPAddressDlg(); });
+                connect(a, &QAction::triggered, this, [this] {
+                    if (FHelper->FTPAddressDlg()) ShowFTPPanelForConnection();
+                });
         }
     if (TQvAction* a = FActionList ? FActionList->Find(QStringLiteral("FTPConnectAction")) : nullptr) {
         a->OnExecute = [this] { FHelper->btnPublishConnectClick(); };

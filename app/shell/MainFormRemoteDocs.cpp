@@ -456,7 +456,7 @@ bool TMainFormHelper::SaveAllFilesRemote() {
         }
         // Two documents that would land on one remote file: neither is uploaded.
         if (std::count_if(items.begin(), items.end(), [&](const TItem& o) { return o.Memo && o.Entry == it.Entry; }) > 1) {
-            clashes << it.Entry + QStringLiteral(" (") + m->FilePath() + u')';
+            clashes << RemoteEntryText(it.Entry) + QStringLiteral(": ") + m->FilePath();
             result = false;
             FFTPSave = false;
             continue;

@@ -110,6 +110,9 @@ void TMainForm::SetupSitesPanel() {
                 if (*made) MainFormSites::TraceTree((*made)->LocalTreeView);
             }
         };
+        k.StatusShown = [](const QString& Text) {
+            if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Sites status: ") + Text);
+        };
         k.EnableLSPTimer = [this] {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };

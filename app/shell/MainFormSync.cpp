@@ -14,6 +14,7 @@
 #include "common/MemIni.h"
 
 #include <QPointer>
+#include <QTreeWidget>
 
 void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
     auto* form = qobject_cast<TMainForm*>(h->parent());
@@ -23,11 +24,17 @@ void WireSyncDialog(TMainFormHelper* h, TSyncReportDialog& d) {
     d.OnFileDone = [form](const QString& LocalPath) {
         if (form && form->Documents()) form->Documents()->SetMemoDateTime(LocalPath);
     };
-    // Told once the worker has finished, its transfers and records written.
-    d.OnRunEnded = [] {
-        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Synchronize run ended"));
-    };
     QPointer<TSyncReportDialog> dialog(&d);
+    // Told once the worker has finished, its transfers and records written; with the rows left (the failed ones).
+    d.OnRunEnded = [dialog] {
+        if (TraceMode <= 0) return;
+        WriteDebugTrace(QStringLiteral("Synchronize run ended"));
+        if (!dialog) return;
+        for (int i = 0; i < dialog->ListView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = dialog->ListView1->topLevelItem(i);
+            WriteDebugTrace(QStringLiteral("Synchronize row | %1 | %2 | %3").arg(it->text(0), it->text(2), it->text(3)));
+        }
+    };
     d.OnAskPassword = [dialog](const QString& Title, const QString& Prompt, QString& Value) {
         return ::ShowInputBox(Title, Prompt, Value, true, false, dialog.data());
     };

@@ -44,14 +44,7 @@ public:
     void Message(const QString& Text) override { FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information); }
     void Status(const QString& Text) override { FHelper->ShowTransferMessage(Text); }
     void Progress(qint64 Start, qint64 Stop, qint64 Position) override { FHelper->SetTransferPos(Start, Stop, Position); }
-    void Bytes(qint64 Done, qint64 Total, qint64 PerSecond) override {
-        if (TTransferDialog* d = FHelper->TransferDialog(); d && d->isVisible()) {
-            d->SetBytes(Done, Total, PerSecond, FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("21012"), QStringLiteral("of")));
-            // For the tests that watch the bar move.
-            if (TraceMode > 0)
-                WriteDebugTrace(QStringLiteral("TransferDialog bytes - ") + d->lblBytes->text() + QStringLiteral(" | File=") + d->lblFile->text());
-        }
-    }
+    void Bytes(qint64 Done, qint64 Total, qint64 PerSecond) override { FHelper->ShowTransferBytes(QString(), Done, Total, PerSecond); }
     void FileStarted(const QString& RemotePath, bool Download) override {
         FHelper->ShowTransferFile(RemotePath, Download ? rtmDownload : rtmUpload);
     }
@@ -94,6 +87,16 @@ void TMainFormHelper::SetTransferPos(qint64 Start, qint64 Stop, qint64 Position)
         d->ProgressBar1->setRange(int(qBound(qint64(0), Start, qint64(INT_MAX))), int(qBound(qint64(0), Stop, qint64(INT_MAX))));
         d->ProgressBar1->setValue(int(qBound(qint64(0), Position, qint64(INT_MAX))));
     }
+}
+
+void TMainFormHelper::ShowTransferBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
+    TTransferDialog* d = FTransferDialog;
+    if (!d || !d->isVisible()) return;
+    if (!File.isEmpty()) d->lblFile->setText(File);
+    d->SetBytes(Done, Total, PerSecond, ReadString(QStringLiteral("FTP"), QStringLiteral("21012"), QStringLiteral("of")));
+    // For the tests that watch the bar move.
+    if (TraceMode > 0)
+        WriteDebugTrace(QStringLiteral("TransferDialog bytes - ") + d->lblBytes->text() + QStringLiteral(" | File=") + d->lblFile->text());
 }
 
 void TMainFormHelper::ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode) {

@@ -546,9 +546,13 @@ void T7zOutArchive::AddFolderFiles(const QString& Folder, const QString& Prefix,
             for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
                 if (!sub.fileName().startsWith(u'.') && !sub.isSymLink()) scan(sub.absoluteFilePath());
         const QFileInfoList files = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-        if (FFormat == T7zFormat::SevenZip && Recurse && Dir != root && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        // An empty folder goes in as a folder entry (both formats), a selected empty folder too: unpacked, the
+        // tree is the one that was packed.
+        if (Recurse && (Dir != root || !Prefix.isEmpty()) && d.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             const QString rel = QFileInfo(Dir).absoluteFilePath().mid(root.size() + 1);
-            FItems << TItem{QFileInfo(Dir).absoluteFilePath(), Prefix.isEmpty() ? rel : Prefix + u'/' + rel, 0, true};
+            QString path = Dir == root ? Prefix : Prefix.isEmpty() ? rel : Prefix + u'/' + rel;
+            if (FFormat == T7zFormat::Zip) path += u'/';
+            FItems << TItem{QFileInfo(Dir).absoluteFilePath(), path, 0, true};
             return;
         }
         QSet<QString> taken;

@@ -11,6 +11,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <algorithm>
 #include <mutex>
 
 #include <unistd.h>
@@ -550,7 +551,11 @@ bool TFtpClient::SupportsFeature(const QString& Name) const {
     return false;
 }
 
-void TFtpClient::Connect(const TRemoteRequest& Request) {
+void TFtpClient::Connect(const TRemoteRequest& Request) { ConnectWith(Request, {}); }
+
+QStringList TFtpClient::AcceptedCertificates() const { return D->AcceptedFingerprints; }
+
+void TFtpClient::ConnectWith(const TRemoteRequest& Request, const QStringList& Trusted) {
     Disconnect();
     FAbort = false;
     CheckFtpText(Request.Host, QStringLiteral("The host name"));
@@ -564,7 +569,7 @@ void TFtpClient::Connect(const TRemoteRequest& Request) {
     FSystem.clear();
     FFeatures.clear();
     FCurrentDir.clear();
-    D->AcceptedFingerprints.clear();
+    D->AcceptedFingerprints = Trusted;
     D->SetupHandle();
     // Login, then the questions about the server in the same exchange.
     D->ResetTransfer();
@@ -832,16 +837,20 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
         PutDirect(Source, target, false);
     };
     auto removeTmp = [&] {
-        if (!FConnected.load() || FAbort.load()) return;
-        try {
-            Delete(tmp);
-        } catch (const Exception&) {
+        if (FConnected.load() && !FAbort.load()) {
+            try {
+                Delete(tmp);
+            } catch (const Exception&) {
+            }
+            return;
         }
+        RemoveAfterCut(tmp);
     };
     const QString unchanged = mode >= 0 ? QStringLiteral("; the server's file is unchanged.") : QStringLiteral(".");
     try {
         PutDirect(Source, tmp, false);
     } catch (const ERemoteAborted&) {
+        removeTmp();
         throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted after %2 bytes%3").arg(target).arg(FLastBytes).arg(unchanged));
     } catch (const EFTPReplyError& e) {
         // Refused before any byte (553 and the like): a folder that takes no new file, or a name the server hides.
@@ -876,6 +885,31 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
         }
     }
     FLastBytes = moved;
+}
+
+void TFtpClient::RemoveAfterCut(const QString& Path) {
+    // The library closes the control connection with a stopped or cut transfer: a short second login removes
+    // the part file, so that none stays on the server. The connection is closed again afterwards (callers
+    // rely on a cut leaving the client disconnected); a stop stays a stop.
+    if (FRequest.Host.isEmpty()) return;
+    const qint64 moved = FLastBytes;  // the cut transfer's count is what the caller reads
+    const bool aborted = FAbort.exchange(false);
+    const TRemoteRequest keep = FRequest;
+    const QStringList trusted = D->AcceptedFingerprints;
+    TRemoteRequest r = keep;
+    r.ConnectTimeoutMs = std::min(r.ConnectTimeoutMs, 5000);
+    r.ReadTimeoutMs = std::min(r.ReadTimeoutMs, 5000);
+    try {
+        ConnectWith(r, trusted);
+        Delete(Path);
+        if (OnLine) OnLine(false, QStringLiteral("(note) %1 removed.").arg(Path));
+    } catch (const Exception&) {
+    }
+    Disconnect();
+    FRequest = keep;
+    D->AcceptedFingerprints = trusted;
+    FLastBytes = moved;
+    if (aborted) FAbort = true;
 }
 
 void TFtpClient::PutDirect(QIODevice& Source, const QString& Name, bool Append) {

@@ -35,6 +35,11 @@ public:
 
     // Connects and logs in, then asks SYST and FEAT and switches to UTF-8 when the server offers it.
     void Connect(const TRemoteRequest& Request);
+    // The same, taking the certificates in Accepted (from AcceptedCertificates of another connection to the same
+    // server) without asking.
+    void Connect(const TRemoteRequest& Request, const QStringList& Accepted) { ConnectWith(Request, Accepted); }
+    // The certificates accepted on this connection so far (the using thread).
+    QStringList AcceptedCertificates() const;
     // Sends QUIT when connected and closes the connection; never raises.
     void Disconnect();
     bool Connected() const { return FConnected.load(); }
@@ -74,8 +79,9 @@ public:
     void Get(const QString& Name, const QString& LocalPath, bool Resume);
     // Uploads (STOR, or APPE with Append). Without Append a source that can seek goes to a temporary name beside
     // the target (STOR), gets the old file's permissions (STAT, SITE CHMOD) and is renamed over it (RNFR/RNTO;
-    // after a refusal the old file is deleted and the rename tried again); a failed upload deletes the temporary
-    // file where it can, so the server's file stays whole. A folder that takes no new file or a server that
+    // after a refusal the old file is deleted and the rename tried again); a failed or stopped upload deletes the
+    // temporary file (logging in again for it when the connection went with the transfer), so the server's file
+    // stays whole and no part file stays beside it. A folder that takes no new file or a server that
     // cannot rename gets the file written in place, and the log (OnLine) says so.
     void Put(QIODevice& Source, const QString& Name, bool Append = false);
     // Uploads a local file; with Append only the part beyond the remote file's present size is sent.
@@ -96,6 +102,9 @@ public:
 
 private:
     void PutDirect(QIODevice& Source, const QString& Name, bool Append);
+    void ConnectWith(const TRemoteRequest& Request, const QStringList& Trusted);
+    // Logs in again for a moment to delete Path after a transfer that took the connection with it.
+    void RemoveAfterCut(const QString& Path);
     // The permission bits of a remote file from STAT's listing line; -1 when it is not there or not told.
     int RemoteMode(const QString& Path);
     std::unique_ptr<TImpl> D;

@@ -2,11 +2,17 @@
 // profile made with the keyboard is stored in Data/ftp_profiles.ini for the owner only, its password not in clear,
 // and it is still there after the program starts again and the list is opened and closed once more.
 #include "E2eSupport.h"
+#include "FileManagerRun.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestKeyring.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/remote/engine/RemoteProfiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -97,4 +103,108 @@ TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
     }
     check();
     EXPECT_FALSE(ReadAll(file).contains("s3cret"));
+}
+
+// Connect from File > FTP > Server settings... while the FTP panel is hidden (a fresh data folder): the panel comes
+// up with the server's start folder listed, instead of a connection nothing on screen shows.
+TEST(FtpProfilesXvfb, ConnectingFromServerSettingsShowsTheHiddenFtpPanel) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home() + "/panel-shown";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/shown.txt", "x\n");
+    s.GiveToUser(s.Home());
+    file_manager_run_e2e::TFileManagerRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {file_manager_run_e2e::SuiteSftpProfile(s, home)});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_FALSE(r.Trace().contains("FTPPanel list"));
+    ASSERT_TRUE(RunMenuSearch(r.X.Display, r.Window, r.Copy.TraceFile(), "Server settings"));
+    ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
+    // (the panel lists the server's start folder)
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("FTPPanel row .. |"); }, 20000)) << r.Trace().right(2000).toStdString();
+    r.Quit();
+    QDir(home).removeRecursively();
+}
+
+namespace {
+
+// The program of Run started with Env, shown.
+bool StartWith(file_manager_run_e2e::TFileManagerRun& Run, const QProcessEnvironment& Env) {
+    Run.Copy.Start(Run.Q, {}, Env);
+    if (!WaitFor([&] { return ReadAll(Run.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
+    return WaitFor([&] { return (Run.Window = QuillonWindow(Run.X.Display)) != 0; }, 20000);
+}
+
+// The profile list through the menu search, the profile Downs below the first connected, sshd's key accepted
+// when it is asked about; true once the FTP panel lists the server's folder (traced after From).
+bool ConnectFromList(file_manager_run_e2e::TFileManagerRun& Run, int Downs, qsizetype From) {
+    if (!RunMenuSearch(Run.X.Display, Run.Window, Run.Copy.TraceFile(), "Server settings")) return false;
+    qulonglong list = 0;
+    if (!WaitFor([&] { return (list = WindowByName(Run.X.Display, "FTP Profiles")) != 0; }, 15000)) return false;
+    QThread::msleep(400);
+    Xdotool(Run.X.Display, {"windowfocus", "--sync", QString::number(list)});
+    for (int i = 0; i < Downs; ++i) Run.KeysToPopup({"Down"});
+    Run.KeysToPopup({"Return"});
+    return WaitFor([&] {
+        if (const qulonglong key = WindowByName(Run.X.Display, "Untrusted key")) {
+            Xdotool(Run.X.Display, {"windowfocus", "--sync", QString::number(key)});
+            Run.KeysToPopup({"space"});
+            QThread::msleep(200);
+            Run.KeysToPopup({"Return"});
+        }
+        return Run.Trace().mid(From).contains("FTPPanel row .. |");
+    }, 30000);
+}
+
+}  // namespace
+
+// Two profiles with one password, written as before the keyring (the cipher text in the file), while a desktop
+// keyring runs: the profile list's save moves both passwords into the keyring, one entry each, and the file then
+// holds no form of them; after a restart the second profile connects with its password read from the keyring.
+TEST(FtpProfilesXvfb, WithAKeyringTwoProfilesKeepNoPasswordFormAndConnect) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    TTestKeyring keyring;
+    if (!keyring.Ok()) GTEST_SKIP() << qPrintable(keyring.SkipReason);
+    const QString home = s.Home() + "/keyring";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/kept.txt", "x\n");
+    s.GiveToUser(s.Home());
+    file_manager_run_e2e::TFileManagerRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    const QString file = ProfilesFilePath(r.Copy.DataFolder);
+    TEntry one = file_manager_run_e2e::SuiteSftpProfile(s, home), two = one;
+    one.Name = "Box One";
+    two.Name = "Box Two";
+    SaveProfiles(file, {one, two});
+    ASSERT_EQ(ReadAll(file).count("\nPassword="), 2);  // today's form, the same text twice
+
+    ASSERT_TRUE(r.X.Start());
+    const QProcessEnvironment env = keyring.Environment(r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(StartWith(r, env));
+    ASSERT_TRUE(ConnectFromList(r, 0, 0)) << r.Trace().right(2000).toStdString();
+    const QByteArray text = ReadAll(file);
+    EXPECT_FALSE(text.contains("Password=")) << text.toStdString();
+    EXPECT_EQ(text.count("PasswordStore=keyring"), 2) << text.toStdString();
+    const QString owner = QFileInfo(file).absoluteFilePath();
+    for (const char* name : {"Box One", "Box Two"})
+        EXPECT_EQ(keyring.Lookup({"owner", owner, "name", name, "kind", "password"}), s.Password().toUtf8()) << name;
+    r.Quit();
+
+    // Started again: the second profile connects; no password question comes up.
+    const qsizetype again = r.Trace().size();
+    ASSERT_TRUE(StartWith(r, env));
+    ASSERT_TRUE(ConnectFromList(r, 1, again)) << r.Trace().mid(again).right(2000).toStdString();
+    EXPECT_FALSE(r.Trace().mid(again).contains("Enter a password"));
+    EXPECT_FALSE(ReadAll(file).contains("Password="));
+    r.Quit();
+    QDir(home).removeRecursively();
 }

@@ -15,8 +15,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace e2e;
 
@@ -50,7 +54,7 @@ struct TSiteCutRun : TProgramRun {
 // The site "Shop" on the suite's server: its local folder holds the new big.bin, the server the old one an hour
 // older (so that neither the upload nor the sync asks); the program started, the Sites panel shown, the site
 // picked from its menu, the remote tree listed.
-void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Folder) {
+void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Folder, QvFtpServerMode Mode = kCutFtpMode) {
     r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
     ASSERT_TRUE(r.Copy.Ok);
     r.Copy.EnableTrace(true);
@@ -68,7 +72,9 @@ void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Fol
     s.GiveToUser(r.Root);
     r.Local = r.Copy.Root() + "/site";
     PutTestFile(r.Local + "/big.bin", r.NewBytes);
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {CutProfile(s, Sftp, "Live")});
+    TEntry live = CutProfile(s, Sftp, "Live");
+    if (!Sftp) live.Port = s.FtpPort(Mode);
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {live});
     {
         TSiteSettings site;
         site.Name = "Shop";
@@ -213,9 +219,99 @@ void SyncUploadAgainst(bool Sftp) {
     QDir(r.Root).removeRecursively();
 }
 
+// A sync run of two uploads whose first (big.bin) is cut part-way: its row names the reason and that the server's
+// file is unchanged; the run connects again for the second file, which arrives.
+void SyncCutThenNextFile() {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = CutSkipReason(s, false);
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    ASSERT_GT(CutPort(s, false), 0) << qPrintable(s.LastError());
+    TSiteCutRun r;
+    StartSite(r, s, false, "sync-next-ftp");
+    if (testing::Test::HasFatalFailure()) return;
+    PutTestFile(r.Local + "/next.txt", "the new text\n");
+    PutTestFile(r.Root + "/next.txt", "the old text\n");
+    {
+        QFile f(r.Root + "/next.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    s.GiveToUser(r.Root);
+    const QString trace = r.Copy.TraceFile();
+    const qsizetype mark = r.Trace().size();
+    qulonglong dlg = OpenAndScan(r);
+    ASSERT_NE(dlg, 0u) << r.Trace().mid(mark).toStdString();
+    const qsizetype run = r.Trace().size();
+    std::future<TCut> watch = CutWhenSeen(s, false, r.Temporary);
+    ClickInWindow(r.X.Display, dlg, LastTracedRect(trace, "Dialog Synchronize | btnScan | Rect=").center());
+    const TCut cut = watch.get();
+    ASSERT_GT(cut.PartWay, 0) << r.Trace().mid(run).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(run).contains("Synchronize run ended"); }, 90000)) << r.Trace().mid(run).toStdString();
+    QThread::msleep(300);
+    r.Shot("sync-cut-next");
+    const QString told = r.Trace().mid(run);
+    static const QRegularExpression failedRow("Synchronize row \\| ERROR: ?Copy \\| /?big\\.bin \\| (.+)");
+    const QRegularExpressionMatch m = failedRow.match(told);
+    ASSERT_TRUE(m.hasMatch()) << told.toStdString();
+    EXPECT_TRUE(m.captured(1).contains("unchanged")) << m.captured(1).toStdString();
+    EXPECT_FALSE(told.contains(QRegularExpression("Synchronize row \\| ERROR: ?Copy \\| /?next\\.txt"))) << told.toStdString();
+    EXPECT_EQ(ReadTestFile(r.Root + "/next.txt"), QByteArray("the new text\n"));
+    EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
+    EXPECT_EQ(r.Leftovers(), QStringList());
+    ASSERT_TRUE(CloseSync(r));
+    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+    QDir(r.Root).removeRecursively();
+}
+
+// Abort pressed while an upload goes to the slowed server (64 KiB/s: it would take ten minutes): the bar has told
+// the bytes; the transfer stops, the line says "Stopped" with no error box, the server keeps its old file byte for
+// byte and the part file goes from beside it.
+void AbortAgainstSlowServer() {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    ASSERT_GT(s.FtpPort(QvFtpServerMode::Slow), 0) << qPrintable(s.LastError());
+    TSiteCutRun r;
+    StartSite(r, s, false, "site-stop-ftp", QvFtpServerMode::Slow);
+    if (testing::Test::HasFatalFailure()) return;
+
+    const qsizetype mark = r.Trace().size();
+    r.Click("stUpload");
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(r.Temporary).size() > 0; }, 30000)) << r.Trace().mid(mark).toStdString();
+    // The status line tells the file and its bytes of the whole.
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains(QRegularExpression("Sites status: big\\.bin: .+ of 40")); }, 20000))
+        << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Widget("btnStop").width() > 4; }, 10000)) << r.Trace().mid(mark).toStdString();
+    r.Shot("site-stop-running");
+    QElapsedTimer stopping;
+    stopping.start();
+    r.Click("btnStop");
+    // Gone well before the slowed upload could have ended (the old code kept it growing and then put it live).
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(r.Temporary); }, 20000))
+        << QFileInfo(r.Temporary).size() << " bytes\n" << r.Trace().mid(mark).toStdString();
+    std::cout << "the part file went " << stopping.elapsed() << " ms after the click" << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Sites status: Stopped"); }, 20000)) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Listed(mark, "RemoteTreeView", "big.bin"); }, 20000)) << r.Trace().mid(mark).toStdString();
+    // The listing after the stop leaves the line saying so.
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().mid(r.Trace().lastIndexOf("Sites status: ")).startsWith("Sites status: Stopped"); }, 10000))
+        << r.Trace().mid(mark).toStdString();
+    r.Shot("site-stop-stopped");
+    EXPECT_EQ(r.Prompts(mark), 0) << r.Trace().mid(mark).toStdString();
+    EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes) << "the server's file changed: " << QFileInfo(r.Target).size() << " bytes";
+    EXPECT_EQ(r.Leftovers(), QStringList());
+    QuitByKeys(r.X.Display, r.Window, r.Q, 10000);
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+    EXPECT_TRUE(ReadTestFile(r.Target) == r.OldBytes);
+    QDir(r.Root).removeRecursively();
+}
+
 }  // namespace site_cut_e2e
 
 TEST(SiteCutUploadXvfb, ACutSftpSitesUploadLeavesTheServersFileWhole) { site_cut_e2e::SitesUploadAgainst(true); }
 TEST(SiteCutUploadXvfb, ACutFtpSitesUploadLeavesTheServersFileWhole) { site_cut_e2e::SitesUploadAgainst(false); }
 TEST(SiteCutUploadXvfb, ACutSftpSyncUploadLeavesTheServersFileWhole) { site_cut_e2e::SyncUploadAgainst(true); }
 TEST(SiteCutUploadXvfb, ACutFtpSyncUploadLeavesTheServersFileWhole) { site_cut_e2e::SyncUploadAgainst(false); }
+TEST(SiteCutUploadXvfb, AbortStopsAnFtpSitesUploadAndLeavesTheServersFile) { site_cut_e2e::AbortAgainstSlowServer(); }
+TEST(SiteCutUploadXvfb, ACutSyncRowTellsWhyAndTheRunGoesOnWithTheNextFile) { site_cut_e2e::SyncCutThenNextFile(); }

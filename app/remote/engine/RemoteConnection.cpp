@@ -1,4 +1,5 @@
 #include "RemoteConnection.h"
+#include "RemoteDates.h"
 
 #include "HandOver.h"
 #include "common/QvUniUtils.h"
@@ -35,6 +36,7 @@ TRemoteConnection::TRemoteConnection(IRemoteHost& Host, const TRemoteClients& Cl
 }
 
 TRemoteConnection::~TRemoteConnection() {
+    Dates.reset();
     // Closing the program while a connect runs: the thread is told to stop and never waits for us.
     if (FShared) {
         std::lock_guard l(FShared->M);
@@ -576,6 +578,7 @@ bool TRemoteConnection::FTPReconnect() {
 }
 
 void TRemoteConnection::FTPDisconnect() {
+    Dates.reset();
     if (FSFTPConnect) {
         Log(QStringLiteral("Attempting to disconnect"));
         FC.Sftp->Disconnect();
@@ -625,7 +628,9 @@ void TRemoteConnection::Abort(const std::function<void()>& ConnectChoices) {
     if (FConnected && FTransferDataFTP) {
         FAbortFTP = true;
         FC.Ftp->Abort();
-        FC.Ftp->Disconnect();
+        // A worker in a transfer closes the connection itself (and removes an upload's part file first):
+        // closing it under the worker would pull the handle from a running transfer.
+        if (!WorkerBusy.load()) FC.Ftp->Disconnect();
     }
 }
 

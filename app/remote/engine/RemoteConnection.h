@@ -9,6 +9,7 @@
 #include "platform/ThreadPost.h"
 #include "RemoteListing.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -83,6 +85,12 @@ public:
     virtual bool HasList() const { return false; }
     virtual QString FolderText() const { return QString(); }
     virtual void SetRows(const QList<TRemoteRow>& Rows) { Q_UNUSED(Rows); }
+    // Dates that arrived after the rows: the date column of the rows with these names (the order kept unless the
+    // list is ordered by date, and then once the last batch has come).
+    virtual void SetRowDates(const QHash<QString, QString>& Dates, bool Last) {
+        Q_UNUSED(Dates);
+        Q_UNUSED(Last);
+    }
     virtual void AddRow(const TRemoteRow& Row) { Q_UNUSED(Row); }
     virtual void SortList() {}
     virtual void SetProgress(const QString& Text) { Q_UNUSED(Text); }
@@ -148,6 +156,12 @@ public:
     std::atomic<bool> FAbortFTP{false};
     bool FTransferDataFTP = false;
     QString FOldPublishPath;
+
+    // The dates of the listed FTP folder, read on a connection of their own while the list is already shown: the
+    // folder listing starts it, a newer listing and the end of the connection drop it.
+    std::unique_ptr<class TRemoteDateReader> Dates;
+    // Tests: the dates of a batch have been put in the lists (with the last batch: Last).
+    std::function<void(int Count, bool Last)> OnDatesShown;
 
     TFtpClient& Ftp() { return *FC.Ftp; }
     TScSSHClient& Ssh() { return *FC.Ssh; }

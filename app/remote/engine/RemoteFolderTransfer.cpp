@@ -110,10 +110,15 @@ void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgre
                 if (!FRecords->LoadError().isEmpty()) FErrors << FRecords->LoadError();
             }
             if (!FSftp) C.Ftp().SetBinary(true);
+            const TRemoteProgressHook bytes = [this](qint64 Done, qint64 Total) { Bytes(Done, Total); };
+            if (FSftp) C.Sftp().OnProgress = bytes;
+            else C.Ftp().OnProgress = bytes;
             Work();
         } catch (const Exception& e) {
             FErrors << e.Message();
         }
+        if (FSftp) C.Sftp().OnProgress = nullptr;
+        else C.Ftp().OnProgress = nullptr;
         // Freeing the records writes them.
         FRecords.reset();
         Finish();
@@ -135,6 +140,19 @@ void TFolderTransferThread::Report(const QString& File, int Index) {
     const int stop = FCount, pos = FPos;
     FPost.Post([this, File, stop, pos] {
         if (FProgress) FProgress(File, stop, pos);
+    });
+}
+
+void TFolderTransferThread::Bytes(qint64 Done, qint64 Total) {
+    // Abort ends the file under way, not only the files after it.
+    if (Aborted()) {
+        if (FSftp) C.Sftp().Abort();
+        else C.Ftp().Abort();
+    }
+    qint64 rate = 0;
+    if (!OnBytes || !FBytes.Take(Done, Total, rate)) return;
+    FPost.Post([this, file = FBytes.File(), Done, Total, rate] {
+        if (OnBytes) OnBytes(file, Done, Total, rate);
     });
 }
 
@@ -272,6 +290,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     if (Aborted()) return;
     // Shown once it is decided that the file goes.
     Report(J.Remote, Index);
+    FBytes.Start(J.Remote);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = LocalPartFile(J.Local);
     QFile::remove(part);
@@ -280,7 +299,8 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
             C.Sftp().DownloadFile(J.Remote, part, 0);
         } catch (const Exception& e) {
             QFile::remove(part);
-            FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+            // The user's stop is no failure to report.
+            if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + e.Message();
             return;
         }
     } else {
@@ -303,7 +323,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
         C.Ftp().SetBinary(true);
         if (!error.isEmpty()) {
             QFile::remove(part);
-            FErrors << J.Remote + QStringLiteral(": ") + error;
+            if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + error;
             return;
         }
     }
@@ -358,6 +378,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
     Report(J.Local, Index);
+    FBytes.Start(J.Local);
     QDateTime remoteTime;
     try {
         qint64 size = -1;
@@ -378,7 +399,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
             return;
         }
     } catch (const Exception& e) {
-        FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+        if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + e.Message();
         return;
     }
     ++FPos;

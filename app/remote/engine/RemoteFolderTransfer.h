@@ -78,6 +78,9 @@ public:
     // file's new time stamp), and after each selected path of an upload has been handled.
     std::function<void(const QString& LocalPath)> OnFileDone;
     std::function<void(const QString& LocalPath)> OnPathUploaded;
+    // Run on the window's thread a few times a second while a file moves: its path, the bytes done of its size
+    // (-1 unknown) and the rate.
+    std::function<void(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond)> OnBytes;
     // Tests: called before each FTP download attempt (1, 2, ...) on the worker; false makes it fail untried.
     std::function<bool(int Attempt)> OnAttempt;
 
@@ -109,6 +112,8 @@ private:
     void Download(const TJob& J, bool Move, int Index);
     void Upload(const TJob& J, int Index);
     void Report(const QString& File, int Index = -1);
+    // The client's progress of the file under way (worker): handed on now and then; Abort stops the transfer.
+    void Bytes(qint64 Done, qint64 Total);
     bool Aborted() const { return FAbort.load() || FStop.load(); }
 
     TRemoteConnection& C;
@@ -134,5 +139,6 @@ private:
     int FCount = 0, FPos = 0;
     QStringList FArrived, FErrors, FArrivedSources;
     QString FDataFolder, FProfile;
+    TByteRate FBytes;
     std::unique_ptr<TSyncFile> FRecords;  // made and freed (saved) on the worker
 };

@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
+#include <utility>
 
 #include "common/MemIni.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniText.h"
 #include "platform/Exception.h"
 #include "platform/MailCipher.h"
+#include "platform/remote/Keyring.h"
 
 namespace {
 
@@ -18,7 +20,14 @@ QString gPassPhrase;
 
 const QString kProfilesSection = QStringLiteral("Profiles");
 
-TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name) {
+// Passwords in the desktop's keyring: the section says so ("PasswordStore=keyring") and holds no password form;
+// one keyring entry per profile (and one for a proxy password), owned by the profile file.
+const QString kStoreKey = QStringLiteral("PasswordStore");
+const QString kStoreKeyring = QStringLiteral("keyring");
+
+QString KeyringOwner(const QString& File) { return QFileInfo(File).absoluteFilePath(); }
+
+TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& File) {
     TEntry e;
     e.Name = Name;
     auto str = [&](const char* Key, const QString& Def) { return Ini.ReadString(Name, QString::fromLatin1(Key), Def); };
@@ -26,8 +35,10 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name) {
     auto flag = [&](const char* Key, bool Def) { return Ini.ReadBool(Name, QString::fromLatin1(Key), Def); };
     e.Address = str("FTP", {});
     e.UserName = str("User", {});
+    const bool keyring = str("PasswordStore", {}) == kStoreKeyring;
     const QString pw = str("Password", {});
-    e.Password = pw.isEmpty() ? QString() : DecipherPassword(pw);
+    e.Password = keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")).value_or(QString())
+                 : pw.isEmpty() ? QString() : DecipherPassword(pw);
     e.remote = str("Remote", {});
     e.local = str("Local", {});
     e.CertSSL = str("SSLCert", QStringLiteral("NONE"));
@@ -50,19 +61,45 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name) {
     e.ProxyHost = str("ProxyHost", {});
     e.ProxyUser = str("ProxyUser", {});
     const QString ppw = str("ProxyPassword", {});
-    e.ProxyPass = ppw.isEmpty() ? QString() : DecipherPassword(ppw);
+    e.ProxyPass = keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("proxy")).value_or(QString())
+                  : ppw.isEmpty() ? QString() : DecipherPassword(ppw);
     e.ProxyPort = str("ProxyPort", {});
     return e;
 }
 
-void WriteProfileSection(TMemIniFile& Ini, const TEntry& e) {
+// Both passwords into the keyring (an empty one: its entry removed); false when the keyring took either not.
+bool KeepInKeyring(const QString& File, const TEntry& e) {
+    if (!Keyring::Available()) return false;
+    const QString owner = KeyringOwner(File);
+    for (const auto& [kind, secret] : {std::pair{QStringLiteral("password"), e.Password}, std::pair{QStringLiteral("proxy"), e.ProxyPass}}) {
+        if (secret.isEmpty()) {
+            Keyring::Remove(owner, e.Name, kind);
+            continue;
+        }
+        const QString label = kind == u"proxy" ? QStringLiteral("Quillon profile %1 (proxy)").arg(e.Name)
+                                               : QStringLiteral("Quillon profile %1").arg(e.Name);
+        if (!Keyring::Store(owner, e.Name, kind, label, secret)) return false;
+    }
+    return true;
+}
+
+void WriteProfileSection(TMemIniFile& Ini, const TEntry& e, const QString& File) {
     const QString& n = e.Name;
     auto str = [&](const char* Key, const QString& V) { Ini.WriteString(n, QString::fromLatin1(Key), V); };
     auto num = [&](const char* Key, int V) { Ini.WriteString(n, QString::fromLatin1(Key), QString::number(V)); };
     auto flag = [&](const char* Key, bool V) { Ini.WriteString(n, QString::fromLatin1(Key), V ? QStringLiteral("1") : QStringLiteral("0")); };
     str("FTP", e.Address);
     str("User", e.UserName);
-    str("Password", EncipherPassword(e.Password));
+    // The keyring where one answers: then the file keeps no form of the passwords at all.
+    const bool keyring = KeepInKeyring(File, e);
+    if (keyring) {
+        Ini.DeleteKey(n, QStringLiteral("Password"));
+        Ini.DeleteKey(n, QStringLiteral("ProxyPassword"));
+        str("PasswordStore", kStoreKeyring);
+    } else {
+        str("Password", EncipherPassword(e.Password));
+        Ini.DeleteKey(n, kStoreKey);
+    }
     str("Remote", e.remote);
     str("Local", e.local);
     str("SSLCert", e.CertSSL);
@@ -84,7 +121,7 @@ void WriteProfileSection(TMemIniFile& Ini, const TEntry& e) {
     num("ProxyType", e.ProxyType);
     str("ProxyHost", e.ProxyHost);
     str("ProxyUser", e.ProxyUser);
-    str("ProxyPassword", EncipherPassword(e.ProxyPass));
+    if (!keyring) str("ProxyPassword", EncipherPassword(e.ProxyPass));
     str("ProxyPort", e.ProxyPort);
 }
 
@@ -142,7 +179,7 @@ QList<TEntry> LoadProfiles(const QString& FileName) {
     QStringList names = ProfileNames(ini);
     std::stable_sort(names.begin(), names.end(),
                      [](const QString& a, const QString& b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
-    for (const QString& n : names) out.append(ReadProfileSection(ini, n));
+    for (const QString& n : names) out.append(ReadProfileSection(ini, n, FileName));
     return out;
 }
 
@@ -150,7 +187,7 @@ bool LoadProfile(const QString& FileName, const QString& Name, TEntry& Entry) {
     if (!QFileInfo(FileName).isFile()) return false;
     TMemIniFile ini(FileName, IniText::FileCodePage(FileName));
     if (!ProfileNames(ini).contains(Name)) return false;
-    Entry = ReadProfileSection(ini, Name);
+    Entry = ReadProfileSection(ini, Name, FileName);
     return true;
 }
 
@@ -198,10 +235,19 @@ void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries) {
             }
         }
     }
+    // The keyring entries of profiles no longer listed go with them.
+    QStringList kept;
+    for (const TEntry& e : Entries) kept << e.Name;
+    if (existed && Keyring::Available()) {
+        TMemIniFile before(FileName, codePage);
+        for (const QString& n : ProfileNames(before))
+            if (!kept.contains(n) && before.ReadString(n, kStoreKey, QString()) == kStoreKeyring)
+                for (const char* kind : {"password", "proxy"}) Keyring::Remove(KeyringOwner(FileName), n, QLatin1String(kind));
+    }
     QString names;
     for (const TEntry& e : Entries) {
         names += e.Name + u'|';
-        WriteProfileSection(ini, e);
+        WriteProfileSection(ini, e, FileName);
     }
     ini.WriteString(kProfilesSection, QStringLiteral("Names"), names);
     // Owner-only from the start: the file holds the (enciphered) passwords.

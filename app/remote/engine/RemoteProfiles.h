@@ -51,6 +51,9 @@ QList<TEntry> LoadProfiles(const QString& FileName);
 bool LoadProfile(const QString& FileName, const QString& Name, TEntry& Entry);
 // The address book: every complete group of four lines (name, address, user, password in clear).
 QList<TEntry> ImportAddressBook(const QString& FileName);
+// Passwords: where a desktop keyring answers (Keyring::Available) they are kept there, one entry per profile,
+// and the section holds no form of them ("PasswordStore=keyring"); without one the section holds the cipher
+// text below, as files written before the keyring do (read as they are, moved to the keyring on the next save).
 // Writes the list: the first save moves the old file's content aside as "<file>.bak" (made once, never
 // replaced) and leaves the listed profiles with the keys other parts keep in their sections; later saves update
 // the file in place. The file is replaced atomically and kept owner-only (0600). Raises EFCreateError (the old

@@ -1,5 +1,7 @@
 #include "RemoteTransfer.h"
 
+#include <QLocale>
+
 #include "RemoteConnection.h"
 #include "RemoteProfiles.h"
 #include "HandOver.h"
@@ -212,7 +214,8 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
             errors << line + QStringLiteral(": not a transfer entry");
             continue;
         }
-        const QString what = name + u'|' + remote;
+        // As the user knows the file: its path and the profile (the entry's "profile|path" form is ours).
+        const QString what = remote + QStringLiteral(" (") + name + u')';
         // A profile that could not connect fails its own lines only.
         if (name == failedProfile) {
             errors << what + QStringLiteral(": ") + failedError;
@@ -554,5 +557,29 @@ bool TSingleTransferThread::TransferFtp(const std::shared_ptr<TShared>& S, TFtpC
     }
     SetLocalTime(Local, t);
     Error.clear();
+    return true;
+}
+
+QString TransferBytesText(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of) {
+    const QLocale l;
+    QString text = l.formattedDataSize(Done);
+    if (Total > 0) text += u' ' + Of + u' ' + l.formattedDataSize(Total);
+    if (PerSecond > 0) text += QStringLiteral(" (%1/s)").arg(l.formattedDataSize(PerSecond));
+    return text;
+}
+
+void TByteRate::Start(const QString& File) {
+    FFile = File;
+    FClock.start();
+    FShown = FStarted = -1;
+}
+
+bool TByteRate::Take(qint64 Done, qint64 Total, qint64& Rate) {
+    if (!FClock.isValid()) return false;
+    const qint64 now = FClock.elapsed();
+    if (FStarted < 0) FStarted = Done;
+    if (FShown >= 0 && now - FShown < 200 && Done != Total) return false;
+    FShown = now;
+    Rate = now > 0 ? (Done - FStarted) * 1000 / now : 0;
     return true;
 }

@@ -6,6 +6,7 @@
 #include "platform/ThreadPost.h"
 #include "platform/remote/RemoteRequest.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -123,4 +124,23 @@ private:
     bool FHasGiven = false;
     std::unique_ptr<std::thread> FThread;
     TThreadPost FPost;
+};
+
+// "<done> of <total> (<rate>/s)" in the locale's units (Of: the language's word; an unknown total or rate is left
+// out).
+QString TransferBytesText(qint64 Done, qint64 Total, qint64 PerSecond, const QString& Of);
+
+// The byte progress of one file as the transfer dialogs show it: a few reports a second (and the last one), with
+// the rate since the file began (a resumed start counts no speed). Used on one worker thread.
+class TByteRate {
+public:
+    void Start(const QString& File);
+    // True when this report is to be shown; Rate then holds bytes per second.
+    bool Take(qint64 Done, qint64 Total, qint64& Rate);
+    QString File() const { return FFile; }
+
+private:
+    QString FFile;
+    qint64 FStarted = -1, FShown = -1;
+    QElapsedTimer FClock;
 };

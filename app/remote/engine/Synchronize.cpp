@@ -313,6 +313,7 @@ void TSynchronizeThread::Execute() {
                 } else {
                     FOut.Reported = true;
                     for (qsizetype i = 0; i < report.size(); ++i) FOut.Results << QStringLiteral("0");
+                    FOut.Reasons = QStringList(FOut.Results.size());
                     std::unique_lock l(FS->M);
                     FS->Waiting = true;
                     FS->Cv.wait(l, [&] { return FS->Go || FS->Terminate || FAbort.load(); });
@@ -516,17 +517,47 @@ void TSynchronizeThread::Record(const QString& Local, const QString& Remote) {
     if (remote > 0) UpdateSyncTimeStamps(*FSyncFile, Local, Remote, LocalFileStamp(Local), remote);
 }
 
+void TSynchronizeThread::Bytes(qint64 Done, qint64 Total) {
+    qint64 rate = 0;
+    if (!FBytes.Take(Done, Total, rate)) return;
+    PostUnlessStopped([this, file = FBytes.File(), Done, Total, rate] { FHost.SyncBytes(file, Done, Total, rate); });
+}
+
 void TSynchronizeThread::ExecuteActions() {
     if (!Connected()) {
         FAbort = true;
         return;
     }
+    // The shared client keeps no hook of the run after it.
+    struct THook {
+        TSynchronizeThread* T;
+        ~THook() { T->SetProgressHook(nullptr); }
+    } hook{this};
+    SetProgressHook([this](qint64 Done, qint64 Total) { Bytes(Done, Total); });
     const QList<TSyncAction> items = HandOver<QList<TSyncAction>>([this] { return FHost.SyncActions(); }, {});
     const qsizetype n = std::min(items.size(), FOut.Results.size());
+    bool reconnected = false;
     for (qsizetype i = 0; i < n; ++i) {
         const TSyncAction& a = items[i];
         if (a.Checked) {
+            // A cut connection is made again once for the items after it (an own connection: the shared one
+            // is the window's to make again).
+            if (!Connected() && !FShared && !reconnected && !Aborted()) {
+                reconnected = true;
+                DropOwnConnection();
+                if (!ConnectFromProfile()) {
+                    for (qsizetype k = i; k < n; ++k)
+                        if (items[k].Checked) FOut.Reasons[k] = FConnectError;
+                    return;
+                }
+                SetProgressHook([this](qint64 Done, qint64 Total) { Bytes(Done, Total); });
+            }
+            if (!Connected()) {
+                FOut.Reasons[i] = QStringLiteral("Not connected.");
+                continue;
+            }
             bool done = false;
+            FLastError.clear();
             // A copy that did not complete leaves no record saying the pair agrees (the scan records a pair it
             // meets for the first time as it is): the next run plans it again.
             struct TForget {
@@ -544,6 +575,7 @@ void TSynchronizeThread::ExecuteActions() {
             try {
                 if (a.Kind == TSyncKind::Copy) {
                     ShowFile(spCopying, a.Source);
+                    FBytes.Start(a.Source);
                     if (a.Side == TSyncSide::Remote) {
                         done = SyncDownloadFile(a.Source, a.Dest);
                         if (done) Record(a.Dest, a.Source);
@@ -556,9 +588,12 @@ void TSynchronizeThread::ExecuteActions() {
                     done = a.Side == TSyncSide::Remote ? SyncDeleteRemote(a.Source, a.Folder) : SyncDeleteLocal(a.Source);
                 }
                 if (done) FOut.Results[i] = QStringLiteral("1");
-            } catch (const ERemoteAborted&) {
+                else FOut.Reasons[i] = FLastError;
+            } catch (const ERemoteAborted& e) {
+                FOut.Reasons[i] = e.Message();
                 if (Stopped()) return;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                FOut.Reasons[i] = e.Message();
             }
         }
         if (Aborted()) return;
@@ -816,10 +851,14 @@ protected:
                 if (!Attempt(false, attempt)) throw EFTPError(QStringLiteral("The attempt failed."));
                 C().Get(Remote, part, attempt > 1);
                 ok = size < 0 || QFileInfo(part).size() == size;
+                if (!ok && FLastError.isEmpty())
+                    FLastError = QStringLiteral("%1 of %2 bytes arrived; the local file is unchanged.").arg(QFileInfo(part).size()).arg(size);
             } catch (const ERemoteAborted&) {
                 QFile::remove(part);
                 throw;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                // The first failure is the one to tell (a retry on a cut connection only says it is gone).
+                if (FLastError.isEmpty()) FLastError = e.Message();
                 ok = false;
             }
         }
@@ -842,7 +881,9 @@ protected:
                 } catch (const ERemoteAborted&) {
                     throw;
                 } catch (const Exception&) {
-                    // The folder may be missing: make the folders below the root and store once more.
+                    // The folder may be missing: make the folders below the root and store once more (a cut
+                    // connection tells its own failure).
+                    if (!C().Connected()) throw;
                     MakeRemoteParents(Remote);
                     C().Put(Local, Remote, false);
                 }
@@ -857,14 +898,20 @@ protected:
                     FileDone(Local);
                     return true;
                 }
+                if (FLastError.isEmpty()) FLastError = QStringLiteral("The server holds %1 of %2 bytes.").arg(there).arg(size);
             } catch (const ERemoteAborted&) {
                 throw;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                if (FLastError.isEmpty()) FLastError = e.Message();
+                if (!C().Connected()) break;
             }
         }
         return false;
     }
 
+    void SetProgressHook(const TRemoteProgressHook& Hook) override {
+        if (FOwn || FShared) C().OnProgress = Hook;
+    }
     void DeleteRemoteFile(const QString& Path) override { C().Delete(Path); }
     void MakeRemoteFolder(const QString& Path) override { C().MakeDir(Path); }
     void RemoveRemoteFolderOnly(const QString& Path) override { C().RemoveDir(Path); }
@@ -991,14 +1038,20 @@ protected:
                     FileDone(Local);
                     return true;
                 }
+                if (FLastError.isEmpty()) FLastError = QStringLiteral("The server's copy has another size.");
             } catch (const ERemoteAborted&) {
                 throw;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                if (FLastError.isEmpty()) FLastError = e.Message();
+                if (!Ssh().Connected()) break;
             }
         }
         return false;
     }
 
+    void SetProgressHook(const TRemoteProgressHook& Hook) override {
+        if (FOwnSftp || FShared) C().OnProgress = Hook;
+    }
     void DeleteRemoteFile(const QString& Path) override { C().RemoveFile(Path); }
     void MakeRemoteFolder(const QString& Path) override {
         if (!C().Exists(Path)) C().MakeDirectory(Path);

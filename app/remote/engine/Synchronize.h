@@ -7,6 +7,7 @@
 //
 // Paths: local paths use "/" like remote ones; an action's side tells which side a path belongs to.
 #pragma once
+#include "app/remote/engine/RemoteTransfer.h"
 #include "platform/DateTime.h"
 #include "platform/ThreadPost.h"
 #include "platform/remote/RemoteRequest.h"
@@ -83,6 +84,8 @@ struct TSyncOutcome {
     bool Aborted = false;
     bool Reported = false;
     QStringList Results;
+    // Beside Results: why an action failed (the client's message; empty for a done one or none known).
+    QStringList Reasons;
     QStringList ScanErrors;  // "folder: message" of every folder that could not be listed
     QString Error;           // an error that ended the run
 };
@@ -97,6 +100,13 @@ public:
     // The reported actions with the user's check marks, in report order.
     virtual QList<TSyncAction> SyncActions() = 0;
     virtual void SyncFileDone(const QString& LocalPath) = 0;  // queued: an open document's time stamp
+    // The bytes of the file under way (queued, a few times a second): done of Total (-1 unknown), the rate.
+    virtual void SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
+        Q_UNUSED(File);
+        Q_UNUSED(Done);
+        Q_UNUSED(Total);
+        Q_UNUSED(PerSecond);
+    }
     // Questions of an own connection.
     virtual bool AskPassword(const QString& Title, const QString& Prompt, QString& Value) = 0;
     virtual bool AcceptHostKey(const TRemoteHostKey& Key, bool Changed, bool& Store) = 0;
@@ -153,6 +163,8 @@ protected:
     virtual void MakeRemoteFolder(const QString& Path) = 0;
     virtual void RemoveRemoteFolderOnly(const QString& Path) = 0;
     virtual void EndRun() {}      // on the worker, however the run ended
+    // The client's byte progress goes to Hook (none: taken away) while the actions run.
+    virtual void SetProgressHook(const TRemoteProgressHook& Hook) = 0;
     virtual void BreakOff() = 0;  // from the user-interface thread: ends the call under way
     // Subclass destructors: ends the run (questions unanswered, the call under way broken off) and joins, while
     // the subclass's remote calls still exist.
@@ -186,6 +198,8 @@ protected:
     TRemoteConnection* FShared;
     TSyncOrder FOrder;
     QString FConnectError;
+    // The message of the last failed attempt of a transfer (the worker), for the report's row.
+    QString FLastError;
 
 private:
     void Join();
@@ -212,6 +226,7 @@ private:
     bool SyncDeleteRemote(const QString& Path, bool Folder);
     bool RemoveRemoteFolder(const QString& Path);
     void Record(const QString& Local, const QString& Remote);
+    void Bytes(qint64 Done, qint64 Total);
 
     std::shared_ptr<TShared> FS;
     std::atomic<bool> FRunning{false};
@@ -224,6 +239,7 @@ private:
     QList<TSyncAction> FCopyList, FDeleteList;
     std::unique_ptr<TSyncFile> FSyncFile;
     TSyncOutcome FOut;
+    TByteRate FBytes;
 };
 
 class TSynchronizeThreadFTP;

@@ -111,6 +111,27 @@ void TSiteThread::Terminate() {
     FWait->Cv.notify_all();
 }
 
+void TSiteThread::Abort() {
+    Terminate();
+    if (!Set) return;
+    Set->Ftp.Abort();
+    Set->Sftp.Abort();
+    // The SSH session's own stop would stay on it after the job; it is used only while it is still being made.
+    if (!Set->Ssh.Connected()) Set->Ssh.Abort();
+}
+
+void TSiteThread::Bytes(qint64 Done, qint64 Total) {
+    if (Terminated() && Set) {
+        Set->Ftp.Abort();
+        Set->Sftp.Abort();
+    }
+    qint64 rate = 0;
+    if (!OnBytes || !FBytes.Take(Done, Total, rate)) return;
+    FPost.Post([this, file = FBytes.File(), Done, Total, rate] {
+        if (OnBytes) OnBytes(file, Done, Total, rate);
+    });
+}
+
 bool TSiteThread::Terminated() const {
     std::lock_guard l(FWait->M);
     return FWait->Terminate;
@@ -159,9 +180,11 @@ void TSiteThread::run() {
                 ErrorMessage = QStringLiteral("#1");
                 ErrorDetail = QStringLiteral("The connection profile \"") + RemoteProfile + QStringLiteral("\" does not exist.");
             } else if (e.Server == 3) {
+                Set->Sftp.OnProgress = [this](qint64 Done, qint64 Total) { Bytes(Done, Total); };
                 SetUpSshHooks();
                 if (ConnectSftp(e, portGiven)) RunSftp();
             } else if (ConnectFtp(e) && Set->Ftp.Connected()) {
+                Set->Ftp.OnProgress = [this](qint64 Done, qint64 Total) { Bytes(Done, Total); };
                 RunFtp();
             }
         }
@@ -235,6 +258,8 @@ bool TSiteThread::ConnectFtp(const TEntry& E) {
     ftp.OnVerifyCertificate = [this, host, profile](const TRemoteCertInfo& Info) {
         return HandOver<bool>([host, profile, Info] { return host->AskCertificate(profile, Info); }, false);
     };
+    // A stop that came after the last transfer of a job would end this job's first command: made afresh.
+    if (ftp.Connected() && ftp.AbortRequested()) ftp.Disconnect();
     if (ftp.Connected()) {
         // One round trip: a connection the server dropped while idle is made again below.
         try {
@@ -370,6 +395,8 @@ void TSiteThread::ClearHooks() {
     Set->Ssh.OnServerKeyValidate = nullptr;
     Set->Ssh.OnAuthenticationPrompt = nullptr;
     Set->Sftp.OnDirectoryList = nullptr;
+    Set->Ftp.OnProgress = nullptr;
+    Set->Sftp.OnProgress = nullptr;
 }
 
 bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {

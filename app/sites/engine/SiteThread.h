@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteTransfer.h"
 #include "platform/DateTime.h"
 #include "platform/ThreadPost.h"
 #include "platform/remote/FtpClient.h"
@@ -164,6 +165,12 @@ public:
     std::function<void(const QString&, QString&, int&)> SystemProxy;
     // Runs on the user-interface thread after the job; the thread object is deleted after it returns.
     std::function<void(TSiteThread*)> OnTerminate;
+    // Runs on the user-interface thread a few times a second while a file moves: its path, the bytes done of its
+    // size (-1 unknown) and the rate in bytes per second.
+    std::function<void(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond)> OnBytes;
+    // Stops the transfer under way as well as the job (any thread): the clients drop what they do; a cut upload
+    // leaves the server's file as it was.
+    void Abort();
 
     void Start() { start(); }
     // Asks the job to stop between entries (any thread); questions being asked end as cancelled.
@@ -207,7 +214,8 @@ private:
     TDateTime RemoteTime(const QString& Remote, bool Sftp);
     // Known: the server's time from a listing (invalid: the file is not there); unset: asked of the server.
     int Compare(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
-    bool Ask();
+    // The overwrite question about Path (the file that would be replaced).
+    bool Ask(const QString& Path);
     bool DecideDownload(const QString& Local, const QString& Remote, bool Sftp, qint64 Size = -1);
     bool DecideUpload(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
     void Record(const QString& Local, const QString& Remote, bool Sftp);
@@ -245,4 +253,7 @@ private:
     bool FDeferRecords = false;
     QList<QPair<QString, QString>> FPendingRecords;
     void FlushRecords(bool Sftp);
+    // The byte progress of the clients (worker thread): handed to the panel now and then.
+    void Bytes(qint64 Done, qint64 Total);
+    TByteRate FBytes;
 };

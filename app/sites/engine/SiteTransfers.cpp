@@ -86,16 +86,17 @@ int TSiteThread::Compare(const QString& Local, const QString& Remote, bool Sftp,
     return SiteCompareTimes(true, tl, tr, saved, sl, sr);
 }
 
-bool TSiteThread::Ask() {
+bool TSiteThread::Ask(const QString& Path) {
     ISiteThreadHost* host = &FHost;
     const bool upload = TransferType == siteUpload;
-    const int r = HandOver<int>([host, upload] {
+    const int r = HandOver<int>([host, upload, Path] {
         const QString caption = host->Text(QStringLiteral("Messages"), QStringLiteral("15005"), QStringLiteral("Overwrite"));
         const QString text = upload ? host->Text(QStringLiteral("Messages"), QStringLiteral("15006"),
                                                  QStringLiteral("The file on the server is newer than the local one. Upload and overwrite it?"))
                                     : host->Text(QStringLiteral("Messages"), QStringLiteral("15007"),
                                                  QStringLiteral("The file to be overwritten is newer. Overwrite it?"));
-        return host->AskOverwrite(caption, text);
+        // The question names the file it is about (a job of many files asks more than once).
+        return host->AskOverwrite(caption, Path.isEmpty() ? text : text + QStringLiteral("\n\n") + Path);
     }, kSiteNo);
     FOverwriteRes = (r == kSiteYes || r == kSiteNoToAll || r == kSiteYesToAll) ? r : kSiteNo;
     return FOverwriteRes == kSiteYes || FOverwriteRes == kSiteYesToAll;
@@ -103,7 +104,7 @@ bool TSiteThread::Ask() {
 
 bool TSiteThread::DecideDownload(const QString& Local, const QString& Remote, bool Sftp, qint64 Size) {
     const int c = Compare(Local, Remote, Sftp);
-    if (c == 1 && FOverwriteRes != kSiteNoToAll && FOverwriteRes != kSiteYesToAll) Ask();
+    if (c == 1 && FOverwriteRes != kSiteNoToAll && FOverwriteRes != kSiteYesToAll) Ask(Local);
     if (c == -1 || (c == 1 && (FOverwriteRes == kSiteYes || FOverwriteRes == kSiteYesToAll)))
         DownloadFile(Remote, Local, Sftp);
     // Arrived: the local file is there with the server's size.
@@ -113,7 +114,7 @@ bool TSiteThread::DecideDownload(const QString& Local, const QString& Remote, bo
 
 bool TSiteThread::DecideUpload(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known) {
     const int c = Compare(Local, Remote, Sftp, Known);
-    if (c == -1 && FOverwriteRes != kSiteNoToAll && FOverwriteRes != kSiteYesToAll) Ask();
+    if (c == -1 && FOverwriteRes != kSiteNoToAll && FOverwriteRes != kSiteYesToAll) Ask(Remote);
     if (c == 1 || (c == -1 && (FOverwriteRes == kSiteYes || FOverwriteRes == kSiteYesToAll))) {
         UploadFile(Local, Remote, Sftp);
         return true;
@@ -132,6 +133,7 @@ void TSiteThread::Record(const QString& Local, const QString& Remote, bool Sftp)
 void TSiteThread::DownloadFile(const QString& Remote, const QString& Local, bool Sftp, bool Rec) {
     QDir().mkpath(QFileInfo(Local).path());
     const QString part = Local + QStringLiteral(".qvpart~");
+    FBytes.Start(Remote);
     auto get = [&] {
         if (Sftp) {
             if (!Set->Ssh.Connected()) throw ESSHError(QStringLiteral("The SSH connection is closed."));
@@ -186,6 +188,7 @@ void TSiteThread::MakeRemoteParents(const QString& Remote, bool Sftp) {
 
 void TSiteThread::UploadFile(const QString& Local, const QString& Remote, bool Sftp, bool Rec) {
     const qint64 size = QFileInfo(Local).size();
+    FBytes.Start(Remote);
     if (Sftp) {
         try {
             Set->Sftp.UploadFile(Local, Remote);

@@ -59,10 +59,22 @@ public:
             F->SetActiveFileMngPane(false);
             return false;
         }
+        // Delete belongs to the list while it has the focus (the window's own Delete would edit the document).
+        if (E->type() == QEvent::ShortcutOverride && O == F->PublishListView && QApplication::focusWidget() == F->PublishListView) {
+            auto* k = static_cast<QKeyEvent*>(E);
+            if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+                E->accept();
+                return true;
+            }
+        }
         if (E->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(E);
         if (O == F->PublishListView && QApplication::focusWidget() == F->PublishListView) {
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) F->PublishListViewDblClick();
+            if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+                // As the local lists do: the question first (the hook asks it).
+                F->SetActiveFileMngPane(false);
+                F->tbFMDeleteClick();
+            } else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) F->PublishListViewDblClick();
             else if (k->key() == Qt::Key_Backspace) F->tbPublishFTPUpClick();
             else if (k->key() == Qt::Key_Space && (k->modifiers() & Qt::ControlModifier)) F->SetActiveFileMngPane(false);
             else return false;
@@ -549,7 +561,10 @@ void TFMForm::SetLanguage() {
     cmEdit->setText(Txt("FTP", "451", "Edit file"));
     cmNew->setText(Txt("FTP", "452", "New folder"));
     cmCopy->setText(Txt("FTP", "453", "Copy files"));
-    for (QAction* a : {fmtCopy, fmtDownload, fmtUpload}) a->setToolTip(cmCopy->text());
+    fmtCopy->setToolTip(cmCopy->text());
+    // Named by their direction (the remote list is on the right): each takes the selection of the list it names.
+    fmtDownload->setToolTip(QStringLiteral("\u2190 ") + Txt("FTP", "241", "Download"));
+    fmtUpload->setToolTip(Txt("FTP", "240", "Upload") + QStringLiteral(" \u2192"));
     cmMove->setText(Txt("FTP", "454", "Move files"));
     fmtMove->setToolTip(cmMove->text());
     cmRefresh->setText(Txt("FTP", "467", "Refresh"));
@@ -586,8 +601,9 @@ void TFMForm::SetColors() {
     fmtDisconnect->setIcon(Img(96, QStyle::SP_DialogCloseButton));
     fmtCopy->setIcon(Img(12, QStyle::SP_FileDialogNewFolder));
     fmtMove->setIcon(Img(103, QStyle::SP_ArrowRight));
-    fmtDownload->setIcon(Img(20, QStyle::SP_ArrowLeft));
-    fmtUpload->setIcon(Img(19, QStyle::SP_ArrowRight));
+    // Arrows, whatever the image list holds: down into the left list, up to the server on the right.
+    fmtDownload->setIcon(QIcon::fromTheme(QStringLiteral("go-previous"), style()->standardIcon(QStyle::SP_ArrowLeft)));
+    fmtUpload->setIcon(QIcon::fromTheme(QStringLiteral("go-next"), style()->standardIcon(QStyle::SP_ArrowRight)));
     fmtDelete->setIcon(Img(14, QStyle::SP_TrashIcon));
     fmtCompress->setIcon(Img(105, QStyle::SP_DriveFDIcon));
     fmtUncompress->setIcon(Img(106, QStyle::SP_DriveCDIcon));

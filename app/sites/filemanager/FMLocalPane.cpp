@@ -35,8 +35,10 @@ constexpr int kDirRole = Qt::UserRole + 2;
 constexpr int kParentRole = Qt::UserRole + 3;
 const QString kParentCaption = QStringLiteral(" .. ");
 
-QString SizeText(qint64 Bytes) {
-    // Whole kilobytes as a shell list shows them.
+QString SizeText(qint64 Bytes, const QString& BytesWord) {
+    // Below a kilobyte the bytes themselves (a 4-byte file is no "1 KB"); above, whole kilobytes as a shell list
+    // shows them.
+    if (Bytes < 1024) return QLocale().toString(Bytes) + u' ' + BytesWord;
     const qint64 kb = (Bytes + 1023) / 1024;
     return QLocale().toString(kb) + QStringLiteral(" KB");
 }
@@ -495,6 +497,7 @@ void TFMLocalPane::Fill() {
                                       Text ? Text("FTP", "626", "Date") : QStringLiteral("Date")});
     DetailView->header()->setSortIndicator(FSortColumn, FAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
     const int thumb = FViewStyle == 0 ? 96 : 0;
+    const QString bytesWord = Text ? Text("FTP", "21013", "bytes") : QStringLiteral("bytes");
     auto flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (QDir(FFolder).absolutePath() != QDir::rootPath()) {
         auto* up = new QStandardItem(icons.icon(QFileIconProvider::Folder), kParentCaption);
@@ -518,7 +521,7 @@ void TFMLocalPane::Fill() {
         name->setData(i.isDir(), kDirRole);
         name->setFlags(flags | Qt::ItemIsEditable);
         if (FHints) name->setToolTip(i.absoluteFilePath());
-        auto* size = new QStandardItem(i.isDir() ? QString() : SizeText(i.size()));
+        auto* size = new QStandardItem(i.isDir() ? QString() : SizeText(i.size(), bytesWord));
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* type = new QStandardItem(typeText(i));
         auto* date = new QStandardItem(QLocale().toString(i.lastModified(), QLocale::ShortFormat));

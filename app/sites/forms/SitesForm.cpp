@@ -1,5 +1,6 @@
 #include "SitesForm.h"
 
+#include "app/remote/engine/RemoteTransfer.h"
 #include "common/QvIniFiles.h"
 
 #include <QActionGroup>
@@ -1149,11 +1150,14 @@ void TSitesForm::StartNext() {
     t->SystemProxy = H.SystemProxy;
     if (H.SyncStore) t->SyncStoreFactory = H.SyncStore();
     t->OnTerminate = [this, job](TSiteThread* T) { SiteThreadTerminate(T, job); };
+    t->OnBytes = [this](const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) { ShowBytes(File, Done, Total, PerSecond); };
     FSiteThread = t;
     t->Start();
 }
 
 void TSitesForm::ShowProgress(TTransferType Job) {
+    // "Stopped" stays through the listing that follows a stop, until another job.
+    if (Job != siteListFolder) FStopNote = false;
     StatusLabel->clear();
     btnStop->show();
     const char* key = nullptr;
@@ -1167,9 +1171,11 @@ void TSitesForm::ShowProgress(TTransferType Job) {
     case siteDeleteRemote: key = "15009", text = "Deleting..."; break;
     default: break;
     }
+    ProgressBar1->setRange(0, 0);  // busy until bytes are told
+    StatusLabel->setToolTip(QString());
     if (key) {
         ProgressBar1->show();
-        StatusLabel->setText(Txt("FTP", key, text));
+        SetStatus(Txt("FTP", key, text));
     }
 }
 
@@ -1177,12 +1183,32 @@ void TSitesForm::HideProgress() {
     ProgressBar1->hide();
     btnStop->hide();
     StatusLabel->clear();
+    if (FStopNote) SetStatus(Txt("FTP", "43000", "Stopped"));
 }
 
 void TSitesForm::btnStopClick() {
     if (!FSiteThread) return;
     FStopTransfer = true;
-    FSiteThread->Terminate();
+    // The file under way stops too, not only the entries after it.
+    FSiteThread->Abort();
+}
+
+void TSitesForm::ShowBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
+    if (!FSiteThread || FStopTransfer) return;
+    ProgressBar1->show();
+    if (Total > 0) {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
+    } else {
+        ProgressBar1->setRange(0, 0);
+    }
+    SetStatus(File.section(u'/', -1) + QStringLiteral(": ") + TransferBytesText(Done, Total, PerSecond, Txt("FTP", "21012", "of")));
+    StatusLabel->setToolTip(File);
+}
+
+void TSitesForm::SetStatus(const QString& Text) {
+    StatusLabel->setText(Text);
+    if (H.StatusShown) H.StatusShown(Text);
 }
 
 void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
@@ -1216,7 +1242,12 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     if (FStopTransfer || cancelled) {
         FStopTransfer = false;
         list.clear();
-        if (!cancelled) RelistServerRoot();
+        if (!cancelled) {
+            // The user's stop is no failure: the line says so until the next job.
+            FStopNote = true;
+            SetStatus(Txt("FTP", "43000", "Stopped"));
+            RelistServerRoot();
+        }
         finish();
         return;
     }
@@ -1319,7 +1350,9 @@ void TSitesForm::FillLocalFolder(const QString& Path, QTreeWidgetItem* Node) {
 }
 
 void TSitesForm::FillServerFolder(bool Test, const TSiteJobList& List, const QString& Path, QTreeWidgetItem* Node) {
-    StatusLabel->clear();
+    // The listing that follows a stop keeps "Stopped" on the line; any other clears it.
+    if (FStopNote) FStopNote = false;
+    else StatusLabel->clear();
     QTreeWidget* tree = Test ? TestTreeView : RemoteTreeView;
     const int image = Test ? 180 : 179;
     QTreeWidgetItem* parent = Node;

@@ -88,6 +88,8 @@ struct TSitesFormHooks {
     std::function<void()> BrowserOptions;
     std::function<void(const QString& Address)> PreviewWindow;
     std::function<QStringList()> Mappings;
+    // The status line's text as it changes (a job's name, its bytes, "Stopped").
+    std::function<void(const QString& Text)> StatusShown;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -154,6 +156,8 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    void ShowBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond);
+    void SetStatus(const QString& Text);
     // ---- the trees' context menus (local, remote, test) and their commands
     QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
     void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
@@ -253,6 +257,7 @@ private:
     TCurrentServer FCurrentServer = crNone;
     int FConnectionCount = 0;
     bool FStopTransfer = false;
+    bool FStopNote = false;  // a stop was the last thing done: the status line says "Stopped"
     bool FRestoreLocalTree = false, FRestoreRemoteTree = false, FRestoreTestTree = false;
     bool FFillingLocal = false;
     QString FItemPath;  // the server folder the last job worked in (empty: the root)

@@ -80,6 +80,19 @@ void TRemoteListView::AddRow(const TRemoteRow& Row) {
     RemoteListChanged();
 }
 
+void TRemoteListView::SetRowDates(const QHash<QString, QString>& Dates, bool Last) {
+    if (!Dates.isEmpty()) {
+        FFilling = true;
+        for (int i = 0; i < FList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = FList->topLevelItem(i);
+            const auto d = Dates.constFind(it->text(0));
+            if (d != Dates.constEnd() && it->data(0, RemoteListItems::kImage).toInt() == kRemoteImageFile) it->setText(3, d.value());
+        }
+        FFilling = false;
+    }
+    if (Last && FSortColumn == 3) FTPSort();
+}
+
 void TRemoteListView::FTPSort() {
     QList<TRemoteRow> rows = Rows();
     if (rows.isEmpty()) return;

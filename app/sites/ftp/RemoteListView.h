@@ -32,6 +32,7 @@ public:
     bool HasList() const override { return true; }
     void SetRows(const QList<TRemoteRow>& Rows) override;
     void AddRow(const TRemoteRow& Row) override;
+    void SetRowDates(const QHash<QString, QString>& Dates, bool Last) override;
     void SortList() override { FTPSort(); }
     void SetProgress(const QString& Text) override;
     void UpdateLog() override { UpdateLogWindow(); }

@@ -13,6 +13,9 @@ TEST(MainFunctions, StringAndLineHelpers) {
     EXPECT_FALSE(HasValidFileNameChars("a|b"));
     EXPECT_EQ(RemoteFileName("/srv/www/a.html"), "a.html");
     EXPECT_EQ(RemoteFileName("a.html"), "a.html");
+    // Messages show an entry as the user knows it, never in its "profile|path" form.
+    EXPECT_EQ(RemoteEntryText("Live|/srv/www/a.html"), "/srv/www/a.html (Live)");
+    EXPECT_EQ(RemoteEntryText("/srv/www/a.html"), "/srv/www/a.html");
     EXPECT_EQ(RemoteParentPath("/srv/www/"), "/srv");
     EXPECT_EQ(RemoteParentPath("a.html"), "/");
     EXPECT_EQ(GetNthLine("a\r\nb\nc", 3), "c");

@@ -104,7 +104,11 @@ TEST(ConnectDialogs, PromptFormHeightsAndResponses) {
 
 TEST(ConnectDialogs, CertificateQuestionText) {
     EXPECT_EQ(CertificateNameLines(QStringLiteral("/C=DE/ST=Berlin/L=Berlin/O=Quillon Tests/CN=127.0.0.1")),
-              (QStringList{QStringLiteral("Quillon Tests"), QStringLiteral("127.0.0.1 ()"), QStringLiteral("Berlin, Berlin, DE")}));
+              (QStringList{QStringLiteral("Quillon Tests"), QStringLiteral("127.0.0.1"), QStringLiteral("Berlin, Berlin, DE")}));
+    // Missing fields leave no empty brackets, no doubled commas and no empty lines.
+    EXPECT_EQ(CertificateNameLines(QStringLiteral("/C=DE/L=Berlin/CN=host")), (QStringList{QStringLiteral("host"), QStringLiteral("Berlin, DE")}));
+    EXPECT_EQ(CertificateNameLines(QStringLiteral("/emailAddress=a@b.example")), QStringList{QStringLiteral("a@b.example")});
+    EXPECT_EQ(CertificateNameLines(QString()), QStringList());
     TRemoteCertInfo i;
     i.ErrorNumber = 18;
     i.Depth = 0;

@@ -122,6 +122,13 @@ TEST_F(FtpProfileDialogs, EditorRulesThroughKeysAndClicks) {
     // Back to FTP; the fast path unchecks and disables passive, and gives it back.
     ChooseItem(e.cboServer, 0);
     EXPECT_EQ(e.txtPort->text(), QStringLiteral("21"));
+    // A port the user typed stays through a change of the kind.
+    Type(e.txtPort, QStringLiteral("2121"));
+    ChooseItem(e.cboServer, 3);
+    EXPECT_EQ(e.txtPort->text(), QStringLiteral("2121"));
+    ChooseItem(e.cboServer, 0);
+    EXPECT_EQ(e.txtPort->text(), QStringLiteral("2121"));
+    Type(e.txtPort, QStringLiteral("21"));
     const QPoint box(6, e.cbFastTrack->height() / 2);
     QTest::mouseClick(e.cbFastTrack, Qt::LeftButton, {}, box);
     EXPECT_TRUE(e.cbFastTrack->isChecked());
@@ -254,4 +261,20 @@ TEST_F(FtpProfileDialogs, PagesRenderOnAFreshDataFolder) {
     if (!out.isEmpty()) dlg.grab().save(out + QStringLiteral("/FTPConnect.png"));
     EXPECT_GE(dlg.width(), 420);
     dlg.reject();
+}
+
+TEST_F(FtpProfileDialogs, SelectEntryPreselectsWithoutConnecting) {
+    PutTestFile(File(), "[Profiles]\r\nNames=A|B|C|\r\n[A]\r\nFTP=a\r\n[B]\r\nFTP=b\r\n[C]\r\nFTP=c\r\n");
+    for (const auto& [select, row] : {std::pair{"B", 1}, std::pair{"Missing", 0}, std::pair{"", 0}}) {
+        SCOPED_TRACE(select);
+        TFTPConnect dlg;
+        dlg.FSelectEntry = QString::fromLatin1(select);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        QTest::qWait(700);
+        EXPECT_EQ(dlg.ListBoxProfiles->currentRow(), row);
+        EXPECT_TRUE(dlg.isVisible());  // nothing connected by itself
+        EXPECT_TRUE(dlg.FTPProfile.isEmpty());
+        dlg.reject();
+    }
 }

@@ -204,7 +204,7 @@ TEST_F(RemoteTransferServers, ResumesFoldersRefusalsAndUnreachableProfiles) {
         TRun r = RunThread(t, {"Once|" + Home + "/missing.txt?" + Local + "/m.txt"});
         EXPECT_EQ(t.LastAttempts(), 1);
         ASSERT_EQ(r.Errors.size(), 1);
-        EXPECT_TRUE(r.Errors[0].startsWith("Once|" + Home + "/missing.txt: ")) << qPrintable(r.Errors[0]);
+        EXPECT_TRUE(r.Errors[0].startsWith(Home + "/missing.txt (Once): ")) << qPrintable(r.Errors[0]);
         EXPECT_FALSE(r.Lines[0].startsWith(u'+'));
         r = RunThread(t, {"Twice|" + Home + "/missing.txt?" + Local + "/m.txt"});
         EXPECT_EQ(t.LastAttempts(), 3);
@@ -288,7 +288,7 @@ TEST_F(RemoteTransferServers, SftpPasswordLoginAndPasswordBox) {
     r = RunThread(u, {"Ssh|" + Home + "/back.txt?" + Local + "/back.txt", "Ssh|/no/such/dir/x.txt?" + Local + "/back.txt"});
     EXPECT_EQ(Get(Home + "/back.txt"), QByteArray("back"));
     ASSERT_EQ(r.Errors.size(), 1);
-    EXPECT_TRUE(r.Errors[0].startsWith(QStringLiteral("Ssh|/no/such/dir/x.txt: "))) << qPrintable(r.Errors[0]);
+    EXPECT_TRUE(r.Errors[0].startsWith(QStringLiteral("/no/such/dir/x.txt (Ssh): "))) << qPrintable(r.Errors[0]);
 }
 
 // The slowed server killed in the middle of a download and of an upload: the line stays unmarked with a
@@ -315,7 +315,7 @@ TEST_F(RemoteTransferServers, KilledServerKeepsTheLocalCopyAndTheNextRunWorks) {
         ASSERT_TRUE(r.Ended);
         EXPECT_EQ(r.Lines.value(0), line);  // unmarked
         ASSERT_EQ(r.Errors.size(), 1);
-        EXPECT_TRUE(r.Errors[0].startsWith("Slow|" + Home + "/big.bin: ")) << qPrintable(r.Errors[0]);
+        EXPECT_TRUE(r.Errors[0].startsWith(Home + "/big.bin (Slow): ")) << qPrintable(r.Errors[0]);
         if (upload) EXPECT_EQ(Get(Local + "/big.bin"), big);
         else EXPECT_EQ(Get(Local + "/big.bin"), QByteArray("old local copy"));
         EXPECT_FALSE(QFileInfo::exists(Local + "/.big.bin.qvpart"));

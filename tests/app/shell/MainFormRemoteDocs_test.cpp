@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "app/documents/DocumentCommands.h"
+#include "app/documents/MainFunctions.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -127,7 +128,9 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     EXPECT_EQ(b->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/b.txt"));
     EXPECT_EQ(b->Lines()->Text().left(4), QStringLiteral("beta"));
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/gone.txt"))) << qPrintable(prompts[0]);
+    // Named as the user knows the file (path and profile), never in the "profile|path" form.
+    EXPECT_TRUE(prompts[0].contains(home + QStringLiteral("/gone.txt (Box)"))) << qPrintable(prompts[0]);
+    EXPECT_FALSE(prompts[0].contains(QStringLiteral("Box|"))) << qPrintable(prompts[0]);
     prompts.clear();
 
     // A name with ".." parts: the copy is made inside the temporary folder, never beside or above it.
@@ -186,7 +189,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     EXPECT_FALSE(h->SaveAllFilesRemote());  // queued for the server: saved by the end of the run
     Settle();
     ASSERT_EQ(prompts.size(), 2) << qPrintable(prompts.join(u'\n'));
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/b.txt"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(home + QStringLiteral("/b.txt (Box)"))) << qPrintable(prompts[0]);
     EXPECT_TRUE(prompts[1].contains(QStringLiteral("/locked/c.txt"))) << qPrintable(prompts[1]);
     QFile bf(home + QStringLiteral("/b.txt")), df(home + QStringLiteral("/d.txt"));
     ASSERT_TRUE(bf.open(QIODevice::ReadOnly));
@@ -670,7 +673,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
     ASSERT_TRUE(WaitTrue([&] { return !prompts.isEmpty(); }, 60000));
     killer.stop();
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(bigEntry)) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(RemoteEntryText(bigEntry))) << qPrintable(prompts[0]);
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("unchanged"))) << qPrintable(prompts[0]);
     EXPECT_EQ(FileBytes(home + QStringLiteral("/big.txt")), big);  // the server's file is whole
     EXPECT_TRUE(b->Modified());
@@ -702,7 +705,7 @@ TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
     EXPECT_EQ(open(cutEntry), nullptr);
     cutter.stop();
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(cutEntry)) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(RemoteEntryText(cutEntry))) << qPrintable(prompts[0]);
     EXPECT_EQ(F->Documents()->GetPageControlFromIndex(F->Documents()->ActiveDocumentView())->PageCount(), pages);
     s.FtpPort(QvFtpServerMode::Slow);
 }

@@ -94,7 +94,7 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     F->Helper()->UploadActiveDocument(false);
     ASSERT_TRUE(WaitForPanelUpload([&] { return !prompts.isEmpty(); }));
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Site|") + home + QStringLiteral("/locked/up.txt"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(home + QStringLiteral("/locked/up.txt (Site)"))) << qPrintable(prompts[0]);
     EXPECT_TRUE(memo->Modified());
     EXPECT_EQ(memo->ServerPath(), QStringLiteral("Site|") + home + QStringLiteral("/up.txt"));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/locked/up.txt")));

@@ -203,9 +203,9 @@ TEST_F(ArchiveCommands, FolderItemsSkipDotFoldersKeepDotFilesAndComeSubfoldersFi
         bool Recurse;
         QStringList Expected;
     } cases[] = {
-        {"*.*", true, {"p/sub/deep/c.txt", "p/sub/b.bin", "p/.env", "p/a.txt"}},
+        {"*.*", true, {"p/empty/", "p/sub/deep/c.txt", "p/sub/b.bin", "p/.env", "p/a.txt"}},
         {"*", false, {"p/.env", "p/a.txt"}},
-        {"*.txt;\"*.bin\"", true, {"p/sub/deep/c.txt", "p/sub/b.bin", "p/a.txt"}},
+        {"*.txt;\"*.bin\"", true, {"p/empty/", "p/sub/deep/c.txt", "p/sub/b.bin", "p/a.txt"}},
         {"*.TXT *.env", false, {"p/a.txt", "p/.env"}},
     };
     for (const auto& c : cases) {
@@ -217,27 +217,49 @@ TEST_F(ArchiveCommands, FolderItemsSkipDotFoldersKeepDotFilesAndComeSubfoldersFi
     w->AddFolderFiles(P("t/empty"), "empty", "*.*", true);
     w->AddFileItem(P("t/missing.txt"), "missing.txt");
     w->AddFileItem(P("t/sub"), "sub");
-    EXPECT_TRUE(w->ItemPaths().isEmpty());
+    // (an empty folder is a folder entry of its own; a missing file or a folder given as a file is none)
+    EXPECT_EQ(w->ItemPaths(), QStringList{"empty/"});
+}
+
+TEST_F(ArchiveCommands, EmptyFoldersGoIntoBothFormatsAndComeBack) {
+    QDir().mkpath(P("e/top/empty/inner"));
+    QDir().mkpath(P("e/alone"));
+    Put(P("e/top/f.txt"), "file");
+    for (T7zFormat format : {T7zFormat::Zip, T7zFormat::SevenZip}) {
+        const QString name = format == T7zFormat::Zip ? "e.zip" : "e.7z", out = P(format == T7zFormat::Zip ? "zip" : "7z");
+        auto w = MakeOutArchive(format);
+        w->AddFolderFiles(P("e/top"), "top", "*.*", true);
+        w->AddFolderFiles(P("e/alone"), "alone", "*.*", true);
+        w->WriteToFile(P(name));
+        auto r = MakeInArchive(format);
+        r->OpenArchiveFile(P(name));
+        r->ExtractToFolder(out);
+        EXPECT_TRUE(QFileInfo(out + "/top/empty/inner").isDir()) << name.toStdString();
+        EXPECT_TRUE(QFileInfo(out + "/alone").isDir()) << name.toStdString();
+        EXPECT_EQ(Read(out + "/top/f.txt"), QByteArray("file")) << name.toStdString();
+    }
 }
 
 TEST_F(ArchiveCommands, ZipPasswordEncryptsAndOpensOnlyWithIt) {
     Pack(T7zFormat::Zip, P("plain.zip"));
-    EXPECT_EQ(EncryptedEntries(P("plain.zip")), QList<bool>(5, false));
+    // The empty folder's entry first: a folder holds no data to encrypt.
+    EXPECT_EQ(EncryptedEntries(P("plain.zip")), QList<bool>(6, false));
     Pack(T7zFormat::Zip, P("secret.zip"), "s3cret");
-    EXPECT_EQ(EncryptedEntries(P("secret.zip")), QList<bool>(5, true));
+    EXPECT_EQ(EncryptedEntries(P("secret.zip")), (QList<bool>{false, true, true, true, true, true}));
 
     // A wrong password: asked once for the whole archive, every entry named, nothing left under their names.
     auto r = MakeInArchive(T7zFormat::Zip);
     int asked = 0;
     r->SetPasswordHandler([&](QString& Pw) { ++asked; Pw = "wrong"; return 0; });
     r->OpenArchiveFile(P("secret.zip"));
-    EXPECT_EQ(r->GetItemCount(), 5);
+    EXPECT_EQ(r->GetItemCount(), 6);
     EXPECT_THROW(r->ExtractToFolder(P("bad")), EArchiveError);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(r->Failed.size(), 5);
     EXPECT_TRUE(r->Failed.first().startsWith("folder/sub/deep/c.txt")) << r->Failed.first().toStdString();
-    EXPECT_TRUE(QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
-        << QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
+    // Only the empty folder's own entry (it needs no password) stands there.
+    EXPECT_TRUE(Files(P("bad")).isEmpty()) << Files(P("bad")).join(u' ').toStdString();
+    EXPECT_EQ(QDir(P("bad/folder")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"empty"});
 
     // Cancel: nothing written either.
     auto c = MakeInArchive(T7zFormat::Zip);

@@ -24,6 +24,7 @@ struct TUploader {
     virtual void Upload(const QString& Local, const QString& Remote) = 0;
     virtual void SetProgress(TRemoteProgressHook Hook) = 0;
     virtual int CutSessions() = 0;
+    virtual void Abort() = 0;
     QStringList Log;
 };
 
@@ -45,6 +46,7 @@ struct TFtpUploader : TUploader {
     void Upload(const QString& L, const QString& Rm) override { C.Put(L, Rm, false); }
     void SetProgress(TRemoteProgressHook H) override { C.OnProgress = std::move(H); }
     int CutSessions() override { return QvRemoteServers::Get().KillFtpSessions(Mode); }
+    void Abort() override { C.Abort(); }
 };
 
 struct TSftpUploader : TUploader {
@@ -67,6 +69,7 @@ struct TSftpUploader : TUploader {
     void Upload(const QString& L, const QString& Rm) override { F.UploadFile(L, Rm, 0); }
     void SetProgress(TRemoteProgressHook H) override { F.OnProgress = std::move(H); }
     int CutSessions() override { return QvRemoteServers::Get().KillSshSessions(); }
+    void Abort() override { F.Abort(); }
 };
 
 struct TReplaceCase {
@@ -154,6 +157,9 @@ TEST(RemoteReplace, ACutUploadLeavesTheServersFileWholeAndTheNextOneReplacesIt) 
         EXPECT_TRUE(message.contains(QStringLiteral("unchanged"))) << qPrintable(message);
         EXPECT_TRUE(ReadTestFile(target) == oldBytes) << "the server's file changed";
         EXPECT_EQ(ModeOf(target), 0640);
+        // Over FTP the client logs in again for a moment and removes the part file (an SFTP session that was
+        // killed cannot: the next whole upload replaces it).
+        if (c.Mode >= 0) EXPECT_EQ(LeftOver(folder), QStringList());
 
         // A new connection: the whole upload replaces the file and keeps its permissions.
         std::unique_ptr<TUploader> again = MakeUploader(c, &skip);
@@ -164,6 +170,48 @@ TEST(RemoteReplace, ACutUploadLeavesTheServersFileWholeAndTheNextOneReplacesIt) 
         EXPECT_EQ(ModeOf(target), 0640);
         EXPECT_EQ(LeftOver(folder), QStringList());
         QDir(folder).removeRecursively();
+    }
+}
+
+// The user's stop part-way: the call ends as stopped (not as a failure), the server's file is the old one and no
+// part file stays, for an existing file and for a new one.
+TEST(RemoteReplace, AStoppedUploadLeavesTheServersFileAndNoPartFile) {
+    constexpr qsizetype kSize = 16 * 1024 * 1024;
+    const QByteArray oldBytes = Pattern(kSize, 3), newBytes = Pattern(kSize, 4);
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("big.bin"));
+    PutTestFile(source, newBytes);
+    for (const TReplaceCase& c : kReplaceCases) {
+        for (bool existing : {true, false}) {
+            SCOPED_TRACE(std::string(c.Name) + (existing ? " existing" : " new"));
+            QString skip;
+            std::unique_ptr<TUploader> up = MakeUploader(c, &skip);
+            if (!up) {
+                std::printf("[  SKIPPED ] %s: %s\n", c.Name, qPrintable(skip));
+                break;
+            }
+            QvRemoteServers& s = QvRemoteServers::Get();
+            const QString folder = s.Home() + QStringLiteral("/stop_") + QString::fromLatin1(c.Name);
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            const QString target = folder + QStringLiteral("/big.bin");
+            if (existing) PutTestFile(target, oldBytes);
+            s.GiveToUser(folder);
+            up->Connect();
+            bool stopped = false;
+            up->SetProgress([&](qint64 Done, qint64) {
+                if (Done > kSize / 10 && !stopped) {
+                    stopped = true;
+                    up->Abort();
+                }
+            });
+            EXPECT_THROW(up->Upload(source, target), ERemoteAborted);
+            ASSERT_TRUE(stopped) << "the upload ended before the stop";
+            if (existing) EXPECT_TRUE(ReadTestFile(target) == oldBytes) << "the server's file changed";
+            else EXPECT_FALSE(QFileInfo::exists(target));
+            EXPECT_EQ(LeftOver(folder), QStringList());
+            QDir(folder).removeRecursively();
+        }
     }
 }
 

@@ -133,6 +133,9 @@ TEST_P(SiteTransfer, NewerFilesAreAskedAboutAndTheAnswersLastForTheJob) {
     TResult r = Job(siteUpload, entries());
     ASSERT_EQ(Host.OverwriteTexts.size(), 3);
     EXPECT_TRUE(Host.OverwriteTexts[0].startsWith(QStringLiteral("Overwrite|The file on the server is newer")));
+    // Each question names its file.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Host.OverwriteTexts[i].endsWith(QStringLiteral("/%1.txt").arg(i + 1))) << Host.OverwriteTexts[i].toStdString();
     EXPECT_EQ(ReadTestFile(Remote + QStringLiteral("/1.txt")), "server");
     EXPECT_EQ(ReadTestFile(Remote + QStringLiteral("/2.txt")), "server");
     EXPECT_EQ(ReadTestFile(Remote + QStringLiteral("/3.txt")), "local");

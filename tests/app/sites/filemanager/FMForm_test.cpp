@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QListWidget>
 #include <QToolButton>
 #include <QListView>
@@ -188,6 +189,8 @@ TEST(FMForm, ViewStylesFoldersFirstColumnsAndHiddenFiles) {
         EXPECT_TRUE(form.fmvDetailed->isChecked());
         EXPECT_FALSE(form.fmvIcons->isChecked());
         EXPECT_EQ(p->Captions(), (QStringList{" .. ", "alpha", "zeta", ".hidden", "b.txt", "y.txt"}));
+        // Small files in bytes, not as a whole kilobyte.
+        EXPECT_EQ(p->Model->item(5, 1)->text(), QLocale().toString(4) + " bytes");
         // Name descending through the header: folders stay on top.
         QHeaderView* h = p->DetailView->header();
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 10, h->height() / 2));
@@ -438,4 +441,31 @@ TEST(FMForm, ShellVerbsOpenTheCurrentFileOrItsFolderAndCopyRemoteFilesToTheTempo
     EXPECT_EQ(copied, QStringList{"a.txt > " + temp + "/a.txt"});
     EXPECT_EQ(runs, (QList<QStringList>{{"xdg-open", temp + "/a.txt"}}));
     EXPECT_FALSE(QFileInfo::exists(f.Dir.path() + "/data/evil.txt"));
+}
+
+// The two transfer buttons say their direction; Delete in the remote list deletes there (the hook asks first), as
+// in the local lists.
+TEST(FMForm, TransferButtonsNameTheirDirectionAndDeleteWorksInTheRemoteList) {
+    TFixture f;
+    TFMFormHooks h = f.Hooks();
+    int deletes = 0;
+    h.DeleteRemote = [&] { ++deletes; };
+    QWidget host;
+    TFMForm form(std::move(h), f.Ini.get(), &host);
+    host.resize(900, 500);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    form.SetRightPage(1);
+    EXPECT_TRUE(form.fmtDownload->toolTip().contains("Download")) << form.fmtDownload->toolTip().toStdString();
+    EXPECT_TRUE(form.fmtUpload->toolTip().contains("Upload")) << form.fmtUpload->toolTip().toStdString();
+    EXPECT_NE(form.fmtDownload->toolTip(), form.fmtUpload->toolTip());
+    EXPECT_TRUE(form.fmtDownload->toolTip().contains(QChar(0x2190)) && form.fmtUpload->toolTip().contains(QChar(0x2192)));
+
+    form.SetRows({{"..", "", "", "", "", kRemoteImageFolder}, {"a.txt", "1 kB", "Text", "", "", kRemoteImageFile}});
+    form.PublishListView->setFocus();
+    form.PublishListView->setCurrentItem(form.PublishListView->topLevelItem(1));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), form.PublishListView);
+    QTest::keyClick(form.PublishListView, Qt::Key_Delete);
+    EXPECT_EQ(deletes, 1);
 }
