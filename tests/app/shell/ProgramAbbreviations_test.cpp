@@ -158,6 +158,30 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
     EXPECT_TRUE(m->MemoText().contains("<body>")) << m->MemoText().toStdString();
 }
 
+// An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
+// its preview is due again.
+TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
+    for (const char* f : {"Markdown.syx", "Markdown.ini"})
+        PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    for (const char* from : {"a.html", "b.css"}) {
+        TQvDocumentMemo* m = Open(from);
+        ASSERT_TRUE(m);
+        m->SetUpdatePreviewFile(false);
+        const QString path = Dir.path() + "/docs/" + QFileInfo(from).completeBaseName() + ".md";
+        Form->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
+            D.FileName = path;
+            return true;
+        };
+        ASSERT_TRUE(Form->DocumentCommands()->SaveFileAs(QString(), false, false, m));
+        ASSERT_EQ(m->FilePath(), path);
+        ASSERT_TRUE(m->SyntaxStyles()) << from;
+        EXPECT_EQ(m->SyntaxStyles()->SyntaxName, "Markdown") << from;
+        EXPECT_FALSE(m->IsHtml()) << from;
+        EXPECT_EQ(m->HtmlStyle(), nullptr) << from;
+        EXPECT_TRUE(m->UpdatePreviewFile()) << from << ": the preview follows the new kind";
+    }
+}
+
 // A css name the engine has no snippet for still becomes a property: the editor's fallback adds colon and value.
 TEST_F(TProgramAbbrevFixture, CssWithoutASnippetExpandsThroughThePropertyFallback) {
     TQvDocumentMemo* m = Open("s.css");
