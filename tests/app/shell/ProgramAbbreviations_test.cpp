@@ -153,9 +153,11 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
     m->setFocus();
     QTest::keyClicks(m, "!");
     ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
-    EXPECT_TRUE(m->MemoText().startsWith("<html>")) << m->MemoText().toStdString();
-    EXPECT_TRUE(m->MemoText().contains("<head></head>")) << m->MemoText().toStdString();
-    EXPECT_TRUE(m->MemoText().contains("<body>")) << m->MemoText().toStdString();
+    // The HTML5 page: doctype, charset, viewport and title.
+    const QString page = m->MemoText();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.toStdString();
+    for (const char* part : {"<html lang=\"en\">", "<meta charset=\"UTF-8\"", "<meta name=\"viewport\"", "<title>", "Document", "</title>", "<body>", "</html>"})
+        EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
 }
 
 // An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
@@ -196,6 +198,25 @@ TEST_F(TProgramAbbrevFixture, CssWithoutASnippetExpandsThroughThePropertyFallbac
     EXPECT_EQ(lib.Expand(m, "qvzz", QString(), profile, multi), "qvzz: |;");
     ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
     EXPECT_TRUE(m->LineText(1).startsWith("qvzz: ")) << m->LineText(1).toStdString();
+}
+
+// Style sheet abbreviations with values and the snippets whose value ends the declaration, as they stand in the
+// sheet after the expansion.
+TEST_F(TProgramAbbrevFixture, StyleSheetValuesAndDeclarationsEndOnce) {
+    const struct { const char* Typed; const char* Line; } cases[] = {
+        {"m10", "margin: 10px;"}, {"p5", "padding: 5px;"}, {"w100p", "width: 100%;"}, {"bgc", "background-color: #fff;"},
+        {"m10-20", "margin: 10px 20px;"}, {"m-5", "margin: -5px;"}, {"lh1.5", "line-height: 1.5;"}, {"m0", "margin: 0;"},
+        {"fz2e", "font-size: 2em;"}, {"d", "display: block;"},
+    };
+    TQvDocumentMemo* m = Open("v.css");
+    ASSERT_TRUE(m);
+    for (const auto& c : cases) {
+        m->SetText("a {\n\n}");
+        m->SetCursor(0, 1, true);
+        QTest::keyClicks(m, c.Typed);
+        ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m)) << c.Typed;
+        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed;
+    }
 }
 
 TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {
