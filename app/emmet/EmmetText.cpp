@@ -118,8 +118,10 @@ QString TEmmet::ExpandMarkdown(const QString& abbreviation) {
         result = ReplaceLoremMacro(QStringLiteral("@l"), abbreviation, 0);
     }
     if (result.isEmpty()) return result;
+    // The colon of a placeholder's default ("${1:Column}") is no declaration's.
     const qsizetype c = result.indexOf(u':');
-    if (c >= 0) result.insert(c + 1, u' ');
+    const qsizetype stop = result.lastIndexOf(QLatin1String("${"), c);
+    if (c >= 0 && !(stop >= 0 && result.indexOf(u'}', stop) > c)) result.insert(c + 1, u' ');
     return Unescape(result);
 }
 

@@ -128,6 +128,15 @@ TEST(EmmetShipped, TheHtml5Page) {
                    "\t<title>${2:Document}</title>\n</head>\n<body>\n\t${3}\n</body>\n</html>"));
 }
 
+// A bar written "\\|" is text (a Markdown table's), left escaped for the editor; the others are caret stops.
+TEST(EmmetShipped, MarkdownTableBarsAreText) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    TExpandOptions o = Glue();
+    o.AlwaysReturnIndexedTabStops = true;
+    EXPECT_EQ(Expand(E, QStringLiteral("table"), QStringLiteral("md"), o),
+              Crlf("\\| ${1:Column} \\| ${2:Column} \\|\n\\| --- \\| --- \\|\n\\| ${3} \\|  \\|"));
+}
+
 TEST_F(EmmetTest, RepetitionIsCappedAndCountsTheSelection) {
     EXPECT_EQ(Expand(E, QStringLiteral("li*5000"), QStringLiteral("html"), Glue()).count(QLatin1String("<li>")), 1000);
     E.SetMultiplicationMax(3);

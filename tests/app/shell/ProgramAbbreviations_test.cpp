@@ -219,6 +219,28 @@ TEST_F(TProgramAbbrevFixture, StyleSheetValuesAndDeclarationsEndOnce) {
     }
 }
 
+// The shipped Markdown snippets expand in a Markdown document.
+TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
+    for (const char* f : {"Markdown.syx", "Markdown.ini"})
+        PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    TQvDocumentMemo* m = Open("n.md");
+    ASSERT_TRUE(m);
+    const struct { const char* Typed; const char* First; } cases[] = {
+        {"h1", "# "}, {"h2", "## "}, {"table", "| "},
+    };
+    for (const auto& c : cases) {
+        m->SetText(QString());
+        QTest::keyClicks(m, c.Typed);
+        ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m)) << c.Typed;
+        EXPECT_TRUE(m->LineText(0).startsWith(QString::fromUtf8(c.First))) << c.Typed << ": " << m->LineText(0).toStdString();
+    }
+    // The table's bars are text, its cells the stops.
+    EXPECT_EQ(m->LineCount(), 3);
+    EXPECT_EQ(m->LineText(1), "| --- | --- |");
+    EXPECT_EQ(m->LineText(0).count(u'|'), 3) << m->LineText(0).toStdString();
+    EXPECT_EQ(m->LineText(2).count(u'|'), 3) << m->LineText(2).toStdString();
+}
+
 TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {
     TEmmetAbbreviationForm form(Form.get(), SettingsIni.get(), {}, [] { return 800; });
     form.show();
