@@ -219,6 +219,33 @@ TEST_F(TProgramAbbrevFixture, StyleSheetValuesAndDeclarationsEndOnce) {
     }
 }
 
+// Tab after an expansion goes from item to item; a Tab typed after an abbreviation expands it.
+TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
+    TQvDocumentMemo* m = Open("t.html");
+    ASSERT_TRUE(m);
+    QTest::keyClicks(m, "ul>li*3");
+    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+    EXPECT_EQ(m->CurY(), 1);
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->CurY(), 2) << "the second item";
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->CurY(), 3) << "the third item";
+    for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+
+    // Expanded by Tab, then Tab again.
+    m->SetTabShouldExpandAbbreviations(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "ul>li*3");
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+    EXPECT_EQ(m->CurY(), 1);
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->CurY(), 2) << "the second item";
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->CurY(), 3) << "the third item";
+    for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+}
+
 // The shipped Markdown snippets expand in a Markdown document.
 TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
     for (const char* f : {"Markdown.syx", "Markdown.ini"})
@@ -239,6 +266,13 @@ TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
     EXPECT_EQ(m->LineText(1), "| --- | --- |");
     EXPECT_EQ(m->LineText(0).count(u'|'), 3) << m->LineText(0).toStdString();
     EXPECT_EQ(m->LineText(2).count(u'|'), 3) << m->LineText(2).toStdString();
+    // By Tab as well (the table's stops left first).
+    QTest::keyClick(m, Qt::Key_Escape);
+    m->SetTabShouldExpandAbbreviations(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "h2");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->LineText(0), "## ");
 }
 
 TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {
