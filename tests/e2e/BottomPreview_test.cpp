@@ -80,6 +80,20 @@ bool PageProcessesBusy(qint64 Root)
     return PageProcessTicks(Root) - before > sysconf(_SC_CLK_TCK) / 2;
 }
 
+// Sends Key (a tab switch) until the caption names File, once the main window holds the X focus (keys sent before
+// that were lost on a loaded machine); Window follows the main window.
+bool SwitchTab(const QString& Display, qulonglong& Window, const QString& Key, const QString& File)
+{
+    Window = QuillonWindow(Display);
+    for (int i = 0; i < 3 && !WindowCaption(Display, Window).endsWith(File); ++i) {
+        Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)});
+        WaitForFocus(Display, Window, 5000);
+        Keys(Display, Window, {Key});
+        WaitFor([&] { return WindowCaption(Display, Window).endsWith(File); }, 5000);
+    }
+    return WindowCaption(Display, Window).endsWith(File);
+}
+
 void Shot(const QString& Display, const QString& Name)
 {
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
@@ -116,18 +130,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 300; }, 30000)) << "the selector page";
     Shot(x.Display, "bottom-preview-css");
 
-    // The tab before the active one, its keys sent once the main window holds the X focus (keys sent before that
-    // were lost on a loaded machine), and again while the caption still names another document.
-    auto previousTab = [&](const QString& File) {
-        window = QuillonWindow(x.Display);
-        for (int i = 0; i < 3 && !WindowCaption(x.Display, window).endsWith(File); ++i) {
-            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
-            WaitForFocus(x.Display, window, 5000);
-            Keys(x.Display, window, {"ctrl+shift+Tab"});
-            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(File); }, 5000);
-        }
-        return WindowCaption(x.Display, window).endsWith(File);
-    };
+    auto previousTab = [&](const QString& File) { return SwitchTab(x.Display, window, "ctrl+shift+Tab", File); };
 
     // The Markdown file: its page beside it, without the raw script; the code block coloured.
     ASSERT_TRUE(previousTab("/readme.md")) << WindowCaption(x.Display, window).toStdString();
@@ -202,16 +205,7 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + hang); }, 10000));
     const qint64 pid = q->processId();
     const int green = Pixels(x.Display, 0x00c000), red = Pixels(x.Display, 0xff0000);
-    const auto switchTo = [&](const QString& Key, const QString& File) {
-        window = QuillonWindow(x.Display);
-        for (int i = 0; i < 3 && !WindowCaption(x.Display, window).endsWith(File); ++i) {
-            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
-            WaitForFocus(x.Display, window, 5000);
-            Keys(x.Display, window, {Key});
-            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(File); }, 5000);
-        }
-        return WindowCaption(x.Display, window).endsWith(File);
-    };
+    const auto switchTo = [&](const QString& Key, const QString& File) { return SwitchTab(x.Display, window, Key, File); };
 
     // The stuck page in the panel keeps its process busy.
     Keys(x.Display, window, {"shift+F10"});

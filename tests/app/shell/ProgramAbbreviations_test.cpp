@@ -53,6 +53,11 @@ struct TProgramAbbrevFixture : TMainFormFixture {
         UserData = GetUserDataFolder();
         ShipSnippets();
     }
+    // The shipped Markdown definition in the user data folder (read when a document first takes it).
+    void ShipMarkdown() {
+        for (const char* f : {"Markdown.syx", "Markdown.ini"})
+            PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    }
     void PutClip(const QString& Name, const QString& Text, int AgeSeconds = 0) {
         const QString path = UserData + "/Data/Clips/" + Name;
         PutTestFile(path, Text.toUtf8());
@@ -163,8 +168,7 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
 // An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
 // its preview is due again.
 TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
-    for (const char* f : {"Markdown.syx", "Markdown.ini"})
-        PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    ShipMarkdown();
     for (const char* from : {"a.html", "b.css"}) {
         TQvDocumentMemo* m = Open(from);
         ASSERT_TRUE(m);
@@ -223,33 +227,29 @@ TEST_F(TProgramAbbrevFixture, StyleSheetValuesAndDeclarationsEndOnce) {
 TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
     TQvDocumentMemo* m = Open("t.html");
     ASSERT_TRUE(m);
-    QTest::keyClicks(m, "ul>li*3");
-    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
-    EXPECT_EQ(m->CurY(), 1);
-    QTest::keyClick(m, Qt::Key_Tab);
-    EXPECT_EQ(m->CurY(), 2) << "the second item";
-    QTest::keyClick(m, Qt::Key_Tab);
-    EXPECT_EQ(m->CurY(), 3) << "the third item";
-    for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
-
-    // Expanded by Tab, then Tab again.
-    m->SetTabShouldExpandAbbreviations(true);
-    m->SetText(QString());
-    QTest::keyClicks(m, "ul>li*3");
-    QTest::keyClick(m, Qt::Key_Tab);
-    ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
-    EXPECT_EQ(m->CurY(), 1);
-    QTest::keyClick(m, Qt::Key_Tab);
-    EXPECT_EQ(m->CurY(), 2) << "the second item";
-    QTest::keyClick(m, Qt::Key_Tab);
-    EXPECT_EQ(m->CurY(), 3) << "the third item";
-    for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+    // Expanded by the command, then by Tab; each time Tab goes on to the next item.
+    for (const bool byTab : {false, true}) {
+        m->SetTabShouldExpandAbbreviations(byTab);
+        m->SetText(QString());
+        QTest::keyClicks(m, "ul>li*3");
+        if (byTab)
+            QTest::keyClick(m, Qt::Key_Tab);
+        else
+            ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+        ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+        EXPECT_EQ(m->CurY(), 1) << byTab;
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->CurY(), 2) << byTab << ": the second item";
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->CurY(), 3) << byTab << ": the third item";
+        for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+        QTest::keyClick(m, Qt::Key_Escape);
+    }
 }
 
 // The shipped Markdown snippets expand in a Markdown document.
 TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
-    for (const char* f : {"Markdown.syx", "Markdown.ini"})
-        PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    ShipMarkdown();
     TQvDocumentMemo* m = Open("n.md");
     ASSERT_TRUE(m);
     const struct { const char* Typed; const char* First; } cases[] = {
