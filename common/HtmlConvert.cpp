@@ -1,6 +1,7 @@
 // THtmlToText: the single pass over the HTML text.
 #include "common/HtmlConvert.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -8,32 +9,39 @@ namespace {
 constexpr char16_t CR = u'\r';
 constexpr char16_t LF = u'\n';
 
-struct Entity {
-    const char16_t* Pattern;
+struct TNamedEntity {
+    const char16_t* Name;
     const char16_t* Text;
 };
 
-// Tested in this order; the first match wins.
-const Entity kEntities[] = {
-    {u"&lt;", u"<"}, {u"&gt;", u">"}, {u"&amp;", u"&"}, {u"&quot;", u"\""},
-    {u"&Aacute;", u"\u00C1"}, {u"&Agrave;", u"\u00C0"}, {u"&Acirc;", u"\u00C2"}, {u"&Atilde;", u"\u00C3"},
-    {u"&Aring;", u"\u00C5"}, {u"&Auml;", u"\u00C4"}, {u"&AElig;", u"\u00C6"}, {u"&Ccedil;", u"\u00C7"},
-    {u"&Eacute;", u"\u00C9"}, {u"&Egrave;", u"\u00C8"}, {u"&Ecirc;", u"\u00CA"}, {u"&Euml;", u"\u00CB"},
-    {u"&Iacute;", u"\u00CD"}, {u"&Igrave;", u"\u00CC"}, {u"&Icirc;", u"\u00CE"}, {u"&Iuml;", u"\u00CF"},
-    {u"&ETH;", u"\u00D0"}, {u"&Ntilde;", u"\u00D1"}, {u"&Oacute;", u"\u00D3"}, {u"&Ograve;", u"\u00D2"},
-    {u"&Ocirc;", u"\u00D4"}, {u"&Otilde;", u"\u00D5"}, {u"&Ouml;", u"\u00D6"}, {u"&Oslash;", u"\u00D8"},
-    {u"&Uacute;", u"\u00DA"}, {u"&Ugrave;", u"\u00D9"}, {u"&Ucirc;", u"\u00DB"}, {u"&Uuml;", u"\u00DC"},
-    {u"&Yacute;", u"\u00DD"}, {u"&THORN;", u"\u00DE"}, {u"&szlig;", u"\u00DF"},
-    {u"&aacute;", u"\u00E1"}, {u"&agrave;", u"\u00E0"}, {u"&acirc;", u"\u00E2"}, {u"&atilde;", u"\u00E3"},
-    {u"&aring;", u"\u00E5"}, {u"&auml;", u"\u00E4"}, {u"&aelig;", u"\u00E6"}, {u"&ccedil;", u"\u00E7"},
-    {u"&eacute;", u"\u00E9"}, {u"&egrave;", u"\u00E8"}, {u"&ecirc;", u"\u00EA"}, {u"&euml;", u"\u00EB"},
-    {u"&iacute;", u"\u00ED"}, {u"&igrave;", u"\u00EC"}, {u"&icirc;", u"\u00EE"}, {u"&iuml;", u"\u00EF"},
-    {u"&eth;", u"\u00F0"}, {u"&ntilde;", u"\u00F1"}, {u"&oacute;", u"\u00F3"}, {u"&ograve;", u"\u00F2"},
-    {u"&ocirc;", u"\u00F4"}, {u"&otilde;", u"\u00F5"}, {u"&ouml;", u"\u00F6"}, {u"&oslash;", u"\u00F8"},
-    {u"&uacute;", u"\u00FA"}, {u"&ugrave;", u"\u00F9"}, {u"&ucirc;", u"\u00FB"}, {u"&uuml;", u"\u00FC"},
-    {u"&yacute;", u"\u00FD"}, {u"&thorn;", u"\u00FE"}, {u"&yuml;", u"\u00FF"},
-    {u"&reg;", u"(r)"}, {u"&copy;", u"(c)"}, {u"&trade;", u"tm"}, {u"&nbsp;", u"\t"},
+const TNamedEntity kNamedEntities[] = {
+#include "common/HtmlEntities.inc"
 };
+
+int CompareName(const char16_t* A, QStringView B) {
+    qsizetype i = 0;
+    for (; A[i] && i < B.size(); ++i)
+        if (A[i] != B[i].unicode()) return A[i] < B[i].unicode() ? -1 : 1;
+    if (!A[i] && i == B.size()) return 0;
+    return A[i] ? 1 : -1;
+}
+
+// The text of a named reference (its name with or without the ";"), or null.
+const char16_t* NamedEntity(QStringView Name) {
+    const auto* end = std::end(kNamedEntities);
+    const auto* it = std::lower_bound(std::begin(kNamedEntities), end, Name,
+                                      [](const TNamedEntity& E, QStringView N) { return CompareName(E.Name, N) < 0; });
+    return it != end && CompareName(it->Name, Name) == 0 ? it->Text : nullptr;
+}
+
+// What numeric references in the C1 range stand for (the Windows-1252 characters pages mean by them).
+const char16_t kC1[32] = {0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                          0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+
+bool IsAsciiAlnum(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
 
 qsizetype PatternLength(const char16_t* p) {
     qsizetype n = 0;
@@ -115,6 +123,7 @@ private:
             ++FR;
             return;
         }
+        if (!FInTag && SkipRawText()) return;
         qsizetype len = 0;
         if (MatchesAny({u"<blockquote>", u"</blockquote>"}, &len)) {
             Write(u'"');
@@ -210,28 +219,77 @@ private:
         while (FR < FLen && (FSrc[FR] == u' ' || FSrc[FR] == u'\t')) ++FR;
     }
 
+    // A character reference at FR: numeric (decimal or hexadecimal) or named, the ";" optional where pages
+    // leave it out; written as the character it stands for.
     bool Entity() {
-        for (const auto& e : kEntities) {
-            if (Matches(e.Pattern)) {
-                Write(e.Text);
-                FR += PatternLength(e.Pattern);
+        if (At(FR + 1) == u'#') {
+            const bool hex = At(FR + 2) == u'x' || At(FR + 2) == u'X';
+            qsizetype end = FR + (hex ? 3 : 2);
+            const qsizetype first = end;
+            quint64 value = 0;
+            for (; end < FLen && value <= 0x10FFFF; ++end) {
+                const char16_t d = FSrc[end];
+                int digit = -1;
+                if (d >= u'0' && d <= u'9') digit = d - u'0';
+                else if (hex && d >= u'a' && d <= u'f') digit = d - u'a' + 10;
+                else if (hex && d >= u'A' && d <= u'F') digit = d - u'A' + 10;
+                if (digit < 0) break;
+                value = value * (hex ? 16 : 10) + quint64(digit);
+            }
+            // Only whole code points become characters; anything larger stays as text.
+            if (end == first || value > 0x10FFFF) return false;
+            char32_t cp = char32_t(value);
+            if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;  // never a character: the replacement
+            else if (cp >= 0x80 && cp <= 0x9F) cp = kC1[cp - 0x80];
+            FOut.append(QString::fromUcs4(&cp, 1));
+            FR = end + (At(end) == u';' ? 1 : 0);
+            return true;
+        }
+        qsizetype end = FR + 1;
+        while (end < FLen && end - FR <= 32 && IsAsciiAlnum(FSrc[end])) ++end;
+        if (end == FR + 1) return false;
+        const bool semi = At(end) == u';';
+        const QStringView word(FSrc + FR + 1, end - FR - 1);
+        // The name as written, then as older pages wrote it in other cases ("&EACUTE;": capital first letter, then
+        // all small).
+        QString name = word.toString() + (semi ? QStringLiteral(";") : QString());
+        const QString capital = name.left(1).toUpper() + name.mid(1).toLower();
+        for (const QString& n : {name, capital, name.toLower()}) {
+            if (const char16_t* text = NamedEntity(n)) {
+                Write(text);
+                FR = end + (semi ? 1 : 0);
                 return true;
             }
         }
-        if (FR > 0 && At(FR + 1) == u'#') {
-            qsizetype end = FR + 2;
-            quint64 value = 0;
-            while (end < FLen && FSrc[end] >= u'0' && FSrc[end] <= u'9' && value <= 0x10FFFF) {
-                value = value * 10 + (FSrc[end] - u'0');
-                ++end;
-            }
-            // Only whole code points become characters; anything larger stays as text.
-            if (end > FR + 2 && value <= 0x10FFFF) {
-                const char32_t cp = char32_t(value);
-                FOut.append(QString::fromUcs4(&cp, 1));
-                FR = end + 1;
+        // A legacy name that may stand without its ";" at the start of a longer word ("&copy2024").
+        for (qsizetype n = word.size() - 1; n >= 2; --n) {
+            if (const char16_t* text = NamedEntity(word.left(n))) {
+                Write(text);
+                FR += 1 + n;
                 return true;
             }
+        }
+        return false;
+    }
+
+    // Script and style contents are no text: the element goes up to its end tag (or the end of the text).
+    bool SkipRawText() {
+        for (const char16_t* tag : {u"script", u"style"}) {
+            const qsizetype n = PatternLength(tag);
+            if (At(FR) != u'<' || QStringView(FSrc + FR + 1, std::min(n, FLen - FR - 1)).compare(QStringView(tag, n), Qt::CaseInsensitive) != 0)
+                continue;
+            const char16_t after = At(FR + 1 + n);
+            if (after != u'>' && after != u' ' && after != u'\t' && after != u'\r' && after != u'\n' && after != u'/') continue;
+            const QString close = QStringLiteral("</") + QString::fromUtf16(tag);
+            const qsizetype at = QStringView(FSrc, FLen).indexOf(close, FR + 1 + n, Qt::CaseInsensitive);
+            if (at < 0) {
+                FR = FLen;
+                return true;
+            }
+            FR = at + close.size();
+            while (FR < FLen && FSrc[FR] != u'>') ++FR;
+            if (FR < FLen) ++FR;
+            return true;
         }
         return false;
     }

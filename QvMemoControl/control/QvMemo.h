@@ -2236,6 +2236,9 @@ protected:
     // their left keeps. Typing such a closer right before it steps over it.
     struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    // The end tag "Close HTML tags" put in last (its row, its distance from the row's end): the same end tag
+    // typed right before it takes its place.
+    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; } FAutoEndTag;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
     TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;
@@ -2423,6 +2426,10 @@ protected:
     void SplitLinesImpl(bool bAll, int width, bool bPixels, bool bIndentWrap);
     bool IsClosingAllowedAtCaret(bool& bInTag);
     bool PairAtCaret(QChar ch, const QString& openers, const QString& closers, bool bAllowed, bool bInTag);
+    // Backspace between an opener and the closer the pairing (or a completion) put in: both go.
+    bool BackspacePair();
+    // A completion that left the caret between a quote or bracket pair: the closer is stepped over as a typed one.
+    void RememberPairAtCaret();
     void TypeAidChar(QChar ch);
     // The break that ends row `line` in the document's text: its kind is kept on the next row.
     QString LineBreakAfter(int line) const;

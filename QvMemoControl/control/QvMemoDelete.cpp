@@ -487,6 +487,7 @@ void TQvCustomMemo::Backspace()
         DeleteSelection(true, true, false, false);
         return;
     }
+    if (BackspacePair()) return;
     const int cx0 = FCurX, cy0 = FCurY;
     if (FSmartBackspace && !FWordWrap) {
         const QString s = Store().GetTabExpanded(FCurY);

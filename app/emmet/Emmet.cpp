@@ -226,9 +226,17 @@ QString TEmmet::BarsToTabStops(const QString& text) const {
     QString out;
     out.reserve(text.size() + 16);
     int n = FTabStopIndex;
-    for (QChar c : text) {
-        if (c == u'|') out += QLatin1String("${") + QString::number(++n) + u'}';
-        else out += c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // "\|" is a bar of the text (a Markdown table's), left for the editor to write as one.
+        if (c == u'\\' && i + 1 < text.size() && text[i + 1] == u'|') {
+            out += QLatin1String("\\|");
+            ++i;
+        } else if (c == u'|') {
+            out += QLatin1String("${") + QString::number(++n) + u'}';
+        } else {
+            out += c;
+        }
     }
     return out;
 }

@@ -133,6 +133,8 @@ private:
     QString Indent(int level) const;
 
     // Style sheets, Markdown, placeholder text.
+    // The declaration of a property abbreviation with numbers ("m10" "margin:10px;"), or empty.
+    QString CssWithValues(const QString& name);
     QString ExpandCSS(const QString& abbreviation);
     QString ExpandMarkdown(const QString& abbreviation);
     QString ReplaceLoremMacro(const QString& macro, const QString& text, int level);

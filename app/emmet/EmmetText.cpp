@@ -3,6 +3,7 @@
 #include "EmmetDetail.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -46,7 +47,10 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
     }
     const QString name = abbreviation.mid(prefix.size());
     QString v;
-    if (!FindSnippet(name, v) || v.isEmpty()) return QString();
+    if (!FindSnippet(name, v) || v.isEmpty()) {
+        v = CssWithValues(name);
+        if (v.isEmpty()) return QString();
+    }
     QString result;
     if (!prefix.isEmpty()) {
         if (prefix == QLatin1String("-") || prefix == QLatin1String("-v-")) {
@@ -70,6 +74,41 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
     return Unescape(result);
 }
 
+QString TEmmet::CssWithValues(const QString& name) {
+    // "m10", "w100p", "m10-20", "m-5", "lh1.5": a property abbreviation followed by numbers, each with an optional
+    // unit ("p" %, "e" em, "x" ex, "r" rem, or written out); the first number may be negative, later ones are
+    // separated by "-" (a second "-" makes one negative).
+    static const QRegularExpression whole(QStringLiteral("^([a-z]+)(-?(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*(?:-{1,2}(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*)*)$"));
+    const QRegularExpressionMatch m = whole.match(name);
+    if (!m.hasMatch()) return QString();
+    QString snippet;
+    if (!FindSnippet(m.captured(1), snippet)) return QString();
+    // Only a property whose value is left open takes numbers ("display:block;" does not).
+    const qsizetype colon = snippet.indexOf(u':');
+    if (colon <= 0) return QString();
+    const QStringView open = QStringView(snippet).mid(colon + 1).trimmed();
+    if (!open.startsWith(u'|') && !open.startsWith(QLatin1String("${"))) return QString();
+    static const QRegularExpression number(QStringLiteral("(-?)(\\d+\\.?\\d*|\\.\\d+)([a-z%]*)"));
+    QStringList values;
+    const QString rest = m.captured(2);
+    for (auto it = number.globalMatch(rest); it.hasNext();) {
+        const QRegularExpressionMatch n = it.next();
+        // A "-" that only separates two numbers is no sign.
+        const bool negative = !n.captured(1).isEmpty() && (n.capturedStart() == 0 || rest[n.capturedStart() - 1] == u'-');
+        const QString digits = n.captured(2);
+        QString unit = n.captured(3);
+        if (unit == u"p") unit = QStringLiteral("%");
+        else if (unit == u"e") unit = QStringLiteral("em");
+        else if (unit == u"x") unit = QStringLiteral("ex");
+        else if (unit == u"r") unit = QStringLiteral("rem");
+        else if (unit.isEmpty() && !digits.contains(u'.') && digits.toDouble() != 0 && snippet.left(colon) != u"line-height" &&
+                 snippet.left(colon) != u"z-index" && snippet.left(colon) != u"opacity" && snippet.left(colon) != u"font-weight")
+            unit = QStringLiteral("px");
+        values << (negative ? QStringLiteral("-") : QString()) + digits + unit;
+    }
+    return snippet.left(colon + 1) + values.join(u' ') + u';';
+}
+
 QString TEmmet::ExpandMarkdown(const QString& abbreviation) {
     if (abbreviation.isEmpty()) return QString();
     QString v, result;
@@ -79,8 +118,10 @@ QString TEmmet::ExpandMarkdown(const QString& abbreviation) {
         result = ReplaceLoremMacro(QStringLiteral("@l"), abbreviation, 0);
     }
     if (result.isEmpty()) return result;
+    // The colon of a placeholder's default ("${1:Column}") is no declaration's.
     const qsizetype c = result.indexOf(u':');
-    if (c >= 0) result.insert(c + 1, u' ');
+    const qsizetype stop = result.lastIndexOf(QLatin1String("${"), c);
+    if (c >= 0 && !(stop >= 0 && result.indexOf(u'}', stop) > c)) result.insert(c + 1, u' ');
     return Unescape(result);
 }
 

@@ -1464,6 +1464,9 @@ public:
     std::function<bool(const QString& Subject, const QString& Body, const QString& Attachment)> OnSendMail;
     // Both send commands: OnSendMail when set (tests), else the mail worker (app/startpage/MailComposeDlg.h).
     void SendMail(const QString& Subject, const QString& Body, const QString& Attachment);
+    // Without a mail account the desktop's mail program takes the message; when there is none, the user is told
+    // what is missing and where the account is set.
+    void TellNoMailProgram();
     // The main page control: Home, Editor, Preview, File Commander.
     QTabWidget* ElMainPageControl = nullptr;
     void ElMainPageControlChange();

@@ -176,6 +176,11 @@ void TMainForm::SetupBottomPreview()
 {
     PanelCreators.insert(QStringLiteral("BottomPanelPreview"), [this](QDockWidget* Host) -> QWidget* {
         auto* panel = new TBottomPreviewPanel(Host);
+        // A hidden panel (closed, or another tab of its group in front) runs no page: the page goes and the next
+        // showing loads the document again.
+        connect(Host, &QDockWidget::visibilityChanged, panel, [this, panel](bool Visible) {
+            if (!Visible && !ProgramClosing()) panel->Suspend();
+        });
         panel->OnRefresh = [this] { BottomPreviewUpdateFile(); };
         panel->OnEngineChosen = [this](int) { BottomPreviewUpdateFile(); };
         panel->OnFileChosen = [this](int) { BottomPreviewSaveListNr(); };
@@ -184,9 +189,9 @@ void TMainForm::SetupBottomPreview()
         BottomPreviewSetPreviewFile(panel);
         return panel;
     });
-    // The analysis marks an HTML, style sheet or Markdown editor; a switch of documents refreshes as well.
-    FBottomPreviewTimer.setInterval(1000);
-    connect(&FBottomPreviewTimer, &QTimer::timeout, this, [this] {
+    // The analysis marks an HTML, style sheet or Markdown editor; a switch of documents refreshes as well, at once
+    // (so that a page that no longer answers is ended without waiting for the next tick).
+    const auto check = [this] {
         TBottomPreviewPanel* panel = BottomPreviewPanel();
         QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
         if (!panel || !dock || !dock->isVisible() || ProgramClosing()) return;
@@ -194,6 +199,11 @@ void TMainForm::SetupBottomPreview()
         if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile() && BottomPreviewFollowsTyping(memo)) ||
             panel->Address().isEmpty())
             BottomPreviewUpdateFile();
+    };
+    FBottomPreviewTimer.setInterval(1000);
+    connect(&FBottomPreviewTimer, &QTimer::timeout, this, check);
+    FDocuments->OnActiveDocumentChanged.Add([this, check](TQvDocumentMemo*) {
+        if (!ProgramClosing()) QMetaObject::invokeMethod(this, check, Qt::QueuedConnection);
     });
     FBottomPreviewTimer.start();
 }

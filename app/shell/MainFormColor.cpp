@@ -18,6 +18,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kNoColor = 0x1FFFFFFF;  // what the editor's literal query answers where none is
+}  // namespace
+
 const QStringList& TMainFormHelper::HTMLColorNames() const { return ColorFormats::HTMLColorNames(); }
 
 void TMainFormHelper::MemoGetHTMLColor(QObject*, const QString& colorName, QString& Value) const
@@ -30,9 +34,13 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     Result.clear();
     QPointer<TQvMemo> memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo) return;
-    // Starting from the literal at the caret waits for the literal parser; until then every start is the white
-    // start with the stored format.
-    Q_UNUSED(FromCaret);
+    // The colour literal under the caret (the caret inside it, at its start or right after it) is where the
+    // picker starts, and what its choice replaces; elsewhere it starts on white and inserts at the caret.
+    TColorHintInfo literal;
+    int literalColor = kNoColor;
+    if (FromCaret && memo->SelLength() == 0)
+        for (const int x : {memo->CurX(), memo->CurX() + 1})
+            if (literalColor == kNoColor) literalColor = memo->GetColorAtXY(x, memo->CurY(), literal);
 
     TWebColorForm dlg(this, SettingsIni.get());
     auto lookup = TWebColorForm::TextLookup;
@@ -57,6 +65,10 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     dlg.IconHeight = FToolbarImageList.ImageSize;
     if (TQvCustomMemoStyles* st = memo->GetStyleAtCaretLine(); st && !st->HexIdentifier.isEmpty()) dlg.Hex = st->HexIdentifier;
     dlg.SelColor = clWhite;
+    if (literalColor != kNoColor) {
+        dlg.SelColor = TColor(literalColor);
+        dlg.ColorHintInfo = literal;
+    }
     // Style sheets and pages start on "#rrggbb": a decimal number is never a CSS colour.
     const QString suffix = QFileInfo(memo->FilePath()).suffix().toLower();
     bool web = memo->IsHtml() || suffix == u"css" || suffix == u"scss" || suffix == u"sass" || suffix == u"less";
@@ -71,6 +83,10 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     if (memo->SyncEdit()) return;
     Result = dlg.OutputText();
     if (!Output) return;
-    if (dlg.OutputToEditor()) memo->InsertText(Result, false);
+    if (dlg.OutputToEditor()) {
+        if (literalColor != kNoColor && memo->SelLength() == 0)
+            memo->SetSelection2(literal.PosX - 1, literal.PosY, literal.PosX + literal.PosLen - 1, literal.PosY, true, false);
+        memo->InsertText(Result, false);
+    }
     else if (QClipboard* clip = QGuiApplication::clipboard()) clip->setText(Result);
 }

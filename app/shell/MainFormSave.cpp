@@ -92,8 +92,17 @@ void TMainForm::SetupDocumentCommands() {
         if (!memo || !FDocuments) return;
         const QString suffix = QFileInfo(memo->FilePath()).suffix().toLower();
         QString status;
-        FDocuments->Syntax().SetSyntaxStyle(suffix.isEmpty() ? QString() : u'.' + suffix, memo, status,
-                                            memo == FDocuments->GetMemoControl(true));
+        // The markup state of the old kind goes with it (a markup definition sets it again): a page saved as
+        // Markdown or text is no markup document any more.
+        if (!memo->ManualHighlighter()) memo->SetIsHtml(false);
+        const bool active = memo == FDocuments->GetMemoControl(true);
+        FDocuments->Syntax().SetSyntaxStyle(suffix.isEmpty() ? QString() : u'.' + suffix, memo, status, active);
+        // The lines are scanned again with the new definition, and the preview shows the new kind, at once.
+        memo->CheckForNodes(0);
+        memo->LinesChanged(true, false, false);
+        memo->Invalidate();
+        memo->SetUpdatePreviewFile(true);
+        if (active) QMetaObject::invokeMethod(this, [this] { BottomPreviewUpdateFile(); }, Qt::QueuedConnection);
     };
     c.SetMemoMiscOptions = [this](TQvMemo* Memo) {
         if (FHelper) FHelper->SetMemoMiscOptions(Memo);

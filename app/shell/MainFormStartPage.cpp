@@ -189,7 +189,7 @@ void TMainForm::SetupStartPage() {
         };
         h.SendMail = [this](const QString& Subject, const QString& Body, const QString& Recipient) {
             SendMailMessage(SettingsIni.get(), [this](const QString& S, const QString& K) { return LanguageText(S, K, QString()); },
-                            Subject, Body, Recipient, QString(), this);
+                            Subject, Body, Recipient, QString(), this, QStringLiteral("xdg-email"), [this] { TellNoMailProgram(); });
         };
         // The deployment's support address, the one the Help menu's bug report uses; none is built in.
         h.SupportAddress = [] {

@@ -538,7 +538,17 @@ void TMainForm::SendMail(const QString& Subject, const QString& Body, const QStr
         return;
     }
     SendMailMessage(SettingsIni.get(), [this](const QString& Section, const QString& Key) { return LanguageText(Section, Key, QString()); },
-                    Subject, Body, QString(), Attachment, this);
+                    Subject, Body, QString(), Attachment, this, QStringLiteral("xdg-email"), [this] { TellNoMailProgram(); });
+}
+
+void TMainForm::TellNoMailProgram() {
+    ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("42000"),
+                             QStringLiteral("The message could not be handed on: no mail account is set up, and the desktop has "
+                                            "no mail program. Set up an account in the settings file (%1), section [Mail] "
+                                            "(Host, Port, User, Password, Sender), or install a mail program and make it the "
+                                            "desktop's default one (xdg-settings set default-url-scheme-handler mailto "
+                                            "NAME.desktop)."))
+                    .arg(SettingsFileHint()));
 }
 
 void TMainForm::SendToAsAttachedClick() {

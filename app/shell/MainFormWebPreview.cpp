@@ -310,6 +310,12 @@ void TMainForm::RunBrowser(const QString& Browser)
     const QString target = BrowserTarget();
     if (target.isEmpty() || Browser.isEmpty()) return;
     const QString program = QDir::fromNativeSeparators(Browser);
+    // The desktop's default browser: its opener is watched, so that a desktop without a browser is told, as the
+    // start page tells it.
+    if (QFileInfo(program).fileName() == u"xdg-open") {
+        OpenWithDesktop(LocalMappings::EngineAddress(target));
+        return;
+    }
     if (!StartBrowser(program, {LocalMappings::EngineAddress(target)}))
         ShowMessage(QStringLiteral("Cannot start \"%1\".").arg(program));
 }
@@ -339,12 +345,25 @@ void TMainForm::GetHTMLSourceFromServerActionExecute()
     if (!memo) return;
     QStringList mappings;
     GetMappings(mappings);
-    // Without mappings there is no server to ask (and no question to save).
-    if (mappings.isEmpty()) return;
+    // Without a mapping of the file's folder there is no server to ask: the user is told where to set one.
+    const auto noMapping = [this, memo] {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("42001"),
+                                 QStringLiteral("No localhost mapping covers this file, so there is no server to ask for its "
+                                                "HTML source (%1). Map its folder to the address of your local web "
+                                                "server in Html > Mappings > Mapping options... (Localhost mappings)."))
+                        .arg(QDir::toNativeSeparators(memo->FilePath())));
+    };
+    if (mappings.isEmpty()) {
+        noMapping();
+        return;
+    }
     const QString target = BrowserTarget();
     if (target.isEmpty()) return;
     QString address;
-    if (!LocalMappings::Apply(memo->FilePath(), mappings, true, address)) return;
+    if (!LocalMappings::Apply(memo->FilePath(), mappings, true, address)) {
+        noMapping();
+        return;
+    }
     const QString temp = GetUserDataFolder() + QStringLiteral("/temp");
     QDir().mkpath(temp);
     FGetHTMLSourceFile = temp + QStringLiteral("/[HTML] - ") + QFileInfo(memo->FilePath()).fileName();

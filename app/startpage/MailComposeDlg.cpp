@@ -103,7 +103,7 @@ void TMailComposeForm::SendClick() {
 
 void SendMailMessage(TCustomIniFile* Settings, const TMailComposeForm::TTextFunc& Text, const QString& Subject,
                      const QString& Body, const QString& Recipient, const QString& Attached, QWidget* Parent,
-                     const QString& Program) {
+                     const QString& Program, std::function<void()> NoMailProgram) {
     const TMailAccount account = Settings ? ReadMailAccount(*Settings) : TMailAccount{};
     if (account.Valid()) {
         auto* form = new TMailComposeForm(account, Subject, Body, Recipient, Attached, Text, Parent);
@@ -112,5 +112,5 @@ void SendMailMessage(TCustomIniFile* Settings, const TMailComposeForm::TTextFunc
         form->activateWindow();
         return;
     }
-    new TMapiSend(Subject, Body, Recipient, Attached, Program);
+    new TMapiSend(Subject, Body, Recipient, Attached, Program, Parent, std::move(NoMailProgram));
 }

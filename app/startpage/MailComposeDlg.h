@@ -43,7 +43,9 @@ private:
 };
 
 // The send commands' and the start page's mail: with a [Mail] account our compose dialog, else the
-// desktop's mail program through the worker. Program: the desktop hand-off program.
+// desktop's mail program through the worker. Program: the desktop hand-off program. NoMailProgram: told (on the
+// user-interface thread, while Parent lives) when the desktop has no mail program to take the message.
 void SendMailMessage(TCustomIniFile* Settings, const TMailComposeForm::TTextFunc& Text, const QString& Subject,
                      const QString& Body, const QString& Recipient, const QString& Attached, QWidget* Parent = nullptr,
-                     const QString& Program = QStringLiteral("xdg-email"));
+                     const QString& Program = QStringLiteral("xdg-email"),
+                     std::function<void()> NoMailProgram = {});

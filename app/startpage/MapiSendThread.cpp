@@ -25,9 +25,9 @@ TMailAccount ReadMailAccount(TCustomIniFile& Settings) {
 }
 
 TMapiSend::TMapiSend(const QString& Subject, const QString& Body, const QString& Recipients, const QString& Attached,
-                     const QString& Program)
+                     const QString& Program, QObject* Starter, std::function<void()> NoMailProgram)
     : QThread(QCoreApplication::instance()), FSmtp(false), FSubject(Subject), FBody(Body), FRecipients(Recipients),
-      FAttached(Attached), FProgram(Program) {
+      FAttached(Attached), FProgram(Program), FStarter(Starter), FNoMailProgram(std::move(NoMailProgram)) {
     Begin();
 }
 
@@ -63,8 +63,10 @@ void TMapiSend::run() {
         }
         FAccount.Password.fill(u'\0');
     } else {
-        // 1.-6. The mail program's compose window opens with the texts; its outcome is not reported.
+        // 1.-6. The mail program's compose window opens with the texts; only a missing mail program is reported
+        // (the user's own cancel in it is not).
         TMapiControl mapi;
+        mapi.OnUserAbort = [this](TMapiControl*) { FNoProgram = true; };
         mapi.Program = FProgram;
         mapi.ShowDialog = true;
         mapi.Subject = FSubject;
@@ -78,6 +80,7 @@ void TMapiSend::run() {
         wait();
         (void)FRunEnded.load(std::memory_order_acquire);
         if (FOnDone && FStarter) FOnDone(FError);
+        if (FNoProgram && FNoMailProgram && FStarter) FNoMailProgram();
         deleteLater();
     });
 }

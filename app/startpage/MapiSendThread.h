@@ -28,9 +28,11 @@ TMailAccount ReadMailAccount(TCustomIniFile& Settings);
 class TMapiSend : public QThread {
 public:
     // The desktop hand-off: starts at once, the caller keeps no reference, the thread frees itself. Program: the
-    // hand-off program (tests put a fake one in).
+    // hand-off program (tests put a fake one in). NoMailProgram runs on the user-interface thread, while Starter
+    // exists, when the hand-off finds no mail program (it is missing, or says it found no mail tool).
     TMapiSend(const QString& Subject, const QString& Body, const QString& Recipients, const QString& Attached,
-              const QString& Program = QStringLiteral("xdg-email"));
+              const QString& Program = QStringLiteral("xdg-email"), QObject* Starter = nullptr,
+              std::function<void()> NoMailProgram = {});
     // SMTP: sends Message over Account; starts at once, frees itself. OnDone runs on the user-interface thread
     // while Starter exists, with an empty text after a completed send, else the server's or the library's text.
     TMapiSend(const TSmtpAccount& Account, const TSmtpMessage& Message, QObject* Starter,
@@ -48,6 +50,8 @@ private:
     TSmtpMessage FMessage;
     QPointer<QObject> FStarter;
     std::function<void(const QString&)> FOnDone;
+    std::function<void()> FNoMailProgram;
+    bool FNoProgram = false;  // written by the worker, read after its end
     QString FError;  // written by the worker, read after its end
     std::atomic<bool> FRunEnded{false};
     TThreadPost FPost;

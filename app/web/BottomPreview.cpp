@@ -184,6 +184,13 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
     }
 }
 
+void TBottomPreviewPanel::Suspend()
+{
+    FAddress.clear();
+    for (TEnginePreviewForm* f : FForms)
+        if (f) f->LoadURL(QStringLiteral("about:blank"));
+}
+
 void TBottomPreviewPanel::ShowRulers(bool Show)
 {
     ElRulerTop->setVisible(Show);

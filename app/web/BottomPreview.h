@@ -40,6 +40,9 @@ public:
     void Navigate(const QString& Address);
     QString Address() const { return FAddress; }
     void ShowRulers(bool Show);
+    // The panel is hidden: its engines leave their pages (no script of them runs on) and the address is
+    // forgotten, so that the next showing loads the document again. Makes no engine.
+    void Suspend();
 
     // A refresh asked for by the toolbar or the file choice; the engine choice (page) with it.
     std::function<void()> OnRefresh;

@@ -10,9 +10,13 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QOpenGLContext>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <dlfcn.h>
+#include <algorithm>
+#include <utility>
 #include <unistd.h>
 
 // Qt's own setter of the context every other one shares with (exported by QtGui, declared only privately).
@@ -172,14 +176,30 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
     WebBrowserHtml->OnLoadStarted = [this] { LoadStarted(); };
     WebBrowserHtml->OnLoadFinished = [this](bool Ok) { LoadFinished(Ok); };
     // A page process that ends (or never starts) leaves a blank page: the user is told, the program goes on.
-    WebBrowserHtml->OnPageProcessEnded = [](int Status, int Code) {
+    WebBrowserHtml->OnPageProcessEnded = [this](int Status, int Code) {
         TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page process ended: %1 (%2)").arg(Status).arg(Code));
+        FAskedProcess = 0;
+        if (!FAfterEnd.isEmpty()) {
+            // Ended here because it did not answer: the address it held up loads in a new process.
+            const QString url = std::exchange(FAfterEnd, QString());
+            QMetaObject::invokeMethod(this, [this, url] { Navigate(url); }, Qt::QueuedConnection);
+            return;
+        }
         if (TWebPreviewEnv::StatusText)
             TWebPreviewEnv::StatusText(TWebPreviewEnv::LanguageText(
                 QStringLiteral("Messages"), QStringLiteral("20601"),
                 QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
     };
     l->addWidget(WebBrowserHtml->Widget(), 1);
+    // The engine's new view of the ended page takes the focus from the editor: the user did not ask for that.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (FKeepFocus && Now && isAncestorOf(Now) && FKeptSince.elapsed() < 3000 && QApplication::mouseButtons() == Qt::NoButton)
+            QMetaObject::invokeMethod(this, [this] { RestoreFocus(); }, Qt::QueuedConnection);
+    });
+    FAskTimer = new QTimer(this);
+    FAskTimer->setInterval(1000);
+    connect(FAskTimer, &QTimer::timeout, this, [this] { if (isVisible()) AskPage(); });
+    FAskTimer->start();
 }
 
 TEnginePreviewForm::~TEnginePreviewForm()
@@ -207,14 +227,74 @@ void TEnginePreviewForm::Navigate(const QString& Url)
     if (WebBrowserHtml) WebBrowserHtml->SetUrl(PreviewUrl(Url));
 }
 
+void TEnginePreviewForm::RestoreFocus()
+{
+    QWidget* f = QApplication::focusWidget();
+    if (FKeepFocus && (!f || isAncestorOf(f))) FKeepFocus->setFocus();
+}
+
 void TEnginePreviewForm::LoadFinished(bool Ok)
 {
+    FAskedProcess = 0;  // a load that finishes is a page that answers
     if (OnLoadFinished) OnLoadFinished(Ok);
+}
+
+void TEnginePreviewForm::AskPage()
+{
+    const long long pid = WebBrowserHtml ? WebBrowserHtml->PageProcessId() : 0;
+    if (pid <= 0 || FAskedProcess == pid) return;
+    FAskedProcess = pid;
+    FAskedSince.start();
+    const QPointer<TEnginePreviewForm> self(this);
+    WebBrowserHtml->AskAnswer([self, pid] {
+        if (self && self->FAskedProcess == pid) self->FAskedProcess = 0;
+    });
+}
+
+bool TEnginePreviewForm::PageStuck() const
+{
+    return WebBrowserHtml && FAskedProcess > 0 && WebBrowserHtml->PageProcessId() == FAskedProcess &&
+           FAskedSince.elapsed() >= AnswerWait;
+}
+
+void TEnginePreviewForm::EndStuckPage()
+{
+    // A script that never returns holds the page (and every later address of it): its process is ended and the
+    // address loads in a new one.
+    TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page does not answer: its process %1 ended").arg(FAskedProcess));
+    ++FEndedPages;
+    if (QWidget* f = QApplication::focusWidget(); f && !isAncestorOf(f)) {
+        FKeepFocus = f;
+        FKeptSince.start();
+    }
+    FAfterEnd = FWatchedUrl.isEmpty() ? QStringLiteral("about:blank") : FWatchedUrl;
+    WebBrowserHtml->EndPageProcess();
+}
+
+void TEnginePreviewForm::WatchAnswer(const QString& Url)
+{
+    if (!WebBrowserHtml) return;
+    FWatchedUrl = Url;
+    if (!FAfterEnd.isEmpty()) {
+        FAfterEnd = Url;  // ending already: the latest address follows
+        return;
+    }
+    AskPage();
+    if (FAskedProcess <= 0) return;
+    if (PageStuck()) {
+        EndStuckPage();
+        return;
+    }
+    const long long pid = FAskedProcess;
+    QTimer::singleShot(std::max<qint64>(0, AnswerWait - FAskedSince.elapsed()), this, [this, pid] {
+        if (FAskedProcess == pid && FAfterEnd.isEmpty() && PageStuck()) EndStuckPage();
+    });
 }
 
 void TEnginePreviewForm::LoadURL(const QString& Url)
 {
     Stop();
+    WatchAnswer(Url);
     Navigate(Url);
 }
 

@@ -3,13 +3,16 @@
 // keeps the older control's rules (a load while busy is dropped, the engine stops before hiding).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QPointer>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
+class QTimer;
 class TWebView;
 
 // What the previews need of the program; set by the main window, harmless defaults otherwise.
@@ -75,6 +78,11 @@ public:
     bool MapAddress(const QString& Address, QString& Mapped);
     // After every completed load (the bottom panel's navigation-complete handler).
     std::function<void(bool Ok)> OnLoadFinished;
+    // How long a page may leave the question that each new address asks unanswered before its process is ended
+    // (a script that never returns) and the address loaded in a fresh one.
+    static inline int AnswerWait = 700;
+    // Pages whose process was ended that way.
+    int EndedPages() const { return FEndedPages; }
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
@@ -82,6 +90,24 @@ protected:
     void Navigate(const QString& Url);
     virtual void LoadStarted() {}
     virtual void LoadFinished(bool Ok);
+    // A new address is due: a page that has left the question unanswered for AnswerWait is ended first.
+    void WatchAnswer(const QString& Url);
+
+private:
+    // Asks the page whether it answers, unless a question is out already.
+    void AskPage();
+    bool PageStuck() const;
+    void EndStuckPage();
+    // Gives the focus back to the widget that held it when the stuck page was ended (the new page's view takes it).
+    void RestoreFocus();
+    QPointer<QWidget> FKeepFocus;
+    QElapsedTimer FKeptSince;
+    QTimer* FAskTimer = nullptr;  // asks a shown page every second, so that a stuck one is known before it matters
+    QElapsedTimer FAskedSince;
+    long long FAskedProcess = 0;  // the process asked and not answered yet
+    QString FAfterEnd;           // the address to load once the ended process is gone
+    QString FWatchedUrl;         // the latest address asked for while the question is out
+    int FEndedPages = 0;
 };
 
 class TChromePreviewForm : public TEnginePreviewForm {

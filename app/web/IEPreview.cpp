@@ -15,6 +15,7 @@ void TIEPreviewForm::LoadURL(const QString& Url)
 {
     Stop();
     FBusy = false;  // a stopped load is over
+    WatchAnswer(Url);
     Navigate(Url);
 }
 

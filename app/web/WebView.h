@@ -27,6 +27,13 @@ public:
     virtual bool CanGoForward() const = 0;
     // A window of its own (deleted on close) showing the developer tools of this view's page.
     virtual QWidget* MakeDevToolsWindow() = 0;
+    // The process that runs the page's scripts (0 while none runs).
+    virtual long long PageProcessId() const = 0;
+    // Asks the page to run an empty script; Answered follows once it has (never while a script of the page runs
+    // on and on). Answered may come after this view is gone: it holds its own guard.
+    virtual void AskAnswer(std::function<void()> Answered) = 0;
+    // Ends the page's process (a page that does not answer); OnPageProcessEnded follows.
+    virtual void EndPageProcess() = 0;
 
     // Answers false to cancel a navigation (the callee then loads what it wants).
     std::function<bool(const QUrl& Url, bool MainFrame)> OnNavigation;
@@ -49,6 +56,6 @@ struct TWebEngineModule {
     TWebView* (*MakeView)(QWidget* Parent, const QString& DataFolder);
 };
 
-inline constexpr int kWebEngineModuleVersion = 1;
+inline constexpr int kWebEngineModuleVersion = 2;
 inline constexpr const char* kWebEngineEntry = "QuillonWebEngineModule";
 inline constexpr const char* kWebEngineLibrary = "libQuillonWebEngine.so";

@@ -36,23 +36,43 @@ TEST(HtmlToText, TagsBecomeBreaksMarksAndTabs) {
     for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
 }
 
+// Every character reference becomes the character it stands for: named ones of the whole list, decimal and
+// hexadecimal ones; characters stay themselves (no "(c)", no tab for a no-break space).
 TEST(HtmlToText, Entities) {
     const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
         {u"a &lt; b &amp;&amp; c", u"a < b && c"},
         {u"&gt;&quot;", u">\""},
-        {u"&ltx", u"<"},                // the character in the place of the ";" is consumed
+        {u"&ltx", u"<x"},               // a legacy name without its ";" before more letters
         {u"&Eacute;t&eacute;", u"\u00C9t\u00E9"},
         {u"&AElig;&aelig;&szlig;&yuml;&THORN;&thorn;&ETH;&eth;", u"\u00C6\u00E6\u00DF\u00FF\u00DE\u00FE\u00D0\u00F0"},
-        {u"&EACUTE;", u"\u00C9"},       // lower-case pattern letters match upper case
-        {u"&copy; 2020", u"(c) 2020"},
-        {u"&reg;&trade;", u"(r)tm"},
-        {u"a&nbsp;b", u"a\tb"},
+        {u"&EACUTE;", u"\u00C9"},       // older pages' capitals
+        {u"&copy; 2020", u"\u00A9 2020"},
+        {u"\u00A9 stays", u"\u00A9 stays"},
+        {u"&reg;&trade;", u"\u00AE\u2122"},
+        {u"a&nbsp;b", u"a\u00A0b"},
+        {u"&hellip;&mdash;&euro;&rarr;&hearts;", u"\u2026\u2014\u20AC\u2192\u2665"},
+        {u"&NotEqualTilde;", u"\u2242\u0338"},
         {u"x&#65;y", u"xAy"},
-        {u"&#65;", u"&#65;"},           // not at the very start of the text
-        {u"&#x41;", u"&#x41;"},
+        {u"&#65;", u"A"},
+        {u"&#x41;&#X263a;", u"A\u263A"},
         {u"x&#128512;", u"x\U0001F600"},
+        {u"&#150;", u"\u2013"},          // what pages mean by the C1 numbers
         {u"x&#99999999999;", u"x&#99999999999;"},
         {u"&unknown; &", u"&unknown; &"},
+        {u"&#; &#x;", u"&#; &#x;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
+}
+
+// Script and style contents are dropped with their elements, whatever they hold.
+TEST(HtmlToText, ScriptsAndStylesAreNoText) {
+    const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
+        {u"a<script>var x = 1 < 2;</script>b", u"ab"},
+        {u"a<SCRIPT type=\"module\">if (a<b) {}</Script >b", u"ab"},
+        {u"<style>p { color: red }</style><p>x</p>", u"\r\nx\r\n"},
+        {u"a<script src=\"x.js\"></script>b", u"ab"},
+        {u"a<scripts>b", u"ab"},          // another element
+        {u"a<script>never ends", u"a"},
     };
     for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
 }
@@ -83,7 +103,7 @@ TEST(HtmlToText, TextEdges) {
     EXPECT_EQ(Convert(U(u"ab")), U(u"ab"));
     EXPECT_EQ(Convert(U(u"a&lt;")), U(u"a<"));            // the last character is converted like any other
     EXPECT_EQ(Convert(U(u"ab") + QChar(0) + U(u"<p>")), U(u"ab")); // the text ends at its first U+0000
-    EXPECT_EQ(Convert(U(u"ab&#0;cd")), U(u"ab"));
+    EXPECT_EQ(Convert(U(u"ab&#0;cd")), U(u"ab\uFFFDcd")) << "a zero reference never ends the text";
 }
 
 TEST(HtmlToText, LongListsDoNotOverrunTheText) {

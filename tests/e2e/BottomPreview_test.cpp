@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 namespace bottom_preview_e2e {
 using namespace e2e;
@@ -29,6 +33,65 @@ int Pixels(const QString& Display, QRgb Want)
             n += std::abs(c.red() - want.red()) < 50 && std::abs(c.green() - want.green()) < 50 && std::abs(c.blue() - want.blue()) < 50;
         }
     return n;
+}
+
+// The processor time (clock ticks) the engine's page processes below Root have used so far: the processes of
+// other programs on the machine are not counted. A page process forked by the engine's zygote keeps the
+// zygote's command line.
+qint64 PageProcessTicks(qint64 Root)
+{
+    QHash<qint64, qint64> parent;
+    QHash<qint64, qint64> ticks;
+    QSet<qint64> pages, zygotes;
+    for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok) continue;
+        const QByteArray stat = ReadAll("/proc/" + name + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        if (close < 0) continue;
+        const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+        if (f.size() < 13) continue;
+        parent[pid] = f[1].toLongLong();
+        ticks[pid] = f[11].toLongLong() + f[12].toLongLong();
+        const QByteArray cmd = ReadAll("/proc/" + name + "/cmdline");
+        if (!cmd.contains("QtWebEngineProcess")) continue;
+        if (cmd.contains("--type=renderer")) pages.insert(pid);
+        if (cmd.contains("--type=zygote")) zygotes.insert(pid);
+    }
+    // The zygote's children are page processes that kept its command line.
+    for (qint64 z : zygotes)
+        if (zygotes.contains(parent.value(z))) pages.insert(z);
+    qint64 sum = 0;
+    for (qint64 pid : pages)
+        for (qint64 p = parent.value(pid); p > 1; p = parent.value(p))
+            if (p == Root) {
+                sum += ticks[pid];
+                break;
+            }
+    return sum;
+}
+
+// Whether the page processes below Root keep a processor busy (over half of it for a second).
+bool PageProcessesBusy(qint64 Root)
+{
+    const qint64 before = PageProcessTicks(Root);
+    QThread::msleep(1000);
+    return PageProcessTicks(Root) - before > sysconf(_SC_CLK_TCK) / 2;
+}
+
+// Sends Key (a tab switch) until the caption names File, once the main window holds the X focus (keys sent before
+// that were lost on a loaded machine); Window follows the main window.
+bool SwitchTab(const QString& Display, qulonglong& Window, const QString& Key, const QString& File)
+{
+    Window = QuillonWindow(Display);
+    for (int i = 0; i < 3 && !WindowCaption(Display, Window).endsWith(File); ++i) {
+        Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)});
+        WaitForFocus(Display, Window, 5000);
+        Keys(Display, Window, {Key});
+        WaitFor([&] { return WindowCaption(Display, Window).endsWith(File); }, 5000);
+    }
+    return WindowCaption(Display, Window).endsWith(File);
 }
 
 void Shot(const QString& Display, const QString& Name)
@@ -67,18 +130,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 300; }, 30000)) << "the selector page";
     Shot(x.Display, "bottom-preview-css");
 
-    // The tab before the active one, its keys sent once the main window holds the X focus (keys sent before that
-    // were lost on a loaded machine), and again while the caption still names another document.
-    auto previousTab = [&](const QString& File) {
-        window = QuillonWindow(x.Display);
-        for (int i = 0; i < 3 && !WindowCaption(x.Display, window).endsWith(File); ++i) {
-            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
-            WaitForFocus(x.Display, window, 5000);
-            Keys(x.Display, window, {"ctrl+shift+Tab"});
-            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(File); }, 5000);
-        }
-        return WindowCaption(x.Display, window).endsWith(File);
-    };
+    auto previousTab = [&](const QString& File) { return SwitchTab(x.Display, window, "ctrl+shift+Tab", File); };
 
     // The Markdown file: its page beside it, without the raw script; the code block coloured.
     ASSERT_TRUE(previousTab("/readme.md")) << WindowCaption(x.Display, window).toStdString();
@@ -124,6 +176,73 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     Keys(x.Display, window, {"Up"});  // the caret's line change hands the marked change to the preview
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 2000; }, 30000)) << "the typed heading";
     Shot(x.Display, "bottom-preview-html");
+}
+
+// A page whose script never returns: the next document shows in the panel at once, and neither closing its tab nor
+// hiding the panel leaves a page process busy.
+TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    // The tabs in the order of the names, the last one active.
+    const QString late = docs.path() + "/0-late.html", page = docs.path() + "/a-page.html", hang = docs.path() + "/b-hang.html";
+    PutTestFile(hang, "<html><body><p>stuck</p><script>while(true){}</script></body></html>\n");
+    PutTestFile(page, "<html><body style=\"margin:0\"><div style=\"background:#00c000;height:300px\">x</div></body></html>\n");
+    // A script that starts its endless work a while after the page shows.
+    PutTestFile(late, "<html><body style=\"margin:0\"><div style=\"background:#ff0000;height:300px\">x</div>"
+                      "<script>setTimeout(function(){for(;;){}}, 4000)</script></body></html>\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    // Ctrl+Tab the next tab (not the document switcher).
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
+                                       "[HTML]\r\nFile=html.syx\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {late, page, hang}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + hang); }, 10000));
+    const qint64 pid = q->processId();
+    const int green = Pixels(x.Display, 0x00c000), red = Pixels(x.Display, 0xff0000);
+    const auto switchTo = [&](const QString& Key, const QString& File) { return SwitchTab(x.Display, window, Key, File); };
+
+    // The stuck page in the panel keeps its process busy.
+    Keys(x.Display, window, {"shift+F10"});
+    const bool busy = WaitFor([&] { return PageProcessesBusy(pid); }, 30000);
+    Shot(x.Display, "bottom-preview-stuck-page");
+    ASSERT_TRUE(busy) << "the endless script runs";
+
+    // The next document shows in the panel within two seconds.
+    ASSERT_TRUE(switchTo("ctrl+shift+Tab", "/a-page.html")) << WindowCaption(x.Display, window).toStdString();
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the next document";
+    EXPECT_LT(shown.elapsed(), 2000);
+    Shot(x.Display, "bottom-preview-after-stuck-page");
+    EXPECT_TRUE(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"));
+
+    // Back to the stuck page, then its tab closes: five seconds later no page process is busy.
+    ASSERT_TRUE(switchTo("ctrl+Tab", "/b-hang.html"));
+    ASSERT_TRUE(WaitFor([&] { return PageProcessesBusy(pid); }, 30000)) << "the endless script runs again";
+    Keys(x.Display, window, {"ctrl+F4"});
+    ASSERT_TRUE(WaitFor([&] { return !WindowCaption(x.Display, window).endsWith("/b-hang.html"); }, 10000));
+    QThread::msleep(5000);  // the time the closed page is given
+    EXPECT_FALSE(PageProcessesBusy(pid)) << "a page process still runs the closed page's script";
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the document left";
+
+    // A hidden panel runs no script of its page: the late endless work never starts.
+    const bool toLate = switchTo("ctrl+shift+Tab", "/0-late.html");
+    Shot(x.Display, "bottom-preview-closed-stuck-page");
+    ASSERT_TRUE(toLate);
+    ASSERT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the late page";
+    Keys(x.Display, window, {"shift+F10"});
+    ASSERT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) <= red + 300; }, 10000)) << "the panel hides";
+    QThread::msleep(5000);  // past the page's own wait
+    EXPECT_FALSE(PageProcessesBusy(pid)) << "the hidden panel's page runs its script";
+    // Shown again, the panel loads the document again.
+    Keys(x.Display, window, {"shift+F10"});
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page again";
 }
 
 }  // namespace bottom_preview_e2e

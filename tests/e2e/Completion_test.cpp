@@ -154,6 +154,30 @@ TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
     EXPECT_TRUE(saved.contains("\n</body>\n</body>")) << saved.constData();
 }
 
+// Markup typed as a web developer types it, with "Close HTML tags" on: a quote pair taken back by Backspace, typed
+// closing quotes and end tags stepping over the inserted ones, elements without content left unclosed; the saved
+// bytes are what was meant.
+TEST(CompletionXvfb, TypedMarkupIsSavedAsMeant)
+{
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TCompletionRun r;
+    // No list pops up by itself (a negative delay): only the typing aids act.
+    ASSERT_TRUE(r.Start(OneSyntaxSettings(".html", "HTML", "html.syx") +
+                            "[EditorMisc]\r\nEndTagsAtCompletion=1\r\nAutoCloseBraces=1\r\nAutoCompleteDelayValue=-1\r\n",
+                        "m.html", "<body>\n\n</body>\n"));
+    Keys(r.X.Display, r.Window, {"ctrl+Home", "Down"});
+    const auto type = [&](const QString& Text) { Xdotool(r.X.Display, {"type", "--delay", "60", Text}); };
+    type("<p title=\"");
+    Keys(r.X.Display, r.Window, {"BackSpace"});
+    type("\"t\">x</p>");
+    Keys(r.X.Display, r.Window, {"End", "Return"});
+    type("<br><hr><img src=\"a.png\"><a>link</a>");
+    Keys(r.X.Display, r.Window, {"ctrl+s"});
+    QByteArray saved;
+    const QByteArray want = "<body>\n<p title=\"t\">x</p>\n<br><hr><img src=\"a.png\"><a>link</a>\n</body>\n";
+    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(r.File)) == want; }, 10000)) << saved.constData();
+}
+
 // A new user's first try: in a C++ file holding a variable, "co" and Ctrl+Space list the definition's keywords that
 // start with it and, with "Auto complete words" on, the document's word; Enter takes the word.
 TEST(CompletionXvfb, CtrlSpaceListsKeywordsAndDocumentWords)

@@ -155,6 +155,7 @@ void TQvCustomMemo::AcceptCompletionEntry(int how, TShiftState shift)
             ++y;
         }
         SetTextCursor(x, y, true);
+        RememberPairAtCaret();
         if (autoHints) UpdateParameterHint();
     }
     unhookAndClose();

@@ -10,6 +10,10 @@ namespace QvMemoTypingAids {
 const QString kBuiltInOpeners = QStringLiteral("({[\"");
 const QString kBuiltInClosers = QStringLiteral(")}]\"");
 
+// The pairs whose closer the pairing or a completion puts in (an opener and its closer at the same index).
+const QString kPairOpeners = QStringLiteral("({[\"'");
+const QString kPairClosers = QStringLiteral(")}]\"'");
+
 bool IsQuote(QChar c) { return c == u'"' || c == u'\''; }
 
 // An apostrophe or quote right after a word character belongs to the word ("don't").
@@ -122,6 +126,32 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
         return true;
     }
     return false;
+}
+
+bool TQvCustomMemo::BackspacePair()
+{
+    if (FAutoClosers.isEmpty() || FMultiEditMode || FColumnMode || CanCopy()) return false;
+    const TAutoCloser c = FAutoClosers.back();
+    const QString line = LineText(FCurY);
+    const int x = FCurX;
+    if (c.Y != FCurY || x <= 0 || x >= line.size() || int(line.size()) - c.FromEnd != x || line[x] != c.Ch) return false;
+    const qsizetype q = kPairClosers.indexOf(c.Ch);
+    if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
+    FAutoClosers.removeLast();
+    SetSelectionFields(x - 1, FCurY, x + 1, FCurY);
+    DeleteSelection(true, true, false, false);
+    return true;
+}
+
+void TQvCustomMemo::RememberPairAtCaret()
+{
+    if (FMultiEditMode || FCurY < 0 || FCurY >= LineCount()) return;
+    const QString line = LineText(FCurY);
+    const int x = FCurX;
+    if (x <= 0 || x >= line.size()) return;
+    const qsizetype q = kPairClosers.indexOf(line[x]);
+    if (q < 0 || line[x - 1] != kPairOpeners[q]) return;
+    FAutoClosers.append({FCurY, int(line.size()) - x, line[x]});
 }
 
 bool TQvCustomMemo::AutoCloseBrace(QChar ch)

@@ -7,6 +7,8 @@
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
+#include <utility>
+
 namespace {
 // HTML elements that never get a closing tag, as "/" + lower-case name.
 const QStringList kVoidTags = {
@@ -615,13 +617,31 @@ void TQvCustomMemo::AutoCloseHtmlTag()
         const QString l = LineText(y);
         for (; i >= 0; --i) {
             if (l[i] != u'<') continue;
-            if (i + 1 < l.size() && l[i + 1] == u'/') return;
+            if (i + 1 < l.size() && l[i + 1] == u'/') {
+                // An end tag typed right before the one put in takes its place.
+                const TAutoEndTag put = std::exchange(FAutoEndTag, TAutoEndTag());
+                const int len = int(put.Tag.size());
+                if (y == FCurY && put.Y == FCurY && int(s.size()) - put.FromEnd == x && x - i == len &&
+                    s.mid(i, len).compare(put.Tag, Qt::CaseInsensitive) == 0 && s.mid(x, len) == put.Tag) {
+                    SetSelectionFields(x, FCurY, x + len, FCurY);
+                    DeleteSelection(true, true, false, false);
+                    SetTextCursor(x, FCurY, true);
+                }
+                return;
+            }
             const int limit = y == FCurY ? x : int(l.size());
             int j = i + 1;
             while (j < limit && !l[j].isSpace() && l[j] != u'>') ++j;
             const QString name = l.mid(i + 1, j - i - 1);
             if (name.isEmpty() || name.startsWith(u'!') || name.startsWith(u'?') || name.startsWith(u'%')) return;
-            InsertTagShortcut(QStringLiteral("</") + name + u'>', 0);
+            // Elements without content have no end tag.
+            static const QStringList voids = {"area", "base", "basefont", "br", "col", "command", "embed", "frame",
+                                              "hr", "img", "input", "isindex", "keygen", "link", "meta", "param",
+                                              "source", "track", "wbr"};
+            if (voids.contains(name.toLower())) return;
+            const QString tag = QStringLiteral("</") + name + u'>';
+            InsertTagShortcut(tag, 0);
+            FAutoEndTag = {FCurY, int(LineText(FCurY).size()) - FCurX, tag};
             return;
         }
     }

@@ -126,6 +126,11 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
             AbbrevCountStop(n, counter);
         }
         for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', bar)) {
+            // "\|": a bar of the text itself (a Markdown table's), no caret stop.
+            if (bar > 0 && line[bar - 1] == u'\\') {
+                line.remove(bar - 1, 1);
+                continue;
+            }
             const QString mark = QStringLiteral("{#") + QString::number(counter++) + u'}';
             line.replace(bar, 1, mark);
             bar += mark.size();

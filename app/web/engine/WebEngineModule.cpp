@@ -13,6 +13,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <signal.h>
+
 namespace {
 
 QWebEngineProfile* ProfileOf(const QString& Folder)
@@ -98,6 +100,16 @@ public:
         w->setPage(new QWebEnginePage(ProfileOf(FFolder), w));
         page()->setDevToolsPage(w->page());
         return w;
+    }
+    long long PageProcessId() const override { return page() ? page()->renderProcessPid() : 0; }
+    void AskAnswer(std::function<void()> Answered) override
+    {
+        // A page left or gone first calls back as well (with nothing): its process is not stuck in a script.
+        if (page()) page()->runJavaScript(QStringLiteral("0"), [Answered](const QVariant&) { Answered(); });
+    }
+    void EndPageProcess() override
+    {
+        if (const long long pid = PageProcessId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
     }
 
 private:

@@ -130,6 +130,22 @@ TEST(ScannerHereDoc, ShellHereDocumentEndsAtItsTerminator)
     EXPECT_EQ(st.Properties.BracketId, -1);
 }
 
+// Markdown: a fence keeps its code block open over its lines until the closing fence; a fence inside a line, a
+// code span and the blocks that end with their line leave nothing open.
+TEST(ScannerBlocks, MarkdownFencesSpanLines)
+{
+    ScannerFixture f;
+    f.Load("Markdown.syx", "Markdown");
+    for (const auto& b : f.Def().Blocks)
+        if (b->Name.startsWith(u'#')) EXPECT_TRUE(b->StartRegEx.Enabled() && b->StopRegEx.Enabled()) << b->Name.toStdString();
+    f.SetText({"# Title", "```cpp", "int *p = `x`;"});
+    EXPECT_EQ(f.ScanAll().Block.Id, 1) << "inside the fence";
+    f.lines.Add("```");
+    EXPECT_EQ(f.ScanAll().Block.Id, -1) << "after the closing fence";
+    f.SetText({"> quote", "| a | b |", "text with `code` and **strong words** and a [link text](x.md) ```"});
+    EXPECT_EQ(f.ScanAll().Block.Id, -1);
+}
+
 TEST(ScannerBlocks, RegularExpressionBlockOpensAndCloses)
 {
     ScannerFixture f;

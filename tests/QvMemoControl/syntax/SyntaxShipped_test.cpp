@@ -95,6 +95,14 @@ TEST(SyntaxShipped, RegularExpressionGroupsMatchTheirLanguage)
         {"html.syx", "#Entities", u"a &amp; b", 2, 5},
         {"json.syx", "#Keys", u"{ \"k\\\"ey\" : 1 }", 2, 7},
         {"python.syx", "#Decorators", u"@functools.cache", 0, 16},
+        {"Markdown.syx", "#Emphasis", u"an *em* b", 3, 4},
+        {"Markdown.syx", "#Emphasis", u"an _em_ b", 3, 4},
+        {"Markdown.syx", "#Strikethrough", u"a ~~old~~", 2, 7},
+        {"Markdown.syx", "#Links", u"see <https://example.org>", 4, 21},
+        {"Markdown.syx", "#Links", u"[ref]: https://example.org", 0, 6},
+        {"Markdown.syx", "#Lists", u"  - item", 0, 3},
+        {"Markdown.syx", "#Lists", u"12. item", 0, 3},
+        {"Markdown.syx", "#Rules", u"* * *", 0, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -111,6 +119,26 @@ TEST(SyntaxShipped, RegularExpressionGroupsMatchTheirLanguage)
         EXPECT_EQ(m.start(), c.start);
         EXPECT_EQ(m.length(), c.length);
     }
+}
+
+// What is no Markdown stays unmarked: a word with underscores, a lone asterisk, a hash inside a line.
+TEST(SyntaxShipped, MarkdownLeavesPlainTextAlone)
+{
+    SyntaxTestHost host;
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/Markdown.syx", "Markdown");
+    ASSERT_NE(host.active, nullptr);
+    for (const char16_t* line : {u"snake_case_name", u"2 * 3 = 6", u"issue #12 is open", u"a - b", u"plain words"})
+        for (const auto& g : host.active->KeyWords)
+            EXPECT_FALSE(g->Compiled.Match(QStringView(line)).matched()) << g->Name.toStdString() << ": " << QString::fromUtf16(line).toStdString();
+    // Headings, quotes and table rows run to their line's end; a fence spans lines.
+    QStringList toLineEnd, spanning;
+    for (const auto& b : host.active->Blocks) {
+        if (b->LineBlock && b->Stop == u"$") toLineEnd << b->Start;
+        if (!b->LineBlock) spanning << b->Start;
+    }
+    EXPECT_EQ(toLineEnd, QStringList({"#", ">", "|"}));
+    EXPECT_EQ(spanning, QStringList({"```", "~~~"}));
 }
 
 TEST(SyntaxShipped, CustomDataGivesTagsAndProperties)

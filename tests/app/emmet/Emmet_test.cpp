@@ -106,6 +106,37 @@ TEST(EmmetShipped, WorkedResultsOfTheShippedFiles) {
     EXPECT_TRUE(Expand(E, QStringLiteral("lorem5"), QStringLiteral("html"), Glue()).startsWith(QLatin1String("Lorem ipsum ")));
 }
 
+// A property abbreviation with numbers: pixels for whole numbers, the short units, several values, a sign.
+TEST(EmmetShipped, StyleSheetValues) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    const Case cases[] = {
+        {"m10", "margin: 10px;"}, {"p5", "padding: 5px;"}, {"w100p", "width: 100%;"}, {"m10-20", "margin: 10px 20px;"},
+        {"m-5", "margin: -5px;"}, {"m10--5", "margin: 10px -5px;"}, {"lh1.5", "line-height: 1.5;"}, {"m0", "margin: 0;"},
+        {"fz2e", "font-size: 2em;"}, {"fz1.5r", "font-size: 1.5rem;"}, {"z10", "z-index: 10;"}, {"h50vh", "height: 50vh;"},
+        {"bgc", "background-color: ${1:#fff};"}, {"m10x20y", ""}, {"d5", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Expand(E, QString::fromUtf8(c.Abbr), QStringLiteral("css"), Glue()), Crlf(c.Expected)) << c.Abbr;
+}
+
+// "!" is the HTML5 page: doctype, language, charset, viewport, title, and the caret in the body.
+TEST(EmmetShipped, TheHtml5Page) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    EXPECT_EQ(Expand(E, QStringLiteral("!"), QStringLiteral("html"), Glue()),
+              Crlf("<!DOCTYPE html>\n<html lang=\"${1:en}\">\n<head>\n\t<meta charset=\"UTF-8\" />\n"
+                   "\t<meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\" />\n"
+                   "\t<title>${2:Document}</title>\n</head>\n<body>\n\t${3}\n</body>\n</html>"));
+}
+
+// A bar written "\\|" is text (a Markdown table's), left escaped for the editor; the others are caret stops.
+TEST(EmmetShipped, MarkdownTableBarsAreText) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    TExpandOptions o = Glue();
+    o.AlwaysReturnIndexedTabStops = true;
+    EXPECT_EQ(Expand(E, QStringLiteral("table"), QStringLiteral("md"), o),
+              Crlf("\\| ${1:Column} \\| ${2:Column} \\|\n\\| --- \\| --- \\|\n\\| ${3} \\|  \\|"));
+}
+
 TEST_F(EmmetTest, RepetitionIsCappedAndCountsTheSelection) {
     EXPECT_EQ(Expand(E, QStringLiteral("li*5000"), QStringLiteral("html"), Glue()).count(QLatin1String("<li>")), 1000);
     E.SetMultiplicationMax(3);

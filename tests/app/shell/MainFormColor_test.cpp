@@ -126,6 +126,25 @@ TEST_F(TColorCommandFixture, StyleSheetsStartOnTheHashForm)
     EXPECT_EQ(result, "#996633");
 }
 
+// A colour literal under the caret is where the picker starts, and the choice replaces it.
+TEST_F(TColorCommandFixture, StartsOnTheLiteralUnderTheCaretAndReplacesIt)
+{
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("c.css", 0, false);
+    ASSERT_TRUE(memo);
+    memo->InsertText("a { color: #336699; }", false);
+    for (const int caret : {14, 11, 18}) {  // inside, at its start, right after its end
+        memo->SetText("a { color: #336699; }");
+        memo->SetTextCursor(caret, 0, true);
+        const QString result = Run([](TWebColorForm& d) {
+            EXPECT_EQ(d.Edit1->text().toUpper(), "#336699");
+            TypeHex(d, "#12AB34");
+            QTest::mouseClick(d.btnOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(result.toUpper(), "#12AB34") << caret;
+        EXPECT_EQ(memo->LineText(0), "a { color: " + result + "; }") << caret;
+    }
+}
+
 TEST_F(TColorCommandFixture, WithoutAnEditorNothingIsShown)
 {
     ASSERT_EQ(Form->Documents()->GetMemoControl(), nullptr);

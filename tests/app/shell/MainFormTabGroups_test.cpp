@@ -287,17 +287,58 @@ TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
     SettingsIni->WriteString("Customize", "LocalhostPath1To", server.BaseUrl() + "/site");
     const QString fetched = GetUserDataFolder() + "/temp/[HTML] - index.php";
     Open("index.php", "<?php echo 'made by the server'; ?>");
-    // Mappings off: nothing is asked of the server.
+    // Mappings off: nothing is asked of the server, and the user is told where to map the folder.
+    QStringList told;
+    Form->OnShowMessage = [&](const QString& T) { told << T; };
     SettingsIni->WriteBool("Customize", "Mappings", false);
     server.ClearLog();
     Run("GetHTMLSourceFromServerAction");
     QTest::qWait(200);
     EXPECT_TRUE(server.RequestLog().isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("Mapping options")) << told[0].toStdString();
     SettingsIni->WriteBool("Customize", "Mappings", true);
     Run("GetHTMLSourceFromServerAction");
     ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
     EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
     EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
+}
+
+// Commands that need a setup the machine lacks say what is missing and where to set it, instead of doing nothing.
+TEST_F(TGroupsFixture, CommandsWithoutTheirSetupSayWhatIsMissing) {
+    QStringList told;
+    Form->OnShowMessage = [&](const QString& T) { told << T; };
+    TQvDocumentMemo* page = Open("page.html", "<p>x</p>\n");
+    ASSERT_TRUE(page);
+    // No mapping of the page's folder: no server to ask.
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "other");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Dir.path() + "/elsewhere");
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", "http://127.0.0.1:1/x");
+    SettingsIni->WriteBool("Customize", "Mappings", true);
+    Run("GetHTMLSourceFromServerAction");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(Docs + "/page.html"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("Mapping options")) << told[0].toStdString();
+    // The desktop's default browser when the desktop has none: the opener starts, finds no browser and says so
+    // by its exit code only; that is told.
+    told.clear();
+    const QString bin = Dir.path() + "/bin";
+    PutTestFile(bin + "/xdg-open", "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+    Form->RunBrowser(bin + "/xdg-open");
+    const bool toldBrowser = QTest::qWaitFor([&] { return !told.isEmpty(); }, 10000);
+    qputenv("PATH", path);
+    ASSERT_TRUE(toldBrowser);
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(Docs + "/page.html")) || told[0].contains("page.html")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("default-web-browser")) << told[0].toStdString();
+    // No mail account and no mail program: what is missing and the settings file's section for the account.
+    told.clear();
+    Form->TellNoMailProgram();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("[Mail]")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(SettingsIni->FileName()))) << told[0].toStdString();
 }
 
 TEST_F(TGroupsFixture, BottomPreviewSampleFilesFromTheSettingsAndTheDialog) {

@@ -53,6 +53,11 @@ struct TProgramAbbrevFixture : TMainFormFixture {
         UserData = GetUserDataFolder();
         ShipSnippets();
     }
+    // The shipped Markdown definition in the user data folder (read when a document first takes it).
+    void ShipMarkdown() {
+        for (const char* f : {"Markdown.syx", "Markdown.ini"})
+            PutTestFile(UserData + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+    }
     void PutClip(const QString& Name, const QString& Text, int AgeSeconds = 0) {
         const QString path = UserData + "/Data/Clips/" + Name;
         PutTestFile(path, Text.toUtf8());
@@ -153,9 +158,34 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
     m->setFocus();
     QTest::keyClicks(m, "!");
     ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
-    EXPECT_TRUE(m->MemoText().startsWith("<html>")) << m->MemoText().toStdString();
-    EXPECT_TRUE(m->MemoText().contains("<head></head>")) << m->MemoText().toStdString();
-    EXPECT_TRUE(m->MemoText().contains("<body>")) << m->MemoText().toStdString();
+    // The HTML5 page: doctype, charset, viewport and title.
+    const QString page = m->MemoText();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.toStdString();
+    for (const char* part : {"<html lang=\"en\">", "<meta charset=\"UTF-8\"", "<meta name=\"viewport\"", "<title>", "Document", "</title>", "<body>", "</html>"})
+        EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
+}
+
+// An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
+// its preview is due again.
+TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
+    ShipMarkdown();
+    for (const char* from : {"a.html", "b.css"}) {
+        TQvDocumentMemo* m = Open(from);
+        ASSERT_TRUE(m);
+        m->SetUpdatePreviewFile(false);
+        const QString path = Dir.path() + "/docs/" + QFileInfo(from).completeBaseName() + ".md";
+        Form->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
+            D.FileName = path;
+            return true;
+        };
+        ASSERT_TRUE(Form->DocumentCommands()->SaveFileAs(QString(), false, false, m));
+        ASSERT_EQ(m->FilePath(), path);
+        ASSERT_TRUE(m->SyntaxStyles()) << from;
+        EXPECT_EQ(m->SyntaxStyles()->SyntaxName, "Markdown") << from;
+        EXPECT_FALSE(m->IsHtml()) << from;
+        EXPECT_EQ(m->HtmlStyle(), nullptr) << from;
+        EXPECT_TRUE(m->UpdatePreviewFile()) << from << ": the preview follows the new kind";
+    }
 }
 
 // A css name the engine has no snippet for still becomes a property: the editor's fallback adds colon and value.
@@ -172,6 +202,77 @@ TEST_F(TProgramAbbrevFixture, CssWithoutASnippetExpandsThroughThePropertyFallbac
     EXPECT_EQ(lib.Expand(m, "qvzz", QString(), profile, multi), "qvzz: |;");
     ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
     EXPECT_TRUE(m->LineText(1).startsWith("qvzz: ")) << m->LineText(1).toStdString();
+}
+
+// Style sheet abbreviations with values and the snippets whose value ends the declaration, as they stand in the
+// sheet after the expansion.
+TEST_F(TProgramAbbrevFixture, StyleSheetValuesAndDeclarationsEndOnce) {
+    const struct { const char* Typed; const char* Line; } cases[] = {
+        {"m10", "margin: 10px;"}, {"p5", "padding: 5px;"}, {"w100p", "width: 100%;"}, {"bgc", "background-color: #fff;"},
+        {"m10-20", "margin: 10px 20px;"}, {"m-5", "margin: -5px;"}, {"lh1.5", "line-height: 1.5;"}, {"m0", "margin: 0;"},
+        {"fz2e", "font-size: 2em;"}, {"d", "display: block;"},
+    };
+    TQvDocumentMemo* m = Open("v.css");
+    ASSERT_TRUE(m);
+    for (const auto& c : cases) {
+        m->SetText("a {\n\n}");
+        m->SetCursor(0, 1, true);
+        QTest::keyClicks(m, c.Typed);
+        ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m)) << c.Typed;
+        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed;
+    }
+}
+
+// Tab after an expansion goes from item to item; a Tab typed after an abbreviation expands it.
+TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
+    TQvDocumentMemo* m = Open("t.html");
+    ASSERT_TRUE(m);
+    // Expanded by the command, then by Tab; each time Tab goes on to the next item.
+    for (const bool byTab : {false, true}) {
+        m->SetTabShouldExpandAbbreviations(byTab);
+        m->SetText(QString());
+        QTest::keyClicks(m, "ul>li*3");
+        if (byTab)
+            QTest::keyClick(m, Qt::Key_Tab);
+        else
+            ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+        ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+        EXPECT_EQ(m->CurY(), 1) << byTab;
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->CurY(), 2) << byTab << ": the second item";
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->CurY(), 3) << byTab << ": the third item";
+        for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+        QTest::keyClick(m, Qt::Key_Escape);
+    }
+}
+
+// The shipped Markdown snippets expand in a Markdown document.
+TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
+    ShipMarkdown();
+    TQvDocumentMemo* m = Open("n.md");
+    ASSERT_TRUE(m);
+    const struct { const char* Typed; const char* First; } cases[] = {
+        {"h1", "# "}, {"h2", "## "}, {"table", "| "},
+    };
+    for (const auto& c : cases) {
+        m->SetText(QString());
+        QTest::keyClicks(m, c.Typed);
+        ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m)) << c.Typed;
+        EXPECT_TRUE(m->LineText(0).startsWith(QString::fromUtf8(c.First))) << c.Typed << ": " << m->LineText(0).toStdString();
+    }
+    // The table's bars are text, its cells the stops.
+    EXPECT_EQ(m->LineCount(), 3);
+    EXPECT_EQ(m->LineText(1), "| --- | --- |");
+    EXPECT_EQ(m->LineText(0).count(u'|'), 3) << m->LineText(0).toStdString();
+    EXPECT_EQ(m->LineText(2).count(u'|'), 3) << m->LineText(2).toStdString();
+    // By Tab as well (the table's stops left first).
+    QTest::keyClick(m, Qt::Key_Escape);
+    m->SetTabShouldExpandAbbreviations(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "h2");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->LineText(0), "## ");
 }
 
 TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {

@@ -200,4 +200,31 @@ TEST(DesktopMail, TheTextsGoAsSeparateUtf8ArgumentsOneHandOffPerSend) {
     EXPECT_TRUE(seen.contains(attached)) << QStringList(seen.value(1)).join("|").toStdString();
 }
 
+// A desktop without a mail program (the hand-off missing, or saying it found no mail tool) is told to the caller;
+// a hand-off that took the message is not.
+TEST(DesktopMail, AMissingMailProgramIsTold) {
+    QTemporaryDir dir;
+    const auto fake = [&](const char* Name, const char* Exit) {
+        const QString path = dir.path() + "/" + Name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\nexit ") + Exit + "\n");
+        f.close();
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+        return path;
+    };
+    QTemporaryDir data;
+    TMemIniFileW ini(data.path() + "/Quillon.ini", 1200);
+    QWidget parent;
+    const struct { QString Program; bool Told; } cases[] = {
+        {fake("no-tool", "3"), true}, {dir.path() + "/missing-program", true}, {fake("took-it", "0"), false}};
+    for (const auto& c : cases) {
+        int told = 0;
+        SendMailMessage(&ini, Text, kSubject, kBody, "<E-mail>", QString(), &parent, c.Program, [&] { ++told; });
+        // The worker tells its end on this thread and then goes.
+        ASSERT_TRUE(WaitFor([] { return qApp->findChildren<TMapiSend*>().isEmpty(); }, 15000)) << c.Program.toStdString();
+        EXPECT_EQ(told, c.Told ? 1 : 0) << c.Program.toStdString();
+    }
+}
+
 }  // namespace MailSendTest

@@ -805,3 +805,33 @@ TEST(CompletionAccept, AttributeEntryPutsTheCaretBetweenTheQuotesAndReopensForVa
         EXPECT_EQ(m.Caret(), betweenQuotes);
     }
 }
+
+namespace completion_pairs_test {
+// The quotes a completed attribute brings are a pair as typed ones are: the closing one is stepped over, and
+// Backspace right after the completion takes both.
+TEST(CompletionAccept, TheCompletedAttributesQuotesAreAPair)
+{
+    for (const bool backspace : {false, true}) {
+        TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/html.syx")), QStringLiteral("HTML"));
+        m.RealScanner = true;
+        m.SetIsHtml(true);
+        m.SetAutoCloseBraces(true);
+        m.SetTextAt({QStringLiteral("<a ")}, 3, 0);
+        m.CtrlSpace();
+        ASSERT_TRUE(m.Showing());
+        m.Type(QStringLiteral("hre"));
+        m.KeyToFocus(Qt::Key_Return);
+        ASSERT_EQ(m.LineText(0), QStringLiteral("<a href=\"\""));
+        if (m.Showing()) m.KeyToFocus(Qt::Key_Escape);
+        if (backspace) {
+            m.KeyToFocus(Qt::Key_Backspace);
+            EXPECT_EQ(m.LineText(0), QStringLiteral("<a href="));
+            continue;
+        }
+        m.Type(QStringLiteral("x"));
+        if (m.Showing()) m.KeyToFocus(Qt::Key_Escape);
+        m.Type(QStringLiteral("\">link"));
+        EXPECT_EQ(m.LineText(0), QStringLiteral("<a href=\"x\">link"));
+    }
+}
+}  // namespace completion_pairs_test

@@ -287,6 +287,49 @@ TEST(MemoTypingAids, TypedClosersStepOverTheInsertedOnes)
     EXPECT_EQ(m.AllLines(), QStringList({"()", "(a))"}));
 }
 
+// Backspace right after an opener whose closer was put in takes both; a pair the user typed in full stays a pair.
+TEST(MemoTypingAids, BackspaceTakesTheInsertedPair)
+{
+    struct TCase { const char* Syx; const char* Name; const char* Typed; const char* Left; };
+    for (const TCase& c : {TCase{"html.syx", "HTML", "<p title=\"", "<p title="}, TCase{"html.syx", "HTML", "<a href=\"", "<a href="},
+                           TCase{"cpp.syx", "C++", "f(", "f"}, TCase{"javascript.syx", "JavaScript", "a[", "a"}}) {
+        TToolMemo m(c.Syx, c.Name);
+        m.SetAutoCloseBraces(true);
+        m.Load({""});
+        m.Type(QString::fromLatin1(c.Typed));
+        ASSERT_EQ(m.LineText(0).size(), qsizetype(strlen(c.Typed)) + 1) << c.Typed;
+        m.Key(Qt::Key_Backspace);
+        EXPECT_EQ(m.AllLines(), QStringList({QString::fromLatin1(c.Left)})) << c.Typed;
+        EXPECT_EQ(m.Caret(), QPoint(int(strlen(c.Left)), 0)) << c.Typed;
+    }
+    TToolMemo m("cpp.syx", "C++");
+    m.SetAutoCloseBraces(true);
+    m.Load({"f()"});
+    m.SetTextCursor(2, 0, true);
+    m.Key(Qt::Key_Backspace);
+    EXPECT_EQ(m.AllLines(), QStringList({"f)"})) << "a closer the pairing did not put in stays";
+}
+
+// "Close HTML tags": elements without content get no end tag, and an end tag typed before the one put in takes
+// its place.
+TEST(MemoTypingAids, EndTagsForElementsWithContentOnly)
+{
+    struct TCase { const char* Typed; const char* Want; int Caret; };
+    for (const TCase& c : {TCase{"<img src=\"a.png\">", "<img src=\"a.png\">", 17}, TCase{"<br>", "<br>", 4},
+                           TCase{"<hr>x", "<hr>x", 5}, TCase{"<INPUT type=\"text\">", "<INPUT type=\"text\">", 19},
+                           TCase{"<p>", "<p></p>", 3}, TCase{"<a>link</a>", "<a>link</a>", 11},
+                           TCase{"<b>x</b> y", "<b>x</b> y", 10}, TCase{"<b>x</i>", "<b>x</i></b>", 8}}) {
+        TToolMemo m("html.syx", "HTML");
+        m.SetAutoCloseBraces(true);
+        m.SetIsHtml(true);
+        m.SetEndTagsAtCompletion(true);
+        m.Load({""});
+        m.Type(QString::fromLatin1(c.Typed));
+        EXPECT_EQ(m.AllLines(), QStringList({QString::fromLatin1(c.Want)})) << c.Typed;
+        EXPECT_EQ(m.Caret(), QPoint(c.Caret, 0)) << c.Typed;
+    }
+}
+
 TEST(MemoTypingAids, BuiltInPairsWithoutADefinition)
 {
     TToolMemo m;
