@@ -577,7 +577,9 @@ public:
     void OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPos, QString& wHint);
     int ShowEditorTabList(const QString& szExclude);
     // The open-tabs chooser over Paths (Current selected): the index picked, -1 for none.
-    int PickFromTabList(const QStringList& Paths, int Current);
+    // ChooserTitle given: a titled dialog with ChooserPrompt and OK/Cancel instead of the popup.
+    int PickFromTabList(const QStringList& Paths, int Current, const QString& ChooserTitle = QString(),
+                        const QString& ChooserPrompt = QString());
     void TablistClick(TPageControl* PC);
     void EditorTabPopupPopup();
     void EditorTabBarPopupPopup();
@@ -803,6 +805,10 @@ public:
     // Turns recording on or off in the active editor and its split partner; the macro commands follow.
     void SetMacroRecording(bool Value);
     void tbMacroSpeedRecClick();
+    // True for the key of a macro command that waits while a macro records (the key is not typed then).
+    bool MacroKeyWhileRecording(const QKeyEvent* Key) const;
+    // The status bar's recording note follows FMacroRecording.
+    void UpdateMacroStatus();
     void tbMacroRecClick();
     void tbMacroStopClick();
     void tbMacroPlayClick();
@@ -968,6 +974,7 @@ private:
     mutable QHash<QString, QPointer<QAction>> FMenuItems;
     TStatusPanels* FStatusBar = nullptr;
     QLabel* FDiagnosticsStatus = nullptr;
+    QLabel* FMacroStatus = nullptr;
     QPointer<TQvMemo> FDiagnosticsStatusMemo;
     QGridLayout* FEditorGrid = nullptr;
     // ----

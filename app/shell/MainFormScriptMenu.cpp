@@ -359,7 +359,12 @@ void TMainForm::etUSRunClick(bool Step) {
     if (!script) return;
     // The script's Document works on the document of the right view when there is one.
     if (TPageControl* right = FDocuments->GetPageControlFromIndex(1); right && right->PageCount() > 0)
-        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) doc->setFocus();
+        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) {
+            doc->setFocus();
+            // Also when the focus arrives later (the window is not active yet after a chooser closed, or the tab
+            // was just moved into the group).
+            FDocuments->FActiveMemo = doc;
+        }
     const QString path = script->FilePath();
     const QFileInfo info(path);
     FCurrentScript = info.fileName();
@@ -429,12 +434,13 @@ void TMainForm::etUSStopClick() {
 
 void TMainForm::ScriptMenuRunOnDocumentClick() {
     if (!FDocuments || FRunning) return;
-    FDocuments->SetActiveDocumentView(0);
+    // The script is the one in front of the user: the focused editor, in whichever tab group it is.
+    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     TPageControl* main = FDocuments->GetPageControlFromIndex(0);
     TPageControl* right = FDocuments->GetPageControlFromIndex(1);
-    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     if (!main || !right || !script) return;
     TElTabSheet* scriptSheet = TDocuments::SheetOf(script);
+    TPageControl* scriptGroup = FDocuments->GetPageControlOfMemo(script);
     // Every other document is a candidate, also one an earlier run moved to the right-hand group.
     QList<QPair<TPageControl*, TElTabSheet*>> candidates;
     QStringList paths;
@@ -444,14 +450,26 @@ void TMainForm::ScriptMenuRunOnDocumentClick() {
                 candidates.append({pc, sheet});
                 paths << sheet->Hint;
             }
-    const int picked = PickFromTabList(paths, 0);
+    QString title = LanguageText(QStringLiteral("Menu"), QStringLiteral("B011"), QStringLiteral("Run and select document..."));
+    title.remove(u'&');
+    while (title.endsWith(u'.') || title.endsWith(QChar(0x2026))) title.chop(1);
+    const int picked = PickFromTabList(paths, 0, title,
+                                       LanguageText(QStringLiteral("Misc"), QStringLiteral("44000"),
+                                                    QStringLiteral("Choose the document the script is to work on:")));
     if (picked < 0 || picked >= candidates.size()) return;
+    if (!FDocuments->IsValidMemo(script) || TDocuments::SheetOf(script) != scriptSheet) return;
     const auto [from, sheet] = candidates.at(picked);
     if (!FDocuments->IsDocumentViewVisible(1)) ShowDocumentTabGroups(-1, 1, -1);
+    // The script runs from the main group, on the document of the right-hand one.
+    scriptGroup = FDocuments->GetPageControlOfMemo(script);
+    if (scriptGroup && scriptGroup != main && scriptSheet) TDocuments::MoveSheet(scriptGroup, main, scriptSheet);
     FDocuments->SetActiveDocumentView(1);
-    if (from != right) TDocuments::MoveSheet(main, right, sheet);
+    if (from != right) TDocuments::MoveSheet(from, right, sheet);
     right->SetActivePage(sheet);
     if (scriptSheet) main->SetActivePage(scriptSheet);
+    // Bringing the script's tab to the front of the main group made that group the active one: the document's
+    // group is (Document.Save and the other commands act on the active group's document).
+    FDocuments->SetActiveDocumentView(1);
     etUSRunClick(false);
 }
 
