@@ -50,6 +50,10 @@ bool ExternalRuleHolds(TExternalRule Rule, const TExternalState& S)
     case erSearchText: return S.SearchText;
     case erNoPopup: return !S.PopupShown;
     case erModified: return S.Modified;
+    case erMacroQuickRecord: return S.MacroRecording || ExternalEditable(S);
+    case erMacroRecord: return !S.MacroRecording && ExternalEditable(S);
+    case erMacroStop: return S.MacroRecording;
+    case erMacroPlay: return !S.MacroRecording && S.MacroToPlay && ExternalEditable(S);
     case erNone: return true;
     }
     return false;
@@ -309,12 +313,14 @@ QList<TExternalCommand> Build()
     Row("UnwrapLinesAction", Format, OnMain("DelLineBreaksAction"), erEditable, "DelLineBreaksAction");
     // ---- Macro (the main window's recorder state, on this window's editor)
     Row("MacroQuickRecAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erEditable, "QuickRecMacroAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erMacroQuickRecord,
+        "QuickRecMacroAction");
     Row("MacroRecAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erEditable, "RecMacroAction");
-    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erEditable, "StopMacroRecAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erMacroRecord, "RecMacroAction");
+    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erMacroStop, "StopMacroRecAction");
     Row("MacroPlayAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erEditable, "PlayMacroAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erMacroPlay,
+        "PlayMacroAction");
     // ---- Tools
     Row("EvaluateAndPasteAction", Tools, OnMain("PasteEvaluateExpressionResultAction"), erEditable, "PasteEvaluateExpressionResultAction");
     Row("EvaluateAndReplaceAction", Tools, OnMain("ReplaceEvaluateExressionAction"), erEditable, "ReplaceEvaluateExressionAction");

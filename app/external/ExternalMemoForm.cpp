@@ -144,7 +144,11 @@ void TExternalMemoForm::UpdateAction(QAction* Action) {
     const TExternalCommand* row = Row(Action);
     if (!row) return;
     const bool search = row->Rule == erSearchText && FHost && !FHost->FindText().isEmpty();
-    const TExternalState s = ExternalStateOf(FMemo, search);
+    TExternalState s = ExternalStateOf(FMemo, search);
+    if (FHost) {
+        s.MacroRecording = FHost->MacroRecording();
+        s.MacroToPlay = FMemo && !FHost->LoadedMacroName(FMemo).isEmpty();
+    }
     const bool on = row->Execute && ExternalRuleHolds(row->Rule, s) && (FMemo || row->Rule == erAlways || row->Rule == erNone);
     if (Action->isEnabled() != on) Action->setEnabled(on);
 }

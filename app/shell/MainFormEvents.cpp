@@ -373,6 +373,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     auto* key = static_cast<QKeyEvent*>(Event);
     // The key press of a claimed shortcut runs its action; its key-down was seen at the override.
     if (type == QEvent::KeyPress && RunClaimedShortCut(key)) return true;
+    if (type == QEvent::KeyPress && MacroKeyWhileRecording(key)) return true;
     if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape && BottomPanelSearch && BottomPanelSearch->isVisible()) {
         FormKeyDown(key);
         if (!BottomPanelSearch->isVisible()) return true;

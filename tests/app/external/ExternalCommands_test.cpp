@@ -77,20 +77,35 @@ TEST(ExternalRules, EachRuleOverTheEditorStates)
         {"popup", With([](TExternalState& S) { S.PopupShown = true; })},
         {"search", With([](TExternalState& S) { S.SearchText = true; })},
         {"saved", With([](TExternalState& S) { S.Modified = S.CanUndo = false; S.CanRedo = true; })},
+        {"macro", With([](TExternalState& S) { S.MacroToPlay = true; })},
+        {"recording", With([](TExternalState& S) { S.MacroRecording = S.MacroToPlay = true; })},
+        {"hexrecording", With([](TExternalState& S) { S.HexView = S.MacroRecording = true; })},
     };
     // For each rule the states in which it holds.
     const std::map<TExternalRule, std::set<std::string>> Holds = {
-        {erEditable, {"text", "column", "noselection", "nofocus", "popup", "search", "saved"}},
+        {erEditable, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro", "recording"}},
         {erEditableColumn, {"column"}},
-        {erEditableSelection, {"text", "column", "nofocus", "popup", "search", "saved"}},
-        {erSelectionFocus, {"text", "binary", "hex", "sync", "column", "popup", "search", "saved"}},
-        {erPasteFocus, {"text", "binary", "hex", "sync", "column", "noselection", "popup", "search", "saved"}},
-        {erPaste, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "saved"}},
-        {erUndo, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search"}},
+        {erEditableSelection, {"text", "column", "nofocus", "popup", "search", "saved", "macro", "recording"}},
+        {erSelectionFocus, {"text", "binary", "hex", "sync", "column", "popup", "search", "saved", "macro", "recording", "hexrecording"}},
+        {erPasteFocus, {"text", "binary", "hex", "sync", "column", "noselection", "popup", "search", "saved", "macro", "recording",
+                        "hexrecording"}},
+        {erPaste, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "saved", "macro",
+                   "recording", "hexrecording"}},
+        {erUndo, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "macro", "recording",
+                  "hexrecording"}},
         {erRedo, {"saved"}},
         {erSearchText, {"search"}},
-        {erNoPopup, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "search", "saved"}},
-        {erModified, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search"}},
+        {erNoPopup, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "search", "saved", "macro", "recording",
+                     "hexrecording"}},
+        {erModified, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "macro", "recording",
+                      "hexrecording"}},
+        // Quick record toggles (also a recording in a hex view stops); Stop only while recording; Play a current
+        // macro when none records.
+        {erMacroQuickRecord, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro", "recording",
+                              "hexrecording"}},
+        {erMacroRecord, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro"}},
+        {erMacroStop, {"recording", "hexrecording"}},
+        {erMacroPlay, {"macro"}},
     };
     for (const auto& [Rule, On] : Holds)
         for (const auto& [Name, S] : States)
