@@ -86,10 +86,10 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     Xdotool(s.X.Display, {"type", "--delay", "40", "ab"});
     e2e::Keys(s.X.Display, own, {"Return"});
     QThread::msleep(300);
-    s.Macro(own, 2);  // Stop
+    s.Macro(own, 1);  // Stop (Record waits while a recording runs: the menu passes over it)
     const QString list = s.Copy.DataFolder + "/Data/Macros/_macrolist.txt";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(list).contains("_QuickMacro"); }, 5000));
-    s.Macro(own, 3);  // Play
+    s.Macro(own, 2);  // Play (over Stop, which waits now)
     s.Shot("separate-window-macro-played", own);
     // Saved from the window (Ctrl+S is the window's Save), then one undo and saved again.
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
