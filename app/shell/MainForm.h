@@ -643,6 +643,9 @@ public:
     void ShowSearchPanel();
     void ViewSearchPanelClick();
     void ShowReplaceResultInStatusbar(const QString& Text);
+    // The window a command runs for: the separate window of the active document, else this one. Its dialogs and
+    // results belong there.
+    QWidget* CommandWindow() const;
     // The results tree kept between runs (Reopen): Data/_SearchResult.xml below the data folder.
     QString SearchResultsFileName() const;
     void StoreSearchResults();

@@ -9,6 +9,8 @@
 #include "app/external/ExternalMemoForm.h"
 #include "app/external/ExternalSearchPanel.h"
 #include "app/shell/MainForm.h"
+#include "app/dialogs/PrintDialog.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/shell/ToolbarImageLists.h"
 #include "app/themes/WebColorForm.h"
 
@@ -332,4 +334,40 @@ TEST_F(ExternalCommandsTest, TwoWindowsFromTheSecondGroupReturnWhereTheyBelongIn
         EXPECT_TRUE(Menu->Modified()) << "back as a tab, modified, without a question";
         EXPECT_TRUE(Prompts.isEmpty());
     }
+}
+
+// The window's ruler and line-break marks come back with its next window (the main window keeps its own view of
+// the document meanwhile); File > Print opens its dialog over the window.
+TEST_F(ExternalCommandsTest, ViewTogglesComeBackWithTheNextWindowAndPrintOpensOverIt)
+{
+    TQvDocumentMemo* M = Doc("alpha\r\nbeta");
+    const bool ruler = M->ShowRuler(), breaks = M->ShowCRLF();
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W->RunAction("ShowRulerAction"));
+    ASSERT_TRUE(W->RunAction("ShowLineBreaksAction"));
+    ASSERT_EQ(M->ShowRuler(), !ruler);
+    W->close();
+    QApplication::processEvents();
+    EXPECT_EQ(M->ShowRuler(), ruler) << "the main window shows it as its settings say";
+    EXPECT_EQ(M->ShowCRLF(), breaks);
+    W = Window(M);
+    EXPECT_EQ(M->ShowRuler(), !ruler);
+    EXPECT_EQ(M->ShowCRLF(), !breaks);
+    EXPECT_EQ(W->Action("ShowRulerAction")->isChecked(), !ruler);
+    EXPECT_EQ(W->Action("ShowLineBreaksAction")->isChecked(), !breaks);
+
+    ASSERT_TRUE(Form->PrintDocuments());
+    QWidget* owner = nullptr;
+    int asked = 0;
+    Form->PrintDocuments()->RunDialog = [&](TQvPrintDialog& D) {
+        ++asked;
+        owner = D.parentWidget();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(W->RunAction("PrintAction"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(owner, W);
+    Form->PrintDocuments()->RunDialog = nullptr;
+    W->close();
+    QApplication::processEvents();
 }
