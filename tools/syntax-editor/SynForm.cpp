@@ -1038,6 +1038,22 @@ void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
         LoadCrashData();
         return;
     }
+    // A crash copy left by a run that did not end (killed, or the machine went down) is offered at a plain start;
+    // declined, it goes, so that it is not offered again.
+    if (QFileInfo::exists(CrashTextFile()) && QFileInfo::exists(CrashSyxFile())) {
+        QString path;
+        QFile f(CrashTextFile());
+        if (f.open(QIODevice::ReadOnly)) path = QString::fromLocal8Bit(f.readLine()).trimmed();
+        f.close();
+        const QString question =
+            Text(kTessaly, QStringLiteral("44000"), QStringLiteral("The last session ended without saving its changes to \"%1\". Restore them?"))
+                .arg(path.isEmpty() ? Text(kTessaly, QStringLiteral("44001"), QStringLiteral("a new definition")) : path);
+        if (AskYesNo(windowTitle(), question)) {
+            LoadCrashData();
+            return;
+        }
+        RemoveCrashFiles();
+    }
     for (const QString& a : Arguments) OpenFile(a);
 }
 
