@@ -204,7 +204,12 @@ QList<TExternalCommand> Build()
         Op(MemoOp(QV_MEMO_OP(m.acnIncrementalSearch(m.WordAtCursor(false))))), erAlways, "IncrementalSearchAction");
     // The search panel.
     Row("FindAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(false); }, erAlways, "FindInTextAction");
-    Row("ReplaceAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(true); }, erAlways, "ReplaceInTextAction");
+    Row("ReplaceAction", Search,
+        [](TExternalMemoForm& F) {
+            F.SearchPanel->ShowSearchPanel(true);
+            F.TraceReplaceAllPlace();
+        },
+        erAlways, "ReplaceInTextAction");
     Row("FindNextAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(false); }, erSearchText, "FindNextAction");
     Row("FindPreviousAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(true); }, erSearchText, "FindPreviousAction");
     // Search > Highlight
