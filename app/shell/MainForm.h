@@ -1812,6 +1812,8 @@ public:
     QString FCurrentScript;
     class TScriptComponent* FActiveScript = nullptr;
     qint64 FScriptStartTime = 0;  // ms of ScriptClock; 0: no run is timed
+    qint64 FScriptLastLine = 0;   // ms of ScriptClock at the run's last line; 0: none yet
+    bool FScriptDialogSeen = false;  // a modal window opened during the timed run since the last pause
     QPointer<class TScriptRunningForm> FScriptRunningForm;
     bool FScriptHalted = false, FRunning = false, FStopped = false;
     // The clock of the running box (tests inject one); milliseconds.

@@ -7,6 +7,7 @@
 
 #include "TimerPool.h"
 #include "Trace.h"
+#include "app/scripting/ScriptRunningForm.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -317,6 +318,11 @@ void TMainForm::changeEvent(QEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (ScriptInputFilter(Watched, Event)) return true;
+    if (type == QEvent::Show && FScriptStartTime != 0) {
+        // A script's dialog: the time it waits there is no running time.
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->isWindow() && w->isModal() && w != FScriptRunningForm) FScriptDialogSeen = true;
+    }
     if (type == QEvent::Hide) {
         // A modal box closed by the mouse leaves no window active where no window manager hands the focus back
         // (keys still reach the editor, shortcuts and the menu keys did not): the main window takes it again.

@@ -402,6 +402,8 @@ void TMainForm::etUSRunClick(bool Step) {
     FStopped = false;
     FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
     if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptLastLine = 0;
+    FScriptDialogSeen = false;
     FScriptPoll.start();
     const bool ok = fsScript1->Execute();
     if (FScriptDocument) FScriptDocument->CloseOpenUndo();

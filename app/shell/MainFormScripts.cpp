@@ -225,6 +225,8 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (!s->Services.ShowMessage) s->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
     FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
     if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptLastLine = 0;
+    FScriptDialogSeen = false;
     FScriptPoll.start();
     const bool ok = s->Execute();
     if (!ok && !s->ErrorMsg().isEmpty()) {
@@ -343,6 +345,17 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
     }
     if (FScriptStartTime != 0 && !(FScriptRunningForm && FScriptRunningForm->isVisible())) {
         const qint64 now = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
+        // A script that waited in a dialog (its own form, a message, a question) was not running meanwhile: after
+        // such a pause between two lines the running time counts from this line. A handler of its form that
+        // loops without pause still meets the box.
+        if (FScriptLastLine != 0 && now - FScriptLastLine > 250) {
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool inDialog = modal && modal != FScriptRunningForm;
+            if (FScriptDialogSeen || inDialog) FScriptStartTime = now;
+            // Still open: the wait after this line's handler counts as waiting too.
+            FScriptDialogSeen = inDialog;
+        }
+        FScriptLastLine = now;
         if ((now - FScriptStartTime) / 1000 > 2) {
             if (!FScriptRunningForm) {
                 FScriptRunningForm = new TScriptRunningForm(this, [this](const QString& S, const QString& K, const QString& D) {

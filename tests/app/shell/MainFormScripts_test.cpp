@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace MainFormScriptsTest {
@@ -109,6 +110,47 @@ TEST_F(TScriptsFixture, AScriptFaultNamesFileAndLineInTheMessagePanelAndADoubleC
         EXPECT_EQ(memo->CurY(), c.Y) << c.Name.toStdString();
         EXPECT_EQ(memo->CurX(), c.X) << c.Name.toStdString();
     }
+}
+
+// A script waiting in its own modal form is not running: a handler of the form run after five seconds there
+// meets no box, nor does the line after the form; a handler that itself runs six seconds without pause does.
+TEST_F(TScriptsFixture, TheRunningBoxStaysAwayWhileTheScriptWaitsInItsOwnForm) {
+    OnShown = [this](const QString& M) {
+        if (M.startsWith("+")) Clock += M.mid(1).toLongLong();
+        if (M == "visible?") Shown << (Form->FScriptRunningForm && Form->FScriptRunningForm->isVisible() ? "yes" : "no");
+    };
+    const QString script = Script("form.pas",
+        "var F: TForm; B, Ok: TButton; x: Integer;\n"
+        "procedure Pressed(Sender: TObject);\nbegin\n  x := 1;\n  ShowMessage('visible?');\nend;\n"
+        "procedure Long(Sender: TObject);\nvar i: Integer;\nbegin\n  for i := 1 to 30 do\n    ShowMessage('+200');\n  x := 2;\n  ShowMessage('visible?');\nend;\n"
+        "begin\n  F := TForm.Create(nil);\n  F.Caption := 'Own form';\n"
+        "  B := TButton.Create(F);\n  B.Caption := 'Press';\n  B.OnClick := Pressed;\n"
+        "  Ok := TButton.Create(F);\n  Ok.Caption := 'Long';\n  Ok.Top := 40;\n  Ok.OnClick := Long;\n"
+        "  F.ShowModal;\n  x := 3;\n  ShowMessage('visible?');\n  F.Free;\nend.");
+    // Run 1: five seconds in the form, a press, five more, closed. Run 2: the long handler.
+    for (const bool longHandler : {false, true}) {
+        auto* poll = new QTimer(Form.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, longHandler] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form || form->windowTitle() != "Own form") return;
+            poll->stop();
+            poll->deleteLater();
+            QPushButton* press = nullptr;
+            QPushButton* longer = nullptr;
+            for (QPushButton* b : form->findChildren<QPushButton*>()) (b->text() == "Press" ? press : longer) = b;
+            ASSERT_TRUE(press && longer);
+            QTest::qWait(300);
+            Clock += 5000;
+            (longHandler ? longer : press)->click();
+            QTest::qWait(300);
+            Clock += 5000;
+            static_cast<QDialog*>(form)->reject();
+        });
+        poll->start();
+        Form->ScriptRun(script);
+    }
+    EXPECT_EQ(Shown.filter(QRegularExpression("^(yes|no)$")), (QStringList{"no", "no", "yes", "yes"})) << Shown.join(" | ").toStdString();
 }
 
 TEST_F(TScriptsFixture, TheRunningBoxComesFromThreeSecondsOnAndCloseKeepsItAwayForThatRun) {
