@@ -643,6 +643,8 @@ public:
     void ShowSearchPanel();
     void ViewSearchPanelClick();
     void ShowReplaceResultInStatusbar(const QString& Text);
+    // The interface language chosen now, written into the settings file on disk at once.
+    void WriteLanguageChoiceToDisk(const QString& File);
     // The window a command runs for: the separate window of the active document, else this one. Its dialogs and
     // results belong there.
     QWidget* CommandWindow() const;

@@ -255,7 +255,8 @@ TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, con
 
 void TMainForm::LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name) {
     if (!Memo || !FDocuments || !SettingsIni) return;
-    if (!SettingsIni->SectionExists(Name)) {
+    // (The section may hold only the counts a load of the definition wrote: the file decides.)
+    if (!SettingsIni->ValueExists(Name, QStringLiteral("File"))) {
         SettingsIni->WriteString(Name, QStringLiteral("File"), Name + QStringLiteral(".syx"));
         SettingsIni->WriteInteger(Name, QStringLiteral("ThemeColorStyle"), 1);
         SettingsIni->WriteString(Name, QStringLiteral("Theme"), QStringLiteral("Theme_Default"));
@@ -556,7 +557,8 @@ void TMainForm::ScriptMenuQuickAddClick() {
     }
     QString name = QFileInfo(path).fileName();
     if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("388"), QStringLiteral("Add to the Scripts menu")),
-                      LanguageText(QStringLiteral("Misc"), QStringLiteral("002"), QStringLiteral("Enter a name")), name, false))
+                      LanguageText(QStringLiteral("Misc"), QStringLiteral("44001"), QStringLiteral("Name of the entry in the Scripts menu:")),
+                      name, false))
         return;
     name.replace(u'=', u'-');  // the caption ends at the first "="
     name = name.simplified();

@@ -245,6 +245,16 @@ TEST_F(TDocumentFixture, RunOnADocumentRunsTheFocusedScriptOfEitherGroup) {
     EXPECT_EQ(picks, 3);
 }
 
+// A script file opened from disk as any document (not through the Scripts menu) gets its dialect's highlighter, as
+// a new script of that dialect does.
+TEST_F(TDocumentFixture, AScriptFileOpenedFromDiskGetsItsDialectsHighlighter) {
+    for (const auto& [name, syntax] : {std::pair{"opened.pasfs", "FastScriptPas"}, std::pair{"opened.jsfs", "FastScriptJS"}}) {
+        TQvDocumentMemo* memo = Open(name, "begin\nend.");
+        ASSERT_TRUE(memo) << name;
+        EXPECT_EQ(memo->FSyntaxType, syntax) << name;
+    }
+}
+
 TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
     TQvDocumentMemo* a = Open("a.txt", Lines(2));
     Open("b.txt", Lines(2));

@@ -211,11 +211,15 @@ TEST_F(TScriptMenuFixture, FavouritesRunTheirOwnScriptsAndComeBackAfterARestart)
     PutTestFile(b, "begin ShowMessage('from b'); end.");
     for (const QString& path : {a, b}) {
         Form->OpenScriptFile(path, 65001);
-        Form->OnInputBox = [](const QString&, QString& Value) {
+        QString asked;
+        Form->OnInputBox = [&asked](const QString& Prompt, QString& Value) {
+            asked = Prompt;
             Value = "Same name";
             return true;
         };
         Trigger("ScriptMenuQuickAdd");
+        // Its own question, not the one of the settings names.
+        EXPECT_EQ(asked, "Name of the entry in the Scripts menu:");
     }
     const QString file = GetUserDataFolder() + "/Data/ScriptMenuItems.txt";
     QFile f(file);
