@@ -244,6 +244,10 @@ public:
     void AddToRecentList(const QString& Path) override;
     void ShowMessage(const QString& Text) override;
     void ShowError(const QString& Text) override;
+    // A script's compile or run error: an error box, traced and hooked as ShowMessage is.
+    void ShowScriptError(const QString& Text);
+    // "Line: N" of a script component's error place, empty when it names none.
+    QString ScriptErrorLine(const class TScriptComponent& Script) const;
     bool AskYesNo(const QString& Text) override { return Confirm(Text); }
     bool InputPassword(QString& Value) override;
     // The caption, with the administrator mark for a process running as root.

@@ -384,8 +384,8 @@ void TMainForm::etUSRunClick(bool Step) {
             script->SetCursor(std::clamp(at.x() - 1, 0, int(script->Lines()->Get(y).size())), y, true);
         }
         TellScriptErrorPlace(path, *fsScript1);
-        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
-                    QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
+        ShowScriptError((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
+                        QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
         return;
     }
     QApplication::processEvents();
@@ -424,7 +424,9 @@ void TMainForm::etUSRunClick(bool Step) {
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(path, *fsScript1);
         const QString unit = fsScript1->ErrorUnit();
-        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());
+        const QString line = ScriptErrorLine(*fsScript1);
+        ShowScriptError((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
+                        (line.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + line));
     }
 }
 

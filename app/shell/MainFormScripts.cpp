@@ -185,6 +185,13 @@ QPoint TMainForm::ScriptErrorPos() const {
     return QPoint(pos.mid(colon + 1, 255).toInt(), pos.left(colon).toInt());
 }
 
+QString TMainForm::ScriptErrorLine(const TScriptComponent& Script) const {
+    const QString pos = Script.ErrorPos();
+    const int line = (pos.contains(u':') ? pos.left(pos.indexOf(u':')) : pos).toInt();
+    if (line < 1) return QString();
+    return LanguageText(QStringLiteral("Misc"), QStringLiteral("44002"), QStringLiteral("Line: %1")).arg(line);
+}
+
 void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (!QFileInfo::exists(sFile)) return;
     const QFileInfo info(sFile);
@@ -208,13 +215,18 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     else return;
     s->SetUnitFolders(info.absolutePath(), GetUserDataFolder());
     auto message = [s] { return s->ErrorUnit().isEmpty() ? s->ErrorMsg() : s->ErrorUnit() + QStringLiteral(": ") + s->ErrorMsg(); };
+    // What the box says: the message and the line it names.
+    auto shown = [this, s](const QString& Text) {
+        const QString line = ScriptErrorLine(*s);
+        return line.isEmpty() ? Text : Text + QStringLiteral("\r\n\r\n") + line;
+    };
     if (!ScriptCompile(text, lang, s)) {
         const QString m = message();
         if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ScriptRun() - Compile: ") + m);
         DebugList().append(QStringLiteral("ScriptRun() - Compile ") + m);
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Compile"), m);
         TellScriptErrorPlace(info.absoluteFilePath(), *s);
-        ShowMessage(m);
+        ShowScriptError(shown(m));
         return;
     }
     QApplication::processEvents();
@@ -245,7 +257,7 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
     if (!ok && !s->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(info.absoluteFilePath(), *s);
-        ShowMessage(message());
+        ShowScriptError(shown(message()));
     }
 }
 

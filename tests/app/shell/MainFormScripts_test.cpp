@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QRegularExpression>
@@ -68,10 +69,10 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
         {"notes.txt", "begin ShowMessage('no'); end.", "", {}},
         {"a.PAS", "begin\n  ShowMessage('pas');\nend.", "pas", {}},
         {"b.JS", "ShowMessage('js');\n", "js", {}},
-        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo", QPoint(3, 2)},
-        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x", QPoint(3, 3)},
-        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero", QPoint(10, 4)},
-        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad", QPoint(1, 2)},
+        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo\r\n\r\nLine: 2", QPoint(3, 2)},
+        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x\r\n\r\nLine: 3", QPoint(3, 3)},
+        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero\r\n\r\nLine: 4", QPoint(10, 4)},
+        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad\r\n\r\nLine: 2", QPoint(1, 2)},
     };
     for (const auto& c : cases) {
         Shown.clear();
@@ -86,6 +87,28 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
     }
     // The folder of the script is the current folder afterwards.
     EXPECT_EQ(QDir::currentPath(), QFileInfo(Dir.path() + "/scripts").canonicalFilePath());
+}
+
+// A script's error comes in an error box (not an information box), naming its line.
+TEST_F(TScriptsFixture, AScriptErrorIsAnErrorBoxNamingItsLine) {
+    Form->OnShowMessage = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    auto* poll = new QTimer(Form.get());
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        icon = box->icon();
+        text = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    poll->start();
+    Form->ScriptRun(Script("err.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend."));
+    poll->stop();
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(text.contains("Division by zero")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Line: 4")) << text.toStdString();
 }
 
 // A Pascal or JScript fault, at compiling or at running, stands in the message panel as "file(line,column):
