@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -345,6 +346,10 @@ QStringList TImageListForm::DefaultPickPictures() {
         if (!chosen.contains(f)) chosen << f;
     for (qsizetype i = chosen.size() - 1; i >= 0; --i)
         if (!d.selectedFiles().contains(chosen[i])) chosen.removeAt(i);
+    // Names typed into the name box count in the order they were typed (the view's selection follows them in its
+    // own order).
+    if (auto* box = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        chosen = TImageListModel::TypedOrder(box->text(), d.directory().absolutePath(), chosen);
     Model.Files = chosen;
     return chosen;
 }
