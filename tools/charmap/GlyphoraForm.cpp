@@ -1,5 +1,7 @@
 #include "GlyphoraForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include "app/settings/fontcombo/SMCombo.h"
 #include "common/MemIni.h"
 #include "platform/WindowStyle.h"
@@ -187,7 +189,7 @@ TAsciiAbout::TAsciiAbout(QWidget* Parent) : QDialog(Parent) {
     big.setBold(true);
     name->setFont(big);
     right->addWidget(name);
-    right->addWidget(new QLabel(QStringLiteral("Version 0.1.0"), this));
+    right->addWidget(new QLabel(QString::fromLatin1(QuillonVersionText), this));
     auto* notice = new QLabel(QStringLiteral("The character map of Quillon."), this);
     notice->setWordWrap(true);
     right->addWidget(notice);

@@ -1,5 +1,7 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -63,10 +65,13 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
         "standard lists where no custom list is found. Images of any size can be added and are resized; the "
         "quality is slightly better when they already have the list's size."), this);
     text->setWordWrap(true);
+    auto* version = new QLabel(QString::fromLatin1(QuillonVersionText), this);
+    version->setObjectName(QStringLiteral("VersionLabel"));
     auto* notice = new QLabel(QStringLiteral("Part of Quillon, the text and web editor."), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(name);
+    layout->addWidget(version);
     layout->addWidget(text, 1);
     layout->addWidget(notice);
     layout->addWidget(close, 0, Qt::AlignRight);

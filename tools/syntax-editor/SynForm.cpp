@@ -1,6 +1,8 @@
 // Tessaly's main window.
 #include "SynForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include "SynListPages.h"
 #include "model/SynPages.h"
 #include "SynLook.h"
@@ -675,7 +677,7 @@ void TSynForm::BuildDialogs() {
         QFont tf = title->font();
         tf.setPointSize(tf.pointSize() + 8);
         title->setFont(tf);
-        auto* version = new QLabel(QStringLiteral("Version 0.1.0"));
+        auto* version = new QLabel(QString::fromLatin1(QuillonVersionText));
         QFont vf = version->font();
         vf.setBold(true);
         version->setFont(vf);
