@@ -1864,6 +1864,8 @@ public:
     void etUSRunClick(bool Step);
     void etUSStopClick();
     void ScriptMenuRunOnDocumentClick();
+    // Scripts > Stop only while a script runs, Run and Step with a document to run or a run to go on with.
+    void UpdateScriptCommands();
     void ScriptMenuRecentClick();
     QString ScriptMenuItemsFile() const;
     QList<QAction*> ScriptFavourites() const;  // the Scripts-menu entries of the favourites file (Tag 10)

@@ -164,6 +164,7 @@ void TMainForm::ApplicationEvents1Idle(bool& Done) {
             if (TQvAction* a = FActionList->Find(QLatin1String(n)); a && a->OnUpdate) a->setEnabled(!a->isEnabled());
         return;
     }
+    UpdateScriptCommands();
     // Without the main toolbar nothing else refreshes the save command; the toolbar comes with the window chrome.
     if (++FUpdateActionsCounter >= 40) {
         FActionList->Update(FActionList->Find(QStringLiteral("SaveAction")));

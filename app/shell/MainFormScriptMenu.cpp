@@ -169,6 +169,10 @@ void TMainForm::SetupScriptMenu() {
     }
     // File > Open, the recent files and the start page hand script files over.
     OnOpenScriptFile = [this](const QString& Path, int CodePage) { OpenScriptFile(Path, CodePage); };
+    // Stop only while a script runs; Run and Step with a document to run (or a run to go on with).
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenu"))) connect(m, &QMenu::aboutToShow, this, [this] { UpdateScriptCommands(); });
+    if (FDocuments) FDocuments->OnActiveDocumentChanged.Add([this](TQvDocumentMemo*) { UpdateScriptCommands(); });
+    UpdateScriptCommands();
     LoadScriptMenuItems();
     SetupScriptToolbar();
 }
@@ -250,6 +254,7 @@ TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, con
     }
     memo->SetModified(false);
     memo->setFocus();
+    UpdateScriptCommands();
     return memo;
 }
 
@@ -288,6 +293,7 @@ void TMainForm::OpenScriptFile(const QString& Path, int CodePage) {
     if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(true))
         LoadScriptStyle(memo, ScriptSyntaxOfKind(ScriptKindOf(Path)));
     FDocuments->PageControlChanged(nullptr, nullptr, true);
+    UpdateScriptCommands();
 }
 
 void TMainForm::etUSOpenClick() {
@@ -401,6 +407,7 @@ void TMainForm::etUSRunClick(bool Step) {
         };
     FRunning = true;
     FStopped = false;
+    UpdateScriptCommands();
     FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
     if (FScriptStartTime == 0) FScriptStartTime = 1;
     FScriptLastLine = 0;
@@ -420,6 +427,7 @@ void TMainForm::etUSRunClick(bool Step) {
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
+    UpdateScriptCommands();
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("etUSRunClick() - Ended: ") + FCurrentScript);
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(path, *fsScript1);
@@ -428,6 +436,19 @@ void TMainForm::etUSRunClick(bool Step) {
         ShowScriptError((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
                         (line.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + line));
     }
+}
+
+void TMainForm::UpdateScriptCommands() {
+    if (ClosingFlag || !FDocuments) return;
+    const bool running = FRunning || (fsScript1 && fsScript1->IsRunning());
+    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
+    const bool document = main && main->PageCount() > 0 && FDocuments->GetMemoControlFromTab(main->currentWidget());
+    const auto set = [this](const char* Name, bool On) {
+        if (QAction* a = MenuItem(QString::fromLatin1(Name)); a && a->isEnabled() != On) a->setEnabled(On);
+    };
+    set("ScriptMenuStop", running);
+    set("ScriptMenuRun", running || document);
+    set("ScriptMenuStepOver", running || document);
 }
 
 void TMainForm::etUSStopClick() {

@@ -255,6 +255,7 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
+    UpdateScriptCommands();
     if (!ok && !s->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(info.absoluteFilePath(), *s);
         ShowScriptError(shown(message()));
@@ -295,6 +296,8 @@ void TMainForm::TellScriptErrorPlace(const QString& ScriptPath, const TScriptCom
 }
 
 void TMainForm::ProcessScriptEvents() {
+    // A run from elsewhere (a favourite, a tool) can be stopped from the menu as well.
+    UpdateScriptCommands();
     FScriptInputHeld = true;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     FScriptInputHeld = false;

@@ -45,7 +45,7 @@ TEST(ScriptsDocumentXvfb, ARunOnASelectedDocumentIsOneUndoStep) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
         // Macros, then Scripts to its right (opened on its first entry), down to "Run and select document...".
-        OpenScriptsMenu(x.Display, window, 13);
+        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
         Xdotool(x.Display, {"key", "Return"});
         QThread::msleep(800);
         // The list of the other documents: the file is the one entry.
@@ -110,7 +110,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The ungrouped script on the file by "Run and select document..." (the file is the list's last entry).
     clickTab(1);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 13);
+    OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
     Xdotool(x.Display, {"key", "Return"});
     QThread::msleep(800);
     Xdotool(x.Display, {"key", "End"});
@@ -129,7 +129,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The grouped script from its tab by Scripts > Run: it works on the right-hand group's file.
     clickTab(0);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 8);
+    OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == edited && runsEnded() == 2 &&
                                      QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(ended + "grouped.pas"); }, 20000)) << ReadAll(file).constData();
@@ -175,7 +175,7 @@ TEST(ScriptsDocumentXvfb, RunOnADocumentRunsTheFocusedScriptOfTwoGroups) {
     click(fileTab.left() - 2 * fileTab.width() * 9 / 8 + fileTab.width() / 2, fileTab.center().y());
     click(300, 300);
     auto runOnDocument = [&](const char* Key) {
-        OpenScriptsMenu(x.Display, window, 13);
+        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
         Xdotool(x.Display, {"key", "Return"});
         qulonglong chooser = 0;
         EXPECT_TRUE(WaitFor([&] { return (chooser = WindowByName(x.Display, "^Run and select document$")) != 0; }, 10000))
