@@ -215,6 +215,14 @@ bool TExternalMemoForm::eventFilter(QObject* Watched, QEvent* Event) {
         Event->accept();
         return true;
     }
+    // While a macro records, the keys of the macro commands that wait meanwhile stay theirs (Ctrl+M would be a
+    // line break in the text).
+    if (FHost && FHost->MacroRecording())
+        for (const char* name : {"MacroPlayAction", "MacroRecAction"})
+            if (QAction* a = Action(QString::fromLatin1(name)); a && a->shortcuts().contains(k)) {
+                Event->accept();
+                return true;
+            }
     return false;
 }
 

@@ -133,6 +133,11 @@ TEST_F(ExternalMacrosTest, StopAndPlayAreEnabledOnlyWhenTheyCanActAndQuickRecord
     EXPECT_FALSE(On("MacroRecAction"));
     EXPECT_TRUE(On("MacroQuickRecAction"));
     QTest::keyClicks(M, "q");
+    // The play key waits with its command: no line break in the text.
+    ASSERT_FALSE(W->Action("MacroPlayAction")->shortcuts().isEmpty());
+    const QKeyCombination play = W->Action("MacroPlayAction")->shortcuts().first()[0];
+    QTest::keyClick(M, play.key(), play.keyboardModifiers());
+    EXPECT_EQ(M->Text(), "q");
     ASSERT_TRUE(W->RunAction("MacroQuickRecAction"));
     EXPECT_FALSE(M->RecordMacro());
     EXPECT_FALSE(Form->FMacroRecording);
