@@ -1,7 +1,10 @@
 // The open-tabs popup.
 #include "EditorTabForm.h"
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,6 +28,28 @@ TEditorTabForm::TEditorTabForm(QWidget* Parent) : QDialog(Parent, Qt::Tool | Qt:
     FList->viewport()->installEventFilter(this);
     layout->addWidget(FList);
     resize(536, 308);
+}
+
+void TEditorTabForm::MakeChooser(const QString& Title, const QString& Prompt, const QString& Ok, const QString& Cancel) {
+    if (FChooser) return;
+    FChooser = true;
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(Title);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->setContentsMargins(9, 9, 9, 9);
+    auto* prompt = new QLabel(Prompt, this);
+    prompt->setObjectName(QStringLiteral("ChooserPrompt"));
+    prompt->setWordWrap(true);
+    layout->insertWidget(0, prompt);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setObjectName(QStringLiteral("ChooserButtons"));
+    QPushButton* ok = buttons->addButton(Ok, QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    buttons->addButton(Cancel, QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { CloseWith(false); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { CloseWith(true); });
+    layout->addWidget(buttons);
 }
 
 void TEditorTabForm::SetColumnCaptions(const QString& Name, const QString& Path) {
@@ -73,7 +98,8 @@ void TEditorTabForm::showEvent(QShowEvent* Event) {
 void TEditorTabForm::changeEvent(QEvent* Event) {
     QDialog::changeEvent(Event);
     if (Event->type() != QEvent::ActivationChange) return;
-    // A click elsewhere chooses the row selected now.
+    // A click elsewhere chooses the row selected now (the chooser waits for OK or Cancel).
+    if (FChooser) return;
     if (isActiveWindow()) FWasActive = true;
     else if (FWasActive && isVisible()) CloseWith(false);
 }
@@ -82,7 +108,10 @@ void TEditorTabForm::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: CloseWith(false); return;
+    case Qt::Key_Space:
+        if (FChooser && Event->key() == Qt::Key_Space) break;
+        CloseWith(false);
+        return;
     case Qt::Key_Escape: CloseWith(true); return;
     default: QDialog::keyPressEvent(Event);
     }
@@ -95,6 +124,23 @@ bool TEditorTabForm::eventFilter(QObject* Watched, QEvent* Event) {
             keyPressEvent(static_cast<QKeyEvent*>(Event));
             return true;
         }
+    }
+    if (Watched == FList->viewport() && FChooser) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        if (Event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
+            if (QTreeWidgetItem* item = FList->itemAt(mouse->position().toPoint())) {
+                FList->setCurrentItem(item);
+                item->setSelected(true);
+                FChooseOnRelease = true;
+            }
+            return true;
+        }
+        if (Event->type() == QEvent::MouseButtonRelease && FChooseOnRelease) {
+            FChooseOnRelease = false;
+            CloseWith(false);
+            return true;
+        }
+        return QDialog::eventFilter(Watched, Event);
     }
     if (Watched == FList->viewport()) {
         if (Event->type() == QEvent::MouseButtonPress) {

@@ -574,8 +574,9 @@ void TPrintDocuments::Command(bool bPreview) {
         const int page = MainPage();
         if (page == 0 || (bPreview && page == 2)) return;
     }
-    TQvPrintDialog dlg(Printer->Device(), nullptr);
     TQvMemo* memo = ActiveMemo ? ActiveMemo() : nullptr;
+    // Over the editor's window: a separate window's print stays in front of the main window.
+    TQvPrintDialog dlg(Printer->Device(), memo ? memo->window() : nullptr);
     QString path;
     bool hex = false, binary = false, selection = false;
     if (memo) {

@@ -95,6 +95,14 @@ QString TSyntaxChoice::SyntaxNameForExtension(const QString& Ext) const {
     if (Ext.isEmpty()) return FSettings.ReadString(kEditorMisc, QStringLiteral("BlankHighlighter"), QString());
     const QString name = FSettings.ReadString(QStringLiteral("FileExt"), Ext, QString());
     if (Ext == QStringLiteral(".syx") && name == QStringLiteral("SynFile")) return QString();
+    // The four script dialects have their definitions whether or not the settings list their extensions: a
+    // script opened from disk looks as a new one does.
+    if (name.isEmpty()) {
+        static const std::pair<const char*, const char*> kScripts[] = {
+            {".pasfs", "FastScriptPas"}, {".jsfs", "FastScriptJS"}, {".cppfs", "FastScriptCpp"}, {".vbfs", "FastScriptVB"}};
+        for (const auto& [ext, syntax] : kScripts)
+            if (Ext.compare(QLatin1String(ext), Qt::CaseInsensitive) == 0) return QLatin1String(syntax);
+    }
     return name;
 }
 
@@ -125,6 +133,7 @@ QString TSyntaxChoice::LoadStyleFromType(TQvDocumentMemo* Memo, const QString& S
     QString name = SyntaxName;
     QString file = FSettings.ReadString(name, QStringLiteral("File"), QString());
     if (file.isEmpty() && name == QStringLiteral("Text file")) file = kPlainText;
+    if (file.isEmpty() && name.startsWith(QLatin1String("FastScript"))) file = name + QStringLiteral(".syx");
     if (file.isEmpty()) return name;
     if (name == kPlainText && !FSettings.ReadBool(QStringLiteral("Text"), QStringLiteral("TextHighlightEnabled"), false))
         return name;

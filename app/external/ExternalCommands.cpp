@@ -50,6 +50,10 @@ bool ExternalRuleHolds(TExternalRule Rule, const TExternalState& S)
     case erSearchText: return S.SearchText;
     case erNoPopup: return !S.PopupShown;
     case erModified: return S.Modified;
+    case erMacroQuickRecord: return S.MacroRecording || ExternalEditable(S);
+    case erMacroRecord: return !S.MacroRecording && ExternalEditable(S);
+    case erMacroStop: return S.MacroRecording;
+    case erMacroPlay: return !S.MacroRecording && S.MacroToPlay && ExternalEditable(S);
     case erNone: return true;
     }
     return false;
@@ -200,7 +204,12 @@ QList<TExternalCommand> Build()
         Op(MemoOp(QV_MEMO_OP(m.acnIncrementalSearch(m.WordAtCursor(false))))), erAlways, "IncrementalSearchAction");
     // The search panel.
     Row("FindAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(false); }, erAlways, "FindInTextAction");
-    Row("ReplaceAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(true); }, erAlways, "ReplaceInTextAction");
+    Row("ReplaceAction", Search,
+        [](TExternalMemoForm& F) {
+            F.SearchPanel->ShowSearchPanel(true);
+            F.TraceReplaceAllPlace();
+        },
+        erAlways, "ReplaceInTextAction");
     Row("FindNextAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(false); }, erSearchText, "FindNextAction");
     Row("FindPreviousAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(true); }, erSearchText, "FindPreviousAction");
     // Search > Highlight
@@ -309,12 +318,14 @@ QList<TExternalCommand> Build()
     Row("UnwrapLinesAction", Format, OnMain("DelLineBreaksAction"), erEditable, "DelLineBreaksAction");
     // ---- Macro (the main window's recorder state, on this window's editor)
     Row("MacroQuickRecAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erEditable, "QuickRecMacroAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erMacroQuickRecord,
+        "QuickRecMacroAction");
     Row("MacroRecAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erEditable, "RecMacroAction");
-    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erEditable, "StopMacroRecAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erMacroRecord, "RecMacroAction");
+    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erMacroStop, "StopMacroRecAction");
     Row("MacroPlayAction", Macro,
-        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erEditable, "PlayMacroAction");
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erMacroPlay,
+        "PlayMacroAction");
     // ---- Tools
     Row("EvaluateAndPasteAction", Tools, OnMain("PasteEvaluateExpressionResultAction"), erEditable, "PasteEvaluateExpressionResultAction");
     Row("EvaluateAndReplaceAction", Tools, OnMain("ReplaceEvaluateExressionAction"), erEditable, "ReplaceEvaluateExressionAction");

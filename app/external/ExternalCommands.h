@@ -24,6 +24,10 @@ enum TExternalRule {
     erSearchText,         // the program-wide search text is not empty
     erNoPopup,            // the completion pop-up is not shown
     erModified,           // the document is modified
+    erMacroQuickRecord,   // editable, or a macro records (the command toggles)
+    erMacroRecord,        // editable and no macro records
+    erMacroStop,          // a macro records
+    erMacroPlay,          // editable, no macro records and there is a current macro
     erNone                // no update: stays enabled
 };
 
@@ -32,6 +36,8 @@ struct TExternalState {
     bool Binary = false, HexView = false, SyncEdit = false, ColumnMode = false;
     bool CanCopy = false, CanPaste = false, CanUndo = false, CanRedo = false, HasFocus = false;
     bool PopupShown = false, Modified = false, SearchText = false;
+    // The program's macro state: a recording runs; a current macro is there to play.
+    bool MacroRecording = false, MacroToPlay = false;
 };
 
 // The editor's state (all false without one) and whether a search text is set.

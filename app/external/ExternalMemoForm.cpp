@@ -144,7 +144,11 @@ void TExternalMemoForm::UpdateAction(QAction* Action) {
     const TExternalCommand* row = Row(Action);
     if (!row) return;
     const bool search = row->Rule == erSearchText && FHost && !FHost->FindText().isEmpty();
-    const TExternalState s = ExternalStateOf(FMemo, search);
+    TExternalState s = ExternalStateOf(FMemo, search);
+    if (FHost) {
+        s.MacroRecording = FHost->MacroRecording();
+        s.MacroToPlay = FMemo && !FHost->LoadedMacroName(FMemo).isEmpty();
+    }
     const bool on = row->Execute && ExternalRuleHolds(row->Rule, s) && (FMemo || row->Rule == erAlways || row->Rule == erNone);
     if (Action->isEnabled() != on) Action->setEnabled(on);
 }
@@ -211,6 +215,14 @@ bool TExternalMemoForm::eventFilter(QObject* Watched, QEvent* Event) {
         Event->accept();
         return true;
     }
+    // While a macro records, the keys of the macro commands that wait meanwhile stay theirs (Ctrl+M would be a
+    // line break in the text).
+    if (FHost && FHost->MacroRecording())
+        for (const char* name : {"MacroPlayAction", "MacroRecAction"})
+            if (QAction* a = Action(QString::fromLatin1(name)); a && a->shortcuts().contains(k)) {
+                Event->accept();
+                return true;
+            }
     return false;
 }
 

@@ -68,6 +68,8 @@ public:
     // The View marks from the editor (also on show and in every update pass), so that a mark never disagrees
     // with what the editor shows.
     void SyncViewMarks();
+    // Traces where the bar's replace box and Replace all button sit on the screen, once the bar is laid out (while tracing).
+    void TraceReplaceAllPlace();
     // The annotation bar at the window's right edge, [EditorMisc] AnnotationBarWidth (default 20) wide at 96 dots
     // per inch; switched off, it is freed (the editor's guarded reference clears with it).
     void ShowAnnotationBarActionExecute();

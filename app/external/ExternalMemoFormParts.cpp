@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QToolButton>
 #include <QMenuBar>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -275,6 +276,19 @@ void TExternalMemoForm::LoadMacroMenu() {
         menu->addAction(item);
         FMacroItems << item;
     }
+}
+
+void TExternalMemoForm::TraceReplaceAllPlace() {
+    if (!FHost || !FHost->Tracing() || !SearchPanel) return;
+    QTimer::singleShot(0, this, [this] {
+        if (!FHost || !SearchPanel) return;
+        for (QWidget* w : {static_cast<QWidget*>(SearchPanel->cboReplace), static_cast<QWidget*>(SearchPanel->btnReplaceAll)}) {
+            if (!w->isVisible()) continue;
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            FHost->Trace(QStringLiteral("ExternalSearchPanel - %1 | Rect=%2,%3,%4,%5")
+                             .arg(w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
+        }
+    });
 }
 
 void TExternalMemoForm::MacroStopActionExecute() {

@@ -563,6 +563,8 @@ const TTextBinding kSetMenuLanguageTools[] = {
     ROW("ToolsColor", "Menu", "6003", ""),
     {"ToolsCmd", "Menu", "6005", "", tpCaption, trTerminal, ""},
     ROW("ToolsCfg", "Menu", "6007", ""),
+    ROW("ToolsTessaly", "Menu", "44000", ""),
+    ROW("ToolsPictavo", "Menu", "44001", ""),
     ROW("ToolsCompareMenu mTabComparison", "Menu", "6009", ""),
     ROW("ToolsCompareFile ToolsCompareDocumentWithFile", "Menu", "6010", ""),
     ROW("ToolsCompareDocumentWithSelected", "Menu", "10026", ""),

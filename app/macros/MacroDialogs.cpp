@@ -672,13 +672,15 @@ void TMacroDialog::RemoveClick()
     AssignShortcut();
 }
 
+QString TMacroDialog::RenamePrompt() const { return T("Macro", "44001", "New name of the macro:"); }
+
 void TMacroDialog::RenameClick()
 {
     QTreeWidgetItem* row = Selected();
     if (!row) return;
     const QString old = row->text(1);
     QString name = OnAskName ? OnAskName(old)
-                             : QInputDialog::getText(this, T("FTP", "603", "Rename"), T("Misc", "002", "Name:"), QLineEdit::Normal, old);
+                             : QInputDialog::getText(this, T("FTP", "603", "Rename"), RenamePrompt(), QLineEdit::Normal, old);
     if (name.isEmpty() || name == old) return;
     // The name becomes a file name and a list line: the filter of Add, and no second macro of that name.
     static const QString kRefused = QStringLiteral("\"%*./:<>?\\|");

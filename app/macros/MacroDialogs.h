@@ -105,6 +105,8 @@ public:
     void RecordClick();
     void SaveMacroList();
 
+    // The question of Rename's name box.
+    QString RenamePrompt() const;
     // The new name of Rename (tests answer it); empty: cancelled.
     std::function<QString(const QString& OldName)> OnAskName;
     std::function<void(const QString& Text)> OnMessage;

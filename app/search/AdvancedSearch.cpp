@@ -100,6 +100,9 @@ TSearchProgress* TAdvancedSearch::SearchProgress()
     if (!FProgress && !FHost.ProgramClosing()) {
         FProgress = new TSearchProgress(Look(), FHost.MainWindow());
         FProgress->ProgressBar1->setMinimum(0);
+    } else if (FProgress && FProgress->parentWidget() != FHost.MainWindow() && !FProgress->isVisible()) {
+        // The box belongs to the window the search runs for (a separate window's run keeps that window in front).
+        FProgress->setParent(FHost.MainWindow(), FProgress->windowFlags());
     }
     return FProgress;
 }

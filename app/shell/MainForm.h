@@ -244,6 +244,10 @@ public:
     void AddToRecentList(const QString& Path) override;
     void ShowMessage(const QString& Text) override;
     void ShowError(const QString& Text) override;
+    // A script's compile or run error: an error box, traced and hooked as ShowMessage is.
+    void ShowScriptError(const QString& Text);
+    // "Line: N" of a script component's error place, empty when it names none.
+    QString ScriptErrorLine(const class TScriptComponent& Script) const;
     bool AskYesNo(const QString& Text) override { return Confirm(Text); }
     bool InputPassword(QString& Value) override;
     // The caption, with the administrator mark for a process running as root.
@@ -579,7 +583,9 @@ public:
     void OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPos, QString& wHint);
     int ShowEditorTabList(const QString& szExclude);
     // The open-tabs chooser over Paths (Current selected): the index picked, -1 for none.
-    int PickFromTabList(const QStringList& Paths, int Current);
+    // ChooserTitle given: a titled dialog with ChooserPrompt and OK/Cancel instead of the popup.
+    int PickFromTabList(const QStringList& Paths, int Current, const QString& ChooserTitle = QString(),
+                        const QString& ChooserPrompt = QString());
     void TablistClick(TPageControl* PC);
     void EditorTabPopupPopup();
     void EditorTabBarPopupPopup();
@@ -643,6 +649,11 @@ public:
     void ShowSearchPanel();
     void ViewSearchPanelClick();
     void ShowReplaceResultInStatusbar(const QString& Text);
+    // The interface language chosen now, written into the settings file on disk at once.
+    void WriteLanguageChoiceToDisk(const QString& File);
+    // The window a command runs for: the separate window of the active document, else this one. Its dialogs and
+    // results belong there.
+    QWidget* CommandWindow() const;
     // The results tree kept between runs (Reopen): Data/_SearchResult.xml below the data folder.
     QString SearchResultsFileName() const;
     void StoreSearchResults();
@@ -805,6 +816,10 @@ public:
     // Turns recording on or off in the active editor and its split partner; the macro commands follow.
     void SetMacroRecording(bool Value);
     void tbMacroSpeedRecClick();
+    // True for the key of a macro command that waits while a macro records (the key is not typed then).
+    bool MacroKeyWhileRecording(const QKeyEvent* Key) const;
+    // The status bar's recording note follows FMacroRecording.
+    void UpdateMacroStatus();
     void tbMacroRecClick();
     void tbMacroStopClick();
     void tbMacroPlayClick();
@@ -970,6 +985,7 @@ private:
     mutable QHash<QString, QPointer<QAction>> FMenuItems;
     TStatusPanels* FStatusBar = nullptr;
     QLabel* FDiagnosticsStatus = nullptr;
+    QLabel* FMacroStatus = nullptr;
     QPointer<TQvMemo> FDiagnosticsStatusMemo;
     QGridLayout* FEditorGrid = nullptr;
     // ----
@@ -1809,6 +1825,8 @@ public:
     QString FCurrentScript;
     class TScriptComponent* FActiveScript = nullptr;
     qint64 FScriptStartTime = 0;  // ms of ScriptClock; 0: no run is timed
+    qint64 FScriptLastLine = 0;   // ms of ScriptClock at the run's last line; 0: none yet
+    bool FScriptDialogSeen = false;  // a modal window opened during the timed run since the last pause
     QPointer<class TScriptRunningForm> FScriptRunningForm;
     bool FScriptHalted = false, FRunning = false, FStopped = false;
     // The clock of the running box (tests inject one); milliseconds.
@@ -1853,6 +1871,8 @@ public:
     void etUSRunClick(bool Step);
     void etUSStopClick();
     void ScriptMenuRunOnDocumentClick();
+    // Scripts > Stop only while a script runs, Run and Step with a document to run or a run to go on with.
+    void UpdateScriptCommands();
     void ScriptMenuRecentClick();
     QString ScriptMenuItemsFile() const;
     QList<QAction*> ScriptFavourites() const;  // the Scripts-menu entries of the favourites file (Tag 10)

@@ -44,6 +44,13 @@ void TMainForm::ShowMessage(const QString& Text) {
     Language::ShowMessageBox(this, Language::TBoxKind::Information, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
 }
 
+void TMainForm::ShowScriptError(const QString& Text) {
+    // Told as a message is (the trace and the tests' hook), in an error box.
+    if (TraceMode > 0) TraceStep(QStringLiteral("ShowMessage() - ") + QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
+    if (OnShowMessage) return OnShowMessage(Text);
+    Language::ShowMessageBox(this, Language::TBoxKind::Error, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
+}
+
 void TMainForm::ShowError(const QString& Text) {
     if (TraceMode > 0) TraceStep(QStringLiteral("ShowError() - ") + QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     Language::ShowMessageBox(this, Language::TBoxKind::Error, QStringLiteral("Quillon"), Text, QMessageBox::Ok);

@@ -7,6 +7,7 @@
 
 #include "TimerPool.h"
 #include "Trace.h"
+#include "app/scripting/ScriptRunningForm.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -163,6 +164,7 @@ void TMainForm::ApplicationEvents1Idle(bool& Done) {
             if (TQvAction* a = FActionList->Find(QLatin1String(n)); a && a->OnUpdate) a->setEnabled(!a->isEnabled());
         return;
     }
+    UpdateScriptCommands();
     // Without the main toolbar nothing else refreshes the save command; the toolbar comes with the window chrome.
     if (++FUpdateActionsCounter >= 40) {
         FActionList->Update(FActionList->Find(QStringLiteral("SaveAction")));
@@ -317,6 +319,11 @@ void TMainForm::changeEvent(QEvent* Event) {
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (ScriptInputFilter(Watched, Event)) return true;
+    if (type == QEvent::Show && FScriptStartTime != 0) {
+        // A script's dialog: the time it waits there is no running time.
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (w && w->isWindow() && w->isModal() && w != FScriptRunningForm) FScriptDialogSeen = true;
+    }
     if (type == QEvent::Hide) {
         // A modal box closed by the mouse leaves no window active where no window manager hands the focus back
         // (keys still reach the editor, shortcuts and the menu keys did not): the main window takes it again.
@@ -373,6 +380,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     auto* key = static_cast<QKeyEvent*>(Event);
     // The key press of a claimed shortcut runs its action; its key-down was seen at the override.
     if (type == QEvent::KeyPress && RunClaimedShortCut(key)) return true;
+    if (type == QEvent::KeyPress && MacroKeyWhileRecording(key)) return true;
     if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape && BottomPanelSearch && BottomPanelSearch->isVisible()) {
         FormKeyDown(key);
         if (!BottomPanelSearch->isVisible()) return true;

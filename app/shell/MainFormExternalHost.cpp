@@ -117,7 +117,12 @@ public:
     // ---- macros: the main window's current macro and recording switch, on the window's editor
     void MacroQuickRecord(TQvMemo* Memo) override
     {
-        if (!Memo || FForm->FMacroRecording)
+        // The key toggles: a second quick record stops the recording.
+        if (FForm->FMacroRecording) {
+            MacroStop(Memo);
+            return;
+        }
+        if (!Memo)
             return;
         const QString Name = LanguageText(QStringLiteral("Macro"), QStringLiteral("010"), QStringLiteral("_QuickMacro"));
         int Key = 0;
@@ -230,6 +235,7 @@ private:
         if (TQvCustomMemo* Split = Memo->SplitMemo())
             Split->SetRecordMacro(true);
         FRecording = Memo;
+        FForm->UpdateMacroStatus();
         for (const char* N : {"QuickRecMacroAction", "RecMacroAction", "StopMacroRecAction", "PlayMacroAction", "PlayMacroNtimesAction"})
             if (TQvAction* A = FForm->FindAction(QString::fromLatin1(N)))
                 FForm->ActionList()->Update(A);

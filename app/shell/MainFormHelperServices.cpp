@@ -87,7 +87,7 @@ public:
     }
 
     // IAdvancedSearchHost
-    QWidget* MainWindow() const override { return FForm; }
+    QWidget* MainWindow() const override { return FForm ? FForm->CommandWindow() : nullptr; }
     QString ProjectFileName() const override
     {
         return FForm && FForm->ProjectExists() ? FForm->FProjectForm->Project().FName : QString();

@@ -206,10 +206,26 @@ void TMainForm::LanguagesMenuClick() {
                     other->setChecked(other->objectName().mid(9) + QStringLiteral(".ini") == now);
                 return;
             }
-            if (SettingsIni) SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("Language"), file);
+            if (SettingsIni) {
+                SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("Language"), file);
+                WriteLanguageChoiceToDisk(file);
+            }
             a->setChecked(true);
             FHelper->SetLanguage(false);
         });
+    }
+}
+
+void TMainForm::WriteLanguageChoiceToDisk(const QString& File) {
+    // The companion programs read the language from the settings file when they start: the choice is written
+    // into the file as it is on disk now (only this key; the rest of the session's settings wait for the close).
+    if (!SettingsIni || !QFileInfo(SettingsIni->FileName()).isFile()) return;
+    try {
+        TMemIniFile disk(SettingsIni->FileName(), SettingsIni->CodePage(), TMemIniFile::rmKeepValues);
+        disk.WriteString(QStringLiteral("Customize"), QStringLiteral("Language"), File);
+        disk.UpdateFile();
+    } catch (...) {
+        // Not written now: the close writes it with the others.
     }
 }
 

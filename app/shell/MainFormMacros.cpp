@@ -10,8 +10,11 @@
 #include "app/search/AdvancedSearch.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "platform/VirtualKeys.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -210,7 +213,9 @@ void TMainForm::SetupMacros()
         std::function<bool()> Enabled;
     };
     const TBinding bindings[] = {
-        {"QuickRecMacroAction", [this] { tbMacroSpeedRecClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
+        // Quick record toggles: while it records, its key stops the recording.
+        {"QuickRecMacroAction", [this] { tbMacroSpeedRecClick(); },
+         [this, editorReady] { return (FMacroRecording && !ProgramClosing()) || editorReady(); }},
         {"StopMacroRecAction", [this] { tbMacroStopClick(); }, [this] { return FMacroRecording && !ProgramClosing(); }},
         {"PlayMacroAction", [this] { tbMacroPlayClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
         {"RecMacroAction", [this] { tbMacroRecClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
@@ -268,10 +273,42 @@ void TMainForm::SetMacroRecording(bool Value)
     }
     for (const char* n : {"QuickRecMacroAction", "RecMacroAction", "StopMacroRecAction", "PlayMacroAction", "PlayMacroNtimesAction"})
         if (TQvAction* a = FindAction(QString::fromLatin1(n))) FActionList->Update(a);
+    UpdateMacroStatus();
+}
+
+void TMainForm::UpdateMacroStatus()
+{
+    if (!FMacroStatus || !FHelper) return;
+    const QString text = FMacroRecording ? FHelper->ReadText(QStringLiteral("Macro"), QStringLiteral("44000"),
+                                                             QStringLiteral("Recording macro \"%1\""))
+                                               .arg(FMacroName)
+                                         : QString();
+    if (text == FMacroStatus->text() && FMacroStatus->isHidden() == text.isEmpty()) return;
+    FMacroStatus->setText(text);
+    FMacroStatus->setVisible(!text.isEmpty());
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("MacroStatus | Text=") + text);
+    StatusBarResize();
+}
+
+bool TMainForm::MacroKeyWhileRecording(const QKeyEvent* Key) const
+{
+    // The keys of the macro commands that wait while a macro records are theirs still: not typed into the text
+    // (Ctrl+M would be a line break).
+    if (!FMacroRecording || !Key) return false;
+    const Word typed = VirtualKeys::ShortCutFromQt(Key->keyCombination());
+    if (typed == 0) return false;
+    for (const char* n : {"PlayMacroAction", "PlayMacroNtimesAction", "RecMacroAction"})
+        if (const TQvAction* a = FindAction(QString::fromLatin1(n)); a && !a->isEnabled() && a->HoldsShortCut(typed))
+            return true;
+    return false;
 }
 
 void TMainForm::tbMacroSpeedRecClick()
 {
+    if (FMacroRecording) {
+        tbMacroStopClick();
+        return;
+    }
     TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo) return;
     const QString name = FHelper->ReadText(QStringLiteral("Macro"), QStringLiteral("010"), QStringLiteral("_QuickMacro"));

@@ -169,6 +169,10 @@ void TMainForm::SetupScriptMenu() {
     }
     // File > Open, the recent files and the start page hand script files over.
     OnOpenScriptFile = [this](const QString& Path, int CodePage) { OpenScriptFile(Path, CodePage); };
+    // Stop only while a script runs; Run and Step with a document to run (or a run to go on with).
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenu"))) connect(m, &QMenu::aboutToShow, this, [this] { UpdateScriptCommands(); });
+    if (FDocuments) FDocuments->OnActiveDocumentChanged.Add([this](TQvDocumentMemo*) { UpdateScriptCommands(); });
+    UpdateScriptCommands();
     LoadScriptMenuItems();
     SetupScriptToolbar();
 }
@@ -250,12 +254,14 @@ TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, con
     }
     memo->SetModified(false);
     memo->setFocus();
+    UpdateScriptCommands();
     return memo;
 }
 
 void TMainForm::LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name) {
     if (!Memo || !FDocuments || !SettingsIni) return;
-    if (!SettingsIni->SectionExists(Name)) {
+    // (The section may hold only the counts a load of the definition wrote: the file decides.)
+    if (!SettingsIni->ValueExists(Name, QStringLiteral("File"))) {
         SettingsIni->WriteString(Name, QStringLiteral("File"), Name + QStringLiteral(".syx"));
         SettingsIni->WriteInteger(Name, QStringLiteral("ThemeColorStyle"), 1);
         SettingsIni->WriteString(Name, QStringLiteral("Theme"), QStringLiteral("Theme_Default"));
@@ -287,6 +293,7 @@ void TMainForm::OpenScriptFile(const QString& Path, int CodePage) {
     if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(true))
         LoadScriptStyle(memo, ScriptSyntaxOfKind(ScriptKindOf(Path)));
     FDocuments->PageControlChanged(nullptr, nullptr, true);
+    UpdateScriptCommands();
 }
 
 void TMainForm::etUSOpenClick() {
@@ -359,7 +366,12 @@ void TMainForm::etUSRunClick(bool Step) {
     if (!script) return;
     // The script's Document works on the document of the right view when there is one.
     if (TPageControl* right = FDocuments->GetPageControlFromIndex(1); right && right->PageCount() > 0)
-        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) doc->setFocus();
+        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) {
+            doc->setFocus();
+            // Also when the focus arrives later (the window is not active yet after a chooser closed, or the tab
+            // was just moved into the group).
+            FDocuments->FActiveMemo = doc;
+        }
     const QString path = script->FilePath();
     const QFileInfo info(path);
     FCurrentScript = info.fileName();
@@ -378,8 +390,8 @@ void TMainForm::etUSRunClick(bool Step) {
             script->SetCursor(std::clamp(at.x() - 1, 0, int(script->Lines()->Get(y).size())), y, true);
         }
         TellScriptErrorPlace(path, *fsScript1);
-        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
-                    QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
+        ShowScriptError((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
+                        QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
         return;
     }
     QApplication::processEvents();
@@ -395,8 +407,11 @@ void TMainForm::etUSRunClick(bool Step) {
         };
     FRunning = true;
     FStopped = false;
+    UpdateScriptCommands();
     FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
     if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptLastLine = 0;
+    FScriptDialogSeen = false;
     FScriptPoll.start();
     const bool ok = fsScript1->Execute();
     if (FScriptDocument) FScriptDocument->CloseOpenUndo();
@@ -412,12 +427,28 @@ void TMainForm::etUSRunClick(bool Step) {
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
+    UpdateScriptCommands();
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("etUSRunClick() - Ended: ") + FCurrentScript);
     if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(path, *fsScript1);
         const QString unit = fsScript1->ErrorUnit();
-        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());
+        const QString line = ScriptErrorLine(*fsScript1);
+        ShowScriptError((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
+                        (line.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + line));
     }
+}
+
+void TMainForm::UpdateScriptCommands() {
+    if (ClosingFlag || !FDocuments) return;
+    const bool running = FRunning || (fsScript1 && fsScript1->IsRunning());
+    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
+    const bool document = main && main->PageCount() > 0 && FDocuments->GetMemoControlFromTab(main->currentWidget());
+    const auto set = [this](const char* Name, bool On) {
+        if (QAction* a = MenuItem(QString::fromLatin1(Name)); a && a->isEnabled() != On) a->setEnabled(On);
+    };
+    set("ScriptMenuStop", running);
+    set("ScriptMenuRun", running || document);
+    set("ScriptMenuStepOver", running || document);
 }
 
 void TMainForm::etUSStopClick() {
@@ -429,12 +460,13 @@ void TMainForm::etUSStopClick() {
 
 void TMainForm::ScriptMenuRunOnDocumentClick() {
     if (!FDocuments || FRunning) return;
-    FDocuments->SetActiveDocumentView(0);
+    // The script is the one in front of the user: the focused editor, in whichever tab group it is.
+    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     TPageControl* main = FDocuments->GetPageControlFromIndex(0);
     TPageControl* right = FDocuments->GetPageControlFromIndex(1);
-    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
     if (!main || !right || !script) return;
     TElTabSheet* scriptSheet = TDocuments::SheetOf(script);
+    TPageControl* scriptGroup = FDocuments->GetPageControlOfMemo(script);
     // Every other document is a candidate, also one an earlier run moved to the right-hand group.
     QList<QPair<TPageControl*, TElTabSheet*>> candidates;
     QStringList paths;
@@ -444,14 +476,26 @@ void TMainForm::ScriptMenuRunOnDocumentClick() {
                 candidates.append({pc, sheet});
                 paths << sheet->Hint;
             }
-    const int picked = PickFromTabList(paths, 0);
+    QString title = LanguageText(QStringLiteral("Menu"), QStringLiteral("B011"), QStringLiteral("Run and select document..."));
+    title.remove(u'&');
+    while (title.endsWith(u'.') || title.endsWith(QChar(0x2026))) title.chop(1);
+    const int picked = PickFromTabList(paths, 0, title,
+                                       LanguageText(QStringLiteral("Misc"), QStringLiteral("44000"),
+                                                    QStringLiteral("Choose the document the script is to work on:")));
     if (picked < 0 || picked >= candidates.size()) return;
+    if (!FDocuments->IsValidMemo(script) || TDocuments::SheetOf(script) != scriptSheet) return;
     const auto [from, sheet] = candidates.at(picked);
     if (!FDocuments->IsDocumentViewVisible(1)) ShowDocumentTabGroups(-1, 1, -1);
+    // The script runs from the main group, on the document of the right-hand one.
+    scriptGroup = FDocuments->GetPageControlOfMemo(script);
+    if (scriptGroup && scriptGroup != main && scriptSheet) TDocuments::MoveSheet(scriptGroup, main, scriptSheet);
     FDocuments->SetActiveDocumentView(1);
-    if (from != right) TDocuments::MoveSheet(main, right, sheet);
+    if (from != right) TDocuments::MoveSheet(from, right, sheet);
     right->SetActivePage(sheet);
     if (scriptSheet) main->SetActivePage(scriptSheet);
+    // Bringing the script's tab to the front of the main group made that group the active one: the document's
+    // group is (Document.Save and the other commands act on the active group's document).
+    FDocuments->SetActiveDocumentView(1);
     etUSRunClick(false);
 }
 
@@ -536,7 +580,8 @@ void TMainForm::ScriptMenuQuickAddClick() {
     }
     QString name = QFileInfo(path).fileName();
     if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("388"), QStringLiteral("Add to the Scripts menu")),
-                      LanguageText(QStringLiteral("Misc"), QStringLiteral("002"), QStringLiteral("Enter a name")), name, false))
+                      LanguageText(QStringLiteral("Misc"), QStringLiteral("44001"), QStringLiteral("Name of the entry in the Scripts menu:")),
+                      name, false))
         return;
     name.replace(u'=', u'-');  // the caption ends at the first "="
     name = name.simplified();

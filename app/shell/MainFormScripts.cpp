@@ -185,6 +185,13 @@ QPoint TMainForm::ScriptErrorPos() const {
     return QPoint(pos.mid(colon + 1, 255).toInt(), pos.left(colon).toInt());
 }
 
+QString TMainForm::ScriptErrorLine(const TScriptComponent& Script) const {
+    const QString pos = Script.ErrorPos();
+    const int line = (pos.contains(u':') ? pos.left(pos.indexOf(u':')) : pos).toInt();
+    if (line < 1) return QString();
+    return LanguageText(QStringLiteral("Misc"), QStringLiteral("44002"), QStringLiteral("Line: %1")).arg(line);
+}
+
 void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (!QFileInfo::exists(sFile)) return;
     const QFileInfo info(sFile);
@@ -208,13 +215,18 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     else return;
     s->SetUnitFolders(info.absolutePath(), GetUserDataFolder());
     auto message = [s] { return s->ErrorUnit().isEmpty() ? s->ErrorMsg() : s->ErrorUnit() + QStringLiteral(": ") + s->ErrorMsg(); };
+    // What the box says: the message and the line it names.
+    auto shown = [this, s](const QString& Text) {
+        const QString line = ScriptErrorLine(*s);
+        return line.isEmpty() ? Text : Text + QStringLiteral("\r\n\r\n") + line;
+    };
     if (!ScriptCompile(text, lang, s)) {
         const QString m = message();
         if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ScriptRun() - Compile: ") + m);
         DebugList().append(QStringLiteral("ScriptRun() - Compile ") + m);
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Compile"), m);
         TellScriptErrorPlace(info.absoluteFilePath(), *s);
-        ShowMessage(m);
+        ShowScriptError(shown(m));
         return;
     }
     QApplication::processEvents();
@@ -225,6 +237,8 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (!s->Services.ShowMessage) s->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
     FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
     if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptLastLine = 0;
+    FScriptDialogSeen = false;
     FScriptPoll.start();
     const bool ok = s->Execute();
     if (!ok && !s->ErrorMsg().isEmpty()) {
@@ -241,9 +255,10 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
+    UpdateScriptCommands();
     if (!ok && !s->ErrorMsg().isEmpty()) {
         TellScriptErrorPlace(info.absoluteFilePath(), *s);
-        ShowMessage(message());
+        ShowScriptError(shown(message()));
     }
 }
 
@@ -281,6 +296,8 @@ void TMainForm::TellScriptErrorPlace(const QString& ScriptPath, const TScriptCom
 }
 
 void TMainForm::ProcessScriptEvents() {
+    // A run from elsewhere (a favourite, a tool) can be stopped from the menu as well.
+    UpdateScriptCommands();
     FScriptInputHeld = true;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     FScriptInputHeld = false;
@@ -343,6 +360,17 @@ void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, 
     }
     if (FScriptStartTime != 0 && !(FScriptRunningForm && FScriptRunningForm->isVisible())) {
         const qint64 now = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
+        // A script that waited in a dialog (its own form, a message, a question) was not running meanwhile: after
+        // such a pause between two lines the running time counts from this line. A handler of its form that
+        // loops without pause still meets the box.
+        if (FScriptLastLine != 0 && now - FScriptLastLine > 250) {
+            QWidget* modal = QApplication::activeModalWidget();
+            const bool inDialog = modal && modal != FScriptRunningForm;
+            if (FScriptDialogSeen || inDialog) FScriptStartTime = now;
+            // Still open: the wait after this line's handler counts as waiting too.
+            FScriptDialogSeen = inDialog;
+        }
+        FScriptLastLine = now;
         if ((now - FScriptStartTime) / 1000 > 2) {
             if (!FScriptRunningForm) {
                 FScriptRunningForm = new TScriptRunningForm(this, [this](const QString& S, const QString& K, const QString& D) {

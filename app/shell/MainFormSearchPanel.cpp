@@ -8,6 +8,8 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/external/ExternalMemoForm.h"
+#include "app/documents/StatusPanels.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
 #include "app/search/results/SearchResultsFile.h"
@@ -75,7 +77,30 @@ void TMainForm::ViewSearchPanelClick() {
     }
 }
 
+QWidget* TMainForm::CommandWindow() const {
+    // The separate window of the active document, when the command came from there.
+    if (FDocuments && FDocuments->FActiveExternalMemo && FDocuments->GetMemoControl() == FDocuments->FActiveExternalMemo)
+        if (auto* form = dynamic_cast<TExternalMemoForm*>(FDocuments->FActiveExternalMemo->window()); form && form->isVisible())
+            return form;
+    return const_cast<TMainForm*>(this);
+}
+
 void TMainForm::ShowReplaceResultInStatusbar(const QString& Text) {
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ReplaceResult | ") + Text);
+    // A separate window's command reports in that window's status bar, for five seconds too.
+    if (auto* form = dynamic_cast<TExternalMemoForm*>(CommandWindow()); form && form->StatusBar) {
+        TStatusPanels* bar = form->StatusBar;
+        bar->SetSimpleText(Text);
+        bar->SetSimplePanel(true);
+        const int shown = form->property("qvReplaceResult").toInt() + 1;
+        form->setProperty("qvReplaceResult", shown);
+        QTimer::singleShot(5000, form, [form, bar, shown] {
+            if (form->property("qvReplaceResult").toInt() != shown) return;
+            bar->SetSimplePanel(false);
+            bar->SetSimpleText(QString());
+        });
+        return;
+    }
     if (FStatusBar) {
         FStatusBar->SetSimpleText(Text);
         FStatusBar->SetSimplePanel(true);

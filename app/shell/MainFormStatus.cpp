@@ -335,7 +335,8 @@ void TMainForm::StatusBarResize() {
         sum += w[std::size_t(i)];
     }
     // The diagnostics counts stand at the bar's right, beside the panels.
-    const int W = width() - (FDiagnosticsStatus && !FDiagnosticsStatus->isHidden() ? FDiagnosticsStatus->sizeHint().width() : 0);
+    int W = width() - (FDiagnosticsStatus && !FDiagnosticsStatus->isHidden() ? FDiagnosticsStatus->sizeHint().width() : 0);
+    if (FMacroStatus && !FMacroStatus->isHidden()) W -= FMacroStatus->sizeHint().width();
     if (sum < W) w[1] = W - (sum - w[1]) - pad;
     if (w != FStatusBar->Widths() && TraceMode > 0) {
         QStringList widths;

@@ -439,6 +439,12 @@ TExternalMemoForm* TMainForm::OpenInNewWindow(TElTabSheet* Sheet, int Group, boo
         pc->removeTab(pc->indexOf(Sheet));
     }
     delete Sheet;
+    if (const QVariant ruler = memo->property("qvWindowRuler"); ruler.isValid()) memo->SetShowRuler(ruler.toBool());
+    if (const QVariant breaks = memo->property("qvWindowLineBreaks"); breaks.isValid()) {
+        memo->SetShowCRLF(breaks.toBool());
+        memo->Invalidate();
+    }
+    form->SyncViewMarks();
     FDocuments->FActiveExternalMemo = memo;
     if (Torn && !FExternalMemoList.contains(memo)) FExternalMemoList << memo;
     // A dragged-out editor that wraps keeps its margin wrap for the window only while the setting is off.
@@ -486,6 +492,10 @@ void TMainForm::ExternalMemoFormClose(TExternalMemoForm* Form) {
     }
     memo->show();
     FDocuments->FActiveExternalMemo = nullptr;
+    // The window's own view toggles come back with its next window, as word wrap does; the main window shows
+    // the document with its own settings meanwhile.
+    memo->setProperty("qvWindowRuler", memo->ShowRuler());
+    memo->setProperty("qvWindowLineBreaks", memo->ShowCRLF());
     if (FHelper) FHelper->SetMemoMiscOptions(memo);
     memo->SetProcessShortcuts(false);
     if (Form->property("qvTempMarginWrap").toBool() && memo->WordWrap() && !(SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("WrapAtRightMargin"), false)))

@@ -406,16 +406,20 @@ int TMainForm::ShowEditorTabList(const QString& szExclude) {
     return result;
 }
 
-int TMainForm::PickFromTabList(const QStringList& Paths, int Current) {
+int TMainForm::PickFromTabList(const QStringList& Paths, int Current, const QString& ChooserTitle, const QString& ChooserPrompt) {
     if (FEditorTabList) return -1;
     TPageControl* main = FDocuments->GetPageControlFromIndex(0);
     int result = -1;
-    auto* form = new TEditorTabForm(nullptr);
+    // A chooser belongs to the main window: it stays over it and is centred on it.
+    auto* form = new TEditorTabForm(ChooserTitle.isEmpty() ? nullptr : this);
     FEditorTabList = form;
     try {
         form->SetColumnCaptions(LanguageText(QStringLiteral("Misc"), QStringLiteral("007"), QString()),
                                 LanguageText(QStringLiteral("Misc"), QStringLiteral("008"), QString()));
-        form->move(main->mapToGlobal(QPoint(10, -10)));
+        if (!ChooserTitle.isEmpty())
+            form->MakeChooser(ChooserTitle, ChooserPrompt, LanguageText(QStringLiteral("Buttons"), QStringLiteral("206"), QStringLiteral("OK")),
+                              LanguageText(QStringLiteral("Buttons"), QStringLiteral("207"), QStringLiteral("Cancel")));
+        else form->move(main->mapToGlobal(QPoint(10, -10)));
         form->Fill(Paths, Current);
         const int rc = OnExecTabList ? OnExecTabList(*form) : form->exec();
         (void)rc;

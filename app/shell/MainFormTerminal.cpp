@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "MessagePanel.h"
+#include "Trace.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -44,6 +45,9 @@ void TMainForm::SetupTerminals() {
         return QMessageBox::question(self, QString(), Text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
     env.ShowMessage = [self](const QString& Text) { if (self) self->ShowMessage(Text); };
+    env.Trace = [](const QString& Text) {
+        if (TraceMode > 0) WriteDebugTrace(Text);
+    };
     TerminalPanel->OnCreateTerminal = [](TTerminalWidget::TTerminalType Type, QWidget* Page) -> TTerminalWidget* {
         return new TCmdForm(Type, Page);
     };

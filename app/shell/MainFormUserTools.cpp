@@ -112,6 +112,21 @@ void TMainForm::SetupCompanionPrograms() {
     });
     wire(QStringLiteral("OpenGlyphoraAction"), QStringLiteral("Glyphora"), noGlyphora);
     wire(QStringLiteral("OpenWinCharmapAction"), QStringLiteral("Glyphora"), noGlyphora);
+    // The image-list editor has no command of its own: its entry starts it.
+    if (QAction* item = MenuItem(QStringLiteral("ToolsPictavo")); item && !item->property("OwnHandler").toBool()) {
+        item->setProperty("OwnHandler", true);
+        item->setEnabled(true);
+        connect(item, &QAction::triggered, this, [this] {
+            const QString folder = QCoreApplication::applicationDirPath();
+            const QString program = folder + QStringLiteral("/Pictavo");
+            if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}, folder)) return;
+            if (FHelper)
+                FHelper->Prompt(QString(),
+                                LanguageText(QStringLiteral("Messages"), QStringLiteral("44000"),
+                                             QStringLiteral("Sorry! But I can not find Pictavo.")),
+                                pbOK, TPromptType::Information);
+        });
+    }
 }
 
 void TMainForm::LoadToolsMenu() {

@@ -495,6 +495,8 @@ const TMenuEntryDef kEntries[] = {
     {"ToolsMenu", "ToolsColor", "OpenColorsAction", "Menu", "6003", "Color...", 'I'},
     {"ToolsMenu", "ToolsCmd", "", "Menu", "", "Cmd", 'I'},
     {"ToolsMenu", "ToolsCfg", "", "Menu", "6007", "Config Tools...", 'I'},
+    {"ToolsMenu", "ToolsTessaly", "OpenTessalyAction", "Menu", "44000", "Tessaly...", 'I'},
+    {"ToolsMenu", "ToolsPictavo", "", "Menu", "44001", "Pictavo...", 'I'},
     {"ToolsMenu", "ToolsCompareMenu", "", "Menu", "", "Compare", 'S'},
     {"ToolsCompareMenu", "ToolsCompareDocuments", "CompareDocumentsAction", "Menu", "6016", "Compare documents", 'I'},
     {"ToolsCompareMenu", "ToolsCompareDocumentsLeft", "CompareDocumentsLeftAction", "Menu", "10029", "Compare documents left", 'I'},

@@ -25,6 +25,13 @@ void TMainForm::BuildStatusBar() {
     FDiagnosticsStatus->setContentsMargins(8, 0, 8, 0);
     FDiagnosticsStatus->hide();
     statusBar()->addPermanentWidget(FDiagnosticsStatus);
+    // While a macro records: its name, in the recording colour.
+    FMacroStatus = new QLabel(statusBar());
+    FMacroStatus->setObjectName(QStringLiteral("MacroStatus"));
+    FMacroStatus->setContentsMargins(8, 0, 8, 0);
+    FMacroStatus->setStyleSheet(QStringLiteral("QLabel { color: #c00000; font-weight: bold; }"));
+    FMacroStatus->hide();
+    statusBar()->addPermanentWidget(FMacroStatus);
     FStatusBar->PanelColor = [this](int Panel) { return StatusPanelColor(Panel); };
     FStatusBar->OnClick = [this](const QPoint& Pos) { StatusBarClick(Pos); };
     FStatusBar->OnMouseEnter = [this](const QPoint& Pos) { return StatusBarMouseEnter(Pos); };

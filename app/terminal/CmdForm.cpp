@@ -351,6 +351,7 @@ void TCmdForm::ApplyColors() {
     const int size = ini.ReadInteger(section, QStringLiteral("FontSize"), 0);
     if (size > 0) font.setPointSize(size);
     memo->SetFont(font);
+    UpdateShellSize();  // other cells: other rows and columns
     TQvCustomMemoStyles* st = memo->SyntaxStyles();
     const TColor back = FElements[0].BkColor, text = FElements[0].TextColor;
     memo->SetBkColor(back);
@@ -577,6 +578,10 @@ void TCmdForm::StartShell() {
     QDir::setCurrent(FCurrentPath);
     auto* thread = new TCmdExecuteThread(command, FCurrentPath);
     thread->Environment = env;
+    const QSize size = ConsoleSize();
+    thread->SetWindowSize(size.height(), size.width());
+    FCmdThread = thread;
+    TraceShellSize();
     thread->OnReadFromCommand = [this](TCmdExecuteThread*, const QString& Text) { DoReadFromCommand(Text); };
     thread->OnWriteToCommand = [this](TCmdExecuteThread*, QString& Text) { Text = DoWriteToCommand(); };
     thread->OnInteractiveMode = [this](TCmdExecuteThread*, bool& Interactive) {
@@ -587,6 +592,28 @@ void TCmdForm::StartShell() {
     };
     FCmdThread = thread;
     thread->start();
+}
+
+QSize TCmdForm::ConsoleSize() const {
+    // Whole cells of the text area; a console without cells yet (never laid out) says the usual 80 by 24 until
+    // its first resize.
+    const int columns = memo->GetVisibleInfo(0), rows = memo->GetVisibleInfo(1);
+    if (columns <= 0 || rows <= 0) return QSize(80, 24);
+    return QSize(columns, rows);
+}
+
+void TCmdForm::UpdateShellSize() {
+    if (!FCmdThread) return;
+    const QSize size = ConsoleSize();
+    if (size.height() == FCmdThread->WindowRows() && size.width() == FCmdThread->WindowColumns()) return;
+    FCmdThread->SetWindowSize(size.height(), size.width());
+    TraceShellSize();
+}
+
+void TCmdForm::TraceShellSize() const {
+    const auto& env = TerminalEnvironment();
+    if (env.Trace && FCmdThread)
+        env.Trace(QStringLiteral("Terminal size: %1 %2").arg(FCmdThread->WindowRows()).arg(FCmdThread->WindowColumns()));
 }
 
 void TCmdForm::ThreadEnded() {
@@ -819,6 +846,9 @@ void TCmdForm::HistoryStep(int Step) {
 
 bool TCmdForm::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == memo) {
+        // The shell lays out to the console: after the console has taken its new size, the shell is told.
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::FontChange)
+            QMetaObject::invokeMethod(this, [this] { UpdateShellSize(); }, Qt::QueuedConnection);
         if (Event->type() == QEvent::ShortcutOverride) {
             // The console's own keys never run the main window's commands.
             auto* k = static_cast<QKeyEvent*>(Event);

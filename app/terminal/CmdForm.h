@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QPoint>
+#include <QSize>
 #include <QPointer>
 
 #include <array>
@@ -73,6 +74,9 @@ public:
     // Changes into Folder (cd with the folder as one quoted word).
     void ChangeFolder(const QString& Folder);
     TCmdExecuteThread* CmdThread() const { return FCmdThread; }
+    // The console's rows and columns as the shell is told them (width: columns, height: rows), and telling it.
+    QSize ConsoleSize() const;
+    void UpdateShellSize();
 
     // ---- state (fields of the form)
     QString FCmdResponseString;
@@ -127,6 +131,7 @@ private:
     void OptionsClick();
     void ShowFolderTree();
     void FocusTerminal();
+    void TraceShellSize() const;
     QString TempFolder() const;
     QString DocumentsFolder() const;
     TCmdExecuteThread* FCmdThread = nullptr;

@@ -29,6 +29,8 @@ struct TTerminalEnvironment {
     std::function<bool(const QString& Text)> AskYesNo;
     // A message box.
     std::function<void(const QString& Text)> ShowMessage;
+    // A line for the debug trace (unset: none).
+    std::function<void(const QString& Text)> Trace;
 };
 
 TTerminalEnvironment& TerminalEnvironment();

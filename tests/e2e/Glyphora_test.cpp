@@ -132,3 +132,38 @@ TEST(GlyphoraXvfb, ToolsMenuCodePageCellCopiedAsReferenceAndSettingsKept) {
     EXPECT_TRUE(section.contains("Charset=17\r\n")) << section.toStdString();
     EXPECT_TRUE(section.contains("HTML=1\r\n")) << section.toStdString();
 }
+
+// Started on its own with the shipped charts: Ctrl+F and "GRINNING" find U+1F600 in the Supplementary Multilingual
+// Plane's chart; added and copied as text it is the one character (read back with xclip).
+TEST(GlyphoraXvfb, ANameSearchFindsAndCopiesACharacterAboveThePlane) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!XclipInstalled()) GTEST_SKIP() << "xclip is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    ASSERT_TRUE(QFileInfo::exists(copy.App + "/Glyphora"));
+    ASSERT_TRUE(copy.InstallDataFolder("[GlyphoraWindow]\r\nFont=DejaVu Sans\r\n"));
+    for (const char* f : {"/Data/UnicodeIntervals.ini", "/Data/UnicodeData.ini"})
+        QFile::copy(QvTestSourceDir() + "/InstallData" + f, copy.DataFolder + f);
+    TChild glyphora;
+    glyphora->setProcessEnvironment(copy.Environment("xcb", x.Display));
+    glyphora->start(copy.App + "/Glyphora", {});
+    ASSERT_TRUE(glyphora->waitForStarted(5000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Glyphora$", 300)) != 0; }, 20000));
+    QThread::msleep(800);
+    Keys(x.Display, window, {"ctrl+f"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"type", "--delay", "30", "GRINNING"});
+    Keys(x.Display, window, {"Return"});
+    QThread::msleep(800);
+    GrabWindow(x.Display, window, QRect(0, 0, 769, 631)).save(qEnvironmentVariable("QV_SHOTS", copy.Root()) + "/glyphora-grinning.png");
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(kAddX), QString::number(kAddY), "click", "1"});
+    QThread::msleep(400);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(kCopyX), QString::number(kCopyY), "click", "1"});
+    const QString grinning = QString::fromUcs4(U"\U0001F600", 1);
+    EXPECT_TRUE(WaitFor([&] { return ReadClipboard(x.Display) == grinning; }, 5000)) << ReadClipboard(x.Display).toStdString();
+    glyphora->terminate();
+    glyphora->waitForFinished(5000);
+}

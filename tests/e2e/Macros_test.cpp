@@ -85,3 +85,22 @@ TEST(MacrosXvfb, QuickRecordStopPlayUndoAndTheStopQuestion) {
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(r.X.Display, r.Window).contains("New"); }, 5000))
         << "and the new document opened: " << WindowCaption(r.X.Display, r.Window).toStdString();
 }
+
+// Ctrl+Shift+R twice records and stops; while it records the status bar says so and Ctrl+M types no line break.
+TEST(MacrosXvfb, QuickRecordKeyTwiceRecordsAndStops) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString path = docs.path() + "/toggle.txt";
+    PutTestFile(path, "");
+    TMacroRun r(path);
+    ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
+    r.Keys({"ctrl+shift+r"});
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("MacroStatus | Text=Recording macro \"_QuickMacro\""); }, 5000))
+        << r.Trace().right(2000).toStdString();
+    r.Keys({"a", "ctrl+m", "b", "ctrl+shift+r"});
+    const QString dir = r.Copy.DataFolder + "/Data/Macros/";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(dir + "_QuickMacro.mcr") == "0 0 a\r\n0 0 b\r\n"; }, 5000))
+        << ReadAll(dir + "_QuickMacro.mcr").constData();
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("MacroStatus | Text=\r\n"); }, 5000)) << "the status bar note went";
+    EXPECT_EQ(r.Saved(path, "ab"), "ab") << "Ctrl+M typed nothing while recording";
+}

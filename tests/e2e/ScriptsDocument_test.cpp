@@ -45,7 +45,7 @@ TEST(ScriptsDocumentXvfb, ARunOnASelectedDocumentIsOneUndoStep) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
         // Macros, then Scripts to its right (opened on its first entry), down to "Run and select document...".
-        OpenScriptsMenu(x.Display, window, 13);
+        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
         Xdotool(x.Display, {"key", "Return"});
         QThread::msleep(800);
         // The list of the other documents: the file is the one entry.
@@ -110,7 +110,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The ungrouped script on the file by "Run and select document..." (the file is the list's last entry).
     clickTab(1);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 13);
+    OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
     Xdotool(x.Display, {"key", "Return"});
     QThread::msleep(800);
     Xdotool(x.Display, {"key", "End"});
@@ -129,7 +129,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The grouped script from its tab by Scripts > Run: it works on the right-hand group's file.
     clickTab(0);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 8);
+    OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
     Xdotool(x.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == edited && runsEnded() == 2 &&
                                      QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(ended + "grouped.pas"); }, 20000)) << ReadAll(file).constData();
@@ -139,4 +139,58 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     Xdotool(x.Display, {"key", "ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(file) == original; }, 10000)) << ReadAll(file).constData();
     ShotIntoTempFolder(x.Display, "grouped-run-undone");
+}
+
+// With two tab groups, "Run and select document..." runs the script in front of the user: the focused one in the
+// right-hand group, not the front tab of the left one. The chooser is a titled dialog.
+TEST(ScriptsDocumentXvfb, RunOnADocumentRunsTheFocusedScriptOfTwoGroups) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    const QString file = copy.Root() + "/docs/ten.txt";
+    PutTestFile(file, "line 0\nline 1\n");
+    const QString left = copy.Root() + "/docs/left.pas", right = copy.Root() + "/docs/right.pas";
+    PutTestFile(left, "// left\nbegin\n  Document.Lines[0] := Document.Lines[0] + 'L';\n  Document.Save;\nend.\n");
+    PutTestFile(right, "// right\nbegin\n  Document.Lines[0] := Document.Lines[0] + 'R';\n  Document.Save;\nend.\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {left, right, file}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("LoadFile() - Loaded: " + file); },
+                        30000));
+    QThread::msleep(500);
+    const QString ended = QStringLiteral("etUSRunClick() - Ended: ");
+    auto runsEnded = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(ended); };
+    auto click = [&](int X, int Y) {
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(X), QString::number(Y), "click", "1"});
+        QThread::msleep(300);
+    };
+    const QRect fileTab = LastTracedRect(copy.TraceFile(), "PageControlChanged() - Tab: " + file);
+    ASSERT_TRUE(fileTab.isValid());
+    // The left script on the right one: that moves the right script into the right-hand group.
+    click(fileTab.left() - 2 * fileTab.width() * 9 / 8 + fileTab.width() / 2, fileTab.center().y());
+    click(300, 300);
+    auto runOnDocument = [&](const char* Key) {
+        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
+        Xdotool(x.Display, {"key", "Return"});
+        qulonglong chooser = 0;
+        EXPECT_TRUE(WaitFor([&] { return (chooser = WindowByName(x.Display, "^Run and select document$")) != 0; }, 10000))
+            << "the chooser is a dialog with its title";
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", Key});
+        QThread::msleep(200);
+        Xdotool(x.Display, {"key", "Return"});
+    };
+    runOnDocument("Home");
+    ASSERT_TRUE(WaitFor([&] { return runsEnded() == 1 && ReadAll(right).startsWith("// rightL\n"); }, 20000)) << ReadAll(right).constData();
+    // The right script focused in its group; the left group's front tab is the left script.
+    click(730, 380);
+    runOnDocument("End");
+    EXPECT_TRUE(WaitFor([&] { return runsEnded() == 2 && ReadAll(file).startsWith("line 0"); }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(file).startsWith("line 0R\n"); }, 5000)) << "ran: " << ReadAll(file).constData();
+    ShotIntoTempFolder(x.Display, "run-on-document-two-groups");
 }

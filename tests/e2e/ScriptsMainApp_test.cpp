@@ -42,7 +42,7 @@ TEST(ScriptsMainAppXvfb, AScriptRunFromTheMenuMakesItsTabAndRunsItsProgram) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
         // Macros, then the menu to its right (Scripts, opened on its first entry), then down to Run.
-        OpenScriptsMenu(x.Display, window, 8);
+        OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
         Xdotool(x.Display, {"key", "Return"});
         // Save As proposes the script's name in the save dialog; Return takes it.
         WaitFor([&] { return QFile::exists(out) || AnswerShown(x.Display, "^Save") > 0; }, 20000);

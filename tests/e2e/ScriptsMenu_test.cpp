@@ -52,7 +52,7 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
         QThread::msleep(200);
         Xdotool(x.Display, {"type", "--delay", "20", Text});
         QThread::msleep(400);
-        OpenScriptsMenu(x.Display, window, 8);  // Run
+        OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
         Xdotool(x.Display, {"key", "Return"});
     };
     const int before = int(TracedMessages(copy.TraceFile()).size());
@@ -126,7 +126,8 @@ struct TScriptTab {
         QThread::msleep(800);
         return true;
     }
-    // The script's text replaced by Text, then Scripts > Run (Downs 8) or Step (9) by keyboard.
+    // The script's text replaced by Text, then Scripts > Run (Downs 7) or Step (8) by keyboard (Stop, above
+    // them, waits for a run and the keys pass over it).
     void Put(const QString& Text, int Downs) {
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), "400", "300", "click", "1"});
         QThread::msleep(300);
@@ -159,14 +160,14 @@ TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     TScriptTab t;
     ASSERT_TRUE(t.Start()) << t.Trace().right(2000).toStdString();
     const QString ended = QStringLiteral("etUSRunClick() - Ended: ");
-    t.Put("begin while True do ; end.", 8);
+    t.Put("begin while True do ; end.", 7);
     // The loop runs: the run has not ended after a while.
     QThread::msleep(1500);
     ASSERT_FALSE(t.Trace().contains(ended));
     ASSERT_TRUE(ClickScriptsEntry(t.X, t.Window, t.Copy.TraceFile(), "ScriptMenuStop"));
     EXPECT_TRUE(WaitFor([&] { return t.Trace().contains(ended); }, 15000)) << t.Trace().right(3000).toStdString();
     // The halt keys end it as well.
-    t.Put("begin while True do ; end.", 8);
+    t.Put("begin while True do ; end.", 7);
     QThread::msleep(1500);
     ASSERT_EQ(t.Trace().count(ended), 1);
     Xdotool(t.X.Display, {"key", "shift+Escape"});
@@ -176,7 +177,7 @@ TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     // one) until the first message shows; after it the run halts on the next line.
     const QString step = QStringLiteral("fsScript1RunLineStep() - Line: ");
     const int messages = int(TracedMessages(t.Copy.TraceFile()).size());
-    t.Put("begin\n  ShowMessage('one');\n  ShowMessage('two');\nend.", 9);
+    t.Put("begin\n  ShowMessage('one');\n  ShowMessage('two');\nend.", 8);
     ASSERT_TRUE(WaitFor([&] { return t.Trace().count(step) >= 1; }, 15000)) << t.Trace().right(3000).toStdString();
     QThread::msleep(500);
     EXPECT_EQ(TracedMessages(t.Copy.TraceFile()).size(), messages);  // halted before the first line ran
@@ -211,7 +212,7 @@ TEST(ScriptsMenuXvfb, ALongRunLeavesTheWindowManagerAlone) {
     const qint64 wm = t.Wm->processId();
     const qint64 before = ResidentKb(wm);
     ASSERT_GT(before, 0);
-    t.Put("begin while True do ; end.", 8);
+    t.Put("begin while True do ; end.", 7);
     qulonglong box = 0;
     ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(t.X.Display, "^Script is running$")) != 0; }, 20000))
         << t.Trace().right(3000).toStdString();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 
 using namespace e2e;
 
@@ -22,11 +23,14 @@ struct TRun {
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    explicit TRun(const QStringList& Files, const QString& MoreSettings = QString()) {
+    TChild Wm;
+    // WindowManager: openbox runs on the display before the program starts (stacking and activation as a desktop does).
+    explicit TRun(const QStringList& Files, const QString& MoreSettings = QString(), bool WindowManager = false) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + MoreSettings)) return;
         if (!X.Start()) return;
+        if (WindowManager && !StartOpenbox(X.Display, Wm)) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
         Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 10000);
@@ -86,10 +90,10 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     Xdotool(s.X.Display, {"type", "--delay", "40", "ab"});
     e2e::Keys(s.X.Display, own, {"Return"});
     QThread::msleep(300);
-    s.Macro(own, 2);  // Stop
+    s.Macro(own, 1);  // Stop (Record waits while a recording runs: the menu passes over it)
     const QString list = s.Copy.DataFolder + "/Data/Macros/_macrolist.txt";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(list).contains("_QuickMacro"); }, 5000));
-    s.Macro(own, 3);  // Play
+    s.Macro(own, 2);  // Play (over Stop, which waits now)
     s.Shot("separate-window-macro-played", own);
     // Saved from the window (Ctrl+S is the window's Save), then one undo and saved again.
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
@@ -756,4 +760,50 @@ TEST(SeparateWindowMacrosXvfb, QuittingAsksForTheSeparateWindowsDocumentAndSaves
     e2e::Keys(s.X.Display, box, {"Return"});  // Yes
     EXPECT_TRUE(s.Q->waitForFinished(15000)) << "the program still runs";
     EXPECT_EQ(separatemacros_e2e::Text(a), "one\ntwo");
+}
+
+// Replace all from the window's own bar, under a window manager: the window stays the active one, the result is in
+// its own status bar (traced), and the replaced text is saved from it.
+TEST(SeparateWindowMacrosXvfb, ReplaceAllKeepsTheWindowInFront) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/replace.txt";
+    PutTestFile(a, "foo bar foo\nfoo\n");
+    separatemacros_e2e::TRun s({a}, QString(), true);
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    ASSERT_TRUE(WaitForFocus(s.X.Display, own, 5000));
+    const qsizetype mark = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"ctrl+r"});
+    QRect all;
+    ASSERT_TRUE(WaitFor([&] { return (all = LastTracedRect(s.Copy.TraceFile(), "ExternalSearchPanel - btnReplaceAll | Rect=", mark)).isValid(); }, 8000))
+        << s.Trace().mid(mark).toStdString();
+    Xdotool(s.X.Display, {"type", "--delay", "30", "foo"});
+    const QRect box = LastTracedRect(s.Copy.TraceFile(), "ExternalSearchPanel - cboReplace | Rect=", mark);
+    ASSERT_TRUE(box.isValid());
+    Xdotool(s.X.Display, {"mousemove", QString::number(box.center().x()), QString::number(box.center().y()), "click", "1"});
+    QThread::msleep(300);
+    Xdotool(s.X.Display, {"type", "--delay", "30", "baz"});
+    QThread::msleep(200);
+    Xdotool(s.X.Display, {"mousemove", QString::number(all.center().x()), QString::number(all.center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("ReplaceResult | "); }, 10000)) << s.Trace().mid(mark).toStdString();
+    QThread::msleep(800);
+    EXPECT_EQ(Xdotool(s.X.Display, {"getactivewindow"}).trimmed().toULongLong(), own) << "the window lost the activation";
+    // The window manager's stacking, bottom first: the window stays above the main window.
+    QProcess xprop;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", s.X.Display);
+    xprop.setProcessEnvironment(env);
+    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    ASSERT_TRUE(xprop.waitForFinished(5000));
+    QList<qulonglong> stacking;
+    for (const QString& id : QString::fromLatin1(xprop.readAll()).section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        stacking << id.trimmed().toULongLong(nullptr, 16);
+    ASSERT_TRUE(stacking.contains(own) && stacking.contains(s.Window)) << QString::number(own).toStdString();
+    EXPECT_GT(stacking.indexOf(own), stacking.indexOf(s.Window)) << "the window went behind the main window";
+    s.Shot("separate-window-replace-all", 0);
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "baz bar baz\nbaz\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
 }

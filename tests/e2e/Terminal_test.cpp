@@ -8,26 +8,44 @@
 
 using namespace e2e;
 
+namespace terminal_e2e {
+
+// Quillon on a fresh data folder with bash as the user's shell, the terminal panel opened by View > Panels >
+// Terminal (the ninth item of the Panels submenu).
+struct TTerminalRun {
+    TXvfb x;
+    TPortableCopy copy;
+    TChild process;
+    qulonglong window = 0;
+    bool Start() {
+        if (!x.Start() || !copy.Ok) return false;
+        copy.EnableTrace(true);
+        if (!copy.InstallDataFolder("")) return false;
+        QProcessEnvironment env = copy.Environment("xcb", x.Display);
+        env.insert("SHELL", "/bin/bash");
+        copy.Start(process, {}, env);
+        if (!WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
+        if (!WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) return false;
+        QStringList keys{"alt+v", "Down", "Right"};
+        for (int i = 0; i < 8; ++i) keys << "Down";
+        keys << "Return";
+        return Keys(x.Display, window, keys);
+    }
+};
+
+}  // namespace terminal_e2e
+
+using terminal_e2e::TTerminalRun;
+
+
 TEST(TerminalXvfb, CommandsInterruptHistoryAndPython) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(""));
-    QProcessEnvironment env = copy.Environment("xcb", x.Display);
-    env.insert("SHELL", "/bin/bash");
-    TChild process;
-    copy.Start(process, {}, env);
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    // View > Panels > Terminal: the ninth item of the Panels submenu.
-    QStringList keys{"alt+v", "Down", "Right"};
-    for (int i = 0; i < 8; ++i) keys << "Down";
-    keys << "Return";
-    ASSERT_TRUE(Keys(x.Display, window, keys));
+    TTerminalRun run;
+    ASSERT_TRUE(run.Start());
+    TXvfb& x = run.x;
+    TPortableCopy& copy = run.copy;
+    TChild& process = run.process;
+    const qulonglong window = run.window;
     const QString home = copy.Home;
     auto typeLine = [&](const QString& Text) {
         Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
@@ -73,4 +91,42 @@ TEST(TerminalXvfb, CommandsInterruptHistoryAndPython) {
     const QString history = QString::fromUtf8(ReadAll(copy.DataFolder + "/Data/CmdHistory.txt"));
     EXPECT_TRUE(history.contains("echo after > e4.txt")) << history.toStdString();
     EXPECT_FALSE(history.contains("from python")) << "the interpreter's lines stay out of the shell history";
+}
+
+// `stty size` in the panel matches the rows and columns the panel told the shell, before and after the window (and
+// with it the panel) is resized.
+TEST(TerminalXvfb, TheShellKnowsThePanelsSizeBeforeAndAfterAResize) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTerminalRun run;
+    ASSERT_TRUE(run.Start());
+    TXvfb& x = run.x;
+    TPortableCopy& copy = run.copy;
+    const qulonglong window = run.window;
+    const QString trace = copy.TraceFile();
+    // The last size the panel told the shell ("rows columns").
+    auto told = [&] {
+        const QString t = QString::fromUtf8(ReadAll(trace));
+        const qsizetype at = t.lastIndexOf("Terminal size: ");
+        return at < 0 ? QString() : t.mid(at + 15).section(u'\r', 0, 0).section(u'\n', 0, 0).trimmed();
+    };
+    ASSERT_TRUE(WaitFor([&] { return !told().isEmpty(); }, 20000)) << "the panel told the shell no size";
+    QThread::msleep(1500);
+    const QString home = copy.Home;
+    auto sttySize = [&](const QString& Name) {
+        QFile::remove(home + "/" + Name);
+        Xdotool(x.Display, {"type", "--delay", "20", "stty size > " + Name}, 20000);
+        Keys(x.Display, window, {"Return"});
+        QString got;
+        WaitFor([&] { return !(got = QString::fromUtf8(ReadAll(home + "/" + Name)).trimmed()).isEmpty(); }, 10000);
+        return got;
+    };
+    const QString before = told();
+    EXPECT_NE(before, "40 120");
+    EXPECT_EQ(sttySize("s1.txt"), before);
+    // A smaller window: a smaller panel, told again.
+    Xdotool(x.Display, {"windowsize", QString::number(window), "700", "520"});
+    ASSERT_TRUE(WaitFor([&] { return told() != before; }, 15000)) << "no new size after the resize: " << told().toStdString();
+    QThread::msleep(500);
+    const QString after = told();
+    EXPECT_EQ(sttySize("s2.txt"), after) << "told " << after.toStdString();
 }

@@ -147,6 +147,39 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     EXPECT_EQ(WindowByName(t.x.Display, "Save"), 0u);
 }
 
+// Killed with unsaved edits, the next plain start (no "/restart") offers them; Yes brings them back unsaved, and
+// File > Save writes them to the definition's own file.
+TEST(TessalyXvfb, APlainStartAfterAKillOffersTheUnsavedEdits) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    ASSERT_TRUE(t.Start({t.Syntax("ini.syx")}));
+    t.Click(107, SideButtonY(7));
+    t.Click(600, 300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "killed"});
+    const QString crash = t.copy.DataFolder + "/temp/SynEditCrashData.syx";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
+    QThread::msleep(500);
+    t.process.Kill();
+    t.process->close();
+    ASSERT_TRUE(t.Start({}));
+    // The question over the window (narrower than it), named by the program.
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly"}, 3000);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+            if (id.toULongLong() != t.window) box = id.toULongLong();
+        return box != 0;
+    }, 15000)) << "the unsaved edits were not offered";
+    QThread::msleep(300);
+    Keys(t.x.Display, box, {"y"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "Qv Tessaly") == t.window || box == 0; }, 5000));
+    QThread::msleep(500);
+    t.Menu({"s"});
+    EXPECT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("ini.ini"))).contains("killed"); }, 10000))
+        << Utf16(ReadAll(t.Syntax("ini.ini"))).toStdString();
+}
+
 // Keyword page (window coordinates at 96 dpi): the first group at y = 85, the item toolbar's Add at (235, 364);
 // the user-menu toolbar at y = 56 (Add 235, Copy 481); the completion pages' item toolbar at y = 364 (Paste 506).
 TEST(TessalyXvfb, KeywordsAddedThroughTheAddItemsDialogAndSaved) {

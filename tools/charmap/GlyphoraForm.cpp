@@ -1,5 +1,7 @@
 #include "GlyphoraForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include "app/settings/fontcombo/SMCombo.h"
 #include "common/MemIni.h"
 #include "platform/WindowStyle.h"
@@ -23,6 +25,7 @@
 #include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -186,7 +189,7 @@ TAsciiAbout::TAsciiAbout(QWidget* Parent) : QDialog(Parent) {
     big.setBold(true);
     name->setFont(big);
     right->addWidget(name);
-    right->addWidget(new QLabel(QStringLiteral("Version 0.1.0"), this));
+    right->addWidget(new QLabel(QString::fromLatin1(QuillonVersionText), this));
     auto* notice = new QLabel(QStringLiteral("The character map of Quillon."), this);
     notice->setWordWrap(true);
     right->addWidget(notice);
@@ -352,6 +355,16 @@ void TForm1::BuildControls() {
     copyButtons->addWidget(btnClear);
     copy->addLayout(copyButtons);
     right->addWidget(FCopyBox);
+    // Finding a character by (a part of) its name.
+    auto* searchRow = new QHBoxLayout;
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setClearButtonEnabled(true);
+    btnSearch = new QPushButton(this);
+    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    searchRow->addWidget(txtSearch, 1);
+    searchRow->addWidget(btnSearch);
+    right->addLayout(searchRow);
     right->addStretch(1);
     auto* bottom = new QHBoxLayout;
     BtnAbout = new QPushButton(this);
@@ -387,6 +400,53 @@ void TForm1::BuildControls() {
         FAbout->exec();
     });
     connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] { FindByName(txtSearch->text()); });
+    // Ctrl+F: into the name box, as in the editor.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        txtSearch->setFocus();
+        txtSearch->selectAll();
+    });
+    connect(btnSearch, &QPushButton::clicked, this, [this] { FindByName(txtSearch->text()); });
+}
+
+bool TForm1::FindByName(const QString& Name) {
+    const int code = FUIni ? FUIni->Find(Name, FChar) : -1;
+    if (code < 0) {
+        StatusBar1->showMessage(Text(kOwn, QStringLiteral("44006"), QStringLiteral("No character is named \"%1\".")).arg(Name.trimmed()));
+        return false;
+    }
+    return SelectCode(code);
+}
+
+bool TForm1::SelectCode(int Code) {
+    const auto locate = [this, Code]() -> QModelIndex {
+        for (int r = 0; r < FGrid.rowCount(); ++r)
+            for (int c = 0; c < Charmap::GridColumns; ++c)
+                if (const Charmap::TCell* cell = FGrid.Cell(r, c); cell && cell->Code == Code) return FGrid.index(r, c);
+        return {};
+    };
+    QModelIndex at = FUnicode ? locate() : QModelIndex();
+    if (!at.isValid()) {
+        // Not in the chart shown: the chart that holds it, in Unicode mode.
+        const int chart = Charmap::ChartOfCode(Code);
+        if (chart < 0) return false;
+        if (cboCharset->currentIndex() != 0) cboCharset->setCurrentIndex(0);
+        cboUnicode->setCurrentIndex(chart);
+        UnicodeSelect();
+        at = locate();
+    }
+    if (!at.isValid()) {
+        // The font has no picture of it: its code and description all the same.
+        FChar = Code;
+        FCString = Charmap::GetWideChar(Code, Charmap::UnicodeMode);
+        DisplayChar();
+        return false;
+    }
+    StringGrid1->setCurrentIndex(at);
+    StringGrid1->scrollTo(at, QAbstractItemView::PositionAtCenter);
+    SelectCell(at.row(), at.column());
+    return true;
 }
 
 QString TForm1::Text(const QString& Section, const QString& Key, const QString& Default) const {
@@ -410,7 +470,9 @@ void TForm1::SetLanguage() {
     btnCopy->setText(Text(kOwn, QStringLiteral("011"), QStringLiteral("Copy")));
     btnClear->setText(Text(kOwn, QStringLiteral("012"), QStringLiteral("Clear")));
     for (int i = 0; i < Charmap::ChartCount; ++i)
-        cboUnicode->setItemText(i, Text(kOwn, QString::number(i + 20).rightJustified(3, u'0'), Charmap::BuiltInChartName(i)));
+        cboUnicode->setItemText(i, Text(kOwn, Charmap::ChartNameKey(i), Charmap::BuiltInChartName(i)));
+    txtSearch->setPlaceholderText(Text(kOwn, QStringLiteral("44004"), QStringLiteral("Find by name")));
+    btnSearch->setText(Text(kOwn, QStringLiteral("44005"), QStringLiteral("Find")));
     BtnAbout->setText(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")));
     btnClose->setText(Text(QStringLiteral("Buttons"), QStringLiteral("108"), QStringLiteral("Close")));
     FAbout->setWindowTitle(Text(kOwn, QStringLiteral("001"), QStringLiteral("About...")));
@@ -533,6 +595,12 @@ void TForm1::FillGrid() {
     QStringList lines;
     if (!FUnicodeSection.isEmpty()) lines = Charmap::ChartLines(*RangeIni, FUnicodeSection);
     else lines = {QStringLiteral("0=255")};
+    // A chart file from before the other planes had charts: the plane's whole range (the font test keeps what it
+    // shows).
+    if (lines.isEmpty() && FUnicodeSection.startsWith(QLatin1String("Plane"))) {
+        const int plane = FUnicodeSection.mid(5).toInt();
+        lines = {QStringLiteral("%1=%2").arg(plane << 16).arg((plane << 16) | 0xFFFF)};
+    }
     const int codePage = FUnicode ? Charmap::UnicodeMode : Charmap::CharsetCodePage(cboCharset->currentIndex());
     Charmap::TGlyphTest test = GlyphTest;
     QRawFont raw;

@@ -96,6 +96,8 @@ public:
     QPushButton* BtnAbout = nullptr;
     QPushButton* btnClose = nullptr;
     QStatusBar* StatusBar1 = nullptr;
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* btnSearch = nullptr;
 
     TCharGridModel& Grid() { return FGrid; }
     // The collected characters.
@@ -109,6 +111,11 @@ public:
     // Selects the cell (as a click or a key does).
     void SelectCell(int Row, int Column);
     void DisplayChar();
+    // Selects the next character after the selected one whose name holds Name, in the chart that holds it; false
+    // when none does (the status bar says so) or the font has no picture of it.
+    bool FindByName(const QString& Name);
+    // Shows Code in its chart (switching to Unicode and to that chart when needed); false when the font lacks it.
+    bool SelectCode(int Code);
     void AddCharacter();
     void Copy();
     void Clear();

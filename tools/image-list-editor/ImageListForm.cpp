@@ -1,5 +1,7 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -62,10 +65,13 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
         "standard lists where no custom list is found. Images of any size can be added and are resized; the "
         "quality is slightly better when they already have the list's size."), this);
     text->setWordWrap(true);
+    auto* version = new QLabel(QString::fromLatin1(QuillonVersionText), this);
+    version->setObjectName(QStringLiteral("VersionLabel"));
     auto* notice = new QLabel(QStringLiteral("Part of Quillon, the text and web editor."), this);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(name);
+    layout->addWidget(version);
     layout->addWidget(text, 1);
     layout->addWidget(notice);
     layout->addWidget(close, 0, Qt::AlignRight);
@@ -345,6 +351,10 @@ QStringList TImageListForm::DefaultPickPictures() {
         if (!chosen.contains(f)) chosen << f;
     for (qsizetype i = chosen.size() - 1; i >= 0; --i)
         if (!d.selectedFiles().contains(chosen[i])) chosen.removeAt(i);
+    // Names typed into the name box count in the order they were typed (the view's selection follows them in its
+    // own order).
+    if (auto* box = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        chosen = TImageListModel::TypedOrder(box->text(), d.directory().absolutePath(), chosen);
     Model.Files = chosen;
     return chosen;
 }

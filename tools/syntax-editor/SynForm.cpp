@@ -1,6 +1,8 @@
 // Tessaly's main window.
 #include "SynForm.h"
 
+#include "app/datafolder/DataFolder.h"
+
 #include "SynListPages.h"
 #include "model/SynPages.h"
 #include "SynLook.h"
@@ -675,7 +677,7 @@ void TSynForm::BuildDialogs() {
         QFont tf = title->font();
         tf.setPointSize(tf.pointSize() + 8);
         title->setFont(tf);
-        auto* version = new QLabel(QStringLiteral("Version 0.1.0"));
+        auto* version = new QLabel(QString::fromLatin1(QuillonVersionText));
         QFont vf = version->font();
         vf.setBold(true);
         version->setFont(vf);
@@ -1037,6 +1039,22 @@ void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
     if (!Arguments.isEmpty() && Arguments.first().startsWith(QLatin1String("/RESTART"), Qt::CaseInsensitive)) {
         LoadCrashData();
         return;
+    }
+    // A crash copy left by a run that did not end (killed, or the machine went down) is offered at a plain start;
+    // declined, it goes, so that it is not offered again.
+    if (QFileInfo::exists(CrashTextFile()) && QFileInfo::exists(CrashSyxFile())) {
+        QString path;
+        QFile f(CrashTextFile());
+        if (f.open(QIODevice::ReadOnly)) path = QString::fromLocal8Bit(f.readLine()).trimmed();
+        f.close();
+        const QString question =
+            Text(kTessaly, QStringLiteral("44000"), QStringLiteral("The last session ended without saving its changes to \"%1\". Restore them?"))
+                .arg(path.isEmpty() ? Text(kTessaly, QStringLiteral("44001"), QStringLiteral("a new definition")) : path);
+        if (AskYesNo(windowTitle(), question)) {
+            LoadCrashData();
+            return;
+        }
+        RemoveCrashFiles();
     }
     for (const QString& a : Arguments) OpenFile(a);
 }

@@ -1,6 +1,7 @@
 // Writes the chart file of the character map: one section per chart, each the Unicode blocks of that chart as
 // "first=last" decimal ranges from ICU's block table, a "CR=LF" row break after each block. "All" holds every
-// block of the Basic Multilingual Plane except the surrogates and the private use area.
+// block of the Basic Multilingual Plane except the surrogates and the private use area; "Plane1", "Plane2",
+// "Plane3" and "Plane14" every block of those planes except the private use areas.
 #include <unicode/uchar.h>
 
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     // Each block's first and last code point, and the blocks of the plane in order.
     std::map<int, std::pair<UChar32, UChar32>> range;
     std::vector<UBlockCode> bmp;
+    std::map<int, std::vector<UBlockCode>> planes;
     for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
         const UBlockCode b = ublock_getCode(c);
         if (b == UBLOCK_NO_BLOCK || b == UBLOCK_INVALID_CODE) continue;
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
         if (it == range.end()) {
             range[b] = {c, c};
             if (c <= 0xFFFF) bmp.push_back(b);
+            else if (b != UBLOCK_SUPPLEMENTARY_PRIVATE_USE_AREA_A && b != UBLOCK_SUPPLEMENTARY_PRIVATE_USE_AREA_B)
+                planes[c >> 16].push_back(b);
         } else {
             it->second.second = c;
         }
@@ -63,6 +67,10 @@ int main(int argc, char** argv) {
         {"Armenian", {UBLOCK_ARMENIAN}},
         {"Hebrew", {UBLOCK_HEBREW}},
         {"Arabic", {UBLOCK_ARABIC}},
+        {"Plane1", planes[1]},
+        {"Plane2", planes[2]},
+        {"Plane3", planes[3]},
+        {"Plane14", planes[14]},
     };
     std::FILE* out = std::fopen(argv[1], "wb");
     if (!out) {

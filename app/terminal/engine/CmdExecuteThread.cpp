@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -48,6 +49,15 @@ void TCmdExecuteThread::Wake() {
         const char c = 1;
         [[maybe_unused]] const ssize_t n = ::write(FWakeWrite, &c, 1);
     }
+}
+
+void TCmdExecuteThread::SetWindowSize(int Rows, int Columns) {
+    Rows = std::clamp(Rows, 1, 0xFFFF);
+    Columns = std::clamp(Columns, 1, 0xFFFF);
+    const bool sameRows = FRows.exchange(Rows) == Rows;
+    if (FColumns.exchange(Columns) == Columns && sameRows) return;
+    FSizeChanged = true;
+    Wake();
 }
 
 void TCmdExecuteThread::WriteToCommand(const QString& Text) {
@@ -200,8 +210,9 @@ void TCmdExecuteThread::run() {
     const QByteArray exe = args.first();
 
     winsize ws{};
-    ws.ws_col = 120;
-    ws.ws_row = 40;
+    FSizeChanged = false;
+    ws.ws_col = static_cast<unsigned short>(FColumns.load());
+    ws.ws_row = static_cast<unsigned short>(FRows.load());
     int master = -1;
     const pid_t pid = program.isEmpty() ? -1 : ::forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
@@ -277,6 +288,13 @@ void TCmdExecuteThread::run() {
         {
             QMutexLocker lock(&FLock);
             input.swap(FOutPutRaw);
+        }
+        // After taking the input: a line sent after a resize finds the shell told the new size.
+        if (FSizeChanged.exchange(false)) {
+            winsize now{};
+            now.ws_col = static_cast<unsigned short>(FColumns.load());
+            now.ws_row = static_cast<unsigned short>(FRows.load());
+            ::ioctl(master, TIOCSWINSZ, &now);
         }
         if (!input.isEmpty()) {
             // The line discipline takes a line break as LF (CR LF would give an empty second line); exactly

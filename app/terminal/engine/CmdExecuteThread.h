@@ -44,6 +44,12 @@ public:
     // RequestStop and join.
     void Stop();
 
+    // The pseudo-terminal's rows and columns (any thread): before start() the size the shell starts with, later
+    // a resize the worker passes on (the shell gets SIGWINCH). Values below 1 are taken as 1.
+    void SetWindowSize(int Rows, int Columns);
+    int WindowRows() const { return FRows.load(); }
+    int WindowColumns() const { return FColumns.load(); }
+
     // The shell's process id while it runs (0 before and after).
     qint64 ShellPid() const { return FPid.load(); }
     // The shell's exit status once ended (the raw waitpid status, -1 while unknown).
@@ -73,6 +79,8 @@ private:
     std::atomic<bool> FDeliverPending{false};
     std::atomic<bool> FInteractiveMode{false};
     std::atomic<bool> FRunEnded{false};
+    std::atomic<int> FRows{40}, FColumns{120};
+    std::atomic<bool> FSizeChanged{false};
     QMutex FLock;
     QString FOutPutRaw;  // text waiting for the shell's input
     QString FPlainText;  // output waiting for delivery

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -12,8 +15,9 @@
 namespace {
 
 // Runs the popup modally over the three paths with row 1 preselected; Act closes it.
-int RunPopup(const std::function<void(TEditorTabForm&, QWidget& Other)>& Act) {
+int RunPopup(const std::function<void(TEditorTabForm&, QWidget& Other)>& Act, bool Chooser = false) {
     TEditorTabForm form;
+    if (Chooser) form.MakeChooser("Pick", "Choose one:", "OK", "Cancel");
     QWidget other;
     other.resize(50, 50);
     other.show();
@@ -43,6 +47,37 @@ TEST(EditorTabForm, AnswersByTheWayItCloses) {
                   QTreeWidget* list = F.List();
                   QTest::mousePress(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
               }), 0);
+}
+
+// As a chooser: a click only selects and a click outside closes nothing; a double-click chooses its row on its
+// last release, which stays with the dialog; OK, Enter and Cancel answer as their names say.
+TEST(EditorTabForm, AsAChooserOnlyADoubleClickOrTheButtonsChoose) {
+    auto rowCentre = [](TEditorTabForm& F, int Row) { return F.List()->visualItemRect(F.List()->topLevelItem(Row)).center(); };
+    EXPECT_EQ(RunPopup([&](TEditorTabForm& F, QWidget& Other) {
+                  QTest::mouseClick(F.List()->viewport(), Qt::LeftButton, {}, rowCentre(F, 0));
+                  Other.activateWindow();
+                  QTest::qWait(30);
+                  EXPECT_TRUE(F.isVisible());
+                  EXPECT_EQ(F.List()->currentItem(), F.List()->topLevelItem(0));
+                  F.findChild<QPushButton*>("btnCancel")->click();
+              }, true), -1);
+    EXPECT_EQ(RunPopup([&](TEditorTabForm& F, QWidget&) {
+                  QTest::mouseClick(F.List()->viewport(), Qt::LeftButton, {}, rowCentre(F, 2));
+                  F.findChild<QPushButton*>("btnOK")->click();
+              }, true), 2);
+    EXPECT_EQ(RunPopup([](TEditorTabForm& F, QWidget&) { QTest::keyClick(F.List(), Qt::Key_Return); }, true), 1);
+    bool openAfterDoubleClick = false, releaseSeenBelow = false;
+    EXPECT_EQ(RunPopup([&](TEditorTabForm& F, QWidget&) {
+                  QWidget* viewport = F.List()->viewport();
+                  const QPoint at = rowCentre(F, 0);
+                  QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+                  // (QTest's double-click ends on the double-click event; its release is sent here.)
+                  openAfterDoubleClick = F.isVisible() && !F.Closing();
+                  QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+                  releaseSeenBelow = !QApplication::sendEvent(viewport, &release);
+              }, true), 0);
+    EXPECT_TRUE(openAfterDoubleClick);
+    EXPECT_FALSE(releaseSeenBelow);
 }
 
 TEST(EditorTabForm, RowsShowNameAndFullPathAndAPreselectionOutsideSelectsNone) {

@@ -9,6 +9,8 @@
 #include "app/external/ExternalMemoForm.h"
 #include "app/external/ExternalSearchPanel.h"
 #include "app/shell/MainForm.h"
+#include "app/dialogs/PrintDialog.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/shell/ToolbarImageLists.h"
 #include "app/themes/WebColorForm.h"
 
@@ -77,20 +79,35 @@ TEST(ExternalRules, EachRuleOverTheEditorStates)
         {"popup", With([](TExternalState& S) { S.PopupShown = true; })},
         {"search", With([](TExternalState& S) { S.SearchText = true; })},
         {"saved", With([](TExternalState& S) { S.Modified = S.CanUndo = false; S.CanRedo = true; })},
+        {"macro", With([](TExternalState& S) { S.MacroToPlay = true; })},
+        {"recording", With([](TExternalState& S) { S.MacroRecording = S.MacroToPlay = true; })},
+        {"hexrecording", With([](TExternalState& S) { S.HexView = S.MacroRecording = true; })},
     };
     // For each rule the states in which it holds.
     const std::map<TExternalRule, std::set<std::string>> Holds = {
-        {erEditable, {"text", "column", "noselection", "nofocus", "popup", "search", "saved"}},
+        {erEditable, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro", "recording"}},
         {erEditableColumn, {"column"}},
-        {erEditableSelection, {"text", "column", "nofocus", "popup", "search", "saved"}},
-        {erSelectionFocus, {"text", "binary", "hex", "sync", "column", "popup", "search", "saved"}},
-        {erPasteFocus, {"text", "binary", "hex", "sync", "column", "noselection", "popup", "search", "saved"}},
-        {erPaste, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "saved"}},
-        {erUndo, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search"}},
+        {erEditableSelection, {"text", "column", "nofocus", "popup", "search", "saved", "macro", "recording"}},
+        {erSelectionFocus, {"text", "binary", "hex", "sync", "column", "popup", "search", "saved", "macro", "recording", "hexrecording"}},
+        {erPasteFocus, {"text", "binary", "hex", "sync", "column", "noselection", "popup", "search", "saved", "macro", "recording",
+                        "hexrecording"}},
+        {erPaste, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "saved", "macro",
+                   "recording", "hexrecording"}},
+        {erUndo, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "macro", "recording",
+                  "hexrecording"}},
         {erRedo, {"saved"}},
         {erSearchText, {"search"}},
-        {erNoPopup, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "search", "saved"}},
-        {erModified, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search"}},
+        {erNoPopup, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "search", "saved", "macro", "recording",
+                     "hexrecording"}},
+        {erModified, {"text", "binary", "hex", "sync", "column", "noselection", "nofocus", "popup", "search", "macro", "recording",
+                      "hexrecording"}},
+        // Quick record toggles (also a recording in a hex view stops); Stop only while recording; Play a current
+        // macro when none records.
+        {erMacroQuickRecord, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro", "recording",
+                              "hexrecording"}},
+        {erMacroRecord, {"text", "column", "noselection", "nofocus", "popup", "search", "saved", "macro"}},
+        {erMacroStop, {"recording", "hexrecording"}},
+        {erMacroPlay, {"macro"}},
     };
     for (const auto& [Rule, On] : Holds)
         for (const auto& [Name, S] : States)
@@ -317,4 +334,40 @@ TEST_F(ExternalCommandsTest, TwoWindowsFromTheSecondGroupReturnWhereTheyBelongIn
         EXPECT_TRUE(Menu->Modified()) << "back as a tab, modified, without a question";
         EXPECT_TRUE(Prompts.isEmpty());
     }
+}
+
+// The window's ruler and line-break marks come back with its next window (the main window keeps its own view of
+// the document meanwhile); File > Print opens its dialog over the window.
+TEST_F(ExternalCommandsTest, ViewTogglesComeBackWithTheNextWindowAndPrintOpensOverIt)
+{
+    TQvDocumentMemo* M = Doc("alpha\r\nbeta");
+    const bool ruler = M->ShowRuler(), breaks = M->ShowCRLF();
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W->RunAction("ShowRulerAction"));
+    ASSERT_TRUE(W->RunAction("ShowLineBreaksAction"));
+    ASSERT_EQ(M->ShowRuler(), !ruler);
+    W->close();
+    QApplication::processEvents();
+    EXPECT_EQ(M->ShowRuler(), ruler) << "the main window shows it as its settings say";
+    EXPECT_EQ(M->ShowCRLF(), breaks);
+    W = Window(M);
+    EXPECT_EQ(M->ShowRuler(), !ruler);
+    EXPECT_EQ(M->ShowCRLF(), !breaks);
+    EXPECT_EQ(W->Action("ShowRulerAction")->isChecked(), !ruler);
+    EXPECT_EQ(W->Action("ShowLineBreaksAction")->isChecked(), !breaks);
+
+    ASSERT_TRUE(Form->PrintDocuments());
+    QWidget* owner = nullptr;
+    int asked = 0;
+    Form->PrintDocuments()->RunDialog = [&](TQvPrintDialog& D) {
+        ++asked;
+        owner = D.parentWidget();
+        return int(QDialog::Rejected);
+    };
+    ASSERT_TRUE(W->RunAction("PrintAction"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(owner, W);
+    Form->PrintDocuments()->RunDialog = nullptr;
+    W->close();
+    QApplication::processEvents();
 }

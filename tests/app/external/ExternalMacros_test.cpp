@@ -110,3 +110,39 @@ TEST_F(ExternalMacrosTest, QuickRecordStopAndPlayInTheWindowsEditor)
     M->Undo();
     EXPECT_EQ(M->Text(), "ab\r\n");
 }
+
+// Stop and Play are enabled only when they can act; a second quick record stops the recording, as the key does in
+// the main window.
+TEST_F(ExternalMacrosTest, StopAndPlayAreEnabledOnlyWhenTheyCanActAndQuickRecordToggles)
+{
+    TQvDocumentMemo* M = Doc("");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    const auto On = [W](const char* Name) {
+        W->UpdateActions();
+        return W->Action(QString::fromLatin1(Name))->isEnabled();
+    };
+    Form->FMacroName.clear();
+    EXPECT_FALSE(On("MacroStopAction"));
+    EXPECT_FALSE(On("MacroPlayAction")) << "no macro to play yet";
+    EXPECT_TRUE(On("MacroQuickRecAction"));
+    ASSERT_TRUE(W->RunAction("MacroQuickRecAction"));
+    ASSERT_TRUE(M->RecordMacro());
+    EXPECT_TRUE(On("MacroStopAction"));
+    EXPECT_FALSE(On("MacroPlayAction"));
+    EXPECT_FALSE(On("MacroRecAction"));
+    EXPECT_TRUE(On("MacroQuickRecAction"));
+    QTest::keyClicks(M, "q");
+    // The play key waits with its command: no line break in the text.
+    ASSERT_FALSE(W->Action("MacroPlayAction")->shortcuts().isEmpty());
+    const QKeyCombination play = W->Action("MacroPlayAction")->shortcuts().first()[0];
+    QTest::keyClick(M, play.key(), play.keyboardModifiers());
+    EXPECT_EQ(M->Text(), "q");
+    ASSERT_TRUE(W->RunAction("MacroQuickRecAction"));
+    EXPECT_FALSE(M->RecordMacro());
+    EXPECT_FALSE(Form->FMacroRecording);
+    EXPECT_FALSE(On("MacroStopAction"));
+    EXPECT_TRUE(On("MacroPlayAction"));
+    ASSERT_TRUE(W->RunAction("MacroPlayAction"));
+    EXPECT_EQ(M->Text(), "qq");
+}

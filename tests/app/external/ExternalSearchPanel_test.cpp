@@ -7,10 +7,12 @@
 #include "app/external/ExternalSearchPanel.h"
 #include "app/search/fields/SearchTextForms.h"
 #include "app/shell/MainForm.h"
+#include "app/documents/StatusPanels.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace ExternalSearchPanel_test {
@@ -129,4 +131,35 @@ TEST_F(ExternalSearchPanelTest, CountInBinaryModeIgnoresTheTextToggles)
     EXPECT_FALSE(S().AdvSearchOpt.bRegular);
     W->close();
     QApplication::processEvents();
+}
+
+// Replace all from the window's bar: the result is told in the window's own status bar (not the main window's),
+// and the run's box belongs to the window (so the window manager keeps the window in front).
+TEST_F(ExternalSearchPanelTest, ReplaceAllReportsInTheWindowAndKeepsItInFront)
+{
+    TQvDocumentMemo* M = Doc("two\r\ntwo two");
+    TExternalMemoForm* W = Window(M);
+    TExternalSearchPanel* P = W->SearchPanel;
+    ASSERT_TRUE(W->RunAction("ReplaceAction"));
+    EXPECT_EQ(Form->CommandWindow(), W);
+    P->cboFind->setEditText("two");
+    P->cboReplace->setEditText("2");
+    QWidget* boxOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) boxOwner = box->parentWidget();
+    });
+    P->btnReplaceAll->click();
+    for (int I = 0; I < 50 && M->Text().contains("two"); ++I)
+        QTest::qWait(20);
+    ASSERT_EQ(M->Text(), "2\r\n2 2");
+    EXPECT_TRUE(W->StatusBar->SimplePanel());
+    EXPECT_TRUE(W->StatusBar->SimpleText().contains("3")) << W->StatusBar->SimpleText().toStdString();
+    EXPECT_FALSE(Form->StatusBarPanels()->SimplePanel()) << Form->StatusBarPanels()->SimpleText().toStdString();
+    if (boxOwner)
+        EXPECT_EQ(boxOwner, W);
+    EXPECT_TRUE(W->isVisible());
+    // Back in the main window, the main window's bar reports again.
+    W->close();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->CommandWindow(), Form.get());
 }

@@ -167,6 +167,7 @@ TEST_F(MacroDialogTest, RenameRefusesBadAndExistingNames)
         EXPECT_EQ(Read(Dir + "one.mcr"), "1 0 1\r\n") << bad;
         EXPECT_EQ(Read(Dir + "two.mcr"), "1 0 2\r\n") << bad;
     }
+    EXPECT_EQ(Dlg->RenamePrompt(), "New name of the macro:");
     Click(0);
     Dlg->OnAskName = [](const QString&) { return QStringLiteral("three"); };
     QTest::mouseClick(Dlg->btnRename, Qt::LeftButton);

@@ -77,3 +77,23 @@ TEST_F(TCompanionFixture, ToolsMenuEntryIsBoundAndEnabled) {
 }
 
 }  // namespace MainFormCompanionTest
+
+namespace MainFormCompanionTest {
+
+// All three companions are in the Tools menu: Tessaly through its command, Pictavo by its own entry, which says
+// so when the program is not there.
+TEST_F(TCompanionFixture, TheToolsMenuHoldsAllThreeCompanions) {
+    QAction* tessaly = Form->MenuItem(QStringLiteral("ToolsTessaly"));
+    ASSERT_TRUE(tessaly);
+    EXPECT_EQ(tessaly->property("BoundAction").toString(), "OpenTessalyAction");
+    EXPECT_EQ(tessaly->text(), "Tessaly...");
+    QAction* pictavo = Form->MenuItem(QStringLiteral("ToolsPictavo"));
+    ASSERT_TRUE(pictavo);
+    EXPECT_EQ(pictavo->text(), "Pictavo...");
+    EXPECT_TRUE(pictavo->isEnabled());
+    if (QFile::exists(QCoreApplication::applicationDirPath() + "/Pictavo")) GTEST_SKIP() << "a real Pictavo is there";
+    pictavo->trigger();
+    EXPECT_EQ(Asked, QStringList{"Sorry! But I can not find Pictavo."});
+}
+
+}  // namespace MainFormCompanionTest

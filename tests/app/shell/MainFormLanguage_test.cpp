@@ -8,6 +8,7 @@
 #include "platform/MessageBoxTexts.h"
 
 #include <QListWidget>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -99,6 +100,24 @@ TEST_F(TLanguageWindow, FirstStartChooserThenSwitchingThroughTheLanguagesMenu) {
     EXPECT_EQ(Setting(), "eng.ini");
     EXPECT_TRUE(languages->actions().at(1)->isChecked());
     EXPECT_FALSE(languages->actions().at(2)->isChecked());
+}
+
+// A switch through the Languages menu is in the settings file on disk at once (the companion programs read it
+// when they start), the file's other keys as they were there.
+TEST_F(TLanguageWindow, ASwitchIsWrittenToTheSettingsFileAtOnce) {
+    Start(QString(), "[Customize]\r\nLanguage=deu.ini\r\n[Elsewhere]\r\nKey=on disk\r\n");
+    SettingsIni->WriteString("Elsewhere", "Key", "in memory only");
+    QMenu* languages = Languages();
+    ASSERT_TRUE(languages);
+    languages->actions().at(1)->trigger();
+    ASSERT_EQ(Setting(), "eng.ini");
+    QFile f(Data + "/Quillon.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.contains("Language=eng.ini")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Key=on disk")) << text.toStdString();
 }
 
 TEST_F(TLanguageWindow, CancelledChooserLoadsEnglishAndASetLanguageSkipsIt) {

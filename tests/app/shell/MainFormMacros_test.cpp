@@ -7,6 +7,7 @@
 #include "app/documents/Documents.h"
 #include "app/macros/MacroFiles.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -78,6 +79,34 @@ TEST_F(TMacroFixture, QuickRecordStopPlayAndUndo)
     Memo->Undo();
     EXPECT_EQ(Memo->LineCount(), 3) << "one undo takes back one play";
     EXPECT_EQ(Memo->LineText(1), "ab");
+}
+
+// Ctrl+Shift+R toggles the quick recording; while it records, the status bar names the macro and Ctrl+M (the play
+// key, waiting then) types nothing.
+TEST_F(TMacroFixture, QuickRecordKeyTogglesAndThePlayKeyTypesNothingWhileRecording)
+{
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Memo->setFocus();
+    auto* status = Form->findChild<QLabel*>("MacroStatus");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->isHidden());
+    QTest::keyClick(Memo, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(Memo->RecordMacro());
+    EXPECT_FALSE(status->isHidden());
+    EXPECT_TRUE(status->text().contains("_QuickMacro")) << status->text().toStdString();
+    QTest::keyClicks(Memo, "xy");
+    QTest::keyClick(Memo, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(Memo->LineCount(), 1);
+    EXPECT_EQ(Memo->LineText(0), "xy");
+    QTest::keyClick(Memo, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(Memo->RecordMacro());
+    EXPECT_FALSE(Form->FMacroRecording);
+    EXPECT_TRUE(status->isHidden());
+    EXPECT_EQ(FileOf("_QuickMacro.mcr"), QByteArray("0 0 x\r\n0 0 y\r\n"));
+    // Not recording, Ctrl+M plays it.
+    QTest::keyClick(Memo, Qt::Key_M, Qt::ControlModifier);
+    EXPECT_EQ(Memo->LineText(0), "xyxy");
 }
 
 TEST_F(TMacroFixture, StopQuestionOfUnrecordableCommands)

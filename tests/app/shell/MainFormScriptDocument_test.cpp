@@ -14,6 +14,8 @@
 #include "platform/AnsiCodePage.h"
 
 #include <QDockWidget>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -193,6 +195,64 @@ TEST_F(TDocumentFixture, RunOnADocumentListsTheDocumentsOfBothGroups) {
         EXPECT_EQ(listed, QStringList{doc->FilePath()});
         EXPECT_EQ(doc->Lines()->Get(0), expected);
         EXPECT_EQ(Form->Documents()->GetPageControlOfMemo(doc), Form->Documents()->GetPageControlFromIndex(1));
+    }
+}
+
+// With two tab groups the script run is the focused one, also when it sits in the right-hand group; the chooser
+// is a titled dialog with its prompt and OK/Cancel, and Cancel runs nothing.
+TEST_F(TDocumentFixture, RunOnADocumentRunsTheFocusedScriptOfEitherGroup) {
+    TQvDocumentMemo* doc = Open("doc.txt", Lines(3));
+    TQvDocumentMemo* left = Open("left.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'L';\nend.");
+    TQvDocumentMemo* right = Open("right.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'R';\nend.");
+    ASSERT_TRUE(doc && left && right);
+    TDocuments* docs = Form->Documents();
+    Form->ShowDocumentTabGroups(-1, 1, -1);
+    TDocuments::MoveSheet(docs->GetPageControlFromIndex(0), docs->GetPageControlFromIndex(1), TDocuments::SheetOf(right));
+    int picks = 0;
+    bool accept = true;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        ++picks;
+        EXPECT_TRUE(F.IsChooser());
+        EXPECT_EQ(F.windowTitle(), "Run and select document");
+        EXPECT_TRUE(F.findChild<QLabel*>("ChooserPrompt") && !F.findChild<QLabel*>("ChooserPrompt")->text().isEmpty());
+        EXPECT_TRUE(F.findChild<QPushButton*>("btnOK") && F.findChild<QPushButton*>("btnCancel"));
+        for (int i = 0; i < F.List()->topLevelItemCount(); ++i)
+            if (F.List()->topLevelItem(i)->text(1) == doc->FilePath()) F.List()->setCurrentItem(F.List()->topLevelItem(i));
+        F.setResult(accept ? QDialog::Accepted : QDialog::Rejected);
+        return F.result();
+    };
+    // Focused: the script of the right-hand group, while the left group's front tab is the other script.
+    auto focus = [&](TQvDocumentMemo* Script) {
+        TPageControl* pc = docs->GetPageControlOfMemo(Script);
+        docs->SetActiveDocumentView(pc == docs->GetPageControlFromIndex(1) ? 1 : 0);
+        pc->SetActivePage(TDocuments::SheetOf(Script));
+        Script->setFocus();
+        QCoreApplication::processEvents();
+    };
+    docs->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(left));
+    focus(right);
+    ASSERT_EQ(docs->GetMemoControl(true), right);
+    Form->ScriptMenuRunOnDocumentClick();
+    EXPECT_EQ(doc->Lines()->Get(0), "line 0R");
+    EXPECT_EQ(docs->GetPageControlOfMemo(doc), docs->GetPageControlFromIndex(1));
+    // The left one focused runs the left one; a cancelled choice runs nothing.
+    focus(left);
+    Form->ScriptMenuRunOnDocumentClick();
+    EXPECT_EQ(doc->Lines()->Get(0), "line 0RL");
+    accept = false;
+    focus(left);
+    Form->ScriptMenuRunOnDocumentClick();
+    EXPECT_EQ(doc->Lines()->Get(0), "line 0RL");
+    EXPECT_EQ(picks, 3);
+}
+
+// A script file opened from disk as any document (not through the Scripts menu) gets its dialect's highlighter, as
+// a new script of that dialect does.
+TEST_F(TDocumentFixture, AScriptFileOpenedFromDiskGetsItsDialectsHighlighter) {
+    for (const auto& [name, syntax] : {std::pair{"opened.pasfs", "FastScriptPas"}, std::pair{"opened.jsfs", "FastScriptJS"}}) {
+        TQvDocumentMemo* memo = Open(name, "begin\nend.");
+        ASSERT_TRUE(memo) << name;
+        EXPECT_EQ(memo->FSyntaxType, syntax) << name;
     }
 }
 

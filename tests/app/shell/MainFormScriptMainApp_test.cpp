@@ -120,7 +120,7 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
     Run("f.js", QString("MainApp.RunAppAndWaitF('/bin/echo', 'a', '%1', false);\n").arg(out));
     EXPECT_EQ(ReadTestFile(out), QByteArray("a\r\n"));
     EXPECT_EQ(Run("bad.pas", "begin\n  MainApp.RunAppAndWait('/no/such/program', '', True, False);\nend."),
-              QStringList{"The program \"/no/such/program\" could not be started"});
+              QStringList{"The program \"/no/such/program\" could not be started\r\n\r\nLine: 2"});
 }
 
 TEST_F(TMainAppFixture, TabsAndClipboardSlotsFollowTheScript) {

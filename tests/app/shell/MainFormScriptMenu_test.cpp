@@ -205,17 +205,48 @@ TEST_F(TScriptMenuFixture, StepWhileHeldGoesOneLineOnAndHoldsAgain) {
     EXPECT_FALSE(Form->FRunning);
 }
 
+// Stop is enabled only while a script runs; Run and Step with a document to run; the states follow the run.
+TEST_F(TScriptMenuFixture, StopRunAndStepAreEnabledOnlyWhenTheyCanAct) {
+    auto on = [this](const char* Name) { return Form->MenuItem(QString::fromLatin1(Name))->isEnabled(); };
+    Form->UpdateScriptCommands();
+    if (!Active()) {
+        EXPECT_FALSE(on("ScriptMenuRun"));
+        EXPECT_FALSE(on("ScriptMenuStepOver"));
+    }
+    EXPECT_FALSE(on("ScriptMenuStop"));
+    Trigger("mUSPascal");
+    Shown.clear();
+    ASSERT_TRUE(Active());
+    EXPECT_TRUE(on("ScriptMenuRun"));
+    EXPECT_TRUE(on("ScriptMenuStepOver"));
+    EXPECT_FALSE(on("ScriptMenuStop")) << "no script runs";
+    Active()->SetText("begin\r\n  ShowMessage('during');\r\nend.");
+    bool stopDuringRun = false;
+    Form->OnShowMessage = [&](const QString& M) {
+        Shown << M;
+        stopDuringRun = on("ScriptMenuStop");
+    };
+    Trigger("ScriptMenuRun");
+    EXPECT_EQ(Shown, QStringList{"during"});
+    EXPECT_TRUE(stopDuringRun);
+    EXPECT_FALSE(on("ScriptMenuStop")) << "the run has ended";
+}
+
 TEST_F(TScriptMenuFixture, FavouritesRunTheirOwnScriptsAndComeBackAfterARestart) {
     const QString a = Dir.path() + "/a.pas", b = Dir.path() + "/b.pas";
     PutTestFile(a, "begin ShowMessage('from a'); end.");
     PutTestFile(b, "begin ShowMessage('from b'); end.");
     for (const QString& path : {a, b}) {
         Form->OpenScriptFile(path, 65001);
-        Form->OnInputBox = [](const QString&, QString& Value) {
+        QString asked;
+        Form->OnInputBox = [&asked](const QString& Prompt, QString& Value) {
+            asked = Prompt;
             Value = "Same name";
             return true;
         };
         Trigger("ScriptMenuQuickAdd");
+        // Its own question, not the one of the settings names.
+        EXPECT_EQ(asked, "Name of the entry in the Scripts menu:");
     }
     const QString file = GetUserDataFolder() + "/Data/ScriptMenuItems.txt";
     QFile f(file);

@@ -14,8 +14,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace MainFormScriptsTest {
@@ -67,10 +69,10 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
         {"notes.txt", "begin ShowMessage('no'); end.", "", {}},
         {"a.PAS", "begin\n  ShowMessage('pas');\nend.", "pas", {}},
         {"b.JS", "ShowMessage('js');\n", "js", {}},
-        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo", QPoint(3, 2)},
-        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x", QPoint(3, 3)},
-        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero", QPoint(10, 4)},
-        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad", QPoint(1, 2)},
+        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo\r\n\r\nLine: 2", QPoint(3, 2)},
+        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x\r\n\r\nLine: 3", QPoint(3, 3)},
+        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero\r\n\r\nLine: 4", QPoint(10, 4)},
+        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad\r\n\r\nLine: 2", QPoint(1, 2)},
     };
     for (const auto& c : cases) {
         Shown.clear();
@@ -85,6 +87,28 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
     }
     // The folder of the script is the current folder afterwards.
     EXPECT_EQ(QDir::currentPath(), QFileInfo(Dir.path() + "/scripts").canonicalFilePath());
+}
+
+// A script's error comes in an error box (not an information box), naming its line.
+TEST_F(TScriptsFixture, AScriptErrorIsAnErrorBoxNamingItsLine) {
+    Form->OnShowMessage = nullptr;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    auto* poll = new QTimer(Form.get());
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        icon = box->icon();
+        text = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    poll->start();
+    Form->ScriptRun(Script("err.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend."));
+    poll->stop();
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_TRUE(text.contains("Division by zero")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Line: 4")) << text.toStdString();
 }
 
 // A Pascal or JScript fault, at compiling or at running, stands in the message panel as "file(line,column):
@@ -109,6 +133,47 @@ TEST_F(TScriptsFixture, AScriptFaultNamesFileAndLineInTheMessagePanelAndADoubleC
         EXPECT_EQ(memo->CurY(), c.Y) << c.Name.toStdString();
         EXPECT_EQ(memo->CurX(), c.X) << c.Name.toStdString();
     }
+}
+
+// A script waiting in its own modal form is not running: a handler of the form run after five seconds there
+// meets no box, nor does the line after the form; a handler that itself runs six seconds without pause does.
+TEST_F(TScriptsFixture, TheRunningBoxStaysAwayWhileTheScriptWaitsInItsOwnForm) {
+    OnShown = [this](const QString& M) {
+        if (M.startsWith("+")) Clock += M.mid(1).toLongLong();
+        if (M == "visible?") Shown << (Form->FScriptRunningForm && Form->FScriptRunningForm->isVisible() ? "yes" : "no");
+    };
+    const QString script = Script("form.pas",
+        "var F: TForm; B, Ok: TButton; x: Integer;\n"
+        "procedure Pressed(Sender: TObject);\nbegin\n  x := 1;\n  ShowMessage('visible?');\nend;\n"
+        "procedure Long(Sender: TObject);\nvar i: Integer;\nbegin\n  for i := 1 to 30 do\n    ShowMessage('+200');\n  x := 2;\n  ShowMessage('visible?');\nend;\n"
+        "begin\n  F := TForm.Create(nil);\n  F.Caption := 'Own form';\n"
+        "  B := TButton.Create(F);\n  B.Caption := 'Press';\n  B.OnClick := Pressed;\n"
+        "  Ok := TButton.Create(F);\n  Ok.Caption := 'Long';\n  Ok.Top := 40;\n  Ok.OnClick := Long;\n"
+        "  F.ShowModal;\n  x := 3;\n  ShowMessage('visible?');\n  F.Free;\nend.");
+    // Run 1: five seconds in the form, a press, five more, closed. Run 2: the long handler.
+    for (const bool longHandler : {false, true}) {
+        auto* poll = new QTimer(Form.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [this, poll, longHandler] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form || form->windowTitle() != "Own form") return;
+            poll->stop();
+            poll->deleteLater();
+            QPushButton* press = nullptr;
+            QPushButton* longer = nullptr;
+            for (QPushButton* b : form->findChildren<QPushButton*>()) (b->text() == "Press" ? press : longer) = b;
+            ASSERT_TRUE(press && longer);
+            QTest::qWait(300);
+            Clock += 5000;
+            (longHandler ? longer : press)->click();
+            QTest::qWait(300);
+            Clock += 5000;
+            static_cast<QDialog*>(form)->reject();
+        });
+        poll->start();
+        Form->ScriptRun(script);
+    }
+    EXPECT_EQ(Shown.filter(QRegularExpression("^(yes|no)$")), (QStringList{"no", "no", "yes", "yes"})) << Shown.join(" | ").toStdString();
 }
 
 TEST_F(TScriptsFixture, TheRunningBoxComesFromThreeSecondsOnAndCloseKeepsItAwayForThatRun) {

@@ -303,6 +303,28 @@ TEST_F(TShownForm, ClsClearsThroughTheShellAndExitEndsTheTab) {
     EXPECT_EQ(Form->CmdThread(), nullptr);
 }
 
+// The shell is told the console's rows and columns, and told again when the form is resized.
+TEST_F(TShownForm, TheShellKnowsTheConsoleSizeAfterAResize) {
+    for (const QSize formSize : {QSize(800, 400), QSize(520, 260)}) {
+        Form->resize(formSize);
+        QElapsedTimer t;
+        t.start();
+        while (Form->CmdThread() && (Form->CmdThread()->WindowRows() != Form->ConsoleSize().height() ||
+                                     Form->CmdThread()->WindowColumns() != Form->ConsoleSize().width()) && t.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(Form->CmdThread());
+        const QString size = QString("%1 %2").arg(Form->ConsoleSize().height()).arg(Form->ConsoleSize().width());
+        EXPECT_NE(size, "40 120");
+        Run("stty size");
+        t.restart();
+        while (!ConsoleText(*Form).contains("\n" + size + "\n") && t.elapsed() < 8000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        EXPECT_TRUE(ConsoleText(*Form).contains("\n" + size + "\n")) << size.toStdString() << " | " << ConsoleText(*Form).toStdString();
+    }
+}
+
 }  // namespace CmdFormTest
 
 // A path typed into the folder box and Enter: the shell is sent to that folder (Enter in the box's own field and

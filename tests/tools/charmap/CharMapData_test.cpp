@@ -142,7 +142,7 @@ TEST(CharmapData, ChartSectionsLinesAndDescriptions) {
     EXPECT_EQ(ChartSection(9), "Tech");
     EXPECT_EQ(ChartSection(19), "Arabic");
     EXPECT_EQ(ChartSection(-1), "All");
-    EXPECT_EQ(ChartSection(20), "All");
+    EXPECT_EQ(ChartSection(ChartCount), "All");
     EXPECT_EQ(BuiltInChartName(15), "Greek and Coptic");
 
     QTemporaryDir dir;
@@ -158,10 +158,10 @@ TEST(CharmapData, ChartSectionsLinesAndDescriptions) {
     const TDescriptions shipped(QvTestSourceDir() + "/InstallData/Data/UnicodeData.ini");
     EXPECT_EQ(shipped.Get(0xE9), "LATIN SMALL LETTER E WITH ACUTE");
     EXPECT_EQ(shipped.Get(0x1F600), "GRINNING FACE");
-    EXPECT_EQ(InfoLine(0x2500, shipped.Get(0x2500)), "U+2500 (Html: &#9472) : BOX DRAWINGS LIGHT HORIZONTAL");
+    EXPECT_EQ(InfoLine(0x2500, shipped.Get(0x2500)), "U+2500 (Html: &#9472;) : BOX DRAWINGS LIGHT HORIZONTAL");
     const TDescriptions none(dir.filePath("UnicodeData.ini"));
     EXPECT_EQ(none.Get(0xE9), "");
-    EXPECT_EQ(InfoLine(0xE9, none.Get(0xE9)), "U+00E9 (Html: &#233) : ");
+    EXPECT_EQ(InfoLine(0xE9, none.Get(0xE9)), "U+00E9 (Html: &#233;) : ");
     EXPECT_EQ(HintText(0xE9, "x"), "U+00E9: x");
 }
 
@@ -209,4 +209,26 @@ TEST(CharmapSettings, SectionWrittenIntoTheFileAsItIsNowInItsEncoding) {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n")) << bytes.toStdString();
     EXPECT_FALSE(WriteSettingsSection(dir.filePath("none.ini"), "GlyphoraWindow", {{"Font", "x"}}));
     EXPECT_FALSE(QFile::exists(dir.filePath("none.ini")));
+}
+
+TEST(CharMapData, ThePlaneChartsAndTheChartOfACode) {
+    using namespace Charmap;
+    EXPECT_EQ(ChartOfCode(0x41), 0);
+    EXPECT_EQ(ChartOfCode(0xFFFF), 0);
+    EXPECT_EQ(ChartOfCode(0x1F600), FirstPlaneChart);
+    EXPECT_EQ(ChartOfCode(0x20000), FirstPlaneChart + 1);
+    EXPECT_EQ(ChartOfCode(0x30000), FirstPlaneChart + 2);
+    EXPECT_EQ(ChartOfCode(0xE0001), FirstPlaneChart + 3);
+    EXPECT_EQ(ChartOfCode(0x50000), -1);
+    EXPECT_EQ(ChartOfCode(0x110000), -1);
+    EXPECT_EQ(ChartNameKey(0), "020");
+    EXPECT_EQ(ChartNameKey(19), "039");
+    EXPECT_EQ(ChartNameKey(FirstPlaneChart), "44000");
+    EXPECT_EQ(ChartSection(FirstPlaneChart), "Plane1");
+    const TDescriptions shipped(QvTestSourceDir() + "/InstallData/Data/UnicodeData.ini");
+    EXPECT_EQ(shipped.Find("GRINNING", -1), 0x1F600);
+    EXPECT_EQ(shipped.Find("grinning face", 0x1F600), 0x1F601);
+    EXPECT_EQ(shipped.Find("LATIN CAPITAL LETTER A", 0x10FFFF), 0x41) << "wraps round";
+    EXPECT_EQ(shipped.Find("   ", -1), -1);
+    EXPECT_EQ(shipped.Find("no such name", -1), -1);
 }

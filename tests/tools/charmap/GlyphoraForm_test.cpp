@@ -92,7 +92,7 @@ TEST(GlyphoraForm, AddHexadecimalSwitchCopyBoxesAndFillerCells) {
     w.add(0, 1);
     EXPECT_EQ(w.form->txtHtml->text(), "&#233;&#945;");
     EXPECT_EQ(w.form->imageText->text(), QString::fromUtf8("éα"));
-    EXPECT_EQ(w.form->InformationLine(), "U+03B1 (Html: &#945) : GREEK SMALL LETTER ALPHA");
+    EXPECT_EQ(w.form->InformationLine(), "U+03B1 (Html: &#945;) : GREEK SMALL LETTER ALPHA");
     QTest::mouseClick(w.form->CheckBoxHexadecimal, Qt::LeftButton);
     EXPECT_EQ(w.form->txtHtml->text(), "&#xe9;&#x3b1;");
     QTest::mouseClick(w.form->CheckBoxHexadecimal, Qt::LeftButton);
@@ -126,7 +126,7 @@ TEST(GlyphoraForm, CharacterAboveTheBmpAndCodeZero) {
     w.form->FillGrid();
     w.add(0, 1);
     EXPECT_EQ(w.form->CollectedText().size(), 2);
-    EXPECT_EQ(w.form->InformationLine(), "U+1F600 (Html: &#128512) : GRINNING FACE");
+    EXPECT_EQ(w.form->InformationLine(), "U+1F600 (Html: &#128512;) : GRINNING FACE");
     w.form->Clear();
     w.add(0, 0);
     EXPECT_EQ(w.form->txtHtml->text(), "&#;");
@@ -141,7 +141,7 @@ TEST(GlyphoraForm, CodePageModeFromSettingsAndDamagedChart) {
     w.form->SelectCell(163 / 20, 163 % 20);
     EXPECT_EQ(w.form->SelectedCode(), 0x2500);
     // Without UnicodeData.ini the code and the reference still show.
-    EXPECT_EQ(w.form->InformationLine(), "U+2500 (Html: &#9472) : ");
+    EXPECT_EQ(w.form->InformationLine(), "U+2500 (Html: &#9472;) : ");
     EXPECT_TRUE(w.errors.isEmpty());
     // The Latin chart with a damaged bound: the message names it, the cells before it stay.
     w.form->cboCharset->setCurrentIndex(0);
@@ -171,4 +171,38 @@ TEST(GlyphoraForm, CloseWritesItsSectionIntoTheFileAsItIsNow) {
     EXPECT_TRUE(s.contains("Width=769\r\nHeight=631")) << s.toStdString();
     EXPECT_EQ(GlyphoraGuiFontSize("9.5"), 8);
     EXPECT_EQ(GlyphoraGuiFontSize(" 10 "), 10);
+}
+
+// A name search finds the next character whose name holds the text, in the chart that holds it (here the
+// shipped plane charts: U+1F600 in the Supplementary Multilingual Plane), and the cell can be added and copied;
+// a name nothing has says so; a chart file without the plane charts still shows the plane.
+TEST(GlyphoraForm, ANameSearchFindsTheCharacterInItsPlanesChart) {
+    for (const bool shippedCharts : {true, false}) {
+        QFile shipped(QvTestSourceDir() + "/InstallData/Data/UnicodeIntervals.ini");
+        ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+        QByteArray charts = shipped.readAll();
+        if (!shippedCharts) charts = charts.left(charts.indexOf("[Plane1]"));
+        Window w(charts);
+        w.form->GlyphTest = [](char32_t) { return true; };
+        w.form->FillGrid();
+        EXPECT_EQ(w.form->cboUnicode->count(), 24);
+        EXPECT_EQ(w.form->cboUnicode->itemText(20), "Supplementary Multilingual Plane");
+        w.form->txtSearch->setText("grinning face");
+        QTest::keyClick(w.form->txtSearch, Qt::Key_Return);
+        EXPECT_EQ(w.form->SelectedCode(), 0x1F600) << shippedCharts;
+        EXPECT_EQ(w.form->cboUnicode->currentIndex(), 20);
+        EXPECT_EQ(w.form->InformationLine(), "U+1F600 (Html: &#128512;) : GRINNING FACE");
+        // Again: the next one of that name.
+        QTest::mouseClick(w.form->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(w.form->SelectedCode(), 0x1F601);
+        QTest::mouseClick(w.form->btnAddChar, Qt::LeftButton);
+        QTest::mouseClick(w.form->btnCopy, Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUcs4(U"\U0001F601", 1));
+        // Back into the plane of "All".
+        EXPECT_TRUE(w.form->FindByName("GREEK SMALL LETTER FINAL SIGMA"));
+        EXPECT_EQ(w.form->SelectedCode(), 0x3C2);
+        EXPECT_EQ(w.form->cboUnicode->currentIndex(), 0);
+        EXPECT_FALSE(w.form->FindByName("no such character name at all"));
+        EXPECT_TRUE(w.form->InformationLine().contains("no such character name at all"));
+    }
 }

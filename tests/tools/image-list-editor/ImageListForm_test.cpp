@@ -3,6 +3,7 @@
 // the export of one or all images.
 #include "platform/ImageListFile.h"
 #include "tools/image-list-editor/ImageListForm.h"
+#include "app/datafolder/DataFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -240,3 +242,14 @@ TEST(ImageListForm, ThePictureDialogFollowsThePickOrder) {
 }
 
 }  // namespace
+
+// The About box carries the version, as the other two companions' do.
+TEST(ImageListForm, TheAboutBoxCarriesTheVersion) {
+    QTemporaryDir data;
+    TImageListForm form(data.path());
+    QLabel* version = nullptr;
+    for (QDialog* d : form.findChildren<QDialog*>())
+        if (!version) version = d->findChild<QLabel*>("VersionLabel");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->text(), QString::fromLatin1(QuillonVersionText));
+}

@@ -134,3 +134,16 @@ TEST(ImageListModel, OpenAndSaveKeepTheListWhenAFileIsDamaged)
     EXPECT_EQ(back.List.Count(), 0);
     EXPECT_EQ(back.List.Width, 32);
 }
+
+// Names typed into the picture dialog's name box come in the typed order, not in the view's: quoted names as
+// typed, a chosen file the box does not name after them, a typed name that was not chosen left out.
+TEST(ImageListModel, TypedNamesComeInTheTypedOrder)
+{
+    const QStringList picked{"/p/a.png", "/p/b.png", "/p/c.png", "/p/d.png"};
+    EXPECT_EQ(TImageListModel::TypedOrder("\"c.png\" \"a.png\" \"b.png\"", "/p", {"/p/a.png", "/p/b.png", "/p/c.png"}),
+              (QStringList{"/p/c.png", "/p/a.png", "/p/b.png"}));
+    EXPECT_EQ(TImageListModel::TypedOrder("\"d.png\" \"x.png\" \"/p/b.png\"", "/p", picked),
+              (QStringList{"/p/d.png", "/p/b.png", "/p/a.png", "/p/c.png"}));
+    EXPECT_EQ(TImageListModel::TypedOrder("c.png", "/p", picked), (QStringList{"/p/c.png", "/p/a.png", "/p/b.png", "/p/d.png"}));
+    EXPECT_EQ(TImageListModel::TypedOrder("", "/p", picked), picked);
+}

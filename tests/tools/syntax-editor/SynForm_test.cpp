@@ -235,6 +235,35 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
     EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
     second.FileSave();
     EXPECT_TRUE(readUtf16(b.chopped(4) + ".ini").contains("1=recovered"));
+
+    // A plain start after a run that left its copy asks; No drops the copy (not asked again), Yes reloads it.
+    w.form->SampleMemo->setPlainText("again");
+    w.form->SaveCrashData();
+    for (const bool yes : {false, true}) {
+        if (yes) w.form->SaveCrashData();
+        TSynForm plain(env);
+        QStringList asked;
+        plain.AskYesNo = [&](const QString&, const QString& Text) {
+            asked << Text;
+            return yes;
+        };
+        plain.ProcessCommandLine({});
+        ASSERT_EQ(asked.size(), 1) << yes;
+        EXPECT_TRUE(asked[0].contains(b)) << asked[0].toStdString();
+        EXPECT_EQ(plain.Definition().HasDefinition(), yes);
+        if (yes) {
+            EXPECT_EQ(plain.Definition().SampleMemo, QStringList{"again"});
+            EXPECT_TRUE(plain.Definition().FModified);
+        }
+        EXPECT_EQ(QFileInfo::exists(w.form->CrashTextFile()), yes) << "declined, the copy goes";
+        TSynForm next(env);
+        int askedAgain = 0;
+        next.AskYesNo = [&](const QString&, const QString&) { return ++askedAgain, false; };
+        if (!yes) {
+            next.ProcessCommandLine({});
+            EXPECT_EQ(askedAgain, 0);
+        }
+    }
 }
 
 TEST(SynForm, ImportRunsTheConverterBesideTheProgram)

@@ -40,7 +40,13 @@ const TChart kCharts[ChartCount] = {
     {"Armenian", "Armenian"},
     {"Hebrew", "Hebrew"},
     {"Arabic", "Arabic"},
+    {"Supplementary Multilingual Plane", "Plane1"},
+    {"Supplementary Ideographic Plane", "Plane2"},
+    {"Tertiary Ideographic Plane", "Plane3"},
+    {"Supplementary Special-purpose Plane", "Plane14"},
 };
+// The plane of each chart from FirstPlaneChart on.
+const int kChartPlanes[ChartCount - FirstPlaneChart] = {1, 2, 3, 14};
 
 struct TCharset {
     const char* Text;
@@ -109,6 +115,19 @@ QString ChartSection(int Position) {
 QString BuiltInChartName(int Position) {
     if (Position < 0 || Position >= ChartCount) return QString();
     return QString::fromLatin1(kCharts[Position].Name);
+}
+
+QString ChartNameKey(int Position) {
+    if (Position < FirstPlaneChart) return QString::number(Position + 20).rightJustified(3, u'0');
+    return QString::number(44000 + Position - FirstPlaneChart);
+}
+
+int ChartOfCode(int Code) {
+    if (Code < 0 || Code > LastCodePoint) return -1;
+    if (Code <= 0xFFFF) return 0;
+    for (int i = FirstPlaneChart; i < ChartCount; ++i)
+        if (kChartPlanes[i - FirstPlaneChart] == Code >> 16) return i;
+    return -1;
 }
 
 QString CharsetText(int Position) {
@@ -219,7 +238,7 @@ QString DescriptionKey(int Code) {
 }
 
 QString InfoLine(int Code, const QString& Description) {
-    return CodeName(Code) + QStringLiteral(" (Html: &#") + QString::number(Code) + QStringLiteral(") : ") + Description;
+    return CodeName(Code) + QStringLiteral(" (Html: &#") + QString::number(Code) + QStringLiteral(";) : ") + Description;
 }
 
 QString HintText(int Code, const QString& Description) {
@@ -278,6 +297,31 @@ TDescriptions::~TDescriptions() = default;
 QString TDescriptions::Get(int Code) const {
     if (!FIni || Code < 0) return QString();
     return FIni->ReadString(QStringLiteral("Descriptions"), DescriptionKey(Code), QString());
+}
+
+int TDescriptions::Find(const QString& Text, int After) const {
+    const QString wanted = Text.trimmed();
+    if (!FIni || wanted.isEmpty()) return -1;
+    if (FByCode.empty()) {
+        TElWideStringList lines;
+        FIni->ReadSectionValues(QStringLiteral("Descriptions"), lines);
+        FByCode.reserve(size_t(lines.Count()));
+        for (std::int64_t i = 0; i < lines.Count(); ++i) {
+            const QString line = lines.Get(i);
+            const qsizetype eq = line.indexOf(u'=');
+            bool ok = false;
+            const int code = eq > 0 ? line.left(eq).toInt(&ok, 16) : -1;
+            if (ok) FByCode.emplace_back(code, line.mid(eq + 1));
+        }
+        std::sort(FByCode.begin(), FByCode.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    }
+    const auto start = std::upper_bound(FByCode.begin(), FByCode.end(), After,
+                                        [](int Value, const auto& Entry) { return Value < Entry.first; });
+    for (auto it = start; it != FByCode.end(); ++it)
+        if (it->second.contains(wanted, Qt::CaseInsensitive)) return it->first;
+    for (auto it = FByCode.begin(); it != start; ++it)
+        if (it->second.contains(wanted, Qt::CaseInsensitive)) return it->first;
+    return -1;
 }
 
 bool WriteSettingsSection(const QString& FileName, const QString& Section,

@@ -16,7 +16,9 @@ class TMemIniFile;
 namespace Charmap {
 
 inline constexpr int GridColumns = 20;
-inline constexpr int ChartCount = 20;
+inline constexpr int ChartCount = 24;
+// The charts from this position on are the planes above the Basic Multilingual Plane (1, 2, 3 and 14).
+inline constexpr int FirstPlaneChart = 20;
 inline constexpr int CharsetCount = 27;
 inline constexpr int LastCodePoint = 0x10FFFF;
 // The code page value of the "UNICODE" entry of the charset list.
@@ -36,6 +38,11 @@ struct TCell {
 QString ChartSection(int Position);
 // The built-in chart name of a position (empty outside the list).
 QString BuiltInChartName(int Position);
+// The language key of a chart's name: "020" to "039" for the charts of the plane, 44000 on for the other planes.
+QString ChartNameKey(int Position);
+// The chart that holds a code point: "All" for the Basic Multilingual Plane, else its plane's chart; -1 for a
+// plane without one.
+int ChartOfCode(int Code);
 
 // The text and the code page of a position of the charset list: UnicodeMode for "UNICODE", 0 for
 // "DEFAULT_CHARSET" (the system's ANSI code page); -2 outside the list.
@@ -71,7 +78,7 @@ inline std::function<QString(const QString& Value, int LineNumber)> BadBoundMess
 QString CodeName(int Code);
 // The description key of a code (upper-case hexadecimal, four digits, five above U+FFFF).
 QString DescriptionKey(int Code);
-// The information line: "U+00E9 (Html: &#233) : description".
+// The information line: "U+00E9 (Html: &#233;) : description".
 QString InfoLine(int Code, const QString& Description);
 // The grid hint: "U+00E9: description".
 QString HintText(int Code, const QString& Description);
@@ -93,9 +100,14 @@ public:
     explicit TDescriptions(const QString& FileName);
     ~TDescriptions();
     QString Get(int Code) const;
+    // The first code after After (wrapping round to the start) whose description holds Text, without regard to
+    // case; -1 when none does or Text is blank.
+    int Find(const QString& Text, int After) const;
 
 private:
     std::unique_ptr<TMemIniFile> FIni;
+    // Code and description in code order, read at the first search.
+    mutable std::vector<std::pair<int, QString>> FByCode;
 };
 
 // Stores Values into Section of the settings file as it is on disk now, so that what another program saved there

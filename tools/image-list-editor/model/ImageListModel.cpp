@@ -1,5 +1,6 @@
 #include "tools/image-list-editor/model/ImageListModel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -126,4 +127,29 @@ void TImageListModel::FollowSelection(const QStringList& SelectedNow) {
         if (!Files.contains(f)) Files << f;
     for (qsizetype i = Files.size() - 1; i >= 0; --i)
         if (!SelectedNow.contains(Files[i])) Files.removeAt(i);
+}
+
+QStringList TImageListModel::TypedOrder(const QString& Typed, const QString& Folder, const QStringList& Picked) {
+    QStringList names;
+    const QString text = Typed.trimmed();
+    if (text.contains(u'"')) {
+        for (qsizetype at = text.indexOf(u'"'); at >= 0;) {
+            const qsizetype end = text.indexOf(u'"', at + 1);
+            if (end < 0) break;
+            names << text.mid(at + 1, end - at - 1);
+            at = text.indexOf(u'"', end + 1);
+        }
+    } else if (!text.isEmpty()) {
+        names << text;
+    }
+    const QDir folder(Folder);
+    QStringList out;
+    for (const QString& name : names) {
+        const QString path = QDir::cleanPath(QDir::isAbsolutePath(name) ? name : folder.filePath(name));
+        for (const QString& p : Picked)
+            if (QDir::cleanPath(p) == path && !out.contains(p)) out << p;
+    }
+    for (const QString& p : Picked)
+        if (!out.contains(p)) out << p;
+    return out;
 }

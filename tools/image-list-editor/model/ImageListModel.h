@@ -63,6 +63,10 @@ public:
 
     // The picture dialog's selection changed: new names are appended, names no longer selected removed.
     void FollowSelection(const QStringList& SelectedNow);
+    // The chosen files in the order their names were typed into the name box (Typed: one name, or several each in
+    // double quotes; relative to Folder): the typed names that were chosen first, then the chosen files the box
+    // does not name, in Picked order.
+    static QStringList TypedOrder(const QString& Typed, const QString& Folder, const QStringList& Picked);
 
 private:
     void Changed();

@@ -66,6 +66,31 @@ TEST_F(TShellFixture, EchoedLineAndOutputArrive) {
     EXPECT_EQ(Output.count(Dir.path() + "> "), 2) << Output.toStdString();
 }
 
+// The pseudo-terminal has the size set before the start, and each later one; a line sent after a resize sees it.
+TEST_F(TShellFixture, TheShellIsToldTheStartSizeAndEachResize) {
+    Thread->WriteToCommand("stty size\r\n");
+    ASSERT_TRUE(WaitFor("40 120\r\n")) << Output.toStdString();
+    for (const auto& [rows, columns] : {std::pair{33, 101}, std::pair{12, 47}, std::pair{12, 48}}) {
+        const qsizetype from = Output.size();
+        Thread->SetWindowSize(rows, columns);
+        EXPECT_EQ(Thread->WindowRows(), rows);
+        EXPECT_EQ(Thread->WindowColumns(), columns);
+        Thread->WriteToCommand("stty size\r\n");
+        EXPECT_TRUE(WaitFor(QString("\r\n%1 %2\r\n").arg(rows).arg(columns), 30000, from)) << Output.mid(from).toStdString();
+    }
+    TCmdExecuteThread sized(QStringList{"/bin/sh", "-c", "stty size"}, Dir.path());
+    QString out;
+    bool ended = false;
+    sized.OnReadFromCommand = [&](TCmdExecuteThread*, const QString& T) { out += T; };
+    sized.OnTerminate = [&](TCmdExecuteThread*) { ended = true; };
+    sized.SetWindowSize(25, 77);
+    sized.start();
+    QElapsedTimer t;
+    t.start();
+    while (!ended && t.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(out.contains("25 77")) << out.toStdString();
+}
+
 TEST_F(TShellFixture, InterruptAloneStopsTheJobAndIsNoInput) {
     Thread->WriteToCommand("sleep 100\r\n");
     ASSERT_TRUE(WaitFor("sleep 100\r\n"));
