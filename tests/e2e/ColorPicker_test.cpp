@@ -72,13 +72,15 @@ TEST(ColorPickerXvfb, PicksRedAsRgbAtTheCaretAndKeepsTheFormat)
     Keys(x.Display, window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(doc) == "rgb(255,0,0)"; }, 10000)) << ReadAll(doc).constData();
 
-    // The next opening starts on that format: OK at once gives the white start in it.
+    // The next opening, away from that colour (the picker starts on a colour at the caret and replaces it), starts
+    // on that format: OK at once gives the white start in it.
+    Keys(x.Display, window, {"space"});
     dlg = OpenPicker(x.Display, window, copy.TraceFile());
     ASSERT_NE(dlg, 0u);
     Click(x.Display, dlg, 437, 538);
     ASSERT_TRUE(WaitFor([&] { return Dialog(x.Display) == 0; }, 5000));
     Keys(x.Display, window, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(doc) == "rgb(255,0,0)rgb(255,255,255)"; }, 10000)) << ReadAll(doc).constData();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(doc) == "rgb(255,0,0) rgb(255,255,255)"; }, 10000)) << ReadAll(doc).constData();
 }
 
 }  // namespace ColorPickerTest

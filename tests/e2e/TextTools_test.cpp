@@ -75,22 +75,46 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(W), QString::number(X), QString::number(Y), "click", "1"});
         QThread::msleep(400);
     };
-    // Tools, then its Expression evaluator submenu (hovered open), then the entry at Y.
-    auto evaluateMenu = [&](int Y) {
-        click(window, 443, 9);
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "515", "161"});
-        QThread::msleep(700);
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "680", "161"});
+    // The screen place of the entry of the shown menu Menu whose line after From holds Field ("Name=..." or
+    // "Sub=..."), as the program traces it: the Tools menu grows as commands are added, and fixed places went stale.
+    auto entryAt = [&](qsizetype From, const QString& Menu, const QString& Field) {
+        QRect r;
+        static const QRegularExpression re("Rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)");
+        WaitFor([&] {
+            for (const QString& l : TtTrace(copy).mid(From).split(u'\n'))
+                if (l.startsWith("Menu texts " + Menu + " - ") && l.contains("| " + Field + " |")) {
+                    const auto m = re.match(l);
+                    if (m.hasMatch()) r = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+                }
+            return r.isValid();
+        }, 30000);
+        return r;
+    };
+    auto screenMove = [&](const QPoint& At) {
+        Xdotool(x.Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
         QThread::msleep(200);
-        click(window, 700, Y);
+    };
+    // Tools, then its Expression evaluator submenu (hovered open), then its entry Name.
+    auto evaluateMenu = [&](const QString& Name) {
+        const qsizetype from = TtTrace(copy).size();
+        click(window, 443, 9);
+        const QRect sub = entryAt(from, "ToolsMenu", "Sub=ElMenuItem359");
+        ASSERT_TRUE(sub.isValid()) << TtTrace(copy).mid(from).right(2000).toStdString();
+        screenMove(sub.center());
+        const QRect entry = entryAt(from, "ElMenuItem359", "Name=" + Name);
+        ASSERT_TRUE(entry.isValid()) << TtTrace(copy).mid(from).right(2000).toStdString();
+        screenMove(QPoint(sub.right() - 2, sub.center().y()));
+        screenMove(entry.center());
+        Xdotool(x.Display, {"click", "1"});
+        QThread::msleep(400);
     };
     // Line 1 selected, Paste result.
     click(window, 400, 400);
     Keys(x.Display, window, {"ctrl+Home", "shift+End"});
-    evaluateMenu(161);
+    evaluateMenu("ElMenuItem358");
     // Line 2 selected, Replace with result, the prompt for x answered 2.
     Keys(x.Display, window, {"Down", "Home", "shift+End"});
-    evaluateMenu(183);
+    evaluateMenu("mReplaceExpression");
     const qulonglong prompt = TtFocusOtherThan(x.Display, window);
     ASSERT_NE(prompt, 0u);
     Xdotool(x.Display, {"type", "2"});
@@ -98,8 +122,15 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
     QThread::msleep(500);
     // Line 3 selected, Tools > Hash generator, Enter pastes.
     Keys(x.Display, window, {"Down", "Home", "shift+End"});
-    click(window, 443, 9);
-    click(window, 500, 205);
+    {
+        const qsizetype from = TtTrace(copy).size();
+        click(window, 443, 9);
+        const QRect hashEntry = entryAt(from, "ToolsMenu", "Name=ToolsHashGenerator");
+        ASSERT_TRUE(hashEntry.isValid()) << TtTrace(copy).mid(from).right(2000).toStdString();
+        screenMove(hashEntry.center());
+        Xdotool(x.Display, {"click", "1"});
+        QThread::msleep(400);
+    }
     const qulonglong hash = TtFocusOtherThan(x.Display, window);
     ASSERT_NE(hash, 0u);
     Keys(x.Display, hash, {"Return"});
