@@ -1279,6 +1279,11 @@ public:
     // The icons of the tools shown with the generic image follow the toolbar image list.
     void ApplyToolImages();
     void ViewPanelsSubMenuPopup();
+    // The View > Panels ticks and the panels' toggle actions set from the panels themselves (Queue: once the
+    // event loop runs, for changes that come while the window is being made or goes).
+    void SyncPanelItems();
+    void QueueSyncPanelItems();
+    bool FPanelSyncQueued = false;
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();
     void OpenDockSiteFile();

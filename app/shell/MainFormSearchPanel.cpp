@@ -38,6 +38,11 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
         auto* panel = new TSearchResultsPanel(FHelper->AdvSearch(), FHelper->Search(), FHelper->SearchHost(), this);
         panel->OnClose = [this] { BottomPanelSearchClose(); };
         panel->OnPopup = OnPopup;
+        connect(panel, &QDockWidget::visibilityChanged, this, [this, panel](bool Visible) {
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("Dock %1 | Visible=%2").arg(panel->objectName()).arg(Visible ? 1 : 0));
+            QueueSyncPanelItems();
+        });
         addDockWidget(Qt::BottomDockWidgetArea, panel);
         if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, false);
         // Hidden at every start until a search or the view command shows it.
@@ -58,21 +63,17 @@ void TMainForm::ShowSearchPanel() {
 }
 
 void TMainForm::ViewSearchPanelClick() {
-    QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"));
-    if (item) {
-        item->setChecked(!item->isChecked());
-        if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) toggle->setChecked(item->isChecked());
-    }
     TSearchResultsPanel* panel = SearchPanel();
     if (!panel) return;
     // The panel decides, not the check: a menu click has flipped the check already.
-    if (!panel->isVisible()) {
+    if (panel->isHidden()) {
         panel->show();
         panel->raise();
     } else {
         panel->hide();
         if (TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr) memo->setFocus();
     }
+    SyncPanelItems();
 }
 
 void TMainForm::ShowReplaceResultInStatusbar(const QString& Text) {
