@@ -1284,6 +1284,7 @@ public:
     void SyncPanelItems();
     void QueueSyncPanelItems();
     bool FPanelSyncQueued = false;
+    bool FTabStepFromMenu = false;  // WindowMenuClick: the tab-step entries as a menu shows them
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();
     void OpenDockSiteFile();

@@ -23,6 +23,40 @@ void TMainForm::SetupSearchPanel() {
     // The toggle runs the view item's click.
     if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction")))
         connect(toggle, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
+    // Search > Search results: the results panel's own options, the same settings and the same run state.
+    const struct {
+        const char* Item;
+        const char* Key;
+        bool TAdvancedSearch::*Option;
+    } options[] = {{"SearchOptionKeepOld", "SearchKeepOld", &TAdvancedSearch::SearchKeepOld},
+                   {"SearchOptionReopen", "SearchReopen", &TAdvancedSearch::SearchReopen},
+                   {"SearchOptionOpenAllNodes", "SearchOptionOpenNodes", &TAdvancedSearch::SearchOpenAllNodes}};
+    for (const auto& o : options)
+        if (QAction* item = MenuItem(QString::fromLatin1(o.Item))) {
+            item->setCheckable(true);
+            item->setEnabled(true);
+            item->setProperty("OwnHandler", true);
+            const auto option = o.Option;
+            const QString key = QString::fromLatin1(o.Key);
+            connect(item, &QAction::triggered, this, [this, item, option, key](bool Checked) {
+                if (!FHelper) return;
+                FHelper->AdvSearch().*option = Checked;
+                if (SettingsIni) SettingsIni->WriteBool(QStringLiteral("Customize"), key, Checked);
+                // The panel's own entries show the same state.
+                if (BottomPanelSearch)
+                    for (QAction* own : {BottomPanelSearch->SearchOptionKeepOld, BottomPanelSearch->SearchOptionReopen,
+                                         BottomPanelSearch->SearchOptionOpenAllNodes})
+                        if (own->objectName() == item->objectName()) own->setChecked(Checked);
+            });
+        }
+    if (QMenu* results = Menu(QStringLiteral("SearchResultsMenu"))) {
+        results->menuAction()->setEnabled(true);
+        connect(results, &QMenu::aboutToShow, this, [this, options] {
+            if (!FHelper) return;
+            for (const auto& o : options)
+                if (QAction* item = MenuItem(QString::fromLatin1(o.Item))) item->setChecked(FHelper->AdvSearch().*(o.Option));
+        });
+    }
 }
 
 void TMainForm::ReplaceResultInStatusbarTimerTimer() {
