@@ -282,7 +282,7 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
     // Find in files over the document's folder: the results panel lists the hits.
     Keys(x.Display, window, {QStringLiteral("ctrl+shift+f")});
     qulonglong dialog = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, QStringLiteral("^Ersetzen$"))) != 0; }, 15000));
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, QStringLiteral("^In Dateien suchen$"))) != 0; }, 15000));
     Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)}, 5000);
     WaitForFocus(x.Display, dialog, 5000);
     Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("one")}, 10000);
@@ -295,7 +295,7 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
         Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)}, 5000);
         WaitForFocus(x.Display, dialog, 5000);
         Keys(x.Display, dialog, {QStringLiteral("Escape")});
-        gone = WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^Ersetzen$")) == 0; }, 5000);
+        gone = WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^In Dateien suchen$")) == 0; }, 5000);
     }
     ASSERT_TRUE(gone);
     // A selection in the document.
