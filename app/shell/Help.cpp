@@ -293,31 +293,26 @@ void TMainForm::ShowHelp(const QString& Topic, int Context) {
     QString address = HelpHost() + QStringLiteral("/Help/index.htm");
     if (!Topic.isEmpty()) address += QStringLiteral("?context=") + QString::number(Context);
     const QString settings = SettingsFileHint();
+    // What to do when nothing can be shown: where the help files go, and the setting that names a help server.
+    const QString remedy = LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
+                                        QStringLiteral("Connect to the network, put the help files (index.htm) into the "
+                                                       "folder below, or set [Help] OnlineHelpHost in the settings file to "
+                                                       "a help server you can reach.")) +
+                           QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
+                           QStringLiteral("\r\n") + settings;
     if (HelpHost().isEmpty()) {
-        // No manual beside the program and no online help named: where to put either.
+        // No manual beside the program and no online help named.
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("45000"),
                                  QStringLiteral("The help cannot be shown: the manual is not beside the program, and "
                                                 "the settings name no online help.")) +
-                    QStringLiteral("\r\n\r\n") +
-                    LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
-                                 QStringLiteral("Connect to the network, put the help files (index.htm) into the folder "
-                                                "below, or set [Help] OnlineHelpHost in the settings file to a help "
-                                                "server you can reach.")) +
-                    QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
-                    QStringLiteral("\r\n") + settings);
+                    QStringLiteral("\r\n\r\n") + remedy);
         return;
     }
     if (!online) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("990"),
                                  QStringLiteral("The help cannot be shown: there is no help file in the data folder, "
                                                 "and the online help cannot be reached:")) +
-                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") +
-                    LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
-                                 QStringLiteral("Connect to the network, put the help files (index.htm) into the folder "
-                                                "below, or set [Help] OnlineHelpHost in the settings file to a help "
-                                                "server you can reach.")) +
-                    QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
-                    QStringLiteral("\r\n") + settings);
+                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") + remedy);
         return;
     }
     if (!IsWebAddress(address)) {
