@@ -12,7 +12,7 @@ QString EncodeUrl(const QString& Text, bool SpaceAsPlus);
 QString DecodeUrl(const QString& Text);
 // The same over bytes, which are then read as UTF-8.
 QString DecodeUrlUtf8(const QByteArray& Text);
-// Text followed by the host of Address after an arrow ("Forum \u2192 quillon.example.org"): the entries that open a
+// Text followed by the host of Address after an arrow ("Forum \u2192 forum.example.net"): the entries that open a
 // web page say where they go. An arrow and host added before are replaced; Text alone when Address names no host.
 QString TextNamingSite(const QString& Text, const QString& Address);
 // The value of a hexadecimal number (any case, an optional final "H"); 0 when it is not one.

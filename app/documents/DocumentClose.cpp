@@ -37,7 +37,7 @@ bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool b
                     text = Text("Messages", "063", QStringLiteral("Save changes before running the tool?"));
                 } else {
                     caption = Text("Messages", "001", QStringLiteral("Qv Quillon Message"));
-                    text = Text("Messages", "014", QStringLiteral("Save changes made to file ?"));
+                    text = Text("Messages", "014", QStringLiteral("Save the changes made to this file?"));
                     pc->setCurrentIndex(i);
                 }
                 answer = Ask(caption, text + QStringLiteral("\r\n\r\n") + memo->FilePath(),

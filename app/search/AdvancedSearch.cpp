@@ -32,6 +32,7 @@ const QHash<QString, QString>& Defaults()
     static const QHash<QString, QString> texts{
         {QStringLiteral("FindReplace/114"), QStringLiteral("Hits")},
         {QStringLiteral("FindReplace/116"), QStringLiteral("%n hits in %1 files, %2 files searched")},
+        {QStringLiteral("FindReplace/45003"), QStringLiteral("%n hit in %1 files, %2 files searched")},
         {QStringLiteral("FindReplace/117"), QStringLiteral("%1 replacements")},
         {QStringLiteral("FindReplace/118"), QStringLiteral("%1 matches")},
         {QStringLiteral("FindReplace/135"), QStringLiteral("Line")},
@@ -523,7 +524,8 @@ QString TAdvancedSearch::SearchNodeText(const TAdvSearchOptions& O, QString& Sum
 {
     Summary = O.bReplace ? Text("FindReplace", "170") + QStringLiteral("  \"") + O.sFind + QStringLiteral("\" => \"") + O.sReplace + u'"'
                          : Text("FindReplace", "136") + QStringLiteral("  \"") + O.sFind + u'"';
-    QString counts = Text("FindReplace", "116");
+    // One match is not "1 matches".
+    QString counts = Text("FindReplace", FSearch.SearchTotal == 1 ? "45003" : "116");
     const qsizetype n = counts.indexOf(QStringLiteral("%n"));
     if (n >= 0) counts.replace(n, 2, QString::number(FSearch.SearchTotal));
     counts.replace(QStringLiteral("%1"), QString::number(FSearch.FSearchFileNr));

@@ -102,7 +102,8 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     Label1 = new QLabel(QStringLiteral("E-mail"), ElPanel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(9, 31, 80, 24);
-    const QString site = setting("Help", "OnlineHelpHost", "https://quillon.example.org");
+    // The site the settings name; without one the line says where the program comes from.
+    const QString site = setting("Help", "OnlineHelpHost", "").trimmed();
     // No support address is built in: without one the E-mail line stays empty.
     const QString support = setting("BugReport", "SupportAddress", "").trimmed();
     ElURLLabel2 = AboutLink(ElPanel1, QUrl(site).host().isEmpty() ? site : QUrl(site).host(), site, QColor(80, 80, 112));
@@ -110,6 +111,13 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     // The addresses get the room from the labels on: the system's fonts are wider than the ones the places were
     // measured for.
     ElURLLabel2->setGeometry(62, 6, 178, 20);
+    if (site.isEmpty()) {
+        Label2->hide();
+        ElURLLabel2->setTextFormat(Qt::PlainText);
+        ElURLLabel2->setText(text("About", "45001", "Built from the Quillon sources"));
+        ElURLLabel2->unsetCursor();
+        ElURLLabel2->setGeometry(9, 6, 231, 20);
+    }
     ElURLLabel3 = AboutLink(ElPanel1, support, QStringLiteral("mailto:") + support, QColor(64, 64, 96));
     ElURLLabel3->setObjectName(QStringLiteral("ElURLLabel3"));
     ElURLLabel3->setGeometry(62, 32, 178, 20);

@@ -112,6 +112,9 @@ void TMainForm::SetupDockPanels() {
         dock->setObjectName(name);
         dock->installEventFilter(closeFilter);
         site->Register(dock, d.Area);
+        // The View items and toggles follow the panel whoever shows or hides it (its close box, a layout, a
+        // command that brings it up).
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] { QueueSyncPanelItems(); });
         connect(dock, &QDockWidget::visibilityChanged, this, [this, name, dock](bool Visible) {
             // Panels a layout shows get their contents from CreateVisiblePanelForms.
             if (!Visible || LMDDockManager1->Applying()) return;
@@ -124,6 +127,10 @@ void TMainForm::SetupDockPanels() {
             RaiseScriptEvent(area == Qt::BottomDockWidgetArea || area == Qt::TopDockWidgetArea ? "OnBottombarTabChange"
                                                                                              : "OnSidebarTabChange");
         });
+        if (TraceMode > 0)
+            connect(dock, &QDockWidget::visibilityChanged, dock, [dock](bool Visible) {
+                WriteDebugTrace(QStringLiteral("Dock %1 | Visible=%2").arg(dock->objectName()).arg(Visible ? 1 : 0));
+            });
         if (TraceMode > 0)
             connect(dock, &QDockWidget::visibilityChanged, this, [this, dock](bool Visible) {
                 // Where the title's close button stands once the panel is laid out (the end-to-end runs click it).
@@ -208,6 +215,8 @@ void TMainForm::SetupDockPanels() {
             const QString toggle = t->objectName();
             t->OnExecute = [this, toggle] { TogglePanelActionExecute(toggle); };
             t->setEnabled(true);
+            // The bottom preview's toggle stands in View > Panels beside the items: it is ticked as they are.
+            if (toggle == u"ToggleBottomPreviewAction") t->setCheckable(true);
         }
     }
     for (const char* sub : {"ViewPanels", "PanelsLSP", "panelsProject"})
@@ -217,6 +226,8 @@ void TMainForm::SetupDockPanels() {
         }
     if (QMenu* panels = Menu(QStringLiteral("ViewPanels")))
         connect(panels, &QMenu::aboutToShow, this, [this] { ViewPanelsSubMenuPopup(); });
+    for (const char* sub : {"PanelsLSP", "panelsProject"})
+        if (QMenu* m = Menu(QString::fromLatin1(sub))) connect(m, &QMenu::aboutToShow, this, [this] { SyncPanelItems(); });
 
     // The panel groups at the edges, in the Window menu and from the status bar.
     const struct {
@@ -372,7 +383,7 @@ void TMainForm::PanelClose(const QString& Panel) {
     const TPanelDef* d = DefByName(Panel);
     if (!d || !*d->Item) return;
     // Only the check: the dock hides itself.
-    if (QAction* a = MenuItem(QString::fromLatin1(d->Item))) a->setChecked(!a->isChecked());
+    if (QAction* a = MenuItem(QString::fromLatin1(d->Item))) a->setChecked(false);
 }
 
 void TMainForm::PanelEnter(const QString& Panel) {
@@ -405,31 +416,22 @@ void TMainForm::EnterExplorerPanelTimerTimer() {
 
 void TMainForm::ViewPanelClick(const QString& Item) {
     const TPanelDef* d = DefByItem(Item);
-    QAction* item = MenuItem(Item);
     QDockWidget* p = d ? DockPanel(QString::fromLatin1(d->Name)) : nullptr;
-    if (!item || !p) return;
+    if (!MenuItem(Item) || !p) return;
     TDockManager& site = *LMDDockManager1;
-    item->setChecked(!item->isChecked());
     const QString name = p->objectName();
-    if (name == u"BottomPanelMessage" || name == u"BottomPanelSymbols" || name == u"BottomPanelPreview") {
-        // The panel decides, not the check.
-        if (!site.PanelVisible(p)) {
-            site.ShowPanel(p);
-        } else {
-            site.SetPanelVisible(p, false);
-            if (name == u"BottomPanelMessage")
-                if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->setFocus();
-        }
-        return;
-    }
-    if (item->isChecked()) {
+    if (TraceMode > 0) TraceStep(QStringLiteral("ViewPanelClick() - %1 | Hidden=%2").arg(Item).arg(p->isHidden() ? 1 : 0));
+    // The panel decides, not the check: a panel of a collapsed edge group is not open, and showing it brings
+    // its group back.
+    if (p->isHidden()) {
         site.ShowPanel(p);
         if (name == u"SidePanelProject") p->activateWindow();
     } else {
         site.SetPanelVisible(p, false);
+        if (name == u"BottomPanelMessage" || name == u"PanelCmdPrompt")
+            if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->setFocus();
     }
-    if (name == u"PanelCmdPrompt" && !site.PanelVisible(p))
-        if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->setFocus();
+    SyncPanelItems();
 }
 
 void TMainForm::TogglePanelActionExecute(const QString& Action) {
@@ -446,9 +448,36 @@ void TMainForm::TogglePanelActionExecute(const QString& Action) {
     if (d && *d->Item) ViewPanelClick(QString::fromLatin1(d->Item));
 }
 
+void TMainForm::QueueSyncPanelItems() {
+    // Once the window's event loop runs again: a panel hidden while the window goes (its close, its
+    // destruction) finds nothing to tick.
+    if (FPanelSyncQueued) return;
+    FPanelSyncQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FPanelSyncQueued = false;
+        if (!ProgramClosing()) SyncPanelItems();
+    });
+}
+
+void TMainForm::SyncPanelItems() {
+    if (!LMDDockManager1) return;
+    // Each tick says whether its panel is open in the window now (a panel behind another's tab is open).
+    for (const TPanelDef& d : kPanels) {
+        QDockWidget* p = DockPanel(QString::fromLatin1(d.Name));
+        const bool open = p && !p->isHidden();
+        if (QAction* a = *d.Item ? MenuItem(QString::fromLatin1(d.Item)) : nullptr) a->setChecked(open);
+        if (QAction* t = *d.Toggle ? FActionList->Find(QString::fromLatin1(d.Toggle)) : nullptr; t && t->isCheckable())
+            t->setChecked(open);
+    }
+    const bool search = BottomPanelSearch && !BottomPanelSearch->isHidden();
+    if (QAction* a = MenuItem(QStringLiteral("ViewSearchPanel"))) a->setChecked(search);
+    if (QAction* t = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) t->setChecked(search);
+}
+
 void TMainForm::ViewPanelsSubMenuPopup() {
     for (const char* n : {"ViewExplorerPanel1", "ViewExplorerPanel2"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(!RunningUnderWine);
+    SyncPanelItems();
 }
 
 void TMainForm::CreateVisiblePanelForms() {

@@ -352,9 +352,11 @@ void TFrameStackForm::AddLogInformation(const QString& AExceptionClass, const QS
                         : QString::fromLatin1(Default);
     };
     out << QString() << QString();
-    ExceptReport::AppendSection(out, QStringLiteral("Contact"),
-                                {QStringLiteral("Contact name       : ") + account("ContactName", "Quillon"),
-                                 QStringLiteral("Contact email      : ") + account("ContactEmail", "support@quillon.example.org")});
+    // No contact address is built in: the line names one only where the settings do.
+    QStringList contact{QStringLiteral("Contact name       : ") + account("ContactName", "Quillon")};
+    if (const QString mail = account("ContactEmail", "").trimmed(); !mail.isEmpty())
+        contact << QStringLiteral("Contact email      : ") + mail;
+    ExceptReport::AppendSection(out, QStringLiteral("Contact"), contact);
 
     out << QString() << QString() << QStringLiteral("Stack trace") << ExceptReport::StackTable(AStackList);
     out << QString() << QString() << QStringLiteral("Debug log") << Dashes(LongestOf(ADebugList) + 4) << ADebugList;

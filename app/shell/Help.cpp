@@ -25,16 +25,21 @@
 
 namespace {
 
-const char kDefaultHost[] = "https://quillon.example.org";
-
 QString Setting(const char* Key, const QString& Default, const char* Section = "Help") {
     return SettingsIni ? SettingsIni->ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
 }
 
+// The online help's site as the settings name it; none is built in (the manual ships with the program).
 QString HelpHost() {
-    QString host = Setting("OnlineHelpHost", QString::fromLatin1(kDefaultHost)).trimmed();
+    QString host = Setting("OnlineHelpHost", QString()).trimmed();
     while (host.endsWith(u'/')) host.chop(1);
     return host;
+}
+
+// A page of the help site: its own setting, else its place on the help host; empty when neither is set.
+QString SitePage(const char* Key, const QString& OnHost) {
+    const QString host = HelpHost();
+    return Setting(Key, host.isEmpty() ? QString() : host + OnHost).trimmed();
 }
 
 // The deployment's support address for the prepared bug-report mail; none is built in.
@@ -142,6 +147,12 @@ void TMainForm::SetupHelpMenuItems() {
         bug->setVisible(offered);
         bug->setEnabled(offered);
     }
+    // The entries that open a site are offered only where the settings name one.
+    for (const auto& [item, key, page] : {std::tuple{"mHelpForum", "ForumAddress", QStringLiteral("/Forum/index.php")},
+                                          std::tuple{"mHelpDonation", "DonationAddress", QStringLiteral("/#donation")}})
+        if (QAction* a = MenuItem(QLatin1String(item))) a->setVisible(IsWebAddress(SitePage(key, page)));
+    if (QAction* a = MenuItem(QStringLiteral("mHelpCheckUpdate")))
+        a->setVisible(!UpdateCheck::UpdateServer(SettingsIni.get()).isEmpty());
 }
 
 void TMainForm::HelpMenuClick() {
@@ -149,7 +160,7 @@ void TMainForm::HelpMenuClick() {
     // The entries that open a web page say which site.
     for (const auto& [item, key, address] : {std::tuple{"mHelpForum", "ForumAddress", QStringLiteral("/Forum/index.php")},
                                              std::tuple{"mHelpDonation", "DonationAddress", QStringLiteral("/#donation")}})
-        if (QAction* a = MenuItem(QLatin1String(item))) a->setText(TextNamingSite(a->text(), Setting(key, HelpHost() + address)));
+        if (QAction* a = MenuItem(QLatin1String(item))) a->setText(TextNamingSite(a->text(), SitePage(key, address)));
     if (QAction* a = MenuItem(QStringLiteral("mHelpCheckUpdate")))
         a->setText(TextNamingSite(a->text(), UpdateCheck::UpdateServer(SettingsIni.get())));
     // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
@@ -282,17 +293,26 @@ void TMainForm::ShowHelp(const QString& Topic, int Context) {
     QString address = HelpHost() + QStringLiteral("/Help/index.htm");
     if (!Topic.isEmpty()) address += QStringLiteral("?context=") + QString::number(Context);
     const QString settings = SettingsFileHint();
+    // What to do when nothing can be shown: where the help files go, and the setting that names a help server.
+    const QString remedy = LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
+                                        QStringLiteral("Connect to the network, put the help files (index.htm) into the "
+                                                       "folder below, or set [Help] OnlineHelpHost in the settings file to "
+                                                       "a help server you can reach.")) +
+                           QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
+                           QStringLiteral("\r\n") + settings;
+    if (HelpHost().isEmpty()) {
+        // No manual beside the program and no online help named.
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("45000"),
+                                 QStringLiteral("The help cannot be shown: the manual is not beside the program, and "
+                                                "the settings name no online help.")) +
+                    QStringLiteral("\r\n\r\n") + remedy);
+        return;
+    }
     if (!online) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("990"),
                                  QStringLiteral("The help cannot be shown: there is no help file in the data folder, "
                                                 "and the online help cannot be reached:")) +
-                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") +
-                    LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
-                                 QStringLiteral("Connect to the network, put the help files (index.htm) into the folder "
-                                                "below, or set [Help] OnlineHelpHost in the settings file to a help "
-                                                "server you can reach.")) +
-                    QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
-                    QStringLiteral("\r\n") + settings);
+                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") + remedy);
         return;
     }
     if (!IsWebAddress(address)) {
@@ -316,12 +336,12 @@ void TMainForm::HelpChangesClick() {
 }
 
 void TMainForm::mHelpForumClick() {
-    const QString address = Setting("ForumAddress", HelpHost() + QStringLiteral("/Forum/index.php"));
+    const QString address = SitePage("ForumAddress", QStringLiteral("/Forum/index.php"));
     if (IsWebAddress(address)) OpenWithDesktop(address);
 }
 
 void TMainForm::mHelpDonationClick() {
-    const QString address = Setting("DonationAddress", HelpHost() + QStringLiteral("/#donation"));
+    const QString address = SitePage("DonationAddress", QStringLiteral("/#donation"));
     if (IsWebAddress(address)) OpenWithDesktop(address);
 }
 

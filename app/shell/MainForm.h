@@ -194,6 +194,7 @@ public:
 
     bool FExitSaveSession = false;
     bool FSessionEnded = false;
+    bool FEndingOnSignal = false;
     bool FRestartApplication = false;
     bool FMainformActive = false;
     QPointer<TQvAction> FLastAction;
@@ -340,8 +341,12 @@ public:
     // Back from the tray after SessionCloseForHide: the documents come back from the crash area when they were
     // stored there; false when they were not.
     bool RestoreSessionAfterHide();
-    // The end of the desktop session: crash save with its marker, then a close without questions.
-    void QueryEndSession();
+    // The end of the desktop session: crash save with its marker, then (with Close) a close without questions.
+    void QueryEndSession(bool Close = true);
+    // SIGTERM or SIGHUP: the end of the session without the desktop's notice. The crash copies and the session
+    // are written and the program ends without a question, also when a close already waits on one; the next
+    // start brings the edits back. A second signal meanwhile is ignored.
+    void EndOnTerminateSignal();
     QString CrashFolder() const;
     // Sessions: s names a section of the sessions file Sf2 (nil: Data/Sessions.ini is opened).
     void OpenSession(const QString& S, TMemIniFileW* Sf2);
@@ -1292,6 +1297,12 @@ public:
     // The icons of the tools shown with the generic image follow the toolbar image list.
     void ApplyToolImages();
     void ViewPanelsSubMenuPopup();
+    // The View > Panels ticks and the panels' toggle actions set from the panels themselves (Queue: once the
+    // event loop runs, for changes that come while the window is being made or goes).
+    void SyncPanelItems();
+    void QueueSyncPanelItems();
+    bool FPanelSyncQueued = false;
+    bool FTabStepFromMenu = false;  // WindowMenuClick: the tab-step entries as a menu shows them
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();
     void OpenDockSiteFile();

@@ -70,9 +70,10 @@ QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
         const QString sheet = Memo->MemoText();
         QString page;
         if (!panel || panel->cboFile->currentIndex() <= 0) {
+            // The sample link leads nowhere unless the settings name a page.
             TCssSelectorSampler sampler(SettingsIni ? SettingsIni->ReadString(QStringLiteral("Preview"), QStringLiteral("CssAnchorAddress"),
-                                                                              QStringLiteral("https://quillon.example.org/"))
-                                                    : QStringLiteral("https://quillon.example.org/"));
+                                                                              QStringLiteral("#"))
+                                                    : QStringLiteral("#"));
             QStringList rows;
             QList<int> heads;
             const QStringList selectors =

@@ -21,9 +21,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
+
+#include <unistd.h>
 
 namespace MainFormCrash {
 
@@ -33,6 +38,8 @@ constexpr int kActiveRetryMs = 20000;
 constexpr int kPassIntervalMs = 900000;
 // Differences of the file time beyond this (days, about 6.9 s) ask whether to take the disk version.
 constexpr double kTimeTolerance = 8e-5;
+// How long the end after SIGTERM or SIGHUP may take once the crash copies are written.
+constexpr int kSignalEndLimitMs = 3000;
 
 QByteArray MarkerBytes(const QString& Line) { return QByteArray("\xEF\xBB\xBF", 3) + (Line + QStringLiteral("\r\n")).toUtf8(); }
 
@@ -297,7 +304,7 @@ bool TMainForm::RestoreSessionAfterHide() {
     return true;
 }
 
-void TMainForm::QueryEndSession() {
+void TMainForm::QueryEndSession(bool Close) {
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">WM_QueryEndSession()"), true);
     DebugList().append(QStringLiteral("### WM_QueryEndSession()"));
     ::SessionEnding = true;
@@ -317,7 +324,27 @@ void TMainForm::QueryEndSession() {
     if (FDocCommands) FDocCommands->SessionEnding = true;
     TraceBoth(QStringLiteral("WM_QueryEndSession() - Done!"), QStringLiteral("WM_QueryEndSession() - DONE!"));
     DebugList().append(QString());
-    close();
+    if (Close) close();
+}
+
+void TMainForm::EndOnTerminateSignal() {
+    if (FEndingOnSignal) return;
+    FEndingOnSignal = true;
+    TraceBoth(QStringLiteral("EndOnTerminateSignal() - Crash save and end!"),
+              QStringLiteral("EndOnTerminateSignal() - Crash save and end!"));
+    // A question, dialog or menu may be waiting in an event loop of its own (the close's save question among
+    // them): a close from inside it would take the documents away under the code that waits. The copies are
+    // written, and every event loop ends instead; a question returns unanswered, which saves nothing.
+    const bool nested = ClosingFlag || QThread::currentThread()->loopLevel() > 1;
+    QueryEndSession(false);
+    // From here on nothing is lost by cutting the end short (the copies went in by write and rename): whatever
+    // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it.
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSignalEndLimitMs));
+        ::_exit(0);
+    }).detach();
+    if (nested) QCoreApplication::exit(0);
+    else close();
 }
 
 void TMainForm::ShowCrashGroup(int Group) {

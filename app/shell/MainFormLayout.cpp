@@ -337,16 +337,15 @@ void TMainForm::SaveLayoutToFileActionExecute() {
 void TMainForm::RestoreLayoutActionExecute() { FHelper->RestoreLayoutFromFile(); }
 
 void TMainForm::BottomPanelMessageClose() {
-    if (QAction* a = MenuItem(QStringLiteral("ViewMessagePanel"))) a->setChecked(!a->isChecked());
+    if (QAction* a = MenuItem(QStringLiteral("ViewMessagePanel"))) a->setChecked(false);
 }
 
 void TMainForm::BottomPanelSearchClose() {
-    QAction* a = MenuItem(QStringLiteral("ViewSearchPanel"));
-    if (!a) return;
-    a->setChecked(!a->isChecked());
-    if (QAction* t = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) t->setChecked(a->isChecked());
+    // The panel goes: its item and toggle are unticked.
+    if (QAction* a = MenuItem(QStringLiteral("ViewSearchPanel"))) a->setChecked(false);
+    if (QAction* t = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) t->setChecked(false);
 }
 
 void TMainForm::BottomPanelSymbolsClose() {
-    if (QAction* a = MenuItem(QStringLiteral("ViewSymbolPanel"))) a->setChecked(!a->isChecked());
+    if (QAction* a = MenuItem(QStringLiteral("ViewSymbolPanel"))) a->setChecked(false);
 }

@@ -52,8 +52,7 @@ const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "Vi
 const char* const kStateOnlyEntries[] = {
     "ViewMainHome", "ViewMainPreviewEdge", "ViewMainFC", "ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel",
     "ViewProjectPanel", "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
-    "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "SearchOptionKeepOld",
-    "SearchOptionReopen", "SearchOptionOpenAllNodes", "MapEnabled"};
+    "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "MapEnabled"};
 
 struct THintKey {
     const char* Control;
@@ -334,6 +333,16 @@ void TMainForm::BuildMenuTable() {
             a->setProperty(kHiddenProp, true);
             a->setVisible(false);
         }
+    // Entries with nothing behind them here, not shown rather than greyed for good: File > Disc (no disc
+    // writer is driven from this program) and the heading of the preview engines (one engine, "Internal").
+    for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser"}) {
+        QAction* a = MenuItem(QString::fromLatin1(n));
+        if (!a)
+            if (QMenu* m = Menu(QString::fromLatin1(n))) a = m->menuAction();
+        if (!a) continue;
+        a->setProperty(kHiddenProp, true);
+        a->setVisible(false);
+    }
     if (file) {
         // The submenus the File menu opens as groups.
         for (const char* before : {"mruReopen", "FileSave", "mFileClose", "FileSessions", "FilePrintPreview", "FileExit"})
@@ -432,7 +441,12 @@ void TMainForm::ViewMenuClick() {
 }
 
 void TMainForm::WindowMenuClick() {
-    // The panel-group checks come with the dock panels.
+    // The panel-group checks come with the dock panels. The menu is not the active popup yet: the tab steps are
+    // set as from a menu.
+    FTabStepFromMenu = true;
+    for (const char* n : {"NextEditorTabAction", "PreviousEditorTabAction"})
+        if (TQvAction* a = FActionList->Find(QString::fromLatin1(n)); a && a->OnUpdate) a->OnUpdate();
+    FTabStepFromMenu = false;
 }
 
 void TMainForm::ApplyMenuFontToPopup(QMenu* Popup) {

@@ -25,6 +25,40 @@ void TMainForm::SetupSearchPanel() {
     // The toggle runs the view item's click.
     if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction")))
         connect(toggle, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
+    // Search > Search results: the results panel's own options, the same settings and the same run state.
+    const struct {
+        const char* Item;
+        const char* Key;
+        bool TAdvancedSearch::*Option;
+    } options[] = {{"SearchOptionKeepOld", "SearchKeepOld", &TAdvancedSearch::SearchKeepOld},
+                   {"SearchOptionReopen", "SearchReopen", &TAdvancedSearch::SearchReopen},
+                   {"SearchOptionOpenAllNodes", "SearchOptionOpenNodes", &TAdvancedSearch::SearchOpenAllNodes}};
+    for (const auto& o : options)
+        if (QAction* item = MenuItem(QString::fromLatin1(o.Item))) {
+            item->setCheckable(true);
+            item->setEnabled(true);
+            item->setProperty("OwnHandler", true);
+            const auto option = o.Option;
+            const QString key = QString::fromLatin1(o.Key);
+            connect(item, &QAction::triggered, this, [this, item, option, key](bool Checked) {
+                if (!FHelper) return;
+                FHelper->AdvSearch().*option = Checked;
+                if (SettingsIni) SettingsIni->WriteBool(QStringLiteral("Customize"), key, Checked);
+                // The panel's own entries show the same state.
+                if (BottomPanelSearch)
+                    for (QAction* own : {BottomPanelSearch->SearchOptionKeepOld, BottomPanelSearch->SearchOptionReopen,
+                                         BottomPanelSearch->SearchOptionOpenAllNodes})
+                        if (own->objectName() == item->objectName()) own->setChecked(Checked);
+            });
+        }
+    if (QMenu* results = Menu(QStringLiteral("SearchResultsMenu"))) {
+        results->menuAction()->setEnabled(true);
+        connect(results, &QMenu::aboutToShow, this, [this, options] {
+            if (!FHelper) return;
+            for (const auto& o : options)
+                if (QAction* item = MenuItem(QString::fromLatin1(o.Item))) item->setChecked(FHelper->AdvSearch().*(o.Option));
+        });
+    }
 }
 
 void TMainForm::ReplaceResultInStatusbarTimerTimer() {
@@ -40,6 +74,11 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
         auto* panel = new TSearchResultsPanel(FHelper->AdvSearch(), FHelper->Search(), FHelper->SearchHost(), this);
         panel->OnClose = [this] { BottomPanelSearchClose(); };
         panel->OnPopup = OnPopup;
+        connect(panel, &QDockWidget::visibilityChanged, this, [this, panel](bool Visible) {
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("Dock %1 | Visible=%2").arg(panel->objectName()).arg(Visible ? 1 : 0));
+            QueueSyncPanelItems();
+        });
         addDockWidget(Qt::BottomDockWidgetArea, panel);
         if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, false);
         // Hidden at every start until a search or the view command shows it.
@@ -60,21 +99,17 @@ void TMainForm::ShowSearchPanel() {
 }
 
 void TMainForm::ViewSearchPanelClick() {
-    QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"));
-    if (item) {
-        item->setChecked(!item->isChecked());
-        if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) toggle->setChecked(item->isChecked());
-    }
     TSearchResultsPanel* panel = SearchPanel();
     if (!panel) return;
     // The panel decides, not the check: a menu click has flipped the check already.
-    if (!panel->isVisible()) {
+    if (panel->isHidden()) {
         panel->show();
         panel->raise();
     } else {
         panel->hide();
         if (TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr) memo->setFocus();
     }
+    SyncPanelItems();
 }
 
 QWidget* TMainForm::CommandWindow() const {

@@ -108,8 +108,11 @@ void TMainForm::SetupTabGroupCommands() {
         QWidget* memo = FDocuments->GetMemoControl();
         const bool inEditor = focus && memo && (focus == memo || memo->isAncestorOf(focus));
         const bool inGroup = focus && pc && (focus == pc || pc->isAncestorOf(focus));
+        // From a menu the entry steps the tabs wherever the focus is (a panel's, say); the focus rule keeps the
+        // keys for the panels that use them.
+        const bool fromMenu = FTabStepFromMenu || qobject_cast<QMenu*>(QApplication::activePopupWidget());
         Self->setEnabled(!ProgramClosing() && hasPages() &&
-                         (inEditor || inGroup || (txtMenuSearch && focus == txtMenuSearch)));
+                         (inEditor || inGroup || fromMenu || (txtMenuSearch && focus == txtMenuSearch)));
     };
     TQvAction* next = add("NextEditorTabAction", "View", QStringLiteral("Next"), [this] { EditorTabStep(true); });
     TQvAction* prev = add("PreviousEditorTabAction", "View", QStringLiteral("Previous"), [this] { EditorTabStep(false); });

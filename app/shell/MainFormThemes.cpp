@@ -18,9 +18,12 @@
 #include "platform/WindowStyle.h"
 
 #include <QActionGroup>
+#include <QHash>
 #include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 const QString kVisualThemes = QStringLiteral("VisualThemes");
@@ -62,14 +65,18 @@ void TMainForm::SetThemesMenu(bool bUpdate) {
     if (list.endsWith(u',')) list.chop(1);
     if (list.isEmpty()) return;
     QStringList names = list.split(u',');
-    names.sort(Qt::CaseInsensitive);
+    // Shown by what they look like, in the order of the names shown; the stored name stays the item's key.
+    const QString standard = LanguageText(QStringLiteral("Misc"), QStringLiteral("45004"), QStringLiteral("Standard"));
+    std::sort(names.begin(), names.end(), [&standard](const QString& A, const QString& B) {
+        return Themes::ThemeDisplayName(A, standard).compare(Themes::ThemeDisplayName(B, standard), Qt::CaseInsensitive) < 0;
+    });
     auto* group = new QActionGroup(menu);
     group->setObjectName(QStringLiteral("ThemeGroup"));
     QAction* windows = nullptr;
     QList<QAction*> others;
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
-        auto* item = new QAction(QString(name).replace(u'&', QStringLiteral("&&")), group);
+        auto* item = new QAction(Themes::ThemeDisplayName(name, standard).replace(u'&', QStringLiteral("&&")), group);
         item->setObjectName(QStringLiteral("ThemeItem"));
         item->setProperty(kThemeProp.toLatin1().constData(), name);
         item->setCheckable(true);

@@ -223,14 +223,9 @@ void TMainForm::GetStoredWindowPlacement(TWindowPlacement& Placement, int& Left,
 }
 
 void TMainForm::SetCaption(const QString& Text) {
-    QString admin = QStringLiteral("Administrator");
-    if (FRunAsAdmin) {
-        try {
-            admin = LanguageText(QStringLiteral("Misc"), QStringLiteral("472"), admin);
-        } catch (...) {
-        }
-    }
-    setWindowTitle(AdminCaption(Text, FRunAsAdmin, admin));
+    // No mark for root: a Linux desktop program runs with its user's rights, and "Administrator" names a role
+    // this system does not have (FRunAsAdmin still keeps the restart from asking for more rights).
+    setWindowTitle(Text);
 }
 
 bool TMainForm::IsRunAsAdmin() const { return ProcessRunsAsAdmin(); }

@@ -24,6 +24,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,18 +33,28 @@ namespace {
 
 int gSignalPipe[2] = {-1, -1};
 
-void OnTerminateSignal(int) {
-    const char c = 1;
+// Only the signal's number goes through the socket pair: the handler does nothing that is not safe in it.
+void OnTerminateSignal(int Signal) {
+    const int saved = errno;
+    const char c = char(Signal);
     [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+    errno = saved;
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so that the settings and lists are kept.
+// SIGINT closes the main window as the user would, so that the settings and lists are kept. SIGTERM and SIGHUP
+// end the session: crash copies and session written, no question, and the next start offers the edits.
 void CloseOnTerminateSignals(QPointer<TMainForm> Form) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
     auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [Form] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &c, 1);
+        char c = 0;
+        if (::read(gSignalPipe[0], &c, 1) != 1) return;
+        const int signal = static_cast<unsigned char>(c);
+        if (signal == SIGTERM || signal == SIGHUP) {
+            if (Form) Form->EndOnTerminateSignal();
+            else QCoreApplication::quit();
+            return;
+        }
         if (Form) Form->close();
         else QCoreApplication::quit();
     });

@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "app/documents/DocumentMemo.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,7 +69,8 @@ void TMainForm::StatusbarChanged() {
     else if (memo->Overwrite()) FStatusBar->SetText(4, LanguageText(QStringLiteral("Misc"), QStringLiteral("127"), QStringLiteral("Overwrite")));
     else FStatusBar->SetText(4, LanguageText(QStringLiteral("Misc"), QStringLiteral("126"), QStringLiteral("Insert")));
     QString row = LanguageText(QStringLiteral("Misc"), QStringLiteral("128"), QStringLiteral("Row"));
-    if (memo->MultiEditMode()) row += QStringLiteral(" (%1)").arg(memo->MultiCursorList().size() + 1);
+    // The list holds every caret, the one the first Ctrl+click stood at among them: two carets read "Row (2)".
+    if (memo->MultiEditMode()) row += QStringLiteral(" (%1)").arg(std::max<qsizetype>(memo->MultiCursorList().size(), 1));
     else if (memo->ColumnMode()) row = LanguageText(QStringLiteral("Misc"), QStringLiteral("129"), QStringLiteral("Column"));
     FStatusBar->SetText(5, row);
     QString clip;

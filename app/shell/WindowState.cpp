@@ -79,9 +79,5 @@ QRect StoredWindowPlacement(const TPlacementInput& In) {
     return QRect(left, top, width, height);
 }
 
-QString AdminCaption(const QString& Value, bool RunAsAdmin, const QString& Admin) {
-    return RunAsAdmin ? Value + QStringLiteral(" [") + Admin + u']' : Value;
-}
-
 bool ProcessRunsAsAdmin() { return ::geteuid() == 0; }
 

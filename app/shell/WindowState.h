@@ -43,7 +43,5 @@ struct TPlacementInput {
 };
 QRect StoredWindowPlacement(const TPlacementInput& In);
 
-// Value with " [" Admin "]" after it when the process runs as the administrator.
-QString AdminCaption(const QString& Value, bool RunAsAdmin, const QString& Admin);
 // The administrator of this system: the effective user is root.
 bool ProcessRunsAsAdmin();

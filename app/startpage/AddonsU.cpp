@@ -324,6 +324,8 @@ void TAddonForm::ShowPage(int Page) {
     btnCheckForUpdatesOnline->setText(T(QStringLiteral("Addons"), QLatin1String(keys[Page]), QStringLiteral("Check for updates")));
     // A long translation still reads whole as the button's hint.
     btnCheckForUpdatesOnline->setToolTip(btnCheckForUpdatesOnline->text());
+    const bool server = !ServerAddress().isEmpty();
+    for (QPushButton* b : {btnCheckForUpdatesOnline, btnDownloadSpell1, btnDownloadSpell2}) b->setVisible(server);
     QListWidget* l = Page == 1 ? ListBox3 : Page == 2 ? ListBox4 : nullptr;
     if (l && l->count() > 0 && l->currentRow() < 0) l->setCurrentRow(0);
     SelectionRules(Page);
@@ -682,7 +684,7 @@ bool TAddonForm::eventFilter(QObject* Watched, QEvent* Event) {
 QString TAddonForm::ServerAddress() const {
     QString base = FHost.Settings ? FHost.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("AddonServer"), QString()).trimmed()
                                   : QString();
-    if (base.isEmpty()) base = QStringLiteral("https://quillon.example.org/addons");
+    // No server is built in: without one the buttons that reach it are not offered.
     while (base.endsWith(u'/')) base.chop(1);
     return base;
 }

@@ -302,9 +302,13 @@ void TQvWebForm::UpdateSupportItems() {
     for (const char* n : {"mhBug", "msEMail"})
         if (QAction* a = HelpItem(QLatin1String(n))) a->setVisible(mail);
     // The entries that open a web page say which site, as the Help menu's do.
+    // They are offered only where the settings name a site.
     for (const auto& [item, address] : {std::pair{"msHome", HomeSiteAddress()}, std::pair{"msForum", ForumAddress()},
                                         std::pair{"msUpdates", UpdateCheck::UpdateServer(FHost.Settings)}})
-        if (QAction* a = HelpItem(QLatin1String(item))) a->setText(TextNamingSite(a->text(), address));
+        if (QAction* a = HelpItem(QLatin1String(item))) {
+            a->setText(TextNamingSite(a->text(), address));
+            a->setVisible(!address.trimmed().isEmpty());
+        }
 }
 
 QString TQvWebForm::HomeSetting(const char* Key, const char* Default) const {
@@ -312,8 +316,9 @@ QString TQvWebForm::HomeSetting(const char* Key, const char* Default) const {
                           : QString::fromLatin1(Default);
 }
 
-QString TQvWebForm::HomeSiteAddress() const { return HomeSetting("HomeSiteLink", "https://quillon.example.org/"); }
-QString TQvWebForm::ForumAddress() const { return HomeSetting("ForumLink", "https://quillon.example.org/Forum/index.php"); }
+// No site is built in: a deployment names its own.
+QString TQvWebForm::HomeSiteAddress() const { return HomeSetting("HomeSiteLink", "").trimmed(); }
+QString TQvWebForm::ForumAddress() const { return HomeSetting("ForumLink", "").trimmed(); }
 
 QAction* TQvWebForm::HelpItem(const QString& Name) const {
     for (QAction* a : FHelpItems)

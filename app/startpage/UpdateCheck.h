@@ -79,9 +79,10 @@ QByteArray FileSha256(const QString& FileName);
 enum class TVerify { Ok, NoKey, NoSignature, NoFile, Unreadable, BadSignature };
 TVerify VerifyInstaller(const QString& FileName, const QString& SignatureHex, const QString& PublicKeyHex);
 
-// The default base address of the update server.
-inline QString DefaultUpdateServer() { return QStringLiteral("https://quillon.example.org/update"); }
-// The base address the settings name ([Customize] UpdateServer, else the default), without a final "/".
+// No update server is built in: a deployment that offers updates names its own.
+inline QString DefaultUpdateServer() { return QString(); }
+// The base address the settings name ([Customize] UpdateServer), without a final "/"; empty when they name none
+// (then nothing checks for updates and no entry offers it).
 QString UpdateServer(TMemIniFileW* Settings);
 
 }  // namespace UpdateCheck

@@ -134,7 +134,7 @@ void TUpdateForm::CheckAndDisplayUpdate() {
 
 void TUpdateForm::CheckForUpdate() {
     // 1.
-    if (Closing()) return;
+    if (Closing() || UpdateServer().isEmpty()) return;
     // One request at a time: a running check or download is let go.
     if (FURLThread) {
         FURLThread->Detach();

@@ -313,6 +313,22 @@ const QString kDockSuffix = QStringLiteral(",VCLStyle");
 }  // namespace
 
 std::span<const TBuiltInTheme> BuiltInThemes() { return kBuiltIn; }
+
+QString ThemeDisplayName(const QString& Stored, const QString& Standard) {
+    static const QHash<QString, QString> kShown = {
+        {QStringLiteral("Windows 10 Black Pearl"), QStringLiteral("Black Pearl")},
+        {QStringLiteral("Windows 10 Blue Whale"), QStringLiteral("Blue Whale")},
+        {QStringLiteral("Windows 10 Charcoal"), QStringLiteral("Charcoal")},
+        {QStringLiteral("Windows 10 Clear Day"), QStringLiteral("Clear Day")},
+        {QStringLiteral("Windows 10 SlateGray"), QStringLiteral("Slate Gray")},
+        {QStringLiteral("Windows 11 Light"), QStringLiteral("Modern Light")},
+        {QStringLiteral("Windows 11 Dark"), QStringLiteral("Modern Dark")},
+        {QStringLiteral("Windows 11 Polar Dark"), QStringLiteral("Polar Dark")},
+        {QStringLiteral("Windows 11 Polar Light"), QStringLiteral("Polar Light")},
+    };
+    if (Stored == u"Windows") return Standard;
+    return kShown.value(Stored, Stored);
+}
 std::span<const TBuiltInTheme> NewerBuiltInThemes() { return kNewer; }
 
 bool HasOwnColorThemeFile(const QString& Theme) {

@@ -101,6 +101,10 @@ struct TBuiltInTheme {
 std::span<const TBuiltInTheme> BuiltInThemes();
 // The newer built-in themes added once to an existing list.
 std::span<const TBuiltInTheme> NewerBuiltInThemes();
+// The name a theme is shown by: the built-in themes stored under a platform's name ("Windows 11 Dark") are shown
+// by what they look like ("Modern Dark"), the plain one by Standard (the language's word); others as stored.
+// The stored names stay the keys of the settings.
+QString ThemeDisplayName(const QString& Stored, const QString& Standard);
 // The five themes with a colour theme file of their own name used when their section is missing.
 bool HasOwnColorThemeFile(const QString& Theme);
 

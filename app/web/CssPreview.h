@@ -11,7 +11,7 @@
 class TCssSelectorSampler {
 public:
     // The anchor sample's address (a setting, [Preview] CssAnchorAddress).
-    explicit TCssSelectorSampler(QString AnchorAddress = QStringLiteral("https://quillon.example.org/"));
+    explicit TCssSelectorSampler(QString AnchorAddress = QStringLiteral("#"));
 
     // The line for one selector ("" when it samples nothing); plain tags are sampled once per sampler.
     QString SelectorLine(const QString& Selector);

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSet>
+
+#include <csignal>
 
 using namespace e2e;
 
@@ -220,5 +223,84 @@ TEST(CrashRestoreXvfb, ExitAndSaveSessionComesBackWithoutAQuestion) {
         EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "Kepttext\r\n"; }, 5000)) << ReadAll(path).constData();
         Keys(x.Display, window, {"ctrl+q"});
         EXPECT_TRUE(q->waitForFinished(10000));
+    }
+}
+
+// SIGTERM and SIGHUP end the program with an unsaved edit as a logout needs: no question, the process gone within a
+// few seconds, the edit in the crash area; the next start brings it back without asking, modified, and Ctrl+S
+// writes it. SIGTERM comes while the program's close waits on its save question (the case that held a logout),
+// and while closing the tab asks; SIGHUP with the edit alone.
+TEST(CrashRestoreXvfb, TerminateAndHangUpEndWithoutAQuestionAndTheNextStartBringsTheEditBack) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct TCase {
+        int Signal;
+        const char* Typed;
+        const char* AskingKey;  // the key whose save question is waiting, or none
+        const char* Question;   // the question box's title
+    };
+    for (const TCase& c : {TCase{SIGTERM, "Quitting", "ctrl+q", "^Qv Quillon Message$"},
+                           TCase{SIGTERM, "Closing", "ctrl+F4", "^Message$"}, TCase{SIGHUP, "Hung", nullptr, nullptr}}) {
+        SCOPED_TRACE(c.Typed);
+        TPortableCopy copy;
+        ASSERT_TRUE(copy.Ok);
+        copy.EnableTrace(true);
+        ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+        const QString path = copy.Root() + "/docs/edited.txt";
+        PutTestFile(path, "text\r\n");
+        TXvfb x;
+        ASSERT_TRUE(x.Start());
+        {
+            TChild q;
+            copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+            qulonglong window = 0;
+            ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
+            ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 20000));
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+            ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
+            Keys(x.Display, window, {"ctrl+Home"});
+            Xdotool(x.Display, {"type", "--delay", "10", c.Typed}, 10000);
+            if (c.AskingKey) {
+                Keys(x.Display, window, {c.AskingKey});
+                ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, c.Question) != 0; }, 10000));
+            } else {
+                // The File menu traced: the typed keys before it have reached the editor.
+                const qsizetype before = ReadAll(copy.TraceFile()).size();
+                Keys(x.Display, window, {"alt+f"});
+                ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(before).contains("Menu texts FileMenu | Entries="); }, 10000));
+                Xdotool(x.Display, {"key", "Escape"});
+                ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(before).contains("Menu hidden FileMenu"); }, 10000));
+            }
+            QElapsedTimer ended;
+            ended.start();
+            ::kill(pid_t(q->processId()), c.Signal);
+            ASSERT_TRUE(q->waitForFinished(15000)) << "still running: " << ReadAll(copy.TraceFile()).right(3000).constData();
+            // Measured, not bound: a loaded machine may stretch it, the program's own limit is 3 s after the copies.
+            RecordProperty(std::string("end_ms_") + c.Typed, int(ended.elapsed()));
+            EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+            EXPECT_TRUE(ReadAll(copy.TraceFile()).contains("EndOnTerminateSignal() - Crash save and end!"));
+        }
+        const QStringList kept = CrashFiles(copy);
+        EXPECT_TRUE(kept.contains("_QueryEndSession.txt") && kept.contains("_left.txt") && kept.contains("edited.txt"))
+            << kept.join(",").toStdString();
+        EXPECT_TRUE(ReadAll(copy.DataFolder + "/temp/edited.txt").startsWith(c.Typed))
+            << ReadAll(copy.DataFolder + "/temp/edited.txt").constData();
+        EXPECT_EQ(ReadAll(path), "text\r\n");
+        {
+            TChild q;
+            copy.Start(q, {}, copy.Environment("xcb", x.Display));
+            qulonglong window = 0;
+            ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000))
+                << ReadAll(copy.TraceFile()).right(3000).constData();
+            EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
+            EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
+            ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= 2; }, 20000));
+            Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+            ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
+            Keys(x.Display, window, {"ctrl+s"});
+            const QByteArray expected = QByteArray(c.Typed) + "text\r\n";
+            EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == expected; }, 10000)) << ReadAll(path).constData();
+            QuitByKeys(x.Display, window, q);
+            EXPECT_EQ(q->state(), QProcess::NotRunning);
+        }
     }
 }

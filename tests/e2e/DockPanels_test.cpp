@@ -86,3 +86,119 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
     EXPECT_EQ(QFileInfo(QString::fromUtf8(address)).canonicalFilePath(), QFileInfo(copy.App + "/Help/index.htm").canonicalFilePath())
         << address.constData();
 }
+
+namespace DockPanels_test {
+
+// View > Panels opened by clicks (the menu bar's title, then the Panels entry): each entry's place and tick.
+struct TPanelEntry {
+    QRect Rect;
+    int Checked = -1;
+};
+
+QMap<QString, TPanelEntry> OpenPanelsMenu(const QString& Display, qulonglong Window, const TPortableCopy& Copy) {
+    QMap<QString, TPanelEntry> out;
+    const auto lines = [&](qsizetype From) { return QString::fromLatin1(ReadAll(Copy.TraceFile()).mid(From)).split(QStringLiteral("\r\n")); };
+    const QPoint title = LastTracedRect(Copy.TraceFile(), QStringLiteral("| Menu=ViewMenu |")).center();
+    // A panel's first showing may hold the window a while (the web engine loads with the preview): a lost click
+    // is tried again once any menu it opened is closed.
+    for (int attempt = 0; attempt < 3 && out.isEmpty(); ++attempt) {
+        if (attempt > 0) {
+            Xdotool(Display, {"key", "Escape"});
+            Xdotool(Display, {"key", "Escape"});
+            Xdotool(Display, {"mousemove", "0", "0"});
+        }
+
+        const qsizetype from = ReadAll(Copy.TraceFile()).size();
+        ClickInWindow(Display, Window, title);
+        QRect panels;
+        if (!WaitFor([&] { return (panels = LastTracedRect(Copy.TraceFile(), QStringLiteral("ViewMenu - ViewPanels | Enabled=1 |"), from)).isValid(); }, 20000))
+            continue;
+        const qsizetype sub = ReadAll(Copy.TraceFile()).size();
+        ClickOnScreen(Display, panels.center());
+        // The entries' lines come in one batch, each checkable one followed by its tick.
+        const bool complete = WaitFor([&] {
+            out.clear();
+            for (const QString& l : lines(sub)) {
+                if (!l.startsWith(QLatin1String("ViewPanels - "))) continue;
+                const QString name = l.mid(13).section(QStringLiteral(" | "), 0, 0);
+                if (l.contains(QLatin1String("| Rect="))) out[name].Rect = EditorRect(l);
+                else if (l.contains(QLatin1String("| Checked="))) out[name].Checked = l.section(QStringLiteral("Checked="), 1).left(1).toInt();
+            }
+            return out.contains(QStringLiteral("ViewSearchPanel")) && out.value(QStringLiteral("ViewSearchPanel")).Checked >= 0;
+        }, 20000);
+        if (!complete) out.clear();
+    }
+    return out;
+}
+
+// A panel's visibility by its last "Dock <name> | Visible=" line (hidden when it never showed).
+int PanelShown(const TPortableCopy& Copy, const QString& Dock) {
+    const QString trace = QString::fromLatin1(ReadAll(Copy.TraceFile()));
+    const QString mark = QStringLiteral("Dock ") + Dock + QStringLiteral(" | Visible=");
+    const qsizetype at = trace.lastIndexOf(mark);
+    return at < 0 ? 0 : trace.mid(at + mark.size(), 1).toInt();
+}
+
+}  // namespace DockPanels_test
+
+// Each View > Panels entry opened and closed by its click in the real program: after every step every tick says
+// whether its panel shows (the Message and Symbol panels showed unticked, the search results ticked while hidden).
+// The preview panel's ticks come from the same code; it is left out of the clicks: once its web view has shown
+// and gone, this display took no clicks for a minute.
+TEST(DockPanelsXvfb, PanelTicksFollowThePanelsAsEachIsOpenedAndClosed) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    // A window manager gives the focus back when a panel that held it goes (the preview's web view).
+    TChild wm;
+    ASSERT_TRUE(StartOpenbox(x.Display, wm)) << "openbox did not take the display";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(""));
+    // The panels' own files, as an installation has them (the symbol panel reads its list at its first showing).
+    const QString data = QvTestSourceDir() + "/InstallData/Data/";
+    for (const QString& f : QDir(data).entryList(QDir::Files)) QFile::copy(data + f, copy.DataFolder + "/Data/" + f);
+    const QString path = copy.Root() + "/docs/page.html";
+    PutTestFile(path, "<html>\n<body>\n<p>one</p>\n</body>\n</html>\n");
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    TDockRun run;
+    copy.Start(run.Process, {path}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return (run.Window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return LastTracedRect(copy.TraceFile(), "| Menu=ViewMenu |").isValid(); }, 20000));
+    const QList<std::pair<QString, QString>> items = {
+        {"ViewMessagePanel", "BottomPanelMessage"},   {"ViewSymbolPanel", "BottomPanelSymbols"},
+        {"ViewSearchPanel", "BottomPanelSearch"},
+        {"ElMenuItem368", "BottomPanelSearch"}, {"ViewCodeExplorerPanel", "SidePanelCodeExplorer"},
+        {"ViewClipsPanel", "SidePanelClips"},         {"ViewProjectPanel", "SidePanelProject"},
+        {"ViewConvertPanel", "SidePanelConvert"},     {"ViewSitesPanel", "SidePanelSites"},
+        {"ViewCmdPromptPanel", "PanelCmdPrompt"},     {"ViewFTPPanel", "SidePanelFTP"},
+        {"ViewExplorerPanel1", "SidePanelExplorer1"}, {"ViewDocumentsPanel", "SidePanelDocuments"},
+        {"ViewBookmarkPanel", "SidePanelBookmarks"},  {"ViewClipboardHistoryPanel", "PanelClipboardHistory"},
+    };
+    QStringList wrong;
+    auto checkAll = [&](const QMap<QString, TPanelEntry>& menu, const QString& after) {
+        for (const auto& [item, dock] : items)
+            if (menu.contains(item) && menu.value(item).Checked != PanelShown(copy, dock))
+                wrong << QStringLiteral("%1 after %2: ticked %3, shown %4").arg(item, after).arg(menu.value(item).Checked).arg(PanelShown(copy, dock));
+    };
+    for (const auto& [item, dock] : items) {
+        for (const char* step : {"open", "close"}) {
+            const QMap<QString, TPanelEntry> menu = OpenPanelsMenu(x.Display, run.Window, copy);
+            ASSERT_TRUE(menu.contains(item)) << item.toStdString() << " is not in View > Panels"
+                                             << ReadAll(copy.TraceFile()).right(2500).constData();
+            checkAll(menu, item + u' ' + QLatin1String(step) + QStringLiteral(" (before)"));
+            const int was = PanelShown(copy, dock);
+            ClickOnScreen(x.Display, menu.value(item).Rect.center());
+            ASSERT_TRUE(WaitFor([&] { return PanelShown(copy, dock) != was; }, 20000))
+                << item.toStdString() << ' ' << step << ReadAll(copy.TraceFile()).right(2500).constData();
+        }
+    }
+    checkAll(OpenPanelsMenu(x.Display, run.Window, copy), QStringLiteral("the last"));
+    Xdotool(x.Display, {"key", "Escape"});
+    Xdotool(x.Display, {"key", "Escape"});
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    ShotIntoTempFolder(x.Display, QStringLiteral("panel-ticks"));
+    Quit(x.Display, run);
+}

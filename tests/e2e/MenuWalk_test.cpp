@@ -6,11 +6,13 @@
 // <temp>/qv-shots/menu-walk-<language>.txt.
 #include "E2eSupport.h"
 #include "tests/support/MenuLanguage.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -75,12 +77,18 @@ struct TMenuWalk {
     QString Display;
     MenuLanguage::TEntries Entries;
     QStringList Menus, NotOpened;
+    // The entries' names as shown, and those shown disabled.
+    QSet<QString> Shown, Disabled;
 
     // Menu is shown: its entries, then each enabled submenu opened by a click on its entry, walked and closed by
     // Escape, so that only Menu stays open.
     void Walk(const QString& Menu, const QString& Place, const QList<TShownEntry>& Shown, int Depth) {
         Menus << Place + QStringLiteral(" (") + Menu + QStringLiteral(", ") + QString::number(Shown.size()) + QStringLiteral(" entries)");
-        for (const TShownEntry& e : Shown) Entries.append({Place + QStringLiteral(" > ") + QString::number(e.Index) + u' ' + e.Name, e.Text});
+        for (const TShownEntry& e : Shown) {
+            Entries.append({Place + QStringLiteral(" > ") + QString::number(e.Index) + u' ' + e.Name, e.Text});
+            this->Shown.insert(e.Name);
+            if (!e.Enabled) Disabled.insert(e.Name);
+        }
         for (const TShownEntry& e : Shown) {
             if (e.Sub.isEmpty()) continue;
             const QString place = Place + QStringLiteral(" > ") + QString::number(e.Index) + u' ' + e.Name;
@@ -207,7 +215,7 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
         ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000))
             << WindowCaption(x.Display, window).toStdString();
 
-        TMenuWalk walk{copy, x.Display, {}, {}, {}};
+        TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
         ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
         // The document tab's and the editor's context menus.
         const QPoint tab = TracedCentre(TraceText(copy), QStringLiteral("PageControlChanged() - Tab: ") + page);
@@ -245,4 +253,68 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
         }
         QuitByKeys(x.Display, window, q);
     }
+}
+
+// The walk in German with a document, a selection and search results: the entries that act in that state are
+// enabled (the results panel's options, the tab steps, the JSON commands, the clipboard and selection commands),
+// and the entries with nothing behind them are not shown.
+TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDisabled) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy(true);
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    const QString folder = copy.Root() + QStringLiteral("/docs");
+    const QString page = folder + QStringLiteral("/walk.html");
+    PutTestFile(page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
+    PutTestFile(folder + QStringLiteral("/other.txt"), "one more\n");
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=deu.ini\r\n[Replace]\r\nszFolder=") + folder +
+                                       QStringLiteral("\r\n[FindInFiles]\r\nInFolder=1\r\n")));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {page}, copy.Environment(QStringLiteral("xcb"), x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains(QStringLiteral("StartupTimer() - Done!")); }, 20000));
+    Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}, 5000);
+    ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
+    // Find in files over the document's folder: the results panel lists the hits.
+    Keys(x.Display, window, {QStringLiteral("ctrl+shift+f")});
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, QStringLiteral("^In Dateien suchen$"))) != 0; }, 15000));
+    Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)}, 5000);
+    WaitForFocus(x.Display, dialog, 5000);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("one")}, 10000);
+    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains(QStringLiteral("Dock BottomPanelSearch | Visible=1")); }, 20000))
+        << TraceText(copy).right(3000).toStdString();
+    // Esc closes the window once it holds the focus again (the run may have taken it).
+    bool gone = false;
+    for (int i = 0; i < 3 && !gone; ++i) {
+        Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dialog)}, 5000);
+        WaitForFocus(x.Display, dialog, 5000);
+        Keys(x.Display, dialog, {QStringLiteral("Escape")});
+        gone = WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^In Dateien suchen$")) == 0; }, 5000);
+    }
+    ASSERT_TRUE(gone);
+    // A selection in the document.
+    Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}, 5000);
+    ASSERT_TRUE(WaitForFocus(x.Display, window, 10000));
+    const QPoint editor = TracedCentre(TraceText(copy), QStringLiteral("PageControlChanged() - Active: ") + page);
+    ASSERT_FALSE(editor.isNull());
+    ClickInWindow(x.Display, window, editor);
+    Keys(x.Display, window, {QStringLiteral("ctrl+a")});
+
+    TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
+    ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
+    std::cout << "disabled: " << QStringList(walk.Disabled.begin(), walk.Disabled.end()).join(u' ').toStdString() << "\n";
+    for (const char* n : {"SearchOptionKeepOld", "SearchOptionReopen", "SearchOptionOpenAllNodes", "ElMenuItem137",
+                          "ElMenuItem136", "mPrettyPrintJSON", "mMinifyJSON", "EditCopy", "EditCut"}) {
+        EXPECT_TRUE(walk.Shown.contains(QLatin1String(n))) << n << " was not shown";
+        EXPECT_FALSE(walk.Disabled.contains(QLatin1String(n))) << n << " is disabled";
+    }
+    for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser"}) EXPECT_FALSE(walk.Shown.contains(QLatin1String(n))) << n;
+    for (const QString& n : walk.NotOpened) EXPECT_TRUE(n.endsWith(QStringLiteral("(disabled)"))) << n.toStdString();
+    QuitByKeys(x.Display, window, q);
 }

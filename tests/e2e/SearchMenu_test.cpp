@@ -108,10 +108,10 @@ TEST(SearchMenuXvfb, FindNextPreviousAndGotoLineColumn) {
 
     // Ctrl+F, the word, Enter: the first match is selected; Esc closes the window and typing replaces the match.
     s.Keys({"ctrl+f"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u) << "the find/replace window";
+    ASSERT_NE(s.WaitDialog("Find"), 0u) << "the find/replace window, titled by its page";
     TypeToFocus(s.X.Display, "dog");
     KeysToFocus(s.X.Display, {"Return", "Escape"});
-    ASSERT_TRUE(s.WaitGone("Replace"));
+    ASSERT_TRUE(s.WaitGone("Find"));
     s.Keys({"1"});
     QByteArray expected = text;
     expected.replace(0, 3, "1");
@@ -193,7 +193,7 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     const QImage plain = GrabWindow(s.X.Display, s.Window, win);
 
     s.Keys({"ctrl+shift+f"});
-    const qulonglong dialog = s.WaitDialog("Replace");
+    const qulonglong dialog = s.WaitDialog("Find in files");
     ASSERT_NE(dialog, 0u);
     TypeToFocus(s.X.Display, "walrus");
     KeysToFocus(s.X.Display, {"Return"});
@@ -201,7 +201,7 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     QThread::msleep(2500);
     Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(dialog)}, 3000);
     KeysToFocus(s.X.Display, {"Escape"});
-    ASSERT_TRUE(s.WaitGone("Replace"));
+    ASSERT_TRUE(s.WaitGone("Find in files"));
     QThread::msleep(500);
     const QImage shown = GrabWindow(s.X.Display, s.Window, win);
     ASSERT_GT(DifferentPixels(plain, shown), 1000) << "the results panel";
@@ -309,7 +309,7 @@ TEST(SearchMenuXvfb, ExpressionsThatCannotRunGiveAMessageAndChangeNothing) {
     ASSERT_TRUE(s.Start("[Find]\r\nRegEx=1\r\n[Replace]\r\nRegEx=1\r\n", {path})) << s.Q->readAll().constData();
     for (const QString& pattern : {QStringLiteral("("), QStringLiteral("^(a+)+$")}) {
         s.Keys({"ctrl+f"});
-        const qulonglong find = s.WaitDialog("Replace");
+        const qulonglong find = s.WaitDialog("Find");
         ASSERT_NE(find, 0u);
         KeysToFocus(s.X.Display, {"ctrl+a", "BackSpace"});
         TypeToFocus(s.X.Display, pattern);
@@ -321,11 +321,11 @@ TEST(SearchMenuXvfb, ExpressionsThatCannotRunGiveAMessageAndChangeNothing) {
             EXPECT_TRUE(s.WaitGone("Error"));
         }
         // The find window again holds the keys (the closed box handed the focus to no one) before Esc.
-        if (DialogNamed(s.X.Display, s.Window, "Replace")) {
+        if (DialogNamed(s.X.Display, s.Window, "Find")) {
             ASSERT_TRUE(WaitForDialogFocus(s.X.Display, find, s.Copy.TraceFile()));
             KeysToFocus(s.X.Display, {"Escape"});
         }
-        ASSERT_TRUE(s.WaitGone("Replace"));
+        ASSERT_TRUE(s.WaitGone("Find"));
     }
     // Typing and saving shows the document is what it was: the mark lands at the caret, nothing else moved.
     EXPECT_EQ(ReadAll(path), text);

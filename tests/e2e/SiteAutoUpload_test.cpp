@@ -155,7 +155,7 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     ASSERT_TRUE(RefocusMainWindow(x.Display, window, trace));
     mark = ReadAll(trace).size();
     Keys(x.Display, window, {"ctrl+q"});
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Save changes made to file ?"); }, 15000))
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("Save the changes made to this file?"); }, 15000))
         << ReadAll(trace).right(1500).constData();
     EXPECT_TRUE(ReadAll(trace).mid(mark).contains("remote.html")) << ReadAll(trace).right(1500).constData();
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, QStringLiteral("^Qv Quillon Message$")) != 0; }, 10000));

@@ -104,13 +104,14 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         const QRect r = WindowRect(x.Display, window);
         // (The toolbar pictures of the light icon theme are drawn in a dark grey of their own.)
         EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 5000) << "light at first";
-        // Environment > Themes > "Windows 11 Dark": the twelfth entry after "Customize..." (sorted, Windows first).
+        // Environment > Themes > "Modern Dark" (stored as "Windows 11 Dark"): the eighth entry after "Customize..."
+        // (sorted by the names shown, Standard first).
         Keys(x.Display, window, {"alt+n"});
         QThread::msleep(400);
         Keys(x.Display, window, {"h"});
         QThread::msleep(400);
         QStringList downs;
-        for (int i = 0; i < 12; ++i) downs << "Down";
+        for (int i = 0; i < 8; ++i) downs << "Down";
         Keys(x.Display, window, downs);
         Keys(x.Display, window, {"Return"});
         EXPECT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();

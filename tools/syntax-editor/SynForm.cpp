@@ -1291,9 +1291,9 @@ QString TSynForm::HelpUrl(const QString& Topic) const {
     QString topic = Topic;
     if (topic.startsWith(u'?')) topic.remove(0, 1);
     if (topic.isEmpty()) topic = QStringLiteral("Quillon.html");
-    QString host = FEnv.Settings ? FEnv.Settings->ReadString(QStringLiteral("Help"), QStringLiteral("OnlineHelpHost"),
-                                                              QStringLiteral("https://quillon.example.org"))
-                                 : QStringLiteral("https://quillon.example.org");
+    // No help site is built in.
+    QString host = FEnv.Settings ? FEnv.Settings->ReadString(QStringLiteral("Help"), QStringLiteral("OnlineHelpHost"), QString())
+                                 : QString();
     host = host.trimmed();
     while (host.endsWith(u'/')) host.chop(1);
     const QUrl url(host + QStringLiteral("/Help/") + topic);

@@ -547,11 +547,15 @@ QWidget* TSearchModalForm::FindMenuAnchor() const
 
 // ---- texts
 
-// The Go to page is a dialog of its own for the user (Search > Go to...): its title says so; the other pages share
-// the window's title.
+// The title says what the page shown does: Ctrl+F opens "Find", Ctrl+R "Replace", Search > Go to... "Go to".
 void TSearchModalForm::UpdateTitle(int Page)
 {
-    setWindowTitle(Page == 3 ? Text("FindReplace", "177", "Go to") : Text("FindReplace", "040", "Replace"));
+    switch (Page) {
+    case 0: setWindowTitle(Text("FindReplace", "144", "Find")); break;
+    case 2: setWindowTitle(Text("FindReplace", "201", "Find in files")); break;
+    case 3: setWindowTitle(Text("FindReplace", "177", "Go to")); break;
+    default: setWindowTitle(Text("FindReplace", "145", "Replace"));
+    }
 }
 
 void TSearchModalForm::SetLanguage()

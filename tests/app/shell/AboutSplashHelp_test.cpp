@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,10 +47,11 @@ TEST(SplashScreen, BlendsInExactIntegers) {
 
 struct THelpFixture : TMainFormFixture {
     std::unique_ptr<TMainForm> Form;
-    QStringList Opened;
+    QStringList Opened, Messages;
     void SetUp() override {
         TMainFormFixture::SetUp();
         Form = Create();
+        Form->OnShowMessage = [this](const QString& Text) { Messages << Text; };
         Form->OnStartDetached = [this](const QString& Program, const QStringList& Arguments, const QString&) {
             Opened << Program + " " + Arguments.join(' ');
             return true;
@@ -78,6 +80,9 @@ TEST_F(THelpFixture, TheSplashClosesWithTheFirstShowAndTheAboutBoxShowsTheVersio
         EXPECT_EQ(box->parent(), nullptr);
         EXPECT_TRUE(box->BitBtn1->isDefault());
         EXPECT_FALSE(box->ElURLLabel3->isVisibleTo(box)) << "no support address is built in";
+        // No site either: the line says where the program comes from.
+        EXPECT_FALSE(box->Label2->isVisibleTo(box));
+        EXPECT_EQ(box->ElURLLabel2->text(), "Built from the Quillon sources");
         box->show();
         QTest::keyClick(box, Qt::Key_Escape);
         escapeClosed = !box->isVisible() && box->result() == QDialog::Rejected;
@@ -103,7 +108,21 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isEnabled());
     Form->mHelpBugReportClick();
     EXPECT_TRUE(Opened.isEmpty());
-    // The update dialog is made at start-up: Check for updates is usable, and not while a check runs.
+    // No site is built in: the entries that would open one, or check for updates at one, are not offered.
+    for (const char* item : {"mHelpForum", "mHelpDonation", "mHelpCheckUpdate"})
+        EXPECT_FALSE(Form->MenuItem(item)->isVisible()) << item;
+    // Nor does the help go online: without the manual beside the program it says where to put it.
+    Form->MenuItem("HelpKeys")->trigger();
+    EXPECT_TRUE(Opened.isEmpty());
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_TRUE(Messages.last().startsWith("The help cannot be shown: the manual is not beside the program")) << Messages.last().toStdString();
+    // Named in the settings, they are there. The update dialog is made at start-up: Check for updates is usable,
+    // and not while a check runs.
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "https://help.example.net/");
+    SettingsIni->WriteString("Customize", "UpdateServer", "https://updates.example.net/qv/");
+    Form->TopMenuClick(help);
+    for (const char* item : {"mHelpForum", "mHelpDonation", "mHelpCheckUpdate"})
+        EXPECT_TRUE(Form->MenuItem(item)->isVisible()) << item;
     EXPECT_TRUE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
     Form->FUpdateCheck = true;
     Form->HelpMenuClick();
@@ -126,8 +145,8 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     ASSERT_TRUE(Form->MenuItem("mHelpBugReport")->isEnabled());
     Form->MenuItem("mHelpBugReport")->trigger();
     ASSERT_EQ(Opened.size(), 5);
-    EXPECT_EQ(Opened[0], "xdg-open https://quillon.example.org/Help/index.htm?context=33");
-    EXPECT_EQ(Opened[1], "xdg-open https://quillon.example.org/Help/index.htm");
+    EXPECT_EQ(Opened[0], "xdg-open https://help.example.net/Help/index.htm?context=33");
+    EXPECT_EQ(Opened[1], "xdg-open https://help.example.net/Help/index.htm");
     EXPECT_EQ(Opened[2], "xdg-open " + Data + "/help/keyboardshortcuts.htm");
     EXPECT_EQ(Opened[3], "xdg-open " + Data + "/help/index.htm");
     const QString mail = Opened[4];
@@ -194,11 +213,13 @@ TEST_F(THelpFixture, TheManualBesideTheProgramOpensLocallyAtTheTopicsPage) {
     EXPECT_EQ(Opened[2], "xdg-open " + QUrl::fromLocalFile(App + "/Help/settings-and-themes.htm").toString() + "#syntax-files");
     EXPECT_EQ(Opened[3], "xdg-open " + App + "/Help/index.htm") << "an unknown topic opens the contents";
     // The online entries say where they go, once each however often the menu opens.
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "https://help.example.net");
+    SettingsIni->WriteString("Customize", "UpdateServer", "https://help.example.net/update");
     Form->TopMenuClick(Form->Menu("HelpMenu"));
     Form->TopMenuClick(Form->Menu("HelpMenu"));
     for (const char* item : {"mHelpForum", "mHelpDonation", "mHelpCheckUpdate"}) {
         const QString text = Form->MenuItem(item)->text();
-        EXPECT_TRUE(text.endsWith(QStringLiteral(" \u2192 quillon.example.org"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(" \u2192 help.example.net"))) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("\u2192")), 1) << text.toStdString();
     }
     // The update server the settings name.
@@ -206,4 +227,35 @@ TEST_F(THelpFixture, TheManualBesideTheProgramOpensLocallyAtTheTopicsPage) {
     Form->TopMenuClick(Form->Menu("HelpMenu"));
     EXPECT_TRUE(Form->MenuItem("mHelpCheckUpdate")->text().endsWith(QStringLiteral(" \u2192 updates.example.net")))
         << Form->MenuItem("mHelpCheckUpdate")->text().toStdString();
+}
+
+// No text the program ships, shows or sends names the placeholder host the first builds carried: neither the
+// files a first run installs, nor the manual, nor the programs' own strings (in UTF-8 or in the UTF-16 of the
+// literals).
+TEST(ShippedTexts, NameNoPlaceholderHost) {
+    const QByteArray host = "quillon.example.org";
+    const QString wide = QString::fromLatin1(host);
+    const QByteArray utf16(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    QStringList named;
+    auto scan = [&](const QString& File) {
+        QFile f(File);
+        if (!f.open(QIODevice::ReadOnly)) return;
+        const QByteArray bytes = f.readAll();
+        if (bytes.contains(host) || bytes.contains(utf16)) named << File;
+    };
+    int files = 0;
+    for (const QString& root : {QvTestSourceDir() + "/InstallData", QvTestSourceDir() + "/docs/manual",
+                                QFileInfo(QvQuillonExe()).path() + "/Help"}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            scan(it.next());
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 100);
+    const QString programs = QFileInfo(QvQuillonExe()).path();
+    ASSERT_TRUE(QFileInfo::exists(QvQuillonExe()));
+    // The programs, their libraries and the files beside them.
+    for (const QString& f : QDir(programs).entryList(QDir::Files)) scan(programs + u'/' + f);
+    EXPECT_TRUE(named.isEmpty()) << named.join(u'\n').toStdString();
 }

@@ -406,12 +406,12 @@ TEST_F(TChromeFixture, PanelTextsColoursAndClicks) {
     EXPECT_FALSE(memo->TextDiffMode());
     EXPECT_TRUE(memo->Overwrite());
 
-    // Three carets: "Row (3)" on purple; column mode: "Column" on green.
+    // Two carets (the list holds them all): "Row (2)" on purple; column mode: "Column" on green.
     memo->SetMultiCursorList({TMultiCursorPos{}, TMultiCursorPos{}});
     memo->SetAllowMultiEditMode(true);
     memo->SetMultiEditMode(true);
     Form->StatusbarChanged();
-    EXPECT_EQ(bar->Text(5), "Row (3)");
+    EXPECT_EQ(bar->Text(5), "Row (2)");
     EXPECT_EQ(pixel(5), QColor(80, 20, 120));
     memo->SetMultiEditMode(false);
     Form->StatusBarClick(bar->PanelRect(5).center());

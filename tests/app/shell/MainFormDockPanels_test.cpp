@@ -53,10 +53,11 @@ TEST_F(DockPanelsTest, MessagesItemLetsThePanelDecideAndItsKeyFlipsTheCheckOnce)
     ASSERT_TRUE(panel->isHidden());
     ASSERT_FALSE(item->isChecked());
 
-    // A menu click flips the check twice: the panel's state alone decides.
+    // A menu click flips the check, the handler sets it again from the panel: the panel's state alone decides,
+    // and the tick shows it.
     item->trigger();
     EXPECT_FALSE(panel->isHidden());
-    EXPECT_FALSE(item->isChecked());
+    EXPECT_TRUE(item->isChecked());
     item->trigger();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(item->isChecked());

@@ -84,12 +84,15 @@ TEST_F(TThemesMenuFixture, ThemeEntriesFollowTheFixedOnesWithWindowsFirstAndTheA
     Shown();
     const QStringList items = Captions("mThemes");
     ASSERT_GE(items.size(), 4 + 14);
-    EXPECT_EQ(items.mid(0, 5), QStringList({"Customize...", "-", "Editor colors", "-", "Windows"}));
+    EXPECT_EQ(items.mid(0, 5), QStringList({"Customize...", "-", "Editor colors", "-", "Standard"}));
+    // The themes are shown by what they look like, not by a platform's name (their keys stay).
+    for (const QString& item : items) EXPECT_FALSE(item.startsWith("Windows")) << item.toStdString();
+    EXPECT_TRUE(items.contains("Modern Dark") && items.contains("Black Pearl") && items.contains("Polar Light"));
     QStringList rest = items.mid(5);
     QStringList sorted = rest;
     sorted.sort(Qt::CaseInsensitive);
     EXPECT_EQ(rest, sorted);
-    EXPECT_TRUE(Entry("mThemes", "Windows")->isChecked());
+    EXPECT_TRUE(Entry("mThemes", "Standard")->isChecked());
     EXPECT_TRUE(Form->MenuItem("mEnvironmentThemes")->isEnabled());
     // The profile menu: "Customize...", a divider, the default profile of the active theme.
     EXPECT_EQ(Captions("mColorSchemes"), QStringList({"Customize...", "-", "Color profile (default)"}));
@@ -101,7 +104,7 @@ TEST_F(TThemesMenuFixture, ChoosingADarkThemeFromTheMenuSwitchesStyleAndEditorsA
     TQvDocumentMemo* memo = form.Documents()->GetMemoControl();
     ASSERT_TRUE(memo);
     SettingsIni->WriteString("Theme_Windows 11 Dark", "DefaultColorBk", "1056816");  // #302010
-    Entry("mThemes", "Windows 11 Dark")->trigger();
+    Entry("mThemes", "Modern Dark")->trigger();
     EXPECT_TRUE(Errors.isEmpty());
     EXPECT_EQ(WindowStyles::ActiveStyleName(), "Windows11 Modern Dark");
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 80);
@@ -109,7 +112,7 @@ TEST_F(TThemesMenuFixture, ChoosingADarkThemeFromTheMenuSwitchesStyleAndEditorsA
     TMemIniFileW saved(Data + "/Quillon.ini", 1200);
     EXPECT_EQ(saved.ReadString("VisualThemes", "ActiveTheme", ""), "Windows 11 Dark");
     EXPECT_EQ(saved.ReadString("VisualThemes", "ActiveVCLStyle", ""), "Windows11 Modern Dark");
-    EXPECT_TRUE(Entry("mThemes", "Windows 11 Dark")->isChecked());
+    EXPECT_TRUE(Entry("mThemes", "Modern Dark")->isChecked());
 
     // A theme whose style file is missing: the error names the file and nothing changes.
     SettingsIni->WriteString("VisualThemes", "Themes", SettingsIni->ReadString("VisualThemes", "Themes", "") + ",Lost");
@@ -121,7 +124,7 @@ TEST_F(TThemesMenuFixture, ChoosingADarkThemeFromTheMenuSwitchesStyleAndEditorsA
     EXPECT_EQ(SettingsIni->ReadString("VisualThemes", "ActiveTheme", ""), "Windows 11 Dark");
 
     // Back to the desktop's own look.
-    Entry("mThemes", "Windows")->trigger();
+    Entry("mThemes", "Standard")->trigger();
     EXPECT_TRUE(WindowStyles::IsSystemStyle());
 }
 

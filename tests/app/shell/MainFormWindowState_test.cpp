@@ -138,17 +138,17 @@ TEST(WindowPlacement, StoredPositionAgainstTheVirtualScreen) {
     EXPECT_EQ(StoredWindowPlacement(big), QRect(-1280 + 25, 25, 1230, 974));
 }
 
-TEST_F(TWindowStateFixture, CaptionMarksTheAdministrator) {
+TEST_F(TWindowStateFixture, CaptionCarriesNoAdministratorMarkAsRoot) {
     auto form = Create();
     form->show();
     const bool root = ::geteuid() == 0;
     EXPECT_EQ(form->IsRunAsAdmin(), root);
     EXPECT_EQ(form->FRunAsAdmin, root);
     form->SetCaption("Quillon - /tmp/x.txt");
-    EXPECT_EQ(form->windowTitle(), root ? QString("Quillon - /tmp/x.txt [Administrator]") : QString("Quillon - /tmp/x.txt"));
+    EXPECT_EQ(form->windowTitle(), QString("Quillon - /tmp/x.txt"));
     form->FRunAsAdmin = true;
     form->SetCaption("Quillon");
-    EXPECT_EQ(form->windowTitle(), "Quillon [Administrator]");
+    EXPECT_EQ(form->windowTitle(), "Quillon");
     form->FRunAsAdmin = false;
     form->SetCaption("Quillon");
     EXPECT_EQ(form->windowTitle(), "Quillon");

@@ -5,12 +5,14 @@
 
 #include "app/dialogs/MenuSearchForm.h"
 #include "app/shell/MenuTable.h"
+#include "app/search/AdvancedSearch.h"
 #include "app/clips/ClipLibrary.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -115,6 +117,54 @@ TEST_F(TMenuTableFixture, EveryEntryAndActionExistsByNameAndNoneRunsNothing) {
     QStringList format;
     for (QAction* a : Form->Menu("FormatMenu")->actions()) format << a->text().remove(u'&');
     EXPECT_EQ(format.count("Case"), 1) << format.join(u'|').toStdString();
+}
+
+// Entries that could never act: they run their commands, or they are not shown.
+TEST_F(TMenuTableFixture, EntriesThatCouldNeverActWorkOrAreNotShown) {
+    Shown();
+    // File > Disc and the heading above the one preview engine have nothing behind them.
+    for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser"}) {
+        QAction* a = Form->MenuItem(n);
+        if (!a && Form->Menu(n)) a = Form->Menu(n)->menuAction();
+        ASSERT_TRUE(a) << n;
+        EXPECT_FALSE(a->isVisible()) << n;
+    }
+    // Format > JSON runs its two commands.
+    Form->Documents()->NewTextFile("a.json", 0, false);
+    TQvDocumentMemo* m = Form->Documents()->GetMemoControl();
+    ASSERT_TRUE(m);
+    m->SetText(QStringLiteral("{\"a\": 1, \"b\": [2, 3]}"));
+    Form->TopMenuClick(Form->Menu("FormatMenu"));
+    QAction* pretty = Form->MenuItem("mPrettyPrintJSON");
+    QAction* minify = Form->MenuItem("mMinifyJSON");
+    ASSERT_TRUE(pretty && minify);
+    EXPECT_EQ(pretty->property("BoundAction").toString(), "JSONPrettyPrintAction");
+    EXPECT_EQ(minify->property("BoundAction").toString(), "JSONMinifyAction");
+    ASSERT_TRUE(pretty->isEnabled());
+    ASSERT_TRUE(Form->Menu("FormatJSON")->menuAction()->isEnabled());
+    pretty->trigger();
+    EXPECT_GT(m->MemoTextLF().count(u'\n'), 2) << m->MemoTextLF().toStdString();
+    minify->trigger();
+    EXPECT_EQ(m->MemoTextLF().trimmed(), QStringLiteral("{\"a\":1,\"b\":[2,3]}"));
+    // Search > Search results holds the results panel's options: they act and are kept.
+    QAction* keep = Form->MenuItem("SearchOptionKeepOld");
+    ASSERT_TRUE(keep->isEnabled());
+    ASSERT_TRUE(Form->Menu("SearchResultsMenu")->menuAction()->isEnabled());
+    keep->trigger();
+    EXPECT_TRUE(Form->Helper()->AdvSearch().SearchKeepOld);
+    EXPECT_TRUE(SettingsIni->ReadBool("Customize", "SearchKeepOld", false));
+    keep->trigger();
+    EXPECT_FALSE(Form->Helper()->AdvSearch().SearchKeepOld);
+    for (const char* n : {"SearchOptionReopen", "SearchOptionOpenAllNodes"}) EXPECT_TRUE(Form->MenuItem(n)->isEnabled()) << n;
+    // Window > Next and Previous editor tab step the tabs from the menu wherever the focus is.
+    Form->Documents()->NewTextFile("b.txt", 0, false);
+    Form->txtMenuSearch->clearFocus();
+    Form->statusBar()->setFocusPolicy(Qt::StrongFocus);
+    Form->statusBar()->setFocus();
+    QApplication::processEvents();
+    Form->ActionList()->UpdateAll();
+    Form->WindowMenuClick();
+    for (const char* n : {"NextEditorTabAction", "PreviousEditorTabAction"}) EXPECT_TRUE(Form->FindAction(n)->isEnabled()) << n;
 }
 
 TEST_F(TMenuTableFixture, MenuSearchFindsKeysThroughAndLeaves) {

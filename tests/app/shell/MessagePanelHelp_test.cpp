@@ -195,6 +195,7 @@ protected:
 
 TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) {
     auto form = Open();
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "https://help.example.net");
     form->ShowHelp(QString(), 0);
     form->ShowHelp("regex", 12);
     EXPECT_TRUE(Shown.isEmpty());
@@ -203,14 +204,14 @@ TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) 
     ASSERT_EQ(Started.size(), 2);
     // Nothing to show: the message names the address, the help folder and the setting to change.
     ASSERT_EQ(Shown.size(), 1);
-    for (const QString& part : {QString("https://quillon.example.org/Help/index.htm"), Data + "/Help",
+    for (const QString& part : {QString("https://help.example.net/Help/index.htm"), Data + "/Help",
                                 QString("[Help] OnlineHelpHost"), Data + "/Quillon.ini"})
         EXPECT_TRUE(Shown[0].contains(part)) << Shown[0].toStdString();
     Online = true;
     Shown.clear();
     EXPECT_EQ(Started[0].Program, "xdg-open");
-    EXPECT_EQ(Started[0].Arguments, QStringList({"https://quillon.example.org/Help/index.htm"}));
-    EXPECT_EQ(Started[1].Arguments, QStringList({"https://quillon.example.org/Help/index.htm?context=12"}));
+    EXPECT_EQ(Started[0].Arguments, QStringList({"https://help.example.net/Help/index.htm"}));
+    EXPECT_EQ(Started[1].Arguments, QStringList({"https://help.example.net/Help/index.htm?context=12"}));
 
     const QString help = Data + "/help/Qv Quillon.chm";
     PutTestFile(help, "help");
@@ -225,16 +226,17 @@ TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) 
 TEST_F(HelpCommandsTest, WhatCannotBeStartedIsNamedWithWhatToInstallOrSet) {
     auto form = Open();
     Installed = false;
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "https://help.example.net");
     form->ShowHelp(QString(), 0);
-    SettingsIni->WriteString("Help", "OnlineHelpHost", "quillon.example.org");
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "help.example.net");
     form->ShowHelp(QString(), 0);
     ASSERT_EQ(Started.size(), 1) << "only a web address goes to the opener";
     form->ToolsCmdClick();
     SettingsIni->WriteString("Tools", "Command", "no-such-terminal --x");
     form->ToolsCmdClick();
     const QStringList want[] = {
-        {"No program to open this was found:\r\nhttps://quillon.example.org/Help/index.htm", "xdg-open", "xdg-utils"},
-        {"not a web address:\r\nquillon.example.org/Help/index.htm", "[Help] OnlineHelpHost", Data + "/Quillon.ini"},
+        {"No program to open this was found:\r\nhttps://help.example.net/Help/index.htm", "xdg-open", "xdg-utils"},
+        {"not a web address:\r\nhelp.example.net/Help/index.htm", "[Help] OnlineHelpHost", Data + "/Quillon.ini"},
         {"This program was not found:\r\nx-terminal-emulator\r\n", "[Tools] Command", Data + "/Quillon.ini"},
         {"This program was not found:\r\nno-such-terminal\r\n"},
     };
@@ -245,6 +247,11 @@ TEST_F(HelpCommandsTest, WhatCannotBeStartedIsNamedWithWhatToInstallOrSet) {
 
 TEST_F(HelpCommandsTest, ForumAndDonationOpenOnlyWebAddresses) {
     auto form = Open();
+    // No site is built in: nothing opens until the settings name one.
+    form->mHelpForumClick();
+    form->mHelpDonationClick();
+    EXPECT_TRUE(Started.isEmpty());
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "https://help.example.net");
     form->mHelpForumClick();
     form->mHelpDonationClick();
     SettingsIni->WriteString("Help", "ForumAddress", "file:///etc/passwd");
@@ -252,8 +259,8 @@ TEST_F(HelpCommandsTest, ForumAndDonationOpenOnlyWebAddresses) {
     form->mHelpForumClick();
     form->mHelpDonationClick();
     ASSERT_EQ(Started.size(), 2);
-    EXPECT_EQ(Started[0].Arguments, QStringList({"https://quillon.example.org/Forum/index.php"}));
-    EXPECT_EQ(Started[1].Arguments, QStringList({"https://quillon.example.org/#donation"}));
+    EXPECT_EQ(Started[0].Arguments, QStringList({"https://help.example.net/Forum/index.php"}));
+    EXPECT_EQ(Started[1].Arguments, QStringList({"https://help.example.net/#donation"}));
 }
 
 TEST_F(HelpCommandsTest, ConsoleStartsInTheDocumentsFolderAndLeavesOursAlone) {

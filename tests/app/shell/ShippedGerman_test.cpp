@@ -75,7 +75,9 @@ TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
     ASSERT_TRUE(Form->StartPage());
     EXPECT_EQ(Form->StartPage()->RzToolButton1->text().toStdString(), "Anleitungen");
     EXPECT_EQ(Form->StartPage()->cbRecentlyClosed->text().toStdString(), "Zuletzt geschlossen");
-    EXPECT_EQ(Form->StartPage()->HelpItem("msHome")->text().toStdString(), "Homepage \u2192 quillon.example.org");
+    SettingsIni->WriteString("Home", "HomeSiteLink", "https://home.example.net/");
+    Q_EMIT Form->StartPage()->RzToolButton3->menu()->aboutToShow();
+    EXPECT_EQ(Form->StartPage()->HelpItem("msHome")->text().toStdString(), "Homepage \u2192 home.example.net");
 
     // The document in a window of its own: the same position words.
     TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(Form->Documents()->GetMemoControl(path)), 0, true, QPoint(300, 200));

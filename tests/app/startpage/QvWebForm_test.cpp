@@ -333,7 +333,8 @@ TEST(QvWebForm, PageOfHomePageIndexCaptionsAndSupportEntries) {
 }
 
 TEST(QvWebForm, TheWebEntriesNameTheSiteTheyOpen) {
-    // The defaults, then the sites the settings name; the language's text stays before the arrow.
+    // No site is built in: without one the entries are not offered; the sites the settings name, the language's
+    // text before the arrow.
     for (const bool named : {false, true}) {
         Page p(named ? QStringLiteral("[Home]\nHomeSiteLink=https://home.example.net/qv/\nForumLink=http://talk.example.com:8080/f\n"
                                       "[Customize]\nUpdateServer=https://updates.example.net/qv/\n")
@@ -345,9 +346,13 @@ TEST(QvWebForm, TheWebEntriesNameTheSiteTheyOpen) {
         const struct {
             const char* Item;
             QString Text;
-        } cases[] = {{"msHome", named ? "Home Site \u2192 home.example.net" : "Home Site \u2192 quillon.example.org"},
-                     {"msForum", named ? "Forum \u2192 talk.example.com" : "Forum \u2192 quillon.example.org"},
-                     {"msUpdates", named ? "Check for Updates \u2192 updates.example.net" : "Check for Updates \u2192 quillon.example.org"}};
-        for (const auto& c : cases) EXPECT_EQ(f.HelpItem(QLatin1String(c.Item))->text(), c.Text) << c.Item << " " << named;
+        } cases[] = {{"msHome", "Home Site \u2192 home.example.net"},
+                     {"msForum", "Forum \u2192 talk.example.com"},
+                     {"msUpdates", "Check for Updates \u2192 updates.example.net"}};
+        for (const auto& c : cases) {
+            QAction* a = f.HelpItem(QLatin1String(c.Item));
+            EXPECT_EQ(a->isVisible(), named) << c.Item;
+            if (named) EXPECT_EQ(a->text(), c.Text) << c.Item;
+        }
     }
 }

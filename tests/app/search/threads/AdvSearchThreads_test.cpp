@@ -337,6 +337,20 @@ TEST_F(AdvSearchThreadsTest, OpenDocumentsFindAndReplaceOverTabGroups)
             EXPECT_EQ(ReadTestFile(m->FilePath()), "needle one\nand needle two\n");
         }
     }
+    // One hit is counted in the singular.
+    {
+        TAdvSearchOptions& o = Search->AdvSearchOpt;
+        o = TAdvSearchOptions();
+        o.bAllOpen = true;
+        o.sFind = "one";
+        o.bCase = true;
+        o.bListItemsFound = true;
+        for (int i = 1; i < int(memos.size()); ++i) memos[i]->SetText(QStringLiteral("nothing\n"));
+        Search->OnAdvancedSearch();
+        ASSERT_GE(M().TopCount(), 1);
+        EXPECT_TRUE(M().Top(0)->ExText.startsWith(QLatin1String("Search  \"one\"  (1 hit in 1 files, 6 files searched)")))
+            << M().Top(0)->ExText.toStdString();
+    }
     EXPECT_EQ(Host->FolderQuestions, 0) << "no question for open documents";
 }
 

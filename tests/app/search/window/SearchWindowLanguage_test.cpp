@@ -30,8 +30,13 @@ TEST_F(SearchWindowLanguageTest, GermanTitlePagesLabelsAndButtons)
     Speak("deu.ini");
     // Showing the window translates it.
     TSearchModalForm* D = ShowModeless();
-    // The title is the window's own, not the menu search box's prompt.
-    EXPECT_EQ(D->windowTitle().toStdString(), "Ersetzen");
+    // The title is the window's own, not the menu search box's prompt: it names the page shown (Ctrl+F opens
+    // the Find page, which was titled "Ersetzen").
+    EXPECT_EQ(D->windowTitle().toStdString(), "Suchen");
+    for (const auto& [page, title] : {std::pair{1, "Ersetzen"}, std::pair{2, "In Dateien suchen"}, std::pair{3, "Gehe zu"}, std::pair{0, "Suchen"}}) {
+        D->scToolPager1->setCurrentIndex(page);
+        EXPECT_EQ(D->windowTitle().toStdString(), title) << page;
+    }
     QStringList tabs;
     for (int i = 0; i < D->scToolPager1->count(); ++i) tabs << D->scToolPager1->tabText(i);
     EXPECT_EQ(tabs.join(" | ").toStdString(), "Suchen | Ersetzen | In Dateien suchen | Gehe zu");
