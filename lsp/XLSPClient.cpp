@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "XLSPFunctions.h"
+#include "XLSPProcessIO.h"
 #include "XLSPUtils.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,7 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
     t->OnReadErrorFromServer = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())
             return;
+        FErrorChunks.fetch_add(1);
         {
             QMutexLocker lock(&FErrorTailLock);
             FErrorTail += Text;
@@ -215,6 +217,7 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
     };
     connect(t, &QThread::finished, this, [this, t] { EndOfRun(t); }, Qt::QueuedConnection);
     FServerThread = t;
+    FServerTicks.clear();
     FRequestCount.store(0);
     FStopwatch.start();
     t->start();
@@ -441,8 +444,28 @@ void TLSPClient::SendSetTraceNotification(const QString& TraceValue)
 
 void TLSPClient::ArmResponseDeadline()
 {
-    if (!FResponseArmed.exchange(true))
-        FResponseTimer.start();
+    if (FResponseArmed.exchange(true))
+        return;
+    FSilence.start();
+    // The processes seen at the last full look (a new run: one now) are the baseline of the work done meanwhile.
+    ServerWorked(FServerTicks.isEmpty());
+    FResponseTimer.start();
+}
+
+bool TLSPClient::ServerWorked(bool FullScan)
+{
+    const quint64 chunks = FErrorChunks.load();
+    bool worked = chunks != FErrorChunksSeen;
+    FErrorChunksSeen = chunks;
+    const qint64 pid = FServerThread ? FServerThread->ProcessId() : 0;
+    QHash<qint64, quint64> now;
+    if (pid > 0)
+        now = FullScan ? ProcessTreeTicks(pid) : ProcessTicks(FServerTicks.contains(pid) ? FServerTicks.keys() : QList<qint64>{pid});
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (it.value() > FServerTicks.value(it.key(), 0))
+            worked = true;
+    FServerTicks = std::move(now);
+    return worked;
 }
 
 void TLSPClient::DisarmResponseDeadline()
@@ -495,6 +518,12 @@ void TLSPClient::OnResponseTimeout()
 {
     if (!FResponseArmed.load())
         return;  // a message arrived meanwhile
+    // A server that is working on the answer (a first completion that loads a library's stubs can take longer
+    // than the deadline on a loaded machine) is waited for; one that neither answers nor works is hung.
+    if (ServerWorked(true) && FSilence.elapsed() < FBusyTimeout) {
+        FResponseTimer.start();
+        return;
+    }
     StopTimers();
     if (FServerThread)
         FServerThread->Terminate();

@@ -115,6 +115,11 @@ public:
     void SetCloseTimeout(int Ms) { FCloseTimer.setInterval(Ms); }
     void SetExitTimeout(int Ms) { FExitTimer.setInterval(Ms); }
     void SetResponseTimeout(int Ms) { FResponseTimer.setInterval(Ms); }
+    // The response deadline ends a server that is silent and idle: while its processes use the processor or it
+    // writes to its error output, the silence is waited out, for at most BusyTimeout after the request.
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int Ms) { FBusyTimeout = Ms; }
+    static constexpr int kDefaultBusyTimeout = 300000;
     // For servers that connect to the client: how long their connection is waited for (from the next RunServer).
     int AcceptTimeout = TLSPExecuteServerThread::kAcceptTimeout;
     // With a log file open the traffic goes there only; without one it is message-panel lines (OnLogMessage).
@@ -259,6 +264,9 @@ private:
     void OnCloseTimeout();
     void OnExitTimeout();
     void OnResponseTimeout();
+    // Takes the server's processor time and error output as they are now; true when it used or wrote any since
+    // the last look.
+    bool ServerWorked(bool FullScan);
     // Incoming (XLSPDispatch.cpp): the reader thread's steps, then the user-interface steps, queued or inline.
     void ReadFromServer(const QString& Json, bool Inline);
     void ProcessServerResponse(const QJsonObject& Response, const QString& Text);
@@ -287,6 +295,12 @@ private:
     mutable QMutex FErrorTailLock;
     QString FErrorTail;
     QTimer FCloseTimer, FExitTimer, FResponseTimer;
+    // The response deadline's view of the server's work (user-interface thread, but FErrorChunks).
+    int FBusyTimeout = kDefaultBusyTimeout;
+    QElapsedTimer FSilence;
+    QHash<qint64, quint64> FServerTicks;
+    std::atomic<quint64> FErrorChunks{0};
+    quint64 FErrorChunksSeen = 0;
     TLSPExecuteServerThread* FServerThread = nullptr;
     std::unique_ptr<TLSPInitializeResult> FInitializeResultObject;
     QStringList FPartialTokens;

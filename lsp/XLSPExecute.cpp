@@ -236,6 +236,7 @@ void TLSPExecuteServerThread::run()
                 FParser.Feed(rest);
         }
         R.Finished = true;
+        FProcessId.store(0);
         FExitCode.store(quint32(R.Killed ? kKilledExitCode : status == QProcess::CrashExit ? 255 : code));
         // On a crash QProcess's exit code is the number of the signal.
         FExitSignal.store(!R.Killed && status == QProcess::CrashExit ? code : 0);
@@ -283,6 +284,7 @@ void TLSPExecuteServerThread::run()
         QMutexLocker lock(&FWriteLock);
         FContext = nullptr;
         FRun = nullptr;
+        FProcessId.store(0);
         FWriteBytes.clear();
         FWriteScheduled = false;
     };
@@ -338,6 +340,7 @@ void TLSPExecuteServerThread::run()
             s->connectToHost(host, Port);
         }
     };
+    QObject::connect(&process, &QProcess::started, &context, [&] { FProcessId.store(process.processId()); });
     QObject::connect(&process, &QProcess::started, &context, afterStart);
 
     // Listening: the server may connect before the start of its process has been seen here, so the connection

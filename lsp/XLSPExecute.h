@@ -48,6 +48,9 @@ public:
     quint32 ExitCode() const { return FExitCode.load(); }
     // The signal that ended the server process (0 when it exited by itself or was ended by Terminate).
     int ExitSignal() const { return FExitSignal.load(); }
+    // Any thread: the id of the server process while it runs (0 before its start, after its end and when the
+    // client only connects to a server that runs already).
+    qint64 ProcessId() const { return FProcessId.load(); }
 
     QString Host = QStringLiteral("127.0.0.1");
     quint16 Port = 0;
@@ -85,6 +88,7 @@ private:
     QStringList FEnvironmentVars;
     std::atomic<quint32> FExitCode{0};
     std::atomic<int> FExitSignal{0};
+    std::atomic<qint64> FProcessId{0};
     std::atomic<bool> FTerminated{false};
     TLSPFrameParser FParser;
 

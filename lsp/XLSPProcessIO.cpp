@@ -3,13 +3,92 @@
 #include "platform/Exception.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QHash>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 
 extern char** environ;
 
 namespace QvLsp {
+
+namespace {
+
+// Parent and processor ticks of one process from /proc/<pid>/stat; false when it is gone. The command name (field
+// 2) may hold blanks and ")", so the fields are counted from the last ")".
+bool ReadStat(qint64 Pid, qint64& Parent, quint64& Ticks)
+{
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(Pid));
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buf[1024];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0)
+        return false;
+    const QByteArray stat(buf, n);
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return false;
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
+    const QList<QByteArray> f = stat.mid(close + 2).split(' ');
+    if (f.size() < 13)
+        return false;
+    Parent = f[1].toLongLong();
+    Ticks = f[11].toULongLong() + f[12].toULongLong();
+    return true;
+}
+
+}  // namespace
+
+QHash<qint64, quint64> ProcessTicks(const QList<qint64>& Pids)
+{
+    QHash<qint64, quint64> ticks;
+    for (qint64 pid : Pids) {
+        qint64 parent = 0;
+        quint64 t = 0;
+        if (pid > 0 && ReadStat(pid, parent, t))
+            ticks.insert(pid, t);
+    }
+    return ticks;
+}
+
+QHash<qint64, quint64> ProcessTreeTicks(qint64 Root)
+{
+    QHash<qint64, quint64> ticks;
+    qint64 parent = 0;
+    quint64 t = 0;
+    if (Root <= 0 || !ReadStat(Root, parent, t))
+        return ticks;
+    ticks.insert(Root, t);
+    QMultiHash<qint64, qint64> children;
+    QHash<qint64, quint64> all;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool ok = false;
+        const qint64 pid = e.toLongLong(&ok);
+        if (!ok || pid == Root || !ReadStat(pid, parent, t))
+            continue;
+        children.insert(parent, pid);
+        all.insert(pid, t);
+    }
+    QList<qint64> pending{Root};
+    while (!pending.isEmpty()) {
+        const qint64 p = pending.takeLast();
+        for (auto it = children.constFind(p); it != children.cend() && it.key() == p; ++it) {
+            if (ticks.contains(it.value()))
+                continue;
+            ticks.insert(it.value(), all.value(it.value()));
+            pending.append(it.value());
+        }
+    }
+    return ticks;
+}
 
 int GetCurrentEnvironment(QStringList* List)
 {

@@ -4,6 +4,8 @@
 
 #include "common/QvPcre.h"
 
+#include <QHash>
+#include <QList>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -25,6 +27,12 @@ int BuildEnvironmentBlock(const QStringList* Extra, bool IncludeCurrent, QString
 QStringList EnvironmentBlockEntries(const QString& Block);
 // What a child process is given: the entries of a block.
 QProcessEnvironment EnvironmentFromBlock(const QString& Block);
+
+// The processor time (user plus system, in clock ticks) each of Pids has used, by process id; a process that is
+// gone is left out. ProcessTreeTicks reads Root and every process below it (one pass over /proc), for a server that
+// a wrapper or a shell started or that does its work in children of its own.
+QHash<qint64, quint64> ProcessTicks(const QList<qint64>& Pids);
+QHash<qint64, quint64> ProcessTreeTicks(qint64 Root);
 
 // Every %NAME% replaced by the variable's value; a name that is not set stays as written, "%%" is kept.
 QString ExpandEnvVars(const QString& Text);

@@ -279,6 +279,73 @@ TEST(LspClient, MissedResponseDeadlineKillsWithTheRestartFlag)
     EXPECT_TRUE(s.Restart);
 }
 
+// Silence after a request ends a server only while it does nothing: one that works on the answer (its processes
+// use the processor, also a child that a shell started, or it writes to its error output) gets the answer out; one
+// that sleeps is ended as hung, with the restart flag.
+TEST(LspClient, ASilentServerIsWaitedForWhileItWorksAndEndedWhenIdle)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Script;
+        bool InAShell;
+        bool Answered;
+    };
+    const TCase cases[] = {
+        {"busy", "busy textDocument/hover 4000\n", false, true},
+        {"busy child of a shell", "busy textDocument/hover 4000\n", true, true},
+        {"writing to its error output", "trickle textDocument/hover 200 20\n", false, true},
+        {"sleeping", "idle textDocument/hover 4000\n", false, false},
+        {"never answering", "reply textDocument/hover none\n", false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSession s;
+        s.Client.SetResponseTimeout(1000);
+        s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+        QString command = FakeServerProgram() + " " + s.Script(c.Script);
+        if (c.InAShell)
+            command = "sh -c \"" + command + "; exit $?\"";
+        s.Client.RunServer(command, QString());
+        ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
+        s.Responses.clear();  // the initialize answer
+        s.Client.SendRequest(lspHover, kHoverParams, TLSPResponseHandler());
+        ASSERT_TRUE(Wait([&] { return !s.Responses.isEmpty() || !s.Client.IsRunning(); }, 120000));
+        if (c.Answered) {
+            EXPECT_EQ(s.Responses.size(), 1);
+            EXPECT_EQ(s.Exits, 0);
+            s.Client.CloseServer();
+            ASSERT_TRUE(s.Ended());
+            EXPECT_EQ(s.ExitCode, 0);
+        } else {
+            ASSERT_TRUE(s.Ended());
+            EXPECT_TRUE(s.Responses.isEmpty());
+            EXPECT_EQ(s.Exits, 1);
+            EXPECT_EQ(s.ExitCode, 254);
+            EXPECT_TRUE(s.Restart);
+        }
+    }
+}
+
+// A server that keeps working without ever answering is hung too: ended once the busy time-out has passed.
+TEST(LspClient, AServerBusyPastTheBusyTimeoutIsEnded)
+{
+    TSession s;
+    EXPECT_EQ(s.Client.BusyTimeout(), TLSPClient::kDefaultBusyTimeout);
+    s.Client.SetResponseTimeout(300);
+    s.Client.SetBusyTimeout(1500);
+    s.Client.OnServerConnected = [](TLSPClient* C) { C->SendRequest(lspInitialize, nullptr); };
+    s.Client.RunServer(FakeServerProgram() + " " + s.Script("busy textDocument/hover forever\n"), QString());
+    ASSERT_TRUE(Wait([&] { return s.Client.Initialized(); }, 120000));
+    QElapsedTimer clock;
+    clock.start();
+    s.Client.SendRequest(lspHover, kHoverParams, TLSPResponseHandler());
+    ASSERT_TRUE(s.Ended(120000));
+    EXPECT_GE(clock.elapsed(), 1495);
+    EXPECT_EQ(s.Exits, 1);
+    EXPECT_EQ(s.ExitCode, 254);
+    EXPECT_TRUE(s.Restart);
+}
+
 TEST(LspClient, SelfExitReportsItsOwnCode)
 {
     TSession s;

@@ -473,12 +473,12 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
         return (Messages().contains("clangd is running!") || ended("clangd")) && (Messages().contains("pylsp is running!") || ended("pylsp"));
     }, kServerMs)) << Messages().join('|').toStdString();
     ASSERT_TRUE(Messages().contains("clangd is running!") && Messages().contains("pylsp is running!")) << Messages().join('|').toStdString();
-    // The client ends a server that stays silent for 15 s after a request, and pylsp says nothing while it works
-    // on its first completion: that deadline is not what these answers are about, and a loaded machine passes it.
+    // pylsp says nothing while it works on its first completion, longer than the client's silence deadline on a
+    // loaded machine: the client's own deadline, as the user has it, must wait for a server that is working.
     for (const char* name : {"clangd", "pylsp"}) {
         QvLsp::TLSPClient* c = F->Helper()->LSPGetServer(QLatin1String(name));
         ASSERT_TRUE(c) << name;
-        c->SetResponseTimeout(kServerMs);
+        EXPECT_EQ(c->ResponseTimeout(), 15000) << name;
     }
     M = OpenDoc(Proj + "/main.cpp");
     ASSERT_TRUE(M);

@@ -9,6 +9,9 @@
 //   error METHOD CODE TEXT    answer METHOD with an error object
 //   answer METHOD MEMBERS     answer METHOD with {"jsonrpc":"2.0","id":ID,MEMBERS} (an error with data, say)
 //   delay MS                  wait before every answer
+//   busy METHOD MS            before answering METHOD keep the processor busy for MS ("forever": never answer)
+//   idle METHOD MS            before answering METHOD sleep for MS, using no processor time
+//   trickle METHOD MS N       before answering METHOD write a line to standard error every MS, N times, idle between
 //   stderr TEXT               write TEXT to standard error at start
 //   send JSON                 send this message at start
 //   send-after METHOD JSON    send this message right after the answer to METHOD
@@ -57,6 +60,9 @@ struct TScript {
     QMap<QString, QList<QByteArray>> rawAfter;
     QMap<QString, int> wrongLength;
     QMap<QString, int> exitOn;
+    QMap<QString, int> busy;  // -1: forever
+    QMap<QString, int> idle;
+    QMap<QString, QPair<int, int>> trickle;
     QList<QByteArray> sendAtStart;
     QByteArray stderrText;
     QByteArray recordPath;
@@ -189,6 +195,16 @@ void LoadScript(const char* path)
             gScript.nthReplies[m][n] = line;
         } else if (cmd == "delay") {
             gScript.delayMs = line.toInt();
+        } else if (cmd == "busy") {
+            const QString m = QString::fromUtf8(word());
+            gScript.busy[m] = line == "forever" ? -1 : line.toInt();
+        } else if (cmd == "idle") {
+            const QString m = QString::fromUtf8(word());
+            gScript.idle[m] = line.toInt();
+        } else if (cmd == "trickle") {
+            const QString m = QString::fromUtf8(word());
+            const int ms = word().toInt();
+            gScript.trickle[m] = {ms, line.toInt()};
         } else if (cmd == "stderr") {
             gScript.stderrText = Unescape(line);
         } else if (cmd == "send") {
@@ -287,6 +303,28 @@ void Handle(const QByteArray& body)
         const QByteArray f = Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}");
         WriteAll(gGathered + f.left(f.size() / 2));
         std::abort();
+    }
+    if (request && gScript.busy.contains(method)) {
+        const int ms = gScript.busy[method];
+        timespec start{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        volatile quint64 spin = 0;
+        for (;;) {
+            for (int i = 0; i < 100000; ++i) spin = spin + 1;
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (ms >= 0 && (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= ms) break;
+        }
+    }
+    if (request && gScript.idle.contains(method))
+        Sleep(gScript.idle[method]);
+    if (request && gScript.trickle.contains(method)) {
+        const auto [ms, n] = gScript.trickle[method];
+        for (int i = 0; i < n; ++i) {
+            Sleep(ms);
+            const QByteArray l = "working " + QByteArray::number(i + 1) + "\n";
+            (void)!::write(2, l.constData(), size_t(l.size()));
+        }
     }
     QList<QByteArray> frames;
     if (request) {
