@@ -907,8 +907,10 @@ void TSynForm::UpdateStatus() {
 void TSynForm::SetCaption(bool WithName) {
     const QString base = Text(kTessaly, QStringLiteral("000"), QStringLiteral("Qv Tessaly"));
     const QString name = QFileInfo(FDef.CurrentPath).fileName();
-    setWindowTitle(WithName && !name.isEmpty() ? base + QStringLiteral(" - ") + name.chopped(std::min<qsizetype>(4, name.size()))
-                                               : base);
+    // "<file> – <program>", as the other companions: the file first, so that it stays visible in a short title.
+    setWindowTitle(WithName && !name.isEmpty()
+                       ? name.chopped(std::min<qsizetype>(4, name.size())) + QString::fromUtf8(" \u2013 ") + base
+                       : base);
 }
 
 void TSynForm::FillFromModel() {
