@@ -70,8 +70,9 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     TTessaly t;
     ASSERT_TRUE(t.Prepare());
     ASSERT_TRUE(t.Start({"Syntax/css.syx"}));
-    // The title names the file first, then the program.
-    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, QString::fromUtf8("^css \u2013 Qv Tessaly$")) == t.window; }, 10000));
+    // The title names the file first, then the program (the dash between is not matched: the window name the
+    // search reads need not be UTF-8).
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^css .+ Qv Tessaly$") == t.window; }, 10000));
     const QByteArray shippedSyx = ReadAll(t.Syntax("css.syx"));
     QThread::msleep(500);
     const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));
