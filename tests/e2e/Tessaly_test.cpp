@@ -72,7 +72,8 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     ASSERT_TRUE(t.Start({"Syntax/css.syx"}));
     // The title names the file first, then the program (the dash between is not matched: the window name the
     // search reads need not be UTF-8).
-    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^css .+ Qv Tessaly$") == t.window; }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^css .+ Qv Tessaly$") == t.window; }, 10000))
+        << Xdotool(t.x.Display, {"getwindowname", QString::number(t.window)}, 3000).toStdString();
     const QByteArray shippedSyx = ReadAll(t.Syntax("css.syx"));
     QThread::msleep(500);
     const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));

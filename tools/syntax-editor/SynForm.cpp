@@ -1034,7 +1034,8 @@ bool TSynForm::LoadInto(const QString& FileName, const QString& RestorePath) {
 void TSynForm::OpenFile(const QString& FileName) {
     if (!QFileInfo::exists(FileName)) return;
     EnableEditing(true);
-    LoadInto(QFileInfo(FileName).absoluteFilePath(), QString());
+    // A file named on the command line is named in the title as an opened one is.
+    if (LoadInto(QFileInfo(FileName).absoluteFilePath(), QString())) SetCaption(true);
 }
 
 void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
@@ -1232,7 +1233,7 @@ void TSynForm::FileImportWordfile() {
         return;
     }
     FDef.CurrentPath = syx;
-    LoadInto(syx, QString());
+    if (LoadInto(syx, QString())) SetCaption(true);
 }
 
 // ---- crash copy ----
