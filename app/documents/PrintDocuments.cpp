@@ -341,7 +341,9 @@ void TPrintDocuments::RunJob(TJob& Job) {
     P.Hex = memo->HexView() && memo->HexViewer();
     P.Numbers = !memo->HexView() && !memo->BinaryMode() && SettingBool("LineNumbers", true);
     SetPrintMargins();
-    TPrintAbort progress(Printer, Window);
+    // Over the editor's window: a separate window's print keeps that window in front.
+    QWidget* owner = memo->window() ? memo->window() : Window;
+    TPrintAbort progress(Printer, owner);
     progress.setWindowModality(Qt::NonModal);
     try {
         Printer->BeginDoc();
@@ -425,7 +427,7 @@ void TPrintDocuments::RunJob(TJob& Job) {
     }
     try {
         if (Job.Preview) {
-            const QPoint at = Window ? Window->window()->pos() : QPoint();
+            const QPoint at = owner ? owner->window()->pos() : QPoint();
             Printer->Preview(at.x(), at.y());
         } else {
             Printer->PrintPages(1, Printer->PageCount());

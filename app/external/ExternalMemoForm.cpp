@@ -67,6 +67,7 @@ TExternalMemoForm::TExternalMemoForm(QWidget* Owner, IExternalMemoHost* Host) : 
     SearchPanel->Text = [this](const QString& Section, const QString& Key) {
         return FHost ? FHost->LanguageText(Section, Key, QString()) : QString();
     };
+    SearchPanel->Report = [this](const QString& Text) { ShowReport(Text); };
     StatusBar = new TStatusPanels(this);
     StatusBar->PanelColor = [this](int Panel) { return StatusPanelColor(Panel); };
     StatusBar->OnClick = [this](const QPoint& Pos) { StatusBarClick(Pos); };

@@ -70,6 +70,8 @@ public:
     void SyncViewMarks();
     // Traces where the bar's replace box and Replace all button sit on the screen, once the bar is laid out (while tracing).
     void TraceReplaceAllPlace();
+    // A command's result in the window's own status bar, for five seconds (a newer report replaces it).
+    void ShowReport(const QString& Text);
     // The annotation bar at the window's right edge, [EditorMisc] AnnotationBarWidth (default 20) wide at 96 dots
     // per inch; switched off, it is freed (the editor's guarded reference clears with it).
     void ShowAnnotationBarActionExecute();
@@ -151,6 +153,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    int FReportsShown = 0;  // the latest ShowReport, so that an older one's timer leaves a newer text alone
     void BuildActions();
     void BuildMenus();
     void FormShow();

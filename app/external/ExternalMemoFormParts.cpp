@@ -278,6 +278,18 @@ void TExternalMemoForm::LoadMacroMenu() {
     }
 }
 
+void TExternalMemoForm::ShowReport(const QString& Text) {
+    if (FHost && FHost->Tracing()) FHost->Trace(QStringLiteral("ExternalMemoForm - Report | ") + Text);
+    StatusBar->SetSimpleText(Text);
+    StatusBar->SetSimplePanel(true);
+    const int shown = ++FReportsShown;
+    QTimer::singleShot(5000, this, [this, shown] {
+        if (FReportsShown != shown) return;
+        StatusBar->SetSimplePanel(false);
+        StatusBar->SetSimpleText(QString());
+    });
+}
+
 void TExternalMemoForm::TraceReplaceAllPlace() {
     if (!FHost || !FHost->Tracing() || !SearchPanel) return;
     QTimer::singleShot(0, this, [this] {

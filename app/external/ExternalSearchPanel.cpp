@@ -239,7 +239,13 @@ bool TExternalSearchPanel::FindNextFromPanel(bool Up) {
     if (!s) return false;
     ApplyToggles();
     if (s->FindNew()) SetPanelFindText();
-    return s->FindNextInMemo(Up, false, true, false, false) > 0;
+    const QString sought = cboFind->currentText();
+    const bool found = s->FindNextInMemo(Up, false, true, false, false) > 0;
+    if (!found && Report && !sought.isEmpty()) {
+        const QString t = Text ? Text(QStringLiteral("Messages"), QStringLiteral("010")) : QString();
+        Report((t.isEmpty() ? QStringLiteral("Cannot find") : t) + u' ' + sought);
+    }
+    return found;
 }
 
 // A count or replace-all over the current document with the panel's boxes (the text-only ones off in hex mode).

@@ -33,6 +33,8 @@ public:
     std::function<TQvMemo*()> Memo;
     std::function<TCustomIniFile*()> Settings;
     std::function<QString(const QString& Section, const QString& Key)> Text;
+    // Tells a result in the window's own status bar (a find that found nothing).
+    std::function<void(const QString&)> Report;
 
     void SetLanguage();
     // Opens the bar (with the replace row for Replace), the find box filled from the selection or the word.

@@ -41,7 +41,8 @@ void TMainForm::ShowMessage(const QString& Text) {
     // The trace keeps what the user was told (one line).
     if (TraceMode > 0) TraceStep(QStringLiteral("ShowMessage() - ") + QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     if (OnShowMessage) return OnShowMessage(Text);
-    Language::ShowMessageBox(this, Language::TBoxKind::Information, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
+    // Over the window the command came from (a separate window's print or search stays in front).
+    Language::ShowMessageBox(CommandWindow(), Language::TBoxKind::Information, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
 }
 
 void TMainForm::ShowScriptError(const QString& Text) {

@@ -82,6 +82,11 @@ void TMainForm::CreateImageLists() {
 bool TMainForm::ReadToolbarImageList(int NewDpi, bool AChanged) {
     if (!SettingsIni) return false;
     CreateImageLists();
+    // Another chosen set loads over the list in force even at an unchanged size (a list of the same size would
+    // otherwise count as loaded and the choice would wait for a restart).
+    if (SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("ImageListName"), kStandardImageSet) !=
+        FToolbarImageList.Name)
+        AChanged = true;
     const TToolbarImages* before = FToolbarImageList.Images;
     const int beforeSize = FToolbarImageList.ImageSize;
     const QString beforeName = FToolbarImageList.Images ? FToolbarImageList.Images->Name() : QString();

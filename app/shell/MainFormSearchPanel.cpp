@@ -124,16 +124,7 @@ void TMainForm::ShowReplaceResultInStatusbar(const QString& Text) {
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ReplaceResult | ") + Text);
     // A separate window's command reports in that window's status bar, for five seconds too.
     if (auto* form = dynamic_cast<TExternalMemoForm*>(CommandWindow()); form && form->StatusBar) {
-        TStatusPanels* bar = form->StatusBar;
-        bar->SetSimpleText(Text);
-        bar->SetSimplePanel(true);
-        const int shown = form->property("qvReplaceResult").toInt() + 1;
-        form->setProperty("qvReplaceResult", shown);
-        QTimer::singleShot(5000, form, [form, bar, shown] {
-            if (form->property("qvReplaceResult").toInt() != shown) return;
-            bar->SetSimplePanel(false);
-            bar->SetSimpleText(QString());
-        });
+        form->ShowReport(Text);
         return;
     }
     if (FStatusBar) {

@@ -48,8 +48,8 @@ struct TPictavo {
     TChild process;
     qulonglong window = 0;
 
-    bool Prepare() {
-        return x.Start() && copy.Ok && QFileInfo::exists(copy.App + "/Pictavo") && copy.InstallDataFolder(QString()) &&
+    bool Prepare(const QString& Settings = QString()) {
+        return x.Start() && copy.Ok && QFileInfo::exists(copy.App + "/Pictavo") && copy.InstallDataFolder(Settings) &&
                QDir().mkpath(copy.DataFolder + "/ImageLists") && QDir().mkpath(Pictures());
     }
     QString Pictures() const { return copy.Home + "/Pictures"; }
@@ -216,4 +216,23 @@ TEST(PictavoXvfb, DamagedListKeepsListAndTitleDeleteThenCloseAsks) {
     TImageList read;
     ImageListFile::ReadFile(t.copy.DataFolder + "/ImageLists/good.bin", read);
     EXPECT_EQ(read.Count(), 3);
+}
+
+// The interface language is the one the main program's settings name (a switch there is written at once): in
+// German, New opens "Neue Bildliste erstellen"; the new list's title names the file first.
+TEST(PictavoXvfb, SpeaksTheMainProgramsLanguageAndTitlesTheFileFirst) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPictavo t;
+    ASSERT_TRUE(t.Prepare("[Customize]\r\nLanguage=deu.ini\r\n"));
+    ASSERT_TRUE(t.Start());
+    QThread::msleep(500);
+    t.Shot().save(qEnvironmentVariable("QV_SHOTS", t.copy.Root()) + "/pictavo-german.png");
+    t.Click(kNewX, kToolY);
+    const qulonglong dialog = t.Wait("^Neue Bildliste erstellen$");
+    ASSERT_NE(dialog, 0u);
+    Keys(t.x.Display, dialog, {"Return"});
+    ASSERT_TRUE(t.Gone("^Neue Bildliste erstellen$"));
+    // The dash between is not matched: the window name the search reads need not be UTF-8.
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^[*]?Newlist16x16[.]bin .+ Pictavo$") == t.window; }, 10000))
+        << Xdotool(t.x.Display, {"getwindowname", QString::number(t.window)}, 3000).toStdString();
 }

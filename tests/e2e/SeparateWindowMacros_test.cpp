@@ -64,6 +64,22 @@ struct TRun {
         Xdotool(X.Display, {"key", "Return"});
         QThread::msleep(600);
     }
+    // The document's separate window, clicked into and holding the X focus; 0 when either fails.
+    qulonglong OpenFocused(const QString& Path) {
+        const qulonglong own = OpenInNewWindow(Path);
+        if (own == 0) return 0;
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+        return WaitForFocus(X.Display, own, 5000) ? own : 0;
+    }
+    // What xprop tells of Arguments on this display.
+    QString XProp(const QStringList& Arguments) const {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        xprop.setProcessEnvironment(env);
+        xprop.start("xprop", Arguments);
+        return xprop.waitForFinished(5000) ? QString::fromLatin1(xprop.readAll()) : QString();
+    }
     void Shot(const QString& Name, qulonglong Of) {
         SaveScreenshot(X.Display, qEnvironmentVariable("QV_SHOTS", Copy.Root()) + "/" + Name + ".png", Of);
     }
@@ -771,10 +787,8 @@ TEST(SeparateWindowMacrosXvfb, ReplaceAllKeepsTheWindowInFront) {
     PutTestFile(a, "foo bar foo\nfoo\n");
     separatemacros_e2e::TRun s({a}, QString(), true);
     ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
-    const qulonglong own = s.OpenInNewWindow(a);
+    const qulonglong own = s.OpenFocused(a);
     ASSERT_NE(own, 0u);
-    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
-    ASSERT_TRUE(WaitForFocus(s.X.Display, own, 5000));
     const qsizetype mark = s.Trace().size();
     e2e::Keys(s.X.Display, own, {"ctrl+r"});
     QRect all;
@@ -792,18 +806,49 @@ TEST(SeparateWindowMacrosXvfb, ReplaceAllKeepsTheWindowInFront) {
     QThread::msleep(800);
     EXPECT_EQ(Xdotool(s.X.Display, {"getactivewindow"}).trimmed().toULongLong(), own) << "the window lost the activation";
     // The window manager's stacking, bottom first: the window stays above the main window.
-    QProcess xprop;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", s.X.Display);
-    xprop.setProcessEnvironment(env);
-    xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
-    ASSERT_TRUE(xprop.waitForFinished(5000));
     QList<qulonglong> stacking;
-    for (const QString& id : QString::fromLatin1(xprop.readAll()).section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+    for (const QString& id : s.XProp({"-root", "_NET_CLIENT_LIST_STACKING"}).section(u'#', 1).split(u',', Qt::SkipEmptyParts))
         stacking << id.trimmed().toULongLong(nullptr, 16);
     ASSERT_TRUE(stacking.contains(own) && stacking.contains(s.Window)) << QString::number(own).toStdString();
     EXPECT_GT(stacking.indexOf(own), stacking.indexOf(s.Window)) << "the window went behind the main window";
     s.Shot("separate-window-replace-all", 0);
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "baz bar baz\nbaz\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
+}
+
+// Find in the separate window from its end: the question to go on from the other end belongs to the window (the
+// window manager keeps it and the window over the main window), and a text that is not there is then told in the
+// window's own status bar.
+TEST(SeparateWindowMacrosXvfb, FindAsksOverTheWindowAndReportsInItsStatusBar) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/find.txt";
+    PutTestFile(a, "foo bar\nbar\n");
+    separatemacros_e2e::TRun s({a}, QString(), true);
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenFocused(a);
+    ASSERT_NE(own, 0u);
+    e2e::Keys(s.X.Display, own, {"ctrl+End"});
+    const qsizetype mark = s.Trace().size();
+    e2e::Keys(s.X.Display, own, {"ctrl+f"});
+    QThread::msleep(500);
+    Xdotool(s.X.Display, {"key", "ctrl+a"});
+    Xdotool(s.X.Display, {"type", "--delay", "30", "zzz"});
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("Prompt() - "); }, 10000)) << s.Trace().mid(mark).toStdString();
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        box = Xdotool(s.X.Display, {"getactivewindow"}).trimmed().toULongLong();
+        return box != 0 && box != own && box != s.Window;
+    }, 10000));
+    const QString transient = s.XProp({"-id", QString::number(box), "WM_TRANSIENT_FOR"});
+    EXPECT_EQ(transient.section(u'#', 1).trimmed().toULongLong(nullptr, 16), own) << transient.toStdString();
+    s.Shot("separate-window-find-question", 0);
+    // Yes: from the top, and still nothing.
+    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("Report | Cannot find zzz"); }, 10000)) << s.Trace().mid(mark).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Xdotool(s.X.Display, {"getactivewindow"}).trimmed().toULongLong() == own; }, 5000))
+        << "the window lost the activation";
+    QThread::msleep(300);
+    s.Shot("separate-window-find-not-found", 0);
 }

@@ -29,7 +29,7 @@ struct TTessaly {
         process->setWorkingDirectory(copy.DataFolder);
         process->start(copy.App + "/Tessaly", Arguments);
         if (!process->waitForStarted(5000)) return false;
-        return WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Tessaly", 600)) != 0; }, 20000);
+        return WaitFor([&] { return (window = WindowByName(x.Display, "Qv Tessaly$", 600)) != 0; }, 20000);
     }
     // A click at a point of the window (window coordinates).
     void Click(int X, int Y) {
@@ -70,6 +70,10 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     TTessaly t;
     ASSERT_TRUE(t.Prepare());
     ASSERT_TRUE(t.Start({"Syntax/css.syx"}));
+    // The title names the file first, then the program (the dash between is not matched: the window name the
+    // search reads need not be UTF-8).
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^css .+ Qv Tessaly$") == t.window; }, 10000))
+        << Xdotool(t.x.Display, {"getwindowname", QString::number(t.window)}, 3000).toStdString();
     const QByteArray shippedSyx = ReadAll(t.Syntax("css.syx"));
     QThread::msleep(500);
     const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));
@@ -93,7 +97,7 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     t.Menu({"c"});
     QThread::msleep(800);
     auto otherWindow = [&] {
-        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly"}, 3000);
+        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly$"}, 3000);
         for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
             if (id.toULongLong() != t.window) return id.toULongLong();
         return qulonglong(0);
@@ -166,14 +170,14 @@ TEST(TessalyXvfb, APlainStartAfterAKillOffersTheUnsavedEdits) {
     // The question over the window (narrower than it), named by the program.
     qulonglong box = 0;
     ASSERT_TRUE(WaitFor([&] {
-        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly"}, 3000);
+        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly$"}, 3000);
         for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
             if (id.toULongLong() != t.window) box = id.toULongLong();
         return box != 0;
     }, 15000)) << "the unsaved edits were not offered";
     QThread::msleep(300);
     Keys(t.x.Display, box, {"y"});
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "Qv Tessaly") == t.window || box == 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "Qv Tessaly$") == t.window || box == 0; }, 5000));
     QThread::msleep(500);
     t.Menu({"s"});
     EXPECT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("ini.ini"))).contains("killed"); }, 10000))
@@ -294,7 +298,7 @@ void SetClipboard(const TXvfb& X, const QString& Text) {
 
 // The other top-level window of the program (a question box), 0 when there is none.
 qulonglong OtherWindow(const TTessaly& t) {
-    const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly"}, 3000);
+    const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly$"}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
         if (id.toULongLong() != t.window) return id.toULongLong();
     return 0;

@@ -1,6 +1,8 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "common/MemIni.h"
+#include "platform/IniText.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -36,11 +38,20 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Pictavo");
-const QString kListFilter = QStringLiteral("Image list (*.bin)");
-const QString kPictureFilter = QStringLiteral("Images (*.png *.ico *.bmp *.GIF *.gif)");
-const QString kPngFilter = QStringLiteral("PNG Image (*.png)");
-const QString kIcoFilter = QStringLiteral("Icon (*.ico)");
-const QString kQuestion = QStringLiteral("The image list has been modified. Do you want to save it?");
+const QString kOwn = QStringLiteral("Pictavo");
+
+// The main program's language file, as its settings name it; none when either is missing.
+std::unique_ptr<TMemIniFileW> OpenLanguage(const QString& DataFolder) {
+    const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
+    if (!QFileInfo(settings).isFile()) return nullptr;
+    TMemIniFileW ini(settings, IniText::FileCodePage(settings), TMemIniFile::rmKeepValues);
+    // A file name only: the language file stays inside the Language folder.
+    const QString name = QFileInfo(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),
+                                                  QStringLiteral("eng.ini"))).fileName();
+    const QString file = DataFolder + QStringLiteral("/Language/") + name;
+    if (name.isEmpty() || !QFileInfo(file).isFile()) return nullptr;
+    return std::make_unique<TMemIniFileW>(file, IniText::FileCodePage(file), TMemIniFile::rmKeepValues);
+}
 
 // Our own toolbar pictures: the style's standard pictures, drawn at the size the screen's dpi asks for.
 QIcon ToolIcon(QStyle* Style, QStyle::StandardPixmap Which, int Size) {
@@ -51,24 +62,24 @@ int PictureSizeForDpi(double Dpi) { return Dpi >= 192 ? 32 : (Dpi < 144 ? 16 : 2
 
 }  // namespace
 
-TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
-    setWindowTitle(QStringLiteral("About"));
+TAboutForm::TAboutForm(QWidget* Parent, const TPictavoText& Text) : QDialog(Parent) {
+    setWindowTitle(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")).trimmed());
     auto* layout = new QVBoxLayout(this);
     auto* name = new QLabel(kTitle, this);
     QFont big = name->font();
     big.setPointSize(big.pointSize() * 2);
     big.setBold(true);
     name->setFont(big);
-    auto* text = new QLabel(QStringLiteral(
+    auto* text = new QLabel(Text(kOwn, QStringLiteral("44530"), QStringLiteral(
         "Pictavo makes the toolbar image list files of Quillon. Image lists come in the four sizes 16x16, 20x20, "
         "24x24 and 32x32. Make all four for use in Quillon, but a 16x16 list alone is enough: Quillon uses its "
         "standard lists where no custom list is found. Images of any size can be added and are resized; the "
-        "quality is slightly better when they already have the list's size."), this);
+        "quality is slightly better when they already have the list's size.")), this);
     text->setWordWrap(true);
     auto* version = new QLabel(QString::fromLatin1(QuillonVersionText), this);
     version->setObjectName(QStringLiteral("VersionLabel"));
-    auto* notice = new QLabel(QStringLiteral("Part of Quillon, the text and web editor."), this);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* notice = new QLabel(Text(kOwn, QStringLiteral("44531"), QStringLiteral("Part of Quillon, the text and web editor.")), this);
+    auto* close = new QPushButton(Text(kOwn, QStringLiteral("44514"), QStringLiteral("Close")), this);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(name);
     layout->addWidget(version);
@@ -78,8 +89,22 @@ TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
     resize(520, 311);
 }
 
-TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWidget(Parent), FDataFolder(DataFolder) {
+TImageListForm::~TImageListForm() = default;
+
+QString TImageListForm::Text(const QString& Section, const QString& Key, const QString& Default) const {
+    // A key the language file lacks keeps the built-in text rather than leaving a control blank.
+    if (!FLanguage) return Default;
+    const QString v = FLanguage->ReadString(Section, Key, QString());
+    return v.trimmed().isEmpty() ? Default : v;
+}
+
+TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent)
+    : QWidget(Parent), FDataFolder(DataFolder), FLanguage(OpenLanguage(DataFolder)) {
     setWindowTitle(kTitle);
+    FListFilter = Text(kOwn, QStringLiteral("44526"), QStringLiteral("Image list")) + QStringLiteral(" (*.bin)");
+    FPictureFilter = Text(kOwn, QStringLiteral("44527"), QStringLiteral("Images")) + QStringLiteral(" (*.png *.ico *.bmp *.GIF *.gif)");
+    FPngFilter = Text(kOwn, QStringLiteral("44528"), QStringLiteral("PNG Image")) + QStringLiteral(" (*.png)");
+    FIcoFilter = Text(kOwn, QStringLiteral("44529"), QStringLiteral("Icon")) + QStringLiteral(" (*.ico)");
     FCurrentListFolder = QDir(DataFolder).filePath(QStringLiteral("ImageLists"));
     FCurrentImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 
@@ -87,11 +112,11 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWi
     outer->setContentsMargins(4, 4, 4, 4);
     FToolbar = new QToolBar(this);
     FToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    BtnNew = FToolbar->addAction(QStringLiteral("New"));
-    BtnOpen = FToolbar->addAction(QStringLiteral("Open"));
-    BtnSave = FToolbar->addAction(QStringLiteral("Save"));
-    BtnSaveAs = FToolbar->addAction(QStringLiteral("Save As..."));
-    BtnAbout = FToolbar->addAction(QStringLiteral("About"));
+    BtnNew = FToolbar->addAction(Text(kOwn, QStringLiteral("44500"), QStringLiteral("New")));
+    BtnOpen = FToolbar->addAction(Text(kOwn, QStringLiteral("44501"), QStringLiteral("Open")));
+    BtnSave = FToolbar->addAction(Text(kOwn, QStringLiteral("44502"), QStringLiteral("Save")));
+    BtnSaveAs = FToolbar->addAction(Text(kOwn, QStringLiteral("44503"), QStringLiteral("Save As...")));
+    BtnAbout = FToolbar->addAction(Text(kOwn, QStringLiteral("44504"), QStringLiteral("About")));
     BtnSaveAs->setIconText(BtnSaveAs->text());  // keep the dots the tool button would drop
     outer->addWidget(FToolbar);
 
@@ -105,28 +130,28 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWi
         column->addWidget(b);
         return b;
     };
-    btnAdd = button(QStringLiteral("Add"));
-    btnInsert = button(QStringLiteral("Insert"));
-    btnReplace = button(QStringLiteral("Replace"));
-    btnSaveImage = button(QStringLiteral("Save image..."));
-    btnSaveAllImages = button(QStringLiteral("Save all images..."));
+    btnAdd = button(Text(kOwn, QStringLiteral("44505"), QStringLiteral("Add")));
+    btnInsert = button(Text(kOwn, QStringLiteral("44506"), QStringLiteral("Insert")));
+    btnReplace = button(Text(kOwn, QStringLiteral("44507"), QStringLiteral("Replace")));
+    btnSaveImage = button(Text(kOwn, QStringLiteral("44508"), QStringLiteral("Save image...")));
+    btnSaveAllImages = button(Text(kOwn, QStringLiteral("44509"), QStringLiteral("Save all images...")));
     btnUp = button(QString());
     btnDown = button(QString());
-    btnUp->setAccessibleName(QStringLiteral("Up"));
-    btnDown->setAccessibleName(QStringLiteral("Down"));
-    btnDelete = button(QStringLiteral("Delete"));
-    btnClear = button(QStringLiteral("Clear"));
+    btnUp->setAccessibleName(Text(kOwn, QStringLiteral("44510"), QStringLiteral("Up")));
+    btnDown->setAccessibleName(Text(kOwn, QStringLiteral("44511"), QStringLiteral("Down")));
+    btnDelete = button(Text(kOwn, QStringLiteral("44512"), QStringLiteral("Delete")));
+    btnClear = button(Text(kOwn, QStringLiteral("44513"), QStringLiteral("Clear")));
     column->addStretch(1);
-    scButton1 = button(QStringLiteral("Close"));
+    scButton1 = button(Text(kOwn, QStringLiteral("44514"), QStringLiteral("Close")));
     body->addLayout(column);
     outer->addLayout(body, 1);
-    FAbout = new TAboutForm(this);
+    FAbout = new TAboutForm(this, [this](const QString& S, const QString& K, const QString& D) { return Text(S, K, D); });
 
     PickNewSize = [this] {
         QDialog d(this);
-        d.setWindowTitle(QStringLiteral("Create a new image list"));
+        d.setWindowTitle(Text(kOwn, QStringLiteral("44515"), QStringLiteral("Create a new image list")));
         auto* l = new QVBoxLayout(&d);
-        l->addWidget(new QLabel(QStringLiteral("Select the size of the images in the new list"), &d));
+        l->addWidget(new QLabel(Text(kOwn, QStringLiteral("44516"), QStringLiteral("Select the size of the images in the new list")), &d));
         QButtonGroup group(&d);
         for (int s : {48, 32, 24, 20, 16}) {
             auto* r = new QRadioButton(QStringLiteral("%1x%1").arg(s), &d);
@@ -143,10 +168,10 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWi
         return group.checkedId() > 0 ? group.checkedId() : 16;
     };
     PickListToOpen = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Select image list"), FCurrentListFolder, kListFilter);
+        return QFileDialog::getOpenFileName(this, Text(kOwn, QStringLiteral("44517"), QStringLiteral("Select image list")), FCurrentListFolder, FListFilter);
     };
     PickListToSave = [this](const QString& Proposed) {
-        QFileDialog d(this, QStringLiteral("Select image list"), FCurrentListFolder, kListFilter);
+        QFileDialog d(this, Text(kOwn, QStringLiteral("44517"), QStringLiteral("Select image list")), FCurrentListFolder, FListFilter);
         d.setAcceptMode(QFileDialog::AcceptSave);
         d.setDefaultSuffix(QStringLiteral("bin"));
         d.selectFile(QFileInfo(Proposed).fileName());
@@ -154,20 +179,20 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWi
     };
     PickPictures = [this] { return DefaultPickPictures(); };
     PickImageExport = [this](const QString& Proposed, bool& Icon) {
-        QFileDialog d(this, QStringLiteral("Save selected image"), FCurrentImageFolder);
+        QFileDialog d(this, Text(kOwn, QStringLiteral("44518"), QStringLiteral("Save selected image")), FCurrentImageFolder);
         d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setNameFilters({kPngFilter, kIcoFilter});
+        d.setNameFilters({FPngFilter, FIcoFilter});
         d.setDefaultSuffix(QStringLiteral("png"));
         d.selectFile(Proposed);
         if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
-        Icon = d.selectedNameFilter() == kIcoFilter;
+        Icon = d.selectedNameFilter() == FIcoFilter;
         return d.selectedFiles().first();
     };
     PickExportFolder = [this] {
-        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save all images to..."), FCurrentImageFolder);
+        return QFileDialog::getExistingDirectory(this, Text(kOwn, QStringLiteral("44519"), QStringLiteral("Save all images to...")), FCurrentImageFolder);
     };
     AskSave = [this] {
-        return QMessageBox::question(this, kTitle, kQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return QMessageBox::question(this, kTitle, Text(kOwn, QStringLiteral("44520"), QStringLiteral("The image list has been modified. Do you want to save it?")), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     };
     ShowError = [this](const QString& Text) { QMessageBox::critical(this, kTitle, Text); };
 
@@ -234,7 +259,8 @@ void TImageListForm::UpdateImageItems() {
     FUpdating = false;
     UpdateStates();
     const QString name = Model.HasList() ? QFileInfo(Model.FileName).fileName() : QString();
-    setWindowTitle(name.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + name + (Model.Modified ? QStringLiteral(" *") : QString()));
+    // "<file> – <program>", as the other companions: the file first, so that it stays visible in a short title.
+    setWindowTitle(name.isEmpty() ? kTitle : (Model.Modified ? QStringLiteral("*") : QString()) + name + QString::fromUtf8(" \u2013 ") + kTitle);
 }
 
 void TImageListForm::UpdateStates() {
@@ -280,7 +306,7 @@ void TImageListForm::BtnOpenClick() {
     try {
         Model.Open(path);
     } catch (const EImageListError& e) {
-        ShowError(QStringLiteral("The image list \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), e.Message()));
+        ShowError(Text(kOwn, QStringLiteral("44521"), QStringLiteral("The image list \"%1\" could not be read: %2")).arg(QDir::toNativeSeparators(path), e.Message()));
     }
 }
 
@@ -321,7 +347,7 @@ QList<QImage> TImageListForm::ReadPictures(const QStringList& Files, bool& Faile
         QImage img = r.read();  // a GIF gives its first frame
         if (img.isNull()) {
             Failed = true;
-            ShowError(QStringLiteral("The picture \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(f), r.errorString()));
+            ShowError(Text(kOwn, QStringLiteral("44522"), QStringLiteral("The picture \"%1\" could not be read: %2")).arg(QDir::toNativeSeparators(f), r.errorString()));
             break;
         }
         out << img;
@@ -331,7 +357,7 @@ QList<QImage> TImageListForm::ReadPictures(const QStringList& Files, bool& Faile
 
 QStringList TImageListForm::DefaultPickPictures() {
     // Non-native, so that the view's selection can be followed in the order the user picks.
-    QFileDialog d(this, QStringLiteral("Select image(s)"), FCurrentImageFolder, kPictureFilter);
+    QFileDialog d(this, Text(kOwn, QStringLiteral("44525"), QStringLiteral("Select image(s)")), FCurrentImageFolder, FPictureFilter);
     d.setOption(QFileDialog::DontUseNativeDialog);
     d.setFileMode(QFileDialog::ExistingFiles);
     Model.Files.clear();
@@ -402,7 +428,7 @@ void TImageListForm::btnSaveImageClick() {
     const QString path = PickImageExport(QStringLiteral("Image%1.png").arg(Model.Selected), icon);
     if (path.isEmpty()) return;
     if (!ExportImage(Model.Selected, path, icon))
-        ShowError(QStringLiteral("The image could not be written to \"%1\".").arg(QDir::toNativeSeparators(path)));
+        ShowError(Text(kOwn, QStringLiteral("44523"), QStringLiteral("The image could not be written to \"%1\".")).arg(QDir::toNativeSeparators(path)));
 }
 
 QStringList TImageListForm::SaveAllImages(const QString& Folder) const {
@@ -423,5 +449,5 @@ void TImageListForm::btnSaveAllImagesClick() {
     if (folder.isEmpty()) return;
     const QStringList failed = SaveAllImages(folder);
     if (!failed.isEmpty())
-        ShowError(QStringLiteral("These files could not be written:\n") + failed.join(QLatin1Char('\n')));
+        ShowError(Text(kOwn, QStringLiteral("44524"), QStringLiteral("These files could not be written:")) + QLatin1Char('\n') + failed.join(QLatin1Char('\n')));
 }

@@ -10,6 +10,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+class TMemIniFileW;
 
 class QListWidget;
 class QPushButton;
@@ -17,14 +20,19 @@ class QToolBar;
 class QAction;
 class QToolButton;
 
+// A text of the interface language: Section, Key and the built-in English text for a missing file or key.
+using TPictavoText = std::function<QString(const QString& Section, const QString& Key, const QString& Default)>;
+
 class TAboutForm : public QDialog {
 public:
-    explicit TAboutForm(QWidget* Parent);
+    TAboutForm(QWidget* Parent, const TPictavoText& Text);
 };
 
 class TImageListForm : public QWidget {
 public:
+    // The interface language is the main program's: [Customize] Language of DataFolder's Quillon.ini, read once.
     explicit TImageListForm(const QString& DataFolder, QWidget* Parent = nullptr);
+    ~TImageListForm() override;
 
     TImageListModel Model;
     QString FCurrentImageFolder;
@@ -61,6 +69,8 @@ public:
     QStringList SaveAllImages(const QString& Folder) const;
     // The save question when the list is modified: true when the caller may go on.
     bool QuerySave();
+    // The interface text of Section/Key (Default when the language file lacks it); Pictavo's own section is "Pictavo".
+    QString Text(const QString& Section, const QString& Key, const QString& Default) const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -70,6 +80,8 @@ private:
     QToolBar* FToolbar = nullptr;
     TAboutForm* FAbout = nullptr;
     QString FDataFolder;
+    std::unique_ptr<TMemIniFileW> FLanguage;
+    QString FListFilter, FPictureFilter, FPngFilter, FIcoFilter;
     bool FUpdating = false;
     void UpdateImageItems();
     void UpdateStates();

@@ -907,8 +907,10 @@ void TSynForm::UpdateStatus() {
 void TSynForm::SetCaption(bool WithName) {
     const QString base = Text(kTessaly, QStringLiteral("000"), QStringLiteral("Qv Tessaly"));
     const QString name = QFileInfo(FDef.CurrentPath).fileName();
-    setWindowTitle(WithName && !name.isEmpty() ? base + QStringLiteral(" - ") + name.chopped(std::min<qsizetype>(4, name.size()))
-                                               : base);
+    // "<file> – <program>", as the other companions: the file first, so that it stays visible in a short title.
+    setWindowTitle(WithName && !name.isEmpty()
+                       ? name.chopped(std::min<qsizetype>(4, name.size())) + QString::fromUtf8(" \u2013 ") + base
+                       : base);
 }
 
 void TSynForm::FillFromModel() {
@@ -1032,7 +1034,8 @@ bool TSynForm::LoadInto(const QString& FileName, const QString& RestorePath) {
 void TSynForm::OpenFile(const QString& FileName) {
     if (!QFileInfo::exists(FileName)) return;
     EnableEditing(true);
-    LoadInto(QFileInfo(FileName).absoluteFilePath(), QString());
+    // A file named on the command line is named in the title as an opened one is.
+    if (LoadInto(QFileInfo(FileName).absoluteFilePath(), QString())) SetCaption(true);
 }
 
 void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
@@ -1230,7 +1233,7 @@ void TSynForm::FileImportWordfile() {
         return;
     }
     FDef.CurrentPath = syx;
-    LoadInto(syx, QString());
+    if (LoadInto(syx, QString())) SetCaption(true);
 }
 
 // ---- crash copy ----

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QComboBox>
 #include <QTest>
+#include <QTimer>
 
 #include <map>
 #include <set>
@@ -368,6 +369,19 @@ TEST_F(ExternalCommandsTest, ViewTogglesComeBackWithTheNextWindowAndPrintOpensOv
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(owner, W);
     Form->PrintDocuments()->RunDialog = nullptr;
+    // What a command of the window tells in a box (a print that put nothing on paper) is over the window too.
+    auto Told = Form->OnShowMessage;
+    Form->OnShowMessage = nullptr;
+    QWidget* boxOwner = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxOwner = box->parentWidget();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    Form->ShowMessage("nothing was printed");
+    Form->OnShowMessage = Told;
+    EXPECT_EQ(boxOwner, W);
     W->close();
     QApplication::processEvents();
 }

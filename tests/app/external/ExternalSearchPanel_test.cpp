@@ -10,6 +10,7 @@
 #include "app/documents/StatusPanels.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -162,4 +163,40 @@ TEST_F(ExternalSearchPanelTest, ReplaceAllReportsInTheWindowAndKeepsItInFront)
     W->close();
     QApplication::processEvents();
     EXPECT_EQ(Form->CommandWindow(), Form.get());
+}
+
+// Find from the window's bar: a text that is not there is told in the window's own status bar; the question to go
+// on from the other end belongs to the window.
+TEST_F(ExternalSearchPanelTest, FindReportsInTheWindowAndItsQuestionIsOverIt)
+{
+    TQvDocumentMemo* M = Doc("one\r\ntwo");
+    TExternalMemoForm* W = Window(M);
+    TExternalSearchPanel* P = W->SearchPanel;
+    ASSERT_TRUE(W->RunAction("FindAction"));
+    P->cboFind->setEditText("three");
+    P->btnFindNext->click();
+    EXPECT_TRUE(W->StatusBar->SimplePanel());
+    EXPECT_EQ(W->StatusBar->SimpleText(), "Cannot find three");
+    EXPECT_FALSE(Form->StatusBarPanels()->SimplePanel()) << Form->StatusBarPanels()->SimpleText().toStdString();
+
+    // Past the last "one": the real question box, answered No.
+    P->cboFind->setEditText("one");
+    M->SetTextCursor(3, 1, true);
+    auto Hook = Form->Helper()->OnPrompt;
+    Form->Helper()->OnPrompt = nullptr;
+    QWidget* boxOwner = nullptr;
+    QString boxText;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxOwner = box->parentWidget();
+            boxText = box->findChildren<QLabel*>().isEmpty() ? QString() : box->findChildren<QLabel*>().last()->text();
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    P->btnFindNext->click();
+    Form->Helper()->OnPrompt = Hook;
+    EXPECT_EQ(boxOwner, W) << boxText.toStdString();
+    EXPECT_TRUE(W->isVisible());
+    W->close();
+    QApplication::processEvents();
 }

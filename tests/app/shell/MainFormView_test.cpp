@@ -439,6 +439,27 @@ TEST_F(TImageListFixture, ASecondCallAtTheSameDensityReadsNothingWhenTheExactFil
     EXPECT_EQ(form.FImageListFilesRead, QStringList{Folder + "/Mine16x16.bin"});
 }
 
+// A set chosen in the options is applied by their OK without a restart, also at an unchanged size.
+TEST_F(TImageListFixture, AnotherChosenSetTakesEffectAtOnceAtTheSameSize) {
+    TMainForm& form = Ready();
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        Put("Mine", 16);
+        Put("Mine", 24);
+        Read(dpi);
+        SettingsIni->WriteString("Customize", "ImageListName", "Mine");
+        // What the options' OK runs.
+        form.Helper()->SetCustomize(false, false, false, false);
+        const int size = dpi == 96 ? 16 : 24;
+        EXPECT_EQ(List()->Image(0, size).pixel(0, 0), Colour("Mine", size));
+        EXPECT_EQ(form.FToolbarImageList.Name, "Mine");
+        // And back to the standard set.
+        SettingsIni->WriteString("Customize", "ImageListName", "Std_Images_Toolbar");
+        form.Helper()->SetCustomize(false, false, false, false);
+        EXPECT_EQ(List()->Image(0, size).pixel(0, 0), Colour("Std_Images_Toolbar", size));
+    }
+}
+
 TEST_F(TImageListFixture, ASetWithOnlyItsSmallFileShowsItsOwnImagesScaled) {
     Ready();
     Put("Mine", 16);

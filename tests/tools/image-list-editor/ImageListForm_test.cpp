@@ -4,6 +4,7 @@
 #include "platform/ImageListFile.h"
 #include "tools/image-list-editor/ImageListForm.h"
 #include "app/datafolder/DataFolder.h"
+#include "tests/support/TestPaths.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,4 +253,41 @@ TEST(ImageListForm, TheAboutBoxCarriesTheVersion) {
         if (!version) version = d->findChild<QLabel*>("VersionLabel");
     ASSERT_TRUE(version);
     EXPECT_EQ(version->text(), QString::fromLatin1(QuillonVersionText));
+}
+
+// Pictavo speaks the main program's interface language: the one Quillon.ini names at start (a switch in the main
+// program is written there at once). Titles are "<file> – Pictavo".
+TEST(ImageListForm, TakesTheMainProgramsLanguageAndTitlesFileFirst) {
+    QTemporaryDir data;
+    QDir(data.path()).mkpath("Language");
+    ASSERT_TRUE(QFile::copy(QvTestSourceDir() + "/InstallData/Language/deu.ini", data.filePath("Language/deu.ini")));
+    QFile settings(data.filePath("Quillon.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("\xef\xbb\xbf[Customize]\r\nLanguage=deu.ini\r\n");
+    settings.close();
+
+    TImageListForm form(data.path());
+    EXPECT_EQ(form.BtnNew->text(), "Neu");
+    EXPECT_EQ(form.BtnSaveAs->iconText(), QString::fromUtf8("Speichern unter..."));
+    EXPECT_EQ(form.btnAdd->text(), QString::fromUtf8("Hinzufügen"));
+    EXPECT_EQ(form.btnDown->accessibleName(), "Nach unten");
+    EXPECT_EQ(form.scButton1->text(), QString::fromUtf8("Schließen"));
+    QStringList errors;
+    form.ShowError = [&](const QString& t) { errors << t; };
+    form.PickListToOpen = [&] { return data.filePath("missing.bin"); };
+    form.BtnOpenClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("Die Bildliste")) << errors[0].toStdString();
+
+    form.PickNewSize = [] { return 16; };
+    form.BtnNewClick();
+    const QString name = QFileInfo(form.Model.FileName).fileName();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(form.windowTitle(), name + QString::fromUtf8(" \u2013 Pictavo"));
+
+    // No settings file: the built-in English.
+    QTemporaryDir bare;
+    TImageListForm english(bare.path());
+    EXPECT_EQ(english.btnAdd->text(), "Add");
+    EXPECT_EQ(english.windowTitle(), "Pictavo");
 }

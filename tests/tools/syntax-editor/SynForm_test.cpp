@@ -136,7 +136,7 @@ TEST(SynForm, OpenShowsTheDefinitionAndCancelKeepsIt)
     const QString css = w.definition("css", ";{}\n[StandardExtensions]\ndefault=css\n[Options]\nCase=1\n[Block]\n1_Name=b\n");
     w.openAnswer = css;
     w.form->FileOpen();
-    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor - css");
+    EXPECT_EQ(w.form->windowTitle(), QString::fromUtf8("css \u2013 Syntax Editor"));
     EXPECT_EQ(w.form->SyntaxOptionTree->item(21, 1)->text(), "Yes");
     EXPECT_EQ(w.form->lbFileExtensions->count(), 1);
     EXPECT_EQ(w.form->BlockNames->count(), 1);
@@ -200,7 +200,7 @@ TEST(SynForm, TheSaveQuestionAndItsAnswers)
     w.form->FileSave();
     EXPECT_TRUE(QFileInfo::exists(w.data.user() + "/mine.syx"));
     EXPECT_EQ(w.form->Definition().CurrentPath, w.data.user() + "/mine.syx");
-    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor - mine");
+    EXPECT_EQ(w.form->windowTitle(), QString::fromUtf8("mine \u2013 Syntax Editor"));
 }
 
 TEST(SynForm, CommandLineRecentListAndCrashCopy)
