@@ -1,0 +1,186 @@
+// The real program under Xvfb with its trace on, doing heavy things a user does: the window thread's event loop
+// is never held longer than a bound (the trace names each hold over 50 ms). Files of the peer corpus
+// (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
+// those runs are skipped.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace stalls_e2e {
+
+constexpr int kBoundMs = 200;
+
+QString Corpus() {
+    const QString c = qEnvironmentVariable("CORPUS");
+    return c.isEmpty() ? QStringLiteral("/tmp/qv-corpus") : c;
+}
+
+struct THold {
+    int Ms;
+    QString Line;
+};
+
+struct TStallRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+
+    // Starts the program on Files; PathFirst (a folder) goes before the search path of programs.
+    bool Start(const QString& Settings, const QStringList& Files, const QString& PathFirst = QString()) {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n") + Settings) || !X.Start()) return false;
+        QProcessEnvironment env = Copy.Environment("xcb", X.Display);
+        if (!PathFirst.isEmpty()) env.insert("PATH", PathFirst + ":" + env.value("PATH"));
+        Copy.Start(Q, Files, env);
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
+        for (const QString& f : Files)
+            if (!WaitFor([&] { return Trace().contains("LoadFile() - Loaded: " + f + " |"); }, 180000)) return false;
+        return WaitFor([&] { return Trace().contains("PageControlChanged() - Active: "); }, 30000);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    qsizetype Mark() const { return ReadAll(Copy.TraceFile()).size(); }
+    // The holds traced since From, each also told on standard error (the figures of the run).
+    std::vector<THold> Holds(qsizetype From, const char* What) const {
+        std::vector<THold> holds;
+        for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From))))
+            if (l.startsWith(QLatin1String("Stall "))) {
+                holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
+                fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
+            }
+        return holds;
+    }
+    // Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the
+    // typed keys) is held to SaveBound.
+    void ExpectNoHoldOver(qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) const {
+        for (const THold& h : Holds(From, What))
+            EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+    }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    // Saves and waits until Path holds Size bytes.
+    bool SavedAs(const QString& Path, qint64 Size) {
+        Keys({"ctrl+s"});
+        return WaitFor([&] { return QFileInfo(Path).size() == Size; }, 120000);
+    }
+};
+
+// The desktop's program lookup made slow (a second a question, as a cold desktop database can be) and naming a
+// stand-in editor.
+bool SlowMimeQuery(const QString& Bin, const QString& Home) {
+    if (!WriteTestFile(Bin + "/xdg-mime", "#!/bin/sh\nsleep 1\nif [ \"$2\" = filetype ]; then echo text/plain; else echo qvstandin.desktop; fi\n"))
+        return false;
+    PutTestFile(Home + "/.local/share/applications/qvstandin.desktop",
+                "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=/bin/true %f\n");
+    return QFile::setPermissions(Bin + "/xdg-mime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QRect TabRect(const QString& Trace, const QString& Prefix) {
+    QRect r;
+    for (const QString& line : Trace.split(u'\n'))
+        if (line.contains(Prefix)) r = EditorRect(line);
+    return r;
+}
+
+}  // namespace stalls_e2e
+
+using namespace stalls_e2e;
+
+// The document tab's menu, opened twice while the desktop answers slowly: it shows at once, and the default
+// program's entry names the program once the answer has come.
+TEST(StallsXvfb, TheTabMenuOpensWithoutWaitingForTheDesktop) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TStallRun r;
+    const QString bin = r.Copy.Root() + "/bin", doc = r.Copy.Root() + "/docs/notes.txt";
+    ASSERT_TRUE(SlowMimeQuery(bin, r.Copy.Home));
+    PutTestFile(doc, "hello\n");
+    ASSERT_TRUE(r.Start(QString(), {doc}, bin)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return TabRect(r.Trace(), "PageControlChanged() - Tab: " + doc).width() > 0; }, 30000));
+    const QRect tab = TabRect(r.Trace(), "PageControlChanged() - Tab: " + doc);
+    const qsizetype from = r.Mark();
+    const auto since = [&](qsizetype Mark) { return QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(Mark)); };
+    const auto openMenu = [&](qsizetype Mark) {
+        Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(tab.center().x()),
+                              QString::number(tab.center().y()), "click", "3"});
+        return WaitFor([&] { return since(Mark).contains("Menu texts EditorTabPopup | Entries="); }, 10000);
+    };
+    const auto closeMenu = [&](qsizetype Mark) {
+        Xdotool(r.X.Display, {"key", "Escape"}, 3000);
+        return WaitFor([&] { return since(Mark).contains("Menu hidden EditorTabPopup"); }, 5000);
+    };
+    // The first opening asks in the background; the answer comes while the menu shows.
+    qsizetype mark = r.Mark();
+    ASSERT_TRUE(openMenu(mark));
+    EXPECT_TRUE(WaitFor([&] { return since(mark).contains("Default program known | Type=text/plain | Program=qvstandin.desktop"); }, 15000))
+        << since(mark).toStdString();
+    ASSERT_TRUE(closeMenu(mark));
+    // The second names the program at once.
+    mark = r.Mark();
+    ASSERT_TRUE(openMenu(mark));
+    const QString entries = since(mark);
+    const qsizetype at = entries.indexOf("| Name=mtabOpenInDefaultProgram |");
+    ASSERT_GE(at, 0) << entries.toStdString();
+    const QString entry = entries.mid(at, entries.indexOf(u'\n', at) - at);
+    EXPECT_TRUE(entry.contains("| Enabled=1 |") && entry.contains("Text=Open in default program (Stand-in)")) << entry.toStdString();
+    ASSERT_TRUE(closeMenu(mark));
+    r.ExpectNoHoldOver(from, 100, "tab menu");
+}
+
+// The 100 MB log: its load has a bound of its own; 200 keys typed and saved, then 200 undo steps and saved.
+TEST(StallsXvfb, TypingAndUndoingInTheLargeLog) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString source = Corpus() + "/log100.txt";
+    if (!QFileInfo::exists(source)) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    TStallRun r;
+    const QString doc = r.Copy.Root() + "/docs/log100.txt";
+    QDir().mkpath(r.Copy.Root() + "/docs");
+    ASSERT_TRUE(QFile::copy(source, doc));
+    const qint64 size = QFileInfo(doc).size();
+    ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
+    // The load, from the program's start (its own bound: reading 100 MB on the window thread is the one wait).
+    r.ExpectNoHoldOver(0, 15000, "load log100");
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    const QString keys = QString("abcdefghij").repeated(20);
+    ASSERT_TRUE(r.Keys({"ctrl+End"}));
+    Xdotool(r.X.Display, {"type", "--delay", "15", keys}, 60000);
+    ASSERT_TRUE(r.SavedAs(doc, size + 200)) << QFileInfo(doc).size();
+    Xdotool(r.X.Display, {"key", "--delay", "15", "--repeat", "200", "ctrl+z"}, 60000);
+    ASSERT_TRUE(r.SavedAs(doc, size)) << QFileInfo(doc).size();
+    // Writing the 100 MB back is done on the window thread (about half a second): a bound of its own.
+    r.ExpectNoHoldOver(from, kBoundMs, "type and undo in log100", 1500);
+}
+
+// Find in files over the 50,000-file tree: the search runs beside the window thread and its hits are listed
+// without a hold.
+TEST(StallsXvfb, FindInFilesOverTheTree) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString tree = Corpus() + "/tree";
+    if (!QFileInfo(tree).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    TStallRun r;
+    const QString doc = r.Copy.Root() + "/docs/start.txt";
+    PutTestFile(doc, "start\n");
+    ASSERT_TRUE(r.Start("[Replace]\r\nSubFolders=1\r\nszFolder=" + tree + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {doc}))
+        << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Replace$") != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"}, 5000);
+    QString ended;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(from));
+        const qsizetype at = t.indexOf("Search run ended |");
+        if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
+        return at >= 0;
+    }, 300000));
+    fprintf(stderr, "[find in files] %s\n", qPrintable(ended));
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-find-in-files.png");
+    EXPECT_GT(ended.section("Hits=", 1).toInt(), 100) << ended.toStdString();
+    r.ExpectNoHoldOver(from, kBoundMs, "find in files");
+}
