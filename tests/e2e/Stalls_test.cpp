@@ -127,31 +127,42 @@ TEST(StallsXvfb, TheTabMenuOpensWithoutWaitingForTheDesktop) {
     EXPECT_TRUE(entry.contains("| Enabled=1 |") && entry.contains("Text=Open in default program (Stand-in)")) << entry.toStdString();
     ASSERT_TRUE(closeMenu(mark));
     r.ExpectNoHoldOver(from, 100, "tab menu");
+    // Nothing of this needed the web engine: it is not loaded.
+    EXPECT_FALSE(r.Trace().contains("Web engine loaded"));
 }
 
-// The 100 MB log: its load has a bound of its own; 200 keys typed and saved, then 200 undo steps and saved.
-TEST(StallsXvfb, TypingAndUndoingInTheLargeLog) {
+// The 100 MB log and the 20 MB one-line JSON: each load has a bound of its own; 200 keys typed and saved, then
+// 200 undo steps and saved.
+TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const QString source = Corpus() + "/log100.txt";
-    if (!QFileInfo::exists(source)) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
-    TStallRun r;
-    const QString doc = r.Copy.Root() + "/docs/log100.txt";
-    QDir().mkpath(r.Copy.Root() + "/docs");
-    ASSERT_TRUE(QFile::copy(source, doc));
-    const qint64 size = QFileInfo(doc).size();
-    ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
-    // The load, from the program's start (its own bound: reading 100 MB on the window thread is the one wait).
-    r.ExpectNoHoldOver(0, 15000, "load log100");
-    QThread::msleep(300);
-    const qsizetype from = r.Mark();
-    const QString keys = QString("abcdefghij").repeated(20);
-    ASSERT_TRUE(r.Keys({"ctrl+End"}));
-    Xdotool(r.X.Display, {"type", "--delay", "15", keys}, 60000);
-    ASSERT_TRUE(r.SavedAs(doc, size + 200)) << QFileInfo(doc).size();
-    Xdotool(r.X.Display, {"key", "--delay", "15", "--repeat", "200", "ctrl+z"}, 60000);
-    ASSERT_TRUE(r.SavedAs(doc, size)) << QFileInfo(doc).size();
-    // Writing the 100 MB back is done on the window thread (about half a second): a bound of its own.
-    r.ExpectNoHoldOver(from, kBoundMs, "type and undo in log100", 1500);
+    struct {
+        const char* Name;
+        int LoadBoundMs;
+    } files[] = {{"log100.txt", 15000}, {"oneline.json", 15000}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        const QString source = Corpus() + "/" + f.Name;
+        if (!QFileInfo::exists(source)) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+        TStallRun r;
+        const QString doc = r.Copy.Root() + "/docs/" + f.Name;
+        QDir().mkpath(r.Copy.Root() + "/docs");
+        ASSERT_TRUE(QFile::copy(source, doc));
+        const qint64 size = QFileInfo(doc).size();
+        ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
+        // The load, from the program's start (its own bound: the file is read on the window thread).
+        r.ExpectNoHoldOver(0, f.LoadBoundMs, (QByteArray("load ") + f.Name).constData());
+        QThread::msleep(300);
+        const qsizetype from = r.Mark();
+        const QString keys = QString("abcdefghij").repeated(20);
+        ASSERT_TRUE(r.Keys({"ctrl+End"}));
+        Xdotool(r.X.Display, {"type", "--delay", "15", keys}, 60000);
+        ASSERT_TRUE(r.SavedAs(doc, size + 200)) << QFileInfo(doc).size();
+        Xdotool(r.X.Display, {"key", "--delay", "15", "--repeat", "200", "ctrl+z"}, 60000);
+        ASSERT_TRUE(r.SavedAs(doc, size)) << QFileInfo(doc).size();
+        // Writing the whole file back is done on the window thread (about half a second for 100 MB): a bound of
+        // its own.
+        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("type and undo in ") + f.Name).constData(), 1500);
+    }
 }
 
 // Find in files over the 50,000-file tree: the search runs beside the window thread and its hits are listed
