@@ -195,3 +195,56 @@ TEST(StallsXvfb, FindInFilesOverTheTree) {
     EXPECT_GT(ended.section("Hits=", 1).toInt(), 100) << ended.toStdString();
     r.ExpectNoHoldOver(from, kBoundMs, "find in files");
 }
+
+// Replace in files with backups over a copy of a part of the tree (7,655 files; the corpus itself stays as it
+// is): the run writes the files beside the window thread.
+TEST(StallsXvfb, ReplaceInFilesWithBackups) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString part = Corpus() + "/tree/c3";
+    if (!QFileInfo(part).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    TStallRun r;
+    const QString tree = r.Copy.Root() + "/tree";
+    QProcess cp;
+    cp.start("cp", {"-r", part, tree});
+    ASSERT_TRUE(cp.waitForFinished(300000) && cp.exitCode() == 0);
+    const QString doc = r.Copy.Root() + "/docs/start.txt";
+    PutTestFile(doc, "start\n");
+    ASSERT_TRUE(r.Start("[Replace]\r\nSubFolders=1\r\nBackup=1\r\nszFolder=" + tree +
+                            "\r\n[FindInFiles]\r\nInFolder=1\r\n[Search]\r\nReplaceFolderWarning=0\r\n",
+                        {doc}))
+        << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(r.X.Display, "^Replace$")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
+    ASSERT_TRUE(PressDialogControl(r.X.Display, dialog, r.Copy.TraceFile(), "cboReplaceInFiles"));
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EBADARG"}, 10000);
+    ASSERT_TRUE(PressDialogControl(r.X.Display, dialog, r.Copy.TraceFile(), "btnReplaceInFiles"));
+    // The question before writing over folders: Yes.
+    qulonglong prompt = 0;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = WindowByName(r.X.Display, "^Replace in files$")) != 0; }, 10000));
+    ASSERT_TRUE(PressDialogControl(r.X.Display, prompt, r.Copy.TraceFile(), "PromptButton6"));
+    QString ended;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(from));
+        const qsizetype at = t.indexOf("Search run ended |");
+        if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
+        return at >= 0;
+    }, 180000));
+    fprintf(stderr, "[replace in files] %s\n", qPrintable(ended));
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-replace-in-files.png");
+    QProcess grep;
+    grep.start("grep", {"-rl", "EBADARG", tree});
+    ASSERT_TRUE(grep.waitForFinished(60000));
+    const QStringList changed = QString::fromLocal8Bit(grep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_GT(changed.size(), 10) << ended.toStdString();
+    // Each changed file keeps its backup beside it.
+    QProcess find;
+    find.start("find", {tree, "-type", "f"});
+    ASSERT_TRUE(find.waitForFinished(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), 7655 + changed.size());
+    r.ExpectNoHoldOver(from, kBoundMs, "replace in files");
+}
