@@ -60,6 +60,21 @@ struct TStallRun {
         for (const THold& h : Holds(From, What))
             EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
     }
+    // The end line of the search run started after From ("Search run ended | Files=.. | Hits=.."), told on
+    // standard error with a picture when QV_E2E_SHOTS names a folder; empty when none came within Ms.
+    QString RunEnded(qsizetype From, int Ms, const char* What) const {
+        QString ended;
+        WaitFor([&] {
+            const QString t = QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From));
+            const qsizetype at = t.indexOf("Search run ended |");
+            if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
+            return at >= 0;
+        }, Ms);
+        fprintf(stderr, "[%s] %s\n", What, qPrintable(ended));
+        if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
+            SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-" + QString::fromLatin1(What).replace(u' ', u'-') + ".png");
+        return ended;
+    }
     bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
     // Saves and waits until Path holds Size bytes.
     bool SavedAs(const QString& Path, qint64 Size) {
@@ -183,15 +198,8 @@ TEST(StallsXvfb, FindInFilesOverTheTree) {
     QThread::msleep(300);
     Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"}, 5000);
-    QString ended;
-    ASSERT_TRUE(WaitFor([&] {
-        const QString t = QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(from));
-        const qsizetype at = t.indexOf("Search run ended |");
-        if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
-        return at >= 0;
-    }, 300000));
-    fprintf(stderr, "[find in files] %s\n", qPrintable(ended));
-    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-find-in-files.png");
+    const QString ended = r.RunEnded(from, 300000, "find in files");
+    ASSERT_FALSE(ended.isEmpty());
     EXPECT_GT(ended.section("Hits=", 1).toInt(), 100) << ended.toStdString();
     r.ExpectNoHoldOver(from, kBoundMs, "find in files");
 }
@@ -227,15 +235,8 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     qulonglong prompt = 0;
     ASSERT_TRUE(WaitFor([&] { return (prompt = WindowByName(r.X.Display, "^Replace in files$")) != 0; }, 10000));
     ASSERT_TRUE(PressDialogControl(r.X.Display, prompt, r.Copy.TraceFile(), "PromptButton6"));
-    QString ended;
-    ASSERT_TRUE(WaitFor([&] {
-        const QString t = QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(from));
-        const qsizetype at = t.indexOf("Search run ended |");
-        if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
-        return at >= 0;
-    }, 180000));
-    fprintf(stderr, "[replace in files] %s\n", qPrintable(ended));
-    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-replace-in-files.png");
+    const QString ended = r.RunEnded(from, 180000, "replace in files");
+    ASSERT_FALSE(ended.isEmpty());
     QProcess grep;
     grep.start("grep", {"-rl", "EBADARG", tree});
     ASSERT_TRUE(grep.waitForFinished(60000));
