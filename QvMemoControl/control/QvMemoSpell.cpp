@@ -188,12 +188,7 @@ void TQvCustomMemo::UpdateSpellCheck()
     }
     // The thread checks the marked lines of the window; nothing else tells it where the window ends.
     FBkState.LastVisibleLine = LastVisibleLine();
-    for (int i = 0, n = LineCount(); i < n; ++i) {
-        Store().ModifyLineAttribute(i, [](TAttribute& a) {
-            a.SpellList.clear();
-            a.SetSpellCheck(true);
-        });
-    }
+    Store().RespellAllRows();
     SetUpdateSpelling(true);
 }
 

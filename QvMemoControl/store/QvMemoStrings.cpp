@@ -1356,6 +1356,19 @@ void TQvMemoStrings::ModifyRowChangeMarksWith(int Index, Fn&& fn, bool bRespell)
         StoreFlags(r, w);
 }
 
+void TQvMemoStrings::RespellAllRows()
+{
+    Lock lk(FLock);
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        TQvRow& r = Slot(i);
+        // A compact row holds no spelling marks; only the flag changes there.
+        if (TAttribute* a = r.FAttr)
+            a->SpellList.clear();
+        if (const std::uint32_t f = Flags(r); !(f & kSpellCheckMask))
+            StoreFlags(r, f | kSpellCheckMask);
+    }
+}
+
 QV_TYPING_PATH void TQvMemoStrings::ClearCachedStylesFrom(int Index)
 {
     Index = std::max(Index, 0);

@@ -211,6 +211,9 @@ public:
     // Runs fn on them under the lock without making the row's object; bRespell also drops the row's spelling
     // marks and flags it for a new check, as a change of its text does.
     void ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell = false);
+    // Every row's spelling marks dropped and the row flagged for a new check, under one lock: what a new
+    // dictionary does to the whole text (row by row it held the window a third of a second for a million rows).
+    void RespellAllRows();
     // The marks of a change of the row's text (bUndo: one undone, bRedo: one redone, else a new edit), with the
     // spelling marks dropped: one step of the row's change history, as the change bar shows it.
     static void StepChangeMarks(TRowChangeMarks& m, bool bUndo, bool bRedo) noexcept;

@@ -655,6 +655,7 @@ void TAdvancedSearch::AdvSearchThreadsDone(const TAdvSearchRunEnd& End)
     FSearch.AdvSearchOpt.MultiExpressionList = nullptr;
     FRunning = false;  // the worker object goes once its thread has ended
     FSearch.LastSearchCount = FSearch.FSearchCount;
+    if (OnRunEnded) OnRunEnded(FSearch.FSearchFileTotal, FSearch.SearchTotal);
     FSearch.FSearchCount = FSearch.SearchTotal = FSearch.FSearchFileNr = FSearch.FSearchFileTotal = 0;
     FFileNode = nullptr;
     FSearch.FFindMatchList.reset();

@@ -95,6 +95,8 @@ public:
     std::function<void(TElTreeItemEx* Node, bool Recursive)> OnExpand;
     // Called with the message before the count box opens (tests read it there too).
     std::function<void(const QString& Message)> OnResultMessage;
+    // Called once a run has ended and its results are listed: the files searched and the hits found.
+    std::function<void(int Files, int Hits)> OnRunEnded;
     // The text of a language key, with the English wording of the search texts that have none built in.
     QString Text(const char* Section, const char* Key) const;
 

@@ -1,6 +1,8 @@
 // The application object with the exception guard around every event delivery.
 #include "Application.h"
 
+#include "StallWatch.h"
+
 namespace {
 
 TEscapedExceptionHandler& EscapedHandler() {
@@ -28,5 +30,6 @@ bool DeliverGuarded(QObject* Receiver, const std::function<bool()>& Deliver) {
 }
 
 bool TQuillonApplication::notify(QObject* Receiver, QEvent* Event) {
+    const TStallWatch::TDelivery watched(Receiver, Event);
     return DeliverGuarded(Receiver, [&] { return QApplication::notify(Receiver, Event); });
 }

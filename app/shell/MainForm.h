@@ -2,6 +2,8 @@
 // (single-instance registration, recent lists, the command line, the start-up timer).
 #pragma once
 
+#include <atomic>
+
 #include <QElapsedTimer>
 
 #include "ActionList.h"
@@ -224,6 +226,11 @@ public:
     bool FLoadParams = false;
     bool FIsChromeEnabled = false;
     bool FDictionaryRestored = false, FDictionaryPending = false;
+    // Counts the user's dictionary choices: a start's load in the background gives way to a later one.
+    std::shared_ptr<std::atomic<int>> FSpellChoices = std::make_shared<std::atomic<int>>(0);
+    // The end of a choice once its dictionary is loaded (or failed with Failure).
+    bool FinishSpellChoice(const QString& Caption, const QString& Failure);
+    void StartDictionaryLoaded(const QString& Name, bool Saved, bool Loaded, const QString& Failure);
     bool FMaximized = false;
     bool FRunAsAdmin = false;
     bool FDoNotRunAsAdmin = false;
@@ -704,8 +711,10 @@ public:
     void SetDictionaryClick();
     void ToggleAutoSpellcheckActionExecute();
     void SpellCheckActionExecute();
-    // At the first show: the saved choice, else the dictionary of the user's locale (LANG, then en_US).
-    void RestoreDictionary();
+    // At the first show: the saved choice, else the dictionary of the user's locale (LANG, then en_US). With
+    // InBackground the word list is read off the window thread and the menu and button follow when it is in
+    // (DictionaryRestored then turns true); a choice the user makes meanwhile wins.
+    void RestoreDictionary(bool InBackground = false);
     // RestoreDictionary once the window has shown the document (after its first paint; soon anyway when it is
     // not painted): Hunspell reads the whole word list, a tenth of a start.
     void RestoreDictionaryWhenShown();

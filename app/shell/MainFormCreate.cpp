@@ -1,5 +1,6 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
+#include "StallWatch.h"
 #include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptSettings.h"
@@ -162,6 +163,8 @@ bool TMainForm::FormCreate() {
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">FormCreate()"), true);
     if (TraceMode > 0) InstallDialogTrace();
     if (TraceMode > 0) InstallMenuTextTrace();
+    // Only the program's own application object tells the watch of its deliveries.
+    if (TraceMode > 0 && dynamic_cast<TQuillonApplication*>(QCoreApplication::instance())) TStallWatch::Install();
     DebugList().append(QStringLiteral("### FormCreate() - ") + QCoreApplication::applicationFilePath());
     // 13. - 14.
     RunningUnderWine = IsRunningUnderWine();

@@ -1,6 +1,7 @@
 // The main window between the platform's input and the commands: the action list's hooks, the action trace,
 // activation, idle work, the key hook with the AltGr guard, focus tracing, hints and the resize rule.
 #include "MainForm.h"
+#include "StallWatch.h"
 #include "app/scripting/ScriptEvents.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "app/search/SearchResultsPanel.h"
@@ -108,6 +109,7 @@ void TMainForm::SetupApplicationEvents() {
 
 void TMainForm::ActionTraceListAdd(const QString& S, const QString& Value) {
     FActionTraceList.prepend(QTime::currentTime().toString() + QStringLiteral(" | ") + S + u'=' + Value);
+    TStallWatch::NoteAction(Value.isEmpty() ? S : Value);
     if (FActionTraceList.size() > 30) FActionTraceList.removeLast();
 }
 

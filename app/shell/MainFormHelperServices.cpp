@@ -155,6 +155,11 @@ TAdvancedSearch& TMainFormHelper::AdvSearch()
     if (!FAdvSearch) {
         TMainSearch& search = Search();
         FAdvSearch = std::make_unique<TAdvancedSearch>(search, SearchHost());
+        // The end-to-end runs wait on the end of a search run.
+        if (TraceMode > 0)
+            FAdvSearch->OnRunEnded = [](int Files, int Hits) {
+                WriteDebugTrace(QStringLiteral("Search run ended | Files=%1 | Hits=%2").arg(Files).arg(Hits));
+            };
     }
     return *FAdvSearch;
 }

@@ -539,7 +539,7 @@ void TMainForm::OpenInDefaultProgramActionExecute() {
         if (!FDocCommands || !FDocCommands->SaveFile(memo)) return;
         if (!QFileInfo::exists(memo->FilePath()) || memo->Modified()) return;
     }
-    if (FindAssociatedProgram(memo->FilePath()).isEmpty()) return;
+    if (DefaultPrograms().ProgramNow(memo->FilePath()).isEmpty()) return;
     StartDetached(QStringLiteral("xdg-open"), {memo->FilePath()}, QFileInfo(memo->FilePath()).absolutePath());
 }
 

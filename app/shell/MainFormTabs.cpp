@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QPointer>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
@@ -465,6 +466,21 @@ void TMainForm::TablistClick(TPageControl* PC) {
 
 // ---- the two tab-bar menus
 
+namespace {
+
+// The tab menu's entry for the desktop's program: named by its desktop entry ("Kate", not the entry's file name),
+// disabled while the program is not known yet, when there is none, or when it is this program.
+void ShowDefaultProgramEntry(QAction* A, const QString& Base, const QString& Language, const QString& Program, bool Known) {
+    const bool self = Program.contains(QLatin1String("quillon"), Qt::CaseInsensitive);
+    A->setEnabled(Known && !Program.isEmpty() && !self);
+    QString name = Program.isEmpty() ? QString() : DesktopEntry::ProgramName(Program, Language == QLatin1String("C") ? QString() : Language);
+    if (name.isEmpty()) name = QFileInfo(Program).completeBaseName();
+    A->setText(Program.isEmpty() ? Base : Base + QStringLiteral(" (") + name + u')');
+    A->setToolTip(Program);
+}
+
+}  // namespace
+
 void TMainForm::EditorTabPopupPopup() {
     if (FHelper) FHelper->SetLanguageTabMenu();
     ApplyMenuFontToPopup(EditorTabPopup);
@@ -489,16 +505,17 @@ void TMainForm::EditorTabPopupPopup() {
                                           : LanguageText(QStringLiteral("Menu"), QStringLiteral("10032"), QStringLiteral("Reload as binary")));
         if (QAction* a = Item(m, "mtabOpenInDefaultProgram")) {
             const QString base = LanguageText(QStringLiteral("Menu"), QStringLiteral("10076"), QStringLiteral("Open in default program"));
-            a->setToolTip(QString());
-            const QString program = memo->FilePath().isEmpty() ? QString() : FindAssociatedProgram(memo->FilePath());
-            const bool self = program.contains(QLatin1String("quillon"), Qt::CaseInsensitive);
-            a->setEnabled(!program.isEmpty() && !self);
-            // The program by the name its desktop entry gives it ("Kate"), not by the entry's file name.
             const QString language = FHelper ? QtTranslations::LocaleOfLanguageFile(FHelper->Language()).name().section(u'_', 0, 0) : QString();
-            QString name = program.isEmpty() ? QString() : DesktopEntry::ProgramName(program, language == QLatin1String("C") ? QString() : language);
-            if (name.isEmpty()) name = QFileInfo(program).completeBaseName();
-            a->setText(program.isEmpty() ? base : base + QStringLiteral(" (") + name + u')');
-            a->setToolTip(program);
+            const QString path = memo->FilePath();
+            a->setData(path);
+            // The desktop is asked in the background, once per file type: the entry waits disabled and names the
+            // program when the answer comes while the menu still shows this document's entry.
+            bool known = true;
+            QPointer<QAction> entry(a);
+            const QString program = path.isEmpty() ? QString() : DefaultPrograms().Program(path, known, a, [entry, m, path, base, language](const QString& P) {
+                if (entry && m->isVisible() && entry->data().toString() == path) ShowDefaultProgramEntry(entry, base, language, P, true);
+            });
+            ShowDefaultProgramEntry(a, base, language, program, known);
         }
     }
     if (tabIndex >= 0) {

@@ -1,6 +1,8 @@
 // Small shell, colour, canvas and system helpers in their Linux forms.
 #include "ShellUtils.h"
 
+#include "Trace.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -11,6 +13,9 @@
 #include <QImage>
 #include "app/dialogs/InputBox.h"
 #include <QLineEdit>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QThreadPool>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -143,6 +148,68 @@ QString FindAssociatedProgram(const QString& FileName) {
     p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
     if (!p.waitForFinished(3000) || p.exitCode() != 0) return QString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct TDefaultPrograms::TWaiter {
+    QPointer<QObject> Context;
+    bool HadContext = false;
+    std::function<void(const QString&)> Ready;
+};
+
+QString TDefaultPrograms::TypeOf(const QString& FileName) {
+    // In-process and quick: the name and, where the name leaves it open, the first bytes.
+    static const QMimeDatabase db;
+    return db.mimeTypeForFile(FileName).name();
+}
+
+TDefaultPrograms& DefaultPrograms() {
+    static TDefaultPrograms programs;
+    return programs;
+}
+
+QString TDefaultPrograms::Program(const QString& FileName, bool& Known, QObject* Context,
+                                  std::function<void(const QString&)> Ready) {
+    const QString type = TypeOf(FileName);
+    if (const auto it = FKnown.constFind(type); it != FKnown.constEnd()) {
+        Known = true;
+        return *it;
+    }
+    Known = false;
+    auto waiter = std::make_shared<TWaiter>();
+    waiter->Context = Context;
+    waiter->HadContext = Context != nullptr;
+    waiter->Ready = std::move(Ready);
+    const bool asking = FWaiting.contains(type);
+    FWaiting[type].append(waiter);
+    if (asking) return QString();
+    ++FAsked;
+    // The answer comes back through the application object, which outlives the pool's threads.
+    QThreadPool::globalInstance()->start([FileName, type, self = std::weak_ptr<TDefaultPrograms*>(FSelf)] {
+        const QString program = FindAssociatedProgram(FileName);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [type, program, self] {
+            if (const auto alive = self.lock()) (*alive)->Arrived(type, program);
+        }, Qt::QueuedConnection);
+    });
+    return QString();
+}
+
+QString TDefaultPrograms::ProgramNow(const QString& FileName) {
+    const QString type = TypeOf(FileName);
+    if (const auto it = FKnown.constFind(type); it != FKnown.constEnd()) return *it;
+    ++FAsked;
+    const QString program = FindAssociatedProgram(FileName);
+    Arrived(type, program);
+    return program;
+}
+
+void TDefaultPrograms::Arrived(const QString& Type, const QString& Program) {
+    if (!FKnown.contains(Type)) {
+        FKnown.insert(Type, Program);
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Default program known | Type=%1 | Program=%2").arg(Type, Program));
+    }
+    const QString known = FKnown.value(Type);
+    for (const std::shared_ptr<TWaiter>& w : FWaiting.take(Type))
+        if (w->Ready && (!w->HadContext || w->Context)) w->Ready(known);
 }
 
 QString GetEnvironmentValue(const QString& Name) { return qEnvironmentVariable(Name.toLocal8Bit().constData()); }

@@ -6,13 +6,17 @@
 #include "platform/Colors.h"
 #include "platform/FallbackFonts.h"   // PickUIFallbackFont, PickMonospaceFallbackFont
 
+#include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QObject;
 class QPainter;
 class QImage;
 class QTabWidget;
@@ -41,8 +45,38 @@ enum : int { FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4 };
 // Flags are accepted for the callers' sake (no progress window or questions are shown). True on success.
 bool ShellFileOperation(const QString& Source, const QString& Target, int Operation, int Flags, bool AllowUndo);
 
-// The desktop's program for the file (its .desktop entry's name by xdg-mime); empty when none.
+// The desktop's program for the file (its .desktop entry's name by xdg-mime); empty when none. Waits for two
+// xdg-mime runs: not for the window thread, which asks DefaultPrograms().
 QString FindAssociatedProgram(const QString& FileName);
+
+// The desktop's programs by file type, each asked of xdg-mime once, off the window thread (a cold desktop
+// database kept a menu from opening for seconds). Used on the window thread only.
+class TDefaultPrograms {
+public:
+    TDefaultPrograms() = default;
+    TDefaultPrograms(const TDefaultPrograms&) = delete;
+    TDefaultPrograms& operator=(const TDefaultPrograms&) = delete;
+    // The program for FileName's type. While it is not yet known, Known is false and the question is asked in
+    // the background; Ready then runs on the window thread with the answer, unless Context has gone meanwhile.
+    QString Program(const QString& FileName, bool& Known, QObject* Context = nullptr,
+                    std::function<void(const QString& Program)> Ready = {});
+    // The program at once: the known answer, else one asked now (and kept).
+    QString ProgramNow(const QString& FileName);
+    // The key the answers are kept by.
+    static QString TypeOf(const QString& FileName);
+    // How many questions went to the desktop so far.
+    int Asked() const { return FAsked; }
+
+private:
+    void Arrived(const QString& Type, const QString& Program);
+    struct TWaiter;
+    QHash<QString, QString> FKnown;
+    QHash<QString, QList<std::shared_ptr<TWaiter>>> FWaiting;
+    int FAsked = 0;
+    // Answers that come back after this object has gone are dropped.
+    std::shared_ptr<TDefaultPrograms*> FSelf = std::make_shared<TDefaultPrograms*>(this);
+};
+TDefaultPrograms& DefaultPrograms();
 
 QString GetEnvironmentValue(const QString& Name);
 // Always false on Linux: no Wine layer lies under a native build.

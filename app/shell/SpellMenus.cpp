@@ -20,12 +20,16 @@
 #include "QvMemoControl/control/QvMemoFull.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <mutex>
 
 namespace {
 
@@ -217,20 +221,40 @@ QString TMainForm::CheckedDictionary() const {
     return QString();
 }
 
+namespace {
+
+// Held around each load or unload of a choice: a start's load in the background and the user's choice never
+// interleave, so the later choice's dictionary is the one that stays.
+std::mutex& SpellChoiceLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+QString MissingLibraryText(const std::function<QString(const QString&, const QString&, const QString&)>& Text) {
+    return Text(QStringLiteral("Messages"), QStringLiteral("983"), QStringLiteral("The Hunspell library (libhunspell-1.7.so.0) is not installed."));
+}
+
+}  // namespace
+
 bool TMainForm::SpellMenuClick(const QString& Caption, int Tag) {
     ActionTraceListAdd(QStringLiteral("SpellMenuClick()"), Caption);
+    ++*FSpellChoices;
     if (QAction* item = DictionaryItem(Caption)) item->setChecked(true);
     const bool load = Tag == kSpellDictionaryTag;
     QString failure;
     try {
+        const std::lock_guard<std::mutex> guard(SpellChoiceLock());
         if (FHelper) FHelper->InitDictionary(load, Caption);
         // Without the Hunspell library nothing raises an error, yet nothing is loaded either.
         if (load && (!SpellChecker() || !SpellChecker()->Loaded()))
-            failure = LanguageText(QStringLiteral("Messages"), QStringLiteral("983"),
-                                   QStringLiteral("The Hunspell library (libhunspell-1.7.so.0) is not installed."));
+            failure = MissingLibraryText([this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
+    return FinishSpellChoice(Caption, failure);
+}
+
+bool TMainForm::FinishSpellChoice(const QString& Caption, const QString& failure) {
     if (!failure.isEmpty()) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("982"),
                                  QStringLiteral("The spell checker could not be selected.")) +
@@ -332,46 +356,105 @@ void TMainForm::RestoreDictionaryWhenShown() {
     FDictionaryPending = true;
     auto* waiter = new TAfterFirstPaint(this, [this] {
         if (FDictionaryRestored || ClosingFlag || ::ProgramClosing) return;
-        RestoreDictionary();
+        RestoreDictionary(true);
     });
     // A window that is not painted (minimised, hidden at once) gets its dictionary all the same.
     QTimer::singleShot(1500, waiter, [waiter] { waiter->Run(); });
 }
 
-void TMainForm::RestoreDictionary() {
-    FDictionaryRestored = true;
+void TMainForm::RestoreDictionary(bool InBackground) {
     FDictionaryPending = false;
     FillDictionaryMenu();
     SetSpellButtonCaption(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")));
+    QAction* none = ElPopupMenuSpell && !ElPopupMenuSpell->actions().isEmpty() ? ElPopupMenuSpell->actions().first() : nullptr;
+    // The saved choice, as if picked from the menu (a failure is reported); else the locale's, quietly.
+    QString name;
+    bool saved = false;
     if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDictionary"), true)) {
-        const QString saved = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString());
-        if (!saved.isEmpty())
-            if (QAction* item = DictionaryItem(saved)) item->trigger();
+        const QString choice = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString());
+        if (QAction* item = choice.isEmpty() ? nullptr : DictionaryItem(choice)) {
+            if (item->property(kSpellTagProp).toInt() != kSpellDictionaryTag || !InBackground) {
+                FDictionaryRestored = true;
+                item->trigger();
+                if (!CheckedDictionary().isEmpty()) return;
+            } else {
+                name = choice;
+                saved = true;
+            }
+        }
     }
-    if (!CheckedDictionary().isEmpty()) return;
-    // Nothing chosen yet: the dictionary of the user's language, without a word when it cannot be loaded (the
-    // user did not ask for it; the menu says what is chosen).
-    QStringList names;
-    for (QAction* a : ElPopupMenuSpell->actions())
-        if (a->property(kSpellTagProp).toInt() == kSpellDictionaryTag) names << a->text();
-    const QString name = LocaleDictionaryName(names, qEnvironmentVariable("LANG"));
-    QAction* none = ElPopupMenuSpell->actions().isEmpty() ? nullptr : ElPopupMenuSpell->actions().first();
     if (name.isEmpty()) {
+        QStringList names;
+        if (ElPopupMenuSpell)
+            for (QAction* a : ElPopupMenuSpell->actions())
+                if (a->property(kSpellTagProp).toInt() == kSpellDictionaryTag) names << a->text();
+        name = LocaleDictionaryName(names, qEnvironmentVariable("LANG"));
+    }
+    if (name.isEmpty()) {
+        FDictionaryRestored = true;
         if (none) none->setChecked(true);
         return;
     }
-    try {
-        if (FHelper) FHelper->InitDictionary(true, name);
-    } catch (const std::exception& e) {
-        TraceStep(QStringLiteral("RestoreDictionary() - ") + QString::fromUtf8(e.what()));
+    const int choices = FSpellChoices->load();
+    const std::shared_ptr<TNHunspell> spell = SharedSpellChecker();
+    const QString path = GetUserDataFolder() + QStringLiteral("/Spell/") + name;
+    // The load itself; Failure says why it did not (empty when a later choice took its place).
+    auto load = [spell, path, counter = FSpellChoices, choices](bool& Loaded, bool& Skipped, QString& Failure) {
+        const std::lock_guard<std::mutex> guard(SpellChoiceLock());
+        Skipped = counter->load() != choices;
+        if (Skipped || !spell) return;
+        try {
+            Loaded = spell->LoadDictionary(path);
+        } catch (const std::exception& e) {
+            Failure = QString::fromUtf8(e.what());
+        }
+    };
+    if (!InBackground) {
+        FDictionaryRestored = true;
+        bool loaded = false, skipped = false;
+        QString failure;
+        load(loaded, skipped, failure);
+        if (!skipped) StartDictionaryLoaded(name, saved, loaded, failure);
+        return;
     }
-    if (!SpellChecker() || !SpellChecker()->Loaded()) {
+    FDictionaryPending = true;
+    FDictionaryRestored = false;
+    QPointer<TMainForm> self(this);
+    QThreadPool::globalInstance()->start([load, self, name, saved] {
+        bool loaded = false, skipped = false;
+        QString failure;
+        load(loaded, skipped, failure);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, saved, loaded, skipped, failure] {
+            if (!self) return;
+            self->FDictionaryPending = false;
+            self->FDictionaryRestored = true;
+            if (!skipped && !ClosingFlag && !::ProgramClosing) self->StartDictionaryLoaded(name, saved, loaded, failure);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void TMainForm::StartDictionaryLoaded(const QString& Name, bool Saved, bool Loaded, const QString& Failure) {
+    // A choice the user made while the word list was read stands.
+    QAction* none = ElPopupMenuSpell && !ElPopupMenuSpell->actions().isEmpty() ? ElPopupMenuSpell->actions().first() : nullptr;
+    if (Saved) {
+        if (QAction* item = DictionaryItem(Name)) item->setChecked(true);
+        if (FHelper && Loaded) FHelper->SpellLanguage = Name;
+        QString failure = Failure;
+        if (failure.isEmpty() && !Loaded)
+            failure = MissingLibraryText([this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+        FinishSpellChoice(Name, failure);
+        return;
+    }
+    if (!Failure.isEmpty()) TraceStep(QStringLiteral("RestoreDictionary() - ") + Failure);
+    // The locale's dictionary was not asked for: without a word when it cannot be loaded.
+    if (!Loaded) {
         if (FHelper) FHelper->InitDictionary(false, QString());
         if (none) none->setChecked(true);
         return;
     }
-    if (QAction* item = DictionaryItem(name)) item->setChecked(true);
-    SetSpellButtonCaption(name);
+    if (FHelper) FHelper->SpellLanguage = Name;
+    if (QAction* item = DictionaryItem(Name)) item->setChecked(true);
+    SetSpellButtonCaption(Name);
     UpdateAllMemoForSpellChange();
 }
 

@@ -373,6 +373,26 @@ TEST(TQvMemoStringsTest, NewRowsTakeLineBreakFlagsOfTheDocumentStyle)
     }
 }
 
+// A new dictionary for the whole text: every row is flagged for a new check and loses its marks, whether it keeps
+// an attribute object or the compact record; nothing else of the row changes.
+TEST(TQvMemoStringsTest, RespellAllRowsFlagsEveryRowAndDropsItsMarks)
+{
+    TQvMemoStrings s;
+    for (int i = 0; i < 4; ++i) s.Add(QStringLiteral("row %1").arg(i));
+    TAttribute* marked = s.GetLineAttribute(1);
+    marked->SpellList = {TSpellRec{1, 2, 3, 4}};
+    marked->Bookmark = 5;
+    s.SetRowFlag(3, abSpellCheck, true);
+    s.RespellAllRows();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(s.GetLineAttributeObject(i)->SpellCheck()) << i;
+        TSpellList l;
+        EXPECT_EQ(s.GetSpellList(i, l), 0) << i;
+    }
+    EXPECT_EQ(s.GetLineAttributeObject(1)->Bookmark, 5);
+    EXPECT_EQ(s.GetLineString(2), QStringLiteral("row 2"));
+}
+
 TEST(TQvMemoStringsTest, AttributeCopyRules)
 {
     TQvMemoStrings s;

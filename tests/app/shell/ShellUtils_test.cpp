@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QImage>
 #include <QFile>
 #include <QTabWidget>
@@ -129,4 +131,52 @@ TEST(ShellUtils, ResampleBitmapWeightsInFixedPoint) {
     QImage big(3, 3, QImage::Format_RGB32);
     ResampleBitmap(one, big);  // a single source pixel has no right or lower neighbour
     EXPECT_EQ(big.pixel(2, 2), qRgb(10, 20, 30));
+}
+
+// The desktop's program: asked once per type in the background (a slow stand-in xdg-mime counting its runs),
+// the caller told when it comes; a second file of that type and the immediate form use the kept answer.
+TEST(ShellUtils, DefaultProgramsAskOncePerTypeOffTheWindowThread) {
+    QTemporaryDir dir;
+    const QString bin = dir.path() + "/bin", count = dir.path() + "/asked";
+    QDir().mkpath(bin);
+    QFile script(bin + "/xdg-mime");
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho x >> '" + count.toUtf8() + "'\nsleep 0.3\n"
+                 "if [ \"$2\" = filetype ]; then echo text/x-csrc; else echo qvstandin-c.desktop; fi\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const QString a = dir.path() + "/a.c", b = dir.path() + "/b.c";
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int main(void) { return 0; }\n");
+    }
+    TDefaultPrograms programs;
+    QObject context;
+    QString told;
+    int calls = 0;
+    bool known = true;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(programs.Program(a, known, &context, [&](const QString& P) { told = P, ++calls; }).isEmpty());
+    EXPECT_FALSE(known);
+    // A second caller while the question runs: no second question; a caller whose context went is not told.
+    auto gone = std::make_unique<QObject>();
+    bool goneTold = false;
+    programs.Program(b, known, gone.get(), [&](const QString&) { goneTold = true; });
+    gone.reset();
+    EXPECT_LT(t.elapsed(), 250) << "the caller waited for the desktop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
+    EXPECT_EQ(told, "qvstandin-c.desktop");
+    EXPECT_FALSE(goneTold);
+    EXPECT_EQ(programs.Program(b, known), "qvstandin-c.desktop");
+    EXPECT_TRUE(known);
+    EXPECT_EQ(programs.ProgramNow(a), "qvstandin-c.desktop");
+    EXPECT_EQ(programs.Asked(), 1);
+    QFile asked(count);
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asked.readAll().count('x'), 2) << "xdg-mime runs: the type, then its program";
+    qputenv("PATH", path);
 }

@@ -176,6 +176,37 @@ TEST_F(SpellMenusTest, TheDictionaryComesAfterTheFirstPaintAndAnEarlierCloseKeep
     EXPECT_TRUE(Form->SpellChecker()->Loaded());
 }
 
+// The start's word list is read off the window thread: the restore returns before the dictionary is in; a choice
+// the user makes meanwhile stands when the start's load ends; a saved dictionary that cannot be read is reported.
+TEST_F(SpellMenusTest, TheStartsDictionaryLoadsInTheBackgroundAndALaterChoiceWins) {
+    if (!HaveEnglish()) GTEST_SKIP() << "hunspell-en-us is not installed";
+    Open("C.UTF-8");
+    SettingsIni->WriteString("Customize", "Dictionary", "en_US");
+    Form->RestoreDictionary(true);
+    EXPECT_FALSE(Form->DictionaryRestored()) << "the word list was read on the window thread";
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    EXPECT_TRUE(Form->SpellChecker()->Loaded());
+    EXPECT_EQ(Form->CheckedDictionary(), "en_US");
+    EXPECT_EQ(Form->SpellButtonCaption(), "en_US");
+
+    Form->RestoreDictionary(true);
+    Form->SpellMenuClick("(None)", 11);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    QTest::qWait(50);
+    EXPECT_FALSE(Form->SpellChecker()->Loaded()) << "the start's load replaced the user's choice";
+    EXPECT_EQ(Form->CheckedDictionary(), "(None)");
+    EXPECT_EQ(Form->SpellButtonCaption(), "(None)");
+
+    PutTestFile(Data + "/Spell/xx_XX.aff", "SET UTF-8\n");  // no word file
+    SettingsIni->WriteString("Customize", "Dictionary", "xx_XX");
+    Form->RestoreDictionary(true);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].startsWith("The spell checker could not be selected.\r\n")) << Shown[0].toStdString();
+    EXPECT_EQ(Form->CheckedDictionary(), "(None)");
+    EXPECT_FALSE(Form->SpellChecker()->Loaded());
+}
+
 TEST_F(SpellMenusTest, ADictionaryThatCannotBeLoadedIsReportedAndNoneIsChosen) {
     if (!HaveEnglish()) GTEST_SKIP() << "hunspell-en-us is not installed";
     PutTestFile(Data + "/Spell/xx_XX.aff", "SET UTF-8\n");  // no word file

@@ -1,0 +1,75 @@
+// With tracing on, each time the window thread's event loop is held longer than a bound, one trace line with the
+// hold's length and what held it: the delivery under way, the receiver, and the last action the user fired.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+class QEvent;
+class QObject;
+
+class TStallWatch {
+public:
+    // Starts watching the calling (window) thread's event loop; holds over BoundMs are written. Once per process;
+    // a second call only sets the bound.
+    static void Install(int BoundMs = 50);
+    // Stops watching (for the tests).
+    static void Remove();
+    // The watch of the window thread when one is installed, nil otherwise.
+    static TStallWatch* Active() { return gActive; }
+    // What the last fired action was, named in the lines that follow.
+    static void NoteAction(const QString& Name);
+
+    // Around every delivery on any thread (only the window thread's count), as the application object does.
+    static void Enter(QObject* Receiver, QEvent* Event) {
+        if (gActive && tWindowThread) gActive->DoEnter(Receiver, Event);
+    }
+    static void Leave() {
+        if (gActive && tWindowThread) gActive->DoLeave();
+    }
+
+    // Enter and Leave around one delivery, also when it throws.
+    struct TDelivery {
+        TDelivery(QObject* Receiver, QEvent* Event) { Enter(Receiver, Event); }
+        ~TDelivery() { Leave(); }
+        TDelivery(const TDelivery&) = delete;
+        TDelivery& operator=(const TDelivery&) = delete;
+    };
+
+    // The number of holds written so far.
+    int Holds() const { return FHolds; }
+
+private:
+    using TClock = std::chrono::steady_clock;
+    // Copied at the delivery's start: a handler may delete its receiver (a deferred delete always does).
+    struct TFrame {
+        int Type = 0;
+        const char* Class = nullptr;
+        const char* ParentClass = nullptr;
+        QString Name;
+    };
+
+    void DoEnter(QObject* Receiver, QEvent* Event);
+    void DoLeave();
+    void Point(TClock::time_point Now);
+    void Blocked();
+    void Awake();
+    void Finish(TClock::time_point Now);
+
+    QMetaObject::Connection FBlockedConnection, FAwakeConnection;
+    static TStallWatch* gActive;
+    static thread_local bool tWindowThread;
+    std::int64_t FBoundNs = 50'000'000;
+    bool FBlocked = true;
+    TClock::time_point FStart{}, FLast{};
+    std::int64_t FLongestGap = 0;
+    TFrame FCulprit;  // the innermost delivery under way in the longest gap of the hold
+    std::vector<TFrame> FStack;
+    int FDepth = 0;  // may exceed the frames kept
+    QString FAction;
+    int FHolds = 0;
+};

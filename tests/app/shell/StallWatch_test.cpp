@@ -1,0 +1,116 @@
+// The window thread's hold watch: a slow handler is one line naming it; short deliveries, many of them, and a
+// nested loop that waits are none.
+#include "app/shell/StallWatch.h"
+#include "app/shell/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+struct TStallWatchFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    QWidget Panel;
+    void SetUp() override {
+        SetTraceFileName(Dir.path() + QStringLiteral("/trace.txt"));
+        TraceMode = 1;
+        TStallWatch::Install(50);
+        TStallWatch::NoteAction(QStringLiteral("FindInFilesAction"));
+        Panel.setObjectName(QStringLiteral("SlowPanel"));
+        // Whatever the loop had pending is done before the case.
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        TStallWatch::Remove();
+        TraceMode = 0;
+        SetTraceFileName(QString());
+    }
+    QStringList Stalls() const {
+        QFile f(TraceFileName());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines;
+        for (const QString& l : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+            if (l.startsWith(QLatin1String("Stall "))) lines << l;
+        return lines;
+    }
+    // A timer's firing delivered as the program's application object delivers it.
+    static void Fire(QTimer& Timer) {
+        QTimerEvent e(Timer.timerId());
+        const TStallWatch::TDelivery watched(&Timer, &e);
+        QCoreApplication::sendEvent(&Timer, &e);
+    }
+    static void Busy(int Ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < Ms) {
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction) {
+    QTimer timer(&Panel);
+    timer.setObjectName(QStringLiteral("RefreshTimer"));
+    QObject::connect(&timer, &QTimer::timeout, [] { QThread::msleep(120); });
+    timer.start(1000);
+    Fire(timer);
+    const QStringList lines = Stalls();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString l = lines[0];
+    EXPECT_TRUE(l.contains(QLatin1String("| Event=Timer | Receiver=QTimer RefreshTimer | Parent=QWidget"))) << l.toStdString();
+    EXPECT_TRUE(l.contains(QLatin1String("| Action=FindInFilesAction"))) << l.toStdString();
+    const int ms = l.section(u' ', 1, 1).toInt();
+    EXPECT_GE(ms, 120);
+}
+
+TEST_F(TStallWatchFixture, NestedDeliveriesInOneSlowHandlerAreOneHoldNamedByTheInnermost) {
+    // The handler's work is spread over many short nested deliveries, the last of which is the slow one.
+    QTimer inner(&Panel), outer(&Panel);
+    inner.setObjectName(QStringLiteral("InnerTimer"));
+    int count = 0;
+    QObject::connect(&inner, &QTimer::timeout, [&count] { Busy(++count == 40 ? 60 : 2); });
+    QObject::connect(&outer, &QTimer::timeout, [&inner] {
+        for (int i = 0; i < 40; ++i) Fire(inner);
+    });
+    inner.start(1000);
+    outer.start(1000);
+    Fire(outer);
+    const QStringList lines = Stalls();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    EXPECT_GE(lines[0].section(u' ', 1, 1).toInt(), 130);
+    EXPECT_TRUE(lines[0].contains(QLatin1String("| Receiver=QTimer InnerTimer | Parent=QWidget"))) << lines[0].toStdString();
+}
+
+TEST_F(TStallWatchFixture, ABurstOfShortDeliveriesAndAWaitingNestedLoopAreNoHold) {
+    // 400 short firings, 100 ms and more in all, each returning to the loop.
+    QTimer timer(&Panel);
+    QObject::connect(&timer, &QTimer::timeout, [] { Busy(1); });
+    timer.start(1000);
+    QElapsedTimer all;
+    all.start();
+    for (int i = 0; i < 400; ++i) {
+        Fire(timer);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GE(all.elapsed(), 100);
+    // A handler that runs a loop of its own (a modal dialog) for 150 ms, waiting inside it.
+    QTimer modal(&Panel);
+    QObject::connect(&modal, &QTimer::timeout, [] {
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+    });
+    modal.start(1000);
+    Fire(modal);
+    EXPECT_TRUE(Stalls().isEmpty()) << Stalls().join(u'\n').toStdString();
+    EXPECT_GE(all.elapsed(), 250);
+}

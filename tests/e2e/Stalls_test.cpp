@@ -1,0 +1,251 @@
+// The real program under Xvfb with its trace on, doing heavy things a user does: the window thread's event loop
+// is never held longer than a bound (the trace names each hold over 50 ms). Files of the peer corpus
+// (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
+// those runs are skipped.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace stalls_e2e {
+
+constexpr int kBoundMs = 200;
+
+QString Corpus() {
+    const QString c = qEnvironmentVariable("CORPUS");
+    return c.isEmpty() ? QStringLiteral("/tmp/qv-corpus") : c;
+}
+
+struct THold {
+    int Ms;
+    QString Line;
+};
+
+struct TStallRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+
+    // Starts the program on Files; PathFirst (a folder) goes before the search path of programs.
+    bool Start(const QString& Settings, const QStringList& Files, const QString& PathFirst = QString()) {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n") + Settings) || !X.Start()) return false;
+        QProcessEnvironment env = Copy.Environment("xcb", X.Display);
+        if (!PathFirst.isEmpty()) env.insert("PATH", PathFirst + ":" + env.value("PATH"));
+        Copy.Start(Q, Files, env);
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
+        for (const QString& f : Files)
+            if (!WaitFor([&] { return Trace().contains("LoadFile() - Loaded: " + f + " |"); }, 180000)) return false;
+        return WaitFor([&] { return Trace().contains("PageControlChanged() - Active: "); }, 30000);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    qsizetype Mark() const { return ReadAll(Copy.TraceFile()).size(); }
+    // The holds traced since From, each also told on standard error (the figures of the run).
+    std::vector<THold> Holds(qsizetype From, const char* What) const {
+        std::vector<THold> holds;
+        for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From))))
+            if (l.startsWith(QLatin1String("Stall "))) {
+                holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
+                fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
+            }
+        return holds;
+    }
+    // Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the
+    // typed keys) is held to SaveBound.
+    void ExpectNoHoldOver(qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) const {
+        for (const THold& h : Holds(From, What))
+            EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+    }
+    // The end line of the search run started after From ("Search run ended | Files=.. | Hits=.."), told on
+    // standard error with a picture when QV_E2E_SHOTS names a folder; empty when none came within Ms.
+    QString RunEnded(qsizetype From, int Ms, const char* What) const {
+        QString ended;
+        WaitFor([&] {
+            const QString t = QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From));
+            const qsizetype at = t.indexOf("Search run ended |");
+            if (at >= 0) ended = t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
+            return at >= 0;
+        }, Ms);
+        fprintf(stderr, "[%s] %s\n", What, qPrintable(ended));
+        if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
+            SaveScreenshot(X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-" + QString::fromLatin1(What).replace(u' ', u'-') + ".png");
+        return ended;
+    }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    // Saves and waits until Path holds Size bytes.
+    bool SavedAs(const QString& Path, qint64 Size) {
+        Keys({"ctrl+s"});
+        return WaitFor([&] { return QFileInfo(Path).size() == Size; }, 120000);
+    }
+};
+
+// The desktop's program lookup made slow (a second a question, as a cold desktop database can be) and naming a
+// stand-in editor.
+bool SlowMimeQuery(const QString& Bin, const QString& Home) {
+    if (!WriteTestFile(Bin + "/xdg-mime", "#!/bin/sh\nsleep 1\nif [ \"$2\" = filetype ]; then echo text/plain; else echo qvstandin.desktop; fi\n"))
+        return false;
+    PutTestFile(Home + "/.local/share/applications/qvstandin.desktop",
+                "[Desktop Entry]\nType=Application\nName=Stand-in\nExec=/bin/true %f\n");
+    return QFile::setPermissions(Bin + "/xdg-mime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QRect TabRect(const QString& Trace, const QString& Prefix) {
+    QRect r;
+    for (const QString& line : Trace.split(u'\n'))
+        if (line.contains(Prefix)) r = EditorRect(line);
+    return r;
+}
+
+}  // namespace stalls_e2e
+
+using namespace stalls_e2e;
+
+// The document tab's menu, opened twice while the desktop answers slowly: it shows at once, and the default
+// program's entry names the program once the answer has come.
+TEST(StallsXvfb, TheTabMenuOpensWithoutWaitingForTheDesktop) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TStallRun r;
+    const QString bin = r.Copy.Root() + "/bin", doc = r.Copy.Root() + "/docs/notes.txt";
+    ASSERT_TRUE(SlowMimeQuery(bin, r.Copy.Home));
+    PutTestFile(doc, "hello\n");
+    ASSERT_TRUE(r.Start(QString(), {doc}, bin)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return TabRect(r.Trace(), "PageControlChanged() - Tab: " + doc).width() > 0; }, 30000));
+    const QRect tab = TabRect(r.Trace(), "PageControlChanged() - Tab: " + doc);
+    const qsizetype from = r.Mark();
+    const auto since = [&](qsizetype Mark) { return QString::fromLocal8Bit(ReadAll(r.Copy.TraceFile()).mid(Mark)); };
+    const auto openMenu = [&](qsizetype Mark) {
+        Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(tab.center().x()),
+                              QString::number(tab.center().y()), "click", "3"});
+        return WaitFor([&] { return since(Mark).contains("Menu texts EditorTabPopup | Entries="); }, 10000);
+    };
+    const auto closeMenu = [&](qsizetype Mark) {
+        Xdotool(r.X.Display, {"key", "Escape"}, 3000);
+        return WaitFor([&] { return since(Mark).contains("Menu hidden EditorTabPopup"); }, 5000);
+    };
+    // The first opening asks in the background; the answer comes while the menu shows.
+    qsizetype mark = r.Mark();
+    ASSERT_TRUE(openMenu(mark));
+    EXPECT_TRUE(WaitFor([&] { return since(mark).contains("Default program known | Type=text/plain | Program=qvstandin.desktop"); }, 15000))
+        << since(mark).toStdString();
+    ASSERT_TRUE(closeMenu(mark));
+    // The second names the program at once.
+    mark = r.Mark();
+    ASSERT_TRUE(openMenu(mark));
+    const QString entries = since(mark);
+    const qsizetype at = entries.indexOf("| Name=mtabOpenInDefaultProgram |");
+    ASSERT_GE(at, 0) << entries.toStdString();
+    const QString entry = entries.mid(at, entries.indexOf(u'\n', at) - at);
+    EXPECT_TRUE(entry.contains("| Enabled=1 |") && entry.contains("Text=Open in default program (Stand-in)")) << entry.toStdString();
+    ASSERT_TRUE(closeMenu(mark));
+    r.ExpectNoHoldOver(from, 100, "tab menu");
+    // Nothing of this needed the web engine: it is not loaded.
+    EXPECT_FALSE(r.Trace().contains("Web engine loaded"));
+}
+
+// The 100 MB log and the 20 MB one-line JSON: each load has a bound of its own; 200 keys typed and saved, then
+// 200 undo steps and saved.
+TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    struct {
+        const char* Name;
+        int LoadBoundMs;
+    } files[] = {{"log100.txt", 15000}, {"oneline.json", 15000}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        const QString source = Corpus() + "/" + f.Name;
+        if (!QFileInfo::exists(source)) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+        TStallRun r;
+        const QString doc = r.Copy.Root() + "/docs/" + f.Name;
+        QDir().mkpath(r.Copy.Root() + "/docs");
+        ASSERT_TRUE(QFile::copy(source, doc));
+        const qint64 size = QFileInfo(doc).size();
+        ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
+        // The load, from the program's start (its own bound: the file is read on the window thread).
+        r.ExpectNoHoldOver(0, f.LoadBoundMs, (QByteArray("load ") + f.Name).constData());
+        QThread::msleep(300);
+        const qsizetype from = r.Mark();
+        const QString keys = QString("abcdefghij").repeated(20);
+        ASSERT_TRUE(r.Keys({"ctrl+End"}));
+        Xdotool(r.X.Display, {"type", "--delay", "15", keys}, 60000);
+        ASSERT_TRUE(r.SavedAs(doc, size + 200)) << QFileInfo(doc).size();
+        Xdotool(r.X.Display, {"key", "--delay", "15", "--repeat", "200", "ctrl+z"}, 60000);
+        ASSERT_TRUE(r.SavedAs(doc, size)) << QFileInfo(doc).size();
+        // Writing the whole file back is done on the window thread (about half a second for 100 MB): a bound of
+        // its own.
+        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("type and undo in ") + f.Name).constData(), 1500);
+    }
+}
+
+// Find in files over the 50,000-file tree: the search runs beside the window thread and its hits are listed
+// without a hold.
+TEST(StallsXvfb, FindInFilesOverTheTree) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString tree = Corpus() + "/tree";
+    if (!QFileInfo(tree).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    TStallRun r;
+    const QString doc = r.Copy.Root() + "/docs/start.txt";
+    PutTestFile(doc, "start\n");
+    ASSERT_TRUE(r.Start("[Replace]\r\nSubFolders=1\r\nszFolder=" + tree + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {doc}))
+        << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Replace$") != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"}, 5000);
+    const QString ended = r.RunEnded(from, 300000, "find in files");
+    ASSERT_FALSE(ended.isEmpty());
+    EXPECT_GT(ended.section("Hits=", 1).toInt(), 100) << ended.toStdString();
+    r.ExpectNoHoldOver(from, kBoundMs, "find in files");
+}
+
+// Replace in files with backups over a copy of a part of the tree (7,655 files; the corpus itself stays as it
+// is): the run writes the files beside the window thread.
+TEST(StallsXvfb, ReplaceInFilesWithBackups) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString part = Corpus() + "/tree/c3";
+    if (!QFileInfo(part).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    TStallRun r;
+    const QString tree = r.Copy.Root() + "/tree";
+    QProcess cp;
+    cp.start("cp", {"-r", part, tree});
+    ASSERT_TRUE(cp.waitForFinished(300000) && cp.exitCode() == 0);
+    const QString doc = r.Copy.Root() + "/docs/start.txt";
+    PutTestFile(doc, "start\n");
+    ASSERT_TRUE(r.Start("[Replace]\r\nSubFolders=1\r\nBackup=1\r\nszFolder=" + tree +
+                            "\r\n[FindInFiles]\r\nInFolder=1\r\n[Search]\r\nReplaceFolderWarning=0\r\n",
+                        {doc}))
+        << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(r.X.Display, "^Replace$")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
+    ASSERT_TRUE(PressDialogControl(r.X.Display, dialog, r.Copy.TraceFile(), "cboReplaceInFiles"));
+    Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EBADARG"}, 10000);
+    ASSERT_TRUE(PressDialogControl(r.X.Display, dialog, r.Copy.TraceFile(), "btnReplaceInFiles"));
+    // The question before writing over folders: Yes.
+    qulonglong prompt = 0;
+    ASSERT_TRUE(WaitFor([&] { return (prompt = WindowByName(r.X.Display, "^Replace in files$")) != 0; }, 10000));
+    ASSERT_TRUE(PressDialogControl(r.X.Display, prompt, r.Copy.TraceFile(), "PromptButton6"));
+    const QString ended = r.RunEnded(from, 180000, "replace in files");
+    ASSERT_FALSE(ended.isEmpty());
+    QProcess grep;
+    grep.start("grep", {"-rl", "EBADARG", tree});
+    ASSERT_TRUE(grep.waitForFinished(60000));
+    const QStringList changed = QString::fromLocal8Bit(grep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_GT(changed.size(), 10) << ended.toStdString();
+    // Each changed file keeps its backup beside it.
+    QProcess find;
+    find.start("find", {tree, "-type", "f"});
+    ASSERT_TRUE(find.waitForFinished(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), 7655 + changed.size());
+    r.ExpectNoHoldOver(from, kBoundMs, "replace in files");
+}
