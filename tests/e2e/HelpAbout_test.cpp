@@ -60,7 +60,8 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     EXPECT_TRUE(ReadAll(contents).contains("getting-started.htm"));
 
     // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu with
-    // its first item active, and six steps down (over RegEx, Emmet, Keys, Forum and Donation) reach the entry.
+    // its first item active, and four steps down (over RegEx, Emmet and Keys; Forum and Donation are shown only when
+    // the settings name a site) reach the entry.
     const QByteArray subject = QUrl::toPercentEncoding(QStringLiteral("Qv Quillon ") + QuillonVersionText +
                                                        QStringLiteral(" - Bug Report"));
     const QByteArray body = QUrl::toPercentEncoding(
@@ -73,7 +74,7 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
         QThread::msleep(500);
         Xdotool(x.Display, {"key", "Left"});
         QThread::msleep(500);
-        for (int k = 0; k < 6; ++k) Xdotool(x.Display, {"key", "Down"});
+        for (int k = 0; k < 4; ++k) Xdotool(x.Display, {"key", "Down"});
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "Return"});
         WaitFor([&] { return ReadAll(opened).contains("mailto:"); }, 5000);
