@@ -77,6 +77,25 @@ struct TRun {
     }
     QString Failed;
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // Waits for the sheets of a and b side by side (the second view is laid out after the comparison is done: its
+    // sheet is first traced with no size) and answers their places.
+    bool SideBySide(QRect& Left, QRect& Right) const {
+        return WaitFor([&] {
+            Left = Rect("Compare sheet: " + Files.A + " |");
+            Right = Rect("Compare sheet: " + Files.B + " |");
+            return Left.width() > 100 && Right.width() > 100 && Right.x() > Left.right();
+        }, 10000);
+    }
+    // Waits for the gutter signs of the three kinds on both sides; Shot is the last grab of the window.
+    static constexpr QRgb Signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
+    bool SignsShown(const QRect& Left, const QRect& Right, QImage& Shot) const {
+        return WaitFor([&] {
+            Shot = GrabWindow(X.Display, Window, QRect(0, 0, 960, 675));
+            return !Shot.isNull() && std::all_of(std::begin(Signs), std::end(Signs), [&](QRgb s) {
+                return Pixels(Shot.copy(Left), s) > 20 && Pixels(Shot.copy(Right), s) > 20;
+            });
+        }, 5000);
+    }
     // The trace's lines of the starts, hand-overs and comparisons.
     QString Steps() const {
         QStringList steps;
@@ -125,29 +144,17 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     TRun r;
     ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
     EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B));
-    // The second view is laid out after the comparison is done (the right sheet first traced with no size): the
-    // places are taken once both sheets stand side by side.
     QRect left, right;
-    ASSERT_TRUE(WaitFor([&] {
-        left = r.Rect("Compare sheet: " + r.Files.A + " |");
-        right = r.Rect("Compare sheet: " + r.Files.B + " |");
-        return left.width() > 100 && right.width() > 100 && right.x() > left.right();
-    }, 10000)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.SideBySide(left, right)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.Rect("Compare button compNextDiff |").isValid()) << "no compare toolbar";
 
     // The gutter signs of the three kinds on both sides, and the strip at the bottom with the first difference.
-    const QRgb signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
     QImage shot;
     auto signCount = [&](const QRect& Side, QRgb Sign) { return Pixels(shot.copy(Side), Sign); };
-    WaitFor([&] {
-        shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
-        return !shot.isNull() && std::all_of(std::begin(signs), std::end(signs), [&](QRgb s) {
-            return signCount(left, s) > 20 && signCount(right, s) > 20;
-        });
-    }, 5000);
+    r.SignsShown(left, right, shot);
     r.Screenshot("entered.png");
     ASSERT_FALSE(shot.isNull());
-    for (QRgb sign : signs) {
+    for (QRgb sign : TRun::Signs) {
         EXPECT_GT(signCount(left, sign), 20) << std::hex << sign;
         EXPECT_GT(signCount(right, sign), 20) << std::hex << sign;
     }
@@ -221,19 +228,9 @@ TEST(CompareModeXvfb, ASecondStartWithCompareShowsTheComparisonInTheRunningWindo
     EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B))
         << r.Trace().right(2000).toStdString();
     QRect left, right;
-    ASSERT_TRUE(WaitFor([&] {
-        left = r.Rect("Compare sheet: " + r.Files.A + " |");
-        right = r.Rect("Compare sheet: " + r.Files.B + " |");
-        return left.width() > 100 && right.width() > 100 && right.x() > left.right();
-    }, 10000)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
-    const QRgb signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
+    ASSERT_TRUE(r.SideBySide(left, right)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
     QImage shot;
-    const bool shown = WaitFor([&] {
-        shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
-        return !shot.isNull() && std::all_of(std::begin(signs), std::end(signs), [&](QRgb s) {
-            return Pixels(shot.copy(left), s) > 20 && Pixels(shot.copy(right), s) > 20;
-        });
-    }, 5000);
+    const bool shown = r.SignsShown(left, right, shot);
     r.Screenshot("handed-over.png");
     EXPECT_TRUE(shown) << "no gutter signs of the comparison on both sides";
     r.Quit();
