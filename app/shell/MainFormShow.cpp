@@ -303,15 +303,23 @@ void TMainForm::EndUpdateAll() {
 
 void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
     if (!QFileInfo::exists(Left) || !QFileInfo::exists(Right) || Left == Right || !FDocuments) return;
-    // The first file into the active group, the second into the next one (shown when hidden), then compared.
+    // The first file into the active group, the second into the next one (shown when hidden), then compared. A
+    // file open already is activated where it is: its tab moves over to the group it belongs to.
     const int active = FDocuments->ActiveDocumentView();
-    ProcessParam(Left, 50001, false, false, false, false, false);
+    auto openIn = [&](const QString& File, int Group) {
+        FDocuments->SetActiveDocumentView(Group);
+        ProcessParam(File, 50001, false, false, false, false, false);
+        const int at = FDocuments->ActiveDocumentView();
+        if (at != Group) FDocuments->MoveDocumentTabsTo(at, Group, true);
+        FDocuments->SetActiveDocumentView(Group);
+    };
+    openIn(Left, active);
     const int next = FDocuments->GetNextPageControlFrom(active)->Tag();
     if (!FDocuments->IsDocumentViewVisible(next))
         ShowDocumentTabGroups(-1, next == 1 ? 1 : next == 4 ? 2 : -1, next == 2 ? 1 : next == 5 ? 2 : -1);
-    FDocuments->SetActiveDocumentView(next);
-    ProcessParam(Right, 50001, false, false, false, false, false);
-    FDocuments->SetActiveDocumentView(active);
+    openIn(Right, next);
+    // Right moved out of the first group may have left another page active there.
+    openIn(Left, active);
     FDocuments->PageControlChanged(nullptr, nullptr, false);
     CompareDocumentsActionExecute();
 }

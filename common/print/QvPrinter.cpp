@@ -1,5 +1,6 @@
 // Recording pages in the printer's device pixels and playing them onto the print job.
 #include "QvPrinter.h"
+#include "QvPdfTextLayer.h"
 #include "QvPrinterPreview.h"
 
 #include <QPageLayout>
@@ -238,7 +239,13 @@ bool TQvPrinter::SavePage(const QString& fileName, int index)
     QPainter p;
     if (!p.begin(&pdf)) return false;
     QvDrawPrinterPage(p, *page);
-    return p.end();
+    if (!p.end()) return false;
+    QvMendPdfTextLayer(fileName, [page] {
+        QSet<char32_t> chars;
+        QvCollectPrintedChars(*page, chars);
+        return chars;
+    });
+    return true;
 }
 
 void TQvPrinter::PrintPages(int StartIndex, int EndIndex)
@@ -252,7 +259,13 @@ void TQvPrinter::PrintPages(int StartIndex, int EndIndex)
     d.BeginDoc();
     struct TEndJob {
         IQvPrinterDevice& d;
-        ~TEndJob() { d.EndDoc(); }
+        bool Ended = false;
+        void End()
+        {
+            if (!Ended) d.EndDoc();
+            Ended = true;
+        }
+        ~TEndJob() { End(); }
     } endJob{d};
     if (!d.Printing() || d.Aborted() || !d.Canvas()) throw Exception(QStringLiteral("Could not initialize printing!"));
     const int last = std::min(EndIndex, int(FPages.size()));
@@ -278,6 +291,15 @@ void TQvPrinter::PrintPages(int StartIndex, int EndIndex)
         if (d.Aborted()) break;
         if (n != last) d.NewPage();
     }
+    endJob.End();
+    // A PDF's text layer reads back what the pages print.
+    const QString pdf = d.WrittenPdf();
+    if (!pdf.isEmpty())
+        QvMendPdfTextLayer(pdf, [this, first, last] {
+            QSet<char32_t> chars;
+            for (int n = first; n <= last; ++n) QvCollectPrintedChars(*FPages[n - 1], chars);
+            return chars;
+        });
 }
 
 int TQvPrinter::Preview(int x, int y)

@@ -106,6 +106,7 @@ void TQvQtPrinterDevice::BeginDoc()
 {
     FAborted = false;
     FPrinting = false;
+    FWrotePdf = false;
     if (Index() < 0) return;
     QPrinter& p = Printer();
     p.setDocName(FTitle);
@@ -122,7 +123,8 @@ void TQvQtPrinterDevice::NewPage()
 
 void TQvQtPrinterDevice::EndDoc()
 {
-    if (FPainter && FPainter->isActive()) FPainter->end();
+    const bool ended = FPainter && FPainter->isActive() && FPainter->end();
+    FWrotePdf = ended && !FAborted && FPrinter && FPrinterFor == PdfIndex() && !FOutputFileName.isEmpty();
     FPainter.reset();
     FPrinting = false;
 }

@@ -51,6 +51,8 @@ public:
     virtual TQvDeviceCaps JobCaps() const = 0;
     // The Qt printer behind the selected entry, for the print and page set-up dialogs; none for stand-ins.
     virtual QPrinter* QtPrinter() { return nullptr; }
+    // The PDF file the last job wrote in full (ended, not aborted); empty for a paper printer.
+    virtual QString WrittenPdf() const { return {}; }
 };
 
 // Qt's printers (QPrinterInfo) and, last, the "Print to PDF" entry that writes OutputFileName.
@@ -85,6 +87,7 @@ public:
     QPainter* Canvas() override { return FPainter.get(); }
     TQvDeviceCaps JobCaps() const override;
     QPrinter* QtPrinter() override;
+    QString WrittenPdf() const override { return FWrotePdf ? FOutputFileName : QString(); }
 
     // The capabilities of a Qt printer as the formulas read them (physical sizes portrait unless oriented).
     static TQvDeviceCaps CapsOf(const QPrinter& printer, bool oriented);
@@ -99,7 +102,7 @@ private:
     mutable QStringList FNames;
     mutable int FIndex = -1;
     mutable bool FListed = false;
-    bool FLandscape = false, FPrinting = false, FAborted = false;
+    bool FLandscape = false, FPrinting = false, FAborted = false, FWrotePdf = false;
     QString FTitle, FOutputFileName;
     int FCopies = 1;
     std::unique_ptr<QPrinter> FPrinter;

@@ -54,7 +54,56 @@ struct TRun {
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
         return WaitFor([&] { return Trace().contains("CompareDocumentText() - Done!"); }, 10000);
     }
+    // A first start with no files, then a second start with "/compare a b" that hands them over and ends.
+    bool StartThenHandOver(int& SecondExitCode) {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        // Files load into tabs of the running window: a second start hands its command line over.
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=1\r\n[FileExt]\r\n.txt=PlainText\r\n")) return false;
+        if (!X.Start()) return false;
+        const QProcessEnvironment env = Copy.Environment("xcb", X.Display);
+        Copy.Start(Q, {}, env);
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return Fail("no window");
+        if (!WaitFor([&] { return Trace().contains("FormShow() - DONE!"); }, 10000)) return Fail("not shown");
+        TChild second;
+        Copy.Start(second, {"/compare", Files.A, Files.B}, env);
+        if (!second->waitForFinished(10000)) return Fail("the second start did not end");
+        SecondExitCode = second->exitStatus() == QProcess::NormalExit ? second->exitCode() : -1;
+        return WaitFor([&] { return Trace().contains("CompareDocumentText() - Done!"); }, 10000) || Fail("no comparison");
+    }
+    bool Fail(const char* Why) {
+        Failed = Why;
+        return false;
+    }
+    QString Failed;
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // Waits for the sheets of a and b side by side (the second view is laid out after the comparison is done: its
+    // sheet is first traced with no size) and answers their places.
+    bool SideBySide(QRect& Left, QRect& Right) const {
+        return WaitFor([&] {
+            Left = Rect("Compare sheet: " + Files.A + " |");
+            Right = Rect("Compare sheet: " + Files.B + " |");
+            return Left.width() > 100 && Right.width() > 100 && Right.x() > Left.right();
+        }, 10000);
+    }
+    // Waits for the gutter signs of the three kinds on both sides; Shot is the last grab of the window.
+    static constexpr QRgb Signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
+    bool SignsShown(const QRect& Left, const QRect& Right, QImage& Shot) const {
+        return WaitFor([&] {
+            Shot = GrabWindow(X.Display, Window, QRect(0, 0, 960, 675));
+            return !Shot.isNull() && std::all_of(std::begin(Signs), std::end(Signs), [&](QRgb s) {
+                return Pixels(Shot.copy(Left), s) > 20 && Pixels(Shot.copy(Right), s) > 20;
+            });
+        }, 5000);
+    }
+    // The trace's lines of the starts, hand-overs and comparisons.
+    QString Steps() const {
+        QStringList steps;
+        for (const QString& l : Trace().split(u'\n'))
+            if (l.contains(QRegularExpression("FormCreate\\(\\)|FormShow\\(\\) - DONE|WMCopyData|LoadStoredParamStrings|CompareDocumentText")))
+                steps << l.trimmed();
+        return steps.join(u'\n');
+    }
     // The last rectangle a trace line starting with Prefix gave.
     QRect Rect(const QString& Prefix) const {
         const QString t = Trace();
@@ -95,29 +144,17 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     TRun r;
     ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
     EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B));
-    // The second view is laid out after the comparison is done (the right sheet first traced with no size): the
-    // places are taken once both sheets stand side by side.
     QRect left, right;
-    ASSERT_TRUE(WaitFor([&] {
-        left = r.Rect("Compare sheet: " + r.Files.A + " |");
-        right = r.Rect("Compare sheet: " + r.Files.B + " |");
-        return left.width() > 100 && right.width() > 100 && right.x() > left.right();
-    }, 10000)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.SideBySide(left, right)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.Rect("Compare button compNextDiff |").isValid()) << "no compare toolbar";
 
     // The gutter signs of the three kinds on both sides, and the strip at the bottom with the first difference.
-    const QRgb signs[] = {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)};
     QImage shot;
     auto signCount = [&](const QRect& Side, QRgb Sign) { return Pixels(shot.copy(Side), Sign); };
-    WaitFor([&] {
-        shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
-        return !shot.isNull() && std::all_of(std::begin(signs), std::end(signs), [&](QRgb s) {
-            return signCount(left, s) > 20 && signCount(right, s) > 20;
-        });
-    }, 5000);
+    r.SignsShown(left, right, shot);
     r.Screenshot("entered.png");
     ASSERT_FALSE(shot.isNull());
-    for (QRgb sign : signs) {
+    for (QRgb sign : TRun::Signs) {
         EXPECT_GT(signCount(left, sign), 20) << std::hex << sign;
         EXPECT_GT(signCount(right, sign), 20) << std::hex << sign;
     }
@@ -175,6 +212,27 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     r.KeysTo({"ctrl+F4"});
     EXPECT_TRUE(WaitFor([&] { return r.Count("ExitCompareModeActionExecute() - Done!") == exits + 1; }, 5000));
     r.Screenshot("closed.png");
+    r.Quit();
+}
+
+// "/compare a b" given to a second start while the program runs: the running window compares a with b, side by side
+// with the gutter signs, and the second start ends with exit code 0 without a window of its own.
+TEST(CompareModeXvfb, ASecondStartWithCompareShowsTheComparisonInTheRunningWindow) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TRun r;
+    int secondExit = -2;
+    ASSERT_TRUE(r.StartThenHandOver(secondExit)) << r.Failed.toStdString() << '\n' << r.Steps().toStdString();
+    EXPECT_EQ(secondExit, 0);
+    ASSERT_EQ(r.Q->state(), QProcess::Running);
+    EXPECT_EQ(r.Count(">FormCreate()"), 1) << "the second start opened a window of its own";
+    EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B))
+        << r.Trace().right(2000).toStdString();
+    QRect left, right;
+    ASSERT_TRUE(r.SideBySide(left, right)) << "the two documents stand side by side\n" << r.Trace().right(2000).toStdString();
+    QImage shot;
+    const bool shown = r.SignsShown(left, right, shot);
+    r.Screenshot("handed-over.png");
+    EXPECT_TRUE(shown) << "no gutter signs of the comparison on both sides";
     r.Quit();
 }
 
