@@ -167,8 +167,10 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
         EXPECT_TRUE(trace.contains("NewTextFile() - " + cmd + "/missing.txt\r\n"));
         EXPECT_FALSE(loaded.count(cmd + "/missing.txt"));
-        q->terminate();
-        ASSERT_TRUE(q->waitForFinished(60000));
+        // Closed as a user closes it (SIGTERM now ends it as a crash would, and the next start brings its documents
+        // back).
+        QuitByKeys(x.Display, QuillonWindow(x.Display), q, 60000);
+        ASSERT_TRUE(q->state() == QProcess::NotRunning || q->waitForFinished(60000));
         EXPECT_EQ(q->exitCode(), 0);
         // The per-file state of the documents was recorded when the window closed.
         const QByteArray info = ReadAll(copy.DataFolder + "/Data/FileInfo.xml");

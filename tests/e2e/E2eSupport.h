@@ -553,6 +553,23 @@ inline QRect EditorRect(const QString& line) {
                         : QRect();
 }
 
+// The screen place of the entry of the shown menu Menu whose trace line after From holds Field ("Name=<entry>" or
+// "Sub=<submenu>"), once the program has traced it ("Menu texts <menu> - <i> | Name=... | Sub=... | Rect=..."); empty
+// when it did not within Ms. Menus grow as commands are added, and which entries the keys pass over depends on
+// which are enabled: a place read from the trace stays right.
+inline QRect TracedMenuEntry(const QString& TraceFile, qsizetype From, const QString& Menu, const QString& Field,
+                             int Ms = 30000) {
+    QRect r;
+    const QString head = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" - ");
+    const QString field = QStringLiteral("| ") + Field + QStringLiteral(" |");
+    WaitFor([&] {
+        for (const QString& l : QString::fromLocal8Bit(ReadAll(TraceFile)).mid(From).split(u'\n'))
+            if (l.startsWith(head) && l.contains(field)) r = EditorRect(l);
+        return r.isValid();
+    }, Ms);
+    return r;
+}
+
 // Pixels of text drawn in a colour over a background, the antialiased ones included: each channel that differs
 // enough between the two lies the same share (at least half) of the way from the background to the colour. A face
 // drawn thin has few pixels of the exact colour, and how thin depends on the fonts a machine has.

@@ -39,8 +39,8 @@ TEST(LanguageTextsXvfb, WrapQuestionAndFindWindowTitleInEnglishAndGerman) {
         const char* Question;
         const char* BoxCaption;  // a question asked without a caption takes its type's caption
     } cases[] = {
-        {"eng.ini", "Replace", "The end of the document was reached. Continue from the other end?", "Confirm"},
-        {"deu.ini", "Ersetzen", "Das Ende des Dokuments ist erreicht. Am anderen Ende weitersuchen?", "Bestätigen"},
+        {"eng.ini", "Find", "The end of the document was reached. Continue from the other end?", "Confirm"},
+        {"deu.ini", "Suchen", "Das Ende des Dokuments ist erreicht. Am anderen Ende weitersuchen?", "Bestätigen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Language);

@@ -244,12 +244,12 @@ TEST(SearchMenuXvfb, ReplaceInFilesIntoAnAsciiFileWritesUtf8) {
         << s.Q->readAll().constData();
     ASSERT_TRUE(BindKeysym(s.X.Display, 0xf6));
     s.Keys({"ctrl+shift+f"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    ASSERT_NE(s.WaitDialog("Find in files"), 0u);
     TypeToFocus(s.X.Display, "walrus");
     KeysToFocus(s.X.Display, {"Tab"});
     TypeToFocus(s.X.Display, QStringLiteral("\u00f6"));
     s.Shot("replace-in-files");
-    const qulonglong dialog = s.WaitDialog("Replace");
+    const qulonglong dialog = s.WaitDialog("Find in files");
     ASSERT_TRUE(PressDialogControl(s.X.Display, dialog, s.Copy.TraceFile(), "btnReplaceInFiles"));
     // A question before files are changed is answered Yes.
     WaitFor([&] {
@@ -263,7 +263,7 @@ TEST(SearchMenuXvfb, ReplaceInFilesIntoAnAsciiFileWritesUtf8) {
     EXPECT_EQ(ReadAll(folder + "/ascii.txt").toHex().toStdString(),
               QByteArray("\xC3\xB6 one\nplain \xC3\xB6\n").toHex().toStdString());
     EXPECT_EQ(ReadAll(folder + "/latin.txt"), QByteArray("caf\xE9 \xF6\n"));
-    if (!s.WaitGone("Replace")) KeysToFocus(s.X.Display, {"Escape"});
+    if (!s.WaitGone("Find in files")) KeysToFocus(s.X.Display, {"Escape"});
 }
 
 TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {

@@ -194,7 +194,7 @@ TEST(StallsXvfb, FindInFilesOverTheTree) {
     QThread::msleep(300);
     const qsizetype from = r.Mark();
     ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Replace$") != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Find in files$") != 0; }, 10000));
     QThread::msleep(300);
     Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"}, 5000);
@@ -225,7 +225,7 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     const qsizetype from = r.Mark();
     ASSERT_TRUE(r.Keys({"ctrl+shift+f"}));
     qulonglong dialog = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(r.X.Display, "^Replace$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(r.X.Display, "^Find in files$")) != 0; }, 10000));
     QThread::msleep(300);
     Xdotool(r.X.Display, {"type", "--clearmodifiers", "--delay", "40", "EINVAL"}, 10000);
     ASSERT_TRUE(PressDialogControl(r.X.Display, dialog, r.Copy.TraceFile(), "cboReplaceInFiles"));

@@ -147,13 +147,17 @@ TEST(TabGroupsXvfb, HorizontalSplitEditsOneTextAndTheSeparateWindowReturnsTheDoc
     TGroupsRun r({a});
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
 
-    // Window > Split > Split horizontally.
+    // Window > Split > Split horizontally, by the places the program traces (which entries the keys pass over
+    // depends on which are enabled).
     qsizetype mark = r.Trace().size();
     r.Keys({"alt+w"});
-    QThread::msleep(400);
-    r.KeysToFocus({"Down", "Right"});
-    QThread::msleep(300);
-    r.KeysToFocus({"Return"});
+    const QRect split = TracedMenuEntry(r.Copy.TraceFile(), mark, "WindowMenu", "Name=WindowSplit");
+    ASSERT_TRUE(split.isValid()) << r.Trace().mid(mark).toStdString();
+    Xdotool(r.X.Display, {"mousemove", QString::number(split.center().x()), QString::number(split.center().y())});
+    const QRect horizontal = TracedMenuEntry(r.Copy.TraceFile(), mark, "WindowSplit", "Name=ElMenuItem201");
+    ASSERT_TRUE(horizontal.isValid()) << r.Trace().mid(mark).toStdString();
+    Xdotool(r.X.Display, {"mousemove", QString::number(split.right() - 2), QString::number(split.center().y())});
+    r.ClickScreen(horizontal.center());
     ASSERT_TRUE(r.TraceHas("SplitCurrentMemo() - Slave: " + a, mark)) << r.Trace().mid(mark).toStdString();
     const QRect master = r.LastRect("SplitCurrentMemo() - Master: " + a, mark);
     const QRect slave = r.LastRect("SplitCurrentMemo() - Slave: " + a, mark);

@@ -75,20 +75,8 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
         Xdotool(x.Display, {"mousemove", "--window", QString::number(W), QString::number(X), QString::number(Y), "click", "1"});
         QThread::msleep(400);
     };
-    // The screen place of the entry of the shown menu Menu whose line after From holds Field ("Name=..." or
-    // "Sub=..."), as the program traces it: the Tools menu grows as commands are added, and fixed places went stale.
     auto entryAt = [&](qsizetype From, const QString& Menu, const QString& Field) {
-        QRect r;
-        static const QRegularExpression re("Rect=(-?\\d+),(-?\\d+),(\\d+),(\\d+)");
-        WaitFor([&] {
-            for (const QString& l : TtTrace(copy).mid(From).split(u'\n'))
-                if (l.startsWith("Menu texts " + Menu + " - ") && l.contains("| " + Field + " |")) {
-                    const auto m = re.match(l);
-                    if (m.hasMatch()) r = QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-                }
-            return r.isValid();
-        }, 30000);
-        return r;
+        return TracedMenuEntry(copy.TraceFile(), From, Menu, Field);
     };
     auto screenMove = [&](const QPoint& At) {
         Xdotool(x.Display, {"mousemove", QString::number(At.x()), QString::number(At.y())}, 3000);
