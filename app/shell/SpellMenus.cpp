@@ -420,15 +420,17 @@ void TMainForm::RestoreDictionary(bool InBackground) {
     FDictionaryPending = true;
     FDictionaryRestored = false;
     QPointer<TMainForm> self(this);
-    QThreadPool::globalInstance()->start([load, self, name, saved] {
+    QThreadPool::globalInstance()->start([load, self, name, saved, counter = FSpellChoices, choices] {
         bool loaded = false, skipped = false;
         QString failure;
         load(loaded, skipped, failure);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, saved, loaded, skipped, failure] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, name, saved, loaded, skipped, failure, counter, choices] {
             if (!self) return;
             self->FDictionaryPending = false;
             self->FDictionaryRestored = true;
-            if (!skipped && !ClosingFlag && !::ProgramClosing) self->StartDictionaryLoaded(name, saved, loaded, failure);
+            // A choice the user made after the load began, before this answer arrived, stands too.
+            const bool replaced = counter->load() != choices;
+            if (!skipped && !replaced && !ClosingFlag && !::ProgramClosing) self->StartDictionaryLoaded(name, saved, loaded, failure);
         }, Qt::QueuedConnection);
     });
 }
