@@ -76,7 +76,8 @@ TEST_F(TShellFixture, TheShellIsToldTheStartSizeAndEachResize) {
         EXPECT_EQ(Thread->WindowRows(), rows);
         EXPECT_EQ(Thread->WindowColumns(), columns);
         Thread->WriteToCommand("stty size\r\n");
-        EXPECT_TRUE(WaitFor(QString("\r\n%1 %2\r\n").arg(rows).arg(columns), 30000, from)) << Output.mid(from).toStdString();
+        // (The line's echo can come before the last command's prompt, and the answer after that prompt.)
+        EXPECT_TRUE(WaitFor(QString("%1 %2\r\n").arg(rows).arg(columns), 30000, from)) << Output.mid(from).toStdString();
     }
     TCmdExecuteThread sized(QStringList{"/bin/sh", "-c", "stty size"}, Dir.path());
     QString out;
