@@ -209,7 +209,8 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
 
     // The stuck page in the panel keeps its process busy.
     Keys(x.Display, window, {"shift+F10"});
-    const bool busy = WaitFor([&] { return PageProcessesBusy(pid); }, 30000);
+    // (A safety bound: the web engine's first start took longer than 30 s on two loaded cores.)
+    const bool busy = WaitFor([&] { return PageProcessesBusy(pid); }, 120000);
     Shot(x.Display, "bottom-preview-stuck-page");
     ASSERT_TRUE(busy) << "the endless script runs";
 
