@@ -63,6 +63,13 @@ pkg_check_modules(CMARK REQUIRED IMPORTED_TARGET libcmark-gfm)
 find_library(CMARK_GFM_EXTENSIONS cmark-gfm-extensions REQUIRED)
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# g++ collects its garbage from a heap of a few megabytes on: a batch allocates 0.5-1.4 GB, and the collections
+# were 8-9 % of its CPU (test_app_shell's second batch: 20.6-21.4 s, 18.4-19.4 s without them). A batch's garbage
+# then stays until its end: about 200 MB more a compile, well within what two jobs a core may take.
+option(QV_GCC_LARGE_GC_HEAP "Let g++ collect garbage only past 2 GB" ON)
+if(QV_GCC_LARGE_GC_HEAP AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-expand=400 --param=ggc-min-heapsize=2097152)
+endif()
 add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 
 set(QV_SAN_OPTIONS "")
