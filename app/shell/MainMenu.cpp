@@ -310,6 +310,7 @@ void TMainForm::BuildMainMenu() {
         lineBreakGroup->addAction(a);
         if (i == 3) {
             a->setEnabled(false);  // shows a mixed document; nothing converts to it
+            a->setVisible(false);
             continue;
         }
         connect(a, &QAction::triggered, this, [this, i] { ConvertLineBreaks(i); });
@@ -410,6 +411,8 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
             SetStatusBarEnCoding(m);  // checks the Format > Encoding item by its name
             if (QMenu* lb = this->Menu(QStringLiteral("mFormatFileFormat"))) {
                 const int t = int(m->Lines()->SysTextType());
+                // "Mixed" only says what the document holds (nothing converts to it): shown while it is so.
+                lb->actions().at(3)->setVisible(t >= sttMixedWindows);
                 lb->actions().at(t >= sttMixedWindows ? 3 : t)->setChecked(true);
             }
         }

@@ -267,8 +267,10 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
     const QString page = folder + QStringLiteral("/walk.html");
     PutTestFile(page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
     PutTestFile(folder + QStringLiteral("/other.txt"), "one more\n");
+    // The page opens as HTML, as in a fresh install, so that the tag, comment and view entries can act.
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=deu.ini\r\n[Replace]\r\nszFolder=") + folder +
-                                       QStringLiteral("\r\n[FindInFiles]\r\nInFolder=1\r\n")));
+                                       QStringLiteral("\r\n[FindInFiles]\r\nInFolder=1\r\n[FileExt]\r\n.html=Html\r\n"
+                                                      "[Html]\r\nFile=html.syx\r\nExt=.html\r\n")));
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
@@ -310,11 +312,12 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
     ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
     std::cout << "disabled: " << QStringList(walk.Disabled.begin(), walk.Disabled.end()).join(u' ').toStdString() << "\n";
     for (const char* n : {"SearchOptionKeepOld", "SearchOptionReopen", "SearchOptionOpenAllNodes", "ElMenuItem137",
-                          "ElMenuItem136", "mPrettyPrintJSON", "mMinifyJSON", "EditCopy", "EditCut"}) {
+                          "ElMenuItem136", "mPrettyPrintJSON", "mMinifyJSON", "EditCopy", "EditCut", "ViewShowCursorLine",
+                          "ElMenuItem242", "ElMenuItem123", "ElMenuItem246", "FormatRmTags"}) {
         EXPECT_TRUE(walk.Shown.contains(QLatin1String(n))) << n << " was not shown";
         EXPECT_FALSE(walk.Disabled.contains(QLatin1String(n))) << n << " is disabled";
     }
-    for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser"}) EXPECT_FALSE(walk.Shown.contains(QLatin1String(n))) << n;
+    for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser", "ConvertToMixed"}) EXPECT_FALSE(walk.Shown.contains(QLatin1String(n))) << n;
     for (const QString& n : walk.NotOpened) EXPECT_TRUE(n.endsWith(QStringLiteral("(disabled)"))) << n.toStdString();
     QuitByKeys(x.Display, window, q);
 }
