@@ -31,8 +31,9 @@ void TDockManager::ShowWholeTabTitles(QMainWindow* Window) {
         // Set only when it differs: each setting lays the bar out again, which asks the window for a layout.
         if (bar->elideMode() != Qt::ElideNone) bar->setElideMode(Qt::ElideNone);
         if (!bar->usesScrollButtons()) bar->setUsesScrollButtons(true);
+        // The tip follows a title that changed (a language switch).
         for (int i = 0; i < bar->count(); ++i)
-            if (bar->tabToolTip(i).isEmpty()) bar->setTabToolTip(i, bar->tabText(i));
+            if (bar->tabToolTip(i) != bar->tabText(i)) bar->setTabToolTip(i, bar->tabText(i));
     }
 }
 
