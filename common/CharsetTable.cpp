@@ -17,12 +17,12 @@ struct BuiltInRow {
     const char* MIMECharsetName;
 };
 
-// CharsetMap's table; unitCharsetMap's is the same without its first row. Code page 0 in the "US ASCII"
+// CharsetMap's table; unitCharsetMap's is the same without its first row. Code page 0 in the "US-ASCII"
 // rows is replaced by the default code page.
 const BuiltInRow kBuiltIn[] = {
     {"Auto Detect", "", 50001, 0, ""},
-    {"US ASCII", "", 0, 0, ""},
-    {"US ASCII", "", 0, 0, "us-ascii"},
+    {"US-ASCII", "", 0, 0, ""},
+    {"US-ASCII", "", 0, 0, "us-ascii"},
     {"Western Europe (ISO)", "", 28591, 0, "iso-8859-1"},
     {"Western Europe (Windows)", "", 1252, 0, "windows-1252"},
     {"Latin (3)", "", 28593, 162, "iso-8859-3"},
@@ -147,7 +147,7 @@ std::vector<TCharsetRec> TCharsetTable::BuiltInTable(TFlavour flavour) {
         TCharsetRec r;
         r.Name = QString::fromLatin1(b.Name);
         r.URLSuffix = QString::fromLatin1(b.URLSuffix);
-        // The "US ASCII" rows stand for the default code page; "Auto Detect" keeps 50001.
+        // The "US-ASCII" rows stand for the default code page; "Auto Detect" keeps 50001.
         r.CodePage = b.CodePage == 0 ? 20127 : b.CodePage;
         r.CharSet = b.CharSet;
         r.MIMECharsetName = QString::fromLatin1(b.MIMECharsetName);
@@ -307,8 +307,15 @@ qsizetype TCharsetTable::EncodeBuffer(int CodePage, const QChar* Chars, qsizetyp
 void TCharsetTable::FillEncodingList(QStringList& List, bool WithBomVariants, bool WithAutoDetect) const {
     Build();
     List.clear();
-    for (const TCharsetRec& r : FRows)
-        if (List.isEmpty() || List.last() != r.Name) List.append(r.Name);
+    // One entry per encoding: the built-in rows and the system's list may name a page twice, or one name twice.
+    std::vector<int> listed;
+    for (const TCharsetRec& r : FRows) {
+        if (r.Name.isEmpty() || std::find(listed.begin(), listed.end(), r.CodePage) != listed.end() ||
+            IndexOfName(List, r.Name) >= 0)
+            continue;
+        listed.push_back(r.CodePage);
+        List.append(r.Name);
+    }
     for (const int cp : {1201, 1200, 65001}) {
         const QString name = CodePageToName(cp);
         RemoveName(List, name);
@@ -383,5 +390,12 @@ int TCharsetTable::NameToCodePage(const QString& Name, int Default) const {
     if (Name == QLatin1String("Auto-Detect")) return 50001;
     for (const TCharsetRec& r : FRows)
         if (r.Name.compare(Name, Qt::CaseInsensitive) == 0) return r.CodePage;
+    // Names the lists showed before, which stored project and tool settings may still hold.
+    static const struct {
+        const char* Name;
+        int CodePage;
+    } kEarlierNames[] = {{"US ASCII", 20127}, {"US-ASCII", 20127}, {"Unicode", 1200}, {"Unicode (Big-Endian)", 1201}};
+    for (const auto& e : kEarlierNames)
+        if (Name.compare(QLatin1String(e.Name), Qt::CaseInsensitive) == 0) return e.CodePage;
     return Default;
 }

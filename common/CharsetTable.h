@@ -53,7 +53,7 @@ public:
     TCharsetTable& operator=(const TCharsetTable&) = delete;
 
     // The built-in table (37 rows for CharsetMap, 36 for unitCharsetMap) with DefaultCodePage() in its
-    // "US ASCII" rows.
+    // "US-ASCII" rows.
     static std::vector<TCharsetRec> BuiltInTable(TFlavour flavour);
 
     TFlavour Flavour() const { return FFlavour; }

@@ -3,6 +3,8 @@
 
 #include "QvIniFiles.h"
 
+#include "platform/CodePages.h"
+
 namespace NewDocumentDefaults {
 
 namespace {
@@ -15,8 +17,11 @@ const QString& MiscSection() {
 }  // namespace
 
 int CodePage(TCustomIniFile* Settings) {
-    return Settings ? Settings->ReadInteger(MiscSection(), QStringLiteral("DefaultEncoding"), 65001) : 65001;
+    const int cp = Settings ? Settings->ReadInteger(MiscSection(), QStringLiteral("DefaultEncoding"), 65001) : 65001;
+    return cp == 0 ? SystemTextCodePage() : cp;
 }
+
+int SystemTextCodePage() { return LocaleIsUtf8() ? 65001 : GetACP(); }
 
 bool UseBOM(TCustomIniFile* Settings) {
     return Settings && Settings->ReadBool(MiscSection(), QStringLiteral("DefaultEncodingBOM"), false);

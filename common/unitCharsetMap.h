@@ -9,7 +9,7 @@
 
 namespace unitCharsetMap {
 
-// This unit's table (36 built-in rows, beginning with the two "US ASCII" rows).
+// This unit's table (36 built-in rows, beginning with the two "US-ASCII" rows).
 const TCharsetTable& Table();
 
 // Web charset name of the first row with the code page; empty when none.

@@ -1,6 +1,7 @@
 #include "OpenSaveDialog.h"
 
 #include "DialogEnvironment.h"
+#include "FileDialogColumns.h"
 #include "Prompt.h"
 
 #include "common/MemIni.h"
@@ -34,6 +35,7 @@ TFileDialog::TFileDialog(QWidget* Parent) : QFileDialog(Parent ? Parent : Dialog
     // The lists show the display names; the masks stay behind them.
     setOption(QFileDialog::HideNameFilterDetails, true);
     setWindowModality(Qt::WindowModal);
+    FileDialogColumns::Fit(this);
 }
 
 void TFileDialog::AddOpenOptions(bool ReadOnly, bool AddToMRU) {

@@ -47,12 +47,25 @@ private:
     std::function<void()> FOnClick;
 };
 
-// An encoding drop-down: the first entry stands for the system's code page and is stored as 0. Unset: the code
+// "System default (UTF-8)": the entry stored as 0, named by the encoding it stands for on this desktop.
+QString SystemDefaultEncodingText(const QString& Text) {
+    const int cp = NewDocumentDefaults::SystemTextCodePage();
+    QString codec = cp == 65001 ? QStringLiteral("UTF-8") : unitCharsetMap::CodePageToCharset(cp);
+    if (codec.isEmpty()) codec = unitCharsetMap::CodePageToName(cp);
+    return Text.contains(QLatin1String("%1")) ? Text.arg(codec) : Text + QStringLiteral(" (") + codec + u')';
+}
+
+// An encoding drop-down: the first entry stands for the locale's encoding and is stored as 0. Unset: the code
 // page shown when the key is not stored (0: the first entry).
 void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key, int Unset) {
     QStringList names;
     unitCharsetMap::FillEncodingList(names, false, false);
-    if (!names.isEmpty()) names[0] = K.D.LangText(QString::fromLatin1(kLE), QStringLiteral("042"), names[0]);
+    if (!names.isEmpty()) {
+        // The ANSI code page keeps an entry of its own, after the Unicode ones, for a choice of it alone.
+        const QString ansi = names[0];
+        names[0] = SystemDefaultEncodingText(K.D.LangText(QString::fromLatin1(kLE), QStringLiteral("042"), QStringLiteral("System default (%1)")));
+        if (!names.contains(ansi)) names.insert(std::min<qsizetype>(4, names.size()), ansi);
+    }
     Combo->addItems(names);
     TOptionDialog* d = &K.D;
     TMemIniFileW* ini = &K.D.Settings();
@@ -293,7 +306,8 @@ void BuildFilePage(TOptionDialog& D) {
         k.Label("lblOpenDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
         QComboBox* type = k.Combo("cboOpenDefaultType", types, false, row);
         row->addStretch(1);
-        k.BindLineBreak(type, lsEditor, kEM, "OpenTypeWin", "OpenTypeUnix", "OpenTypeMac");
+        // Unstored, a file without line breaks of its own gets the type of new documents.
+        k.BindLineBreak(type, lsEditor, kEM, "OpenTypeWin", "OpenTypeUnix", "OpenTypeMac", NewDocumentDefaults::LineBreak(ini));
     }
     {
         QHBoxLayout* row = k.Row();

@@ -34,7 +34,8 @@ const char* const kParamFilter =
     "Source (*.vb;*.pas;*.cpp;*.c;*.cs;*.h;*.java;*.js)|*.vb;*.pas;*.cpp;*.c;*.cs;*.h;*.java;*.js|"
     "Html (*.chm;*.htm;*.html;*.shtml;*.asp;*.php)|*.chm;*.htm;*.html;*.shtml;*.asp;*.php|Any (*.*)|*.*|All files (*)|*";
 
-// The parameter pop-up: caption key of [Misc], English caption, placeholder.
+// The parameter pop-up: caption key of [Misc], English caption, placeholder. [Drive] is not offered: a Linux
+// path has no drive, and the placeholder, still read in stored tools, expands to nothing.
 struct TPlaceholder {
     const char* Key;
     const char* Caption;
@@ -44,7 +45,6 @@ const TPlaceholder kPlaceholders[] = {
     {"033", "File Path", "[FilePath]"},
     {"034", "File Directory", "[FileDir]"},
     {"035", "File Name", "[FileName]"},
-    {"400", "Drive Name", "[Drive]"},
     {"401", "Path Only", "[PathOnly]"},
     {"036", "File Title", "[FileTitle]"},
     {"402", "File Ext", "[FileExt]"},

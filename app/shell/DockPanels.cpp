@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMainWindow>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -10,7 +11,31 @@
 
 TDockManager::TDockManager(QObject* Parent) : QObject(Parent) {}
 
-void TDockManager::Attach(QMainWindow* Window) { FWindow = Window; }
+void TDockManager::Attach(QMainWindow* Window) {
+    if (FWindow) FWindow->removeEventFilter(this);
+    FWindow = Window;
+    if (FWindow) FWindow->installEventFilter(this);
+}
+
+// The window makes (and reuses) the tab bars of its panel groups while it lays them out, and sets them to cut
+// their titles each time it makes one: after each layout they are set again.
+bool TDockManager::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == FWindow && (Event->type() == QEvent::LayoutRequest || Event->type() == QEvent::ChildPolished))
+        ShowWholeTabTitles(FWindow);
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TDockManager::ShowWholeTabTitles(QMainWindow* Window) {
+    if (!Window) return;
+    for (QTabBar* bar : Window->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        // Set only when it differs: each setting lays the bar out again, which asks the window for a layout.
+        if (bar->elideMode() != Qt::ElideNone) bar->setElideMode(Qt::ElideNone);
+        if (!bar->usesScrollButtons()) bar->setUsesScrollButtons(true);
+        // The tip follows a title that changed (a language switch).
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabToolTip(i) != bar->tabText(i)) bar->setTabToolTip(i, bar->tabText(i));
+    }
+}
 
 Qt::DockWidgetArea TDockManager::EdgeArea(TPanelEdge Edge) {
     switch (Edge) {

@@ -78,6 +78,13 @@ public:
     // A panel arrived in an area by the user's drag (or a layout step).
     std::function<void(QDockWidget* Panel, Qt::DockWidgetArea Area)> OnDockDrop;
 
+    // The tab bars of panels that share a place show each title whole, scrolling when they do not fit: cut to
+    // "P…" a tab names nothing.
+    static void ShowWholeTabTitles(QMainWindow* Window);
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
 private:
     static Qt::DockWidgetArea EdgeArea(TPanelEdge Edge);
     QPointer<QMainWindow> FWindow;

@@ -3,6 +3,7 @@
 // place, and the document-map and annotation-bar switches of the View menu.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "MenuTable.h"
 #include "app/documents/AnnotationBar.h"
 #include "app/documents/DocumentMemo.h"
 
@@ -101,6 +102,32 @@ private:
 
 
 }  // namespace
+
+// The side panels are titled (on their tabs too) as View > Panels names them, in the user's language; a title a
+// panel gave itself (the project's name, the site shown) stays.
+void TMainForm::RetitleSidePanels() {
+    static const char* const kShownTitle = "LanguageTitle";
+    if (!FHelper) return;
+    int count = 0;
+    const TMenuEntryDef* entries = MainMenuEntries(count);
+    for (const TPanelDef& d : kPanels) {
+        if (d.Area != Qt::LeftDockWidgetArea && d.Area != Qt::RightDockWidgetArea) continue;
+        QDockWidget* dock = DockPanel(QString::fromLatin1(d.Name));
+        const TMenuEntryDef* item = nullptr;
+        for (int i = 0; i < count && !item; ++i)
+            if (*d.Item && qstrcmp(entries[i].Name, d.Item) == 0) item = &entries[i];
+        if (!dock || !item) continue;
+        // The menu's items take their texts when it opens: the text is read from the language here.
+        const QString title = FHelper->ReadText(QString::fromLatin1(item->Section), QString::fromLatin1(item->Key),
+                                                QString::fromLatin1(item->Caption))
+                                  .remove(u'&')
+                                  .trimmed();
+        const QString now = dock->windowTitle();
+        if (title.isEmpty() || (now != QString::fromUtf8(d.Caption) && now != dock->property(kShownTitle).toString())) continue;
+        dock->setProperty(kShownTitle, title);
+        if (now != title) dock->setWindowTitle(title);
+    }
+}
 
 void TMainForm::SetupDockPanels() {
     TDockManager* site = LMDDockManager1.get();

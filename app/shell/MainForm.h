@@ -1350,6 +1350,7 @@ public:
     std::function<bool()> OnNetworkOnline;
 private:
     void SetupDockPanels();
+    void RetitleSidePanels();
     void SetupHelpCommands();
     bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
     // Hands Target to the desktop's opener; a missing opener, or one that finds no program for it, is reported

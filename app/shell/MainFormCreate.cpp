@@ -22,6 +22,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/EditFavorites.h"
+#include "app/dialogs/FileDialogColumns.h"
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
@@ -272,6 +273,8 @@ bool TMainForm::FormCreate() {
     SetupDockPanels();
     // The mouse wheel under the pointer (the command component's application event filter).
     qApp->installEventFilter(FHelper);
+    // Every file dialog of Qt's own: its columns wide enough for what they show.
+    FileDialogColumns::InstallForAllDialogs(this);
     SetupHelpCommands();
     SetupUpdateForm();
     SetupImportExport();

@@ -55,8 +55,13 @@ void SizeButtons(QToolBar* Bar, int W, int H, const QWidget* Except = nullptr) {
     if (!Bar) return;
     for (QToolButton* b : Bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (b == Except || b->objectName().startsWith(QLatin1String("qt_"))) continue;
-        // A button that names its page keeps the width of its caption.
-        if (b->property("CaptionWidth").toBool()) {
+        // A button that names its page keeps the width of its caption, and so does one that shows its caption for
+        // want of a picture: squeezed to a picture's width it reads "cu".
+        if (b->property("CaptionWidth").toBool() || b->toolButtonStyle() == Qt::ToolButtonTextOnly) {
+            if (b->minimumWidth() > 0 && b->maximumWidth() == b->minimumWidth() && b->minimumWidth() < b->sizeHint().width()) {
+                b->setMinimumWidth(0);
+                b->setMaximumWidth(QWIDGETSIZE_MAX);
+            }
             if (b->height() != H) b->setFixedHeight(H);
             continue;
         }

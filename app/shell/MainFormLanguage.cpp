@@ -116,6 +116,7 @@ void TMainFormHelper::SetLanguage(bool bForce) {
         first->setText(ReadText(QStringLiteral("Templates"), QStringLiteral("0001"), QString()));
         if (first->isChecked() && form->tbSyntax) form->tbSyntax->setText(first->text());
     }
+    form->RetitleSidePanels();
     // 16.
     SetBidiMode(Language::LanguageIdentifier(name), false);
 }

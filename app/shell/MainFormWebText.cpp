@@ -396,7 +396,7 @@ void TMainForm::SetupWebTextCommands()
         etPHPto->setMenu(ElPhpToMenu);
         etPHPto->setPopupMode(QToolButton::MenuButtonPopup);
         etPHPDocumentor = AddToolbarButton(ToolBarGeneral, QStringLiteral("etPHPDocumentor"), FindAction(QStringLiteral("phpDocumentorAction")),
-                                           QStringLiteral("text-x-generic-template"));
+                                           QStringLiteral("text-x-generic-template|edit-comment|code-context"));
         etPHPDocumentor->setProperty("ActionName", QStringLiteral("phpDocumentorAction"));
         etPHPDocumentor->setMenu(ElphpDocMenu);
         etPHPDocumentor->setPopupMode(QToolButton::MenuButtonPopup);

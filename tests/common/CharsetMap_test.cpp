@@ -5,6 +5,7 @@
 #include "platform/CodePages.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -119,7 +120,7 @@ TEST_F(CharsetMapTest, WorkingTableFromTheSystemList) {
     ASSERT_EQ(map.Rows().size(), 2 + system.List.size());
     EXPECT_EQ(map.Rows()[0].Name, Latin1("Auto Detect"));
     EXPECT_EQ(map.Rows()[1].Name, Latin1("Latin (3)"));
-    EXPECT_EQ(unit.Rows()[0].Name, Latin1("US ASCII"));
+    EXPECT_EQ(unit.Rows()[0].Name, Latin1("US-ASCII"));
     EXPECT_EQ(unit.Rows()[0].CodePage, 20127);
     EXPECT_EQ(unit.Rows()[1].Name, Latin1("Latin (9)"));
     // Domain suffixes come from the built-in rows of the same code page.
@@ -162,7 +163,7 @@ TEST_F(CharsetMapTest, EncodingLists) {
                                  Latin1("Latin (3)"), Latin1("Cyrillic (Windows)"), Latin1("Thai (Windows)")}));
 
     unit.FillEncodingList(list, false, true);
-    EXPECT_EQ(list, (QStringList{Latin1("Auto-Detect"), ansi, u8, u16, be, Latin1("US ASCII"), Latin1("Latin (9)"),
+    EXPECT_EQ(list, (QStringList{Latin1("Auto-Detect"), ansi, u8, u16, be, Latin1("US-ASCII"), Latin1("Latin (9)"),
                                  Latin1("Cyrillic (Windows)"), Latin1("Thai (Windows)")}));
     unit.FillEncodingList(list, false, false);
     EXPECT_EQ(list.first(), ansi);
@@ -186,6 +187,27 @@ TEST_F(CharsetMapTest, EncodingListsOfTheSystemUnits) {
     EXPECT_EQ(unitCharsetMap::NameToCodePage(list[2], 0), 65001);
     EXPECT_EQ(unitCharsetMap::NameToCodePage(list[3], 0), 1200);
     EXPECT_EQ(unitCharsetMap::NameToCodePage(list[4], 0), 1201);
+}
+
+// The lists name each encoding once, by the names a Linux user knows; the names stored before still read.
+TEST_F(CharsetMapTest, EncodingListsNameEachEncodingOnceAndEarlierNamesStillRead) {
+    QStringList list;
+    unitCharsetMap::FillEncodingList(list, false, true);
+    for (const char* name : {"UTF-16 LE", "UTF-16 BE", "US-ASCII"}) EXPECT_EQ(list.count(Latin1(name)), 1) << name;
+    for (const char* name : {"Unicode", "Unicode (Big-Endian)", "US ASCII"}) EXPECT_FALSE(list.contains(Latin1(name))) << name;
+    std::vector<int> pages;
+    for (const QString& n : list) {
+        const int cp = unitCharsetMap::NameToCodePage(n, -1);
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), cp), 0) << qPrintable(n) << " names a page listed before";
+        pages.push_back(cp);
+    }
+    EXPECT_EQ(unitCharsetMap::CodePageToName(1200), Latin1("UTF-16 LE"));
+    EXPECT_EQ(unitCharsetMap::CodePageToName(1201), Latin1("UTF-16 BE"));
+    const struct { const char* Name; int CodePage; } earlier[] = {
+        {"US ASCII", 20127}, {"US-ASCII", 20127}, {"us ascii", 20127}, {"Unicode", 1200}, {"Unicode (Big-Endian)", 1201},
+        {"UTF-16 LE", 1200}, {"UTF-16 BE", 1201}, {"Unicode (UTF-8)", 65001},
+    };
+    for (const auto& e : earlier) EXPECT_EQ(unitCharsetMap::NameToCodePage(Latin1(e.Name), -1), e.CodePage) << e.Name;
 }
 
 TEST_F(CharsetMapTest, DetectionFillsTheCandidateList) {

@@ -18,6 +18,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+#include <QApplication>
 
 // Readable failures; both files of the suite may share one batch.
 #ifndef QV_DIALOGS_TEST_PRINTTO
@@ -149,6 +153,51 @@ TEST_F(TOpenSaveFixture, EncodingListsStartWithTheirFixedEntries) {
     ASSERT_GT(save.size(), 7);
     EXPECT_EQ(save.mid(0, 7), (QStringList{ansi, utf8, utf8 + " [no BOM]", utf16, utf16 + " [no BOM]", be, be + " [no BOM]"}));
     EXPECT_FALSE(save.mid(7).join(u'|').contains(u'['));
+}
+
+// The detail list at the dialog's own size: Size, Type and Date as wide as their texts ("158 bytes", "HTML
+// document", a date with seconds), a name still room beside them, and the dialog inside its screen. Qt's sample
+// widths cut them to "158...tes", "HT…nt" and "31 Dec…:23:17".
+TEST_F(TOpenSaveFixture, DetailColumnsShowWhatTheyHoldAtTheDialogsOwnSize) {
+    PutTestFile(Dir.filePath("page.html"), QByteArray("<html><body>x</body></html>"));
+    PutTestFile(Dir.filePath("data.bin"), QByteArray(158, 'x'));
+    PutTestFile(Dir.filePath("a rather long file name for the name column.txt"), QByteArray("x"));
+    TFileDialog d(nullptr);
+    d.setViewMode(QFileDialog::Detail);
+    d.setDirectory(Dir.path());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    // The list's own measure of its texts (public on the base class).
+    const QAbstractItemView* view = tree;
+    const QModelIndex root = tree->rootIndex();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(root) == 3; }, 10000));
+    // The sizes and types are read after the names.
+    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+    QHeaderView* header = tree->header();
+    int others = 0;
+    for (int c = 1; c < 4; ++c) {
+        ASSERT_FALSE(header->isSectionHidden(c));
+        others += header->sectionSize(c);
+        QStringList texts;
+        for (int r = 0; r < 3; ++r) texts << tree->model()->index(r, c, root).data().toString();
+        EXPECT_GE(header->sectionSize(c), view->sizeHintForColumn(c)) << texts.join(" | ").toStdString();
+    }
+    EXPECT_GE(tree->viewport()->width() - others, tree->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20);
+    ASSERT_TRUE(d.screen());
+    EXPECT_TRUE(d.screen()->availableGeometry().contains(d.frameGeometry())) << d.frameGeometry().width();
+    // Another folder's entries are fitted too.
+    QDir().mkpath(Dir.filePath("sub"));
+    PutTestFile(Dir.filePath("sub/an image of the folder.png"), QByteArray(123456, 'x'));
+    d.setDirectory(Dir.filePath("sub"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) == 1; }, 10000));
+    QTest::qWait(200);
+    QApplication::processEvents();
+    EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1))
+        << tree->model()->index(0, 1, tree->rootIndex()).data().toString().toStdString();
 }
 
 TEST_F(TOpenSaveFixture, FiltersBecomeQtFilters) {

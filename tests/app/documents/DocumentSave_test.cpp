@@ -7,6 +7,7 @@
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/QvMRUList.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniText.h"
@@ -462,7 +463,8 @@ TEST_F(Documents, NewDocumentFormatFromTheSettingsOrTheLinuxDefaults) {
             m = Cmd.NewTextFile(QStringLiteral("d.txt"), 65001, false, false, false, QString(), false, nullptr, c.FileType, false);
         }
         ASSERT_TRUE(m) << c.Name;
-        EXPECT_EQ(m->Lines()->CodePage(), std::uint32_t(c.CodePage ? c.CodePage : AnsiCodePage::SystemAnsiCodePage())) << c.Name;
+        // A stored 0 ("System default") is the locale's encoding.
+        EXPECT_EQ(m->Lines()->CodePage(), std::uint32_t(c.CodePage ? c.CodePage : NewDocumentDefaults::SystemTextCodePage())) << c.Name;
         EXPECT_EQ(m->UseBOM(), c.Bom) << c.Name;
         EXPECT_EQ(m->Lines()->SysTextType(), c.Type) << c.Name;
     }

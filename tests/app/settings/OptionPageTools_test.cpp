@@ -299,6 +299,11 @@ TEST(ToolItemForm, TitleCheckBrowseAndPlaceholders) {
     f.txtParam->setCursorPosition(3);
     f.mParam->actions()[0]->trigger();  // "File Path"
     EXPECT_EQ(f.txtParam->text(), "-l [FilePath]");
+    // No entry for a drive, which a Linux path has not: each entry inserts something.
+    for (QAction* a : f.mParam->actions()) {
+        EXPECT_FALSE(a->text().contains("Drive")) << qPrintable(a->text());
+        EXPECT_NE(a->data().toString(), "[Drive]");
+    }
 }
 
 TEST(ToolItemForm, PreviewShowsTheArgumentListAndNeverAsks) {

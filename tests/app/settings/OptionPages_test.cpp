@@ -5,6 +5,8 @@
 #include "tests/app/settings/ApplyProbe.h"
 #include "tests/support/TestPaths.h"
 #include "common/MemIni.h"
+#include "common/unitCharsetMap.h"
+#include "platform/CodePages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -174,7 +176,7 @@ TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
     // New documents: UTF-8 without a mark, Unix breaks.
     ExpectShown({{"cbDefaultEncodingBOM", "0"}, {"cboNewDefaultType", "Unix"}, {"txtDefaultExt", ".txt"},
                  {"cbNewFileWithExtension", "1"}, {"txtNewFileSaveFolder", ""}, {"cbSaveAsFollowExp", "1"},
-                 {"cbEdMiscWrap", "0"}, {"TntCheckBox1", "0"}, {"cboOpenDefaultType", "Windows"},
+                 {"cbEdMiscWrap", "0"}, {"TntCheckBox1", "0"}, {"cboOpenDefaultType", "Unix"},
                  {"cboBlankHighlighter", "Plain text"}, {"cbDetectUTF8", "1"}, {"cbDetectAll", "0"},
                  {"cbXMLTagEncoding", "1"}, {"cbHTMLTagEncoding", "1"}, {"cbHandleCSV", "1"},
                  {"cbAllowIllegalCtrlChars", "1"}, {"cbOpenWithWordwrap", "0"}, {"cbDelayFileOpen", "0"},
@@ -398,9 +400,9 @@ TEST_F(TOptionPagesFixture, LineBreakEntriesWriteThreeKeysAndTheLoadIgnoresTheFi
     EXPECT_EQ(Key("EditorMisc", "TypeWin"), "0");
     EXPECT_EQ(Key("EditorMisc", "TypeUnix"), "0");
     EXPECT_EQ(Key("EditorMisc", "TypeMac"), "1");
-    W<QComboBox>("cboOpenDefaultType")->setCurrentIndex(1);
-    EXPECT_EQ(Key("EditorMisc", "OpenTypeWin"), "0");
-    EXPECT_EQ(Key("EditorMisc", "OpenTypeUnix"), "1");
+    W<QComboBox>("cboOpenDefaultType")->setCurrentIndex(0);
+    EXPECT_EQ(Key("EditorMisc", "OpenTypeWin"), "1");
+    EXPECT_EQ(Key("EditorMisc", "OpenTypeUnix"), "0");
     EXPECT_EQ(Key("EditorMisc", "OpenTypeMac"), "0");
     Dialog.reset();
     Ini.reset();
@@ -433,6 +435,48 @@ TEST_F(TOptionPagesFixture, EncodingListsStoreTheCodePageAndTheFirstEntryAsZero)
     QFile::remove(Path);
     Open({"EditorMisc/DefaultEncoding=0"});
     EXPECT_EQ(W<QComboBox>("cboDefaultEncoding")->currentIndex(), 0);
+}
+
+// Unstored, the page shows what a file without breaks gets when opened: the type of new documents, not Windows.
+// The entry stored as 0 is named by the locale's encoding; the ANSI code page keeps an entry of its own.
+TEST_F(TOptionPagesFixture, OpenFilesShowTheLinuxDefaultsByTheirNames) {
+    SetUtf8LocaleOverride(1);
+    Open();
+    EXPECT_EQ(Shown("cboOpenDefaultType"), "Unix");
+    auto* open = W<QComboBox>("cboDefaultOpenEncoding");
+    auto* enc = W<QComboBox>("cboDefaultEncoding");
+    for (QComboBox* c : {open, enc}) {
+        EXPECT_EQ(c->itemText(0), "System default (UTF-8)");
+        QStringList items;
+        for (int i = 0; i < c->count(); ++i) items << c->itemText(i);
+        EXPECT_EQ(items.mid(1, 3), (QStringList{"Unicode (UTF-8)", "UTF-16 LE", "UTF-16 BE"}));
+        EXPECT_EQ(items.count(unitCharsetMap::CodePageToName(GetACP())), 1);
+        EXPECT_FALSE(items.contains("US ASCII"));
+        EXPECT_EQ(items.count("US-ASCII"), 1);
+    }
+    // The ANSI code page's own entry stores its number, and a stored number shows it.
+    open->setCurrentIndex(open->findText(unitCharsetMap::CodePageToName(GetACP())));
+    EXPECT_EQ(Key("EditorMisc", "DefaultOpenEncoding"), QString::number(GetACP()));
+    // A stored Windows type still shows; new files follow a stored type of theirs when the open one is unstored.
+    Dialog.reset();
+    Ini.reset();
+    Open({"EditorMisc/OpenTypeWin=1", "EditorMisc/OpenTypeUnix=0", "EditorMisc/OpenTypeMac=0",
+          "EditorMisc/DefaultOpenEncoding=" + QString::number(GetACP())});
+    EXPECT_EQ(Shown("cboOpenDefaultType"), "Windows");
+    EXPECT_EQ(W<QComboBox>("cboDefaultOpenEncoding")->currentText(), unitCharsetMap::CodePageToName(GetACP()));
+    Dialog.reset();
+    Ini.reset();
+    QFile::remove(Path);
+    Open({"EditorMisc/TypeMac=1"});
+    EXPECT_EQ(Shown("cboOpenDefaultType"), "Mac");
+    // Another locale: its ANSI code page by its charset name.
+    SetUtf8LocaleOverride(0);
+    Dialog.reset();
+    Ini.reset();
+    Open();
+    EXPECT_EQ(W<QComboBox>("cboDefaultOpenEncoding")->itemText(0),
+              "System default (" + unitCharsetMap::CodePageToCharset(GetACP()) + ")");
+    SetUtf8LocaleOverride(-1);
 }
 
 TEST_F(TOptionPagesFixture, BlankHighlighterStoresZeroOrTheSyntaxName) {

@@ -92,6 +92,28 @@ TEST_F(TCustomizeFixture, MenuStyleTabWidthsCloseButtonsQuickBarAndFindBar) {
     EXPECT_EQ(Group(0)->PageCount(), before + 1);
 }
 
+// Every button of the quick bar shows a picture or its whole caption; the PHP documentation button, once cut to
+// "cu" for want of a picture, has one.
+TEST_F(TCustomizeFixture, QuickBarButtonsShowAPictureOrTheirWholeCaption) {
+    TMainForm& form = Shown("[Customize]\nViewQuickbar=1\n");
+    ASSERT_TRUE(form.etPHPDocumentor);
+    EXPECT_FALSE(form.etPHPDocumentor->icon().isNull());
+    EXPECT_EQ(form.etPHPDocumentor->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    // A button without a picture (another icon theme may lack one) keeps the width of its caption.
+    form.etPHPDocumentor->setIcon(QIcon());
+    form.etPHPDocumentor->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int pass = 0; pass < 2; ++pass) {
+        form.Helper()->SetCustomize(false, false, false, false);
+        QApplication::processEvents();
+        for (QToolBar* bar : {form.ToolBarGeneral, form.ToolbarScript})
+            for (QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (b->objectName().startsWith("qt_") || b->icon().isNull() == false) continue;
+                SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
+                EXPECT_GE(b->width(), b->sizeHint().width());
+            }
+    }
+}
+
 TEST_F(TCustomizeFixture, AThemeUpdateLeavesListsFontsTabsAndDockAloneButRedoesEveryEditor) {
     TMainForm& form = Shown("[Customize]\nMenuRecent=30\nHomeRecent=10\nMenuRecentlyClosed=5\nHomeRecentlyClosed=7\n");
     // Capacities are the larger of the menu and home counts; the menu shows the menu count.

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QTabBar>
 #include <QTest>
 
 #include <cmath>
@@ -134,6 +135,44 @@ TEST_F(DockPanelsTest, ContentIsMadeOnTheFirstShowOnlyAndTheTerminalGetsItsFirst
     form->CreatePanelContent("SidePanelDocuments");
     ClosingFlag = false;
     EXPECT_EQ(late, 0);
+}
+
+// Nine panels share the left side: each tab shows its whole title (the bar scrolls when they do not fit), and
+// names it in its tip; cut to "P…" they named nothing.
+TEST_F(DockPanelsTest, PanelsSharingASideShowTheirWholeTitlesOnTheirTabs) {
+    auto form = Open();
+    int made = 0;
+    const char* const left[][2] = {
+        {"SidePanelExplorer1", "ViewExplorerPanel1"}, {"SidePanelExplorer2", "ViewExplorerPanel2"},
+        {"SidePanelProject", "ViewProjectPanel"},     {"SidePanelClips", "ViewClipsPanel"},
+        {"PanelClipboardHistory", "ViewClipboardHistoryPanel"}, {"SidePanelCodeExplorer", "ViewCodeExplorerPanel"},
+        {"SidePanelDocuments", "ViewDocumentsPanel"}, {"SidePanelFTP", "ViewFTPPanel"},
+        {"SidePanelSites", "ViewSitesPanel"},
+    };
+    for (const auto& p : left) {
+        Count(*form, p[0], made);
+        ASSERT_TRUE(form->MenuItem(p[1])) << p[1];
+        form->MenuItem(p[1])->trigger();
+    }
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    QTabBar* bar = nullptr;
+    for (QTabBar* b : form->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && b->count() == int(std::size(left))) bar = b;
+    ASSERT_TRUE(bar) << "one tab bar for the nine panels of the left side";
+    EXPECT_LT(bar->width(), 400);
+    for (int i = 0; i < bar->count(); ++i) {
+        SCOPED_TRACE(bar->tabText(i).toStdString());
+        EXPECT_EQ(bar->elideMode(), Qt::ElideNone);
+        EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+        EXPECT_EQ(bar->tabToolTip(i), bar->tabText(i));
+    }
+    // Each title is a panel's: the tab tells which.
+    QStringList titles;
+    for (int i = 0; i < bar->count(); ++i) titles << bar->tabText(i);
+    for (const auto& p : left) EXPECT_TRUE(titles.contains(form->DockPanel(p[0])->windowTitle())) << p[0];
 }
 
 // The sizes a panel's content saw while it showed: the characters panel fills its grid for each, so a second

@@ -7,6 +7,7 @@
 #include "app/language/SelectLanguageForm.h"
 #include "platform/MessageBoxTexts.h"
 
+#include <QDockWidget>
 #include <QListWidget>
 #include <QFile>
 #include <QMenu>
@@ -100,6 +101,29 @@ TEST_F(TLanguageWindow, FirstStartChooserThenSwitchingThroughTheLanguagesMenu) {
     EXPECT_EQ(Setting(), "eng.ini");
     EXPECT_TRUE(languages->actions().at(1)->isChecked());
     EXPECT_FALSE(languages->actions().at(2)->isChecked());
+}
+
+// The side panels (and their tabs) are titled as View > Panels names them in the language chosen; a title a panel
+// gave itself stays through a switch.
+TEST_F(TLanguageWindow, SidePanelsAreTitledInTheLanguageChosen) {
+    PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\n30023=Clips\r\n30027=Code explorer\r\n");
+    PutTestFile(Source + "/Language/deu.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\n30023=Textbausteine\r\n30027=Code-&Explorer\r\n");
+    Start("deu.ini");
+    ASSERT_EQ(Form->Helper()->Language(), "deu.ini");
+    QDockWidget* clips = Form->DockPanel("SidePanelClips");
+    QDockWidget* code = Form->DockPanel("SidePanelCodeExplorer");
+    QDockWidget* project = Form->DockPanel("SidePanelProject");
+    ASSERT_TRUE(clips && code && project);
+    EXPECT_EQ(clips->windowTitle(), "Textbausteine");
+    EXPECT_EQ(code->windowTitle(), "Code-Explorer");
+    project->setWindowTitle("my project");
+    QMenu* languages = Languages();
+    ASSERT_TRUE(languages && languages->actions().size() > 1);
+    languages->actions().at(1)->trigger();
+    ASSERT_EQ(Setting(), "eng.ini");
+    EXPECT_EQ(clips->windowTitle(), "Clips");
+    EXPECT_EQ(code->windowTitle(), "Code explorer");
+    EXPECT_EQ(project->windowTitle(), "my project");
 }
 
 // A switch through the Languages menu is in the settings file on disk at once (the companion programs read it

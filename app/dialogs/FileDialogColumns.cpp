@@ -1,0 +1,111 @@
+#include "FileDialogColumns.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+namespace FileDialogColumns {
+
+namespace {
+
+// Qt sizes these columns once, from sample texts ("128.88 GB", "mp3Folder"), so "158 bytes", "HTML document"
+// and a date with seconds are cut to "158...tes", "HT…nt" and "31 Dec…:23:17".
+void FitColumns(QTreeView* Tree) {
+    QHeaderView* header = Tree->header();
+    for (int c = 1; c < header->count(); ++c)
+        if (!header->isSectionHidden(c)) Tree->resizeColumnToContents(c);
+}
+
+// The room a name needs beside the other columns: about twenty characters.
+int NameRoom(const QTreeView* Tree) { return Tree->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 20; }
+
+void Widen(QFileDialog* Dialog, QTreeView* Tree) {
+    QHeaderView* header = Tree->header();
+    int others = 0;
+    for (int c = 1; c < header->count(); ++c)
+        if (!header->isSectionHidden(c)) others += header->sectionSize(c);
+    const int missing = others + NameRoom(Tree) - Tree->viewport()->width();
+    if (missing <= 0) return;
+    const QScreen* screen = Dialog->screen() ? Dialog->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const int frame = Dialog->frameGeometry().width() - Dialog->width();
+    const int width = std::min(Dialog->width() + missing, room.width() - std::max(frame, 0));
+    if (width <= Dialog->width()) return;
+    Dialog->resize(width, Dialog->height());
+    // Moved back inside the screen when the wider dialog would leave it.
+    QRect g = Dialog->frameGeometry();
+    if (g.right() > room.right()) g.moveRight(room.right());
+    if (g.left() < room.left()) g.moveLeft(room.left());
+    if (g.topLeft() != Dialog->frameGeometry().topLeft()) Dialog->move(g.topLeft());
+}
+
+class TDialogFit : public QObject {
+public:
+    TDialogFit(QFileDialog* Dialog, QTreeView* Tree) : QObject(Dialog), FDialog(Dialog), FTree(Tree) {
+        QHeaderView* header = Tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        if (auto* model = qobject_cast<QFileSystemModel*>(Tree->model()))
+            connect(model, &QFileSystemModel::directoryLoaded, this, [this] {
+                // After the view has taken the new rows in.
+                QTimer::singleShot(0, this, [this] { FitColumns(FTree); });
+            });
+        Dialog->installEventFilter(this);
+        FitColumns(Tree);
+        if (Dialog->isVisible()) Widen(Dialog, Tree);
+    }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched == FDialog && Event->type() == QEvent::Show) {
+            FitColumns(FTree);
+            // Once laid out at its size.
+            QTimer::singleShot(0, this, [this] {
+                FitColumns(FTree);
+                Widen(FDialog, FTree);
+            });
+        }
+        return false;
+    }
+
+private:
+    QFileDialog* FDialog;
+    QTreeView* FTree;
+};
+
+class TAllDialogs : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(Watched)) Fit(dialog);
+        return false;
+    }
+};
+
+}  // namespace
+
+void Fit(QFileDialog* Dialog) {
+    static const char* const kFitted = "qvColumnsFitted";
+    if (!Dialog || Dialog->property(kFitted).toBool()) return;
+    auto* tree = Dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree) return;
+    Dialog->setProperty(kFitted, true);
+    new TDialogFit(Dialog, tree);
+}
+
+QObject* InstallForAllDialogs(QObject* Parent) {
+    auto* filter = new TAllDialogs(Parent);
+    qApp->installEventFilter(filter);
+    return filter;
+}
+
+}  // namespace FileDialogColumns

@@ -1,0 +1,18 @@
+// The detail list of Qt's own file dialog: its Size, Type and Date columns as wide as what they show.
+#pragma once
+
+class QFileDialog;
+class QObject;
+
+namespace FileDialogColumns {
+
+// Fits the Size, Type and Date columns to their texts each time a folder's entries are read, the name column
+// taking the rest; on the first show the dialog widens, within its screen, until a name has room beside them.
+// Once per dialog; the desktop's own dialog (no list of Qt's) is left as it is.
+void Fit(QFileDialog* Dialog);
+
+// An application-wide filter that fits every file dialog of Qt's own when it first shows (the static getters'
+// dialogs too). Parent owns it.
+QObject* InstallForAllDialogs(QObject* Parent);
+
+}  // namespace FileDialogColumns
