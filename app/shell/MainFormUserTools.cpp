@@ -51,8 +51,8 @@ TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
     return *P;
 }
 
-// What the placeholders stand for in the active editor (none: no editor).
-Tools::TParamSources EditorSources(TQvDocumentMemo* Memo) {
+// What the placeholders stand for in the active editor (none: no editor); the whole text only when asked for.
+Tools::TParamSources EditorSources(TQvDocumentMemo* Memo, bool WithText = true) {
     Tools::TParamSources src;
     if (Memo) {
         src.HasEditor = true;
@@ -60,7 +60,7 @@ Tools::TParamSources EditorSources(TQvDocumentMemo* Memo) {
         src.Word = Memo->Selection();
         if (src.Word.isEmpty()) src.Word = Memo->TokenAtXY(Memo->CurX(), Memo->CurY(), true);
         src.Line = Memo->CurY() + 1;
-        src.Document = Memo->Text();
+        if (WithText) src.Document = Memo->Text();
     }
     return src;
 }
@@ -315,7 +315,8 @@ void TMainForm::ApplyToolImages() {
 }
 
 QStringList TMainForm::PreviewToolArguments(const QStringList& Arguments, const QString& Folder) const {
-    Tools::TParamSources src = EditorSources(FDocuments ? FDocuments->GetMemoControl(true) : nullptr);
+    // Not the document's text: the preview runs at each key typed, and a huge document would hold every key up.
+    Tools::TParamSources src = EditorSources(FDocuments ? FDocuments->GetMemoControl(true) : nullptr, false);
     // A preview never asks and never pours the whole document into one line: those two stay as written (kept
     // out of the expansion under marks no placeholder holds).
     const QString prompt = QStringLiteral("[Prompt]"), document = QStringLiteral("[CurrentDocument]");
