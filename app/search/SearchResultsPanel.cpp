@@ -46,8 +46,8 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
     : QDockWidget(Parent), FDriver(Driver), FSearch(Search), FHost(Host)
 {
     setObjectName(QStringLiteral("BottomPanelSearch"));
-    setWindowTitle(FHost.LanguageText(QStringLiteral("Tabs"), QStringLiteral("006"), QStringLiteral("Search")));
     ExtSearchView = new TExtSearchView(this);
+    SetTexts();
     ExtSearchView->setModel(&FDriver.Results());
     setWidget(ExtSearchView);
 
@@ -132,6 +132,21 @@ void TSearchResultsPanel::closeEvent(QCloseEvent* Event)
 {
     QDockWidget::closeEvent(Event);
     if (OnClose) OnClose();
+}
+
+void TSearchResultsPanel::showEvent(QShowEvent* Event)
+{
+    QDockWidget::showEvent(Event);
+    // Taken at each showing: a language chosen since is followed.
+    SetTexts();
+}
+
+void TSearchResultsPanel::SetTexts()
+{
+    setWindowTitle(FHost.LanguageText(QStringLiteral("Tabs"), QStringLiteral("006"), QStringLiteral("Search results")));
+    ExtSearchView->SetEmptyText(FHost.LanguageText(
+        QStringLiteral("FindReplace"), QStringLiteral("45500"),
+        QStringLiteral("No search results yet. Search > Find in Files... lists the lines it finds here, by file.")));
 }
 
 void TSearchResultsPanel::ExpandNode(TElTreeItemEx* Node, bool Recursive)

@@ -71,6 +71,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    // The title and the empty tree's text, from the language file.
+    void SetTexts();
 
 private:
     enum TExportTarget { etFile, etClipboard, etNewDocument };

@@ -40,9 +40,13 @@ void BuildDisplayPage(TOptionDialog& D) {
     {
         QHBoxLayout* row = k.Row();
         k.Label("lblQuality", kLC, "126", QStringLiteral("Quality"), row);
-        QComboBox* quality = k.Combo("cboMemoFontQuality", {"Default", "Draft", "Proof", "NonAntialiased", "Antialiased",
-                                                            "ClearType", "ClearTypeNatural"},
-                                     false, row);
+        // The same choices, in the same words, as the menu and interface fonts' quality.
+        static const char* const kQualities[] = {"Default", "Draft", "Proof", "NonAntialiased", "Antialiased",
+                                                 "ClearType", "ClearTypeNatural"};
+        QStringList qualities;
+        for (int i = 0; i < 7; ++i)
+            qualities << d->LangText(QString::fromLatin1(kLC), QString::number(127 + i), QString::fromLatin1(kQualities[i]));
+        QComboBox* quality = k.Combo("cboMemoFontQuality", qualities, false, row);
         k.Same();
         QLabel* note = k.Label("lblMemoFontQuality", nullptr, nullptr, QString(), row, false);
         row->addStretch(1);
@@ -90,7 +94,7 @@ void BuildDisplayPage(TOptionDialog& D) {
                               "spinHighlightMinNumLines", 2, 100, 1);
         D.Bind({st, k.Page, s, nullptr, QString::fromLatin1(kEM), QStringLiteral("HighlightMinNumLines"), otInt, 3, lfValue,
                 {}, {}});
-        k.BindFloatSpin(spinRow("lblHighlightIndentGuideWidth", kLE, "144", QStringLiteral("Line width"),
+        k.BindFloatSpin(spinRow("lblHighlightIndentGuideWidth", kLE, "45503", QStringLiteral("Block structure line width"),
                                 "spinHighlightIndentGuideWidth", 1, 5, 1),
                         st, kEM, "IndentGuideWidth", 2);
     }
@@ -116,7 +120,7 @@ void BuildDisplayPage(TOptionDialog& D) {
     }
     check("cbShowIndentLineOnActive", "145", QStringLiteral("Show indent line on active node"), "ShowIndentLineOnActiveNode",
           false);
-    k.BindFloatSpin(spinRow("lblIndentLineWidth", kLE, "144", QStringLiteral("Line width"), "cboIndentLineWidth", 1, 5, 1),
+    k.BindFloatSpin(spinRow("lblIndentLineWidth", kLE, "45504", QStringLiteral("Indent line width"), "cboIndentLineWidth", 1, 5, 1),
                     st, kEM, "IndentLineWidth", 1);
     {
         QHBoxLayout* row = k.Row();

@@ -174,10 +174,10 @@ void BuildEditorPage(TOptionDialog& D) {
     k.Section("panelCodeHints");
     check("cbEnableCodeHint", "193", QStringLiteral("Enable code hint"), "EnableCodeHint", true);
     k.Same();
-    check("cbShowCodeHintBelow", "195", QStringLiteral("Display hint below the code"), "ShowCodeHintBelow", false);
+    check("cbShowCodeHintBelow", "195", QStringLiteral("Show the code hint below the code"), "ShowCodeHintBelow", false);
     check("cbEnableParamHint", "194", QStringLiteral("Enable code parameter help hint"), "EnableParamHint", true);
     k.Same();
-    check("cbParamHintBelow", "196", QStringLiteral("Display hint below the code"), "ShowParamHintBelow", true);
+    check("cbParamHintBelow", "196", QStringLiteral("Show the parameter hint below the code"), "ShowParamHintBelow", true);
     check("cbEnableColorHint", "197", QStringLiteral("Enable color hint"), "EnableColorHint", true);
     check("cbEnableImageHint", "198", QStringLiteral("Enable image hint"), "EnableImageHint", true);
 

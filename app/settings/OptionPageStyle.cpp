@@ -79,13 +79,18 @@ void FillImageSetList(TOptionDialog& D) {
     if (!QFileInfo(folder).isDir()) return;
     const QSignalBlocker quiet(P.cboImageLists);
     P.cboImageLists->clear();
+    // The set's file name is what the settings keep; the list shows a name to read.
     for (const QString& f : QDir(folder).entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name)) {
         const QString name = ImageSetName(f);
-        if (!name.isEmpty() && P.cboImageLists->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0)
-            P.cboImageLists->addItem(name);
+        if (name.isEmpty() || P.cboImageLists->findData(name, Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive) >= 0)
+            continue;
+        const QString shown = name == QLatin1String("Std_Images_Toolbar")
+                                  ? D.LangText(QString::fromLatin1(kLC), QStringLiteral("45502"), QStringLiteral("Standard icons"))
+                                  : QString(name).replace(u'_', u' ');
+        P.cboImageLists->addItem(shown, name);
     }
     const QString chosen = D.Settings().ReadString(Cu(), QStringLiteral("ImageListName"), QStringLiteral("Std_Images_Toolbar"));
-    P.cboImageLists->setCurrentIndex(P.cboImageLists->findText(chosen, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    P.cboImageLists->setCurrentIndex(P.cboImageLists->findData(chosen, Qt::UserRole, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     ShowImageSetPreview(D, folder + u'/' + chosen + QStringLiteral(".png"));
 }
 
@@ -289,8 +294,9 @@ void BuildStylePage(TOptionDialog& D) {
         QComboBox* c = P.cboImageLists;
         QObject::connect(c, &QComboBox::currentIndexChanged, &D, [d, ini, c](int I) {
             if (I < 0) return;
-            ini->WriteString(Cu(), QStringLiteral("ImageListName"), c->itemText(I));
-            ShowImageSetPreview(*d, d->DataFolder() + QStringLiteral("/ImageLists/") + c->itemText(I) + QStringLiteral(".png"));
+            const QString set = c->itemData(I).toString();
+            ini->WriteString(Cu(), QStringLiteral("ImageListName"), set);
+            ShowImageSetPreview(*d, d->DataFolder() + QStringLiteral("/ImageLists/") + set + QStringLiteral(".png"));
         });
         P.scGPImage1 = new QLabel(k.Body());
         P.scGPImage1->setObjectName(QStringLiteral("scGPImage1"));

@@ -249,7 +249,10 @@ TToolItemForm::TToolItemForm(QWidget* Parent) : QDialog(Parent) {
     btnParam->setMenu(mParam);
     btnDir->setMenu(mDir);
 
-    connect(cboType, &QComboBox::currentIndexChanged, this, [this] { cboTypeChange(); });
+    connect(cboType, &QComboBox::currentIndexChanged, this, [this] {
+        cboTypeChange();
+        UpdateParamPreview();
+    });
     connect(cbRun, &QCheckBox::toggled, this, [this] { cbRunClick(); });
     connect(cbRunBackground, &QCheckBox::toggled, this, [this] { cbRunClick(); });
     connect(txtProgram, &QLineEdit::textChanged, this, [this] { UpdateParamPreview(); });
@@ -264,6 +267,7 @@ TToolItemForm::TToolItemForm(QWidget* Parent) : QDialog(Parent) {
     connect(btnHelp, &QPushButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
     SetLanguage();
     txtTitleChange();
+    UpdateParamPreview();
 }
 
 QString TToolItemForm::Lang(const char* Section, const char* Key, const QString& Default) const {
@@ -452,23 +456,35 @@ QString TToolItemForm::ShowArguments(const QStringList& Arguments) {
 }
 
 void TToolItemForm::UpdateParamPreview() {
-    if (!cbRun->isChecked()) {
-        lblCommandParam->clear();
-        return;
-    }
+    // What the tool starts, whether or not it runs as a command (without, the program is started all the same):
+    // the program and its arguments, the address a URL tool opens, the file a script or help tool opens.
     // The parameters are split into arguments before anything is expanded, so an expansion stays inside its
     // argument whatever it holds; the preview shows that list. It never asks: "[Prompt]" and
     // "[CurrentDocument]" are shown as written.
-    const QStringList raw = QProcess::splitCommand(txtParam->text());
-    QStringList args = raw;
-    if (PreviewArguments) {
+    const auto expand = [this](const QStringList& Raw) {
+        if (!PreviewArguments) return Raw;
         try {
-            args = PreviewArguments(raw, txtDir->text());
+            return PreviewArguments(Raw, txtDir->text());
         } catch (...) {
-            args = raw;
+            return Raw;
         }
+    };
+    const QString program = txtProgram->text().trimmed();
+    QString shown;
+    switch (cboType->currentIndex()) {
+    case ttScript:
+    case ttHtmlHelp:
+    case ttPost: shown = program; break;
+    case ttUrl: shown = program + expand({txtParam->text()}).join(QString()); break;
+    default: {
+        QStringList line = expand(QProcess::splitCommand(txtParam->text()));
+        if (!program.isEmpty()) line.prepend(program);
+        shown = ShowArguments(line);
     }
-    lblCommandParam->setText(ShowArguments(args));
+    }
+    lblCommandParam->setEnabled(!shown.isEmpty());
+    lblCommandParam->setText(shown.isEmpty() ? Lang("Misc", "45501", QStringLiteral("(choose a program: what the tool starts is shown here)"))
+                                             : shown);
 }
 
 void TToolItemForm::txtTitleChange() { btnOk->setEnabled(!txtTitle->text().isEmpty()); }

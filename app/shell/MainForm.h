@@ -1292,6 +1292,8 @@ public:
     void LoadToolsMenu();
     void SetupCompanionPrograms();  // Tools > Tessaly, Glyphora, character map
     void ToolsClick(int Tag);
+    // The tool editor's preview: the arguments expanded against the active document, without asking.
+    QStringList PreviewToolArguments(const QStringList& Arguments, const QString& Folder) const;
     // Program and its arguments as they are (no shell); Rule is the message panel rule 0-3.
     void RunWithOutput(const QString& Program, const QString& Dir, const QStringList& Args, bool bBackground,
                        bool bOutputToNew, int Rule, bool bUtf8);

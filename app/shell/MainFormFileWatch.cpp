@@ -190,7 +190,8 @@ void TMainForm::CheckMemoTimeStamp() {
 
 int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, bool Always) {
     if (OnAskReload) return OnAskReload(Title, Text, Always);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
+    // A question like the program's others, with their icon.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("ReloadQuestion"));
     box.setInformativeText(Text);
     auto tr = [this](const char* S, const char* K, const char* D) {

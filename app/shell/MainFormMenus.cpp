@@ -46,7 +46,8 @@ const char* const kWaitsForCommand = "WaitsForCommand";
 
 // View > Bars: the entries of the three bar commands that carry their keys' and stored states' names; the
 // entries shown are the ones with the bars' own texts.
-const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "ViewMain"};
+// ElMenuItem368, the results toggle's entry in View > Panels, is the twin of ViewSearchPanel: one panel, one entry.
+const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "ViewMain", "ElMenuItem368"};
 
 // Entries that only hold a state which other code reads (the saved layout, the options); they run nothing yet.
 const char* const kStateOnlyEntries[] = {

@@ -51,6 +51,20 @@ TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
     return *P;
 }
 
+// What the placeholders stand for in the active editor (none: no editor); the whole text only when asked for.
+Tools::TParamSources EditorSources(TQvDocumentMemo* Memo, bool WithText = true) {
+    Tools::TParamSources src;
+    if (Memo) {
+        src.HasEditor = true;
+        src.DocPath = Memo->FilePath();
+        src.Word = Memo->Selection();
+        if (src.Word.isEmpty()) src.Word = Memo->TokenAtXY(Memo->CurX(), Memo->CurY(), true);
+        src.Line = Memo->CurY() + 1;
+        if (WithText) src.Document = Memo->Text();
+    }
+    return src;
+}
+
 }  // namespace
 
 // One delivery into the message list: the last line grows, each line break opens a new one (EndedByCR: the
@@ -300,6 +314,21 @@ void TMainForm::ApplyToolImages() {
     }
 }
 
+QStringList TMainForm::PreviewToolArguments(const QStringList& Arguments, const QString& Folder) const {
+    // Not the document's text: the preview runs at each key typed, and a huge document would hold every key up.
+    Tools::TParamSources src = EditorSources(FDocuments ? FDocuments->GetMemoControl(true) : nullptr, false);
+    // A preview never asks and never pours the whole document into one line: those two stay as written (kept
+    // out of the expansion under marks no placeholder holds).
+    const QString prompt = QStringLiteral("[Prompt]"), document = QStringLiteral("[CurrentDocument]");
+    const QString promptMark = QStringLiteral("\x01" "P" "\x01"), documentMark = QStringLiteral("\x01" "D" "\x01");
+    QStringList quoted;
+    for (QString a : Arguments) quoted << Tools::QuoteArgument(a.replace(prompt, promptMark).replace(document, documentMark));
+    QString dir = Folder, docPath;
+    QStringList out = Tools::ExtractParamArgs(quoted.join(u' '), dir, docPath, src);
+    for (QString& a : out) a.replace(promptMark, prompt).replace(documentMark, document);
+    return out;
+}
+
 void TMainForm::ToolsClick(int Tag) {
     TUserToolsState& st = State(FUserTools);
     st.Reload = false;
@@ -310,16 +339,8 @@ void TMainForm::ToolsClick(int Tag) {
     QString path = t.FPath, dir = t.FDir;
     FHelper->FMessageParseString = t.FParseString;
     TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
-    Tools::TParamSources src;
-    if (memo) {
-        src.HasEditor = true;
-        src.DocPath = memo->FilePath();
-        src.Word = memo->Selection();
-        if (src.Word.isEmpty()) src.Word = memo->TokenAtXY(memo->CurX(), memo->CurY(), true);
-        src.Line = memo->CurY() + 1;
-        src.Document = memo->Text();
-        FHelper->FMessagePath = src.DocPath;
-    }
+    Tools::TParamSources src = EditorSources(memo);
+    if (memo) FHelper->FMessagePath = src.DocPath;
     src.Prompt = [this] {
         QString v;
         if (!ShowInputBox(QString(), FHelper->ReadText(QStringLiteral("Misc"), QStringLiteral("318"), QString()), v,

@@ -276,7 +276,7 @@ void TMainForm::BuildMainMenu() {
                                               QStringLiteral("SearchPanel"), QKeySequence(), [] {});
     searchPanel->setCheckable(true);
     panels->addAction(searchPanel);
-    AddItem(panels, "ViewSearchPanel", QStringLiteral("Search results panel"), true);
+    AddItem(panels, "ViewSearchPanel", QStringLiteral("Search results"), true);
     view->addSeparator();
     AddItem(view, "ViewLineNumbers", QStringLiteral("Line numbers"), true);
     AddSub(view, "ViewHighlight", QStringLiteral("Highlight"));
@@ -486,6 +486,9 @@ TOptionDialog* TMainForm::OptionDialog() {
         return FDocuments ? FDocuments->Syntax().DisplayName(Name) : Name;
     };
     FOptions->SelectFolder = [this](QString& Folder) { return FHelper && FHelper->SelectFolder(Folder); };
+    FOptions->PreviewToolArguments = [this](const QStringList& Arguments, const QString& Folder) {
+        return PreviewToolArguments(Arguments, Folder);
+    };
     FOptions->AppIconPath = [] { return ::AppIconPath; };
     FOptions->AppIconNumber = [] { return ::AppIconNumber; };
     FOptions->ChangeAppIcon = [this](int Nr) { ChangeAppIcon(Nr); };

@@ -194,7 +194,7 @@ const TMenuEntryDef kEntries[] = {
     {"ViewMenu", "ViewDocumentTabs", "", "Menu", "30031", "Document tabs", 'C'},
     {"ViewPanels", "ViewBookmarkPanel", "", "Menu", "30032", "Bookmark panel", 'C'},
     {"ViewPanels", "ViewMessagePanel", "", "Tabs", "005", "Message panel", 'C'},
-    {"ViewPanels", "ViewSearchPanel", "", "Tabs", "006", "Search panel", 'C'},
+    {"ViewPanels", "ViewSearchPanel", "", "Tabs", "006", "Search results", 'C'},
     {"ViewPanels", "ViewSymbolPanel", "", "Tabs", "008", "Symbol panel", 'C'},
     {"ViewPanels", "ViewPreviewPanel", "", "Tabs", "002", "Preview panel", 'C'},
     {"ViewPanels", "ViewConvertPanel", "", "Menu", "30034", "Convert panel", 'C'},

@@ -1,4 +1,5 @@
 #include "ThemesForm.h"
+#include "IndicatorStyle.h"
 
 #include "BoldnessForm.h"
 #include "ColorThemeExport.h"
@@ -740,8 +741,13 @@ void InstallWindowStyleHook() {
         if (!app) return;
         if (desktopStyle.isEmpty()) desktopStyle = QApplication::style()->name();
         const QString want = Style ? Style->BaseStyle : desktopStyle;
-        if (QApplication::style()->name().compare(want, Qt::CaseInsensitive) != 0)
-            if (QStyle* s = QStyleFactory::create(want)) QApplication::setStyle(s);
+        // A dark style frames its check boxes and radio buttons so that they show unticked.
+        const bool framed = Style && Style->Dark;
+        QStyle* current = QApplication::style();
+        const bool isFramed = dynamic_cast<TIndicatorFrameStyle*>(current) != nullptr;
+        const QString currentName = isFramed ? static_cast<QProxyStyle*>(current)->baseStyle()->name() : current->name();
+        if (currentName.compare(want, Qt::CaseInsensitive) != 0 || isFramed != framed)
+            if (QStyle* s = QStyleFactory::create(want)) QApplication::setStyle(framed ? new TIndicatorFrameStyle(s) : s);
         const QString sheet = Style ? Style->StyleSheet : QString();
         if (app->styleSheet() != sheet) app->setStyleSheet(sheet);
     };

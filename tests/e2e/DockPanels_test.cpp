@@ -169,8 +169,7 @@ TEST(DockPanelsXvfb, PanelTicksFollowThePanelsAsEachIsOpenedAndClosed) {
     ASSERT_TRUE(WaitFor([&] { return LastTracedRect(copy.TraceFile(), "| Menu=ViewMenu |").isValid(); }, 20000));
     const QList<std::pair<QString, QString>> items = {
         {"ViewMessagePanel", "BottomPanelMessage"},   {"ViewSymbolPanel", "BottomPanelSymbols"},
-        {"ViewSearchPanel", "BottomPanelSearch"},
-        {"ElMenuItem368", "BottomPanelSearch"}, {"ViewCodeExplorerPanel", "SidePanelCodeExplorer"},
+        {"ViewSearchPanel", "BottomPanelSearch"},     {"ViewCodeExplorerPanel", "SidePanelCodeExplorer"},
         {"ViewClipsPanel", "SidePanelClips"},         {"ViewProjectPanel", "SidePanelProject"},
         {"ViewConvertPanel", "SidePanelConvert"},     {"ViewSitesPanel", "SidePanelSites"},
         {"ViewCmdPromptPanel", "PanelCmdPrompt"},     {"ViewFTPPanel", "SidePanelFTP"},

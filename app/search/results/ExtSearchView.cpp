@@ -1,6 +1,7 @@
 #include "ExtSearchView.h"
 
 #include <QContextMenuEvent>
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -122,7 +123,6 @@ TExtSearchView::TExtSearchView(QWidget* Parent) : QTreeView(Parent), FDelegate(n
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Fixed);
@@ -147,8 +147,42 @@ void TExtSearchView::Select(TElTreeItemEx* Node)
 void TExtSearchView::resizeEvent(QResizeEvent* Event)
 {
     QTreeView::resizeEvent(Event);
-    // Long lines scroll: the text part is three tree widths wide.
-    header()->resizeSection(0, 3 * width());
+    FitTextPart();
+}
+
+void TExtSearchView::setModel(QAbstractItemModel* Model)
+{
+    if (model()) disconnect(model(), nullptr, this, nullptr);
+    QTreeView::setModel(Model);
+    if (!Model) return;
+    // An empty tree has nothing to scroll to: its width follows the rows.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(Model, signal, this, [this] { FitTextPart(); });
+    connect(Model, &QAbstractItemModel::modelReset, this, [this] { FitTextPart(); });
+    FitTextPart();
+}
+
+void TExtSearchView::FitTextPart()
+{
+    const bool rows = model() && model()->rowCount() > 0;
+    setHorizontalScrollBarPolicy(rows ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    header()->resizeSection(0, rows ? 3 * width() : 0);
+    viewport()->update();
+}
+
+void TExtSearchView::SetEmptyText(const QString& Text)
+{
+    FEmptyText = Text;
+    viewport()->update();
+}
+
+void TExtSearchView::paintEvent(QPaintEvent* Event)
+{
+    QTreeView::paintEvent(Event);
+    if (FEmptyText.isEmpty() || (model() && model()->rowCount() > 0)) return;
+    QPainter p(viewport());
+    p.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, FEmptyText);
 }
 
 void TExtSearchView::mouseReleaseEvent(QMouseEvent* Event)

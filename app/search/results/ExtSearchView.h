@@ -55,6 +55,10 @@ public:
     std::function<void(const QPoint& GlobalPos)> OnPopup;
     // The node under the mouse whose hint the tree shows (none: no hint).
     TElTreeItemEx* HintNode() const { return ResultModel() ? ResultModel()->Node(FHintIndex) : nullptr; }
+    // Shown in the middle while the tree holds no search, so that the empty panel says what it is for.
+    void SetEmptyText(const QString& Text);
+    QString EmptyText() const { return FEmptyText; }
+    void setModel(QAbstractItemModel* Model) override;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
@@ -63,8 +67,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent* Event) override;
     bool viewportEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
+    // The text part's width: three tree widths once there are rows (long lines scroll), the view's own without.
+    void FitTextPart();
+    QString FEmptyText;
     TSearchResultDelegate* FDelegate;
     QPersistentModelIndex FHintIndex;
 };

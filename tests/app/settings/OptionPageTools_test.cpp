@@ -306,11 +306,16 @@ TEST(ToolItemForm, TitleCheckBrowseAndPlaceholders) {
     }
 }
 
-TEST(ToolItemForm, PreviewShowsTheArgumentListAndNeverAsks) {
+// The preview shows what the tool starts: the program and its argument list (with or without "Run as command":
+// the program starts either way; it showed nothing without), the address of a URL tool, the file of the others.
+TEST(ToolItemForm, PreviewShowsWhatTheToolStartsAndNeverAsks) {
     TToolItemForm f(nullptr);
-    f.cbRun->setChecked(true);
+    EXPECT_FALSE(f.lblCommandParam->text().isEmpty()) << "an empty tool says what will be shown";
+    EXPECT_FALSE(f.lblCommandParam->isEnabled());
+    f.txtProgram->setText("python3");
     f.txtParam->setText("-u [FileName] [Prompt] [CurrentDocument]");
-    EXPECT_EQ(f.lblCommandParam->text(), "-u [FileName] [Prompt] [CurrentDocument]");  // no runner: as written
+    EXPECT_TRUE(f.lblCommandParam->isEnabled());
+    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u [FileName] [Prompt] [CurrentDocument]");  // no runner: as written
     int calls = 0;
     f.PreviewArguments = [&calls](const QStringList& Args, const QString&) {
         ++calls;
@@ -319,14 +324,27 @@ TEST(ToolItemForm, PreviewShowsTheArgumentListAndNeverAsks) {
         return out;
     };
     f.UpdateParamPreview();
-    EXPECT_EQ(f.lblCommandParam->text(), "-u \"a b; touch X.txt\" [Prompt] [CurrentDocument]");
-    EXPECT_EQ(QProcess::splitCommand(f.lblCommandParam->text()).size(), 4);
+    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u \"a b; touch X.txt\" [Prompt] [CurrentDocument]");
+    EXPECT_EQ(QProcess::splitCommand(f.lblCommandParam->text()).size(), 5);
     EXPECT_GT(calls, 0);
+    f.cbRun->setChecked(true);
+    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u \"a b; touch X.txt\" [Prompt] [CurrentDocument]");
     f.PreviewArguments = [](const QStringList&, const QString&) -> QStringList { throw std::runtime_error("x"); };
     f.UpdateParamPreview();
-    EXPECT_EQ(f.lblCommandParam->text(), "-u [FileName] [Prompt] [CurrentDocument]");
-    f.cbRun->setChecked(false);
-    EXPECT_EQ(f.lblCommandParam->text(), "");
+    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u [FileName] [Prompt] [CurrentDocument]");
+    // A URL tool opens the address followed by its parameters; a script tool its file.
+    f.PreviewArguments = [](const QStringList& Args, const QString&) {
+        QStringList out;
+        for (QString a : Args) out << a.replace("[CurrentWord]", "grid");
+        return out;
+    };
+    f.txtProgram->setText("https://search.test/?");
+    f.txtParam->setText("q=[CurrentWord]+css");
+    f.cboType->setCurrentIndex(ttUrl);
+    EXPECT_EQ(f.lblCommandParam->text(), "https://search.test/?q=grid+css");
+    f.txtProgram->setText("/home/u/tidy.js");
+    f.cboType->setCurrentIndex(ttScript);
+    EXPECT_EQ(f.lblCommandParam->text(), "/home/u/tidy.js");
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 

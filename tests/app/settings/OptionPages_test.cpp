@@ -787,6 +787,67 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
     }
 }
 
+// Every page walked in English and German: no two options of a page carry the same words (a user cannot tell
+// them apart), and the choices of the editor font's quality are the language's own (German showed "Default").
+TEST_F(TOptionPagesFixture, NoTwoOptionsOfAPageShareALabelAndTheQualitiesAreTranslated) {
+    for (const char* language : {"eng.ini", "deu.ini"}) {
+        SCOPED_TRACE(language);
+        TLangFile file = ReadLangFile(QvTestSourceDir() + "/InstallData/Language/" + language);
+        ASSERT_FALSE(file.empty());
+        // Looked up as the program does: sections and keys without regard to case.
+        std::map<QString, QString> texts;
+        for (const auto& [section, keys] : file)
+            for (const auto& [key, text] : keys) texts[section.toLower() + u'/' + key.toLower()] = text;
+        const auto read = [&texts](const QString& S, const QString& K, const QString& D) {
+            const auto it = texts.find(S.toLower() + u'/' + K.toLower());
+            return it == texts.end() || it->second.isEmpty() ? D : it->second;
+        };
+        Ini = std::make_unique<TMemIniFileW>(Path, 1200);
+        Dialog = std::make_unique<TOptionDialog>(nullptr, *Ini, Dir.path(), read);
+        Dialog->MonitorDpi = [] { return 96.0; };
+        Dialog->OnShowMessage = [this](const QString& Text) { Messages << Text; };
+        Dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Dialog.get()));
+        QStringList shared;
+        for (int p = 0; p < TOptionDialog::PageCount; ++p) {
+            Dialog->BarButtonClick(p);
+            QTest::qWait(0);
+            // The words a user reads for each option: a check box's or radio button's text, a field's label.
+            std::map<QString, QStringList> byWords;
+            for (QWidget* w : Dialog->Page(p)->findChildren<QWidget*>()) {
+                QString words;
+                if (auto* b = qobject_cast<QAbstractButton*>(w); b && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)))
+                    words = b->text();
+                else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy())
+                    words = l->text();
+                words = words.remove(u'&').trimmed();
+                if (words.endsWith(u':')) words.chop(1);
+                if (words.isEmpty() || w->isHidden()) continue;
+                // In two groups or sections, their titles tell the options apart.
+                QString place;
+                for (QWidget* up = w->parentWidget(); up && up != Dialog->Page(p); up = up->parentWidget())
+                    if (auto* g = qobject_cast<QGroupBox*>(up)) {
+                        place = g->title();
+                        break;
+                    } else if (auto* section = dynamic_cast<TSectionPanel*>(up)) {
+                        place = section->Caption();
+                        break;
+                    }
+                byWords[place + u'|' + words] << w->objectName();
+            }
+            for (const auto& [words, names] : byWords)
+                if (names.size() > 1) shared << QStringLiteral("page %1: \"%2\" on %3").arg(p).arg(words, names.join(u','));
+        }
+        EXPECT_TRUE(shared.isEmpty()) << shared.join(u'\n').toStdString();
+        auto* quality = Dialog->findChild<QComboBox*>("cboMemoFontQuality");
+        ASSERT_TRUE(quality);
+        for (int i = 0; i < quality->count(); ++i)
+            EXPECT_EQ(quality->itemText(i), read("Options Customize", QString::number(127 + i), "?")) << i;
+        Dialog.reset();
+        Ini.reset();
+    }
+}
+
 QByteArray ReadAll(const QString& Path) {
     QFile f(Path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

@@ -412,24 +412,31 @@ TEST_F(TTargetPagesFixture, PairsThatCannotBothBeOff) {
 
 TEST_F(TTargetPagesFixture, ImageSetsComeFromTheFileNamesAndOnlyTheScalingAsksForNewImages) {
     QDir().mkpath(Dir.filePath("ImageLists"));
-    for (const char* f : {"Mono16x16.bin", "Mono24x24.bin", "Std_Images_Toolbar16x16.bin", "Mono128x128.bin", "notes.txt"}) {
+    for (const char* f : {"Mono16x16.bin", "Mono24x24.bin", "Std_Images_Toolbar16x16.bin", "Mono128x128.bin", "notes.txt",
+                          "Flat_Dark16x16.bin"}) {
         QFile file(Dir.filePath(QStringLiteral("ImageLists/") + f));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     Open();
     auto* sets = W<QComboBox>("cboImageLists");
-    ASSERT_EQ(sets->count(), 2);
-    EXPECT_EQ(sets->itemText(0), "Mono");
-    EXPECT_EQ(sets->itemText(1), "Std_Images_Toolbar");
-    EXPECT_EQ(sets->currentText(), "Std_Images_Toolbar");
+    ASSERT_EQ(sets->count(), 3);
+    // Shown by a name to read (the program's own set by its language text), kept by its file name.
+    const std::pair<const char*, const char*> shown[] = {{"Flat Dark", "Flat_Dark"}, {"Mono", "Mono"}, {"Standard icons", "Std_Images_Toolbar"}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sets->itemText(i), shown[i].first) << i;
+        EXPECT_EQ(sets->itemData(i).toString(), shown[i].second) << i;
+    }
+    EXPECT_EQ(sets->currentText(), "Standard icons");
     const std::pair<const char*, const char*> names[] = {
         {"Mono128x128.bin", "Mono"}, {"Std_Images_Toolbar16x16.bin", "Std_Images_Toolbar"}, {"Set2x2.bin", "Set"},
         {"Mono16x16.png", ""}, {"x16.bin", ""}};
     for (const auto& [file, set] : names) EXPECT_EQ(OptionPages::ImageSetName(file), set) << file;
 
     Dialog->BarButtonClick(TOptionDialog::pgStyle);
-    sets->setCurrentIndex(0);
+    sets->setCurrentIndex(1);
     EXPECT_EQ(Key("Customize", "ImageListName"), "Mono");
+    sets->setCurrentIndex(0);
+    EXPECT_EQ(Key("Customize", "ImageListName"), "Flat_Dark");
     EXPECT_FALSE(Dialog->FUpdateImageLists);
     W<QSpinBox>("spinImageScaling")->setValue(125);
     EXPECT_TRUE(Dialog->FUpdateImageLists);

@@ -11,6 +11,9 @@
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QThread>
 
 #include <functional>
@@ -263,6 +266,30 @@ TEST_F(TFileWatchFixture, TheEditorConfigWriterGivesAnLfUtf8Document) {
     EXPECT_FALSE(m->UseBOM());
     EXPECT_EQ(int(m->Lines()->SysTextType()), 1) << "LF breaks";
     EXPECT_TRUE(m->Modified()) << "closing it asks about saving";
+}
+
+// The reload question itself (no test hook): it carries the question icon the program's other questions have
+// (it had none), its buttons, and No keeps the document.
+TEST_F(TFileWatchFixture, TheReloadQuestionHasTheQuestionIcon) {
+    auto form = Create();
+    form->show();
+    QApplication::processEvents();
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool hasPixmap = false;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->objectName() != "ReloadQuestion") return;
+        icon = box->icon();
+        hasPixmap = !box->iconPixmap().isNull();
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::NoRole) return b->click();
+    });
+    EXPECT_EQ(form->AskReloadChangedFile("Warning", "The file was changed by another program. Reload it?", true), int(raNo));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_TRUE(hasPixmap);
+    EXPECT_EQ(buttons.size(), 5) << buttons.join(u',').toStdString();
 }
 
 }  // namespace MainFormFileWatchTest

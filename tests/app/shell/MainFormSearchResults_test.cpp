@@ -9,6 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QScrollBar>
 
 namespace MainFormSearchResults_test {
 
@@ -95,6 +98,66 @@ TEST_F(MainFormSearchResultsTest, ReopenKeepsTheResultsBetweenRuns)
     EXPECT_EQ(Results(*form).TopCount(), 0);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages[0].startsWith(Data + "/Data/_SearchResult.xml")) << Messages[0].toStdString();
+}
+
+// View > Panels has one entry for the results panel (there were two, "Search panel" and "Search results"), and
+// the panel opened before any search says what it is for in the program's language, instead of a white box with
+// a scroll bar; its first results take the place of that text.
+TEST_F(MainFormSearchResultsTest, TheEmptyPanelSaysWhatItHoldsAndHasOneEntry)
+{
+    const struct {
+        const char* File;
+        const char* Title;
+        const char* Empty;
+    } languages[] = {{"eng.ini", "Search results", "No search results yet."}, {"deu.ini", "Suchergebnisse", "Noch keine Suchergebnisse."}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.File);
+        PutTestFile(Source + "/Language/" + l.File, ReadTestFile(QvTestSourceDir() + "/InstallData/Language/" + l.File));
+        // The template for a first start, the settings written by an earlier one.
+        for (const QString& file : {App + "/_Quillon.ini", Data + "/Quillon.ini"}) {
+            if (file.startsWith(Data + "/Q") && !QFileInfo::exists(file)) continue;
+            TMemIniFileW ini(file, 1200);
+            ini.WriteString("Customize", "Language", l.File);
+            ini.UpdateFile();
+        }
+        auto form = Open();
+        QMenu* panels = form->Menu("ViewPanels");
+        ASSERT_TRUE(panels);
+        form->TopMenuClick(form->Menu("ViewMenu"));
+        Q_EMIT panels->aboutToShow();
+        QStringList entries;
+        for (QAction* a : panels->actions())
+            if (a->isVisible() && (a->objectName() == "ViewSearchPanel" || a->objectName() == "ElMenuItem368")) entries << a->text();
+        EXPECT_EQ(entries, QStringList{l.Title});
+
+        form->MenuItem("ViewSearchPanel")->trigger();
+        TSearchResultsPanel* panel = form->SearchPanel();
+        ASSERT_TRUE(panel && panel->isVisible());
+        panel->resize(700, 220);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->windowTitle(), l.Title);
+        TExtSearchView* tree = panel->ExtSearchView;
+        EXPECT_TRUE(tree->EmptyText().startsWith(QString::fromUtf8(l.Empty))) << tree->EmptyText().toStdString();
+        EXPECT_FALSE(tree->horizontalScrollBar()->isVisible()) << "nothing to scroll to";
+        // The text is drawn: the tree's middle holds more than its base colour.
+        const auto inked = [tree] {
+            const QImage shot = tree->viewport()->grab().toImage();
+            const QRgb base = shot.pixel(2, 2);
+            int n = 0;
+            for (int y = shot.height() / 3; y < 2 * shot.height() / 3; ++y)
+                for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) != base;
+            return n;
+        };
+        EXPECT_GT(inked(), 20);
+        Fill(Results(*form));
+        QApplication::processEvents();
+        EXPECT_EQ(tree->model()->rowCount(), 1);
+        EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0) << "long lines scroll once there are rows";
+        Results(*form).Clear();
+        QApplication::processEvents();
+        EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+        Close(form);
+    }
 }
 
 }  // namespace MainFormSearchResults_test

@@ -5,6 +5,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/shell/MessagePanel.h"
+#include "app/settings/OptionDialog.h"
 
 #include <QAction>
 #include <QImage>
@@ -149,6 +150,24 @@ TEST_F(TUserToolsFixture, ToolsShowTheirIconOrTheToolImage) {
     const QImage shown = r->icon().pixmap(generic.size()).toImage();
     EXPECT_EQ(shown.size(), generic.size());  // stretched to the list's square
     EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+}
+
+// The tool editor's preview expands the parameters against the active document as a run would (it showed them
+// as written: the window gave the editor nothing to expand with), but never asks and never inlines the document.
+TEST_F(TUserToolsFixture, TheToolEditorsPreviewExpandsAgainstTheActiveDocument) {
+    Start("");
+    const QString path = Dir.path() + "/work dir/page one.py";
+    PutTestFile(path, "print('x')\n");
+    ASSERT_TRUE(Form->Documents()->OpenFile(path));
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl();
+    ASSERT_TRUE(memo && memo->FilePath() == path);
+    TOptionDialog* options = Form->OptionDialog();
+    ASSERT_TRUE(options->PreviewToolArguments) << "the editor gets the window's expansion";
+    const QStringList raw = QProcess::splitCommand(QStringLiteral("-u [FileName] \"[FilePath]\" L[LineNumber] [Prompt] [CurrentDocument]"));
+    EXPECT_EQ(options->PreviewToolArguments(raw, ""),
+              (QStringList{"-u", "page one.py", path, "L1", "[Prompt]", "[CurrentDocument]"}));
+    // Started in the document's folder, the path shortens to the name, as a run does.
+    EXPECT_EQ(options->PreviewToolArguments({"[FilePath]"}, "[CurrentFileDir]"), QStringList{"page one.py"});
 }
 
 }  // namespace MainFormUserToolsTest
