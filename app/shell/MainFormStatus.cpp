@@ -124,8 +124,12 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
                                   memo->BinaryMode() ? QStringLiteral("BinaryBytesPerColumn") : QStringLiteral("TextBytesPerColumn"),
                                   memo->HexBytesPerColumn());
     };
-    Memo->OnColumnModeChange = [this](QObject*, bool Value) {
+    Memo->OnColumnModeChange = [this](QObject* Sender, bool Value) {
         if (ProgramClosing() || !FDocuments) return;
+        // A gesture's block (Alt+drag, Shift+Alt) is that selection's alone: the command's tick, the program's
+        // choice for later documents and the status bar keep the chosen mode.
+        auto* memo = qobject_cast<TQvCustomMemo*>(Sender);
+        if (memo && memo->ColumnModeGesture()) return;
         if (QAction* item = MenuItem(QStringLiteral("EditBlockSelect"))) item->setChecked(Value);
         // The command (its menu entry and toolbar button) and the Column submenu follow the editor's mode.
         if (TQvAction* a = FindAction(QStringLiteral("ColumnModeAction"))) {
