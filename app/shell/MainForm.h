@@ -511,6 +511,8 @@ public:
     // The status bar.
     TStatusPanels* StatusBarPanels() const { return FStatusBar; }
     void StatusbarChanged();
+    // Every field of the active document again, after the language changed under them.
+    void RefreshStatusBarTexts();
     // The counts of the active document's errors and warnings at the right of the status bar (hidden when it
     // has none); Memo: the editor whose diagnostics changed (nothing happens unless it is the active one).
     void UpdateDiagnosticsStatus(TQvMemo* Memo = nullptr);

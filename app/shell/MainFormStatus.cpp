@@ -208,6 +208,15 @@ void TMainForm::RefreshDocumentFields(TQvDocumentMemo* Memo) {
     SetModifiedStatus(Memo->Modified(), Memo->ReadOnly());
 }
 
+void TMainForm::RefreshStatusBarTexts() {
+    if (ProgramClosing() || !FDocuments || !FStatusBar) return;
+    TQvDocumentMemo* memo = FDocuments->GetMemoControl();
+    if (!memo || memo->Closing() || memo == FDocuments->FActiveExternalMemo) return;
+    FStatusBar->SetText(1, FDocuments->FileKindText(memo));
+    RefreshDocumentFields(memo);
+    StatusbarChanged();
+}
+
 bool TMainForm::ShowsInStatusBar(QObject* Sender) const {
     // Settings and themes are applied to every editor, whose carets report back: only the document on view
     // (the active tab of the active group, or a separate window's editor) writes the fields.
