@@ -442,6 +442,8 @@ TEST_F(TChromeFixture, AnAltDragBlockLeavesTheColumnTickTheStatusBarAndLaterDocu
     TStatusPanels* bar = Form->StatusBarPanels();
     QAction* tick = Form->MenuItem("EditBlockSelect");
     auto altDrag = [](TQvDocumentMemo* Memo) {
+        // (Without the mini toolbar a selection shows: its pictures are not this test's subject.)
+        Memo->SetShowMiniToolbar(false);
         auto cell = [Memo](int Col, int Line) {
             const QRect r = Memo->CharCellRect(Col, Line);
             return QPoint(r.left() + 1, r.center().y());
