@@ -392,6 +392,11 @@ public:
     bool ColumnMode() const override { return FColumnMode; }
     void SetColumnModeField(bool value) override { FColumnMode = value; }
     void SetColumnMode(bool value) override;
+    // The column mode an Alt or Shift+Alt gesture holds for its own block selection only; the mode chosen by the
+    // command (menu, toolbar, script) is the rest. Menu ticks, status bars and later documents follow the chosen one.
+    bool ColumnModeGesture() const { return FColumnMode && FColumnModeRelease; }
+    bool ColumnModeChosen() const { return FColumnMode && !FColumnModeRelease; }
+    void EndColumnModeGesture();
     void SetSyntaxUpdate(bool value) override { FSyntaxUpdate = value; }
     void SetChangeHistoryUndo(bool value) override { FChangeHistoryUndo = value; }
     void SetChangeHistoryRedo(bool value) override { FChangeHistoryRedo = value; }
@@ -2472,6 +2477,9 @@ protected:
     void KbScrollLine(int dY);
     QString FAltCode;
     bool FColumnModeRelease = false;
+    void BeginColumnModeGesture();
+    void ApplyColumnMode(bool value, bool gesture);
+    bool EndColumnModeGestureForEdit();
     // Synchronised editing.
     TSyncData FSyncData;
     bool FSyncModified = false;

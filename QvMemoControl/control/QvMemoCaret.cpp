@@ -539,10 +539,7 @@ void TQvCustomMemo::SelectAll(bool Silent)
 {
     if (FSyncEdit) return;
     // Select all is a plain selection: column mode a Shift+Alt or Alt gesture turned on ends with it.
-    if (FColumnModeRelease) {
-        FColumnModeRelease = false;
-        SetColumnMode(false);
-    }
+    EndColumnModeGesture();
     SetSuspendPainting(true);
     FOffsetScrollMode = osmNotAllow;
     const int last = LineCount() - 1;

@@ -527,16 +527,54 @@ void TQvCustomMemo::SetHardWrapAtRightMargin(bool value)
 
 void TQvCustomMemo::SetColumnMode(bool value)
 {
-    if (value == FColumnMode) return;
+    if (value == FColumnMode) {
+        // Switched on while a gesture holds the mode: the mode now outlasts the gesture.
+        if (value && FColumnModeRelease) {
+            FColumnModeRelease = false;
+            if (OnColumnModeChange) OnColumnModeChange(this, true);
+            if (!FSplitSlave && FSplitMemo) FSplitMemo->SetColumnMode(true);
+        }
+        return;
+    }
+    ApplyColumnMode(value, false);
+}
+
+void TQvCustomMemo::BeginColumnModeGesture()
+{
+    if (!FColumnMode) ApplyColumnMode(true, true);
+}
+
+void TQvCustomMemo::EndColumnModeGesture()
+{
+    if (FColumnMode && FColumnModeRelease) ApplyColumnMode(false, false);
+}
+
+// A key that edits ends a gesture's block first: the block goes as Delete takes it, and the key then acts as outside
+// column mode at the caret, with nothing selected (the block's corners read as a stream selection would take text
+// that was never shown selected). True when a block of width was deleted.
+bool TQvCustomMemo::EndColumnModeGestureForEdit()
+{
+    if (!ColumnModeGesture()) return false;
+    const TColCorners c = ColumnCorners();
+    const bool block = CanCopy() && c.left != c.right;
+    if (block) DeleteColSelection(true, true, false, false);
+    EndColumnModeGesture();
+    ClearSelection(true);
+    return block;
+}
+
+void TQvCustomMemo::ApplyColumnMode(bool value, bool gesture)
+{
     FColumnMode = value;
-    FColumnModeRelease = false;
-    if (OnColumnModeChange) OnColumnModeChange(nullptr, value);
+    // The mark is set before the handlers run, so that they can tell a gesture's block from the chosen mode.
+    FColumnModeRelease = value && gesture;
+    if (OnColumnModeChange) OnColumnModeChange(this, value);
     FontChanged();
     if (!FClosing) {
         ScrollCursorIntoView(true, false);
         UpdateCaretPos(true);
     }
-    if (!FSplitSlave && FSplitMemo) FSplitMemo->SetColumnMode(value);
+    if (!FSplitSlave && FSplitMemo) FSplitMemo->ApplyColumnMode(value, gesture);
 }
 
 // ---- layout, view modes and window ----

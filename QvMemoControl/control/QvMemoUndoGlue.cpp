@@ -9,6 +9,8 @@
 void TQvCustomMemo::Undo()
 {
     if (FReadOnly) return;
+    // Undo acts as outside column mode when only a gesture held it; the records set their own mode.
+    EndColumnModeGesture();
     // The text of a synchronised edit is recorded only when the edit ends: end it first, so that the step undone
     // is that edit and no earlier record changes the text under the block.
     if (FSyncEdit) {
@@ -28,6 +30,7 @@ void TQvCustomMemo::Undo()
 void TQvCustomMemo::Redo()
 {
     if (FReadOnly) return;
+    EndColumnModeGesture();
     if (FSyncEdit) {
         SetSyncEdit(false);
         DrawSyncBlock();

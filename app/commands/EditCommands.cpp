@@ -344,14 +344,14 @@ void TMainCommands::UndoRedo(bool bRedo) {
 void TMainCommands::ColumnModeExecute() {
     TQvMemo* memo = Hooked(GetMemoControl(true, false));
     if (!memo) return;
-    if (!memo->ColumnMode()) memo->SetWordwrapStatus(memo->WordWrap() ? 1 : 0);
+    if (!memo->ColumnModeChosen()) memo->SetWordwrapStatus(memo->WordWrap() ? 1 : 0);
     if (memo->WordWrap()) WordWrapExecute();
     if (memo->MultiEditMode() || !memo->MultiCursorList().isEmpty()) {
         memo->ExitMultiEditMode();
         return;
     }
     QAction* item = FHost.CommandMenuItem(QStringLiteral("EditBlockSelect"));
-    const bool on = item ? !item->isChecked() : !memo->ColumnMode();
+    const bool on = item ? !item->isChecked() : !memo->ColumnModeChosen();
     memo->SetColumnMode(on);
     if (item) item->setChecked(on);
     if (TDocuments* docs = FHost.Documents()) docs->FColumnSelect = on;
@@ -370,7 +370,7 @@ void TMainCommands::ColumnModeUpdate(QAction* Sender) {
         return;
     }
     Sender->setEnabled(memo && !memo->BinaryMode() && !memo->HexView() && !memo->TextDiffMode());
-    Sender->setChecked(memo && memo->ColumnMode());
+    Sender->setChecked(memo && memo->ColumnModeChosen());
 }
 
 void TMainCommands::TimeDateExecute() {

@@ -197,10 +197,11 @@ QString UpgradeQuestion() {
         "The program has been updated and new files are ready to be installed. Do you want to install the files?");
 }
 
-bool CheckInstallation(const QString& Source, const QString& DataFolder, bool FirstRun, const TConfirmFunc& Confirm) {
+bool CheckInstallation(const QString& Source, const QString& DataFolder, bool FirstRun, const TConfirmFunc& Confirm,
+                       const QString& Question) {
     if (Source.isEmpty()) return true;
     if (FirstRun) {
-        if (!Confirm(FirstRunQuestion())) return false;
+        if (!Confirm(Question.isEmpty() ? FirstRunQuestion() : Question)) return false;
         InstallUserFiles(Source, DataFolder);
         return true;
     }

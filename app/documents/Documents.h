@@ -148,6 +148,9 @@ public:
     // " - N byte(s) that are not UTF-8 kept as they are" for a document that keeps such bytes, else empty: the
     // status bar's file panel says it, so that the replacement marks are not taken for the file's characters.
     QString KeptBytesNotice(TQvDocumentMemo* Memo) const;
+    // The status bar's file panel: the file kind, its line breaks and the kept-bytes notice, in the language now
+    // loaded.
+    QString FileKindText(TQvDocumentMemo* Memo) const;
     // Creates a tab with a new editor in a group, not yet shown; the editor's events are not bound yet.
     TQvDocumentMemo* CreateDocumentEditor(TElTabSheet* Sheet);
     // The Tab-character warning of a loaded document that reported replaced Tab characters.

@@ -119,6 +119,21 @@ private:
 
 }  // namespace
 
+QString TDocuments::FileKindText(TQvDocumentMemo* Memo) const {
+    if (Memo->BinaryMode()) return Text("Templates", "0005", "Binary");
+    QString kind;
+    const QFileInfo fi(Memo->FilePath());
+    const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+    if (Memo->IsASCII()) kind = Text("Templates", "0002", "ASCII");
+    else if (ext.compare(QStringLiteral(".syx"), Qt::CaseInsensitive) == 0) kind = Text("Templates", "0003", "Syntax file");
+    else if (!ext.isEmpty()) {
+        kind = FHost.Settings().ReadString(QStringLiteral("FileExt"), ext.toLower(), QString());
+        if (kind.isEmpty()) kind = Text("Templates", "0001", "Text file");
+    }
+    return (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(Memo->Lines()->SysTextType()) +
+           KeptBytesNotice(Memo);
+}
+
 void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Force) {
     if (!Force && (FHost.ProgramClosing() || FIsCreatingNewDocument)) return;
     auto* pc = qobject_cast<TPageControl*>(Sender);
@@ -161,21 +176,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     memo->SetOverwrite(FOverwriteMode);
     memo->SetColumnMode(FColumnSelect);
     // Status bar panel 1: file kind and line-break kind.
-    QString kind;
-    if (memo->BinaryMode()) {
-        kind = Text("Templates", "0005", "Binary");
-    } else {
-        const QFileInfo fi(memo->FilePath());
-        const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
-        if (memo->IsASCII()) kind = Text("Templates", "0002", "ASCII");
-        else if (ext.compare(QStringLiteral(".syx"), Qt::CaseInsensitive) == 0) kind = Text("Templates", "0003", "Syntax file");
-        else if (!ext.isEmpty()) {
-            kind = FHost.Settings().ReadString(QStringLiteral("FileExt"), ext.toLower(), QString());
-            if (kind.isEmpty()) kind = Text("Templates", "0001", "Text file");
-        }
-        kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType()) +
-               KeptBytesNotice(memo);
-    }
+    const QString kind = FileKindText(memo);
     FHost.SetStatusText(1, kind);
     FHost.Trace(QStringLiteral("PageControlChanged() - Kind: ") + kind);
     const bool remote = !memo->ServerPath().isEmpty() && memo->LoadedFromServer() && memo->FLocalRemoteID != 100;

@@ -59,7 +59,7 @@ void TExternalMemoForm::UpdateModePanels() {
                                              : Text(FHost, QStringLiteral("Misc"), QStringLiteral("126"), QStringLiteral("Insert")));
         QString row = Text(FHost, QStringLiteral("Misc"), QStringLiteral("128"), QStringLiteral("Row"));
         if (m->MultiEditMode()) row += QStringLiteral(" (%1)").arg(m->MultiCursorList().size() + 1);
-        else if (m->ColumnMode()) row = Text(FHost, QStringLiteral("Misc"), QStringLiteral("129"), QStringLiteral("Column"));
+        else if (m->ColumnModeChosen()) row = Text(FHost, QStringLiteral("Misc"), QStringLiteral("129"), QStringLiteral("Column"));
         StatusBar->SetText(5, row);
         StatusBar->SetText(3, QString());
     }
@@ -119,7 +119,7 @@ QColor TExternalMemoForm::StatusPanelColor(int Panel) const {
         s.Compare = FMemo->TextDiffMode();
         s.Overwrite = FMemo->Overwrite();
         s.MultiCaret = FMemo->MultiEditMode();
-        s.ColumnChecked = FMemo->ColumnMode();
+        s.ColumnChecked = FMemo->ColumnModeChosen();
     }
     return ::StatusPanelColor(Panel, s);
 }

@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -153,6 +154,30 @@ QString ListedName(const QString& DataFolder, const QString& Identifier) {
     const auto list = ReadList(DataFolder);  // keeps the table alive while its text is copied
     const QString* name = list->Find(Identifier, u"Name");
     return name ? *name : QString();
+}
+
+QString LocaleLanguageFile(const QString& LanguageFolder) {
+    const QString english = QStringLiteral("eng.ini");
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        name = QString::fromLocal8Bit(qgetenv(variable));
+        if (!name.isEmpty()) break;
+    }
+    // "de_DE.UTF-8@euro": the language and territory only.
+    name = name.section(u'.', 0, 0).section(u'@', 0, 0);
+    if (name.isEmpty() || name == u"C" || name == u"POSIX") return english;
+    const QLocale::Language language = QLocale(name).language();
+    if (language == QLocale::C || language == QLocale::AnyLanguage) return english;
+    const QString code = QLocale::languageToCode(language, QLocale::ISO639Part2T).toLower();
+    if (code.isEmpty()) return english;
+    const QString file = code + QStringLiteral(".ini");
+    return QFileInfo(LanguageFolder + u'/' + file).isFile() ? file : english;
+}
+
+QString LocaleText(const QString& LanguageFolder, QStringView Section, QStringView Key, const QString& Default) {
+    const auto table = TLanguageTable::FromFile(LanguageFolder + u'/' + LocaleLanguageFile(LanguageFolder));
+    const QString* text = table ? table->Find(Section, Key) : nullptr;
+    return text ? *text : Default;
 }
 
 }  // namespace Language

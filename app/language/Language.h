@@ -78,4 +78,12 @@ QList<TListedLanguage> ListedLanguages(const QString& DataFolder, bool* Exists =
 // The display name of Identifier in Language/_list.ver, empty when none.
 QString ListedName(const QString& DataFolder, const QString& Identifier);
 
+// The language file of the user's locale, for the texts shown before a language is chosen: the locale named by
+// LC_ALL, else LC_MESSAGES, else LANG (as the C library takes them), as "<ISO 639-2/T code>.ini" ("de_DE.UTF-8"
+// gives "deu.ini") when LanguageFolder holds that file; "eng.ini" otherwise (no locale, "C", "POSIX", a language
+// without a file).
+QString LocaleLanguageFile(const QString& LanguageFolder);
+// Section / Key of that file in LanguageFolder, else Default.
+QString LocaleText(const QString& LanguageFolder, QStringView Section, QStringView Key, const QString& Default);
+
 }  // namespace Language

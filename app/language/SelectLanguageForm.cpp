@@ -32,9 +32,12 @@ TSelectLanguageForm::TSelectLanguageForm(const QString& DataFolder, QWidget* Par
         ListBox1->addItem(QStringLiteral("[") + id + QStringLiteral("] ") + Language::ListedName(DataFolder, id));
         LangList << id + QStringLiteral(".ini");
     }
+    // The locale's language comes first selected (English when it has no file), with its texts.
+    if (const QString local = Language::LocaleLanguageFile(FLanguageFolder); LangList.contains(local))
+        FSelectedLanguage = local;
     LangIni = Language::TLanguageTable::FromFile(FLanguageFolder + FSelectedLanguage);
-    const int english = LangList.indexOf(FSelectedLanguage);
-    if (english >= 0) ListBox1->setCurrentRow(english);
+    const int first = LangList.indexOf(FSelectedLanguage);
+    if (first >= 0) ListBox1->setCurrentRow(first);
     ShowTexts();
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);

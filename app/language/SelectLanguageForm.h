@@ -20,7 +20,7 @@ public:
     QPushButton* btnOk = nullptr;
     // The file name of each line of ListBox1.
     QStringList LangList;
-    // The chosen file name; "eng.ini" at start.
+    // The chosen file name; at start the locale's language when it has a file, else "eng.ini".
     QString FSelectedLanguage = QStringLiteral("eng.ini");
 
     void ListBox1Click();

@@ -1,4 +1,5 @@
 #include "app/remote/FtpConnect.h"
+#include "platform/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,7 +105,7 @@ TFTPConnect::TFTPConnect(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvi
         w = ini->ReadInteger(QStringLiteral("Window"), QStringLiteral("FTPAddressWidth"), 480);
     }
     const double scale = ConnectDpiScale(this);
-    resize(std::max(420, int(std::lround(w * scale))), std::max(340, int(std::lround(h * scale))));
+    resize(ScreenFit::RestoredSize(QSize(w, h), scale, screen()).expandedTo(QSize(420, 340)));
     SetLanguage();
     ListBoxProfiles->setFocus();
 }
@@ -418,8 +419,9 @@ bool TFTPConnect::SaveList() {
 void TFTPConnect::done(int Result) {
     if (TMemIniFileW* ini = DialogEnvironment().Settings ? DialogEnvironment().Settings() : nullptr) {
         const double scale = ConnectDpiScale(this);
-        ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("FTPAddressHeight"), int(std::lround(height() / scale)));
-        ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("FTPAddressWidth"), int(std::lround(width() / scale)));
+        const QSize stored = ScreenFit::StoredSize(size(), scale, screen());
+        ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("FTPAddressHeight"), stored.height());
+        ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("FTPAddressWidth"), stored.width());
     }
     SaveList();
     QDialog::done(Result);

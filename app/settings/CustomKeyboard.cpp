@@ -1,4 +1,5 @@
 #include "CustomKeyboard.h"
+#include "platform/ScreenFit.h"
 
 #include "EditorSettings.h"
 #include "ShortcutCapture.h"
@@ -487,15 +488,16 @@ void TfrmCustomKeyboard::showEvent(QShowEvent* Event) {
     const int dpi = Dpi();
     const int height = Settings ? Settings->ReadInteger(kWindow, QStringLiteral("CKBHeight"), 600) : 600;
     const int width = Settings ? Settings->ReadInteger(kWindow, QStringLiteral("CKBWidth"), 770) : 770;
-    resize(EditorSettings::ScaleToDpi(width, dpi), EditorSettings::ScaleToDpi(height, dpi));
+    resize(ScreenFit::RestoredSize(QSize(width, height), dpi / 96.0, screen()));
     QDialog::showEvent(Event);
 }
 
 void TfrmCustomKeyboard::hideEvent(QHideEvent* Event) {
     if (Settings) {
         const int dpi = Dpi();
-        Settings->WriteInteger(kWindow, QStringLiteral("CKBHeight"), int(std::nearbyint(height() * 96.0 / dpi)));
-        Settings->WriteInteger(kWindow, QStringLiteral("CKBWidth"), int(std::nearbyint(width() * 96.0 / dpi)));
+        const QSize stored = ScreenFit::StoredSize(size(), dpi / 96.0, screen());
+        Settings->WriteInteger(kWindow, QStringLiteral("CKBHeight"), stored.height());
+        Settings->WriteInteger(kWindow, QStringLiteral("CKBWidth"), stored.width());
     }
     QDialog::hideEvent(Event);
 }

@@ -1,4 +1,5 @@
 #include "OptionDialog.h"
+#include "platform/ScreenFit.h"
 #include "OptionPageKit.h"
 #include "OptionPageTools.h"
 #include "OptionPagesExtra.h"
@@ -751,7 +752,8 @@ void TOptionDialog::FormShow() {
     const double scale = Dpi() / 96.0;
     const int h = FSettings.ReadInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), height());
     const int w = FSettings.ReadInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), width());
-    resize(RoundEven(w * scale), RoundEven(h * scale));
+    // Stored in the units every scale reads, and no larger than the screen it opens on.
+    resize(ScreenFit::RestoredSize(QSize(w, h), scale, screen()));
     // 10.
     OptionPages::SizeTargetTabs(*this, scale);
     // 11.
@@ -785,8 +787,9 @@ void TOptionDialog::WriteNotByTheUser(const std::function<void()>& Write) {
 void TOptionDialog::FormClose() {
     FHelpHint->Hide();
     const double scale = Dpi() / 96.0;
-    FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), RoundEven(height() / scale));
-    FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), RoundEven(width() / scale));
+    const QSize stored = ScreenFit::StoredSize(size(), scale, screen());
+    FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), stored.height());
+    FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), stored.width());
     // 3.
     OptionPages::ClearTargetState(*this);
     FShowing = false;

@@ -143,6 +143,9 @@ public:
     // Computes the start placement from [Window] Left, Top, Width, Height on the virtual screen of all monitors;
     // sets the width, returns left and top.
     void GetStoredWindowPlacement(TWindowPlacement& Placement, int& Left, int& Top);
+    // Once the window manager has put its frame round the restored window (Tries more looks, 50 ms apart),
+    // the frame too is moved, and cut when needed, into the screen's available area.
+    void KeepFrameInsideScreen(int Tries);
     // Shows 1 to 6 tab groups: area 1 holds 1 or 2, areas 2 and 3 hold 0 to 2; -1 leaves an area as it is.
     void ShowDocumentTabGroups(int Area1, int Area2, int Area3);
     int VisibleTabGroups() const;
@@ -511,6 +514,8 @@ public:
     // The status bar.
     TStatusPanels* StatusBarPanels() const { return FStatusBar; }
     void StatusbarChanged();
+    // Every field of the active document again, after the language changed under them.
+    void RefreshStatusBarTexts();
     // The counts of the active document's errors and warnings at the right of the status bar (hidden when it
     // has none); Memo: the editor whose diagnostics changed (nothing happens unless it is the active one).
     void UpdateDiagnosticsStatus(TQvMemo* Memo = nullptr);

@@ -40,7 +40,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMenuBar>
+#include "app/language/Language.h"
 #include "app/language/MessageBox.h"
+#include "platform/MessageBoxTexts.h"
 
 #include <QMessageBox>
 #include <QScreen>
@@ -130,8 +132,20 @@ bool TMainForm::FormCreate() {
     const QString source = FindInstallSource(programFolder);
     const bool firstRun = InstalledMode() ? !QFileInfo::exists(dataFolder)
                                           : !QFileInfo::exists(dataFolder + QStringLiteral("/Data"));
+    QString question;
+    if (firstRun && !source.isEmpty()) {
+        // No language is chosen yet and the user files are not there: the question, and its buttons, speak the
+        // locale's language from the shipped files (the chosen language replaces the buttons once it loads).
+        const QString shipped = source + QStringLiteral("/Language");
+        const auto table = Language::TLanguageTable::FromFile(shipped + u'/' + Language::LocaleLanguageFile(shipped));
+        for (int i = 0; i < MessageBoxTexts::mbtCount; ++i)
+            if (const QString* t = table->Find(u"Buttons", QString::number(200 + i)))
+                MessageBoxTexts::SetText(MessageBoxTexts::TText(i), *t);
+        if (const QString* t = table->Find(u"Messages", u"45100"))
+            question = QString(*t).replace(QLatin1String("\\n"), QLatin1String("\n"));
+    }
     try {
-        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); })) {
+        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); }, question)) {
             ClosingFlag = true;
             return false;
         }

@@ -119,6 +119,8 @@ void TMainFormHelper::SetLanguage(bool bForce) {
     form->RetitleSidePanels();
     // 16.
     SetBidiMode(Language::LanguageIdentifier(name), false);
+    // The status bar's fields are written when the caret or the tab moves: they follow the new language now.
+    form->RefreshStatusBarTexts();
 }
 
 void TMainFormHelper::SetBidiMode(const QString& AName, bool bRTL) {

@@ -1,6 +1,7 @@
 // The saved window layout: the keys of the bars, pages, panels, find bar and placement in the settings file,
 // the named-layout backup of "Save layout", opening a named layout, and the bottom panels' menu checks.
 #include "MainForm.h"
+#include "platform/ScreenFit.h"
 #include "MainFormHelper.h"
 
 #include "DataFolder.h"
@@ -79,17 +80,18 @@ void TMainForm::SaveLayout(bool Closing) {
     // 6.
     if (!HasCompareSwitch(FArguments) && FDocuments)
         ini.WriteBool(w, QStringLiteral("Dual document view"), FDocuments->IsDocumentViewVisible(1));
-    // 7. The normal rectangle; sizes in 96-dpi units.
+    // 7. The normal rectangle; sizes in device pixels at 96 dpi, which a start at any scale factor reads alike.
     TraceStep(QStringLiteral("SaveLayout() - Save main window height and pos!"));
     const QRect normal = isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
-    const double scale = MonitorDPI() / 96.0;
+    const int dpi = MonitorDPI();
+    const double ratio = devicePixelRatioF();
     ini.WriteInteger(w, QStringLiteral("Left"), normal.left());
     ini.WriteInteger(w, QStringLiteral("Top"), normal.top());
     // The height is kept unless it changed by more than 10 since the first show, both sides scaled alike.
-    const int height = int(std::lrint(normal.height() / scale));
-    const int firstHeight = int(std::lrint(FHelper->FHeight / scale));
+    const int height = ScreenFit::StoredLength(normal.height(), dpi, ratio);
+    const int firstHeight = ScreenFit::StoredLength(FHelper->FHeight, dpi, ratio);
     if (std::abs(height - firstHeight) > 10) ini.WriteInteger(w, QStringLiteral("Height"), height);
-    ini.WriteInteger(w, QStringLiteral("Width"), int(std::lrint(normal.width() / scale)));
+    ini.WriteInteger(w, QStringLiteral("Width"), ScreenFit::StoredLength(normal.width(), dpi, ratio));
     // 8.
     if (!Closing) {
         TraceBoth(QStringLiteral("SaveLayout() - Save layout to file!"), QStringLiteral("SaveLayout() - Save layout file!"));

@@ -12,6 +12,7 @@
 #include "common/cmpRunOnce.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/IniText.h"
+#include "platform/ScreenFit.h"
 #include "platform/SessionChannel.h"
 
 #include <QCloseEvent>
@@ -154,6 +155,7 @@ void TMainForm::FormShow() {
         OpenSearchForm(false, findBar == 1, false, false, false);
     // 30.
     setGeometry(FWindata.Normal);
+    KeepFrameInsideScreen(20);
     if (SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("Maximized"), false)) {
         showMaximized();
         FMaximized = true;
@@ -328,4 +330,17 @@ void TMainForm::ParamsTimerTimer() {
     ElTimerPool1->SetEnabled(TTimerPool::Params, false);
     ActionTraceListAdd(QStringLiteral("ParamsTimer()"), QString());
     LoadStoredParamStrings(true);
+}
+
+void TMainForm::KeepFrameInsideScreen(int Tries) {
+    if (ProgramClosing() || !isVisible() || isMaximized() || isFullScreen() || isMinimized() || !windowHandle()) return;
+    const QMargins margins = windowHandle()->frameMargins();
+    if (margins.isNull()) {
+        // No frame yet (or none at all, without a window manager): the restored rectangle is inside already.
+        if (Tries > 0) QTimer::singleShot(50, this, [this, Tries] { KeepFrameInsideScreen(Tries - 1); });
+        return;
+    }
+    const QRect frame = geometry().marginsAdded(margins);
+    const QRect kept = ScreenFit::KeptInside(frame, ScreenFit::AvailableAt(frame.center()));
+    if (kept != frame) setGeometry(kept.marginsRemoved(margins));
 }

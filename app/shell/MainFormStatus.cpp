@@ -124,8 +124,12 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
                                   memo->BinaryMode() ? QStringLiteral("BinaryBytesPerColumn") : QStringLiteral("TextBytesPerColumn"),
                                   memo->HexBytesPerColumn());
     };
-    Memo->OnColumnModeChange = [this](QObject*, bool Value) {
+    Memo->OnColumnModeChange = [this](QObject* Sender, bool Value) {
         if (ProgramClosing() || !FDocuments) return;
+        // A gesture's block (Alt+drag, Shift+Alt) is that selection's alone: the command's tick, the program's
+        // choice for later documents and the status bar keep the chosen mode.
+        auto* memo = qobject_cast<TQvCustomMemo*>(Sender);
+        if (memo && memo->ColumnModeGesture()) return;
         if (QAction* item = MenuItem(QStringLiteral("EditBlockSelect"))) item->setChecked(Value);
         // The command (its menu entry and toolbar button) and the Column submenu follow the editor's mode.
         if (TQvAction* a = FindAction(QStringLiteral("ColumnModeAction"))) {
@@ -202,6 +206,15 @@ void TMainForm::RefreshDocumentFields(TQvDocumentMemo* Memo) {
     SetStatusLineColData(Memo);
     SetStatusBarEnCoding(Memo);
     SetModifiedStatus(Memo->Modified(), Memo->ReadOnly());
+}
+
+void TMainForm::RefreshStatusBarTexts() {
+    if (ProgramClosing() || !FDocuments || !FStatusBar) return;
+    TQvDocumentMemo* memo = FDocuments->GetMemoControl();
+    if (!memo || memo->Closing() || memo == FDocuments->FActiveExternalMemo) return;
+    FStatusBar->SetText(1, FDocuments->FileKindText(memo));
+    RefreshDocumentFields(memo);
+    StatusbarChanged();
 }
 
 bool TMainForm::ShowsInStatusBar(QObject* Sender) const {

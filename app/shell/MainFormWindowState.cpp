@@ -2,6 +2,7 @@
 // stored placement, the caption's administrator mark, the icon choice, the editors' activation and the change
 // of the monitor's dots per inch.
 #include "MainForm.h"
+#include "platform/ScreenFit.h"
 
 #include "DataFolder.h"
 #include "TimerPool.h"
@@ -210,11 +211,15 @@ void TMainForm::GetStoredWindowPlacement(TWindowPlacement& Placement, int& Left,
     in.Width = SettingsIni->ReadInteger(w, QStringLiteral("Width"), 0);
     in.Height = SettingsIni->ReadInteger(w, QStringLiteral("Height"), 0);
     in.Dpi = MonitorDPI();
+    const QPoint stored(in.Left, in.Top);
+    in.Ratio = ScreenFit::RatioAt(stored);
+    in.Available = ScreenFit::AvailableAt(stored);
     in.OpenOnActiveMon = ReadBool("Customize", "OpenOnActiveMon", false);
     if (in.OpenOnActiveMon) {
-        const QPoint stored(in.Left, in.Top);
         if (const QScreen* s = QGuiApplication::screenAt(QCursor::pos())) in.PointerMonitor = s->geometry();
         if (const QScreen* s = QGuiApplication::screenAt(stored)) in.StoredMonitor = s->geometry();
+        if (!in.PointerMonitor.isNull() && in.PointerMonitor != in.StoredMonitor)
+            in.Available = ScreenFit::AvailableAt(QCursor::pos());
     }
     Placement.Normal = StoredWindowPlacement(in);
     Left = Placement.Normal.left();

@@ -71,7 +71,7 @@ void TMainForm::StatusbarChanged() {
     QString row = LanguageText(QStringLiteral("Misc"), QStringLiteral("128"), QStringLiteral("Row"));
     // The list holds every caret, the one the first Ctrl+click stood at among them: two carets read "Row (2)".
     if (memo->MultiEditMode()) row += QStringLiteral(" (%1)").arg(std::max<qsizetype>(memo->MultiCursorList().size(), 1));
-    else if (memo->ColumnMode()) row = LanguageText(QStringLiteral("Misc"), QStringLiteral("129"), QStringLiteral("Column"));
+    else if (memo->ColumnModeChosen()) row = LanguageText(QStringLiteral("Misc"), QStringLiteral("129"), QStringLiteral("Column"));
     FStatusBar->SetText(5, row);
     QString clip;
     for (int i = 1; i < 6; ++i) {

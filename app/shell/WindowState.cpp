@@ -1,4 +1,5 @@
 #include "WindowState.h"
+#include "platform/ScreenFit.h"
 
 #include "common/MemIni.h"
 #include "platform/Exception.h"
@@ -64,9 +65,8 @@ QRect StoredWindowPlacement(const TPlacementInput& In) {
     int left = In.Left, top = In.Top;
     if (left < vs.left() || left > vs.left() + vs.width() - 100) left = 0;
     if (top < vs.top() || top > vs.top() + vs.height() - 100) top = 0;
-    const double scale = In.Dpi / 96.0;
-    int width = int(std::lround((In.Width > 0 ? In.Width : vs.width() * 3 / 4) * (In.Width > 0 ? scale : 1.0)));
-    int height = int(std::lround((In.Height > 0 ? In.Height : vs.height() * 3 / 4) * (In.Height > 0 ? scale : 1.0)));
+    int width = In.Width > 0 ? ScreenFit::RestoredLength(In.Width, In.Dpi, In.Ratio) : vs.width() * 3 / 4;
+    int height = In.Height > 0 ? ScreenFit::RestoredLength(In.Height, In.Dpi, In.Ratio) : vs.height() * 3 / 4;
     if (In.OpenOnActiveMon && !In.PointerMonitor.isNull() && In.PointerMonitor != In.StoredMonitor) {
         const QRect& m = In.PointerMonitor;
         left = m.left();
@@ -76,7 +76,8 @@ QRect StoredWindowPlacement(const TPlacementInput& In) {
         left += (m.width() - width) / 2;
         top += (m.height() - height) / 2;
     }
-    return QRect(left, top, width, height);
+    // A size stored on a larger screen, or at another scale, does not run off this one.
+    return ScreenFit::KeptInside(QRect(left, top, width, height), In.Available);
 }
 
 bool ProcessRunsAsAdmin() { return ::geteuid() == 0; }

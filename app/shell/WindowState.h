@@ -31,15 +31,19 @@ void WriteReopenList(const QString& FileName, const TReopenList& List);
 // The list of the file; Exists false when there is none. Views holds the keys 0, 1, ... up to the first gap.
 TReopenList ReadReopenList(const QString& FileName, bool& Exists);
 
-// The start placement. Left/Top are the stored position (defaults 20), Width/Height the stored size at 96 dots
-// per inch (0: three quarters of the virtual screen); Dpi the window's monitor. With OpenOnActiveMon the window
-// goes centred onto the monitor under the pointer when that is not the one of the stored position.
+// The start placement. Left/Top are the stored position (defaults 20), Width/Height the stored size in device
+// pixels at 96 dots per inch (0: three quarters of the virtual screen); Dpi and Ratio (device pixel ratio) the
+// window's monitor. With OpenOnActiveMon the window goes centred onto the monitor under the pointer when that is
+// not the one of the stored position. The result is kept inside Available (the available geometry of the
+// screen it opens on; empty: not limited).
 struct TPlacementInput {
     QRect VirtualScreen;
     int Left = 20, Top = 20, Width = 0, Height = 0;
     int Dpi = 96;
+    double Ratio = 1.0;
     bool OpenOnActiveMon = false;
     QRect PointerMonitor, StoredMonitor;
+    QRect Available;
 };
 QRect StoredWindowPlacement(const TPlacementInput& In);
 

@@ -1,5 +1,6 @@
 #include "ThemesForm.h"
 #include "IndicatorStyle.h"
+#include "platform/ScreenFit.h"
 
 #include "BoldnessForm.h"
 #include "ColorThemeExport.h"
@@ -391,7 +392,7 @@ void TThemesForm::FormShow() {
     const double scale = Scale();
     const int w = FIni.ReadInteger(kWindow, QStringLiteral("ThemeManagerWidth"), kDesignWidth);
     const int h = FIni.ReadInteger(kWindow, QStringLiteral("ThemeManagerHeight"), kDesignHeight);
-    resize(int(std::lround(w * scale)), int(std::lround(h * scale)));
+    resize(ScreenFit::RestoredSize(QSize(w, h), scale, screen()));
     cboHighlighter->setCurrentIndex(0);
     cboHighlighterSelect();
     btnApply->setEnabled(false);
@@ -669,8 +670,9 @@ void TThemesForm::FormClose() {
     FIni.WriteInteger(kWindow, QStringLiteral("ThemeManagerPage"), RzPageControl1->currentIndex());
     FIni.WriteInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), cboProfiles->currentIndex());
     const double scale = Scale();
-    FIni.WriteInteger(kWindow, QStringLiteral("ThemeManagerWidth"), int(std::lround(width() / scale)));
-    FIni.WriteInteger(kWindow, QStringLiteral("ThemeManagerHeight"), int(std::lround(height() / scale)));
+    const QSize stored = ScreenFit::StoredSize(size(), scale, screen());
+    FIni.WriteInteger(kWindow, QStringLiteral("ThemeManagerWidth"), stored.width());
+    FIni.WriteInteger(kWindow, QStringLiteral("ThemeManagerHeight"), stored.height());
 }
 
 // ---- colour profiles

@@ -354,10 +354,7 @@ void TQvMemo::acnSelectAllBelowCurrent()
 void TQvMemo::BlockSelectStep(int dx, int dy, bool bRelease)
 {
     if (CommandBlocked(cgHex)) return;
-    if (!ColumnMode()) {
-        SetColumnMode(true);
-        FColumnModeRelease = bRelease;
-    }
+    if (!ColumnMode()) bRelease ? BeginColumnModeGesture() : SetColumnMode(true);
     MoveCursor(dx, dy, ssShift, false, false, false);
     dx ? RecordStep(cmdCaretMoveX, dx) : RecordStep(cmdCaretMoveY, dy);
 }

@@ -230,10 +230,7 @@ QV_TYPING_PATH void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
     case VK::ESCAPE:
         HideHint();
         // Escape ends the selection gesture: column mode it turned on goes with it.
-        if (FColumnModeRelease) {
-            FColumnModeRelease = false;
-            SetColumnMode(false);
-        }
+        EndColumnModeGesture();
         if (FMultiEditMode || !FMultiCursorList.isEmpty()) {
             FMultiEditMode = true;
             ExitMultiEditMode();
@@ -293,10 +290,7 @@ void TQvCustomMemo::KbArrow(Word Key, TShiftState Shift)
     }
     const TShiftState mods = Shift & kModifiers;
     if (FProcessShortcuts || mods == 0 || mods == ssShift) {
-        if (FColumnModeRelease) {
-            FColumnModeRelease = false;
-            SetColumnMode(false);
-        }
+        EndColumnModeGesture();
         if (dY < 0 && FCurY == 0)
             GoHome(Shift, false);
         else if (dY > 0 && FCurY >= LineCount() - 1)
@@ -308,10 +302,7 @@ void TQvCustomMemo::KbArrow(Word Key, TShiftState Shift)
         dx ? KbRecord(cmdCaretMoveX, dx) : KbRecord(cmdCaretMoveY, dY);
     }
     if (FProcessShortcuts && (mods & ssShift) && (mods & ssAlt)) {
-        if (!FColumnMode) {
-            SetColumnMode(true);
-            FColumnModeRelease = true;
-        }
+        BeginColumnModeGesture();
         MoveCursor(dx, dY, ssShift, false, false, false);
         dx ? KbRecord(cmdCaretMoveX, dx) : KbRecord(cmdCaretMoveY, dY);
     }
@@ -323,11 +314,12 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
 {
     KbRemoveFindAll();
     const bool ctrl = Shift & ssCtrl;
-    auto endGestureColumnMode = [this] {
-        if (FColumnModeRelease) {
-            FColumnModeRelease = false;
-            SetColumnMode(false);
-        }
+    auto endGestureColumnMode = [this] { EndColumnModeGesture(); };
+    // A page step from a gesture's block starts outside column mode with nothing selected, as a plain one would.
+    auto endGestureForPage = [this, Shift] {
+        if (!ColumnModeGesture()) return;
+        EndColumnModeGesture();
+        if (!(Shift & ssShift)) ClearSelection(true);
     };
     switch (Key) {
     case 1:
@@ -338,6 +330,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         break;
     case VK::BACK:
         if (!CanEdit() || FReadOnly) break;
+        if (EndColumnModeGestureForEdit()) break;
         if (ctrl && !CanCopy()) {
             if (FProcessShortcuts) DeleteWordLeft();
         } else if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
@@ -351,7 +344,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         break;
     case VK::RETURN:
         if (FReadOnly) break;
-        endGestureColumnMode();
+        EndColumnModeGestureForEdit();
         if (FMultiEditMode && !FMultiCursorList.isEmpty())
             MultiEditEnterPress();
         else
@@ -359,10 +352,16 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         KbRecord(cmdNewLine, 0);
         break;
     case 22:
-        if (!FReadOnly && FProcessShortcuts) PasteFromClipboard(false);
+        if (!FReadOnly && FProcessShortcuts) {
+            EndColumnModeGestureForEdit();
+            PasteFromClipboard(false);
+        }
         break;
     case 24:
-        if (!FReadOnly && FProcessShortcuts) CutToClipboard();
+        if (!FReadOnly && FProcessShortcuts) {
+            CutToClipboard();
+            endGestureColumnMode();
+        }
         break;
     case 25:
         if (FReadOnly) break;
@@ -375,9 +374,11 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         if (FProcessShortcuts) (FKbEventShift & ssShift) ? Redo() : Undo();
         break;
     case VK::PRIOR:
+        endGestureForPage();
         if (FProcessShortcuts) MovePage(-1, Shift);
         break;
     case VK::NEXT:
+        endGestureForPage();
         if (FProcessShortcuts) MovePage(1, Shift);
         break;
     case VK::END:
@@ -403,6 +404,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
     }
     case VK::DELETE_:
         if (FReadOnly) break;
+        if (!(Shift & ssShift) && EndColumnModeGestureForEdit()) break;
         if (Shift & ssShift) {
             if (FProcessShortcuts) CutToClipboard();
         } else if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
@@ -447,6 +449,7 @@ QV_TYPING_PATH void TQvCustomMemo::KeyPress(QChar& Key)
     if (Key.isNull()) return;
     FKeyIsDown = true;
     FBkState.KeyIsDown = true;
+    if (ColumnModeGesture() && Key.unicode() >= 32 && Key.unicode() != 127) EndColumnModeGestureForEdit();
     const bool s = CanCopy();
     const char16_t k = Key.unicode();
     if (k == 9 || k == 13 || k == 32) {

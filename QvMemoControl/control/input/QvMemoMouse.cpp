@@ -249,13 +249,9 @@ bool TQvCustomMemo::MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool 
             const bool shift = Shift & ssShift, alt = Shift & ssAlt;
             // Column mode an Alt gesture turned on lasts for that selection only: a plain click starts a plain
             // one (the Column command's mode, without the release mark, stays).
-            if (FColumnModeRelease && !alt && !shift) {
-                FColumnModeRelease = false;
-                SetColumnMode(false);
-            }
+            if (!alt && !shift) EndColumnModeGesture();
             if (shift && alt && !FColumnMode && !CanCopy()) {
-                SetColumnMode(true);
-                FColumnModeRelease = true;
+                BeginColumnModeGesture();
                 ExpandSelection(true, true, false, true);
             } else if (!shift || alt) {
                 ClearSelection(true);
@@ -451,10 +447,7 @@ void TQvCustomMemo::MouseDragStep(TShiftState Shift, int X, int Y)
 {
     if ((Shift & ssAlt) && !FDoubleClick) {
         if (FWordWrap) SetWordWrap(false);
-        if (!FColumnMode) {
-            SetColumnMode(true);
-            FColumnModeRelease = true;
-        }
+        BeginColumnModeGesture();
     }
     if (FSelectionDrag && FAllowDragText) return;
     const int n = LineCount();
@@ -707,10 +700,7 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
         return;
     }
     if (FHexView || FInvalidatingWrap) return;
-    if (Button == Qt::LeftButton && !(Shift & ssAlt) && FColumnModeRelease) {
-        FColumnModeRelease = false;
-        SetColumnMode(false);
-    }
+    if (Button == Qt::LeftButton && !(Shift & ssAlt)) EndColumnModeGesture();
     FDoubleClickStart = FDoubleClickEnd = {-1, -1};
     FDoubleClick = false;
     FFileDrag = false;

@@ -1,5 +1,6 @@
 // The window's commands, enabling, option boxes, histories, state and keys.
 #include "SearchModalForm.h"
+#include "platform/ScreenFit.h"
 
 #include "app/search/MainSearch.h"
 #include "platform/Exception.h"
@@ -1103,8 +1104,9 @@ void TSearchModalForm::FormShow()
     }
     const int StoredH = Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchHeight"), -1);
     const int StoredW = Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchWidth"), -1);
-    const int H = StoredH > 0 ? int(std::lround(StoredH * Sc)) : (FShrunk ? FDialogHeight : height());
-    const int W = StoredW > 0 ? int(std::lround(StoredW * Sc)) : width();
+    const QSize Restored = ScreenFit::RestoredSize(QSize(std::max(StoredW, 1), std::max(StoredH, 1)), Sc, screen());
+    const int H = StoredH > 0 ? Restored.height() : (FShrunk ? FDialogHeight : height());
+    const int W = StoredW > 0 ? Restored.width() : width();
     resize(W, H);
     int Left = M.left() + Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchLeft"), (M.width() - W) / 2);
     int Top = M.top() + Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchTop"), (M.height() - H) / 2);
@@ -1317,8 +1319,9 @@ void TSearchModalForm::FormClose()
     const double Sc = Scale();
     QWidget* Main = FHost.MainWindow();
     const QRect M = Main ? Main->frameGeometry() : QRect();
-    Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchHeight"), int(std::lround((FShrunk ? FDialogHeight : height()) / Sc)));
-    Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchWidth"), int(std::lround(width() / Sc)));
+    const QSize Stored = ScreenFit::StoredSize(QSize(width(), FShrunk ? FDialogHeight : height()), Sc, screen());
+    Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchHeight"), Stored.height());
+    Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchWidth"), Stored.width());
     Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchLeft"), x() - M.left());
     Ini.WriteInteger(SWindow, QStringLiteral("ModalSearchTop"), y() - M.top());
     if (GotoSelectIndex == -1)

@@ -4,6 +4,8 @@
 
 #include "QvMemoControl/undo/QvMemoUndoColumn.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -110,6 +112,63 @@ TEST(MemoColumnEdit, AltDragColumnModeEndsWithTheNextPlainSelection)
             else
                 m->SelectAll(false);
             EXPECT_EQ(m->ColumnMode(), byCommand) << (escape ? "Escape" : "select all");
+        }
+    }
+}
+
+// An Alt+drag released with Alt still held leaves its block selected; the next key acts as outside column mode and
+// the chosen mode (what the command's tick and later documents follow) never moves. With the command's mode on, the
+// mode stays.
+TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
+{
+    const QStringList text{QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop"), QStringLiteral("rest")};
+    struct Case {
+        const char* name;
+        std::function<void(TQvCustomMemo&)> key;
+        QStringList expect;   // outside column mode
+    } cases[] = {
+        {"typed key", [](TQvCustomMemo& m) { QTest::keyClicks(&m, QStringLiteral("XY")); },
+         {QStringLiteral("adefgh"), QStringLiteral("iXYlmnop"), QStringLiteral("rest")}},
+        {"Enter", [](TQvCustomMemo& m) { QTest::keyClick(&m, Qt::Key_Return); },
+         {QStringLiteral("adefgh"), QStringLiteral("i"), QStringLiteral("lmnop"), QStringLiteral("rest")}},
+        {"Backspace", [](TQvCustomMemo& m) { QTest::keyClick(&m, Qt::Key_Backspace); },
+         {QStringLiteral("adefgh"), QStringLiteral("ilmnop"), QStringLiteral("rest")}},
+        {"undo", [](TQvCustomMemo& m) { m.Undo(); }, {QStringLiteral("bcdefgh"), QStringLiteral("ijklmnop"), QStringLiteral("rest")}},
+        {"caret move", [](TQvCustomMemo& m) { QTest::keyClick(&m, Qt::Key_PageDown); }, {}},
+    };
+    for (bool byCommand : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byCommand ? ", column command on" : ""));
+            auto m = ColumnMemo(text);
+            m->SetColumnMode(byCommand);
+            // An earlier edit for the undo to take back: "a" typed at the start of the first line.
+            m->SetTextCursor(0, 0, true);
+            m->SetText(QStringLiteral("bcdefgh\r\nijklmnop\r\nrest"));
+            m->SetTextCursor(0, 0, true);
+            QTest::keyClicks(m.get(), QStringLiteral("a"));
+            ASSERT_EQ(MemoLines(*m), text);
+            std::vector<bool> chosen;
+            m->OnColumnModeChange = [&chosen, mm = m.get()](QObject* Sender, bool) {
+                EXPECT_EQ(Sender, mm);
+                chosen.push_back(mm->ColumnModeChosen());
+            };
+            QTest::qWait(QApplication::doubleClickInterval() + 20);   // a drag, not a double click
+            QTest::mousePress(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 1, 0));
+            QMouseEvent move(QEvent::MouseMove, ColCell(*m, 3, 1), m->mapToGlobal(ColCell(*m, 3, 1)), Qt::NoButton,
+                             Qt::LeftButton, Qt::AltModifier);
+            QApplication::sendEvent(m.get(), &move);
+            QTest::mouseRelease(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 3, 1));
+            ASSERT_TRUE(m->ColumnMode());
+            EXPECT_EQ(m->ColumnModeChosen(), byCommand);
+            EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("bc\r\njk"));
+            c.key(*m);
+            EXPECT_EQ(m->ColumnMode(), byCommand);
+            EXPECT_EQ(m->ColumnModeChosen(), byCommand);
+            for (bool v : chosen) EXPECT_EQ(v, byCommand) << "the chosen mode moved";
+            if (!byCommand) {
+                EXPECT_EQ(MemoLines(*m), c.expect.isEmpty() ? text : c.expect);
+                EXPECT_FALSE(m->CanCopy() && c.expect.isEmpty()) << "a caret move leaves no block behind";
+            }
         }
     }
 }

@@ -259,8 +259,11 @@ TEST_F(TCustomKeyboardFixture, FindBoxFiltersHalfASecondAfterTheLastChange) {
 
 TEST_F(TCustomKeyboardFixture, SizeIsStoredAt96DpiAndScaledToTheMonitor) {
     Dpi = 144;
+    // (Sizes that fit the test screen: a larger one is cut to the screen.)
+    Ini->WriteInteger("Window", "CKBWidth", 500);
+    Ini->WriteInteger("Window", "CKBHeight", 400);
     Run(QString(), [&] {
-        EXPECT_EQ(Dialog.size(), QSize(1155, 900));  // 770 x 600 at 144 dpi
+        EXPECT_EQ(Dialog.size(), QSize(750, 600));  // 500 x 400 at 144 dpi
         Dialog.resize(1000, 750);
     });
     EXPECT_EQ(Ini->ReadInteger("Window", "CKBWidth", 0), 667);

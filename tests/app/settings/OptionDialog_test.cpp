@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -307,10 +308,11 @@ TEST_F(TOptionDialogFixture, RequestsChooseThePageOnce) {
 TEST_F(TOptionDialogFixture, TheSizeIsKeptInDesignPixels) {
     Dialog->MonitorDpi = [] { return 144.0; };
     Ini->WriteInteger("Window", "OptionsWidth", 900);
-    Ini->WriteInteger("Window", "OptionsHeight", 601);
+    Ini->WriteInteger("Window", "OptionsHeight", 401);
     Show();
-    EXPECT_EQ(Dialog->width(), 1350);
-    EXPECT_EQ(Dialog->height(), 902);  // 901.5 to even
+    // 1350 is more than the screen it opens on has: cut to its available width.
+    EXPECT_EQ(Dialog->width(), std::min(1350, Dialog->screen()->availableGeometry().width()));
+    EXPECT_EQ(Dialog->height(), 602);  // 601.5 rounded
     Dialog->resize(1500, 960);
     Dialog->reject();
     EXPECT_EQ(Ini->ReadInteger("Window", "OptionsWidth", 0), 1000);

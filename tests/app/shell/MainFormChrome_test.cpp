@@ -13,10 +13,12 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTimer>
+#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyleOptionMenuItem>
@@ -427,6 +429,70 @@ TEST_F(TChromeFixture, PanelTextsColoursAndClicks) {
     Form->MenuItem("EditClip0")->trigger();
     EXPECT_EQ(bar->Text(3), "");
     EXPECT_EQ(pixel(3), bar->palette().color(QPalette::Window));
+}
+
+// An Alt+drag's block is that selection's own: the command's tick, the status bar and the next document keep the
+// mode the command chose, and the typed key after it acts outside column mode. The command's own mode still ticks.
+TEST_F(TChromeFixture, AnAltDragBlockLeavesTheColumnTickTheStatusBarAndLaterDocumentsAlone) {
+    Shown();
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(memo);
+    memo->SetText(QStringLiteral("abcdefgh\r\nijklmnop\r\nrest"));
+    QTest::qWait(20);
+    TStatusPanels* bar = Form->StatusBarPanels();
+    QAction* tick = Form->MenuItem("EditBlockSelect");
+    auto altDrag = [](TQvDocumentMemo* Memo) {
+        // (Without the mini toolbar a selection shows: its pictures are not this test's subject.)
+        Memo->SetShowMiniToolbar(false);
+        auto cell = [Memo](int Col, int Line) {
+            const QRect r = Memo->CharCellRect(Col, Line);
+            return QPoint(r.left() + 1, r.center().y());
+        };
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        QTest::mousePress(Memo, Qt::LeftButton, Qt::AltModifier, cell(1, 0));
+        QMouseEvent move(QEvent::MouseMove, cell(3, 1), Memo->mapToGlobal(cell(3, 1)), Qt::NoButton, Qt::LeftButton,
+                         Qt::AltModifier);
+        QApplication::sendEvent(Memo, &move);
+        QTest::mouseRelease(Memo, Qt::LeftButton, Qt::AltModifier, cell(3, 1));
+    };
+    altDrag(memo);
+    ASSERT_TRUE(memo->ColumnMode());
+    EXPECT_EQ(memo->GetColumnSelText(), QStringLiteral("bc\r\njk"));
+    Form->StatusbarChanged();
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_EQ(bar->Text(5), "Row");
+    QTest::keyClicks(memo, QStringLiteral("XY"));
+    EXPECT_FALSE(memo->ColumnMode());
+    EXPECT_EQ(memo->GetText(), QStringLiteral("adefgh\r\niXYlmnop\r\nrest"));
+    memo->Undo();
+    EXPECT_FALSE(memo->ColumnMode());
+    EXPECT_FALSE(tick->isChecked());
+    EXPECT_FALSE(Form->Documents()->FColumnSelect);
+    auto openLater = [&](const QString& Name) -> TQvDocumentMemo* {
+        PutTestFile(Dir.path() + "/" + Name, QByteArray("abcdefgh\r\nijklmnop\r\nrest"));
+        if (!Form->Documents()->OpenFile(Dir.path() + "/" + Name)) return nullptr;
+        QTest::qWait(20);
+        return Form->Documents()->GetMemoControl(true);
+    };
+    TQvDocumentMemo* later = openLater("b.txt");
+    ASSERT_TRUE(later && later != memo);
+    EXPECT_FALSE(later->ColumnMode()) << "a document opened later";
+
+    // The command's mode: ticked, "Column", kept through an Alt+drag and its typed key, and by the next document.
+    tick->trigger();
+    ASSERT_TRUE(later->ColumnMode());
+    EXPECT_TRUE(tick->isChecked());
+    Form->StatusbarChanged();
+    EXPECT_EQ(bar->Text(5), "Column");
+    altDrag(later);
+    QTest::keyClicks(later, QStringLiteral("Z"));
+    EXPECT_TRUE(later->ColumnMode());
+    EXPECT_TRUE(tick->isChecked());
+    TQvDocumentMemo* third = openLater("c.txt");
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third->ColumnMode());
+    tick->trigger();
+    EXPECT_FALSE(tick->isChecked());
 }
 
 TEST_F(TChromeFixture, EncodingPopupChecksTheCurrentEncodingAndConverts) {

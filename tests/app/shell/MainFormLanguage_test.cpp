@@ -5,6 +5,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/language/SelectLanguageForm.h"
+#include "app/documents/StatusPanels.h"
 #include "platform/MessageBoxTexts.h"
 
 #include <QDockWidget>
@@ -24,9 +25,11 @@ struct TLanguageWindow : TMainFormFixture {
         TMainFormFixture::SetUp();
         PutTestFile(Source + "/Language/eng.ini",
                     "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\nm01=&Edit\r\nm05=E&nvironment\r\n[Buttons]\r\n204=&Yes\r\n"
-                    "[Misc]\r\n365=Pick one\r\n");
+                    "[Misc]\r\n365=Pick one\r\n123=without BOM\r\n");
         PutTestFile(Source + "/Language/deu.ini",
-                    "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\nm0B=\r\n[Buttons]\r\n204=&Ja\r\n205=&Nein\r\n");
+                    "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\nm0B=\r\n[Buttons]\r\n204=&Ja\r\n205=&Nein\r\n"
+                    "[Misc]\r\n20920=Z\r\n20921=Sp\r\n123=ohne BOM\r\n128=Zeile\r\n126=Einfg\r\n"
+                    "[Messages]\r\n025=(Win)\r\n");
         PutTestFile(Source + "/Language/heb.v2.ini", "\xEF\xBB\xBF[Menu]\r\nm00=\xD7\xA7\xD7\x95\xD7\x91\xD7\xA5\r\n");
         PutTestFile(Source + "/Language/_list.ver",
                     QByteArray("\xFF\xFE") + Utf16("[deu]\r\nName=Deutsch\r\n[eng]\r\nName=English\r\n"
@@ -142,6 +145,36 @@ TEST_F(TLanguageWindow, ASwitchIsWrittenToTheSettingsFileAtOnce) {
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
     EXPECT_TRUE(text.contains("Language=eng.ini")) << text.toStdString();
     EXPECT_TRUE(text.contains("Key=on disk")) << text.toStdString();
+}
+
+// A switch rewrites the status bar's fields at once: no caret move or tab change is needed for the new language.
+TEST_F(TLanguageWindow, ASwitchRewritesTheStatusBarAtOnce) {
+    Start(QString(), "[Customize]\r\nLanguage=deu.ini\r\n");
+    ASSERT_TRUE(Form->Documents()->NewTextFile("a.txt", 65001, false));
+    TStatusPanels* bar = Form->StatusBarPanels();
+    // The fields as a tab change writes them (off screen the change comes late).
+    Form->Documents()->PageControlChanged(nullptr, nullptr, true);
+    Form->StatusbarChanged();
+    auto fields = [bar] { return QStringList{bar->Text(1), bar->Text(4), bar->Text(5), bar->Text(6), bar->Text(7)}; };
+    const QStringList german = fields();
+    EXPECT_TRUE(german[0].endsWith("(Win)")) << german.join(" | ").toStdString();
+    EXPECT_EQ(german[1], "Einfg");
+    EXPECT_EQ(german[2], "Zeile");
+    EXPECT_TRUE(german[3].startsWith("Z 1")) << german[3].toStdString();
+    EXPECT_TRUE(german[4].endsWith("ohne BOM")) << german[4].toStdString();
+    QMenu* languages = Languages();
+    ASSERT_TRUE(languages);
+    languages->actions().at(1)->trigger();
+    ASSERT_EQ(Setting(), "eng.ini");
+    const QStringList english = fields();
+    EXPECT_TRUE(english[0].endsWith("(Windows)")) << english.join(" | ").toStdString();
+    EXPECT_EQ(english[1], "Insert");
+    EXPECT_EQ(english[2], "Row");
+    EXPECT_TRUE(english[3].startsWith("Ln 1")) << english[3].toStdString();
+    EXPECT_TRUE(english[4].endsWith("without BOM")) << english[4].toStdString();
+    // And back.
+    languages->actions().at(0)->trigger();
+    EXPECT_EQ(fields(), german);
 }
 
 TEST_F(TLanguageWindow, CancelledChooserLoadsEnglishAndASetLanguageSkipsIt) {

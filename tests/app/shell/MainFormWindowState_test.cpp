@@ -8,6 +8,7 @@
 #include "app/settings/KeyboardMap.h"
 #include "app/shell/TimerPool.h"
 #include "app/shell/WindowState.h"
+#include "platform/ScreenFit.h"
 #include "platform/SessionChannel.h"
 
 #include <QSystemTrayIcon>
@@ -136,6 +137,67 @@ TEST(WindowPlacement, StoredPositionAgainstTheVirtualScreen) {
     big.Width = 1500;
     big.Height = 1200;
     EXPECT_EQ(StoredWindowPlacement(big), QRect(-1280 + 25, 25, 1230, 974));
+}
+
+// A stored rectangle larger than the screen it opens on, or partly off it, is kept inside the screen's available
+// area; the size is read in device pixels, so that a start at 2x and then one at 1x give the same screen share.
+TEST(WindowPlacement, KeptInsideTheAvailableAreaAtEveryScale) {
+    struct TCase {
+        const char* Name;
+        int Left, Top, Width, Height;
+        double Ratio;
+        QRect Available, Expected;
+    };
+    const QRect screen1x(0, 0, 1400, 870), screen2x(0, 0, 700, 435);   // 1400 x 900 with a 30-pixel panel
+    const TCase cases[] = {
+        {"oversized at 1x", 20, 20, 2800, 1740, 1.0, screen1x, QRect(0, 0, 1400, 870)},
+        {"oversized at 2x", 20, 20, 2800, 1740, 2.0, screen2x, QRect(0, 0, 700, 435)},
+        {"fits, moved back inside", 1000, 600, 800, 500, 1.0, screen1x, QRect(600, 370, 800, 500)},
+        {"fits at 2x: half the logical size", 20, 20, 800, 500, 2.0, screen2x, QRect(20, 20, 400, 250)},
+        {"as stored when inside", 20, 20, 800, 500, 1.0, screen1x, QRect(20, 20, 800, 500)},
+    };
+    for (const TCase& c : cases) {
+        TPlacementInput in;
+        in.VirtualScreen = c.Available;
+        in.Left = c.Left;
+        in.Top = c.Top;
+        in.Width = c.Width;
+        in.Height = c.Height;
+        in.Ratio = c.Ratio;
+        in.Available = c.Available;
+        EXPECT_EQ(StoredWindowPlacement(in), c.Expected) << c.Name;
+    }
+    // A window that fills the screen at 2x (700 x 435 logical) is stored as 1400 x 870 and comes back so at 1x.
+    const int width = ScreenFit::StoredLength(700, 96, 2.0), height = ScreenFit::StoredLength(435, 96, 2.0);
+    EXPECT_EQ(QSize(width, height), QSize(1400, 870));
+    TPlacementInput next;
+    next.VirtualScreen = next.Available = screen1x;
+    next.Left = next.Top = 0;
+    next.Width = width;
+    next.Height = height;
+    EXPECT_EQ(StoredWindowPlacement(next), QRect(0, 0, 1400, 870));
+}
+
+// A settings file holding a window larger than the screen: the window opens inside the screen's available area,
+// and what the close stores reads back the same.
+TEST_F(TWindowStateFixture, AnOversizedStoredWindowOpensInsideTheScreen) {
+    TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+    tmpl.WriteInteger("Window", "Left", 3000);
+    tmpl.WriteInteger("Window", "Top", -400);
+    tmpl.WriteInteger("Window", "Width", 6000);
+    tmpl.WriteInteger("Window", "Height", 5000);
+    tmpl.UpdateFile();
+    auto form = Create();
+    form->show();
+    QTest::qWait(20);
+    const QRect available = form->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(form->FWindata.Normal)) << form->FWindata.Normal.x() << "," << form->FWindata.Normal.y()
+                                                           << " " << form->FWindata.Normal.width() << "x"
+                                                           << form->FWindata.Normal.height();
+    EXPECT_LE(form->width(), available.width());
+    EXPECT_LE(form->height(), available.height());
+    form->SaveLayout(true);
+    EXPECT_LE(SettingsIni->ReadInteger("Window", "Width", 0), available.width());
 }
 
 TEST_F(TWindowStateFixture, CaptionCarriesNoAdministratorMarkAsRoot) {

@@ -6,6 +6,8 @@
 #include "app/shell/Trace.h"
 
 #include "common/MemIni.h"
+#include "platform/MessageBoxTexts.h"
+#include "tests/support/LocaleEnvironment.h"
 #include "common/QvIniFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +18,31 @@
 
 #include "MainFormFixture.h"
 
+// The first-run question (and its buttons) speak the locale's language from the shipped files; English without
+// a file for it.
 TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
-    TMainForm form({});
-    int asked = 0;
-    form.OnConfirm = [&](const QString& q) { ++asked; EXPECT_EQ(q, FirstRunQuestion()); return false; };
-    EXPECT_FALSE(form.FormCreate());
-    EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(ClosingFlag);
-    EXPECT_EQ(QDir(Data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"app"});
+    PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Buttons]\r\n204=&Yes\r\n");
+    PutTestFile(Source + "/Language/deu.ini",
+                "\xEF\xBB\xBF[Buttons]\r\n204=&Ja\r\n[Messages]\r\n45100=Benutzerdateien installieren?\\n\\nJa oder Nein\r\n");
+    for (const char* lang : {"en_US.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        const TLocaleEnvironment locale("", "", lang);
+        MessageBoxTexts::Reset();
+        const bool german = QByteArray(lang).startsWith("de");
+        TMainForm form({});
+        int asked = 0;
+        form.OnConfirm = [&](const QString& q) {
+            ++asked;
+            EXPECT_EQ(q, german ? QStringLiteral("Benutzerdateien installieren?\n\nJa oder Nein") : FirstRunQuestion());
+            EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), german ? "&Ja" : "&Yes");
+            return false;
+        };
+        EXPECT_FALSE(form.FormCreate());
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(ClosingFlag);
+        EXPECT_EQ(QDir(Data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"app"});
+    }
+    MessageBoxTexts::Reset();
 }
 
 TEST_F(TMainFormFixture, CreateAndFirstShow) {

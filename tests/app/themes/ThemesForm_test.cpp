@@ -222,14 +222,14 @@ TEST_F(ThemesForm, NewThemeNamesThatWouldBreakTheListOrFilesAreDropped) {
 
 TEST_F(ThemesForm, SizeIsScaledByTheMonitorAndStoredAtDesignSize) {
     Dpi = 144;
-    Open(kThemes + "[Window]\r\nThemeManagerWidth=800\r\nThemeManagerHeight=700\r\nThemeManagerPage=2\r\n");
-    EXPECT_EQ(Form->width(), 1200);
-    EXPECT_EQ(Form->height(), 1050);
+    Open(kThemes + "[Window]\r\nThemeManagerWidth=500\r\nThemeManagerHeight=500\r\nThemeManagerPage=2\r\n");
+    EXPECT_EQ(Form->width(), 750);
+    EXPECT_EQ(Form->height(), 750);
     EXPECT_EQ(W<QTabWidget>("RzPageControl1")->currentIndex(), 2);
     Form->close();
     EXPECT_EQ(Form->result(), TThemesForm::mrCancel);
-    EXPECT_EQ(Int("Window", "ThemeManagerWidth"), 800);
-    EXPECT_EQ(Int("Window", "ThemeManagerHeight"), 700);
+    EXPECT_EQ(Int("Window", "ThemeManagerWidth"), 500);
+    EXPECT_EQ(Int("Window", "ThemeManagerHeight"), 500);
     EXPECT_EQ(Int("Window", "ThemeManagerPage"), 2);
 }
 

@@ -21,20 +21,20 @@ using SearchWindowState_test::SearchWindowStateTest;
 TEST_F(SearchWindowStateTest, StoredSizeIsScaledAndTitleBarCloseStoresOnlyPlacement)
 {
     Doc("x");
-    Ini().WriteInteger("Window", "ModalSearchWidth", 600);
-    Ini().WriteInteger("Window", "ModalSearchHeight", 480);
+    Ini().WriteInteger("Window", "ModalSearchWidth", 500);
+    Ini().WriteInteger("Window", "ModalSearchHeight", 500);
     TSearchModalForm* D = Dlg();
     D->PixelsPerInch = 144;
     ShowModeless(2);
-    EXPECT_EQ(D->width(), 900);
-    EXPECT_EQ(D->height(), 720);
+    EXPECT_EQ(D->width(), 750);
+    EXPECT_EQ(D->height(), 750);
     D->cboTypesInFiles->setEditText("*.cpp");
     D->cbBackupToFolder->setChecked(true);
     D->rbLine->setChecked(true);
     D->close();
     EXPECT_FALSE(D->isVisible());
-    EXPECT_EQ(Ini().ReadInteger("Window", "ModalSearchWidth", 0), 600);
-    EXPECT_EQ(Ini().ReadInteger("Window", "ModalSearchHeight", 0), 480);
+    EXPECT_EQ(Ini().ReadInteger("Window", "ModalSearchWidth", 0), 500);
+    EXPECT_EQ(Ini().ReadInteger("Window", "ModalSearchHeight", 0), 500);
     EXPECT_TRUE(Ini().ValueExists("Window", "ModalSearchLeft"));
     EXPECT_EQ(Ini().ReadInteger("Find", "GotoFocus", 0), 1);
     EXPECT_EQ(Ini().ReadInteger("Search", "Opacity", 0), 255);
