@@ -3,7 +3,14 @@
 // (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
 // those runs are skipped.
 #include "E2eSupport.h"
+#include "RemotePanelRun.h"
+#include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +29,24 @@ struct THold {
     int Ms;
     QString Line;
 };
+
+// The holds traced into TraceFile since From, each also told on standard error (the figures of the run).
+std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const char* What) {
+    std::vector<THold> holds;
+    for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile).mid(From))))
+        if (l.startsWith(QLatin1String("Stall "))) {
+            holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
+            fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
+        }
+    return holds;
+}
+
+// Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the typed
+// keys) is held to SaveBound.
+void ExpectNoTracedHoldOver(const QString& TraceFile, qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) {
+    for (const THold& h : TracedHolds(TraceFile, From, What))
+        EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+}
 
 struct TStallRun {
     TPortableCopy Copy;
@@ -44,21 +69,9 @@ struct TStallRun {
     }
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     qsizetype Mark() const { return ReadAll(Copy.TraceFile()).size(); }
-    // The holds traced since From, each also told on standard error (the figures of the run).
-    std::vector<THold> Holds(qsizetype From, const char* What) const {
-        std::vector<THold> holds;
-        for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From))))
-            if (l.startsWith(QLatin1String("Stall "))) {
-                holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
-                fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
-            }
-        return holds;
-    }
-    // Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the
-    // typed keys) is held to SaveBound.
+    std::vector<THold> Holds(qsizetype From, const char* What) const { return TracedHolds(Copy.TraceFile(), From, What); }
     void ExpectNoHoldOver(qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) const {
-        for (const THold& h : Holds(From, What))
-            EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+        ExpectNoTracedHoldOver(Copy.TraceFile(), From, Bound, What, SaveBound);
     }
     // The end line of the search run started after From ("Search run ended | Files=.. | Hits=.."), told on
     // standard error with a picture when QV_E2E_SHOTS names a folder; empty when none came within Ms.
@@ -248,4 +261,64 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     ASSERT_TRUE(find.waitForFinished(60000));
     EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), 7655 + changed.size());
     r.ExpectNoHoldOver(from, kBoundMs, "replace in files");
+}
+
+// A remote folder of 10,000 files with dates of the last two years (both forms of LIST's date column), opened in
+// the remote files panel from a profile with "List modified date/time": the server's answer, the rows and then
+// the dates all come without a hold of the window thread.
+TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    const QString home = s.Home() + "/stall-many";
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    constexpr int kFiles = 10000;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(home + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setFileTime(now.addSecs(-qint64(i) * 6317), QFileDevice::FileModificationTime);
+    }
+    s.GiveToUser(home);
+
+    remote_panel_e2e::TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry e;
+    e.Name = "Many FTP";
+    e.Address = "127.0.0.1";
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    e.remote = home;
+    e.ListDateTime = true;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
+    r.KeysToPopup({"Down", "Return"});
+    // Safety bounds only: the rows, then every date.
+    ASSERT_TRUE(r.WaitRow("f00000.txt", 120000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains(QRegularExpression("Remote dates \\| Count=\\d+ \\| Last=1")); }, 180000))
+        << r.Trace().right(2000).toStdString();
+    int dated = 0;
+    static const QRegularExpression count("Remote dates \\| Count=(\\d+)");
+    for (auto m = count.globalMatch(r.Trace().mid(from)); m.hasNext();) dated += m.next().captured(1).toInt();
+    EXPECT_EQ(dated, kFiles);
+    r.Shot("stalls-ftp-listing");
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "ftp listing");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+    QDir(home).removeRecursively();
 }
