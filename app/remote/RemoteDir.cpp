@@ -106,12 +106,11 @@ void StartDates(TRemoteConnection& C, const QString& Folder, const QList<TRemote
     TFtpClient& f = C.Ftp();
     TRemoteConnection* c = &C;
     C.Dates = std::make_unique<TRemoteDateReader>(
-        f.Request(), f.AcceptedCertificates(), Folder, names, [c](const QHash<QString, QDateTime>& Dates, bool Last, const QString& Error) {
-            QHash<QString, QString> texts;
-            for (auto i = Dates.constBegin(); i != Dates.constEnd(); ++i) texts.insert(i.key(), RemoteDateText(i.value()));
-            for (IRemotePanel* p : c->Panels()) p->SetRowDates(texts, Last);
+        f.Request(), f.AcceptedCertificates(), Folder, names, [](const QDateTime& Time) { return RemoteDateText(Time); },
+        [c](const QHash<QString, QString>& Texts, bool Last, const QString& Error) {
+            for (IRemotePanel* p : c->Panels()) p->SetRowDates(Texts, Last);
             if (!Error.isEmpty()) LogLine(*c, QStringLiteral("ERROR - MDTM: ") + Error);
-            if (c->OnDatesShown) c->OnDatesShown(int(texts.size()), Last);
+            if (c->OnDatesShown) c->OnDatesShown(int(Texts.size()), Last);
         });
 }
 

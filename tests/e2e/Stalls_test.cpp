@@ -265,60 +265,68 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
 
 // A remote folder of 10,000 files with dates of the last two years (both forms of LIST's date column), opened in
 // the remote files panel from a profile with "List modified date/time": the server's answer, the rows and then
-// the dates all come without a hold of the window thread.
+// the dates all come without a hold of the window thread. Also 1,000 files from a server that sends its listing
+// slowly (64 KB/s, about a second): the window is not held while it answers.
 TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& s = QvRemoteServers::Get();
     if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
-    const int port = s.FtpPort(QvFtpServerMode::Plain);
-    ASSERT_GT(port, 0) << qPrintable(s.LastError());
-    const QString home = s.Home() + "/stall-many";
-    QDir(home).removeRecursively();
-    QDir().mkpath(home);
-    constexpr int kFiles = 10000;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < kFiles; ++i) {
-        QFile f(home + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.setFileTime(now.addSecs(-qint64(i) * 6317), QFileDevice::FileModificationTime);
+    const struct {
+        QvFtpServerMode Mode;
+        int Files;
+        const char* What;
+    } cases[] = {{QvFtpServerMode::Plain, 10000, "ftp listing"}, {QvFtpServerMode::Slow, 1000, "slow ftp listing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const int port = s.FtpPort(c.Mode);
+        ASSERT_GT(port, 0) << qPrintable(s.LastError());
+        const QString home = s.Home() + "/stall-many";
+        QDir(home).removeRecursively();
+        QDir().mkpath(home);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < c.Files; ++i) {
+            QFile f(home + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.setFileTime(now.addSecs(-qint64(i) * 6317 * 10000 / c.Files), QFileDevice::FileModificationTime);
+        }
+        s.GiveToUser(home);
+
+        remote_panel_e2e::TPanelRun r;
+        r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+        ASSERT_TRUE(r.Copy.Ok);
+        r.Copy.EnableTrace(true);
+        ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+        TEntry e;
+        e.Name = "Many FTP";
+        e.Address = "127.0.0.1";
+        e.UserName = s.UserName();
+        e.Password = s.Password();
+        e.Port = port;
+        e.Passive = true;
+        e.remote = home;
+        e.ListDateTime = true;
+        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+        ASSERT_TRUE(r.X.Start());
+        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
+        ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
+        r.KeysToPopup({"Down", "Return"});
+        // Safety bounds only: the rows, then every date.
+        ASSERT_TRUE(r.WaitRow("f00000.txt", 120000)) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains(QRegularExpression("Remote dates \\| Count=\\d+ \\| Last=1")); }, 180000))
+            << r.Trace().right(2000).toStdString();
+        int dated = 0;
+        static const QRegularExpression count("Remote dates \\| Count=(\\d+)");
+        for (auto m = count.globalMatch(r.Trace().mid(from)); m.hasNext();) dated += m.next().captured(1).toInt();
+        EXPECT_EQ(dated, c.Files);
+        r.Shot(QStringLiteral("stalls-") + QString::fromLatin1(c.What).replace(u' ', u'-'));
+        ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, c.What);
+        QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+        QDir(home).removeRecursively();
     }
-    s.GiveToUser(home);
-
-    remote_panel_e2e::TPanelRun r;
-    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
-    ASSERT_TRUE(r.Copy.Ok);
-    r.Copy.EnableTrace(true);
-    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
-    TEntry e;
-    e.Name = "Many FTP";
-    e.Address = "127.0.0.1";
-    e.UserName = s.UserName();
-    e.Password = s.Password();
-    e.Port = port;
-    e.Passive = true;
-    e.remote = home;
-    e.ListDateTime = true;
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
-    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
-
-    const qsizetype from = r.Mark();
-    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
-    r.KeysToPopup({"Down", "Return"});
-    // Safety bounds only: the rows, then every date.
-    ASSERT_TRUE(r.WaitRow("f00000.txt", 120000)) << r.Trace().right(2000).toStdString();
-    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains(QRegularExpression("Remote dates \\| Count=\\d+ \\| Last=1")); }, 180000))
-        << r.Trace().right(2000).toStdString();
-    int dated = 0;
-    static const QRegularExpression count("Remote dates \\| Count=(\\d+)");
-    for (auto m = count.globalMatch(r.Trace().mid(from)); m.hasNext();) dated += m.next().captured(1).toInt();
-    EXPECT_EQ(dated, kFiles);
-    r.Shot("stalls-ftp-listing");
-    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "ftp listing");
-    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
-    QDir(home).removeRecursively();
 }
