@@ -3,6 +3,7 @@
 // (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
 // those runs are skipped.
 #include "E2eSupport.h"
+#include "FileManagerRun.h"
 #include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,13 @@ QRect TabRect(const QString& Trace, const QString& Prefix) {
 }
 
 }  // namespace stalls_e2e
+
+namespace fm_sync_stalls {
+struct TRun : TProgramRun {
+    // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
+    QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
+};
+}  // namespace fm_sync_stalls
 
 using namespace stalls_e2e;
 
@@ -329,4 +338,66 @@ TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
         QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
         QDir(home).removeRecursively();
     }
+}
+
+// A folder synchronisation of 1,000 files (ten folders of 100) from the File Commander over SFTP, "Upload and
+// download": the scan, its report of 1,001 rows, the run and the refreshed lists come without a hold.
+TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    QTemporaryDir work;
+    const QString local = work.path() + "/files", remote = s.Home() + "/stall-sync";
+    QDir(remote).removeRecursively();
+    constexpr int kFiles = 1000;
+    for (int i = 0; i < kFiles; ++i)
+        PutTestFile(local + QStringLiteral("/d%1/f%2.txt").arg(i / 100).arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i).repeated(20));
+    PutTestFile(remote + "/r.txt", "from the server\n");
+    s.GiveToUser(s.Home());
+
+    fm_sync_stalls::TRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {file_manager_run_e2e::SuiteSftpProfile(s, remote)});
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
+    const QRect connectButton = r.Last("FMPanel button fmtConnect");
+    ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+    ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
+
+    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+    const QRect b = r.Last("FMPanel button fmtSync");
+    ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
+    qulonglong dlg = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
+    // Scan, then Run (the same button) once the report lists the planned actions.
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
+    QProcess find;
+    find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
+    ASSERT_TRUE(find.waitForFinished(60000));
+    EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), kFiles);
+    EXPECT_EQ(ReadAll(remote + "/d9/f0999.txt"), QByteArray("999").repeated(20));
+    EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "folder sync");
+    // The ended run's dialog closed (Escape while it holds the keys), then the program.
+    EXPECT_TRUE(WaitFor([&] {
+        const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+        if (w == 0) return true;
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+        Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+        return false;
+    }, 20000));
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+    QDir(remote).removeRecursively();
 }
