@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace e2e;
 
 namespace stalls_e2e {
@@ -340,64 +342,91 @@ TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
     }
 }
 
-// A folder synchronisation of 1,000 files (ten folders of 100) from the File Commander over SFTP, "Upload and
-// download": the scan, its report of 1,001 rows, the run and the refreshed lists come without a hold.
+// A folder synchronisation of 1,000 files (ten folders of 100) from the File Commander, over SFTP and over FTP,
+// "Upload and download": the scan, its report of 1,001 rows, the run and the refreshed lists come without a hold.
 TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QvRemoteServers& s = QvRemoteServers::Get();
-    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
-    QTemporaryDir work;
-    const QString local = work.path() + "/files", remote = s.Home() + "/stall-sync";
-    QDir(remote).removeRecursively();
-    constexpr int kFiles = 1000;
-    for (int i = 0; i < kFiles; ++i)
-        PutTestFile(local + QStringLiteral("/d%1/f%2.txt").arg(i / 100).arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i).repeated(20));
-    PutTestFile(remote + "/r.txt", "from the server\n");
-    s.GiveToUser(s.Home());
+    for (const bool sftp : {true, false}) {
+        const char* what = sftp ? "sftp folder sync" : "ftp folder sync";
+        SCOPED_TRACE(what);
+        if (sftp && (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0)) {
+            std::cerr << "no SFTP run: " << qPrintable(s.SshSkipReason()) << std::endl;
+            continue;
+        }
+        if (!sftp && !s.FtpSkipReason().isEmpty()) {
+            std::cerr << "no FTP run: " << qPrintable(s.FtpSkipReason()) << std::endl;
+            continue;
+        }
+        QTemporaryDir work;
+        const QString local = work.path() + "/files", remote = s.Home() + "/stall-sync";
+        QDir(remote).removeRecursively();
+        constexpr int kFiles = 1000;
+        for (int i = 0; i < kFiles; ++i)
+            PutTestFile(local + QStringLiteral("/d%1/f%2.txt").arg(i / 100).arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i).repeated(20));
+        PutTestFile(remote + "/r.txt", "from the server\n");
+        s.GiveToUser(s.Home());
 
-    fm_sync_stalls::TRun r;
-    ASSERT_TRUE(r.Copy.Ok);
-    r.Copy.EnableTrace(true);
-    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
-    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {file_manager_run_e2e::SuiteSftpProfile(s, remote)});
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
-    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
-    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
-    const QRect connectButton = r.Last("FMPanel button fmtConnect");
-    ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
-    ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
-    ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
+        TEntry profile = file_manager_run_e2e::SuiteSftpProfile(s, remote);
+        if (!sftp) {
+            profile.Name = "Box FTP";
+            profile.Address = "127.0.0.1";
+            profile.Server = 0;
+            profile.Port = s.FtpPort(QvFtpServerMode::Plain);
+            profile.Passive = true;
+            ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
+        }
+        fm_sync_stalls::TRun r;
+        ASSERT_TRUE(r.Copy.Ok);
+        r.Copy.EnableTrace(true);
+        ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
+        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {profile});
+        ASSERT_TRUE(r.X.Start());
+        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+        ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
+        const QRect connectButton = r.Last("FMPanel button fmtConnect");
+        ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+        if (sftp) {
+            ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
+        } else {
+            qulonglong list = 0;
+            ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000));
+            ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000));
+            ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
+        }
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
 
-    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
-    const QRect b = r.Last("FMPanel button fmtSync");
-    ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
-    qulonglong dlg = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
-    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
-    // Scan, then Run (the same button) once the report lists the planned actions.
-    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
-    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
-    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
-    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
-    QProcess find;
-    find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
-    ASSERT_TRUE(find.waitForFinished(60000));
-    EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), kFiles);
-    EXPECT_EQ(ReadAll(remote + "/d9/f0999.txt"), QByteArray("999").repeated(20));
-    EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
-    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "folder sync");
-    // The ended run's dialog closed (Escape while it holds the keys), then the program.
-    EXPECT_TRUE(WaitFor([&] {
-        const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
-        if (w == 0) return true;
-        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
-        Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
-        return false;
-    }, 20000));
-    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
-    QDir(remote).removeRecursively();
+        const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+        const QRect b = r.Last("FMPanel button fmtSync");
+        ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
+        qulonglong dlg = 0;
+        ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
+        // Scan, then Run (the same button) once the report lists the planned actions.
+        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
+        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
+        QProcess find;
+        find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
+        ASSERT_TRUE(find.waitForFinished(60000));
+        EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), kFiles);
+        EXPECT_EQ(ReadAll(remote + "/d9/f0999.txt"), QByteArray("999").repeated(20));
+        EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
+        ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, what);
+        // The ended run's dialog closed (Escape while it holds the keys), then the program.
+        EXPECT_TRUE(WaitFor([&] {
+            const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+            if (w == 0) return true;
+            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+            Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+            return false;
+        }, 20000));
+        QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+        QDir(remote).removeRecursively();
+    }
 }
