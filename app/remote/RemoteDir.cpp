@@ -48,7 +48,7 @@ void ReadSftp(TRemoteConnection& C, const QString& Path, int SizeUnit, QList<TRe
     s.OnDirectoryList = saved;
 }
 
-// Runs Work (client calls only: no panel, no host) on a thread of its own while the window's loop goes on
+// Runs Work (client calls only: no panel, no host, no log line) on a thread of its own while the window's loop goes on
 // painting and taking the connection's log lines and date batches: a slow server's answer and the parsing of a
 // large listing never hold the window. The user's input waits in the queue until Work is done, so no other
 // command reaches the client meanwhile, and the keep-alive tick sends nothing. Work's exception reaches the caller.
@@ -72,7 +72,10 @@ void OffWindowThread(TRemoteConnection& C, const std::function<void()>& Work) {
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     // Only a quit of the whole program ends the loop before Work: the command under way is then cut.
-    if (!done.load()) C.Ftp().Abort();
+    if (!done.load()) {
+        if (C.IsSftp()) C.Sftp().Abort();
+        else C.Ftp().Abort();
+    }
     worker.join();
     // The quit the worker posted, when the loop had already ended otherwise.
     QCoreApplication::removePostedEvents(&loop);
@@ -182,12 +185,12 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         TScSFTPClient& s = C.Sftp();
         QString path;
         try {
-            if (Folder == QLatin1String(".."))
+            if (Folder == QLatin1String("..")) {
                 path = RemoteParentPath(FolderBox(C));
-            else if (!root.isEmpty() && !Folder.contains(root))
-                path = s.RealPath(root + Folder);
-            else
-                path = s.RealPath(Folder);
+            } else {
+                const QString asked = !root.isEmpty() && !Folder.contains(root) ? root + Folder : Folder;
+                OffWindowThread(C, [&] { path = s.RealPath(asked); });
+            }
         } catch (const Exception& e) {
             host.RemoteError(ErrorText(e));
             return FolderBox(C);
@@ -203,7 +206,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         LogLine(C, QStringLiteral("ReadDir (") + path + u')');
         bool readError = false;
         try {
-            ReadSftp(C, open, SizeUnit, rows, readError);
+            OffWindowThread(C, [&] { ReadSftp(C, open, SizeUnit, rows, readError); });
         } catch (const Exception& e) {
             // A folder that cannot be opened: the error, then the folder of the folder box again.
             if (rows.size() == 1) {
@@ -211,7 +214,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
                 path = FolderBox(C);
                 rows.resize(1);
                 try {
-                    ReadSftp(C, path.isEmpty() ? QStringLiteral("/") : path, SizeUnit, rows, readError);
+                    OffWindowThread(C, [&] { ReadSftp(C, path.isEmpty() ? QStringLiteral("/") : path, SizeUnit, rows, readError); });
                 } catch (const Exception&) {
                     readError = true;
                 }
@@ -222,7 +225,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         LogLine(C, readError ? QStringLiteral("ERROR - ReadDir") : QStringLiteral("DONE - ReadDir"));
         QString shown = path;
         try {
-            shown = s.RealPath(path.isEmpty() ? QStringLiteral("/") : path);
+            OffWindowThread(C, [&] { shown = s.RealPath(path.isEmpty() ? QStringLiteral("/") : path); });
         } catch (const Exception&) {
         }
         setFolder(shown);
