@@ -1,7 +1,7 @@
 // The real program under Xvfb with its trace on, doing heavy things a user does: the window thread's event loop
 // is never held longer than a bound (the trace names each hold over 50 ms). Files of the peer corpus
 // (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
-// those runs are skipped.
+// those runs are skipped. The remote runs make their own files and use the suite's vsftpd and sshd on loopback.
 #include "E2eSupport.h"
 #include "FileManagerRun.h"
 #include "RemotePanelRun.h"
