@@ -14,6 +14,8 @@ public:
     explicit TThreadPost(QObject* Owner = nullptr) : QObject(Owner) {}
     // Any thread. A closure still queued when the object goes is dropped unrun.
     void Post(std::function<void()> F);
+    // How long one wake-up of the receiver's loop runs closures before it lets the loop go on.
+    static constexpr int kSliceMs = 20;
 
 protected:
     bool event(QEvent* Event) override;

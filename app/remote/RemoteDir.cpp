@@ -7,7 +7,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QThread>
+
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -43,6 +48,57 @@ void ReadSftp(TRemoteConnection& C, const QString& Path, int SizeUnit, QList<TRe
     s.OnDirectoryList = saved;
 }
 
+// Runs Work (client calls only: no panel, no host, no log line) on a thread of its own while the window's loop goes on
+// painting and taking the connection's log lines and date batches: a slow server's answer and the parsing of a
+// large listing never hold the window. The user's input waits in the queue until Work is done, so no other
+// command reaches the client meanwhile, and the keep-alive tick sends nothing. Work's exception reaches the caller.
+void OffWindowThread(TRemoteConnection& C, const std::function<void()>& Work) {
+    std::exception_ptr error;
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        Work();
+        return;
+    }
+    const bool busy = C.WorkerBusy.exchange(true);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Only a quit of the whole program ends the loop before Work: the command under way is then cut.
+    if (!done.load()) {
+        if (C.IsSftp()) C.Sftp().Abort();
+        else C.Ftp().Abort();
+    }
+    worker.join();
+    // The quit the worker posted, when the loop had already ended otherwise.
+    QCoreApplication::removePostedEvents(&loop);
+    C.WorkerBusy = busy;
+    if (error) std::rethrow_exception(error);
+}
+
+// Whether the FTP connection still stands: its NOOP off the window thread; the reconnect (which may ask the user)
+// only after a failed one.
+bool ConnectionStands(TRemoteConnection& C) {
+    if (C.IsSftp() || C.Connecting() || !C.Ftp().Connected()) return C.CheckFTPConnection();
+    try {
+        OffWindowThread(C, [&C] { C.Ftp().Noop(); });
+        return true;
+    } catch (const Exception&) {
+    }
+    return C.CheckFTPConnection();
+}
+
+// The connection whose folder is being listed: a listing asked for meanwhile (a run's end handler posted while
+// the server answers) finds the client in use and leaves the list as the running one fills it.
+TRemoteConnection* ListingUnderWay = nullptr;
+
 // The dates of the listed files come on a connection of their own while the list is already there: one question
 // per file took seconds for a large folder, and the window took no key meanwhile.
 void StartDates(TRemoteConnection& C, const QString& Folder, const QList<TRemoteEntry>& Entries) {
@@ -53,12 +109,11 @@ void StartDates(TRemoteConnection& C, const QString& Folder, const QList<TRemote
     TFtpClient& f = C.Ftp();
     TRemoteConnection* c = &C;
     C.Dates = std::make_unique<TRemoteDateReader>(
-        f.Request(), f.AcceptedCertificates(), Folder, names, [c](const QHash<QString, QDateTime>& Dates, bool Last, const QString& Error) {
-            QHash<QString, QString> texts;
-            for (auto i = Dates.constBegin(); i != Dates.constEnd(); ++i) texts.insert(i.key(), RemoteDateText(i.value()));
-            for (IRemotePanel* p : c->Panels()) p->SetRowDates(texts, Last);
+        f.Request(), f.AcceptedCertificates(), Folder, names, [](const QDateTime& Time) { return RemoteDateText(Time); },
+        [c](const QHash<QString, QString>& Texts, bool Last, const QString& Error) {
+            for (IRemotePanel* p : c->Panels()) p->SetRowDates(Texts, Last);
             if (!Error.isEmpty()) LogLine(*c, QStringLiteral("ERROR - MDTM: ") + Error);
-            if (c->OnDatesShown) c->OnDatesShown(int(texts.size()), Last);
+            if (c->OnDatesShown) c->OnDatesShown(int(Texts.size()), Last);
         });
 }
 
@@ -91,9 +146,15 @@ QString FTPGetCurrentDir(TRemoteConnection& C) {
 }
 
 QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, int SizeUnit) {
+    if (ListingUnderWay == &C) return FolderBox(C);
     // A newer listing ends the date questions of the one before.
     C.Dates.reset();
-    if (!C.CheckFTPConnection()) return QString();
+    struct TUnderWay {
+        TRemoteConnection* Was;
+        explicit TUnderWay(TRemoteConnection& C) : Was(std::exchange(ListingUnderWay, &C)) {}
+        ~TUnderWay() { ListingUnderWay = Was; }
+    } underWay(C);
+    if (!ConnectionStands(C)) return QString();
     IRemoteHost& host = C.Host();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString loading = host.Text(QStringLiteral("FTP"), QStringLiteral("203"), QStringLiteral("Loading dir..."));
@@ -124,12 +185,12 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         TScSFTPClient& s = C.Sftp();
         QString path;
         try {
-            if (Folder == QLatin1String(".."))
+            if (Folder == QLatin1String("..")) {
                 path = RemoteParentPath(FolderBox(C));
-            else if (!root.isEmpty() && !Folder.contains(root))
-                path = s.RealPath(root + Folder);
-            else
-                path = s.RealPath(Folder);
+            } else {
+                const QString asked = !root.isEmpty() && !Folder.contains(root) ? root + Folder : Folder;
+                OffWindowThread(C, [&] { path = s.RealPath(asked); });
+            }
         } catch (const Exception& e) {
             host.RemoteError(ErrorText(e));
             return FolderBox(C);
@@ -145,7 +206,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         LogLine(C, QStringLiteral("ReadDir (") + path + u')');
         bool readError = false;
         try {
-            ReadSftp(C, open, SizeUnit, rows, readError);
+            OffWindowThread(C, [&] { ReadSftp(C, open, SizeUnit, rows, readError); });
         } catch (const Exception& e) {
             // A folder that cannot be opened: the error, then the folder of the folder box again.
             if (rows.size() == 1) {
@@ -153,7 +214,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
                 path = FolderBox(C);
                 rows.resize(1);
                 try {
-                    ReadSftp(C, path.isEmpty() ? QStringLiteral("/") : path, SizeUnit, rows, readError);
+                    OffWindowThread(C, [&] { ReadSftp(C, path.isEmpty() ? QStringLiteral("/") : path, SizeUnit, rows, readError); });
                 } catch (const Exception&) {
                     readError = true;
                 }
@@ -164,7 +225,7 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
         LogLine(C, readError ? QStringLiteral("ERROR - ReadDir") : QStringLiteral("DONE - ReadDir"));
         QString shown = path;
         try {
-            shown = s.RealPath(path.isEmpty() ? QStringLiteral("/") : path);
+            OffWindowThread(C, [&] { shown = s.RealPath(path.isEmpty() ? QStringLiteral("/") : path); });
         } catch (const Exception&) {
         }
         setFolder(shown);
@@ -172,14 +233,19 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
     } else {
         TFtpClient& f = C.Ftp();
         const bool vms = IsVms(C);
-        if (Verbose) {
-            if (Folder == QLatin1String("..")) f.ChangeDirUp();
-            else f.ChangeDir(Folder);
-        } else {
-            try {
-                if (Folder == QLatin1String("..")) {
-                    // The way up stops at the start folder.
-                    if (!root.isEmpty() && root != QLatin1String("/") && FolderBox(C).size() <= root.size()) return FolderBox(C);
+        const QString box = FolderBox(C);
+        // The way up stops at the start folder.
+        if (!Verbose && Folder == QLatin1String("..") && !root.isEmpty() && root != QLatin1String("/") && box.size() <= root.size())
+            return box;
+        // The server's answers off the window thread: the folder change and PWD, then the listing and its rows.
+        QString current;
+        bool currentKnown = false;
+        try {
+            OffWindowThread(C, [&] {
+                if (Verbose) {
+                    if (Folder == QLatin1String("..")) f.ChangeDirUp();
+                    else f.ChangeDir(Folder);
+                } else if (Folder == QLatin1String("..")) {
                     f.ChangeDirUp();
                 } else {
                     QString target = !root.isEmpty() && Folder.size() < root.size() ? root + Folder : Folder;
@@ -195,26 +261,26 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
                         f.ChangeDir(vms ? UnixPathToVms(again) : again);
                     }
                 }
-            } catch (const Exception& e) {
-                host.RemoteError(ErrorText(e));
-                return FolderBox(C);
-            }
+                try {
+                    const QString d = f.RetrieveCurrentDir();
+                    current = vms ? VmsPathToUnix(d) : d;
+                    currentKnown = true;
+                } catch (const Exception&) {
+                    // asked again below, with the reconnect that may need the window
+                }
+            });
+        } catch (const Exception& e) {
+            if (Verbose) throw;
+            host.RemoteError(ErrorText(e));
+            return FolderBox(C);
         }
         try {
-            setFolder(FTPGetCurrentDir(C));
+            if (!currentKnown) current = FTPGetCurrentDir(C);
+            setFolder(current);
         } catch (const Exception&) {
             if (Verbose) throw;
         }
         setRows({});
-        QList<TRemoteEntry> entries;
-        try {
-            entries = f.List();
-        } catch (const Exception& e) {
-            host.RemoteError(host.Text(QStringLiteral("Messages"), QStringLiteral("8500"), QStringLiteral("Error listing folder:")) +
-                             u' ' + Folder + QStringLiteral("\r\n\r\n") + ErrorText(e));
-            C.FTPDisconnect();
-            return FolderBox(C);
-        }
         std::function<QDateTime(const QString&)> date;
         // A VMS server's names take its own path form: asked here, one by one.
         if (C.ListDateTime() && vms)
@@ -225,8 +291,24 @@ QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, 
                     return QDateTime();
                 }
             };
-        setRows(FtpListingRows(entries, SizeUnit, date));
+        QList<TRemoteEntry> entries;
+        QList<TRemoteRow> rows;
+        try {
+            OffWindowThread(C, [&] {
+                entries = f.List();
+                rows = FtpListingRows(entries, SizeUnit, date);
+            });
+        } catch (const Exception& e) {
+            host.RemoteError(host.Text(QStringLiteral("Messages"), QStringLiteral("8500"), QStringLiteral("Error listing folder:")) +
+                             u' ' + Folder + QStringLiteral("\r\n\r\n") + ErrorText(e));
+            C.FTPDisconnect();
+            return FolderBox(C);
+        }
+        setRows(rows);
         if (C.ListDateTime() && !vms) StartDates(C, f.CurrentDir(), entries);
+        // The folder just asked for (a second PWD answered the same).
+        C.FOldPublishPath = currentKnown ? current : FTPGetCurrentDir(C);
+        return FolderBox(C);
     }
     C.FOldPublishPath = FTPGetCurrentDir(C);
     return FolderBox(C);

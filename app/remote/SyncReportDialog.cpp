@@ -71,6 +71,9 @@ private:
 TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     : QDialog(Parent ? Parent : DialogEnvironment().MainWindow.data()) {
     setObjectName(QStringLiteral("SyncReportDialog"));
+    FProgressTimer.setSingleShot(true);
+    FProgressTimer.setInterval(50);
+    connect(&FProgressTimer, &QTimer::timeout, this, [this] { ShowToldProgress(); });
     setModal(true);
     FDataFolder = DialogEnvironment().DataFolder;
     auto* outer = new QVBoxLayout(this);
@@ -386,24 +389,38 @@ void TSyncReportDialog::StopFTPSynchronize() {
 }
 
 void TSyncReportDialog::SyncProgress(int What, const QString& File) {
-    ProgressBar1->setRange(0, 0);  // busy until the file's bytes are told
     const char* key = What == spCopying ? "231" : What == spDeleting ? "232" : "230";
     const char* def = What == spCopying ? "Copying..." : What == spDeleting ? "Deleting..." : "Checking...";
-    ShowSyncTransferFile(Tx("FTP", key, def), File);
+    FTold.Busy = true;  // until the file's bytes are told
+    FTold.Action = Tx("FTP", key, def);
+    FTold.Message = File;
+    if (!FProgressTimer.isActive()) FProgressTimer.start();
 }
 
 void TSyncReportDialog::SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
     if (FEnded) return;
-    if (Total > 0) {
-        ProgressBar1->setRange(0, 1000);
-        ProgressBar1->setValue(int(qBound(qint64(0), Done * 1000 / Total, qint64(1000))));
-    } else {
+    FTold.Busy = Total <= 0;
+    if (Total > 0) FTold.Value = int(qBound(qint64(0), Done * 1000 / Total, qint64(1000)));
+    FTold.Message = File + u'\n' + TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of"));
+    if (!FProgressTimer.isActive()) FProgressTimer.start();
+}
+
+void TSyncReportDialog::ShowToldProgress() {
+    if (FEnded) return;
+    if (FTold.Busy) {
         ProgressBar1->setRange(0, 0);
+    } else {
+        ProgressBar1->setRange(0, 1000);
+        ProgressBar1->setValue(FTold.Value);
     }
-    lblMessage->setText(File + u'\n' + TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of")));
+    if (!FTold.Action.isEmpty() && lblAction->text() != FTold.Action) lblAction->setText(FTold.Action);
+    lblMessage->setText(FTold.Message);
 }
 
 void TSyncReportDialog::ShowSyncTransferFile(const QString& Action, const QString& File) {
+    // Shown now; progress told before it is not shown after it.
+    FProgressTimer.stop();
+    FTold.Action = Action;
     if (lblAction->text() != Action) lblAction->setText(Action);
     lblMessage->setText(File);
 }
@@ -471,6 +488,7 @@ int TSyncReportDialog::GetSyncActionCount() const { return isVisible() ? ListVie
 
 void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
     FEnded = true;
+    FProgressTimer.stop();
     ProgressBar1->hide();
     btnAbort->setText(Tx("Buttons", "108", "Close"));
     btnScan->hide();
@@ -484,14 +502,22 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
             verdict = Tx("FTP", "246", "WARNING: There where problems when scaning the remote server!!!");
         if (O.Reported || !FHadScanErrors) ListView1->clear();
     } else {
-        // Done items go; checked items that failed are marked; unchecked ones stay as they were.
-        for (int i = ListView1->topLevelItemCount() - 1; i >= 0; --i) {
-            QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        // Done items go; checked items that failed are marked; unchecked ones stay as they were. The items are
+        // taken out of the list and the rest put back at once: deleted one by one from a list of thousands, each
+        // took the view a pass over all of them.
+        QList<QTreeWidgetItem*> kept;
+        for (QTreeWidgetItem* item : ListView1->invisibleRootItem()->takeChildren()) {
             const int k = item->data(0, kSyncIndexRole).toInt();
-            if (k < 0 || k >= O.Results.size()) continue;
+            if (k < 0 || k >= O.Results.size()) {
+                kept << item;
+                continue;
+            }
             if (O.Results[k] == QLatin1String("1")) {
                 delete item;
-            } else if (item->checkState(0) == Qt::Checked) {
+                continue;
+            }
+            kept << item;
+            if (item->checkState(0) == Qt::Checked) {
                 // The reason stands in the wide column (the action's column is too narrow for it).
                 QString why = k < O.Reasons.size() && !O.Reasons[k].isEmpty() ? O.Reasons[k] : Tx("FTP", "43002", "The transfer failed.");
                 // What matters most first, where the column shows it: the server's copy was left as it was.
@@ -506,6 +532,7 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
                 failed = true;
             }
         }
+        ListView1->addTopLevelItems(kept);
         if (FHadScanErrors) verdict = Tx("FTP", "246", "WARNING: There where problems when scaning the remote server!!!");
         if (failed) ListView1->resizeColumnToContents(0);
     }

@@ -6,6 +6,7 @@
 #include "app/remote/engine/Synchronize.h"
 
 #include <QDialog>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -118,4 +119,14 @@ private:
     std::atomic<bool> FOwnAbort{false};
     QList<TSyncAction> FActions;   // the report, by index (items carry theirs)
     bool FEnded = false, FHadScanErrors = false;
+    // The worker's progress as it was last told, shown a few times a second: told for every file and every
+    // block and shown at once, each repainted the bar there and then, and the window's loop never rested during
+    // a run of many small files.
+    struct TToldProgress {
+        bool Busy = true;
+        int Value = 0;
+        QString Action, Message;
+    } FTold;
+    QTimer FProgressTimer;
+    void ShowToldProgress();
 };

@@ -179,11 +179,15 @@ private:
                              TraceRect(b, b->rect());
         lines << QStringLiteral("FTPPanel path ") + FForm->FTPEdit->text() + TraceRect(FForm->FTPEdit, FForm->FTPEdit->rect());
         lines << QStringLiteral("FTPPanel list") + TraceRect(FForm->FTPListView->viewport(), FForm->FTPListView->viewport()->rect());
-        for (int i = 0; i < FForm->FTPListView->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* it = FForm->FTPListView->topLevelItem(i);
-            const QRect r = FForm->FTPListView->visualItemRect(it);
+        // The rows in sight only (those a click can reach): a folder of thousands would take the window's
+        // thread for as long as it takes to trace them all.
+        QTreeWidget* list = FForm->FTPListView;
+        const QRect shown = list->viewport()->rect();
+        for (QTreeWidgetItem* it = list->itemAt(QPoint(1, 1)); it; it = list->itemBelow(it)) {
+            const QRect r = list->visualItemRect(it);
+            if (r.top() > shown.bottom()) break;
             if (r.isValid()) lines << QStringLiteral("FTPPanel row ") + it->text(0) + QStringLiteral(" | Size=") + it->text(1) +
-                                          TraceRect(FForm->FTPListView->viewport(), r);
+                                          TraceRect(list->viewport(), r);
         }
         // A caption edited in place, and whether its editor takes the keys yet.
         for (const QLineEdit* e : FForm->FTPListView->viewport()->findChildren<QLineEdit*>())

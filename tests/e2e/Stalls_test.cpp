@@ -1,11 +1,22 @@
 // The real program under Xvfb with its trace on, doing heavy things a user does: the window thread's event loop
 // is never held longer than a bound (the trace names each hold over 50 ms). Files of the peer corpus
 // (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
-// those runs are skipped.
+// those runs are skipped. The remote runs make their own files and use the suite's vsftpd and sshd on loopback.
 #include "E2eSupport.h"
+#include "FileManagerRun.h"
+#include "RemotePanelRun.h"
+#include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace e2e;
 
@@ -22,6 +33,24 @@ struct THold {
     int Ms;
     QString Line;
 };
+
+// The holds traced into TraceFile since From, each also told on standard error (the figures of the run).
+std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const char* What) {
+    std::vector<THold> holds;
+    for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile).mid(From))))
+        if (l.startsWith(QLatin1String("Stall "))) {
+            holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
+            fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
+        }
+    return holds;
+}
+
+// Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the typed
+// keys) is held to SaveBound.
+void ExpectNoTracedHoldOver(const QString& TraceFile, qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) {
+    for (const THold& h : TracedHolds(TraceFile, From, What))
+        EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+}
 
 struct TStallRun {
     TPortableCopy Copy;
@@ -44,21 +73,9 @@ struct TStallRun {
     }
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     qsizetype Mark() const { return ReadAll(Copy.TraceFile()).size(); }
-    // The holds traced since From, each also told on standard error (the figures of the run).
-    std::vector<THold> Holds(qsizetype From, const char* What) const {
-        std::vector<THold> holds;
-        for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(From))))
-            if (l.startsWith(QLatin1String("Stall "))) {
-                holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
-                fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
-            }
-        return holds;
-    }
-    // Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the
-    // typed keys) is held to SaveBound.
+    std::vector<THold> Holds(qsizetype From, const char* What) const { return TracedHolds(Copy.TraceFile(), From, What); }
     void ExpectNoHoldOver(qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) const {
-        for (const THold& h : Holds(From, What))
-            EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+        ExpectNoTracedHoldOver(Copy.TraceFile(), From, Bound, What, SaveBound);
     }
     // The end line of the search run started after From ("Search run ended | Files=.. | Hits=.."), told on
     // standard error with a picture when QV_E2E_SHOTS names a folder; empty when none came within Ms.
@@ -101,6 +118,13 @@ QRect TabRect(const QString& Trace, const QString& Prefix) {
 }
 
 }  // namespace stalls_e2e
+
+namespace fm_sync_stalls {
+struct TRun : TProgramRun {
+    // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
+    QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
+};
+}  // namespace fm_sync_stalls
 
 using namespace stalls_e2e;
 
@@ -248,4 +272,161 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     ASSERT_TRUE(find.waitForFinished(60000));
     EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), 7655 + changed.size());
     r.ExpectNoHoldOver(from, kBoundMs, "replace in files");
+}
+
+// A remote folder of 10,000 files with dates of the last two years (both forms of LIST's date column), opened in
+// the remote files panel from a profile with "List modified date/time": the server's answer, the rows and then
+// the dates all come without a hold of the window thread. Also 1,000 files from a server that sends its listing
+// slowly (64 KB/s, about a second): the window is not held while it answers.
+TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const struct {
+        QvFtpServerMode Mode;
+        int Files;
+        const char* What;
+    } cases[] = {{QvFtpServerMode::Plain, 10000, "ftp listing"}, {QvFtpServerMode::Slow, 1000, "slow ftp listing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const int port = s.FtpPort(c.Mode);
+        ASSERT_GT(port, 0) << qPrintable(s.LastError());
+        const QString home = s.Home() + "/stall-many";
+        QDir(home).removeRecursively();
+        QDir().mkpath(home);
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < c.Files; ++i) {
+            QFile f(home + QStringLiteral("/f%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.setFileTime(now.addSecs(-qint64(i) * 6317 * 10000 / c.Files), QFileDevice::FileModificationTime);
+        }
+        s.GiveToUser(home);
+
+        remote_panel_e2e::TPanelRun r;
+        r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+        ASSERT_TRUE(r.Copy.Ok);
+        r.Copy.EnableTrace(true);
+        ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+        TEntry e;
+        e.Name = "Many FTP";
+        e.Address = "127.0.0.1";
+        e.UserName = s.UserName();
+        e.Password = s.Password();
+        e.Port = port;
+        e.Passive = true;
+        e.remote = home;
+        e.ListDateTime = true;
+        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+        ASSERT_TRUE(r.X.Start());
+        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
+        ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
+        r.KeysToPopup({"Down", "Return"});
+        // Safety bounds only: the rows, then every date.
+        ASSERT_TRUE(r.WaitRow("f00000.txt", 120000)) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains(QRegularExpression("Remote dates \\| Count=\\d+ \\| Last=1")); }, 180000))
+            << r.Trace().right(2000).toStdString();
+        int dated = 0;
+        static const QRegularExpression count("Remote dates \\| Count=(\\d+)");
+        for (auto m = count.globalMatch(r.Trace().mid(from)); m.hasNext();) dated += m.next().captured(1).toInt();
+        EXPECT_EQ(dated, c.Files);
+        r.Shot(QStringLiteral("stalls-") + QString::fromLatin1(c.What).replace(u' ', u'-'));
+        ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, c.What);
+        QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+        QDir(home).removeRecursively();
+    }
+}
+
+// A folder synchronisation of 1,000 files (ten folders of 100) from the File Commander, over SFTP and over FTP,
+// "Upload and download": the scan, its report of 1,001 rows, the run and the refreshed lists come without a hold.
+TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    for (const bool sftp : {true, false}) {
+        const char* what = sftp ? "sftp folder sync" : "ftp folder sync";
+        SCOPED_TRACE(what);
+        if (sftp && (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0)) {
+            std::cerr << "no SFTP run: " << qPrintable(s.SshSkipReason()) << std::endl;
+            continue;
+        }
+        if (!sftp && !s.FtpSkipReason().isEmpty()) {
+            std::cerr << "no FTP run: " << qPrintable(s.FtpSkipReason()) << std::endl;
+            continue;
+        }
+        QTemporaryDir work;
+        const QString local = work.path() + "/files", remote = s.Home() + "/stall-sync";
+        QDir(remote).removeRecursively();
+        constexpr int kFiles = 1000;
+        for (int i = 0; i < kFiles; ++i)
+            PutTestFile(local + QStringLiteral("/d%1/f%2.txt").arg(i / 100).arg(i, 4, 10, QLatin1Char('0')), QByteArray::number(i).repeated(20));
+        PutTestFile(remote + "/r.txt", "from the server\n");
+        s.GiveToUser(s.Home());
+
+        TEntry profile = file_manager_run_e2e::SuiteSftpProfile(s, remote);
+        if (!sftp) {
+            profile.Name = "Box FTP";
+            profile.Address = "127.0.0.1";
+            profile.Server = 0;
+            profile.Port = s.FtpPort(QvFtpServerMode::Plain);
+            profile.Passive = true;
+            ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
+        }
+        fm_sync_stalls::TRun r;
+        ASSERT_TRUE(r.Copy.Ok);
+        r.Copy.EnableTrace(true);
+        ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
+        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {profile});
+        ASSERT_TRUE(r.X.Start());
+        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+        ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
+        const QRect connectButton = r.Last("FMPanel button fmtConnect");
+        ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+        if (sftp) {
+            ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
+        } else {
+            qulonglong list = 0;
+            ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000));
+            ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000));
+            ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
+        }
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
+
+        const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+        const QRect b = r.Last("FMPanel button fmtSync");
+        ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
+        qulonglong dlg = 0;
+        ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
+        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
+        // Scan, then Run (the same button) once the report lists the planned actions.
+        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
+        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
+        QProcess find;
+        find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
+        ASSERT_TRUE(find.waitForFinished(60000));
+        EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), kFiles);
+        EXPECT_EQ(ReadAll(remote + "/d9/f0999.txt"), QByteArray("999").repeated(20));
+        EXPECT_EQ(ReadAll(local + "/r.txt"), "from the server\n");
+        ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, what);
+        // The ended run's dialog closed (Escape while it holds the keys), then the program.
+        EXPECT_TRUE(WaitFor([&] {
+            const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+            if (w == 0) return true;
+            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+            Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+            return false;
+        }, 20000));
+        QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+        QDir(remote).removeRecursively();
+    }
 }

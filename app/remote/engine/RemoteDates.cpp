@@ -12,6 +12,12 @@ TRemoteDateReader::TRemoteDateReader(const TRemoteRequest& Request, const QStrin
     FThread = std::thread([this, Request, Accepted, Names] { Run(Request, Accepted, Names); });
 }
 
+TRemoteDateReader::TRemoteDateReader(const TRemoteRequest& Request, const QStringList& Accepted, const QString& Folder,
+                                     const QStringList& Names, std::function<QString(const QDateTime&)> Text, TTextBatch Batch)
+    : FFolder(Folder), FText(std::move(Text)), FTextBatch(std::move(Batch)) {
+    FThread = std::thread([this, Request, Accepted, Names] { Run(Request, Accepted, Names); });
+}
+
 TRemoteDateReader::~TRemoteDateReader() {
     FStop = true;
     // Again until the worker has ended: a connect that starts after a stop clears the client's flag.
@@ -24,6 +30,15 @@ TRemoteDateReader::~TRemoteDateReader() {
 
 void TRemoteDateReader::Run(TRemoteRequest Request, QStringList Accepted, QStringList Names) {
     auto post = [this](QHash<QString, QDateTime> Dates, bool Last, QString Error) {
+        if (FText) {
+            QHash<QString, QString> texts;
+            texts.reserve(Dates.size());
+            for (auto i = Dates.constBegin(); i != Dates.constEnd(); ++i) texts.insert(i.key(), FText(i.value()));
+            FPost.Post([this, Texts = std::move(texts), Last, Error = std::move(Error)] {
+                if (FTextBatch) FTextBatch(Texts, Last, Error);
+            });
+            return;
+        }
         FPost.Post([this, Dates = std::move(Dates), Last, Error = std::move(Error)] {
             if (FBatch) FBatch(Dates, Last, Error);
         });

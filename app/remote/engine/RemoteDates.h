@@ -25,6 +25,11 @@ public:
     // nothing), then asks the date of each name of Folder. Batch runs on the thread that made the reader.
     TRemoteDateReader(const TRemoteRequest& Request, const QStringList& Accepted, const QString& Folder,
                       const QStringList& Names, TBatch Batch);
+    // The same, each date made a text (Text, on the worker: local time and the locale's forms are not cheap for
+    // thousands of dates) before its batch comes.
+    using TTextBatch = std::function<void(const QHash<QString, QString>& Texts, bool Last, const QString& Error)>;
+    TRemoteDateReader(const TRemoteRequest& Request, const QStringList& Accepted, const QString& Folder,
+                      const QStringList& Names, std::function<QString(const QDateTime&)> Text, TTextBatch Batch);
     // Stops the questions and waits for the worker (the abort cuts a command under way).
     ~TRemoteDateReader();
     TRemoteDateReader(const TRemoteDateReader&) = delete;
@@ -38,6 +43,8 @@ private:
 
     QString FFolder;
     TBatch FBatch;
+    std::function<QString(const QDateTime&)> FText;
+    TTextBatch FTextBatch;
     TThreadPost FPost;
     TFtpClient FFtp;
     std::atomic<bool> FStop{false}, FDone{false};

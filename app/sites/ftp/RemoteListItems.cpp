@@ -1,24 +1,65 @@
 #include "RemoteListItems.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QStyle>
 #include <QTreeWidget>
 
+#include <functional>
+
 namespace RemoteListItems {
+
+namespace {
+
+// The icons looked up once per theme and name: a listing of thousands of files asked the theme and the style for
+// each row again.
+QIcon CachedIcon(const QString& Name, const std::function<QIcon()>& Make) {
+    static QHash<QString, QIcon> icons;
+    static QString theme;
+    if (theme != QIcon::themeName()) {
+        icons.clear();
+        theme = QIcon::themeName();
+    }
+    auto i = icons.constFind(Name);
+    if (i == icons.constEnd()) i = icons.insert(Name, Make());
+    return i.value();
+}
+
+QIcon StyleIcon(QStyle::StandardPixmap Pixmap) {
+    return CachedIcon(QStringLiteral("style:%1:%2").arg(quintptr(QApplication::style())).arg(int(Pixmap)),
+                      [Pixmap] { return QApplication::style()->standardIcon(Pixmap); });
+}
+
+}  // namespace
 
 QIcon RowIcon(const TRemoteRow& Row, bool SysIcons) {
     if (Row.Image == kRemoteImageFolder || Row.Image == kRemoteImageFolderLink) {
-        QIcon i = QIcon::fromTheme(QStringLiteral("folder"));
-        return i.isNull() ? QApplication::style()->standardIcon(Row.Image == kRemoteImageFolder ? QStyle::SP_DirIcon : QStyle::SP_DirLinkIcon) : i;
+        QIcon i = CachedIcon(QStringLiteral("theme:folder"), [] { return QIcon::fromTheme(QStringLiteral("folder")); });
+        return i.isNull() ? StyleIcon(Row.Image == kRemoteImageFolder ? QStyle::SP_DirIcon : QStyle::SP_DirLinkIcon) : i;
     }
     if (SysIcons) {
-        static QMimeDatabase db;
-        const QMimeType t = db.mimeTypeForFile(Row.Name, QMimeDatabase::MatchExtension);
-        QIcon i = QIcon::fromTheme(t.iconName(), QIcon::fromTheme(t.genericIconName()));
+        // Names that differ only in the digits before their first dot ("IMG_0001.jpg", "f00042.txt") are of one
+        // type: the type database is asked once for them all.
+        QString shape;
+        shape.reserve(Row.Name.size());
+        const qsizetype dot = Row.Name.indexOf(u'.', 1);
+        for (qsizetype k = 0; k < Row.Name.size(); ++k) {
+            const QChar c = Row.Name[k];
+            if ((dot < 0 || k < dot) && c.isDigit()) {
+                if (!shape.endsWith(u'\x1')) shape += u'\x1';
+            } else {
+                shape += c;
+            }
+        }
+        QIcon i = CachedIcon(QStringLiteral("name:") + shape, [&Row] {
+            static QMimeDatabase db;
+            const QMimeType t = db.mimeTypeForFile(Row.Name, QMimeDatabase::MatchExtension);
+            return QIcon::fromTheme(t.iconName(), QIcon::fromTheme(t.genericIconName()));
+        });
         if (!i.isNull()) return i;
     }
-    return QApplication::style()->standardIcon(Row.Image == kRemoteImageFileLink ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
+    return StyleIcon(Row.Image == kRemoteImageFileLink ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
 }
 
 QTreeWidgetItem* ItemOf(const TRemoteRow& Row, bool SysIcons) {

@@ -39,6 +39,9 @@ QStringList TRemoteListView::LogLines() const {
 void TRemoteListView::MakeLogOutput(QWidget* Parent) {
     FTPLogOutput = new QListWidget(Parent);
     FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    // One line per item: the view need not measure every line of a log that grows by thousands in a long run
+    // (each repaint measured them all).
+    FTPLogOutput->setUniformItemSizes(true);
 }
 
 void TRemoteListView::MakeProgressLabel(QWidget* Parent) {

@@ -1,5 +1,6 @@
 // The dates of a listed folder on their own connection, against the suite's vsftpd: they arrive in batches with a
-// last one, every file dated; a reader dropped at once (a newer listing) tells nothing.
+// last one, every file dated, also as texts made on the worker; a reader dropped at once (a newer listing) tells
+// nothing.
 #include "app/remote/engine/RemoteDates.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,30 @@ TEST(RemoteDates, ArriveInBatchesAndADroppedReaderTellsNothing) {
     EXPECT_EQ(dated, 300);
     EXPECT_GE(batches, 1);
     EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
+
+    // Made texts: each on the worker (not the window's thread), the batches carrying them.
+    {
+        std::atomic<int> onWindow{0};
+        QHash<QString, QString> texts;
+        bool last = false;
+        TRemoteDateReader reader(
+            r, {}, folder, names,
+            [&](const QDateTime& T) {
+                if (QThread::currentThread() == QCoreApplication::instance()->thread()) ++onWindow;
+                return QStringLiteral("at ") + T.toUTC().toString(Qt::ISODate);
+            },
+            [&](const QHash<QString, QString>& Texts, bool Last, const QString&) {
+                texts.insert(Texts);
+                last = last || Last;
+            });
+        QElapsedTimer t;
+        t.start();
+        while (!last && t.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_TRUE(last);
+        EXPECT_EQ(texts.size(), 300);
+        EXPECT_TRUE(texts.value(QStringLiteral("f7.txt")).startsWith(QStringLiteral("at 20"))) << qPrintable(texts.value(QStringLiteral("f7.txt")));
+        EXPECT_EQ(onWindow.load(), 0);
+    }
 
     // Dropped at once, while it connects: its worker ends and nothing of it reaches the window.
     int told = 0;
