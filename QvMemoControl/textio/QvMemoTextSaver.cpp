@@ -203,6 +203,18 @@ qint64 TQvTextSaver::CountUnencodable(const TQvRowAccess& rows, const TQvSaveSet
         text.resize(0);
     };
     const int n = rows.RowCount();
+    if (utf8) {
+        // Only rows kept in UTF-16 can hold a surrogate; a pair can span the wrapped rows of one line, never a break.
+        for (int i = 0; i < n; ++i) {
+            if (!rows.RowEnabled(i)) continue;
+            if (!rows.RowWrapped(i) || rows.RowNarrow(i)) flush();
+            if (rows.RowNarrow(i)) continue;
+            rows.AppendRowTo(i, text);
+            if (text.size() >= kBatchChars) flush();
+        }
+        flush();
+        return lost;
+    }
     bool first = true;
     for (int i = 0; i < n; ++i) {
         if (!rows.RowEnabled(i)) continue;
