@@ -163,6 +163,8 @@ void TMainForm::BottomPreviewMarkdownLater(TQvMemo* Memo)
     const QPointer<TQvMemo> memo(Memo);
     // The answer comes back through the application object, which outlives the pool's threads.
     QThreadPool::globalInstance()->start([=] {
+        // The highlighter's first copy into the data folder too (its files are written whole or not at all).
+        MarkdownPage::EnsureHighlighter(data);
         const QByteArray page = MarkdownPage::Build(text, data, style).toUtf8();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
             if (!self || self->ProgramClosing() || run != self->FMarkdownRuns || !memo || memo != self->FBottomPreviewMemo) return;
