@@ -195,19 +195,8 @@ void TQvCustomMemo::SetTagIdFromThread(int index, int tagId)
 
 void TQvCustomMemo::ClearTempLineAttributes(int nStart, int nEnd)
 {
-    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
-    const int n = int(Store().GetCount());
-    if (nStart < 0) nStart = 0;
-    if (nEnd < 0 || nEnd >= n) nEnd = n - 1;
-    for (int i = nStart; i <= nEnd; ++i)
-        Store().ModifyLineAttribute(i, [](TAttribute& d) {
-            std::atomic_ref<std::uint32_t>(d.FBooleanArray).store(d.Word() & ~kBkTempBitsMask, std::memory_order_relaxed);
-            d.SetValue2(ab2TempNodeEndBefore, false);
-            d.TempNodeLevel = -1;
-            d.TempNodeTopIdNr = 0;
-            d.TempNodeTopIdNrList.clear();
-            d.ceTempListItem = ceNone;
-        });
+    // A few thousand rows per lock: over a million rows the window thread waited up to 0.2 s for the text.
+    Store().ClearTempFoldMarks(nStart, nEnd, kBkTempBitsMask, std::uint16_t(1u << ab2TempNodeEndBefore));
 }
 
 bool TQvCustomMemo::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding,

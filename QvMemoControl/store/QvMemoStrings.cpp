@@ -1369,6 +1369,43 @@ void TQvMemoStrings::RespellAllRows()
     }
 }
 
+void TQvMemoStrings::ClearTempFoldMarks(std::int64_t From, std::int64_t To, std::uint32_t FlagBits,
+                                        std::uint16_t Flag2Bits)
+{
+    constexpr std::int64_t kRowsPerLock = 8192;
+    for (std::int64_t i = std::max<std::int64_t>(From, 0);;) {
+        Lock lk(FLock);
+        const std::int64_t end = std::min({To < 0 ? FRowCount : To + 1, FRowCount, i + kRowsPerLock});
+        if (i >= end)
+            return;
+        for (; i < end; ++i) {
+            TQvRow& r = Slot(i);
+            if (const std::uint32_t w = Flags(r); w & FlagBits)
+                StoreFlags(r, w & ~FlagBits);
+            if (TAttribute* a = r.FAttr) {
+                a->FBooleanArray2 &= std::uint16_t(~Flag2Bits);
+                a->TempNodeLevel = -1;
+                a->TempNodeTopIdNr = 0;
+                a->TempNodeTopIdNrList.clear();
+                a->ceTempListItem = ceNone;
+                continue;
+            }
+            if (r.FFlags2 & Flag2Bits)
+                std::atomic_ref<std::uint16_t>(r.FFlags2).store(r.FFlags2 & std::uint16_t(~Flag2Bits), std::memory_order_relaxed);
+            if (!r.FCompact)
+                continue;
+            const TCompactAttr& c = CompactOf(r.FCompact);
+            if (c.Fold.TempNodeLevel == -1 && c.Fold.TempNodeTopIdNr == 0 && c.Fold.ceTempListItem == ceNone && !c.OwnTempNodeId)
+                continue;
+            TRowFoldFields f = c.Fold;
+            f.TempNodeLevel = -1;
+            f.TempNodeTopIdNr = 0;
+            f.ceTempListItem = ceNone;
+            WriteCompactFold(r, f, c.OwnNodeId, false);
+        }
+    }
+}
+
 QV_TYPING_PATH void TQvMemoStrings::ClearCachedStylesFrom(int Index)
 {
     Index = std::max(Index, 0);

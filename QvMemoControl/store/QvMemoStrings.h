@@ -214,6 +214,12 @@ public:
     // Every row's spelling marks dropped and the row flagged for a new check, under one lock: what a new
     // dictionary does to the whole text (row by row it held the window a third of a second for a million rows).
     void RespellAllRows();
+    // The fold marks a fold scan computes afresh, cleared on rows From..To (To < 0: to the end) before it: the
+    // flag bits FlagBits and Flag2Bits, the temporary node level, its id and id list and the list item kind. A
+    // compact row stays compact and is not copied. The lock is taken for a few thousand rows at a time, so that
+    // the window thread is never kept from the text for the whole pass over a long one (a pass is idempotent per
+    // row, and the scan that follows starts again when rows come or go meanwhile).
+    void ClearTempFoldMarks(std::int64_t From, std::int64_t To, std::uint32_t FlagBits, std::uint16_t Flag2Bits);
     // The marks of a change of the row's text (bUndo: one undone, bRedo: one redone, else a new edit), with the
     // spelling marks dropped: one step of the row's change history, as the change bar shows it.
     static void StepChangeMarks(TRowChangeMarks& m, bool bUndo, bool bRedo) noexcept;

@@ -70,6 +70,10 @@ public:
         if (r->FWide) out += QvRowWideView(*r);
         else out.append(QvRowLatin1View(*r));
     }
+    bool RowNarrow(int row) const override {
+        const TQvRow* r = S.GetPointerToListItem(row);
+        return !r || !r->FText || !r->FWide;
+    }
     void SetRowText(int row, const QString& text) override { S.Put(row, text); }
     void SwapRows(int a, int b) override { S.SwapLines(a, b, false); }
 
@@ -582,6 +586,7 @@ public:
         if (row < Row) R.AppendRowTo(row, out);
         else out += R.RowText(row).left(Column);
     }
+    bool RowNarrow(int row) const override { return R.RowNarrow(row); }
 
 private:
     const TQvRowAccess& R;

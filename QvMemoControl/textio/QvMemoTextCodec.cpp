@@ -77,6 +77,14 @@ int Utf8SequenceAt(const unsigned char* p, qsizetype n) {
 
 } // namespace
 
+qsizetype Utf8Losses(QStringView text) {
+    // Most texts hold no surrogate at all: a plain pass over the units finds that at memory speed.
+    const char16_t* p = text.utf16();
+    char16_t any = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) any |= char16_t((p[i] & 0xF800) == 0xD800);
+    return any ? LoneSurrogates(text, false) : 0;
+}
+
 bool IsStatefulCodePage(int cp) { return !KeepsAscii(cp); }
 
 int SystemAnsiCodePage() { return GetACP(); }

@@ -80,6 +80,10 @@ private:
     std::unique_ptr<Impl> FImpl;
 };
 
+// What UTF-8 loses of text: its surrogates without a partner that are no kept byte (as Encoder counts them),
+// found without encoding the text.
+qsizetype Utf8Losses(QStringView text);
+
 // Whether the code page changes state inside a line (escape sequences), so that rows are encoded one by one.
 bool IsStatefulCodePage(int cp);
 

@@ -63,6 +63,9 @@ public:
     virtual bool RowWrapped(int row) const = 0;
     virtual bool RowEnabled(int row) const { return true; }
     virtual void AppendRowTo(int row, QString& out) const { out += RowText(row); }
+    // True when the row's units are all below U+0100 (a store keeps such rows in one byte a unit), so that it holds
+    // no surrogate; false when that is not known.
+    virtual bool RowNarrow(int row) const { return false; }
 };
 
 // Row access that may change a row's text or exchange two rows with their attributes, without notification.

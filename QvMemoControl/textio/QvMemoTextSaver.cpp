@@ -182,11 +182,16 @@ qint64 TQvTextSaver::CountUnencodable(const TQvRowAccess& rows, const TQvSaveSet
     const bool bytesOnly = s.BinaryMode || (!s.SaveUTF && s.IsASCII);
     std::unique_ptr<QvTextCodec::Encoder> enc;
     if (!bytesOnly && !IsUtf32Save(s)) enc = std::make_unique<QvTextCodec::Encoder>(s.SaveUTF ? QvText::CpUtf8 : s.CodePage);
+    // UTF-8 holds every character but a lone surrogate: those are counted without encoding the whole text (which
+    // took half of a 100 MB save).
+    const bool utf8 = enc && (s.SaveUTF ? QvText::CpUtf8 : s.CodePage) == QvText::CpUtf8;
     qsizetype lost = 0;
     QString text;
     QByteArray scratch;
     auto flush = [&] {
-        if (bytesOnly) {
+        if (utf8) {
+            lost += QvTextCodec::Utf8Losses(text);
+        } else if (bytesOnly) {
             for (const QChar c : std::as_const(text)) lost += c.unicode() > 0xFF;
         } else if (enc) {
             scratch.resize(0);
@@ -198,6 +203,18 @@ qint64 TQvTextSaver::CountUnencodable(const TQvRowAccess& rows, const TQvSaveSet
         text.resize(0);
     };
     const int n = rows.RowCount();
+    if (utf8) {
+        // Only rows kept in UTF-16 can hold a surrogate; a pair can span the wrapped rows of one line, never a break.
+        for (int i = 0; i < n; ++i) {
+            if (!rows.RowEnabled(i)) continue;
+            if (!rows.RowWrapped(i) || rows.RowNarrow(i)) flush();
+            if (rows.RowNarrow(i)) continue;
+            rows.AppendRowTo(i, text);
+            if (text.size() >= kBatchChars) flush();
+        }
+        flush();
+        return lost;
+    }
     bool first = true;
     for (int i = 0; i < n; ++i) {
         if (!rows.RowEnabled(i)) continue;

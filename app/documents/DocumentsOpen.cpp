@@ -629,14 +629,16 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         FHost.RefreshDocumentFields(memo);
         OnDocumentListsReset(memo);
         Q_EMIT DocumentLoaded(memo);
-        FHost.Trace(QStringLiteral("LoadFile() - Loaded: %1 | CP=%2 | BOM=%3 | Syntax=%4 | Binary=%5 | Lines=%6 | Text=%7")
-                        .arg(memo->FilePath())
-                        .arg(memo->Lines()->CodePage())
-                        .arg(memo->UseBOM() ? 1 : 0)
-                        .arg(memo->FSyntaxType)
-                        .arg(memo->BinaryMode() ? 1 : 0)
-                        .arg(memo->Lines()->Count())
-                        .arg(TextDigest(memo)));
+        // The digest reads the whole text (a third of a second for 100 MB): only for a trace that is written.
+        if (FHost.Tracing())
+            FHost.Trace(QStringLiteral("LoadFile() - Loaded: %1 | CP=%2 | BOM=%3 | Syntax=%4 | Binary=%5 | Lines=%6 | Text=%7")
+                            .arg(memo->FilePath())
+                            .arg(memo->Lines()->CodePage())
+                            .arg(memo->UseBOM() ? 1 : 0)
+                            .arg(memo->FSyntaxType)
+                            .arg(memo->BinaryMode() ? 1 : 0)
+                            .arg(memo->Lines()->Count())
+                            .arg(TextDigest(memo)));
         FHost.Trace(QStringLiteral("LoadFile() - DONE!"));
         FHost.DebugListAdd(QStringLiteral("LoadFile() - DONE!"));
         FHost.DebugListAdd(QString());

@@ -98,10 +98,11 @@ bool TDocuments::ReopenDocumentWithEncoding(int Enc, bool Bom, int AWrap, bool b
     memo->UpdateFoldData(true);
     memo->SuspendThread(false);
     memo->Invalidate();
-    FHost.Trace(QStringLiteral("ReopenDocumentWithEncoding() - CP=%1 | Lines=%2 | Text=%3")
-                    .arg(store.CodePage())
-                    .arg(store.Count())
-                    .arg(TextDigest(memo)));
+    if (FHost.Tracing())
+        FHost.Trace(QStringLiteral("ReopenDocumentWithEncoding() - CP=%1 | Lines=%2 | Text=%3")
+                        .arg(store.CodePage())
+                        .arg(store.Count())
+                        .arg(TextDigest(memo)));
     PageControlChanged(nullptr, nullptr, true);
     return true;
 }

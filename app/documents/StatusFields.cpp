@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace StatusFields {
 
@@ -66,13 +67,27 @@ int CaretColumn(const TQvMemo& Memo, int Row, int X, TColumnCache& Cache) {
     }
     int col = Cache.Col;
     bool tabs = Cache.TabsBefore;
-    for (int p = Cache.X; p < X; ++p) {
-        if (p < len && RowChar(*row, p) == u'\t') {
-            col += tab - col % tab;
-            tabs = true;
-        } else {
-            ++col;
+    // From tab to tab: the search runs at memory speed over a long row (the caret at the end of a pasted 20 MB line
+    // took 50 ms character by character); every other character, and every place past the row's end, is a column.
+    for (int p = Cache.X; p < X;) {
+        const int end = std::min(X, len);
+        int t = end;
+        if (p < end) {
+            if (row->FWide) {
+                const qsizetype at = QStringView(static_cast<const char16_t*>(row->FText) + p, end - p).indexOf(u'\t');
+                if (at >= 0) t = p + int(at);
+            } else if (const void* at = std::memchr(static_cast<const char*>(row->FText) + p, '\t', size_t(end - p))) {
+                t = int(static_cast<const char*>(at) - static_cast<const char*>(row->FText));
+            }
         }
+        if (t >= end) {
+            col += X - p;
+            break;
+        }
+        col += t - p;
+        col += tab - col % tab;
+        tabs = true;
+        p = t + 1;
     }
     Cache.X = X;
     Cache.Col = col;

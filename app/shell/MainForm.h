@@ -1780,6 +1780,10 @@ public:
     void BottomPreviewCustomizeClick();
     class TBottomPreviewPanel* BottomPreviewPanel() const;
     QString BottomPreviewPageFor(TQvMemo* Memo);
+    // The Markdown page of the bottom panel, built beside the window thread; the panel goes to it once it is
+    // written, unless another document or a newer text came meanwhile (FMarkdownRuns counts the requests).
+    void BottomPreviewMarkdownLater(TQvMemo* Memo);
+    quint64 FMarkdownRuns = 0;
     QString FBottomPreviewHomePath;
     QPointer<TQvMemo> FBottomPreviewMemo;
     QTimer FBottomPreviewTimer;

@@ -14,9 +14,14 @@
 #include "app/web/ChromePreview.h"
 #include "app/web/CssPreview.h"
 #include "app/web/LocalMappings.h"
+#include "app/web/MarkdownPage.h"
 #include "app/web/PreviewFiles.h"
 #include "app/web/WebExtensions.h"
 #include "common/MemIni.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <QAction>
 #include <QComboBox>
@@ -91,8 +96,8 @@ QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
         return file;
     }
     if (FMarkdownExtensions.contains(ext + u';') && !ext.isEmpty()) {
-        const QString page = BottomPreviewCreateHtmlFromMarkdown(Memo);
-        return page.isEmpty() ? QStringLiteral("about:blank") : page;
+        BottomPreviewMarkdownLater(Memo);
+        return QString();
     }
     if (!(ext.isEmpty() || WebExtensionList().contains(ext) || FPreviewExtensions.contains(ext + u';')))
         return QStringLiteral("about:blank");
@@ -131,13 +136,49 @@ void TMainForm::BottomPreviewUpdateFile()
     if (!panel || !dock || !dock->isVisible()) return;
     auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
     const QString previous = FBottomPreviewHomePath;
+    ++FMarkdownRuns;  // an answer still on its way is for an older request
     const QString page = memo ? BottomPreviewPageFor(memo) : QStringLiteral("about:blank");
+    if (page.isEmpty()) {
+        // The Markdown page comes later; the one shown stays until then.
+        FBottomPreviewMemo = memo;
+        memo->SetUpdatePreviewFile(false);
+        return;
+    }
     // The copy shown before goes, unless this page is written to the same file again.
     if (previous != page) DeletePreviewCopy(previous);
     FBottomPreviewHomePath = page;
     FBottomPreviewMemo = memo;
     if (memo) memo->SetUpdatePreviewFile(false);
     panel->Navigate(page);
+}
+
+void TMainForm::BottomPreviewMarkdownLater(TQvMemo* Memo)
+{
+    // Converting an 845 KB page took 0.2 s, on every pause in typing while the panel followed it.
+    const quint64 run = FMarkdownRuns;
+    const QString text = Memo->MemoText(), path = Memo->FilePath(), data = GetUserDataFolder();
+    const QString style = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Markdown"), QStringLiteral("style"), QStringLiteral("xcode"))
+                                      : QStringLiteral("xcode");
+    const QPointer<TMainForm> self(this);
+    const QPointer<TQvMemo> memo(Memo);
+    // The answer comes back through the application object, which outlives the pool's threads.
+    QThreadPool::globalInstance()->start([=] {
+        // The highlighter's first copy into the data folder too (its files are written whole or not at all).
+        MarkdownPage::EnsureHighlighter(data);
+        const QByteArray page = MarkdownPage::Build(text, data, style).toUtf8();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
+            if (!self || self->ProgramClosing() || run != self->FMarkdownRuns || !memo || memo != self->FBottomPreviewMemo) return;
+            TBottomPreviewPanel* panel = self->BottomPreviewPanel();
+            QDockWidget* dock = self->DockPanel(QStringLiteral("BottomPanelPreview"));
+            if (!panel || !dock || !dock->isVisible()) return;
+            QString written = MarkdownPage::WriteBuilt(page, path, data, self->FPreviewCopies);
+            if (written.isEmpty()) written = QStringLiteral("about:blank");
+            self->FHtmlTempBrowserPath = self->FBottomPreviewAddressText = written;
+            if (self->FBottomPreviewHomePath != written) self->DeletePreviewCopy(self->FBottomPreviewHomePath);
+            self->FBottomPreviewHomePath = written;
+            panel->Navigate(written);
+        }, Qt::QueuedConnection);
+    });
 }
 
 void TMainForm::BottomPreviewLoadPreviewFiles(TBottomPreviewPanel* Panel)

@@ -15,8 +15,27 @@
 #include <QMetaEnum>
 #include <QObject>
 
+#include <sys/resource.h>
+#include <time.h>
+
 TStallWatch* TStallWatch::gActive = nullptr;
 thread_local bool TStallWatch::tWindowThread = false;
+
+namespace {
+
+std::int64_t ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+long ThreadPreemptions() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nivcsw;
+}
+
+}  // namespace
 
 void TStallWatch::Install(int BoundMs) {
     if (!gActive) {
@@ -49,8 +68,7 @@ void TStallWatch::DoEnter(QObject* Receiver, QEvent* Event) {
     const TClock::time_point now = TClock::now();
     if (FBlocked) {
         FBlocked = false;
-        FStart = FLast = now;
-        FLongestGap = -1;
+        Started(now);
     } else {
         Point(now);
     }
@@ -99,8 +117,14 @@ void TStallWatch::Blocked() {
 void TStallWatch::Awake() {
     if (!FBlocked) return;
     FBlocked = false;
-    FStart = FLast = TClock::now();
+    Started(TClock::now());
+}
+
+void TStallWatch::Started(TClock::time_point Now) {
+    FStart = FLast = Now;
     FLongestGap = -1;
+    FStartCpuNs = ThreadCpuNs();
+    FStartPreempted = ThreadPreemptions();
 }
 
 void TStallWatch::Finish(TClock::time_point Now) {
@@ -108,8 +132,10 @@ void TStallWatch::Finish(TClock::time_point Now) {
     if (held <= FBoundNs) return;
     ++FHolds;
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(FCulprit.Type);
-    QString line = QStringLiteral("Stall %1 ms | Event=%2 | Receiver=%3")
+    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Event=%4 | Receiver=%5")
                        .arg(held / 1'000'000)
+                       .arg((ThreadCpuNs() - FStartCpuNs) / 1'000'000)
+                       .arg(ThreadPreemptions() - FStartPreempted)
                        .arg(FCulprit.Class ? (type ? QString::fromLatin1(type) : QString::number(FCulprit.Type))
                                            : QStringLiteral("-"))
                        .arg(FCulprit.Class ? QString::fromLatin1(FCulprit.Class) : QStringLiteral("-"));

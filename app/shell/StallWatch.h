@@ -59,6 +59,7 @@ private:
     void Blocked();
     void Awake();
     void Finish(TClock::time_point Now);
+    void Started(TClock::time_point Now);
 
     QMetaObject::Connection FBlockedConnection, FAwakeConnection;
     static TStallWatch* gActive;
@@ -66,6 +67,10 @@ private:
     std::int64_t FBoundNs = 50'000'000;
     bool FBlocked = true;
     TClock::time_point FStart{}, FLast{};
+    // The thread's own CPU time and the times the system took the processor from it, at the hold's start: a
+    // hold spent mostly without the processor is a wait (a lock, the X server, a loaded machine), not work.
+    std::int64_t FStartCpuNs = 0;
+    long FStartPreempted = 0;
     std::int64_t FLongestGap = 0;
     TFrame FCulprit;  // the innermost delivery under way in the longest gap of the hold
     std::vector<TFrame> FStack;

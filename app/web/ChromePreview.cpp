@@ -236,6 +236,9 @@ void TEnginePreviewForm::RestoreFocus()
 void TEnginePreviewForm::LoadFinished(bool Ok)
 {
     FAskedProcess = 0;  // a load that finishes is a page that answers
+    TWebPreviewEnv::TraceLine(QStringLiteral("Web page loaded | Ok=%1 | Url=%2")
+                                  .arg(int(Ok))
+                                  .arg(WebBrowserHtml ? WebBrowserHtml->Url().toString() : QString()));
     if (OnLoadFinished) OnLoadFinished(Ok);
 }
 

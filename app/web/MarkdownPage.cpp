@@ -110,11 +110,15 @@ bool EnsureHighlighter(const QString& DataFolder, const QString& Source)
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written)
 {
+    return WriteBuilt(Build(MarkdownText, DataFolder, Style).toUtf8(), DocumentPath, DataFolder, Written);
+}
+
+QString WriteBuilt(const QByteArray& page, const QString& DocumentPath, const QString& DataFolder, QSet<QString>& Written)
+{
     EnsureHighlighter(DataFolder);
     const QFileInfo doc(DocumentPath);
     QString folder = doc.isFile() ? doc.absolutePath() : DataFolder + QStringLiteral("/temp");
     QDir().mkpath(folder);
-    const QByteArray page = Build(MarkdownText, DataFolder, Style).toUtf8();
     QString path = QDir(folder).filePath(QStringLiteral("_qvtemp_mkfile.htm"));
     const bool foreign = QFileInfo::exists(path) && !Written.contains(path);
     if (foreign || !Save(path, page)) {

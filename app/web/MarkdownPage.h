@@ -20,6 +20,9 @@ QString Build(const QString& MarkdownText, const QString& DataFolder, const QStr
 // to Written.
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written);
+// The same with the page built already (Build's text in UTF-8, which any thread may make): the highlighter copied
+// and the page written by these rules.
+QString WriteBuilt(const QByteArray& Page, const QString& DocumentPath, const QString& DataFolder, QSet<QString>& Written);
 
 // The code highlighter of the page in <data>/Data/highlight: highlight.min.js and styles/<name>.min.css, copied
 // from Source (Debian's libjs-highlight.js folder) when the data folder has no script yet. That version has no

@@ -23,6 +23,10 @@ using namespace e2e;
 namespace stalls_e2e {
 
 constexpr int kBoundMs = 200;
+// Typing and undoing, each key.
+constexpr int kKeyBoundMs = 100;
+// The web engine's first start in a process.
+constexpr int kEngineStartMs = 3000;
 
 QString Corpus() {
     const QString c = qEnvironmentVariable("CORPUS");
@@ -198,9 +202,10 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
         ASSERT_TRUE(r.SavedAs(doc, size + 200)) << QFileInfo(doc).size();
         Xdotool(r.X.Display, {"key", "--delay", "15", "--repeat", "200", "ctrl+z"}, 60000);
         ASSERT_TRUE(r.SavedAs(doc, size)) << QFileInfo(doc).size();
-        // Writing the whole file back is done on the window thread (about half a second for 100 MB): a bound of
-        // its own.
-        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("type and undo in ") + f.Name).constData(), 1500);
+        // A key holds the window for well under the bound (the analysis thread never keeps the text from it for
+        // long). Writing the whole file back is done on the window thread (about half a second for 100 MB): a
+        // bound of its own.
+        r.ExpectNoHoldOver(from, kKeyBoundMs, (QByteArray("type and undo in ") + f.Name).constData(), 1500);
     }
 }
 
@@ -228,17 +233,26 @@ TEST(StallsXvfb, FindInFilesOverTheTree) {
     r.ExpectNoHoldOver(from, kBoundMs, "find in files");
 }
 
-// Replace in files with backups over a copy of a part of the tree (7,655 files; the corpus itself stays as it
-// is): the run writes the files beside the window thread.
+// Replace in files with backups over a copy of the whole 50,000-file tree (the corpus itself stays as it is; the
+// copy is the run's own, removed with it): the run writes the files beside the window thread.
 TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const QString part = Corpus() + "/tree/c3";
-    if (!QFileInfo(part).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    const QString source = Corpus() + "/tree";
+    if (!QFileInfo(source).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
     TStallRun r;
     const QString tree = r.Copy.Root() + "/tree";
+    // A real copy: the program writes the files in place, so linked copies would change the corpus.
     QProcess cp;
-    cp.start("cp", {"-r", part, tree});
-    ASSERT_TRUE(cp.waitForFinished(300000) && cp.exitCode() == 0);
+    cp.start("cp", {"-r", source, tree});
+    ASSERT_TRUE(cp.waitForFinished(600000) && cp.exitCode() == 0);
+    const auto files = [&] {
+        QProcess find;
+        find.start("find", {tree, "-type", "f"});
+        find.waitForFinished(120000);
+        return QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n');
+    };
+    const qsizetype before = files();
+    ASSERT_GE(before, 49000);
     const QString doc = r.Copy.Root() + "/docs/start.txt";
     PutTestFile(doc, "start\n");
     ASSERT_TRUE(r.Start("[Replace]\r\nSubFolders=1\r\nBackup=1\r\nszFolder=" + tree +
@@ -259,18 +273,15 @@ TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     qulonglong prompt = 0;
     ASSERT_TRUE(WaitFor([&] { return (prompt = WindowByName(r.X.Display, "^Replace in files$")) != 0; }, 10000));
     ASSERT_TRUE(PressDialogControl(r.X.Display, prompt, r.Copy.TraceFile(), "PromptButton6"));
-    const QString ended = r.RunEnded(from, 180000, "replace in files");
+    const QString ended = r.RunEnded(from, 600000, "replace in files");
     ASSERT_FALSE(ended.isEmpty());
     QProcess grep;
     grep.start("grep", {"-rl", "EBADARG", tree});
-    ASSERT_TRUE(grep.waitForFinished(60000));
+    ASSERT_TRUE(grep.waitForFinished(120000));
     const QStringList changed = QString::fromLocal8Bit(grep.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_GT(changed.size(), 10) << ended.toStdString();
+    EXPECT_GT(changed.size(), 100) << ended.toStdString();
     // Each changed file keeps its backup beside it.
-    QProcess find;
-    find.start("find", {tree, "-type", "f"});
-    ASSERT_TRUE(find.waitForFinished(60000));
-    EXPECT_EQ(QString::fromLocal8Bit(find.readAllStandardOutput()).count(u'\n'), 7655 + changed.size());
+    EXPECT_EQ(files(), before + changed.size());
     r.ExpectNoHoldOver(from, kBoundMs, "replace in files");
 }
 
@@ -429,4 +440,65 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
         QDir(remote).removeRecursively();
     }
+}
+
+// A long line arriving by a paste (2 MB and 20 MB of one-line JSON, copied from the opened file into a new
+// document), then keys at a row's end and at the text's end, and Save As: no hold over the bound.
+TEST(StallsXvfb, APastedLongLineTakesKeysAndSaves) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    for (const int objects : {31000, 310000}) {
+        SCOPED_TRACE(objects);
+        TStallRun r;
+        const QString big = r.Copy.Root() + "/docs/big.json", saved = r.Copy.Root() + "/docs/pasted.json";
+        QByteArray json = "[";
+        for (int i = 0; i < objects; ++i)
+            json += (i ? ", " : "") + QByteArray("{\"id\": ") + QByteArray::number(i) + ", \"name\": \"item " +
+                    QByteArray::number(i) + "\", \"tags\": [\"a\", \"b\"], \"v\": " + QByteArray::number(i % 997) + "}";
+        json += "]";
+        PutTestFile(big, json);
+        ASSERT_TRUE(r.Start(QString(), {big})) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(r.Keys({"ctrl+a", "ctrl+c", "ctrl+n"}));
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("NewTextFile() - "); }, 30000)) << r.Trace().right(1500).toStdString();
+        QThread::msleep(300);
+        const qsizetype from = r.Mark();
+        ASSERT_TRUE(r.Keys({"ctrl+v", "ctrl+Home", "Down", "End", "Z", "ctrl+End", "Q", "ctrl+s"}));
+        ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Save As$", saved)) << "no Save As dialog";
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() == json.size() + 2; }, 120000)) << QFileInfo(saved).size();
+        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("pasted line of ") + QByteArray::number(json.size())).constData());
+    }
+}
+
+// The Markdown preview of an 845 KB page: the bottom panel opens, the page is converted and shown, and a word typed
+// reaches it.
+TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TStallRun r;
+    const QString md = r.Copy.Root() + "/docs/notes.md";
+    QByteArray text;
+    for (int i = 0; text.size() < 845 * 1024; ++i)
+        text += "## Section " + QByteArray::number(i) + "\n\nSome *text* with `code`, a [link](http://127.0.0.1/" +
+                QByteArray::number(i) + ") and **bold** words in a paragraph long enough to wrap on the page.\n\n" +
+                "- item one\n- item two\n\n| a | b |\n|---|---|\n| " + QByteArray::number(i) + " | x |\n\n" +
+                "```cpp\nint f" + QByteArray::number(i) + "() { return " + QByteArray::number(i) + "; }\n```\n\n";
+    PutTestFile(md, text);
+    ASSERT_TRUE(r.Start(QString(), {md})) << r.Trace().right(2000).toStdString();
+    QThread::msleep(300);
+    const qsizetype from = r.Mark();
+    const QString page = r.Copy.Root() + "/docs/_qvtemp_mkfile.htm";
+    ASSERT_TRUE(r.Keys({"shift+F10"}));
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Web page loaded | Ok=1"); }, 120000))
+        << r.Trace().mid(from).right(2000).toStdString();
+    EXPECT_TRUE(ReadAll(page).contains("<h2>Section 100</h2>"));
+    // The engine's first start in the process (its libraries, its processes, the first page and its first paint)
+    // has a bound of its own, as the 100 MB load has.
+    r.ExpectNoHoldOver(from, kEngineStartMs, "markdown preview opens");
+    const qsizetype typed = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+End"}));
+    Xdotool(r.X.Display, {"type", "--delay", "40", "zebra"}, 10000);
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(page).contains("zebra"); }, 60000)) << "the typed word reaches the page";
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
+        SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-markdown-preview.png");
+    // Each change converts the page anew, beside the window thread: the keys hold the window no longer than in
+    // any other document.
+    r.ExpectNoHoldOver(typed, kKeyBoundMs, "markdown preview follows typing");
 }

@@ -393,6 +393,51 @@ TEST(TQvMemoStringsTest, RespellAllRowsFlagsEveryRowAndDropsItsMarks)
     EXPECT_EQ(s.GetLineString(2), QStringLiteral("row 2"));
 }
 
+// A fold scan's start: the temporary fold marks of the rows asked go, on rows with an object and on compact rows
+// alike (which stay compact), across more rows than one lock covers; the kept fold fields, other flags and rows
+// outside the range stay.
+TEST(TQvMemoStringsTest, ClearTempFoldMarksClearsTheRangeAndKeepsRowsCompact)
+{
+    constexpr std::uint32_t kTempBits = (1u << abTempNodeHead) | (1u << abTempNodeEnd);
+    constexpr std::uint16_t kTemp2 = 1u << ab2TempNodeEndBefore;
+    TQvMemoStrings s;
+    constexpr int n = 20000;
+    for (int i = 0; i < n; ++i) s.Add(QStringLiteral("row %1").arg(i));
+    TQvMemoStrings::TRowFoldFields f;
+    f.NodeLevel = 2;
+    f.TempNodeLevel = 3;
+    f.TempNodeTopIdNr = 9;
+    f.ceTempListItem = ceClass;
+    for (int i = 0; i < n; ++i) {
+        s.SetRowFoldFields(i, f);
+        s.SetRowFlag(i, abTempNodeHead, true);
+        s.SetRowFlag(i, abNodeHead, true);
+    }
+    TAttribute* object = s.GetLineAttribute(10);
+    object->TempNodeTopIdNrList = {4, 5};
+    object->SetTempNodeEndBefore(true);
+    s.ClearTempFoldMarks(5, n - 2, kTempBits, kTemp2);
+    for (int i : {0, 4, n - 1}) {
+        EXPECT_EQ(s.RowFoldFields(i), f) << i;
+        EXPECT_TRUE(s.RowFlag(i, abTempNodeHead)) << i;
+    }
+    TQvMemoStrings::TRowFoldFields cleared = f;
+    cleared.TempNodeLevel = -1;
+    cleared.TempNodeTopIdNr = 0;
+    cleared.ceTempListItem = ceNone;
+    for (int i : {5, 10, 9000, n - 2}) {
+        EXPECT_EQ(s.RowFoldFields(i), cleared) << i;
+        EXPECT_FALSE(s.RowFlag(i, abTempNodeHead)) << i;
+        EXPECT_TRUE(s.RowFlag(i, abNodeHead)) << i;
+    }
+    EXPECT_FALSE(s.HasAttributeObject(9000));
+    EXPECT_TRUE(s.GetLineAttributeObject(10)->TempNodeTopIdNrList.isEmpty());
+    EXPECT_FALSE(s.GetLineAttributeObject(10)->TempNodeEndBefore());
+    // To < 0: to the end.
+    s.ClearTempFoldMarks(0, -1, kTempBits, kTemp2);
+    EXPECT_EQ(s.RowFoldFields(n - 1), cleared);
+}
+
 TEST(TQvMemoStringsTest, AttributeCopyRules)
 {
     TQvMemoStrings s;

@@ -102,3 +102,16 @@ TEST_F(TextKeptBytes, BrokenUtf8BytesAreKeptThroughEditAndSave) {
     EXPECT_EQ(int(store.CodePage()), 1252);
     EXPECT_EQ(store.KeptBytes(), 0);
 }
+
+// What a UTF-8 save would lose of the store's rows: a lone surrogate in a row kept in UTF-16, found among rows kept
+// in one byte a unit (which are not looked at); a kept byte and a pair are no loss.
+TEST_F(TextKeptBytes, Utf8SaveCountsOnlyLoneSurrogates) {
+    Load("plain\r\nrows\r\n", true);
+    store.Add(QStringLiteral("more plain"));
+    store.Add(QString::fromUtf16(u"pair \U0001F600 and kept \xDCFF"));
+    store.SetCodePage(65001);
+    EXPECT_EQ(store.CountUnencodable(), 0);
+    store.Add(QString::fromUtf16(u"lone \xD83D"));
+    store.Add(QStringLiteral("tail"));
+    EXPECT_EQ(store.CountUnencodable(), 1);
+}

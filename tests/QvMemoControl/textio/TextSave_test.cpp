@@ -3,6 +3,7 @@
 #include "TextLoadTestRows.h"
 #include "tests/support/TestFiles.h"
 
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "platform/Exception.h"
 
@@ -88,6 +89,27 @@ TEST(TextSave, MarksAndEncodings) {
     binary.BinaryMode = true;
     binary.UseBOM = true;
     EXPECT_EQ(Save(TestRows{{"ab"}, {QString::fromLatin1("\x80"), BreakCRLF}}, binary), Bytes({'a', 'b', 0x80}));
+}
+
+// What a UTF-8 save would lose, counted without encoding: only surrogates without a partner, never a pair or a
+// kept byte (written back as that byte); a pair split over two wrapped rows of one line is a pair.
+TEST(TextSave, Utf8LossesAreLoneSurrogatesOnly) {
+    struct Case { const char* Label; TestRows Rows; qint64 Lost; };
+    const Case cases[] = {
+        {"plain and a pair", {{QStringLiteral("abc \u00e9")}, {QString::fromUtf16(u"\U0001F600 x"), BreakCRLF}}, 0},
+        {"kept byte", {{QString::fromUtf16(u"caf\xDCFF")}}, 0},
+        {"lone high at the end", {{QString::fromUtf16(u"a\xD83D")}, {QStringLiteral("b"), BreakLF}}, 1},
+        {"lone low and a lone high", {{QString::fromUtf16(u"\xDE00 \xD83D" u"z")}}, 2},
+        {"pair over wrapped rows", {{QString::fromUtf16(u"a\xD83D")}, {QString::fromUtf16(u"\xDE00" u"b"), BreakLF, true}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(TQvTextSaver::CountUnencodable(c.Rows, Styled(Unix, CpUtf8)), c.Lost);
+        // The encoder's own count agrees.
+        qsizetype lost = 0;
+        QvTextCodec::Encoder(CpUtf8).Encode(c.Rows.rows[0].text, &lost);
+        EXPECT_EQ(lost, QvTextCodec::Utf8Losses(c.Rows.rows[0].text));
+    }
 }
 
 TEST(TextSave, DeviceErrorsAreReported) {

@@ -85,6 +85,14 @@ TEST_F(TStatusFieldsFixture, ColumnWalkAgreesWithTheControl) {
         EXPECT_EQ(CaretColumn(Memo, 0, x, Cache), Memo.FromRealCursorPos(0, x) + 1) << x;
     }
     for (int x : {10, 2, 14, 0, 9}) EXPECT_EQ(CaretColumn(Memo, 1, x, Cache), x + 1) << x;
+    // A row kept in UTF-16 (a character beyond Latin-1), and places past its end (one column each).
+    QString wide;
+    for (int i = 0; i < 200; ++i) wide += (i % 11 == 5) ? QStringLiteral("\t") : (i % 3 ? QStringLiteral("\u20AC") : QStringLiteral("y"));
+    Memo.SetText(wide);
+    for (int x : {0, 6, 199, 17, 200, 100}) EXPECT_EQ(CaretColumn(Memo, 0, x, Cache), Memo.FromRealCursorPos(0, x) + 1) << x;
+    const int end = CaretColumn(Memo, 0, 200, Cache);
+    EXPECT_EQ(CaretColumn(Memo, 0, 205, Cache), end + 5);
+    Memo.SetText(line + QStringLiteral("\r\nplain text line"));
     // An edit of the row starts the walk again.
     Memo.SetTextCursor(0, 1, true);
     Memo.Lines()->SetLineString(1, QStringLiteral("\tab"));

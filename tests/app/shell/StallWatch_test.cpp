@@ -70,6 +70,11 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     EXPECT_TRUE(l.contains(QLatin1String("| Action=FindInFilesAction"))) << l.toStdString();
     const int ms = l.section(u' ', 1, 1).toInt();
     EXPECT_GE(ms, 120);
+    // The handler slept: a wait, not work, which the line tells apart.
+    const qsizetype cpu = l.indexOf(QLatin1String("| Cpu="));
+    ASSERT_GE(cpu, 0) << l.toStdString();
+    EXPECT_LT(l.mid(cpu + 6).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+    EXPECT_TRUE(l.contains(QLatin1String(" ms | Preempted="))) << l.toStdString();
 }
 
 TEST_F(TStallWatchFixture, NestedDeliveriesInOneSlowHandlerAreOneHoldNamedByTheInnermost) {
