@@ -48,11 +48,12 @@ PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
 if [[ $PHASE != run ]]; then
   # The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
-  # The precompiled headers too (the tree's own, made with its flags): the tree's compiles from an empty cache took
-  # 538 s of CPU with them against 598 s without, on two cores.
+  # No precompiled headers: with them the tree's compiles from an empty cache took 538 s of CPU against 598 s, but a
+  # clang precompiled header holds its tree's paths and times, so a second clone found none of its compiles in the
+  # cache (450 s of compile jobs beside the tests against about 30 s).
   CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
     -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=OFF \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
   echo "== fuzz tree: $((SECONDS - t0)) s"
