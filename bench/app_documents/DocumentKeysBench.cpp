@@ -171,6 +171,7 @@ void BM_Load(benchmark::State& state, const char* file)
             f.setPointSize(10);
             m.SetFont(f);
         }
+        m.MemoLines()->SetCodePage(50001);   // detected, as the document path asks for it
         const auto t0 = std::chrono::steady_clock::now();
         m.MemoLines()->LoadFromFile(kCorpus + QString::fromLatin1(file), true, nullptr);
         m.SetHasLoaded(true);
