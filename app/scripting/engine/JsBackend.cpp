@@ -7,8 +7,6 @@
 
 #include <QJSValueIterator>
 
-#include <atomic>
-
 namespace {
 const char* const kSetup = R"JS(
 (function(g, bridge, globalNames, classNames, builtinNames, constants) {
@@ -138,11 +136,12 @@ const char* const kBuiltinNames[] = {
     "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex", "MessageDlg", "InputBox",
     "InputQuery"};
 
-// Events delivered anywhere in the program: a script's caches hold while none was (the line hook takes the
-// window's events now and then, and a handler among them may change a document).
-std::atomic<quint64> gEvents{0};
+// Events delivered on each thread: a script's caches hold while none was on its own thread (the line hook takes
+// the window's events now and then, and a handler among them may change a document; another thread's events
+// reach no host object).
+thread_local quint64 tEvents = 0;
 bool CountEvent(void**) {
-    gEvents.fetch_add(1, std::memory_order_relaxed);
+    ++tEvents;
     return false;
 }
 // At load, before any thread delivers events: the callback table takes no lock.
@@ -402,7 +401,7 @@ void TJsBackend::Cached() {
     if (FCached) return;
     FCached = true;
     FCachedGeneration = ScriptHostGeneration();
-    FCachedEvents = gEvents.load(std::memory_order_relaxed);
+    FCachedEvents = tEvents;
 }
 
 void TJsBackend::Changed(bool Start) {
@@ -410,7 +409,7 @@ void TJsBackend::Changed(bool Start) {
 }
 
 void TJsBackend::Recheck() {
-    if (FCached && (FCachedGeneration != ScriptHostGeneration() || FCachedEvents != gEvents.load(std::memory_order_relaxed)))
+    if (FCached && (FCachedGeneration != ScriptHostGeneration() || FCachedEvents != tEvents))
         Flush(false);
 }
 
