@@ -330,6 +330,9 @@ public:
 
     // ---- Word-wrap rows ----
     int AddQuickLine(const QString& ws, bool bSetFirstLineAsWrapped);
+    // A loaded 8-bit line as AddQuickLine(QString::fromLatin1(...)) adds it; a line the forced wrap cuts is cut
+    // from the bytes, without a wide copy of the whole line first.
+    void AddQuickLineLatin1(const char* S, qsizetype Len);
     void InsertQuickLine(int Index, const QString& ws);
     int PutQuickLine(int Index, const QString& ws);
     void AddRowText(const QString& S, bool bWrapped);

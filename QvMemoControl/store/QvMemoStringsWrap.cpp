@@ -202,6 +202,35 @@ int TQvMemoStrings::AddQuickLine(const QString& ws, bool bSetFirstLineAsWrapped)
     return int(FRowCount);
 }
 
+void TQvMemoStrings::AddQuickLineLatin1(const char* S, qsizetype Len)
+{
+    // QuickLine's forced wrap (WrapByColumns with a fixed step): rows of ForcewrapLength characters, the last
+    // with the rest.
+    const int W = FMemo ? FMemo->ForcewrapLength() : 0;
+    if (!FMemo || FMemo->WordWrap() || FMemo->BinaryMode() || W < 1 || Len <= W || Len < 9 || Len > INT_MAX) {
+        AddQuickLine(QString::fromLatin1(S, Len), false);
+        return;
+    }
+    ResetWrapCache();
+    FMemo->SetForceWrap(true);
+    // As there, continuation rows indented nearly as wide as the room turn the horizontal bar on.
+    IQvMemoEditor& e = *FMemo;
+    if (e.IndentWrappedLines() && e.CellSize() > 0) {
+        qsizetype lead = 0;
+        while (lead < Len && (S[lead] == ' ' || S[lead] == '\t' || S[lead] == '\xA0')) ++lead;
+        const int indent = std::max(0, IndentPixels(e, QString::fromLatin1(S, lead), e.MonospacedFont() ? 0 : SpaceWidth()) /
+                                               e.CellSize() - 1);
+        const int room0 = e.WrapAtRightMargin() ? e.RightMargin() : W - 1;
+        if (indent > 0 && room0 - indent < 12) e.SetWordWrapHScroll(true);
+    }
+    qsizetype start = 0;
+    for (bool first = true; start < Len; first = false) {
+        const qsizetype rowLen = Len - start <= W ? Len - start : W;
+        PlacePiece(WrapMember::Add, int(FRowCount), first, QString::fromLatin1(S + start, rowLen), false);
+        start += rowLen;
+    }
+}
+
 void TQvMemoStrings::InsertQuickLine(int Index, const QString& ws)
 {
     QuickLine(WrapMember::Insert, Index, ws, false);

@@ -108,6 +108,13 @@ public:
             S.AppendRowLatin1(p, n, Flags2Of(brk));
             return;
         }
+        if (n > FLimit) {
+            // A line for the forced wrap (a 20 MB JSON line): cut from the bytes.
+            const int first = int(S.Count());
+            S.AddQuickLineLatin1(p, n);
+            SetBreak(first, brk);
+            return;
+        }
         AddRow(QString::fromLatin1(p, n), brk);
     }
     bool AdoptLatin1Row(char* p, qsizetype n, unsigned brk) override {

@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace QvTextCodec {
@@ -111,8 +113,61 @@ bool IsMostlyUtf8(const char* data, qsizetype len) {
     return valid > 0 && broken * 16 <= valid + 15;
 }
 
+qsizetype DecodeValidUtf8(const char* data, qsizetype len, char16_t* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0, k = 0;
+    while (i < len) {
+        if (p[i] < 0x80) {
+            // An ASCII run, eight bytes at a time.
+            while (i + 8 <= len) {
+                std::uint64_t w;
+                std::memcpy(&w, p + i, 8);
+                if (w & 0x8080808080808080ull) break;
+                for (int b = 0; b < 8; ++b) out[k + b] = p[i + b];
+                i += 8, k += 8;
+            }
+            while (i < len && p[i] < 0x80) out[k++] = p[i++];
+            continue;
+        }
+        // A run of sequences (a CJK text is one long run).
+        while (i < len && p[i] >= 0x80) {
+            const unsigned c = p[i];
+            // Three bytes: the same rules as Utf8SequenceAt, on the value.
+            if ((c & 0xF0) == 0xE0 && i + 2 < len && (p[i + 1] & 0xC0) == 0x80 && (p[i + 2] & 0xC0) == 0x80) {
+                const char16_t u = char16_t((c & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+                if (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF)) return -1;
+                out[k++] = u;
+                i += 3;
+                continue;
+            }
+            const int n = Utf8SequenceAt(p + i, len - i);
+            if (n == 2) {
+                out[k++] = char16_t((c & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            } else if (n == 4) {
+                const char32_t u = char32_t(c & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 |
+                                   char32_t(p[i + 2] & 0x3F) << 6 | char32_t(p[i + 3] & 0x3F);
+                out[k++] = char16_t(0xD800 + ((u - 0x10000) >> 10));
+                out[k++] = char16_t(0xDC00 + ((u - 0x10000) & 0x3FF));
+            } else {
+                return -1;   // none, or a three-byte one the fast check above did not take (it takes them all)
+            }
+            i += n;
+        }
+    }
+    return k;
+}
+
 QString DecodeUtf8KeepingBytes(const char* data, qsizetype len, qsizetype& kept) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
+    // Nearly every row is valid UTF-8: decoded in one pass, the checks riding on it (as fromUtf8 decodes it).
+    {
+        QString s(len, Qt::Uninitialized);
+        const qsizetype k = DecodeValidUtf8(data, len, reinterpret_cast<char16_t*>(s.data()));
+        if (k >= 0) {
+            s.truncate(k);
+            return s;
+        }
+    }
     QString out;
     qsizetype from = 0, i = 0;
     auto flush = [&](qsizetype to) {

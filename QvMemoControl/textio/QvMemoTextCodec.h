@@ -27,6 +27,9 @@ constexpr char16_t KeptByteBase = 0xDC00;
 inline bool IsKeptByte(char16_t u) { return u >= 0xDC80 && u <= 0xDCFF; }
 // UTF-8 decoded strictly, each byte of a broken sequence kept as above; kept grows by their count.
 QString DecodeUtf8KeepingBytes(const char* data, qsizetype len, qsizetype& kept);
+// Valid UTF-8 decoded in one pass into out (room for len units), as QString::fromUtf8 decodes it: the count of
+// units, or -1 when a byte starts no valid sequence (then DecodeUtf8KeepingBytes gives the row).
+qsizetype DecodeValidUtf8(const char* data, qsizetype len, char16_t* out);
 
 // Best guess of the 8-bit code page of the bytes (the default when nothing is recognised); candidates receives
 // the detector's list for the code-page choice.

@@ -601,6 +601,16 @@ private:
                 AddLatin1Row(p, n, brk);
                 return n;
             }
+            if (utf8) {
+                // Into one buffer for all rows: the store copies each row, so no row needs a string of its own.
+                FRowBuffer.resize(n);
+                const qsizetype k = QvTextCodec::DecodeValidUtf8(p, n, reinterpret_cast<char16_t*>(FRowBuffer.data()));
+                if (k >= 0) {
+                    FRowBuffer.truncate(k);
+                    AddRow(QString(FRowBuffer), brk);
+                    return k;
+                }
+            }
             QString s = dec.Decode(p, n, &FFailures, utf8 ? &FKept : nullptr);
             const qsizetype len = s.size();
             AddRow(std::move(s), brk);
@@ -674,6 +684,7 @@ private:
     bool FAppendFirst = false;
     qsizetype FFailures = 0;
     qsizetype FKept = 0; // bytes that are no UTF-8, kept as they are
+    QString FRowBuffer;  // a UTF-8 row's characters, before the store copies them
 };
 
 bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {

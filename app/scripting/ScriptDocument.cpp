@@ -166,6 +166,19 @@ bool TQvDocument::ScriptGetIndexed(const QString& Name, qint64 Index, QVariant& 
     return true;
 }
 
+bool TQvDocument::ScriptIndexedStrings(const QString& Name, qint64& Count, QStringList* Values) {
+    if (Name != u"LINES" && Name != u"WIDELINES") return false;
+    TQvMemo* m = Memo();
+    const TQvMemoStrings* lines = m ? m->Lines() : nullptr;
+    Count = lines ? lines->Count() : 0;
+    if (Values) {
+        Values->clear();
+        Values->reserve(Count);
+        for (qint64 i = 0; i < Count; ++i) Values->append(lines->Get(i));
+    }
+    return true;
+}
+
 QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
     TQvMemo* m = Memo();
     auto i = [&](int k) { return A.value(k).toInt(); };

@@ -23,6 +23,7 @@ public:
     QVariant ScriptGet(const QString& Name) override;
     void ScriptSet(const QString& Name, const QVariant& Value) override;
     bool ScriptGetIndexed(const QString& Name, qint64 Index, QVariant& Result) override;
+    bool ScriptIndexedStrings(const QString& Name, qint64& Count, QStringList* Values) override;
     static void Register(TScriptGlobalUnit& Unit);
     // Closes the editor's document the normal way (its save question, the closed-files list, the per-file state);
     // true when it closed.

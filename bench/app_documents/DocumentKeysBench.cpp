@@ -22,7 +22,8 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
+// QV_CORPUS names another copy of the corpus, as for the search benchmarks.
+const QString kCorpus = (qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS")) + u'/';
 
 enum TFontArg { fDefault = 0, fDejaVuMono = 1 };
 enum TDocArg { dLog = 0, dCpp = 1, dCjk60 = 2, dCjk1000 = 3 };
@@ -157,6 +158,31 @@ TDoc LoadWhole(const QString& file, int font)
     m.SetTextCursor(d.X, d.Y, true);
     return d;
 }
+
+// A corpus file opened as the document path opens it (the editor's store load, then the work it posts: the forced
+// wrap of a line over ForcewrapLength), beside the QScintilla loader's "load" of the same file.
+void BM_Load(benchmark::State& state, const char* file)
+{
+    for (auto _ : state) {
+        TQvDocumentMemo m;
+        m.resize(800, 600);
+        if (state.range(0) == fDejaVuMono) {
+            QFont f(QStringLiteral("DejaVu Sans Mono"));
+            f.setPointSize(10);
+            m.SetFont(f);
+        }
+        m.MemoLines()->SetCodePage(50001);   // detected, as the document path asks for it
+        const auto t0 = std::chrono::steady_clock::now();
+        m.MemoLines()->LoadFromFile(kCorpus + QString::fromLatin1(file), true, nullptr);
+        m.SetHasLoaded(true);
+        QCoreApplication::sendPostedEvents(&m);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.counters["rows"] = m.LineCount();
+        state.counters["forced_wrap"] = m.ForceWrap();
+    }
+}
+void BM_LoadOneLine(benchmark::State& s) { BM_Load(s, "oneline.json"); }
+void BM_LoadCjk(benchmark::State& s) { BM_Load(s, "cjk.txt"); }
 
 // 10,000 separate records on one line, then all of them undone; per-key and per-step means, and the means of the
 // first and the last 500 of each (the line at its start length and 10,000 characters longer).
@@ -355,6 +381,8 @@ BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
 BENCHMARK(BM_UndoStepLog)->QV_FONTS;
 BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
+BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();

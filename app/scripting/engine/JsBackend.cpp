@@ -10,40 +10,105 @@
 namespace {
 const char* const kSetup = R"JS(
 (function(g, bridge, globalNames, classNames, builtinNames, constants) {
-  var kinds = {};
-  function kindOf(id, cls, name) {
-    var key = cls + "." + name;
-    if (!(key in kinds)) kinds[key] = bridge.kind(id, name);
-    return kinds[key];
-  }
-  g.__qvWrap = function(id, cls) {
-    var target = {};
+  var kinds = Object.create(null);  // by class: by member name, what the member is
+  // The bridge's members, taken once: reading one off the bridge makes a new function object every time.
+  var getIndex = bridge.getIndex, setIndex = bridge.setIndex, snapshot = bridge.snapshot, global = bridge.global;
+  // What the script may read again without asking the host: each global name's object, and the whole of a string
+  // index property once a loop has read many of its elements. The host empties both (__qvFlush) whenever they may
+  // have changed: after a call or an assignment to a host object, an object made or freed, events taken.
+  var globals = Object.create(null);
+  var drops = [];
+  // An index property: every read the snapshot does not answer (none is taken yet, the index is outside it or no
+  // element number) asks the host as before; only assignments and "in" are trapped, so that a read the snapshot
+  // answers runs no script code at all.
+  function indexView(id, name) {
+    var reads = 0, need = 16, target, layer = null;
+    function read(index) { return getIndex(id, name, index); }
+    var miss = new Proxy({}, {
+      get: function(t, index) {
+        if (typeof index !== "string") return undefined;
+        // A loop over the elements: once it has read enough of them, all come at once, kept until the host says
+        // they may have changed.
+        if (++reads >= need && layer === null) {
+          var a = snapshot(id, name, reads);
+          if (a) {
+            layer = a;
+            Object.setPrototypeOf(layer, miss);
+            Object.setPrototypeOf(target, layer);
+            drops.push(drop);
+          } else {
+            need = reads * 2;
+          }
+        }
+        return read(index);
+      }
+    });
+    // Hides the array's own "length", which a read by that name never meant.
+    target = Object.defineProperty(Object.create(miss), "length", { get: function() { return read("length"); } });
+    // After a drop in a run, the next snapshot waits for twice the reads (up to an eighth of the elements), so
+    // that a loop which changes the elements every few reads does not take one each time.
+    function drop(start) {
+      need = start ? 16 : Math.min(Math.max(need, reads) * 2, Math.max(16, layer.length >> 3));
+      Object.setPrototypeOf(target, miss);
+      layer = null;
+      reads = 0;
+    }
     return new Proxy(target, {
+      set: function(t, index, value) { setIndex(id, name, index, value); return true; },
+      has: function(t, index) { return index in Object.prototype; },
+      getPrototypeOf: function() { return Object.prototype; }
+    });
+  }
+  g.__qvFlush = function(start) {
+    var names = Object.keys(globals);
+    globals = Object.create(null);
+    for (var i = 0; i < names.length; i++) lookUp(names[i]);
+    var d = drops;
+    drops = [];
+    for (var i = 0; i < d.length; i++) d[i](start);
+  };
+  // A host object: a plain object in front of a proxy, which answers every member through the bridge. An index
+  // property, once used, becomes the object's own accessor, so that a loop over Document.Lines[i] runs no trap.
+  g.__qvWrap = function(id, cls) {
+    var ks = kinds[cls];
+    if (ks === undefined) ks = kinds[cls] = Object.create(null);
+    var front = Object.create(new Proxy({}, {
       get: function(t, name) {
         if (typeof name !== "string") return undefined;
         if (name === "__qvId") return id;
         if (name === "toString") return function() { return "[object " + cls + "]"; };
-        var k = kindOf(id, cls, name);
+        var k = ks[name];
+        if (k === undefined) k = ks[name] = bridge.kind(id, name);
         if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
         if (k === 2) return bridge.get(id, name);
         if (k === 3) {
-          // One index proxy per property, made on first use.
-          var ix = "\u0001" + name;
-          if (!(ix in t)) t[ix] = new Proxy({}, {
-            get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
-            set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
+          var v = indexView(id, name);
+          Object.defineProperty(front, name, {
+            get: function() { return v; },
+            set: function(value) { bridge.set(id, name, value); },
+            configurable: true
           });
-          return t[ix];
+          return v;
         }
         if (k === 5) return function() { return bridge.call(id, "FREE", []); };
         return undefined;
       },
       set: function(t, name, value) { bridge.set(id, name, value); return true; }
-    });
+    }));
+    return front;
   };
-  globalNames.forEach(function(n) {
-    Object.defineProperty(g, n, { get: function() { return bridge.global(n); }, configurable: true });
-  });
+  // A global name asks the host on its first use after a flush, then is a plain value until the next.
+  function lookUp(n) {
+    Object.defineProperty(g, n, {
+      get: function() {
+        var o = globals[n] = global(n);
+        Object.defineProperty(g, n, { value: o, writable: false, configurable: true });
+        return o;
+      },
+      configurable: true
+    });
+  }
+  globalNames.forEach(lookUp);
   classNames.forEach(function(n) {
     var f = function() { return bridge.create(n, Array.prototype.slice.call(arguments)); };
     f.Create = f;
@@ -57,8 +122,7 @@ const char* const kSetup = R"JS(
   });
   g.__qvGlobal = g;
   g.__qvLimit = 1000;
-  g.__qvC = 1000;
-  g.__qvRl = function(line) { g.__qvC = g.__qvLimit; bridge.runLine(line); };
+  g.__qvRunLine = bridge.runLine;
 })
 )JS";
 
@@ -71,6 +135,23 @@ const char* const kBuiltinNames[] = {
     "Tan", "Exp", "Ln", "Pi", "Inc", "Dec", "RaiseException", "ShowMessage", "Randomize", "Random", "ValidInt",
     "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex", "MessageDlg", "InputBox",
     "InputQuery"};
+
+// Events delivered on each thread: a script's caches hold while none was on its own thread (the line hook takes
+// the window's events now and then, and a handler among them may change a document; another thread's events
+// reach no host object).
+thread_local quint64 tEvents = 0;
+bool CountEvent(void**) {
+    ++tEvents;
+    return false;
+}
+// At load, before any thread delivers events: the callback table takes no lock.
+[[maybe_unused]] const bool gCounting = QInternal::registerCallback(QInternal::EventNotifyCallback, CountEvent);
+
+// Runs Changed when the bridge call it guards returns, however it returns.
+struct TAfterChange {
+    TJsBackend* Owner;
+    ~TAfterChange() { Owner->Changed(); }
+};
 
 bool IsHolder(const QJSValue& V) { return V.isObject() && !V.isArray() && !V.isCallable() && V.hasOwnProperty(QStringLiteral("value")); }
 }  // namespace
@@ -90,6 +171,7 @@ int TJsBridge::kind(int Id, const QString& Name) {
 }
 
 QJSValue TJsBridge::call(int Id, const QString& Name, const QJSValue& Args) {
+    TAfterChange after{FOwner};
     IScriptHost* h = FOwner->Host(Id);
     if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return QJSValue(); }
     if (Name == u"FREE") {
@@ -148,6 +230,7 @@ QJSValue TJsBridge::get(int Id, const QString& Name) {
 }
 
 void TJsBridge::set(int Id, const QString& Name, const QJSValue& Value) {
+    TAfterChange after{FOwner};
     IScriptHost* h = FOwner->Host(Id);
     if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return; }
     const TScriptClassInfo* ci = FOwner->Component()->Parent()->ClassOf(h);
@@ -173,11 +256,11 @@ void TJsBridge::set(int Id, const QString& Name, const QJSValue& Value) {
     }
 }
 
-QJSValue TJsBridge::getIndex(int Id, const QString& Name, const QJSValue& Index) {
+QJSValue TJsBridge::getIndex(int Id, const QString& Name, const QString& Index) {
     IScriptHost* h = FOwner->Host(Id);
     if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return QJSValue(); }
     const auto* p = FOwner->Component()->Parent()->ClassOf(h)->FindProperty(Name);
-    QVariantList args{ScriptConvert(FOwner->FromJs(Index), p ? p->IndexType : QString())};
+    QVariantList args{ScriptConvert(Index, p ? p->IndexType : QString())};
     try {
         return FOwner->ToJs(ScriptConvert(h->ScriptCall(p->Name.toUpper() + QStringLiteral(".GET"), args), p->Type));
     } catch (const std::exception& e) {
@@ -187,6 +270,7 @@ QJSValue TJsBridge::getIndex(int Id, const QString& Name, const QJSValue& Index)
 }
 
 void TJsBridge::setIndex(int Id, const QString& Name, const QJSValue& Index, const QJSValue& Value) {
+    TAfterChange after{FOwner};
     IScriptHost* h = FOwner->Host(Id);
     if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return; }
     const auto* p = FOwner->Component()->Parent()->ClassOf(h)->FindProperty(Name);
@@ -200,6 +284,7 @@ void TJsBridge::setIndex(int Id, const QString& Name, const QJSValue& Index, con
 }
 
 QJSValue TJsBridge::create(const QString& Class, const QJSValue& Args) {
+    TAfterChange after{FOwner};
     TScriptClassInfo* ci = FOwner->Component()->Parent()->FindClass(Class);
     while (ci && !ci->Factory) ci = ci->Parent;
     if (!ci) { FOwner->Throw(QStringLiteral("Class '%1' cannot be created by a script").arg(Class)); return QJSValue(); }
@@ -220,6 +305,7 @@ QJSValue TJsBridge::create(const QString& Class, const QJSValue& Args) {
 
 // The tree dialects' global routines, run through a one-call tree so that all dialects share one implementation.
 QJSValue TJsBridge::builtin(const QString& Name, const QJSValue& Args) {
+    TAfterChange after{FOwner};
     using namespace ScriptTree;
     unsigned mask = 0;
     int mn = 0, mx = 0;
@@ -264,23 +350,76 @@ void TJsBridge::runLine(int Line) {
     } catch (const TScriptComponent::THalt&) {
         FOwner->Engine().setInterrupted(true);
     }
+    FOwner->Recheck();
 }
 
 QJSValue TJsBridge::global(const QString& Name) {
     IScriptHost* h = FOwner->Component()->Parent() ? FOwner->Component()->Parent()->FindObject(Name) : nullptr;
+    FOwner->Cached();
     return h ? FOwner->Wrap(h) : QJSValue(QJSValue::NullValue);
+}
+
+QJSValue TJsBridge::snapshot(int Id, const QString& Name, int Reads) {
+    IScriptHost* h = FOwner->Host(Id);
+    const TScriptClassInfo* ci = h ? FOwner->Component()->Parent()->ClassOf(h) : nullptr;
+    const auto* p = ci ? ci->FindProperty(Name) : nullptr;
+    // Only where a read is an integer index giving a string, so that the array answers exactly as getIndex.
+    static const int integer = ScriptTypeCode(QStringLiteral("Integer")), string = ScriptTypeCode(QStringLiteral("string"));
+    if (!p || ScriptTypeCode(p->IndexType) != integer || ScriptTypeCode(p->Type) != string) return QJSValue(QJSValue::NullValue);
+    const QString name = p->Name.toUpper();
+    qint64 count = 0;
+    QStringList values;
+    try {
+        // Worth it once the single reads come to a 256th of the elements: a single read costs about as much as
+        // 20 elements of the array, and a run that changes the elements now and then waits longer each time.
+        if (!h->ScriptIndexedStrings(name, count, nullptr) || qint64(Reads) * 256 < count) return QJSValue(QJSValue::NullValue);
+        h->ScriptIndexedStrings(name, count, &values);
+    } catch (const std::exception&) {
+        return QJSValue(QJSValue::NullValue);
+    }
+    FOwner->Cached();
+    return FOwner->Engine().toScriptValue(values);
 }
 
 // ---- back end
 
 TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
 TJsBackend::~TJsBackend() {
+    FFlush = QJSValue();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;
 }
 
-void TJsBackend::Throw(const QString& Message) { FEngine->throwError(QJSValue::GenericError, Message); }
+void TJsBackend::Throw(const QString& Message) {
+    // Before the error: with it pending, no script code runs until the script's catch.
+    Changed();
+    FEngine->throwError(QJSValue::GenericError, Message);
+}
+
+void TJsBackend::Cached() {
+    if (FCached) return;
+    FCached = true;
+    FCachedGeneration = ScriptHostGeneration();
+    FCachedEvents = tEvents;
+}
+
+void TJsBackend::Changed(bool Start) {
+    if (FCached) Flush(Start);
+}
+
+void TJsBackend::Recheck() {
+    if (FCached && (FCachedGeneration != ScriptHostGeneration() || FCachedEvents != tEvents))
+        Flush(false);
+}
+
+void TJsBackend::Flush(bool Start) {
+    // Left for the next run's start when the script is being stopped or unwinds an error: calling into it now
+    // would drop the error.
+    if (!FEngine || FEngine->isInterrupted() || FEngine->hasError()) return;
+    FCached = false;
+    FFlush.call({QJSValue(Start)});
+}
 
 IScriptHost* TJsBackend::Host(int Id) const {
     IScriptHost* h = FHosts.value(Id);
@@ -340,6 +479,7 @@ QVariant TJsBackend::FromJs(const QJSValue& V) {
 }
 
 void TJsBackend::Setup() {
+    FFlush = QJSValue();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;
@@ -362,6 +502,8 @@ void TJsBackend::Setup() {
     QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup));
     const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins), constants});
     Q_ASSERT(!done.isError());
+    FFlush = FEngine->globalObject().property(QStringLiteral("__qvFlush"));
+    FCached = false;
 }
 
 bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
@@ -418,7 +560,9 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     // wrapper keeps every line where it was.
     QString exports;
     for (const QString& f : functions) exports += QStringLiteral("__qvGlobal.%1 = %1;").arg(f);
-    FSource = QStringLiteral("(function(){") + exports + text + QStringLiteral("\n})();");
+    // The line counter is a variable of the run: a global one costs a name lookup at every step.
+    FSource = QStringLiteral("(function(){var __qvC = __qvLimit, __qvRl = function(l) { __qvC = __qvLimit; __qvRunLine(l); };") +
+              exports + text + QStringLiteral("\n})();");
     FExecuted = false;
     return true;
 }
@@ -426,8 +570,8 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
 bool TJsBackend::Execute(TScriptError& Error) {
     if (!FEngine) return false;
     FEngine->globalObject().setProperty(QStringLiteral("__qvLimit"), FComponent->StepMode ? 1 : 1000);
-    FEngine->globalObject().setProperty(QStringLiteral("__qvC"), FComponent->StepMode ? 1 : 1000);
     FEngine->setInterrupted(false);
+    Changed(true);  // what the last run kept may have changed since
     const QJSValue r = FEngine->evaluate(FSource, QStringLiteral("script"));
     FExecuted = true;
     return CheckResult(r, Error);
@@ -439,6 +583,7 @@ bool TJsBackend::HasFunction(const QString& Name) const {
 
 bool TJsBackend::Call(const QString& Name, const QVariantList& Args, QVariant& Result, TScriptError& Error) {
     if (!HasFunction(Name)) return true;
+    Changed(true);
     QJSValueList args;
     for (const QVariant& a : Args) args << ToJs(a);
     const QJSValue r = FEngine->globalObject().property(Name).call(args);
@@ -449,6 +594,7 @@ bool TJsBackend::Call(const QString& Name, const QVariantList& Args, QVariant& R
 
 bool TJsBackend::CallEvent(const TScriptEventBinding& Binding, IScriptHost* Sender, TScriptError& Error) {
     if (!FEngine || !Binding.Function.isCallable()) return true;
+    Changed(true);
     QJSValue f = Binding.Function;
     const QJSValue r = f.call({Sender ? Wrap(Sender) : QJSValue(QJSValue::NullValue)});
     return CheckResult(r, Error);

@@ -20,8 +20,11 @@ public:
     Q_INVOKABLE QJSValue call(int Id, const QString& Name, const QJSValue& Args);
     Q_INVOKABLE QJSValue get(int Id, const QString& Name);
     Q_INVOKABLE void set(int Id, const QString& Name, const QJSValue& Value);
-    Q_INVOKABLE QJSValue getIndex(int Id, const QString& Name, const QJSValue& Index);
+    // Index: the property key, always a string.
+    Q_INVOKABLE QJSValue getIndex(int Id, const QString& Name, const QString& Index);
     Q_INVOKABLE void setIndex(int Id, const QString& Name, const QJSValue& Index, const QJSValue& Value);
+    // The whole string index property as an array, once Reads single reads make it worth it; else null.
+    Q_INVOKABLE QJSValue snapshot(int Id, const QString& Name, int Reads);
     Q_INVOKABLE QJSValue create(const QString& Class, const QJSValue& Args);
     Q_INVOKABLE QJSValue builtin(const QString& Name, const QJSValue& Args);
     Q_INVOKABLE void runLine(int Line);
@@ -50,6 +53,12 @@ public:
     QJSValue ToJs(const QVariant& V);
     QVariant FromJs(const QJSValue& V);
     void Throw(const QString& Message);
+    // The script side's caches (global objects, index snapshots): Cached when one is made, Changed after a call
+    // that may have changed anything (Start: at the start of a run), Recheck where only events taken or objects
+    // made or freed can have.
+    void Cached();
+    void Changed(bool Start = false);
+    void Recheck();
 
 private:
     TScriptComponent* FComponent;
@@ -65,6 +74,10 @@ private:
     int FNextId = 1;
     QHash<int, QJSValue> FProxies;  // by id; emptied before the engine goes
     bool FExecuted = false;
+    bool FCached = false;
+    quint64 FCachedGeneration = 0, FCachedEvents = 0;
+    QJSValue FFlush;
+    void Flush(bool Start);
     bool CheckResult(const QJSValue& R, TScriptError& Error);
     void Setup();
 };

@@ -74,6 +74,12 @@ public:
         (void)Name, (void)Index, (void)Result;
         return false;
     }
+    // All elements 0..Count-1 of a string index property ("NAME" in upper case) at once, each as "NAME.GET" reads
+    // it, for a JScript loop over many of them (only Count when Values is null); false when the host gives none so.
+    virtual bool ScriptIndexedStrings(const QString& Name, qint64& Count, QStringList* Values) {
+        (void)Name, (void)Count, (void)Values;
+        return false;
+    }
 
     // Events: the bound procedure of each event name (upper case); raising one calls it with Sender.
     QHash<QString, TScriptEventBinding> Events;

@@ -173,6 +173,37 @@ TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
     EXPECT_EQ(ReadTestFile(Path("w2.txt"), "<missing>"), "short\nthis line is longer than ten\r\nend\n");
 }
 
+// A loaded 8-bit line longer than ForcewrapLength is cut from its bytes: the rows, their wrapped marks and the
+// editor's forced wrap are those the wide line gives, at and around multiples of the length, with tabs kept or
+// expanded, and where the cutting is left to the wide path (word wrap, indented rows, a short line).
+TEST_F(TextLoadStore, ForcedWrapOfALoadedEightBitLineCutsAsTheWideLineDoes) {
+    struct Case { QByteArray Line; bool PreserveTab, WordWrap, Indent; int Length; } cases[] = {
+        {"abcdefghijklmnopqrstuvwxyz", true, false, false, 10}, {QByteArray(30, 'x'), true, false, false, 10},
+        {QByteArray(31, 'x'), true, false, false, 10}, {QByteArray(11, 'y'), true, false, false, 10},
+        {"\tab\tcdefghij\tklmnopq\t\xE9\xFF", false, false, false, 10}, {"\tab\tcdefghij\tklmnopq", true, false, false, 10},
+        {"one two three four five six", true, true, false, 10}, {"    indented words go on and on", true, false, true, 10},
+        {QByteArray(9, '\t') + QByteArray(21, 'x'), true, false, true, 20}, {"abcdefghij", true, false, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Line.constData());
+        auto rows = [&](bool bytes) {
+            host.FPreserveTab = c.PreserveTab, host.FWordWrap = c.WordWrap, host.FIndentWrappedLines = c.Indent;
+            host.FForcewrapLength = c.Length, host.FForceWrap = false, host.FWordWrapHScroll = false;
+            TQvMemoStrings s{&host};
+            if (bytes) s.AddQuickLineLatin1(c.Line.constData(), c.Line.size());
+            else s.AddQuickLine(QString::fromLatin1(c.Line), false);
+            QStringList out;
+            for (int i = 0; i < s.Count(); ++i) out << (s.IsLineWrapped(i) ? "+" : "") + s.Get(i);
+            return std::tuple{out, host.FForceWrap, host.FWordWrapHScroll};
+        };
+        const auto wide = rows(false);
+        EXPECT_EQ(rows(true), wide);
+        if (!c.WordWrap) EXPECT_GT(std::get<0>(wide).size(), 1);
+    }
+    host.FPreserveTab = true, host.FWordWrap = false, host.FIndentWrappedLines = false, host.FForceWrap = false;
+    host.FWordWrapHScroll = false, host.FForcewrapLength = 10000;
+}
+
 TEST_F(TextLoadStore, EditorReactionsAroundALoad) {
     PutTestFile(Path("t.txt"), "a\tb\n");
     int changes = 0;

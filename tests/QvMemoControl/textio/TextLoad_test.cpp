@@ -368,6 +368,42 @@ TEST(TextLoad, BinaryModeKeepsEveryByteIn80ByteRows) {
     EXPECT_EQ(SaveLike(rows, r, true), data);
 }
 
+TEST(TextLoad, Utf8RowsDecodeAsQtDecodesThemAndKeepTheBytesOfBrokenOnes) {
+    // Valid text of every sequence length, at and across the eight-byte ASCII steps, and the marks and
+    // separators fromUtf8 passes through unchanged.
+    std::mt19937 random(231);
+    const char32_t alphabet[] = {U'a', U'\t', U'\x7F', U'\u00E9', U'\u07FF', U'\u0800', U'\u4E2D', U'\uFEFF',
+                                 U'\u2028', U'\uD7FF', U'\uE000', U'\uFFFF', U'\U00010000', U'\U0001F600', U'\U0010FFFF'};
+    QStringList valid = {"", "abcdefgh", "abcdefghi", QString::fromUtf8("\xEF\xBB\xBF" "bom"),
+                         QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87 text"), QString::fromUtf8("\xEF\xBF\xBD")};
+    for (int n = 0; n < 200; ++n) {
+        QString t;
+        for (int k = int(random() % 40); k > 0; --k) t += QString::fromUcs4(&alphabet[random() % std::size(alphabet)], 1);
+        valid << t;
+    }
+    for (const QString& t : valid) {
+        const QByteArray b = t.toUtf8();
+        qsizetype kept = 0;
+        const QString got = QvTextCodec::DecodeUtf8KeepingBytes(b.constData(), b.size(), kept);
+        EXPECT_EQ(got, QString::fromUtf8(b)) << b.toHex().constData();
+        EXPECT_EQ(kept, 0);
+    }
+    // Broken sequences anywhere in a row: each of their bytes is kept, the rest decodes as before.
+    struct { QByteArray In; std::u16string Out; qsizetype Kept; } broken[] = {
+        {"abcdefgh\xFF", u"abcdefgh\xDCFF", 1},
+        {"\xE4\xB8\xAD\xC0\xAF\xE4\xB8\xAD", u"\u4E2D\xDCC0\xDCAF\u4E2D", 2},   // overlong
+        {"\xED\xA0\x80x", u"\xDCED\xDCA0\xDC80x", 3},                           // a surrogate
+        {"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", 4},                   // above U+10FFFF
+        {"12345678\xE4\xB8", u"12345678\xDCE4\xDCB8", 2},                       // cut at the end
+    };
+    for (const auto& c : broken) {
+        qsizetype kept = 0;
+        EXPECT_EQ(QvTextCodec::DecodeUtf8KeepingBytes(c.In.constData(), c.In.size(), kept),
+                  QString::fromStdU16String(c.Out)) << c.In.toHex().constData();
+        EXPECT_EQ(kept, c.Kept) << c.In.toHex().constData();
+    }
+}
+
 TEST(TextLoad, BadInputGetsADefinedResult) {
     {   // bytes that are no UTF-8 are kept, one unit each (the cut sequence too), and saved back as they were
         TestRows rows;

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral("/tmp/qv-corpus");
+// QV_CORPUS names another copy of the corpus, as for the search benchmarks.
+const QString kCorpus = qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS");
 
 std::unique_ptr<TQvCustomMemo> MakeMemo(int columns)
 {

@@ -21,7 +21,8 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral("/tmp/qv-corpus");
+// QV_CORPUS names another copy of the corpus, as for the search benchmarks.
+const QString kCorpus = qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS");
 const QString kWork = QStringLiteral("/tmp/qv-bench-load");
 
 void ResetPeak() {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString log = kCorpus + QStringLiteral("/log100.txt"), cjk = kCorpus + QStringLiteral("/cjk.txt");
     if (!QFileInfo::exists(log) || !QFileInfo::exists(cjk)) {
-        std::printf("bench_memo_load: corpus missing in /tmp/qv-corpus (run make-corpus.sh); skipped\n");
+        std::printf("bench_memo_load: corpus missing in %s (run make-corpus.sh); skipped\n", qPrintable(kCorpus));
         return 0;
     }
     QDir().mkpath(kWork);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -363,6 +365,102 @@ string Bump(string x) {
         ASSERT_EQ(Run(*s), QString()) << c.Dialect;
         EXPECT_EQ(Host.Name, "abcabc7one!|ab|3") << c.Dialect;
     }
+}
+
+// A host whose Lines also come all at once, as the document's do; Append and Swap change what the script reads
+// through a call.
+class TWholeLinesHost : public TTestHost {
+public:
+    int Snapshots = 0;
+    TScriptGlobalUnit* Unit = nullptr;
+    TTestHost* Other = nullptr;
+    QString ScriptClassName() const override { return QStringLiteral("TWholeLinesHost"); }
+    QVariant ScriptCall(const QString& N, QVariantList& A) override {
+        if (N == u"APPEND") {
+            Lines << A.value(0).toString();
+            return 0;
+        }
+        if (N == u"SWAP") {
+            Unit->AddObject("Other", Other);
+            return 0;
+        }
+        return TTestHost::ScriptCall(N, A);
+    }
+    bool ScriptIndexedStrings(const QString& N, qint64& Count, QStringList* Values) override {
+        if (N != u"LINES") return false;
+        Count = Lines.size();
+        if (Values) {
+            ++Snapshots;
+            *Values = Lines;
+        }
+        return true;
+    }
+};
+
+// An event the line hook delivers, as the window's event passes do, changing a line behind the script's back.
+class TLineChanger : public QObject {
+public:
+    TWholeLinesHost* Host = nullptr;
+    bool event(QEvent* E) override {
+        if (E->type() != QEvent::User) return QObject::event(E);
+        Host->Lines[7] = "by event";
+        return true;
+    }
+};
+
+TEST_F(TScriptFixture, JScriptLoopsOverLinesReadThemAtOnceAndStillSeeEveryChange) {
+    TWholeLinesHost host;
+    TTestHost first, second;
+    first.Name = "first", second.Name = "second";
+    host.Unit = &Unit, host.Other = &second;
+    host.Lines.clear();
+    for (int i = 0; i < 2000; ++i) host.Lines << QStringLiteral("L%1").arg(i);
+    TScriptClassInfo* c = Unit.AddClass("TWholeLinesHost", "TTestHost");
+    ASSERT_TRUE(c->AddMethod("procedure Append(const s: string)"));
+    ASSERT_TRUE(c->AddMethod("procedure Swap"));
+    Unit.AddObject("Doc", &host);
+    Unit.AddObject("Other", &first);
+    TLineChanger changer;
+    changer.Host = &host;
+    auto s = Make("JScript", R"(
+function scan() { var n = 0; for (var i = 0; i < 2000; i++) n += Doc.Lines[i].length; return n; }
+// Reads that are no element of the lines answer as single reads do, before and after a loop took them all.
+function odd() { return [Doc.Lines[5], Doc.Lines["05"], Doc.Lines[2000], Doc.Lines[-1], Doc.Lines.length, Doc.Lines.push,
+                         "3" in Doc.Lines, Object.keys(Doc.Lines).length].join("|"); }
+var out = [odd()];
+scan(); scan();
+out.push(odd());
+Doc.Lines[5] = "set";
+out.push(Doc.Lines[5]);
+scan();
+Doc.Append("tail");
+out.push(Doc.Lines[2000]);
+scan();
+out.push(Other.Name);
+Doc.Swap();
+out.push(Other.Name);
+scan();
+for (var k = 0; k < 3000; k++) {}
+out.push(Doc.Lines[7]);
+Doc.Name = out.join(",");
+)");
+    // The hook delivers one event in the empty loop (its line), as the window's event passes do.
+    const int loopLine = int(s->Lines().left(s->Lines().indexOf("for (var k")).count(u'\n')) + 1;
+    bool delivered = false;
+    s->OnRunLine = [&](TScriptComponent*, const QString&, int Line, int) {
+        if (Line != loopLine || delivered) return;
+        delivered = true;
+        QEvent e(QEvent::User);
+        QCoreApplication::sendEvent(&changer, &e);
+    };
+    ASSERT_EQ(Run(*s), QString());
+    EXPECT_TRUE(delivered);
+    const QString odd = "L5|L5|||L0|L0|false|0";
+    EXPECT_EQ(host.Name, odd + ',' + odd + ",set,tail,first,second,by event");
+    // One snapshot after each change: the two first loops share one, and the hook's runs without events drop none.
+    EXPECT_EQ(host.Snapshots, 4);
+    Unit.RemoveObject("Doc");
+    Unit.RemoveObject("Other");
 }
 
 TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFunctions) {
