@@ -371,6 +371,10 @@ void TMainForm::TraceSubmenus() {
     if (TraceMode > 0 && ToolBar)
         for (QToolButton* b : ToolBar->findChildren<QToolButton*>())
             if (!b->objectName().isEmpty()) TracePlace(b, QStringLiteral("Main toolbar"));
+    // The quick bar's too: their widths follow their pictures and captions.
+    if (TraceMode > 0 && ToolBarGeneral)
+        for (QToolButton* b : ToolBarGeneral->findChildren<QToolButton*>())
+            if (!b->objectName().isEmpty()) TracePlace(b, QStringLiteral("Quick bar"));
     // Submenus trace their entries too when shown (the end-to-end tests click them rather than walk them by keys).
     if (TraceMode <= 0) return;
     for (QAction* topAction : menuBar()->actions())

@@ -295,7 +295,9 @@ TEST(MarkupTextXvfb, PhpQuoteMenuEnclosesTheSelection) {
     QThread::msleep(500);
     Keys(x.Display, window, {"ctrl+Home", "shift+End"});
     // The button's main part opens its menu with the first item selected; the eleventh is the double "\n".
-    ClickAt(x.Display, window, 362, 67);  // right of the quick bar's "Code" page button
+    const QRect button = TracedPlace(copy.TraceFile(), "Quick bar", "etPHPto");
+    ASSERT_FALSE(button.isNull()) << "the quick bar traced no PHP button";
+    ClickAt(x.Display, window, button.center().x(), button.center().y());
     QThread::msleep(400);
     for (int i = 0; i < 10; ++i) Xdotool(x.Display, {"key", "Down"});
     QThread::msleep(300);
