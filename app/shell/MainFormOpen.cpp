@@ -864,11 +864,14 @@ void TMainForm::BindOpenMenus() {
         const QString name = QString::fromLatin1(e.Name);
         connect(a, &QAction::triggered, this, [this, name, e] { EncodingMenuClick(name, e.CodePage, e.Bom); });
     }
-    // Format > To Character Set with DOS and MAC: code pages the converter does not hold stay disabled.
+    // Format > To Character Set with DOS and MAC: code pages the converter does not hold could never act, so they
+    // are not shown.
     for (const TCodePageItem& e : kConvertItems) {
         QAction* a = MenuItem(QString::fromLatin1(e.Name));
         if (!a) continue;
-        a->setEnabled(IsCodePageConvertible(e.CodePage));
+        const bool held = IsCodePageConvertible(e.CodePage);
+        a->setVisible(held);
+        a->setEnabled(held);
         a->setProperty("OwnHandler", true);
         const int cp = e.CodePage;
         connect(a, &QAction::triggered, this, [this, cp] { ConvertToCodePage(cp); });
@@ -876,8 +879,8 @@ void TMainForm::BindOpenMenus() {
     for (const char* n : {"ConvertDos", "ConvertMac"})
         if (QMenu* sub = Menu(QString::fromLatin1(n))) {
             bool any = false;
-            for (QAction* a : sub->actions()) any = any || a->isEnabled();
-            sub->menuAction()->setEnabled(any);
+            for (QAction* a : sub->actions()) any = any || (a->isVisible() && a->isEnabled());
+            sub->menuAction()->setVisible(any);
         }
     // The New button's list is built when it opens.
     if (auto* menu = findChild<QMenu*>(QStringLiteral("ElPopupMenuNew")))

@@ -9,6 +9,7 @@
 #include "app/shell/NewList.h"
 #include "common/QvMRUList.h"
 #include "QvMemoControl/undo/QvMemoUndo.h"
+#include "platform/CodePageConverter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,7 +207,7 @@ TEST_F(TOpenFixture, FormatEncodingItemsUndoOnceAndLeaveBinaryDocumentsAlone) {
     EXPECT_TRUE(Item("mEncodingAnsi")->isChecked());
 }
 
-TEST_F(TOpenFixture, ToCharacterSetConvertsInOneUndoStepAndUnheldPagesStayDisabled) {
+TEST_F(TOpenFixture, ToCharacterSetConvertsInOneUndoStepAndUnheldPagesAreNotShown) {
     const QString path = Put("dos.txt", "abc \xE9\r\n");
     Shown();
     TQvDocumentMemo* memo = Open(path);
@@ -221,10 +222,16 @@ TEST_F(TOpenFixture, ToCharacterSetConvertsInOneUndoStepAndUnheldPagesStayDisabl
     memo->Undo();
     EXPECT_EQ(Lines(memo), before);
     EXPECT_EQ(memo->Lines()->CodePage(), 1252u);
-    // Every entry is enabled exactly when the converter holds its code page.
-    for (const char* n : {"DosUS", "DosLatin1", "ViewCPCyrillic", "MacRoman", "MacKorean", "MacCroatia"}) {
-        SCOPED_TRACE(n);
-        ASSERT_TRUE(Item(n));
+    // Every entry is shown exactly when the converter holds its code page: one it does not hold could never act.
+    const struct {
+        const char* Name;
+        int CodePage;
+    } entries[] = {{"DosUS", 437}, {"DosLatin1", 850}, {"ViewCPCyrillic", 1251}, {"MacRoman", 10000}, {"MacKorean", 10003},
+                   {"MacCroatia", 10082}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.Name);
+        ASSERT_TRUE(Item(e.Name));
+        EXPECT_EQ(Item(e.Name)->isVisible(), IsCodePageConvertible(e.CodePage));
     }
     EXPECT_TRUE(Item("DosUS")->isEnabled());
     EXPECT_TRUE(Item("ViewCPCyrillic")->isEnabled());
