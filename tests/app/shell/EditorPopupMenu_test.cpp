@@ -8,6 +8,7 @@
 #include "QvMemoControl/control/QvMiniToolbar.h"
 
 #include "common/NHunspell.h"
+#include "platform/ThemeIcons.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -244,6 +245,11 @@ TEST_F(TPopupFixture, TheMiniToolbarButtonsRunTheWindowsCommands) {
     ASSERT_TRUE(m->MiniToolbar()->isVisible());
     EXPECT_EQ(m->MiniToolbar()->Button("mbUppercase")->toolTip(), "Uppercase");
     EXPECT_EQ(m->MiniToolbar()->Button("mbComment")->toolTip(), "Comment or uncomment");
+    // Every button has a picture of the icon theme (once "Cu", "Up" and so on, for want of one).
+    for (const char* name : TMiniToolbar::kButtonNames) {
+        QToolButton* button = m->MiniToolbar()->Button(QLatin1String(name));
+        EXPECT_FALSE(ThemeIcons::Source(button->icon()).isEmpty()) << name << " \"" << button->text().toStdString() << '"';
+    }
     QTest::mouseClick(m->MiniToolbar()->Button("mbUppercase"), Qt::LeftButton);
     EXPECT_EQ(m->LineText(0), "make THIS louder");
 }
