@@ -67,8 +67,9 @@ void TMiniToolbar::ShowToolbar(const QList<TMiniToolbarItem>& Items)
             if (item.Name == b->objectName()) {
                 b->setIcon(item.Icon);
                 b->setToolTip(item.Hint);
-                // Without an image the button shows its name's tail, so it is still usable.
-                if (item.Icon.isNull()) b->setText(item.Name.mid(2, 2));
+                // Without an image (an icon theme that lacks one) the button shows its whole caption, the hint's
+                // words, so it still says what it does.
+                b->setText(item.Icon.isNull() ? (item.Hint.isEmpty() ? item.Name.mid(2) : item.Hint) : QString());
             }
     }
     adjustSize();

@@ -134,10 +134,14 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
             else QDesktopServices::openUrl(QUrl(Address));
         });
 
-    RightsLabel = new QLabel(RightsLine1(), scPanel1);
+    // The rights lines in the window's language; the built-in English ones without a text for them.
+    auto rights = [&](const char* Key, const QString& English) {
+        return Text ? Text(QStringLiteral("About"), QLatin1String(Key), English) : English;
+    };
+    RightsLabel = new QLabel(rights("45701", RightsLine1()), scPanel1);
     RightsLabel->setObjectName(QStringLiteral("RightsLabel"));
     RightsLabel->setGeometry(20, 158, 386, 20);
-    Label3 = new QLabel(RightsLine2(), scPanel1);
+    Label3 = new QLabel(rights("45702", RightsLine2()), scPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(20, 182, 386, 20);
 

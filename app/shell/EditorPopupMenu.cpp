@@ -15,6 +15,7 @@
 #include "common/MemIni.h"
 #include "common/NHunspell.h"
 #include "QvMemoControl/control/QvMiniToolbar.h"
+#include "platform/ThemeIcons.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
@@ -332,23 +333,34 @@ void TMainForm::mQuotationMarkClick(const QString& Caption) {
 // ---- the mini toolbar's buttons
 
 QList<TMiniToolbarItem> TMainForm::MiniToolbarItems() {
-    // Name, image, hint key, command: the buttons call the commands straight, without their enabling rules.
+    // Name, image, hint key, command, icon theme names: the buttons call the commands straight, without their
+    // enabling rules. A set of the user's own gives its pictures by image index; otherwise each button takes its
+    // own theme picture (the shared list's pictures at these indexes stand for other commands: 12 is an edit
+    // pencil, 14 a mark).
     const struct {
         const char* Name;
         int Image;
         const char* Hint;
         const char* Action;
-    } kMiniButtons[] = {{"mbCut", 11, "007", "CutAction"},          {"mbCopy", 12, "008", "CopyAction"},
-                   {"mbPaste", 13, "009", "PasteAction"},      {"mbDelete", 14, "028", "DeleteAction"},
-                   {"mbUp", 101, "266", "MoveLinesUpAction"},  {"mbDown", 102, "267", "MoveLinesDownAction"},
-                   {"mbUppercase", 67, "113", "UppercaseAction"}, {"mbLowercase", 68, "114", "LowercaseAction"},
-                   {"mbCapitalize", 202, "112", "CapitalizeAction"}, {"mbIndent", 55, "022", "IndentAction"},
-                   {"mbOutdent", 56, "023", "UnIndentAction"}, {"mbComment", 74, "165", "CommentAction"}};
+        const char* Icons;
+    } kMiniButtons[] = {{"mbCut", 11, "007", "CutAction", "edit-cut"},
+                        {"mbCopy", 12, "008", "CopyAction", "edit-copy"},
+                        {"mbPaste", 13, "009", "PasteAction", "edit-paste"},
+                        {"mbDelete", 14, "028", "DeleteAction", "edit-delete|edit-clear"},
+                        {"mbUp", 101, "266", "MoveLinesUpAction", "go-up|arrow-up"},
+                        {"mbDown", 102, "267", "MoveLinesDownAction", "go-down|arrow-down"},
+                        {"mbUppercase", 67, "113", "UppercaseAction", "format-text-uppercase"},
+                        {"mbLowercase", 68, "114", "LowercaseAction", "format-text-lowercase"},
+                        {"mbCapitalize", 202, "112", "CapitalizeAction", "format-text-capitalize|format-text-uppercase"},
+                        {"mbIndent", 55, "022", "IndentAction", "format-indent-more"},
+                        {"mbOutdent", 56, "023", "UnIndentAction", "format-indent-less"},
+                        {"mbComment", 74, "165", "CommentAction", "edit-comment|code-context"}};
     QList<TMiniToolbarItem> items;
     for (const auto& b : kMiniButtons) {
         TMiniToolbarItem item;
         item.Name = QLatin1String(b.Name);
-        item.Icon = ToolbarImage(b.Image);
+        item.Icon = OwnImageSetInForce() ? ToolbarImage(b.Image) : QIcon();
+        if (item.Icon.isNull()) item.Icon = ThemeIcons::Named(QLatin1String(b.Icons));
         item.Hint = LanguageText(QStringLiteral("Hints"), QLatin1String(b.Hint), QString());
         const QString action = QLatin1String(b.Action);
         item.Run = [this, action] {

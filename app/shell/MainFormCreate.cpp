@@ -132,20 +132,31 @@ bool TMainForm::FormCreate() {
     const QString source = FindInstallSource(programFolder);
     const bool firstRun = InstalledMode() ? !QFileInfo::exists(dataFolder)
                                           : !QFileInfo::exists(dataFolder + QStringLiteral("/Data"));
-    QString question;
-    if (firstRun && !source.isEmpty()) {
-        // No language is chosen yet and the user files are not there: the question, and its buttons, speak the
-        // locale's language from the shipped files (the chosen language replaces the buttons once it loads).
+    QString question, upgrade;
+    if (!source.isEmpty()) {
+        // The questions come before any language is loaded, and the shipped files are newer than the user's copy:
+        // they speak, with their buttons, the language the settings chose, else the locale's, from the shipped
+        // files (the chosen language replaces the buttons once it loads).
         const QString shipped = source + QStringLiteral("/Language");
-        const auto table = Language::TLanguageTable::FromFile(shipped + u'/' + Language::LocaleLanguageFile(shipped));
+        QString file = firstRun ? QString()
+                                : TMemIniFileW(SettingsFileName(FArguments, dataFolder), 1200)
+                                      .ReadString(QStringLiteral("Customize"), QStringLiteral("Language"), QString());
+        if (file.isEmpty() || file.contains(u'/') || !QFileInfo(shipped + u'/' + file).isFile())
+            file = Language::LocaleLanguageFile(shipped);
+        const auto table = Language::TLanguageTable::FromFile(shipped + u'/' + file);
         for (int i = 0; i < MessageBoxTexts::mbtCount; ++i)
             if (const QString* t = table->Find(u"Buttons", QString::number(200 + i)))
                 MessageBoxTexts::SetText(MessageBoxTexts::TText(i), *t);
-        if (const QString* t = table->Find(u"Messages", u"45100"))
-            question = QString(*t).replace(QLatin1String("\\n"), QLatin1String("\n"));
+        auto text = [&](QStringView Key) {
+            const QString* t = table->Find(u"Messages", Key);
+            return t ? QString(*t).replace(QLatin1String("\\n"), QLatin1String("\n")) : QString();
+        };
+        question = text(u"45100");
+        upgrade = text(u"45700");
     }
     try {
-        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); }, question)) {
+        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); }, question,
+                               upgrade)) {
             ClosingFlag = true;
             return false;
         }

@@ -190,10 +190,15 @@ void TMainForm::CheckMemoTimeStamp() {
 
 int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, bool Always) {
     if (OnAskReload) return OnAskReload(Title, Text, Always);
-    // A question like the program's others, with their icon.
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
+    // A question like the program's others, with their icon and the question itself as the heading (not the
+    // "Warning" caption the engine passes as Title); what follows it (the file's name, the document's own edits)
+    // stands below.
+    Q_UNUSED(Title);
+    const qsizetype cut = Text.indexOf(QLatin1String("\n\n"));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillon"), cut < 0 ? Text : Text.left(cut), QMessageBox::NoButton,
+                    this);
     box.setObjectName(QStringLiteral("ReloadQuestion"));
-    box.setInformativeText(Text);
+    if (cut >= 0) box.setInformativeText(Text.mid(cut + 2));
     auto tr = [this](const char* S, const char* K, const char* D) {
         return LanguageText(QLatin1String(S), QLatin1String(K), QString::fromUtf8(D));
     };

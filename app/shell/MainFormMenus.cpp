@@ -46,8 +46,10 @@ const char* const kWaitsForCommand = "WaitsForCommand";
 
 // View > Bars: the entries of the three bar commands that carry their keys' and stored states' names; the
 // entries shown are the ones with the bars' own texts.
-// ElMenuItem368, the results toggle's entry in View > Panels, is the twin of ViewSearchPanel: one panel, one entry.
-const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "ViewMain", "ElMenuItem368"};
+// ElMenuItem368, the results toggle's entry in View > Panels, is the twin of ViewSearchPanel, and ElMenuItem335
+// ("Bottom preview", the preview toggle's entry) the twin of ViewPreviewPanel: one panel, one entry. The toggles
+// keep their keys.
+const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "ViewMain", "ElMenuItem368", "ElMenuItem335"};
 
 // Entries that only hold a state which other code reads (the saved layout, the options); they run nothing yet.
 const char* const kStateOnlyEntries[] = {

@@ -93,6 +93,36 @@ TEST_F(THelpFixture, TheSplashClosesWithTheFirstShowAndTheAboutBoxShowsTheVersio
     EXPECT_TRUE(escapeClosed);
 }
 
+// The rights lines come from the language files: German in German, the built-in English in English.
+TEST_F(TMainFormFixture, TheAboutBoxsRightsLinesSpeakTheChosenLanguage) {
+    for (const char* file : {"eng.ini", "deu.ini"}) {
+        SCOPED_TRACE(file);
+        PutTestFile(Source + "/Language/" + file, ReadTestFile(QvTestSourceDir() + "/InstallData/Language/" + file));
+        TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+        tmpl.WriteString("Customize", "Language", file);
+        tmpl.UpdateFile();
+        QFile::remove(Data + "/Quillon.ini");
+        QDir(Data + "/Data").removeRecursively();
+        auto form = Create({"/NOREOPEN"});
+        QStringList lines;
+        form->OnShowModal = [&](QDialog* D) {
+            auto* box = qobject_cast<TAboutBox*>(D);
+            ASSERT_TRUE(box);
+            lines << box->RightsLabel->text() << box->Label3->text();
+        };
+        form->MenuItem("HelpAbout")->trigger();
+        const bool german = QLatin1String(file) == "deu.ini";
+        EXPECT_EQ(lines, german ? QStringList({QString::fromUtf8("Copyright \u00A9 die Quillon-Entwickler."),
+                                               "Quillon ist freie Software; die Lizenz steht in der ReadMe."})
+                                : QStringList({RightsLine1(), RightsLine2()}));
+        form.reset();
+        SettingsIni.reset();
+        ResetDataFolderForTests();
+        SetProgramFolderForTests(App);
+        DetectInstalledMode();
+    }
+}
+
 TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     QMenu* help = Form->Menu("HelpMenu");
     ASSERT_TRUE(help);

@@ -8,6 +8,7 @@
 #include "QvMemoControl/control/QvMiniToolbar.h"
 
 #include "common/NHunspell.h"
+#include "platform/ThemeIcons.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -244,6 +245,19 @@ TEST_F(TPopupFixture, TheMiniToolbarButtonsRunTheWindowsCommands) {
     ASSERT_TRUE(m->MiniToolbar()->isVisible());
     EXPECT_EQ(m->MiniToolbar()->Button("mbUppercase")->toolTip(), "Uppercase");
     EXPECT_EQ(m->MiniToolbar()->Button("mbComment")->toolTip(), "Comment or uncomment");
+    // Every button has the icon theme's picture of its command (once "Cu", "Up" and so on, for want of one, and
+    // Copy a pencil, Delete a warning mark).
+    const std::pair<const char*, const char*> pictures[] = {
+        {"mbCut", "edit-cut"},       {"mbCopy", "edit-copy"},          {"mbPaste", "edit-paste"},
+        {"mbDelete", "edit-delete"}, {"mbUp", "go-up"},                {"mbDown", "go-down"},
+        {"mbUppercase", "format-text-uppercase"}, {"mbLowercase", "format-text-lowercase"},
+        {"mbCapitalize", "format-text-capitalize"}, {"mbIndent", "format-indent-more"},
+        {"mbOutdent", "format-indent-less"},      {"mbComment", "edit-comment"}};
+    for (const auto& [name, picture] : pictures) {
+        QToolButton* button = m->MiniToolbar()->Button(QLatin1String(name));
+        EXPECT_EQ(ThemeIcons::Source(button->icon()).toStdString(), std::string("theme:") + picture)
+            << name << " \"" << button->text().toStdString() << '"';
+    }
     QTest::mouseClick(m->MiniToolbar()->Button("mbUppercase"), Qt::LeftButton);
     EXPECT_EQ(m->LineText(0), "make THIS louder");
 }

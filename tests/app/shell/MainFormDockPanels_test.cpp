@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMenu>
 #include <QTabBar>
 #include <QTest>
 
@@ -103,6 +104,35 @@ TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsChe
     toggle->trigger();
     EXPECT_TRUE(form->MenuItem("ViewConvertPanel")->isChecked());
     EXPECT_FALSE(form->DockPanel("SidePanelConvert")->isHidden());
+}
+
+// View > Panels once had "Preview panel" and "Bottom preview", both for the one bottom preview panel: one entry
+// now, ticked whether the panel was opened from it or by the toggle's key.
+TEST_F(DockPanelsTest, ThePreviewPanelHasOneEntryThatFollowsItAndItsToggle) {
+    auto form = Open();
+    int made = 0;
+    Count(*form, "BottomPanelPreview", made);
+    QMenu* panels = form->Menu("ViewPanels");
+    ASSERT_TRUE(panels);
+    Q_EMIT panels->aboutToShow();
+    QStringList entries;
+    for (QAction* a : panels->actions())
+        if (a->isVisible() && (a->objectName() == "ViewPreviewPanel" || a->objectName() == "ElMenuItem335")) entries << a->objectName();
+    EXPECT_EQ(entries, QStringList{"ViewPreviewPanel"});
+    QDockWidget* panel = form->DockPanel("BottomPanelPreview");
+    QAction* item = form->MenuItem("ViewPreviewPanel");
+    TQvAction* toggle = form->FindAction("ToggleBottomPreviewAction");
+    ASSERT_TRUE(panel && item && toggle);
+    ASSERT_TRUE(panel->isHidden());
+    toggle->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(item->isChecked());
+    EXPECT_FALSE(toggle->isChecked());
 }
 
 TEST_F(DockPanelsTest, ContentIsMadeOnTheFirstShowOnlyAndTheTerminalGetsItsFirstPage) {

@@ -270,23 +270,27 @@ TEST_F(TFileWatchFixture, TheEditorConfigWriterGivesAnLfUtf8Document) {
 
 // The reload question itself (no test hook): it carries the question icon the program's other questions have
 // (it had none), its buttons, and No keeps the document.
-TEST_F(TFileWatchFixture, TheReloadQuestionHasTheQuestionIcon) {
+TEST_F(TFileWatchFixture, TheReloadQuestionHasTheQuestionIconAndIsHeadedByTheQuestion) {
     auto form = Create();
     form->show();
     QApplication::processEvents();
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool hasPixmap = false;
-    QStringList buttons;
+    QStringList buttons, texts;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || box->objectName() != "ReloadQuestion") return;
+        texts << box->windowTitle() << box->text() << box->informativeText();
         icon = box->icon();
         hasPixmap = !box->iconPixmap().isNull();
         for (QAbstractButton* b : box->buttons()) buttons << b->text();
         for (QAbstractButton* b : box->buttons())
             if (box->buttonRole(b) == QMessageBox::NoRole) return b->click();
     });
-    EXPECT_EQ(form->AskReloadChangedFile("Warning", "The file was changed by another program. Reload it?", true), int(raNo));
+    EXPECT_EQ(form->AskReloadChangedFile("Warning", "The file was changed by another program. Reload it?\n\na.txt", true),
+              int(raNo));
+    // Headed by the question, as the program's other questions are, not by "Warning"; the file below it.
+    EXPECT_EQ(texts, QStringList({"Quillon", "The file was changed by another program. Reload it?", "a.txt"}));
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_TRUE(hasPixmap);
     EXPECT_EQ(buttons.size(), 5) << buttons.join(u',').toStdString();

@@ -45,6 +45,50 @@ TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
     MessageBoxTexts::Reset();
 }
 
+// The upgrade question (a newer build than the user files) speaks the language the settings chose, from the
+// shipped files, else the locale's; the built-in English without a text for it.
+TEST_F(TMainFormFixture, TheUpgradeQuestionSpeaksTheChosenLanguage) {
+    PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Buttons]\r\n204=&Yes\r\n");
+    PutTestFile(Source + "/Language/deu.ini",
+                "\xEF\xBB\xBF[Buttons]\r\n204=&Ja\r\n[Messages]\r\n45700=Neue Dateien installieren?\r\n");
+    const QString german = "Neue Dateien installieren?";
+    const struct {
+        const char *Chosen, *Locale;
+        bool German;
+    } cases[] = {{"deu.ini", "en_US.UTF-8", true}, {"eng.ini", "de_DE.UTF-8", false}, {"", "de_DE.UTF-8", true},
+                 {"", "en_US.UTF-8", false}, {"xyz.ini", "de_DE.UTF-8", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Chosen) + " " + c.Locale);
+        const TLocaleEnvironment locale("", "", c.Locale);
+        MessageBoxTexts::Reset();
+        QDir(Data + "/Data").removeRecursively();
+        QFile::remove(Data + "/Quillon.ini");
+        QFile::remove(Data + "/Version.ini");
+        QDir().mkpath(Data + "/Data");  // the user files are there, from an older build
+        {
+            TMemIniFileW settings(Data + "/Quillon.ini", 1200);
+            if (*c.Chosen) settings.WriteString("Customize", "Language", c.Chosen);
+            settings.WriteBool("Customize", "LoadInTab", false);
+            settings.UpdateFile();
+        }
+        TMainForm form({"/NOREOPEN"});
+        QStringList asked;
+        form.OnConfirm = [&](const QString& q) {
+            asked << q;
+            EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), c.German ? "&Ja" : "&Yes");
+            return false;
+        };
+        EXPECT_TRUE(form.FormCreate());
+        ASSERT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked.first(), c.German ? german : UpgradeQuestion());
+        SettingsIni.reset();
+        ResetDataFolderForTests();
+        SetProgramFolderForTests(App);
+        DetectInstalledMode();
+    }
+    MessageBoxTexts::Reset();
+}
+
 TEST_F(TMainFormFixture, CreateAndFirstShow) {
     PutTestFile(App + "/DebugOptions.txt", "DebugOutput=1\r\n");
     TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);

@@ -27,7 +27,8 @@ protected:
             QList<TMiniToolbarItem> items;
             for (const char* name : TMiniToolbar::kButtonNames) {
                 const QString n = QLatin1String(name);
-                items << TMiniToolbarItem{n, QIcon(), n + QStringLiteral(" hint"), [this, n] { Ran << n; }};
+                items << TMiniToolbarItem{n, NoPictures ? QIcon() : Picture(), n + QStringLiteral(" hint"),
+                                          [this, n] { Ran << n; }};
             }
             ++Shows;
             return items;
@@ -42,7 +43,14 @@ protected:
         QTest::mouseRelease(m.get(), Qt::LeftButton, {}, At(*m, b, 1));
     }
     TMiniToolbar* Bar() { return m->MiniToolbar(); }
+    static QIcon Picture()
+    {
+        QPixmap p(16, 16);
+        p.fill(Qt::darkBlue);
+        return QIcon(p);
+    }
     std::unique_ptr<TRecordingMemo> m;
+    bool NoPictures = false;
     QStringList Ran;
     int Shows = 0;
 };
@@ -72,6 +80,27 @@ TEST_F(MemoMiniToolbar, ShowsOverTheSelectionWithTheHostsButtonsAndRunsThem)
     Select(0, 6);
     EXPECT_TRUE(Bar()->isVisible());
     EXPECT_LE(Bar()->x() + Bar()->width(), m->width() - 1);
+}
+
+// A host without a picture for a button (an icon theme that lacks one): the button shows its whole caption,
+// never a cut one ("Cu", "Up"), and a picture given at the next showing takes its place.
+TEST_F(MemoMiniToolbar, AButtonWithoutAPictureShowsItsWholeCaption)
+{
+    NoPictures = true;
+    m->resize(2000, m->height());
+    Select(0, 5);
+    ASSERT_TRUE(Bar() && Bar()->isVisible());
+    for (const char* name : TMiniToolbar::kButtonNames) {
+        QToolButton* b = Bar()->Button(QLatin1String(name));
+        EXPECT_EQ(b->text(), QLatin1String(name) + QStringLiteral(" hint"));
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text())) << name;
+    }
+    Bar()->CloseToolbar();
+    NoPictures = false;
+    Select(0, 6);
+    ASSERT_TRUE(Bar()->isVisible());
+    EXPECT_TRUE(Bar()->Button("mbCut")->text().isEmpty());
+    EXPECT_FALSE(Bar()->Button("mbCut")->icon().isNull());
 }
 
 TEST_F(MemoMiniToolbar, TheTimersCloseItUnlessTheMouseIsOnIt)
