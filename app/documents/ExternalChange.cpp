@@ -126,8 +126,8 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
         recordSeen();
         if (DeletedAnswer != raYesToAll && DeletedAnswer != raNoToAll)
             DeletedAnswer = AskUser(title,
-                                    Tr("Messages", "112", QStringLiteral("The file no longer exists. Remove the tab?")) +
-                                        QStringLiteral("\n\n") + path,
+                                    Tr("Messages", "48000", QStringLiteral("The file no longer exists.")) + u' ' +
+                                        Tr("Messages", "112", QStringLiteral("Remove the tab?")) + QStringLiteral("\n\n") + path,
                                     false);
         if (DeletedAnswer == raYes || DeletedAnswer == raYesToAll) {
             if (CloseDocument) CloseDocument(Memo, Group);

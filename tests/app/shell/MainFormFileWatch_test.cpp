@@ -159,6 +159,9 @@ TEST_F(TFileWatchFixture, ADeletedFileStaysOnNoAndIsWrittenAgain) {
     ReloadAnswers = {raNo};
     form->CheckMemoTimeStamp();
     ASSERT_EQ(Reloads.size(), 1);
+    // The question says why it asks, then the file.
+    EXPECT_TRUE(Reloads[0].startsWith("The file no longer exists. Remove the tab?\n\n")) << Reloads[0].toStdString();
+    EXPECT_TRUE(Reloads[0].endsWith(Docs() + "/gone.txt")) << Reloads[0].toStdString();
     EXPECT_TRUE(m->Modified());
     ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(m));
     EXPECT_EQ(ReadTestFile(Docs() + "/gone.txt"), QByteArray("keep\n"));
