@@ -392,7 +392,7 @@ QJSValue TJsBridge::snapshot(int Id, const QString& Name, int Reads) {
         return QJSValue(QJSValue::NullValue);
     }
     FOwner->Cached();
-    return FOwner->Engine().toScriptValue(values);
+    return FOwner->Snapshot(Id, Name, std::move(values));
 }
 
 // ---- back end
@@ -401,6 +401,7 @@ TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
 TJsBackend::~TJsBackend() {
     FFlush = QJSValue();
     FMain = QJSValue();
+    FSnapshots.clear();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;
@@ -434,6 +435,26 @@ void TJsBackend::Flush(bool Start) {
     if (!FEngine || FEngine->isInterrupted() || FEngine->hasError()) return;
     FCached = false;
     FFlush.call({QJSValue(Start)});
+}
+
+QJSValue TJsBackend::Snapshot(int Id, const QString& Name, QStringList&& Values) {
+    TSnapshot& last = FSnapshots[qMakePair(Id, Name)];
+    if (last.Array.isArray() && last.Values.size() == Values.size()) {
+        // Up to an eighth of them changed: replaced in place (the array is no script's to see or keep).
+        QList<qsizetype> changed;
+        for (qsizetype i = 0; i < Values.size() && changed.size() <= Values.size() / 8; ++i)
+            if (Values.at(i) != last.Values.at(i)) changed << i;
+        if (changed.size() <= Values.size() / 8) {
+            for (const qsizetype i : changed) {
+                last.Array.setProperty(quint32(i), Values.at(i));
+                last.Values[i] = Values.at(i);
+            }
+            return last.Array;
+        }
+    }
+    last.Array = FEngine->toScriptValue(Values);
+    last.Values = std::move(Values);
+    return last.Array;
 }
 
 IScriptHost* TJsBackend::Host(int Id) const {
@@ -496,6 +517,7 @@ QVariant TJsBackend::FromJs(const QJSValue& V) {
 void TJsBackend::Setup() {
     FFlush = QJSValue();
     FMain = QJSValue();
+    FSnapshots.clear();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;

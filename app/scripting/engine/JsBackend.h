@@ -59,6 +59,7 @@ public:
     void Cached();
     void Changed(bool Start = false);
     void Recheck();
+    QJSValue Snapshot(int Id, const QString& Name, QStringList&& Values);
 
 private:
     TScriptComponent* FComponent;
@@ -68,6 +69,14 @@ private:
     // globals and members through the engine's fast lookups (evaluated text does without them, several times
     // slower). Its lines are one below the script's.
     QJSValue FMain;
+    // The last snapshot of each index property (by object id and name): the host's strings and the array made of
+    // them. A snapshot whose strings are all the same takes the array again, one with a few changed has them
+    // replaced, so that a loop run again over an unchanged document makes no strings. Emptied with the engine.
+    struct TSnapshot {
+        QStringList Values;
+        QJSValue Array;
+    };
+    QHash<QPair<int, QString>, TSnapshot> FSnapshots;
     QString FSlowSource;  // instead, evaluated at every run (see Compile)
     QStringList FSourceLines;  // the script as written, for the column of an error
     // The engine tells the line of an error but no column: the column of the name an "is not defined" error
