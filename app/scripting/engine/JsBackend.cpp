@@ -43,8 +43,8 @@ const char* const kSetup = R"JS(
         return read(index);
       }
     });
-    // Hides the array's own "length", which a read by that name never meant.
-    target = Object.defineProperty(Object.create(miss), "length", { get: function() { return read("length"); } });
+    // The layers below the view: plain until a snapshot is taken, then the snapshot's array, and always the miss.
+    target = Object.create(miss);
     // After a drop in a run, the next snapshot waits for twice the reads (up to an eighth of the elements), so
     // that a loop which changes the elements every few reads does not take one each time.
     function drop(start) {
@@ -53,10 +53,17 @@ const char* const kSetup = R"JS(
       layer = null;
       reads = 0;
     }
-    return new Proxy(target, {
+    var traps = new Proxy(target, {
       set: function(t, index, value) { setIndex(id, name, index, value); return true; },
       has: function(t, index) { return index in Object.prototype; },
       getPrototypeOf: function() { return Object.prototype; }
+    });
+    // The view is a plain object in front of the traps, with "length" its own: the engine's fast member lookup
+    // answers a constant "length" of a proxy, or of an object with a proxy before the name, with 0. This also
+    // hides the array's own "length", which a read by that name never meant.
+    return Object.defineProperty(Object.create(traps), "length", {
+      get: function() { return read("length"); },
+      set: function(value) { setIndex(id, name, "length", value); }
     });
   }
   g.__qvFlush = function(start) {
@@ -72,29 +79,36 @@ const char* const kSetup = R"JS(
   g.__qvWrap = function(id, cls) {
     var ks = kinds[cls];
     if (ks === undefined) ks = kinds[cls] = Object.create(null);
-    var front = Object.create(new Proxy({}, {
-      get: function(t, name) {
-        if (typeof name !== "string") return undefined;
-        if (name === "__qvId") return id;
-        if (name === "toString") return function() { return "[object " + cls + "]"; };
-        var k = ks[name];
-        if (k === undefined) k = ks[name] = bridge.kind(id, name);
-        if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
-        if (k === 2) return bridge.get(id, name);
-        if (k === 3) {
-          var v = indexView(id, name);
-          Object.defineProperty(front, name, {
-            get: function() { return v; },
-            set: function(value) { bridge.set(id, name, value); },
-            configurable: true
-          });
-          return v;
-        }
-        if (k === 5) return function() { return bridge.call(id, "FREE", []); };
-        return undefined;
-      },
+    var front;
+    function member(name) {
+      if (name === "__qvId") return id;
+      if (name === "toString") return function() { return "[object " + cls + "]"; };
+      var k = ks[name];
+      if (k === undefined) k = ks[name] = bridge.kind(id, name);
+      if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
+      if (k === 2) return bridge.get(id, name);
+      if (k === 3) {
+        var v = indexView(id, name);
+        Object.defineProperty(front, name, {
+          get: function() { return v; },
+          set: function(value) { bridge.set(id, name, value); },
+          configurable: true
+        });
+        return v;
+      }
+      if (k === 5) return function() { return bridge.call(id, "FREE", []); };
+      return undefined;
+    }
+    front = Object.create(new Proxy({}, {
+      get: function(t, name) { return typeof name === "string" ? member(name) : undefined; },
       set: function(t, name, value) { bridge.set(id, name, value); return true; }
     }));
+    // Its own, for the fast lookup's sake (see indexView).
+    Object.defineProperty(front, "length", {
+      get: function() { return member("length"); },
+      set: function(value) { bridge.set(id, "length", value); },
+      configurable: true
+    });
     return front;
   };
   // A global name asks the host on its first use after a flush, then is a plain value until the next.
@@ -378,7 +392,7 @@ QJSValue TJsBridge::snapshot(int Id, const QString& Name, int Reads) {
         return QJSValue(QJSValue::NullValue);
     }
     FOwner->Cached();
-    return FOwner->Engine().toScriptValue(values);
+    return FOwner->Snapshot(Id, Name, std::move(values));
 }
 
 // ---- back end
@@ -386,6 +400,8 @@ QJSValue TJsBridge::snapshot(int Id, const QString& Name, int Reads) {
 TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
 TJsBackend::~TJsBackend() {
     FFlush = QJSValue();
+    FMain = QJSValue();
+    FSnapshots.clear();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;
@@ -419,6 +435,26 @@ void TJsBackend::Flush(bool Start) {
     if (!FEngine || FEngine->isInterrupted() || FEngine->hasError()) return;
     FCached = false;
     FFlush.call({QJSValue(Start)});
+}
+
+QJSValue TJsBackend::Snapshot(int Id, const QString& Name, QStringList&& Values) {
+    TSnapshot& last = FSnapshots[qMakePair(Id, Name)];
+    if (last.Array.isArray() && last.Values.size() == Values.size()) {
+        // Up to an eighth of them changed: replaced in place (the array is no script's to see or keep).
+        QList<qsizetype> changed;
+        for (qsizetype i = 0; i < Values.size() && changed.size() <= Values.size() / 8; ++i)
+            if (Values.at(i) != last.Values.at(i)) changed << i;
+        if (changed.size() <= Values.size() / 8) {
+            for (const qsizetype i : changed) {
+                last.Array.setProperty(quint32(i), Values.at(i));
+                last.Values[i] = Values.at(i);
+            }
+            return last.Array;
+        }
+    }
+    last.Array = FEngine->toScriptValue(Values);
+    last.Values = std::move(Values);
+    return last.Array;
 }
 
 IScriptHost* TJsBackend::Host(int Id) const {
@@ -480,6 +516,8 @@ QVariant TJsBackend::FromJs(const QJSValue& V) {
 
 void TJsBackend::Setup() {
     FFlush = QJSValue();
+    FMain = QJSValue();
+    FSnapshots.clear();
     FProxies.clear();
     FEngine.reset();
     delete FBridge;
@@ -499,11 +537,29 @@ void TJsBackend::Setup() {
         }
     }
     for (const char* b : kBuiltinNames) builtins << QString::fromLatin1(b);
-    QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup));
+    // Named, so that an error raised in its frames keeps its line (the script's own are told apart by having none).
+    QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup), QStringLiteral("setup"));
     const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins), constants});
     Q_ASSERT(!done.isError());
     FFlush = FEngine->globalObject().property(QStringLiteral("__qvFlush"));
     FCached = false;
+}
+
+int TJsBackend::ScriptLine(const QJSValue& R) const {
+    // The innermost of the script's own frames ("name@file:line", innermost first): an error the bridge raises
+    // has the setup's frames above them. The main body's function has no file name, and its text begins a line
+    // below the script's.
+    const QStringList frames = R.property(QStringLiteral("stack")).toString().split(u'\n');
+    for (const QString& f : frames) {
+        const qsizetype colon = f.lastIndexOf(u':'), at = f.lastIndexOf(u'@', colon);
+        if (colon < 0 || at < 0) continue;
+        const QStringView file = QStringView(f).mid(at + 1, colon - at - 1);
+        if (file == u"file:setup") continue;
+        bool ok = false;
+        const int line = QStringView(f).mid(colon + 1).toInt(&ok);
+        if (ok) return file.isEmpty() ? std::max(1, line - 1) : line;
+    }
+    return R.property(QStringLiteral("lineNumber")).toInt();
 }
 
 bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
@@ -514,7 +570,7 @@ bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
     if (!R.isError()) return true;
     Error.Message = R.property(QStringLiteral("message")).toString();
     if (Error.Message.isEmpty()) Error.Message = R.toString();
-    Error.Line = R.property(QStringLiteral("lineNumber")).toInt();
+    Error.Line = ScriptLine(R);
     Error.Col = ErrorColumn(Error.Line, Error.Message);
     Error.Unit.clear();
     return false;
@@ -561,8 +617,24 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     QString exports;
     for (const QString& f : functions) exports += QStringLiteral("__qvGlobal.%1 = %1;").arg(f);
     // The line counter is a variable of the run: a global one costs a name lookup at every step.
-    FSource = QStringLiteral("(function(){var __qvC = __qvLimit, __qvRl = function(l) { __qvC = __qvLimit; __qvRunLine(l); };") +
-              exports + text + QStringLiteral("\n})();");
+    const QString main = QStringLiteral("var __qvC = __qvLimit, __qvRl = function(l) { __qvC = __qvLimit; __qvRunLine(l); };") +
+                         exports + text;
+    // The fast lookup answers "length" of a proxy with 0: a script that makes its own proxies keeps the slower
+    // evaluated function (its lines are the script's).
+    static const QRegularExpression proxy(QStringLiteral("\\bProxy\\b"));
+    FSlowSource.clear();
+    FMain = QJSValue();
+    if (text.contains(proxy)) {
+        FSlowSource = QStringLiteral("(function(){") + main + QStringLiteral("\n})();");
+    } else if (FMain = FEngine->globalObject().property(QStringLiteral("Function")).callAsConstructor({QJSValue(main)});
+               FMain.isError() || !FMain.isCallable()) {
+        // What the check above lets through and a function body may not hold (a "})" that closes the wrapper).
+        Error.Message = FMain.property(QStringLiteral("message")).toString();
+        Error.Line = 1;
+        Error.Col = 1;
+        FMain = QJSValue();
+        return false;
+    }
     FExecuted = false;
     return true;
 }
@@ -572,7 +644,7 @@ bool TJsBackend::Execute(TScriptError& Error) {
     FEngine->globalObject().setProperty(QStringLiteral("__qvLimit"), FComponent->StepMode ? 1 : 1000);
     FEngine->setInterrupted(false);
     Changed(true);  // what the last run kept may have changed since
-    const QJSValue r = FEngine->evaluate(FSource, QStringLiteral("script"));
+    const QJSValue r = FSlowSource.isEmpty() ? FMain.call() : FEngine->evaluate(FSlowSource, QStringLiteral("script"));
     FExecuted = true;
     return CheckResult(r, Error);
 }

@@ -59,12 +59,25 @@ public:
     void Cached();
     void Changed(bool Start = false);
     void Recheck();
+    QJSValue Snapshot(int Id, const QString& Name, QStringList&& Values);
 
 private:
     TScriptComponent* FComponent;
     std::unique_ptr<QJSEngine> FEngine;
     TJsBridge* FBridge = nullptr;
-    QString FSource;
+    // The run's main body, compiled once: a function made by the Function constructor, whose code reaches
+    // globals and members through the engine's fast lookups (evaluated text does without them, several times
+    // slower). Its lines are one below the script's.
+    QJSValue FMain;
+    // The last snapshot of each index property (by object id and name): the host's strings and the array made of
+    // them. A snapshot whose strings are all the same takes the array again, one with a few changed has them
+    // replaced, so that a loop run again over an unchanged document makes no strings. Emptied with the engine.
+    struct TSnapshot {
+        QStringList Values;
+        QJSValue Array;
+    };
+    QHash<QPair<int, QString>, TSnapshot> FSnapshots;
+    QString FSlowSource;  // instead, evaluated at every run (see Compile)
     QStringList FSourceLines;  // the script as written, for the column of an error
     // The engine tells the line of an error but no column: the column of the name an "is not defined" error
     // names, else where the line's text begins.
@@ -79,5 +92,6 @@ private:
     QJSValue FFlush;
     void Flush(bool Start);
     bool CheckResult(const QJSValue& R, TScriptError& Error);
+    int ScriptLine(const QJSValue& R) const;
     void Setup();
 };

@@ -489,4 +489,54 @@ TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFuncti
     EXPECT_EQ(line, 1);
 }
 
+// A run again takes the last snapshot's strings where they are unchanged: what changed between the runs, a few
+// lines, most of them or their number, is what the next run reads.
+TEST_F(TScriptFixture, JScriptRunsAgainReadTheLinesAsTheyAreNow) {
+    TWholeLinesHost host;
+    host.Lines.clear();
+    for (int i = 0; i < 2000; ++i) host.Lines << QStringLiteral("L%1").arg(i);
+    Unit.AddClass("TWholeLinesHost", "TTestHost");
+    Unit.AddObject("Doc", &host);
+    auto s = Make("JScript", "var a = [];\nfor (var i = 0; Doc.Lines[i] !== ''; i++) a.push(Doc.Lines[i]);\nDoc.Name = a.join();\n");
+    ASSERT_TRUE(s->Compile());
+    const std::function<void(QStringList&)> changes[] = {
+        [](QStringList&) {},
+        [](QStringList& l) { l[7] = "seven", l[1999] = "last"; },
+        [](QStringList& l) { for (int i = 0; i < l.size(); i += 2) l[i] = QStringLiteral("even%1").arg(i); },
+        [](QStringList& l) { l.removeLast(); },
+        [](QStringList& l) { l << "new" << "newer"; },
+    };
+    for (size_t k = 0; k < std::size(changes); ++k) {
+        changes[k](host.Lines);
+        ASSERT_TRUE(s->Execute()) << s->ErrorMsg().toStdString();
+        EXPECT_EQ(host.Name, host.Lines.join(u',')) << k;
+    }
+    EXPECT_EQ(host.Snapshots, 5);
+    Unit.RemoveObject("Doc");
+}
+
+// The main body runs as a function made at compile time (fast lookups), or evaluated where the script makes proxies
+// of its own: either way an error names the script's line, also one the host raises under the bridge's frames.
+TEST_F(TScriptFixture, JScriptErrorsNameTheScriptsLineAndLengthReadsAnswerAsBefore) {
+    struct { const char* Text; const char* Error; const char* Name; } cases[] = {
+        {"var a = 1;\nHost.Nope = 3;\n", "Unknown property 'Nope' of TTestHost @2:1", "start"},
+        {"var a = 1;\n\nHost.Lines = 3;\n", "Unknown property 'Lines' of TTestHost @3:1", "start"},
+        {"var a = 1;\n\n\nHost.Twice();\n", "Not enough actual parameters for 'Twice' @4:1", "start"},
+        {"var a = 1;\n  IntToStr();\n", "Wrong number of parameters for 'IntToStr' @2:3", "start"},
+        {"var a = 1;\nfunction f() {\n  return g();\n}\n\nf();\n", "g is not defined @3:10", "start"},
+        // "length" of a host object and of an index property, as a constant member and by name
+        {"var k = 'length';\nHost.Name = [Host.length, Host.Lines.length, Host.Lines['length'], Host.Lines[k]].join('|');\nnoSuch();\n",
+         "noSuch is not defined @3:1", "|zero|zero|zero"},
+        {"var p = new Proxy([1, 2], {});\nHost.Name = p.length + '|' + Host.Lines.length;\nHost.Nope = 1;\n",
+         "Unknown property 'Nope' of TTestHost @3:1", "2|zero"},
+    };
+    for (const auto& c : cases) {
+        Host.Name = "start";
+        Host.Lines = QStringList{"zero", "one"};
+        auto js = Make("JScript", c.Text);
+        EXPECT_EQ(Run(*js), c.Error) << c.Text;
+        EXPECT_EQ(Host.Name, c.Name) << c.Text;
+    }
+}
+
 }  // namespace ScriptEngineTest
