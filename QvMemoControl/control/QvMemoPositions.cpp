@@ -215,8 +215,12 @@ QV_TYPING_PATH int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter
 {
     if (ALine < 0 || ALine >= LineCount() || CharX <= 0) return 0;
     const int w = bDocumentMap ? FDocumentMapInfo.CharWidth : FCellSize.W;
+    // Where every cell is one width the display text is not needed: a pasted 20 MB line, measured before its
+    // forced wrap, is not copied and scanned for it.
+    if (FBinaryMode || bDocumentMap || ((bPrinter || FMonospacedFont) && !FUseRTL && Store().RowIsAnsi(ALine)))
+        return CharX * w;
     const TDisplayRow& d = DisplayRow(ALine);
-    if (d.Raw.isEmpty() || FBinaryMode) return CharX * w;
+    if (d.Raw.isEmpty()) return CharX * w;
     const bool complex = (!bPrinter && !FMonospacedFont) || FUseRTL || !d.Ansi;
     if (!complex || bDocumentMap) return CharX * w;
     // Measured as painted; positions past the end are blanks (virtual space).

@@ -1574,6 +1574,19 @@ QV_TYPING_PATH QString TQvMemoStrings::Get(std::int64_t Index) const
     return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
 
+QV_TYPING_PATH bool TQvMemoStrings::RowIsAnsi(int Index) const noexcept
+{
+    if (!InRange(Index))
+        return false;
+    const TQvRow& r = Slot(Index);
+    if (!r.FText)
+        return true;
+    if (!r.FWide)
+        return !std::memchr(r.FText, '\t', r.FLength);
+    const QStringView v = QvRowWideView(r);
+    return QtPrivate::isLatin1(v) && !v.contains(u'\t');
+}
+
 bool TQvMemoStrings::HoldsRowText(int Index, const QString& S) const noexcept
 {
     if (!InRange(Index) || S.isEmpty())

@@ -109,6 +109,8 @@ public:
     QString Get(std::int64_t Index) const override;       // empty outside the rows
     // Whether S is the buffer Get hands out for the row now (its text unchanged since), without making one.
     bool HoldsRowText(int Index, const QString& S) const noexcept;
+    // Whether the row's text is all below U+0100 and holds no tab, read where it lies (no string made).
+    bool RowIsAnsi(int Index) const noexcept;
     std::int64_t GetCount() const override { return FRowCount; }
     std::int64_t GetCapacity() const override { return FRowCapacity; }
     void SetCapacity(std::int64_t NewCapacity) override;

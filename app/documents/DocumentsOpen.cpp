@@ -14,11 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+
+#include <nettle/sha1.h>
 
 #include <cerrno>
 #include <cstring>
@@ -647,11 +648,19 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
 }
 
 QString TDocuments::TextDigest(TQvDocumentMemo* Memo) {
-    QCryptographicHash h(QCryptographicHash::Sha1);
+    // SHA-1 of the text as UTF-16, rows joined by LF. Nettle's SHA-1 uses the processor's SHA instructions where
+    // it has them (three to four times Qt's own): the whole text of a 20 MB file is hashed on the window thread.
+    sha1_ctx h;
+    sha1_init(&h);
+    static constexpr char16_t lf = u'\n';
     TQvMemoStrings& s = *Memo->Lines();
-    for (int i = 0; i < int(s.Count()); ++i) {
-        const QString line = s.Get(i) + (i + 1 < int(s.Count()) ? QStringLiteral("\n") : QString());
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(line.utf16()), line.size() * 2));
+    const int count = int(s.Count());
+    for (int i = 0; i < count; ++i) {
+        const QString line = s.Get(i);
+        sha1_update(&h, std::size_t(line.size()) * 2, reinterpret_cast<const std::uint8_t*>(line.utf16()));
+        if (i + 1 < count) sha1_update(&h, 2, reinterpret_cast<const std::uint8_t*>(&lf));
     }
-    return QString::fromLatin1(h.result().toHex());
+    std::uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_digest(&h, SHA1_DIGEST_SIZE, digest);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(digest), SHA1_DIGEST_SIZE).toHex());
 }

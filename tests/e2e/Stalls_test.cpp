@@ -174,14 +174,14 @@ TEST(StallsXvfb, TheTabMenuOpensWithoutWaitingForTheDesktop) {
     EXPECT_FALSE(r.Trace().contains("Web engine loaded"));
 }
 
-// The 100 MB log and the 20 MB one-line JSON: each load has a bound of its own; 200 keys typed and saved, then
-// 200 undo steps and saved.
+// The 100 MB log and the 20 MB one-line JSON: the log's load has a bound of its own, the JSON's the common one;
+// 200 keys typed and saved, then 200 undo steps and saved.
 TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     struct {
         const char* Name;
         int LoadBoundMs;
-    } files[] = {{"log100.txt", 15000}, {"oneline.json", 15000}};
+    } files[] = {{"log100.txt", 15000}, {"oneline.json", kBoundMs}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
         const QString source = Corpus() + "/" + f.Name;
@@ -192,7 +192,8 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
         ASSERT_TRUE(QFile::copy(source, doc));
         const qint64 size = QFileInfo(doc).size();
         ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
-        // The load, from the program's start (its own bound: the file is read on the window thread).
+        // The load, from the program's start (the file is read on the window thread: 100 MB takes longer than the
+        // bound).
         r.ExpectNoHoldOver(0, f.LoadBoundMs, (QByteArray("load ") + f.Name).constData());
         QThread::msleep(300);
         const qsizetype from = r.Mark();

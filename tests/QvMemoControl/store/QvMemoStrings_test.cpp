@@ -77,6 +77,32 @@ TEST(TQvMemoStringsTest, PlainSpansOfNarrowAndWideRows)
     EXPECT_FALSE(s.IsAnsiBetween(2, 1, 1));   // no such line
 }
 
+// The whole row, read where it lies: as the caret's measure asks it of a row before the forced wrap cuts it.
+TEST(TQvMemoStringsTest, WholeRowsAreAnsiWithoutATabOrAUnitAboveFF)
+{
+    TQvMemoStrings s;
+    const struct {
+        QString Text;
+        bool Ansi;
+    } rows[] = {{QString(), true},
+                {EveryLatin1Unit().repeated(200), true},
+                {EveryLatin1Unit() + QStringLiteral("\t"), false},
+                {QStringLiteral("\tlead"), false},
+                {QStringLiteral("x\u0100"), false},
+                {EveryLatin1Unit() + QStringLiteral("\u65e5") + EveryLatin1Unit(), false},
+                {QStringLiteral("\u00ff").repeated(70000), true}};
+    for (const auto& r : rows) s.Add(r.Text);
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+        EXPECT_EQ(s.RowIsAnsi(i), rows[i].Ansi) << i;
+        EXPECT_EQ(s.RowIsAnsi(i), s.IsAnsiBetween(i, 1, int(rows[i].Text.size())) || rows[i].Text.isEmpty()) << i;
+    }
+    // A row made wide by an edit and narrow text again.
+    s.Put(4, QStringLiteral("x\u00ff"));
+    EXPECT_TRUE(s.RowIsAnsi(4));
+    EXPECT_FALSE(s.RowIsAnsi(int(std::size(rows))));   // no such row
+    EXPECT_FALSE(s.RowIsAnsi(-1));
+}
+
 TEST(TQvMemoStringsTest, ReadsOutsideTheRowsAnswerDefaults)
 {
     TQvMemoStrings s;
