@@ -49,11 +49,16 @@ std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const c
     return holds;
 }
 
+// A hold that writes the whole file: Ctrl+S, or the Save As dialog's name field taking its Return.
+bool IsWholeFileSave(const QString& Line) {
+    return Line.endsWith(QLatin1String("| Action=SaveAction")) || Line.endsWith(QLatin1String("| Action=fileNameEdit (FileDialog)"));
+}
+
 // Fails the test for each hold over Bound since From; a save of the whole file (how the runs wait for the typed
 // keys) is held to SaveBound.
 void ExpectNoTracedHoldOver(const QString& TraceFile, qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) {
     for (const THold& h : TracedHolds(TraceFile, From, What))
-        EXPECT_LE(h.Ms, h.Line.endsWith(QLatin1String("| Action=SaveAction")) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+        EXPECT_LE(h.Ms, IsWholeFileSave(h.Line) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
 }
 
 struct TStallRun {
@@ -471,7 +476,8 @@ TEST(StallsXvfb, APastedLongLineTakesKeysAndSaves) {
         ASSERT_TRUE(r.Keys({"ctrl+v", "ctrl+Home", "Down", "End", "Z", "ctrl+End", "Q", "ctrl+s"}));
         ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Save As$", saved)) << "no Save As dialog";
         ASSERT_TRUE(WaitFor([&] { return QFileInfo(saved).size() == json.size() + 2; }, 120000)) << QFileInfo(saved).size();
-        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("pasted line of ") + QByteArray::number(json.size())).constData());
+        // The Save As writes the whole text on the window thread, as every save does: the save's own bound.
+        r.ExpectNoHoldOver(from, kBoundMs, (QByteArray("pasted line of ") + QByteArray::number(json.size())).constData(), 1500);
     }
 }
 
