@@ -588,10 +588,15 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     copy.Start(q2, {path}, env);
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q2->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return trace().contains("PageControlChanged() - Active: " + path); }, 30000));
-    openDictionaries();
-    EXPECT_TRUE(WaitFor([&] { return trace().mid(dictionariesFrom).contains("SetDictionaryClick() - Checked: en_US"); }, 10000))
-        << trace().mid(dictionariesFrom).toStdString();
-    closeMenus();
+    // The start reads the word list beside the window: the list shows its choice once that is in, so it is opened
+    // again until then.
+    bool checked = false;
+    for (int i = 0; i < 8 && !checked; ++i) {
+        openDictionaries();
+        checked = WaitFor([&] { return trace().mid(dictionariesFrom).contains("SetDictionaryClick() - Checked: en_US"); }, 8000);
+        closeMenus();
+    }
+    EXPECT_TRUE(checked) << trace().mid(dictionariesFrom).toStdString();
     QuitByKeys(x.Display, window, q2);
 }
 
