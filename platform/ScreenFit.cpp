@@ -15,10 +15,10 @@ double Factor(int Dpi, double Ratio) {
     return ratio * 96.0 / dpi;
 }
 
-const QScreen* ScreenAt(const QPoint& At) {
-    if (const QScreen* s = QGuiApplication::screenAt(At)) return s;
-    return QGuiApplication::primaryScreen();
-}
+const QScreen* OrPrimary(const QScreen* Screen) { return Screen ? Screen : QGuiApplication::primaryScreen(); }
+const QScreen* ScreenAt(const QPoint& At) { return OrPrimary(QGuiApplication::screenAt(At)); }
+double RatioOf(const QScreen* Screen) { return Screen ? Screen->devicePixelRatio() : 1.0; }
+int Dpi(double Scale) { return int(std::lround((Scale > 0 ? Scale : 1.0) * 96.0)); }
 }  // namespace
 
 int StoredLength(int Logical, int Dpi, double Ratio) { return int(std::lround(Logical * Factor(Dpi, Ratio))); }
@@ -39,16 +39,7 @@ QRect AvailableAt(const QPoint& At) {
     return s ? s->availableGeometry() : QRect();
 }
 
-double RatioAt(const QPoint& At) {
-    const QScreen* s = ScreenAt(At);
-    return s ? s->devicePixelRatio() : 1.0;
-}
-
-namespace {
-const QScreen* OrPrimary(const QScreen* Screen) { return Screen ? Screen : QGuiApplication::primaryScreen(); }
-double RatioOf(const QScreen* Screen) { return Screen ? Screen->devicePixelRatio() : 1.0; }
-int Dpi(double Scale) { return int(std::lround((Scale > 0 ? Scale : 1.0) * 96.0)); }
-}  // namespace
+double RatioAt(const QPoint& At) { return RatioOf(ScreenAt(At)); }
 
 QSize RestoredSize(const QSize& Stored, double Scale, const QScreen* Screen) {
     Screen = OrPrimary(Screen);
