@@ -122,6 +122,7 @@ struct TFtpClient::TImpl {
         int readyStreak = 0;
         for (;;) {
             int running = 0;
+            const qsizetype lines = Replies.size() + Sent.size();
             const CURLMcode mc = curl_multi_perform(M, &running);
             bool done = false;
             int left = 0;
@@ -135,6 +136,11 @@ struct TFtpClient::TImpl {
                 result = CURLE_RECV_ERROR;
                 break;
             }
+            // A reply read within the perform can leave the next step undone with nothing to wait on: a PASV reply
+            // that arrives at once has the data connection set up but not opened, so no socket and no timer would
+            // end the wait below (a second per file on a loaded machine, 1,000 small uploads took about 15 minutes).
+            // A perform that moved a command or a reply is followed by another before any wait.
+            if (Replies.size() + Sent.size() != lines) continue;
             curl_waitfd control{};
             unsigned extra = 0;
             // (a reply libcurl leaves unread while it moves data would wake the wait at once, again and again)

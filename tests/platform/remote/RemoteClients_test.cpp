@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -321,4 +322,37 @@ TEST(RemoteClients, FtpRefusesLineBreaksInNames) {
     bad.User = QStringLiteral("x\r\nSITE EXEC");
     TFtpClient c2;
     EXPECT_THROW(c2.Connect(bad), ERemoteBadName);
+}
+
+// A PASV reply that is already there when the command has gone out (a quick server, a slow client) is read in the
+// same step as the command: the transfer must still start at once, not after the client's idle wait.
+TEST(RemoteClients, FtpTransfersStartAtOnceWhenThePassiveReplyIsQuick) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    TFtpRemote r(TRemoteKind::Ftp, s.FtpPort(QvFtpServerMode::Plain), false);
+    // (the sleep holds the client after it sent PASV, so that the reply is waiting when it reads)
+    r.C.OnLine = [](bool Sent, const QString& L) {
+        if (Sent && L == QStringLiteral("PASV")) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    };
+    r.Connect(s.Password());
+    const QString folder = s.Home() + QStringLiteral("/quick-pasv");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    s.GiveToUser(folder);
+    QTemporaryDir tmp;
+    const QString local = tmp.filePath(QStringLiteral("f.txt"));
+    PutTestFile(local, "quick\n");
+    QElapsedTimer t;
+    t.start();
+    constexpr int kFiles = 6;
+    for (int i = 0; i < kFiles; ++i) {
+        r.Put(local, folder + QStringLiteral("/f%1.txt").arg(i), false);
+        r.Get(folder + QStringLiteral("/f%1.txt").arg(i), tmp.filePath(QStringLiteral("back%1.txt").arg(i)), false);
+    }
+    // Twelve transfers (and the uploads' renames) take well under a second here; each idle wait was a second.
+    EXPECT_LT(t.elapsed(), kFiles * 1000);
+    QFile back(tmp.filePath(QStringLiteral("back5.txt")));
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("quick\n"));
+    QDir(folder).removeRecursively();
 }
