@@ -33,6 +33,7 @@ namespace {
 // Suggestions are the items of this Tag at the top of the menu, made again at every opening.
 constexpr int kSuggestionTag = 10;
 const char kTagProp[] = "Tag";
+const char kPopupSpellWordProp[] = "qvPopupSpellWord";
 
 QAction* Item(QMenu* Menu, const char* Name) { return TMainCommands::PopupItem(Menu, Name); }
 
@@ -158,6 +159,7 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
             a->deleteLater();
         }
     Show(Menu, {"mDiv01", "mPopupAddSpellWord", "mDiv02"}, false);
+    setProperty(kPopupSpellWordProp, QVariant());
     TQvDocumentMemo* memo = FDocuments ? FDocuments->FActiveMemo.data() : nullptr;
     if (!memo) return;
     const bool compare = FCommands && FCommands->IsMemoInCompareMode(memo);
@@ -197,6 +199,8 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
     FHelper->OnSpellCheck(memo, word, &suggestions, missSpelled);
     if (!missSpelled) return;
     if (TNHunspell* spell = SpellChecker()) spell->SetCurrentWord(word);
+    // The add-word item adds this word: the checker's current word is also set by the editors' background checks.
+    setProperty(kPopupSpellWordProp, word);
     Show(Menu, {"mPopupAddSpellWord", "mDiv02"}, true);
     const int wanted = std::max(2, int(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("SpellSuggestions"), 5)));
     const int n = std::min(wanted, int(suggestions.size()));
@@ -239,7 +243,9 @@ void TMainForm::SpellSuggestionClick(const QString& Word) {
 
 void TMainForm::mPopupAddSpellWordClick() {
     TNHunspell* spell = SpellChecker();
-    const QString word = spell ? spell->CurrentWord() : QString();
+    QString word = property(kPopupSpellWordProp).toString();
+    if (word.isEmpty() && spell) word = spell->CurrentWord();
+    setProperty(kPopupSpellWordProp, QVariant());
     try {
         if (!word.isEmpty()) spell->Add(word);
     } catch (const std::exception& e) {

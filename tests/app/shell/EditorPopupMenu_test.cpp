@@ -196,10 +196,14 @@ TEST_F(TPopupFixture, SuggestionsForTheMisspelledWordAtTheCaretAreMadeAgainAtEve
         if (a->text() == "world") a->trigger();
     EXPECT_EQ(m->LineText(0), "helo world fine");
     menu = RightClick(m, 2);
+    // (an editor's background check of another word before the click)
+    Form->SpellChecker()->Misspelled("wrld", nullptr);
     Item(menu, "mPopupAddSpellWord")->trigger();
     bool miss = true;
     Form->Helper()->OnSpellCheck(m, "helo", nullptr, miss);
-    EXPECT_FALSE(miss);
+    EXPECT_FALSE(miss) << "the word the menu was opened on is added";
+    Form->Helper()->OnSpellCheck(m, "wrld", nullptr, miss);
+    EXPECT_TRUE(miss);
     EXPECT_TRUE(QFileInfo::exists(Data + "/Spell/en_US.user")) << "the user list of the system's dictionary";
     menu = RightClick(m, 2);
     EXPECT_TRUE(Suggestions(menu).isEmpty());
