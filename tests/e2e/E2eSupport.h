@@ -37,13 +37,16 @@
 
 namespace e2e {
 
-// Polls Condition every 50 ms until it holds or TimeoutMs passes.
+// Polls Condition until it holds or TimeoutMs passes: soon at first (most answers of the program come within a few
+// milliseconds), then every 50 ms.
 inline bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
     QElapsedTimer t;
     t.start();
+    unsigned long pause = 2;
     while (t.elapsed() < TimeoutMs) {
         if (Condition()) return true;
-        QThread::msleep(50);
+        QThread::msleep(pause);
+        pause = std::min(pause * 2, 50UL);
     }
     return Condition();
 }
