@@ -9,14 +9,20 @@
 
 #include "Trace.h"
 
+#include <algorithm>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaEnum>
 #include <QObject>
 
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 TStallWatch* TStallWatch::gActive = nullptr;
 thread_local bool TStallWatch::tWindowThread = false;
@@ -33,6 +39,26 @@ long ThreadPreemptions() {
     rusage u{};
     getrusage(RUSAGE_THREAD, &u);
     return u.ru_nivcsw;
+}
+
+std::int64_t ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The calling thread's time on a run queue, ready but without a processor (the second figure of the kernel's
+// schedstat); 0 where the kernel keeps no such figure. The file stays open: it is read at every wake of the loop.
+std::int64_t ThreadRunWaitNs() {
+    thread_local int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char buf[128];
+    const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    if (n <= 0) return 0;
+    buf[n] = 0;
+    unsigned long long onCpu = 0, waited = 0;
+    if (std::sscanf(buf, "%llu %llu", &onCpu, &waited) != 2) return 0;
+    return std::int64_t(waited);
 }
 
 }  // namespace
@@ -125,6 +151,8 @@ void TStallWatch::Started(TClock::time_point Now) {
     FLongestGap = -1;
     FStartCpuNs = ThreadCpuNs();
     FStartPreempted = ThreadPreemptions();
+    FStartWaitNs = ThreadRunWaitNs();
+    FStartProcessCpuNs = ProcessCpuNs();
 }
 
 void TStallWatch::Finish(TClock::time_point Now) {
@@ -132,10 +160,14 @@ void TStallWatch::Finish(TClock::time_point Now) {
     if (held <= FBoundNs) return;
     ++FHolds;
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(FCulprit.Type);
-    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Event=%4 | Receiver=%5")
+    const std::int64_t cpu = ThreadCpuNs() - FStartCpuNs;
+    const std::int64_t others = std::max<std::int64_t>(0, ProcessCpuNs() - FStartProcessCpuNs - cpu);
+    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Waited=%4 ms | Others=%5 ms | Event=%6 | Receiver=%7")
                        .arg(held / 1'000'000)
-                       .arg((ThreadCpuNs() - FStartCpuNs) / 1'000'000)
+                       .arg(cpu / 1'000'000)
                        .arg(ThreadPreemptions() - FStartPreempted)
+                       .arg((ThreadRunWaitNs() - FStartWaitNs) / 1'000'000)
+                       .arg(others / 1'000'000)
                        .arg(FCulprit.Class ? (type ? QString::fromLatin1(type) : QString::number(FCulprit.Type))
                                            : QStringLiteral("-"))
                        .arg(FCulprit.Class ? QString::fromLatin1(FCulprit.Class) : QStringLiteral("-"));

@@ -71,6 +71,9 @@ private:
     // hold spent mostly without the processor is a wait (a lock, the X server, a loaded machine), not work.
     std::int64_t FStartCpuNs = 0;
     long FStartPreempted = 0;
+    // The time the thread waited for a processor it was ready to run on, and the CPU time of the whole process,
+    // at the hold's start: what of a hold the machine's other work took, and what the program's other threads did.
+    std::int64_t FStartWaitNs = 0, FStartProcessCpuNs = 0;
     std::int64_t FLongestGap = 0;
     TFrame FCulprit;  // the innermost delivery under way in the longest gap of the hold
     std::vector<TFrame> FStack;

@@ -38,13 +38,23 @@ struct THold {
     QString Line;
 };
 
-// The holds traced into TraceFile since From, each also told on standard error (the figures of the run).
+// A figure of a hold's line ("| Waited=12 ms"), 0 when the line has none.
+int HoldFigure(const QString& Line, QLatin1String Name) {
+    const qsizetype at = Line.indexOf(QLatin1String("| ") + Name + u'=');
+    return at < 0 ? 0 : Line.mid(at + Name.size() + 3).section(u' ', 0, 0).toInt();
+}
+
+// The holds traced into TraceFile since From, each also told on standard error (the figures of the run). A hold
+// counts without the time the window thread waited for a processor while neither it nor the program's other
+// threads ran (the machine's other work, as on a loaded CI machine), and with all of the program's own.
 std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const char* What) {
     std::vector<THold> holds;
     for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile).mid(From))))
         if (l.startsWith(QLatin1String("Stall "))) {
-            holds.push_back({l.section(u' ', 1, 1).toInt(), l.trimmed()});
-            fprintf(stderr, "[%s] %s\n", What, qPrintable(l.trimmed()));
+            const int ms = l.section(u' ', 1, 1).toInt();
+            const int machine = std::max(0, HoldFigure(l, QLatin1String("Waited")) - HoldFigure(l, QLatin1String("Others")));
+            holds.push_back({std::max(0, ms - machine), l.trimmed()});
+            fprintf(stderr, "[%s] %s (counted: %d ms)\n", What, qPrintable(l.trimmed()), holds.back().Ms);
         }
     return holds;
 }
@@ -58,7 +68,7 @@ bool IsWholeFileSave(const QString& Line) {
 // keys) is held to SaveBound.
 void ExpectNoTracedHoldOver(const QString& TraceFile, qsizetype From, int Bound, const char* What, int SaveBound = kBoundMs) {
     for (const THold& h : TracedHolds(TraceFile, From, What))
-        EXPECT_LE(h.Ms, IsWholeFileSave(h.Line) ? SaveBound : Bound) << What << ": " << h.Line.toStdString();
+        EXPECT_LE(h.Ms, IsWholeFileSave(h.Line) ? SaveBound : Bound) << What << ": " << h.Line.toStdString() << " (counted: " << h.Ms << " ms)";
 }
 
 struct TStallRun {

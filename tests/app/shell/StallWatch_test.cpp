@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -75,6 +77,28 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     ASSERT_GE(cpu, 0) << l.toStdString();
     EXPECT_LT(l.mid(cpu + 6).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
     EXPECT_TRUE(l.contains(QLatin1String(" ms | Preempted="))) << l.toStdString();
+    // A sleep is not a wait for the processor.
+    const qsizetype waited = l.indexOf(QLatin1String("| Waited="));
+    ASSERT_GE(waited, 0) << l.toStdString();
+    EXPECT_LT(l.mid(waited + 9).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+}
+
+// The program's other threads' work during a hold is told apart from the machine's: a hold's wait for the
+// processor counts against the program only as far as its own threads ran meanwhile.
+TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
+    QTimer timer(&Panel);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        std::thread worker([] { Busy(100); });
+        worker.join();
+    });
+    timer.start(1000);
+    Fire(timer);
+    const QStringList lines = Stalls();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString l = lines[0];
+    const qsizetype others = l.indexOf(QLatin1String("| Others="));
+    ASSERT_GE(others, 0) << l.toStdString();
+    EXPECT_GE(l.mid(others + 9).section(u' ', 0, 0).toInt(), 80) << l.toStdString();
 }
 
 TEST_F(TStallWatchFixture, NestedDeliveriesInOneSlowHandlerAreOneHoldNamedByTheInnermost) {
