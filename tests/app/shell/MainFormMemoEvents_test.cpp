@@ -13,6 +13,7 @@
 #include "tests/support/SessionBus.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -254,7 +255,14 @@ TEST_F(MemoEventsTest, LoadingALargeFileShowsRisingProgressOnTheLauncherEntryAnd
     const QString log = LargeLog(Dir.path());
     TEnvScope address("DBUS_SESSION_BUS_ADDRESS", bus.Address.toUtf8());
     ASSERT_TRUE(Form->Documents()->OpenFile(log, false));
-    const auto u = bus.Updates(3, 5000);
+    // Until the entry is hidden: on a loaded machine the last signal reaches the monitor after the first three.
+    std::vector<std::pair<double, bool>> u;
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents();
+        u = bus.Updates(3, 5000);
+    } while ((u.empty() || u.back().second) && waited.elapsed() < 10000);
     ASSERT_GE(u.size(), 3u);
     EXPECT_TRUE(u.front().second);
     EXPECT_EQ(u.back(), std::make_pair(0.0, false));

@@ -97,6 +97,8 @@ TEST_F(MemoMiniToolbar, AButtonWithoutAPictureShowsItsWholeCaption)
     }
     Bar()->CloseToolbar();
     NoPictures = false;
+    // (a press inside the selection would start dragging it: the next selection starts after a plain click)
+    QTest::mouseClick(m.get(), Qt::LeftButton, {}, At(*m, 2, 2));
     Select(0, 6);
     ASSERT_TRUE(Bar()->isVisible());
     EXPECT_TRUE(Bar()->Button("mbCut")->text().isEmpty());
