@@ -62,12 +62,12 @@ bool Listing(const QString& Trace, const QString& Menu, qsizetype From, QList<TS
 }
 
 bool WaitForListing(const TPortableCopy& Copy, const QString& Menu, qsizetype From, QList<TShownEntry>& Out) {
-    return WaitFor([&] { return Listing(TraceText(Copy), Menu, From, Out); }, 8000);
+    return WaitSoonFor([&] { return Listing(TraceText(Copy), Menu, From, Out); }, 8000);
 }
 
 bool WaitForHidden(const TPortableCopy& Copy, const QString& Menu, qsizetype From) {
     const QString line = QStringLiteral("Menu hidden ") + Menu + QStringLiteral("\r\n");
-    return WaitFor([&] { return TraceText(Copy).indexOf(line, From) >= 0; }, 8000);
+    return WaitSoonFor([&] { return TraceText(Copy).indexOf(line, From) >= 0; }, 8000);
 }
 
 // One run of the program: the menu bar's menus and their submenus as walked, by place as the offscreen walk

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -88,7 +90,12 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
 TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
     QTimer timer(&Panel);
     QObject::connect(&timer, &QTimer::timeout, [] {
-        std::thread worker([] { Busy(100); });
+        // (100 ms of the worker's own CPU time, however long a loaded machine takes to give it)
+        std::thread worker([] {
+            timespec t{};
+            do clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            while (t.tv_sec == 0 && t.tv_nsec < 100'000'000);
+        });
         worker.join();
     });
     timer.start(1000);
@@ -98,7 +105,7 @@ TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
     const QString l = lines[0];
     const qsizetype others = l.indexOf(QLatin1String("| Others="));
     ASSERT_GE(others, 0) << l.toStdString();
-    EXPECT_GE(l.mid(others + 9).section(u' ', 0, 0).toInt(), 80) << l.toStdString();
+    EXPECT_GE(l.mid(others + 9).section(u' ', 0, 0).toInt(), 95) << l.toStdString();
 }
 
 TEST_F(TStallWatchFixture, NestedDeliveriesInOneSlowHandlerAreOneHoldNamedByTheInnermost) {
