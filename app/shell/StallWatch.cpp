@@ -153,6 +153,7 @@ void TStallWatch::Started(TClock::time_point Now) {
     FStartPreempted = ThreadPreemptions();
     FStartWaitNs = ThreadRunWaitNs();
     FStartProcessCpuNs = ProcessCpuNs();
+    FStartTraceNs = TraceWriteNs();
 }
 
 void TStallWatch::Finish(TClock::time_point Now) {
@@ -162,12 +163,14 @@ void TStallWatch::Finish(TClock::time_point Now) {
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(FCulprit.Type);
     const std::int64_t cpu = ThreadCpuNs() - FStartCpuNs;
     const std::int64_t others = std::max<std::int64_t>(0, ProcessCpuNs() - FStartProcessCpuNs - cpu);
-    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Waited=%4 ms | Others=%5 ms | Event=%6 | Receiver=%7")
+    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Waited=%4 ms | Others=%5 ms | Trace=%6 ms | Event=%7 | "
+                                  "Receiver=%8")
                        .arg(held / 1'000'000)
                        .arg(cpu / 1'000'000)
                        .arg(ThreadPreemptions() - FStartPreempted)
                        .arg((ThreadRunWaitNs() - FStartWaitNs) / 1'000'000)
                        .arg(others / 1'000'000)
+                       .arg((TraceWriteNs() - FStartTraceNs) / 1'000'000)
                        .arg(FCulprit.Class ? (type ? QString::fromLatin1(type) : QString::number(FCulprit.Type))
                                            : QStringLiteral("-"))
                        .arg(FCulprit.Class ? QString::fromLatin1(FCulprit.Class) : QStringLiteral("-"));

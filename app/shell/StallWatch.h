@@ -74,6 +74,8 @@ private:
     // The time the thread waited for a processor it was ready to run on, and the CPU time of the whole process,
     // at the hold's start: what of a hold the machine's other work took, and what the program's other threads did.
     std::int64_t FStartWaitNs = 0, FStartProcessCpuNs = 0;
+    // The thread's time writing trace lines at the hold's start (tracing is the tests' instrument, not the program).
+    std::int64_t FStartTraceNs = 0;
     std::int64_t FLongestGap = 0;
     TFrame FCulprit;  // the innermost delivery under way in the longest gap of the hold
     std::vector<TFrame> FStack;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <time.h>
 
 int TraceMode = 0;
 bool TraceAppend = false;
@@ -44,7 +45,25 @@ QStringList& DebugList() {
 QString TraceFileName() { return gTraceFile; }
 void SetTraceFileName(const QString& FileName) { gTraceFile = FileName; }
 
+namespace {
+thread_local std::int64_t tTraceWriteNs = 0;
+
+// Adds the life of the scope to the thread's trace-writing time.
+struct TTraceWriteClock {
+    timespec Start{};
+    TTraceWriteClock() { clock_gettime(CLOCK_MONOTONIC, &Start); }
+    ~TTraceWriteClock() {
+        timespec end{};
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        tTraceWriteNs += (std::int64_t(end.tv_sec) - Start.tv_sec) * 1'000'000'000 + (end.tv_nsec - Start.tv_nsec);
+    }
+};
+}  // namespace
+
+std::int64_t TraceWriteNs() { return tTraceWriteNs; }
+
 void WriteDebugTrace(const QString& Text, bool EmptyLineBefore) {
+    const TTraceWriteClock clock;
     if (TraceMode == 1) {
         if (gTraceFile.isEmpty()) return;
         QFile f(gTraceFile);

@@ -2,6 +2,8 @@
 // the start-up trace configuration.
 #pragma once
 
+#include <cstdint>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -26,6 +28,9 @@ void SetTraceFileName(const QString& FileName);
 // Writes one line: mode 1 appends it (after an empty line when asked) to the trace file in the ANSI code page
 // with CR LF, mode 2 sends it to standard error. Every error is swallowed.
 void WriteDebugTrace(const QString& Text, bool EmptyLineBefore = false);
+// The time the calling thread has spent writing trace lines, in nanoseconds: the hold watch leaves it out of the
+// program's own holds (a loaded disk can keep an append waiting).
+std::int64_t TraceWriteNs();
 // Writes Text when tracing is on and adds it to the debug list in every case.
 void TraceStep(const QString& Text, bool EmptyLineBefore = false);
 // A step whose trace-file text differs from its debug-list text.

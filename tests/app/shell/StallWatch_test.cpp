@@ -85,6 +85,24 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     EXPECT_LT(l.mid(waited + 9).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
 }
 
+// The writing of the trace itself (the tests' instrument) is told apart from the program's own work.
+TEST_F(TStallWatchFixture, AHoldTellsTheTimeSpentWritingTheTrace) {
+    QTimer timer(&Panel);
+    QObject::connect(&timer, &QTimer::timeout, [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 80) WriteDebugTrace(QStringLiteral("a line of the run"));
+    });
+    timer.start(1000);
+    Fire(timer);
+    const QStringList lines = Stalls();
+    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+    const QString l = lines[0];
+    const qsizetype trace = l.indexOf(QLatin1String("| Trace="));
+    ASSERT_GE(trace, 0) << l.toStdString();
+    EXPECT_GE(l.mid(trace + 8).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+}
+
 // The program's other threads' work during a hold is told apart from the machine's: a hold's wait for the
 // processor counts against the program only as far as its own threads ran meanwhile.
 TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
