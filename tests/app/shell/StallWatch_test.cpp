@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include <time.h>
@@ -51,6 +52,22 @@ struct TStallWatchFixture : ::testing::Test {
         const TStallWatch::TDelivery watched(&Timer, &e);
         QCoreApplication::sendEvent(&Timer, &e);
     }
+    // The one hold line of a timer's firing that runs Handler.
+    QString HoldOf(const std::function<void()>& Handler) {
+        QTimer timer(&Panel);
+        QObject::connect(&timer, &QTimer::timeout, Handler);
+        timer.start(1000);
+        Fire(timer);
+        const QStringList lines = Stalls();
+        EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+        return lines.value(0);
+    }
+    // A figure of a hold line ("| Trace=12 ms"), -1 when the line has none.
+    static int Figure(const QString& Line, const char* Name) {
+        const QString head = QStringLiteral("| ") + QLatin1String(Name) + u'=';
+        const qsizetype at = Line.indexOf(head);
+        return at < 0 ? -1 : Line.mid(at + head.size()).section(u' ', 0, 0).toInt();
+    }
     static void Busy(int Ms) {
         QElapsedTimer t;
         t.start();
@@ -80,34 +97,24 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     EXPECT_LT(l.mid(cpu + 6).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
     EXPECT_TRUE(l.contains(QLatin1String(" ms | Preempted="))) << l.toStdString();
     // A sleep is not a wait for the processor.
-    const qsizetype waited = l.indexOf(QLatin1String("| Waited="));
-    ASSERT_GE(waited, 0) << l.toStdString();
-    EXPECT_LT(l.mid(waited + 9).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+    const int waited = Figure(l, "Waited");
+    EXPECT_TRUE(waited >= 0 && waited < 60) << l.toStdString();
 }
 
 // The writing of the trace itself (the tests' instrument) is told apart from the program's own work.
 TEST_F(TStallWatchFixture, AHoldTellsTheTimeSpentWritingTheTrace) {
-    QTimer timer(&Panel);
-    QObject::connect(&timer, &QTimer::timeout, [] {
+    const QString l = HoldOf([] {
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 80) WriteDebugTrace(QStringLiteral("a line of the run"));
     });
-    timer.start(1000);
-    Fire(timer);
-    const QStringList lines = Stalls();
-    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    const QString l = lines[0];
-    const qsizetype trace = l.indexOf(QLatin1String("| Trace="));
-    ASSERT_GE(trace, 0) << l.toStdString();
-    EXPECT_GE(l.mid(trace + 8).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+    EXPECT_GE(Figure(l, "Trace"), 60) << l.toStdString();
 }
 
 // The program's other threads' work during a hold is told apart from the machine's: a hold's wait for the
 // processor counts against the program only as far as its own threads ran meanwhile.
 TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
-    QTimer timer(&Panel);
-    QObject::connect(&timer, &QTimer::timeout, [] {
+    const QString l = HoldOf([] {
         // (100 ms of the worker's own CPU time, however long a loaded machine takes to give it)
         std::thread worker([] {
             timespec t{};
@@ -116,14 +123,7 @@ TEST_F(TStallWatchFixture, AHoldTellsTheWorkOfTheProgramsOtherThreads) {
         });
         worker.join();
     });
-    timer.start(1000);
-    Fire(timer);
-    const QStringList lines = Stalls();
-    ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
-    const QString l = lines[0];
-    const qsizetype others = l.indexOf(QLatin1String("| Others="));
-    ASSERT_GE(others, 0) << l.toStdString();
-    EXPECT_GE(l.mid(others + 9).section(u' ', 0, 0).toInt(), 95) << l.toStdString();
+    EXPECT_GE(Figure(l, "Others"), 95) << l.toStdString();
 }
 
 TEST_F(TStallWatchFixture, NestedDeliveriesInOneSlowHandlerAreOneHoldNamedByTheInnermost) {
