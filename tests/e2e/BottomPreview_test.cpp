@@ -35,13 +35,13 @@ int Pixels(const QString& Display, QRgb Want)
     return n;
 }
 
-// The processor time (clock ticks) the engine's page processes below Root have used so far: the processes of
-// other programs on the machine are not counted. A page process forked by the engine's zygote keeps the
+// The time (ns) the engine's page processes below Root have spent on a processor or ready for one so far: the
+// processes of other programs on the machine are not counted. A page process forked by the engine's zygote keeps the
 // zygote's command line.
-qint64 PageProcessTicks(qint64 Root)
+qint64 PageProcessWantedNs(qint64 Root)
 {
     QHash<qint64, qint64> parent;
-    QHash<qint64, qint64> ticks;
+    QHash<qint64, qint64> wantedNs;
     QSet<qint64> pages, zygotes;
     for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool ok = false;
@@ -53,7 +53,14 @@ qint64 PageProcessTicks(qint64 Root)
         const QList<QByteArray> f = stat.mid(close + 2).split(' ');
         if (f.size() < 13) continue;
         parent[pid] = f[1].toLongLong();
-        ticks[pid] = f[11].toLongLong() + f[12].toLongLong();
+        // Each thread's time on a processor and ready for one (schedstat): what the page wants, which a loaded
+        // machine does not shrink as it shrinks the time given.
+        qint64 wanted = 0;
+        for (const QString& task : QDir("/proc/" + name + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QList<QByteArray> t = ReadAll("/proc/" + name + "/task/" + task + "/schedstat").split(' ');
+            if (t.size() >= 2) wanted += t[0].toLongLong() + t[1].toLongLong();
+        }
+        wantedNs[pid] = wanted;
         const QByteArray cmd = ReadAll("/proc/" + name + "/cmdline");
         if (!cmd.contains("QtWebEngineProcess")) continue;
         if (cmd.contains("--type=renderer")) pages.insert(pid);
@@ -66,18 +73,19 @@ qint64 PageProcessTicks(qint64 Root)
     for (qint64 pid : pages)
         for (qint64 p = parent.value(pid); p > 1; p = parent.value(p))
             if (p == Root) {
-                sum += ticks[pid];
+                sum += wantedNs[pid];
                 break;
             }
     return sum;
 }
 
-// Whether the page processes below Root keep a processor busy (over half of it for a second).
+// Whether the page processes below Root want a processor busy (over half of one for a second, on it or waiting
+// for it).
 bool PageProcessesBusy(qint64 Root)
 {
-    const qint64 before = PageProcessTicks(Root);
+    const qint64 before = PageProcessWantedNs(Root);
     QThread::msleep(1000);
-    return PageProcessTicks(Root) - before > sysconf(_SC_CLK_TCK) / 2;
+    return PageProcessWantedNs(Root) - before > 500'000'000;
 }
 
 // Sends Key (a tab switch) until the caption names File, once the main window holds the X focus (keys sent before
