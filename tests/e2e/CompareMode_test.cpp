@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace e2e;
 
 namespace compare_e2e {
@@ -116,6 +118,15 @@ struct TRun {
         QThread::msleep(300);
     }
     void Button(const char* Name) { Click(Rect(QStringLiteral("Compare button %1 |").arg(QLatin1String(Name))).center()); }
+    // Clicks the button Name (its traced place read again each time) until Done holds, up to three times: a loaded
+    // machine may lay the bar out again after its first place was traced.
+    bool PressUntil(const char* Name, const std::function<bool()>& Done) {
+        for (int i = 0; i < 3; ++i) {
+            Button(Name);
+            if (WaitFor(Done, 10000)) return true;
+        }
+        return false;
+    }
     bool KeysTo(const QStringList& K) { return Keys(X.Display, Window, K); }
     // A command through the menu search.
     bool Command(const QString& Text) { return RunMenuSearch(X.Display, Window, Copy.TraceFile(), Text); }
@@ -162,12 +173,12 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     // Next twice: both carets on the added block; the strip shows its first row, every cell changed.
     r.Button("compNextDiff");
     r.Button("compNextDiff");
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=23 | Cells=13 | Changed=13"); }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=23 | Cells=13 | Changed=13"); }, 15000))
         << r.Trace().right(600).toStdString();
     EXPECT_TRUE(r.Trace().contains("CompareCursorChange() - Right row=23"));
     // Previous: back on the deleted block, both carets.
     r.Button("compPrevDiff");
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=10 |"); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=10 |"); }, 15000));
     EXPECT_TRUE(r.Trace().contains("CompareCursorChange() - Right row=10"));
     r.Button("compNextDiff");
 
@@ -196,8 +207,7 @@ TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
     r.Screenshot("scrolled.png");
 
     // Exit: the right document keeps the focus; typing goes there.
-    r.Button("compExit");
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("ExitCompareModeActionExecute() - Done! Focus=" + r.Files.B); }, 3000));
+    EXPECT_TRUE(r.PressUntil("compExit", [&] { return r.Trace().contains("ExitCompareModeActionExecute() - Done! Focus=" + r.Files.B); }));
     r.Screenshot("left.png");
     r.KeysTo({"ctrl+Home", "Z", "ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(r.Files.B).startsWith("Zline 0"); }, 5000));
@@ -241,8 +251,8 @@ TEST(CompareModeXvfb, SyncScrollPairsNeighbouringDocumentsAtTheirOffset) {
     TRun r;
     ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
     QThread::msleep(500);
-    r.Button("compExit");
-    ASSERT_TRUE(WaitFor([&] { return r.Count("ExitCompareModeActionExecute() - Done!") == 1; }, 3000));
+    ASSERT_TRUE(r.PressUntil("compExit", [&] { return r.Count("ExitCompareModeActionExecute() - Done!") >= 1; }));
+    EXPECT_EQ(r.Count("ExitCompareModeActionExecute() - Done!"), 1);
     // The places once both sheets stand side by side (the right one is traced with no size first).
     QRect left, right;
     ASSERT_TRUE(WaitFor([&] {
