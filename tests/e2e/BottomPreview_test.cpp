@@ -227,9 +227,9 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     QElapsedTimer shown;
     shown.start();
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the next document";
-    // About a second on a quiet machine, 2.3 s on two cores beside a whole test run; a page held by the stuck one
-    // took the 30 s.
-    EXPECT_LT(shown.elapsed(), 5000);
+    // About a second on a quiet machine, 2.3-5.6 s on two cores beside a whole test run (three such runs side by
+    // side); a page held by the stuck one took the 30 s.
+    EXPECT_LT(shown.elapsed(), 15000);
     Shot(x.Display, "bottom-preview-after-stuck-page");
     EXPECT_TRUE(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"));
 
