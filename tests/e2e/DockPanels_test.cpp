@@ -97,7 +97,12 @@ struct TPanelEntry {
 
 QMap<QString, TPanelEntry> OpenPanelsMenu(const QString& Display, qulonglong Window, const TPortableCopy& Copy) {
     QMap<QString, TPanelEntry> out;
-    const auto lines = [&](qsizetype From) { return QString::fromLatin1(ReadAll(Copy.TraceFile()).mid(From)).split(QStringLiteral("\r\n")); };
+    // (the complete lines only: the last may still be being written)
+    const auto lines = [&](qsizetype From) {
+        QStringList l = QString::fromLatin1(ReadAll(Copy.TraceFile()).mid(From)).split(QStringLiteral("\r\n"));
+        l.removeLast();
+        return l;
+    };
     const QPoint title = LastTracedRect(Copy.TraceFile(), QStringLiteral("| Menu=ViewMenu |")).center();
     // A panel's first showing may hold the window a while (the web engine loads with the preview): a lost click
     // is tried again once any menu it opened is closed.
@@ -124,7 +129,13 @@ QMap<QString, TPanelEntry> OpenPanelsMenu(const QString& Display, qulonglong Win
                 if (l.contains(QLatin1String("| Rect="))) out[name].Rect = EditorRect(l);
                 else if (l.contains(QLatin1String("| Checked="))) out[name].Checked = l.section(QStringLiteral("Checked="), 1).left(1).toInt();
             }
-            return out.contains(QStringLiteral("ViewSearchPanel")) && out.value(QStringLiteral("ViewSearchPanel")).Checked >= 0;
+            // Every panel's entry placed and ticked or not: a loaded machine may read the batch half written.
+            if (!out.contains(QStringLiteral("ViewSearchPanel"))) return false;
+            for (auto it = out.cbegin(); it != out.cend(); ++it)
+                if (it.key().startsWith(QLatin1String("View")) && it.key().contains(QLatin1String("Panel")) &&
+                    (!it.value().Rect.isValid() || it.value().Checked < 0))
+                    return false;
+            return true;
         }, 20000);
         if (!complete) out.clear();
     }
