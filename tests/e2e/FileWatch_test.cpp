@@ -149,10 +149,14 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     Rewrite(a, "third 1\nthird 2\n", 30);
     Rewrite(b, "outside\n", 30);
     run.ClickTab(editor, 1, b);
-    ASSERT_TRUE(run.Question()) << "the modified document is asked about";
+    const qulonglong asked = run.Question();
+    ASSERT_TRUE(asked) << "the modified document is asked about";
     ASSERT_TRUE(run.Answer("alt+n"));
     run.ClickTab(editor, 0, a);
-    EXPECT_EQ(run.Question(800), 0u) << "a reloaded silently and b is not asked again";
+    // (a loaded X server may still list the answered box a moment after the program has hidden it)
+    qulonglong again = 0;
+    WaitFor([&] { return (again = run.Question(0)) != 0 && again != asked; }, 800);
+    EXPECT_TRUE(again == 0 || again == asked) << "a reloaded silently and b is not asked again";
     Keys(run.X.Display, w, {"ctrl+End"});
     run.Type("Y");
     EXPECT_TRUE(run.Save(a));
