@@ -218,7 +218,9 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     // The stuck page in the panel keeps its process busy.
     Keys(x.Display, window, {"shift+F10"});
     // (A safety bound: the web engine's first start took longer than 30 s on two loaded cores.)
-    const bool busy = WaitFor([&] { return PageProcessesBusy(pid); }, 120000);
+    // Busy three seconds in a row: the endless script, not the page process's start on a loaded machine.
+    int busySeconds = 0;
+    const bool busy = WaitFor([&] { return (busySeconds = PageProcessesBusy(pid) ? busySeconds + 1 : 0) >= 3; }, 120000);
     Shot(x.Display, "bottom-preview-stuck-page");
     ASSERT_TRUE(busy) << "the endless script runs";
 
@@ -231,7 +233,7 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     // side); a page held by the stuck one took the 30 s.
     EXPECT_LT(shown.elapsed(), 15000);
     Shot(x.Display, "bottom-preview-after-stuck-page");
-    EXPECT_TRUE(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"));
+    EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"); }, 15000));
 
     // Back to the stuck page, then its tab closes: five seconds later no page process is busy.
     ASSERT_TRUE(switchTo("ctrl+Tab", "/b-hang.html"));
