@@ -198,7 +198,7 @@ QString UpgradeQuestion() {
 }
 
 bool CheckInstallation(const QString& Source, const QString& DataFolder, bool FirstRun, const TConfirmFunc& Confirm,
-                       const QString& Question, const QString& Upgrade) {
+                       const QString& Question) {
     if (Source.isEmpty()) return true;
     if (FirstRun) {
         if (!Confirm(Question.isEmpty() ? FirstRunQuestion() : Question)) return false;
@@ -208,7 +208,7 @@ bool CheckInstallation(const QString& Source, const QString& DataFolder, bool Fi
     const QString versionFile = DataFolder + QStringLiteral("/Version.ini");
     TMemIniFileW version(versionFile, 1200);
     if (version.ReadInteger(QStringLiteral("Update"), QStringLiteral("Version"), 0) < BuildNumber) {
-        if (Confirm(Upgrade.isEmpty() ? UpgradeQuestion() : Upgrade)) InstallUserFiles(Source, DataFolder);
+        if (Confirm(UpgradeQuestion())) InstallUserFiles(Source, DataFolder);
         // Keys read before the copy, with the new number: a refused upgrade is not offered again.
         version.WriteInteger(QStringLiteral("Update"), QStringLiteral("Version"), BuildNumber);
         version.UpdateFile();

@@ -55,10 +55,9 @@ void InstallUserFiles(const QString& Source, const QString& DataFolder);
 // The installation check. A first run (FirstRun: the data folder, for a portable copy its "Data" folder, is
 // missing) asks Confirm with the first-run question; No answers false and nothing is created. Otherwise an older
 // [Update] Version in Version.ini asks the upgrade question; either answer records BuildNumber. True to go on.
-// Copy errors raise. Question: the first-run question's text (empty: FirstRunQuestion(), the English one);
-// Upgrade: the upgrade question's (empty: UpgradeQuestion()).
+// Copy errors raise. Question: the first-run question's text (empty: FirstRunQuestion(), the English one).
 using TConfirmFunc = std::function<bool(const QString& Text)>;
 bool CheckInstallation(const QString& Source, const QString& DataFolder, bool FirstRun, const TConfirmFunc& Confirm,
-                       const QString& Question = QString(), const QString& Upgrade = QString());
+                       const QString& Question = QString());
 QString FirstRunQuestion();
 QString UpgradeQuestion();

@@ -132,11 +132,11 @@ bool TMainForm::FormCreate() {
     const QString source = FindInstallSource(programFolder);
     const bool firstRun = InstalledMode() ? !QFileInfo::exists(dataFolder)
                                           : !QFileInfo::exists(dataFolder + QStringLiteral("/Data"));
-    QString question, upgrade;
-    if (!source.isEmpty()) {
-        // The questions come before any language is loaded, and the shipped files are newer than the user's copy:
-        // they speak, with their buttons, the language the settings chose, else the locale's, from the shipped
-        // files (the chosen language replaces the buttons once it loads).
+    // The installation's questions come before any language is loaded, and the shipped files are newer than the
+    // user's copy: a question speaks, with its buttons, the language the settings chose, else the locale's, from the
+    // shipped files (the chosen language replaces the buttons once it loads). Read only when one is asked: most
+    // starts ask none.
+    const auto confirm = [&](const QString& English) {
         const QString shipped = source + QStringLiteral("/Language");
         QString file = firstRun ? QString()
                                 : TMemIniFileW(SettingsFileName(FArguments, dataFolder), 1200)
@@ -147,16 +147,11 @@ bool TMainForm::FormCreate() {
         for (int i = 0; i < MessageBoxTexts::mbtCount; ++i)
             if (const QString* t = table->Find(u"Buttons", QString::number(200 + i)))
                 MessageBoxTexts::SetText(MessageBoxTexts::TText(i), *t);
-        auto text = [&](QStringView Key) {
-            const QString* t = table->Find(u"Messages", Key);
-            return t ? QString(*t).replace(QLatin1String("\\n"), QLatin1String("\n")) : QString();
-        };
-        question = text(u"45100");
-        upgrade = text(u"45700");
-    }
+        const QString* t = table->Find(u"Messages", English == UpgradeQuestion() ? QStringView(u"45700") : QStringView(u"45100"));
+        return Confirm(t ? QString(*t).replace(QLatin1String("\\n"), QLatin1String("\n")) : English);
+    };
     try {
-        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); }, question,
-                               upgrade)) {
+        if (!CheckInstallation(source, dataFolder, firstRun, confirm)) {
             ClosingFlag = true;
             return false;
         }

@@ -63,6 +63,7 @@ struct TTraceWriteClock {
 std::int64_t TraceWriteNs() { return tTraceWriteNs; }
 
 void WriteDebugTrace(const QString& Text, bool EmptyLineBefore) {
+    if (TraceMode != 1 && TraceMode != 2) return;
     const TTraceWriteClock clock;
     if (TraceMode == 1) {
         if (gTraceFile.isEmpty()) return;

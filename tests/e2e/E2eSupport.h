@@ -37,24 +37,12 @@
 
 namespace e2e {
 
-// Polls Condition every 50 ms until it holds or TimeoutMs passes.
-inline bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
+// Polls Condition until it holds or TimeoutMs passes: every 50 ms, or first after FirstPauseMs, the pause
+// doubling up to 50 ms.
+inline bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs, unsigned long FirstPauseMs = 50) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < TimeoutMs) {
-        if (Condition()) return true;
-        QThread::msleep(50);
-    }
-    return Condition();
-}
-
-// WaitFor for a state the program traces once it is complete (a menu's listing of its entries): polled soon at
-// first, as most come within a few milliseconds, then every 50 ms. (Not for a window or a place that the keys
-// which follow need settled: the 50 ms steps of WaitFor have always given those some time.)
-inline bool WaitSoonFor(const std::function<bool()>& Condition, int TimeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    unsigned long pause = 2;
+    unsigned long pause = FirstPauseMs;
     while (t.elapsed() < TimeoutMs) {
         if (Condition()) return true;
         QThread::msleep(pause);
@@ -62,6 +50,11 @@ inline bool WaitSoonFor(const std::function<bool()>& Condition, int TimeoutMs) {
     }
     return Condition();
 }
+
+// WaitFor for a state the program traces once it is complete (a menu's listing of its entries): polled soon at
+// first, as most come within a few milliseconds. (Not for a window or a place that the keys which follow need
+// settled: the 50 ms steps of WaitFor have always given those some time.)
+inline bool WaitSoonFor(const std::function<bool()>& Condition, int TimeoutMs) { return WaitFor(Condition, TimeoutMs, 2); }
 
 inline QByteArray ReadAll(const QString& Path) {
     QFile f(Path);

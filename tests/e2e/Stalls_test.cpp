@@ -6,6 +6,7 @@
 #include "FileManagerRun.h"
 #include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
+#include "tests/support/StallLines.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/remote/engine/RemoteProfiles.h"
@@ -38,12 +39,6 @@ struct THold {
     QString Line;
 };
 
-// A figure of a hold's line ("| Waited=12 ms"), 0 when the line has none.
-int HoldFigure(const QString& Line, QLatin1String Name) {
-    const qsizetype at = Line.indexOf(QLatin1String("| ") + Name + u'=');
-    return at < 0 ? 0 : Line.mid(at + Name.size() + 3).section(u' ', 0, 0).toInt();
-}
-
 // The holds traced into TraceFile since From, each also told on standard error (the figures of the run). A hold
 // counts without the time the window thread waited for a processor while neither it nor the program's other
 // threads ran (the machine's other work, as on a loaded CI machine) and without the writing of the trace itself,
@@ -53,8 +48,9 @@ std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const c
     for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile).mid(From))))
         if (l.startsWith(QLatin1String("Stall "))) {
             const int ms = l.section(u' ', 1, 1).toInt();
-            const int machine = std::max(0, HoldFigure(l, QLatin1String("Waited")) - HoldFigure(l, QLatin1String("Others")));
-            holds.push_back({std::max(0, ms - machine - HoldFigure(l, QLatin1String("Trace"))), l.trimmed()});
+            const auto figure = [&](const char* Name) { return HoldFigure(l, QLatin1String(Name), 0); };
+            const int machine = std::max(0, figure("Waited") - figure("Others"));
+            holds.push_back({std::max(0, ms - machine - figure("Trace")), l.trimmed()});
             fprintf(stderr, "[%s] %s (counted: %d ms)\n", What, qPrintable(l.trimmed()), holds.back().Ms);
         }
     return holds;

@@ -2,6 +2,7 @@
 // nested loop that waits are none.
 #include "app/shell/StallWatch.h"
 #include "app/shell/Trace.h"
+#include "tests/support/StallLines.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +63,7 @@ struct TStallWatchFixture : ::testing::Test {
         EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
         return lines.value(0);
     }
-    // A figure of a hold line ("| Trace=12 ms"), -1 when the line has none.
-    static int Figure(const QString& Line, const char* Name) {
-        const QString head = QStringLiteral("| ") + QLatin1String(Name) + u'=';
-        const qsizetype at = Line.indexOf(head);
-        return at < 0 ? -1 : Line.mid(at + head.size()).section(u' ', 0, 0).toInt();
-    }
+    static int Figure(const QString& Line, const char* Name) { return HoldFigure(Line, QLatin1String(Name)); }
     static void Busy(int Ms) {
         QElapsedTimer t;
         t.start();
@@ -92,9 +88,9 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     const int ms = l.section(u' ', 1, 1).toInt();
     EXPECT_GE(ms, 120);
     // The handler slept: a wait, not work, which the line tells apart.
-    const qsizetype cpu = l.indexOf(QLatin1String("| Cpu="));
+    const int cpu = Figure(l, "Cpu");
     ASSERT_GE(cpu, 0) << l.toStdString();
-    EXPECT_LT(l.mid(cpu + 6).section(u' ', 0, 0).toInt(), 60) << l.toStdString();
+    EXPECT_LT(cpu, 60) << l.toStdString();
     EXPECT_TRUE(l.contains(QLatin1String(" ms | Preempted="))) << l.toStdString();
     // A sleep is not a wait for the processor.
     const int waited = Figure(l, "Waited");
