@@ -18,8 +18,10 @@ inline constexpr qsizetype kCutSize = 40 * 1024 * 1024;
 
 // Size bytes whose pattern differs with Seed.
 inline QByteArray Pattern(qsizetype Size, char Seed) {
+    // Through the raw pointer: the suites are built without optimisation, where b[i] checks for a detach per byte.
     QByteArray b(Size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < Size; ++i) b[i] = char((i * 131 + Seed) & 0xFF);
+    char* p = b.data();
+    for (qsizetype i = 0; i < Size; ++i) p[i] = char((i * 131 + Seed) & 0xFF);
     return b;
 }
 
