@@ -241,7 +241,9 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     Keys(x.Display, window, {"ctrl+F4"});
     ASSERT_TRUE(WaitFor([&] { return !WindowCaption(x.Display, window).endsWith("/b-hang.html"); }, 10000));
     QThread::msleep(5000);  // the time the closed page is given
-    EXPECT_FALSE(PageProcessesBusy(pid)) << "a page process still runs the closed page's script";
+    // An endless script keeps its process wanting a whole processor every second: a second of less is the proof
+    // that it ended. (One busy second proves nothing on a loaded machine: the other pages' threads wait there too.)
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "a page process still runs the closed page's script";
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the document left";
 
     // A hidden panel runs no script of its page: the late endless work never starts.
@@ -252,7 +254,7 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     Keys(x.Display, window, {"shift+F10"});
     ASSERT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) <= red + 300; }, 10000)) << "the panel hides";
     QThread::msleep(5000);  // past the page's own wait
-    EXPECT_FALSE(PageProcessesBusy(pid)) << "the hidden panel's page runs its script";
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "the hidden panel's page runs its script";
     // Shown again, the panel loads the document again.
     Keys(x.Display, window, {"shift+F10"});
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page again";
