@@ -459,8 +459,10 @@ TEST_F(LSPEdits, RealClangdAndPylspCommands)
 
     // The undo takes the editors back; util.h on disk is put back by hand: main.cpp's add then has its
     // declaration whichever util.h clangd read last (with util.h left at sum, what it answered depended on whether
-    // it had read the file again).
-    PutTestFile(Proj + "/util.h", "int add(int, int);\n");
+    // it had read the file again). clang reuses a preamble while each header in it keeps its size and the second of
+    // its modification time: written back at its old size within the rename's second, util.h stayed at sum for
+    // clangd (seen once on a loaded two-core machine). A line more gives it a size of its own.
+    PutTestFile(Proj + "/util.h", "int add(int, int);\n\n");
     M->Undo();
     U->Undo();
     EXPECT_EQ(Text(M), mainBefore);
