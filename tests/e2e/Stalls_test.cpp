@@ -80,6 +80,11 @@ struct TStallRun {
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n") + Settings) || !X.Start()) return false;
         QProcessEnvironment env = Copy.Environment("xcb", X.Display);
+        // Mesa's software rasterizer (Xvfb has no GPU) draws on the window thread itself, not on threads of its
+        // own: a repaint of the window with the web view in it waited on those, and the time a loaded machine
+        // kept them from a processor counted as the program's (holds of 104-321 ms with 1-60 ms of the window
+        // thread's CPU). On the window thread that time is its own measured wait for a processor.
+        env.insert("LP_NUM_THREADS", "0");
         if (!PathFirst.isEmpty()) env.insert("PATH", PathFirst + ":" + env.value("PATH"));
         Copy.Start(Q, Files, env);
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
