@@ -15,7 +15,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <unistd.h>
 
 namespace bottom_preview_e2e {
 using namespace e2e;
@@ -53,16 +52,17 @@ qint64 PageProcessWantedNs(qint64 Root)
         const QList<QByteArray> f = stat.mid(close + 2).split(' ');
         if (f.size() < 13) continue;
         parent[pid] = f[1].toLongLong();
+        const QByteArray cmd = ReadAll("/proc/" + name + "/cmdline");
+        if (!cmd.contains("QtWebEngineProcess")) continue;
         // Each thread's time on a processor and ready for one (schedstat): what the page wants, which a loaded
-        // machine does not shrink as it shrinks the time given.
+        // machine does not shrink as it shrinks the time given. (Only the engine's processes: the others'
+        // threads are many on a loaded machine, and this is read every second.)
         qint64 wanted = 0;
         for (const QString& task : QDir("/proc/" + name + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QList<QByteArray> t = ReadAll("/proc/" + name + "/task/" + task + "/schedstat").split(' ');
             if (t.size() >= 2) wanted += t[0].toLongLong() + t[1].toLongLong();
         }
         wantedNs[pid] = wanted;
-        const QByteArray cmd = ReadAll("/proc/" + name + "/cmdline");
-        if (!cmd.contains("QtWebEngineProcess")) continue;
         if (cmd.contains("--type=renderer")) pages.insert(pid);
         if (cmd.contains("--type=zygote")) zygotes.insert(pid);
     }

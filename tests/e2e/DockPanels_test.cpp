@@ -98,11 +98,7 @@ struct TPanelEntry {
 QMap<QString, TPanelEntry> OpenPanelsMenu(const QString& Display, qulonglong Window, const TPortableCopy& Copy) {
     QMap<QString, TPanelEntry> out;
     // (the complete lines only: the last may still be being written)
-    const auto lines = [&](qsizetype From) {
-        QStringList l = QString::fromLatin1(ReadAll(Copy.TraceFile()).mid(From)).split(QStringLiteral("\r\n"));
-        l.removeLast();
-        return l;
-    };
+    const auto lines = [&](qsizetype From) { return CompleteTraceLines(QString::fromLatin1(ReadAll(Copy.TraceFile()).mid(From))); };
     const QPoint title = LastTracedRect(Copy.TraceFile(), QStringLiteral("| Menu=ViewMenu |")).center();
     // A panel's first showing may hold the window a while (the web engine loads with the preview): a lost click
     // is tried again once any menu it opened is closed.
@@ -123,7 +119,8 @@ QMap<QString, TPanelEntry> OpenPanelsMenu(const QString& Display, qulonglong Win
         // The entries' lines come in one batch, each checkable one followed by its tick.
         const bool complete = WaitFor([&] {
             out.clear();
-            for (const QString& l : lines(sub)) {
+            for (const QString& line : lines(sub)) {
+                const QString l = line.trimmed();  // (its "\r")
                 if (!l.startsWith(QLatin1String("ViewPanels - "))) continue;
                 const QString name = l.mid(13).section(QStringLiteral(" | "), 0, 0);
                 if (l.contains(QLatin1String("| Rect="))) out[name].Rect = EditorRect(l);
