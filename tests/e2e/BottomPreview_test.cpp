@@ -88,18 +88,28 @@ bool PageProcessesBusy(qint64 Root)
     return PageProcessWantedNs(Root) - before > 500'000'000;
 }
 
-// Sends Key (a tab switch) until the caption names File, once the main window holds the X focus (keys sent before
-// that were lost on a loaded machine); Window follows the main window.
+// Sends Key (a tab switch) until the caption names File; Window follows the main window. The window is looked up
+// again before each look at the caption: showing the preview gives the main window a new X window (one with an
+// OpenGL surface), and on a loaded machine the old one was still the one found. A key goes once the window holds
+// the X focus (keys sent before that were lost on a loaded machine), and again only once the caption has moved to
+// another file, or stayed for a long while (a key the program never got): a key sent again during a slow switch
+// went one tab too far.
 bool SwitchTab(const QString& Display, qulonglong& Window, const QString& Key, const QString& File)
 {
-    Window = QuillonWindow(Display);
-    for (int i = 0; i < 3 && !WindowCaption(Display, Window).endsWith(File); ++i) {
+    const auto caption = [&] {
+        if (const qulonglong w = QuillonWindow(Display)) Window = w;
+        return WindowCaption(Display, Window);
+    };
+    for (int i = 0; i < 4; ++i) {
+        QString before;
+        if (!WaitFor([&] { return !(before = caption()).isEmpty(); }, 30000)) return false;
+        if (before.endsWith(File)) return true;
         Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)});
         WaitForFocus(Display, Window, 5000);
         Keys(Display, Window, {Key});
-        WaitFor([&] { return WindowCaption(Display, Window).endsWith(File); }, 5000);
+        WaitFor([&] { const QString now = caption(); return !now.isEmpty() && now != before; }, 30000);
     }
-    return WindowCaption(Display, Window).endsWith(File);
+    return caption().endsWith(File);
 }
 
 void Shot(const QString& Display, const QString& Name)
