@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <utility>
@@ -17,7 +19,11 @@ class TPrivateSessionBus {
 public:
     TPrivateSessionBus() {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) return;
+        // Its socket in a folder of the test's own: the daemon is killed at the end, which leaves the socket file
+        // behind, and the session configuration would put it straight into /tmp (one more file each run).
+        if (!FSocketDir.isValid()) return;
         FDaemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                       QStringLiteral("--address=unix:dir=") + FSocketDir.path(),
                                                        QStringLiteral("--print-address=1")});
         if (!FDaemon.waitForStarted(5000)) return;
         QElapsedTimer t;
@@ -84,6 +90,7 @@ private:
         }
         return r;
     }
+    QTemporaryDir FSocketDir{QDir::tempPath() + QStringLiteral("/qv-bus-XXXXXX")};
     QProcess FDaemon, FMonitor;
     QByteArray FOutput;
 };

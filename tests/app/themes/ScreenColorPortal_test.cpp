@@ -8,9 +8,11 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -63,9 +65,13 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 TEST(ScreenColorPortal, TakesThePortalsColourAndEndsOnCancel)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) GTEST_SKIP() << "dbus-daemon missing";
-    // A bus of our own, before anything in this process opens the session bus.
+    // A bus of our own, before anything in this process opens the session bus; its socket in a folder of the
+    // test's own (the killed daemon leaves the file behind).
+    QTemporaryDir socketDir(QDir::tempPath() + QStringLiteral("/qv-bus-XXXXXX"));
+    ASSERT_TRUE(socketDir.isValid());
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                  QStringLiteral("--address=unix:dir=") + socketDir.path(),
                                                   QStringLiteral("--print-address")});
     ASSERT_TRUE(daemon.waitForStarted(5000));
     QByteArray address;
