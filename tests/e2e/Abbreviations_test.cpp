@@ -85,12 +85,16 @@ TEST(AbbreviationsXvfb, TabPromptClipShortcutAndFolderPopupInANewHtmlDocument) {
     // loaded machine: "p{Hi}" typed into the document, a line break before the expansion). Each key for the prompt
     // waits for its command to have run; each key after it, for its end.
     const QString prompted = "ActionListExecute() - ExpandAbbreviationInputAction", promptDone = "ExpandAbbreviationInput() - Done";
-    // The prompt's first show also waits until its box is laid out (its place traced): keys typed in the first
-    // moments of that show lost their first characters ("Hi}" stored for "p{Hi}").
+    // Each show also waits until its box holds the keys (a second show on a loaded machine lost the "p{Hi}" typed
+    // before that, and its Return expanded nothing), the first one until the box is laid out too (its place
+    // traced): keys typed in the first moments of that show lost their first characters ("Hi}" stored for "p{Hi}").
+    const QString promptFocused = "DialogFocus -  | ComboBox1 | in";
     auto openPrompt = [&] {
-        const qsizetype before = times(prompted);
+        const qsizetype before = times(prompted), focused = times(promptFocused);
         Keys(x.Display, win, {"ctrl+comma"});
-        return WaitFor([&] { return times(prompted) > before && times("Dialog  | ComboBox1 | Rect=") > 0; }, 10000);
+        return WaitFor([&] {
+            return times(prompted) > before && times(promptFocused) > focused && times("Dialog  | ComboBox1 | Rect=") > 0;
+        }, 30000);
     };
 
     // An engine abbreviation: the caret lands in the first item, where typing goes.
