@@ -88,6 +88,9 @@ void TQvCustomMemo::CompletionListKeyDown(Word& key, TShiftState shift)
         break;
     case VK::SPACE: {
         key = 0;
+        // Ctrl+Space asks for the list that is already open (the automatic list came first): it stays, and no
+        // space goes into the text.
+        if (shift & (ssCtrl | ssAlt)) break;
         CloseAutoCompletion();
         QChar sp(u' ');
         if (FTerminalMode)

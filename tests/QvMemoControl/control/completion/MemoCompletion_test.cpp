@@ -242,12 +242,25 @@ TEST(CompletionPopup, CtrlSpaceListsTheUserEntriesTypingFiltersAndEscapeCloses)
     EXPECT_TRUE(m.Showing());
     EXPECT_EQ(m.Rows(), (QStringList{"while", "wchar_t"}));
     EXPECT_EQ(m.LineText(0), QStringLiteral("w"));
+    // Ctrl+Space again while the list is open (as after the automatic list): the list stays, no space is typed.
+    m.CtrlSpace();
+    EXPECT_TRUE(m.Showing());
+    EXPECT_EQ(m.LineText(0), QStringLiteral("w"));
+    m.Type(QStringLiteral("h"));
+    EXPECT_EQ(m.Rows(), (QStringList{"while"}));
+    m.KeyToFocus(Qt::Key_Backspace);
     m.KeyToFocus(Qt::Key_Escape);
     EXPECT_FALSE(m.Showing());
     EXPECT_TRUE(m.hasFocus());
     EXPECT_EQ(m.Caret(), QPoint(1, 0));
     m.Type(QStringLiteral("h"));
     EXPECT_EQ(m.LineText(0), QStringLiteral("wh"));
+    // A plain Space still closes the list and is typed.
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    m.KeyToFocus(Qt::Key_Space);
+    EXPECT_FALSE(m.Showing());
+    EXPECT_EQ(m.LineText(0), QStringLiteral("wh "));
 }
 
 // Ctrl+Space after "comp" offers the document's word beside the keywords without word completion switched on;
