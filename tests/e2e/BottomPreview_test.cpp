@@ -183,16 +183,29 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).contains("Geometry: 800x600"))
         << Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).toStdString();
     Shot(x.Display, "bottom-preview-free-window");
+    const qsizetype beforeEscape = ReadAll(copy.TraceFile()).size();
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(free)});
     Xdotool(x.Display, {"key", "Escape"});
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Sample page$") == 0; }, 10000)) << "Escape closes it";
-    window = QuillonWindow(x.Display);
-    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
+    // The free window gone in the program too, then Ctrl+End until the editor has taken it: the keys typed next
+    // reach the document (on a loaded machine they went nowhere while the main window was still being handed the
+    // focus back).
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(beforeEscape).contains("TQvPreviewForm.FormDestroy()"); }, 30000));
+    bool atEnd = false;
+    for (int i = 0; i < 3 && !atEnd; ++i) {
+        const qsizetype before = ReadAll(copy.TraceFile()).size();
+        window = QuillonWindow(x.Display);
+        Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
+        WaitForFocus(x.Display, window, 5000);
+        Keys(x.Display, window, {"ctrl+End"});
+        atEnd = WaitFor([&] { return ReadAll(copy.TraceFile()).mid(before).contains("ActionListExecute() - DocumentEndAction"); }, 20000);
+    }
+    ASSERT_TRUE(atEnd) << ReadAll(copy.TraceFile()).right(2000).constData();
     const int green = Pixels(x.Display, 0x00c000);
-    Keys(x.Display, window, {"ctrl+End"});
     Xdotool(x.Display, {"type", "--delay", "10", "<h2 style=\"background:#00c000;height:40px;margin:0\">t</h2>"});
     Keys(x.Display, window, {"Up"});  // the caret's line change hands the marked change to the preview
-    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 2000; }, 30000)) << "the typed heading";
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 2000; }, 30000))
+        << "the typed heading\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     Shot(x.Display, "bottom-preview-html");
 }
 
