@@ -258,9 +258,16 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
     const QByteArray ruExpected = bom + QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442\n").toUtf8();
     EXPECT_TRUE(WaitFor([&] { return ReadAll(ru) == ruExpected; }, 10000)) << ReadAll(ru).toHex(' ').constData();
     EXPECT_EQ(ReadAll(ru + ".bak"), ruBytes);
-    QThread::msleep(300);
-    Keys(x.Display, dialog, {"Tab", "Tab", "Tab", "space"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(ru) == ruBytes; }, 5000));
+    // Undo by its button: the file is written before the run's end comes back to the dialog (a queued call), and
+    // until then Undo is disabled and the keyboard elsewhere (Tab keys sent then pressed another button on a loaded
+    // machine). A click on the disabled button does nothing, and an undo disables it, so it is clicked until the
+    // file is back.
+    const QRect undo = TracedPlace(copy.TraceFile(), "Dialog Convert files |", "btnUndo");
+    ASSERT_TRUE(undo.isValid()) << TraceText(copy).right(2000).toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        ClickInWindow(x.Display, dialog, undo.center());
+        return WaitFor([&] { return ReadAll(ru) == ruBytes; }, 3000);
+    }, 60000)) << ReadAll(ru).toHex(' ').constData();
     Keys(x.Display, dialog, {"Escape"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Convert files$") == 0; }, 5000));
     dialog = 0;
