@@ -262,11 +262,10 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
     // until then Undo is disabled and the keyboard elsewhere (Tab keys sent then pressed another button on a loaded
     // machine). A click on the disabled button does nothing, and an undo disables it, so it is clicked until the
     // file is back.
-    const QRect undo = TracedPlace(copy.TraceFile(), "Dialog Convert files |", "btnUndo");
-    ASSERT_TRUE(undo.isValid()) << TraceText(copy).right(2000).toStdString();
+    ASSERT_TRUE(DialogControl(copy.TraceFile(), "btnUndo").isValid()) << TraceText(copy).right(2000).toStdString();
     EXPECT_TRUE(WaitFor([&] {
-        ClickInWindow(x.Display, dialog, undo.center());
-        return WaitFor([&] { return ReadAll(ru) == ruBytes; }, 3000);
+        return PressDialogControl(x.Display, dialog, copy.TraceFile(), "btnUndo") &&
+               WaitFor([&] { return ReadAll(ru) == ruBytes; }, 3000);
     }, 60000)) << ReadAll(ru).toHex(' ').constData();
     Keys(x.Display, dialog, {"Escape"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Convert files$") == 0; }, 5000));

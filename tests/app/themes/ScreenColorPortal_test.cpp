@@ -1,6 +1,7 @@
 // The screen picker's desktop-portal road (Wayland) against a portal of our own on a private session bus: the
 // colour it answers is taken, a cancelled pick ends without one, and without a portal picking is not offered.
 #include "platform/ScreenColorPicker.h"
+#include "tests/support/SessionBus.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -8,11 +9,8 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -65,42 +63,28 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 TEST(ScreenColorPortal, TakesThePortalsColourAndEndsOnCancel)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) GTEST_SKIP() << "dbus-daemon missing";
-    // A bus of our own, before anything in this process opens the session bus; its socket in a folder of the
-    // test's own (the killed daemon leaves the file behind).
-    QTemporaryDir socketDir(QDir::tempPath() + QStringLiteral("/qv-bus-XXXXXX"));
-    ASSERT_TRUE(socketDir.isValid());
-    QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                  QStringLiteral("--address=unix:dir=") + socketDir.path(),
-                                                  QStringLiteral("--print-address")});
-    ASSERT_TRUE(daemon.waitForStarted(5000));
-    QByteArray address;
-    ASSERT_TRUE(WaitFor([&] {
-        daemon.waitForReadyRead(20);
-        address += daemon.readAllStandardOutput();
-        return address.contains('\n');
-    }, 10000));
+    // A bus of our own, before anything in this process opens the session bus.
+    TPrivateSessionBus bus;
+    ASSERT_TRUE(bus.Ok());
     const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address.toUtf8());
     TScreenColorPicker::TestUsePortal = true;
+    // (before the bus's daemon ends)
     struct TRestore {
-        QProcess& Daemon;
         QByteArray Address;
         ~TRestore()
         {
             TScreenColorPicker::TestUsePortal = false;
             QDBusConnection::disconnectFromBus(QStringLiteral("fakeportal"));
             qputenv("DBUS_SESSION_BUS_ADDRESS", Address);
-            Daemon.kill();
-            Daemon.waitForFinished(3000);
         }
-    } restore{daemon, savedAddress};
+    } restore{savedAddress};
 
     EXPECT_FALSE(TScreenColorPicker::Available()) << "no portal yet";
     TScreenColorPicker picker;
     EXPECT_FALSE(picker.Start(nullptr));
 
-    QDBusConnection server = QDBusConnection::connectToBus(QString::fromLatin1(address.trimmed()), QStringLiteral("fakeportal"));
+    QDBusConnection server = QDBusConnection::connectToBus(bus.Address, QStringLiteral("fakeportal"));
     ASSERT_TRUE(server.isConnected());
     TFakePortal portal(server);
     ASSERT_TRUE(server.registerVirtualObject(QStringLiteral("/org/freedesktop/portal/desktop"), &portal));
