@@ -2415,6 +2415,9 @@ protected:
     }
     void NoteWrapRowsWrapped(int first, int last) noexcept;
     void RewrapDirtyRows();
+    // An undo step's deletion of count units inside a row of a force-wrapped line leaves the line's rows as they are.
+    bool ForcedCutKeepsDeletion(int row, int count) const;
+    bool ForcedRowOfRange(int& row, int& x0, int& x1) const;
     // A row longer than ForcewrapLength arrived by an edit: forced wrap goes on (when nothing wraps) and the row is
     // rewrapped when the edit ends; an edit outside any guard is rewrapped from the event loop.
     void LongRowStored(int row, qsizetype length) override;

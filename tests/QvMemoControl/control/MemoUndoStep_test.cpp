@@ -1,6 +1,7 @@
 // An undo step does its layout work once, at its end: the view scrolls to the restored caret, the caret is placed
 // there and the status is reported once.
 #include "MemoEditSupport.h"
+#include "MemoWrapSupport.h"
 #include "common/QvUniUtils.h"
 
 #include <QApplication>
@@ -76,6 +77,70 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
     }
     EXPECT_EQ(m->GetText(), before);
     EXPECT_FALSE(m->CanUndo());
+}
+
+// Separate records typed into a line until it is force-wrapped (in its first, a middle and its last row), then
+// undone one by one: each step gives back the line without that key and the caret where the key was typed, the rows
+// stay within the limit and, while the edited row keeps half of it, the line keeps its cut (the step rewrites its
+// row, not the rest of the line). At the end the text is as opened and no longer modified; redo and undo again.
+TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
+{
+    constexpr int kLimit = 40;
+    const QString line = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmno");
+    for (const int x : {10, 50, int(line.size()) - 3}) {
+        SCOPED_TRACE(x);
+        auto m = EditMemo({QStringLiteral("first"), line, QStringLiteral("last")});
+        SetVisibleColumns(*m, 60);
+        m->SetForcewrapLength(kLimit);
+        m->SetUndoSize(1000);
+        m->ClearUndoList();
+        const QString opened = m->GetText();
+        constexpr int kKeys = 150;
+        QString typed = line;
+        for (int k = 0; k < kKeys; ++k) {
+            int cx = x, cy = 1;
+            m->GetWrappedPos(cx, cy);
+            m->SetTextCursor(cx, cy, true);
+            const QChar c(k % 2 ? u'x' : u'y');
+            m->InsertChar(c);
+            typed.insert(x, c);
+        }
+        ASSERT_TRUE(m->ForceWrap());
+        ASSERT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("first"), typed, QStringLiteral("last")}));
+        const QString edited = m->GetText();
+        int keptCut = 0;
+        for (int k = kKeys - 1; k >= 0; --k) {
+            // The row that holds the key (a row's end is the start of the next one where the line goes on).
+            int kx = x, ky = 1;
+            m->GetWrappedPos(kx, ky);
+            if (kx == m->LineLength(ky) && m->GetWrapped(ky + 1)) ++ky;
+            const QStringList before = Rows(*m);
+            const bool lastRow = ky + 1 >= before.size() || !m->GetWrapped(ky + 1);
+            m->Undo();
+            typed.remove(x, 1);
+            ASSERT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("first"), typed, QStringLiteral("last")})) << k;
+            int ux = m->CurX(), uy = m->CurY();
+            m->GetUnwrappedPos(ux, uy);
+            EXPECT_EQ((TCaret{ux, uy}), (TCaret{x, 1})) << k;
+            const QStringList rows = Rows(*m);
+            for (int r = 1; r + 1 < rows.size(); ++r) {
+                EXPECT_LE(rows[r].size(), kLimit) << k << " row " << r;
+                if (r + 2 < rows.size() && m->GetWrapped(r + 1)) EXPECT_GE(rows[r].size(), kLimit / 2) << k << " row " << r;
+            }
+            if (before.size() == rows.size() && (lastRow || before[ky].size() > kLimit / 2)) {
+                ++keptCut;
+                for (int r = 0; r < rows.size(); ++r)
+                    if (r != ky) EXPECT_EQ(rows[r], before[r]) << k << " row " << r;
+            }
+        }
+        EXPECT_GT(keptCut, kKeys / 2);
+        EXPECT_EQ(m->GetText(), opened);
+        EXPECT_FALSE(m->Modified());
+        while (m->CanRedo()) m->Redo();
+        EXPECT_EQ(m->GetText(), edited);
+        while (m->CanUndo()) m->Undo();
+        EXPECT_EQ(m->GetText(), opened);
+    }
 }
 
 // A morning's work with the default history: 200 mixed edits (typing, typing over a selection, a deleted
