@@ -91,8 +91,9 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const bool let = FLetRefresh;
     FLetRefresh = false;
     // The caret's x that the burst's last step left at x0 holds when this one removes units behind it that are
-    // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it.
-    const bool unwrapped = !FWordWrap && !FForceWrap;
+    // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it. The rows
+    // must stay as they are for it: unwrapped, or force-wrapped with the line's cut kept.
+    const bool unwrapped = (!FWordWrap && !FForceWrap) || keepCut;
     // (at the row's start the x is 0 without measuring)
     // (the held string is the row's text: its units are the ones removed)
     const auto plain = [this, x0, x1] {
