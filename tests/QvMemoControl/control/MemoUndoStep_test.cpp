@@ -82,7 +82,7 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
 // Separate records typed into a line until it is force-wrapped (in its first, a middle and its last row), then
 // undone one by one: each step gives back the line without that key and the caret where the key was typed, the rows
 // stay within the limit and, while the edited row keeps half of it, the line keeps its cut (the step rewrites its
-// row, not the rest of the line). At the end the text is as opened and no longer modified; redo and undo again.
+// row, not the rest of the line), and the caret's x is its row measured afresh. At the end the text is as opened and no longer modified; redo and undo again.
 TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
 {
     constexpr int kLimit = 40;
@@ -90,6 +90,9 @@ TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
     for (const int x : {10, 50, int(line.size()) - 3}) {
         SCOPED_TRACE(x);
         auto m = EditMemo({QStringLiteral("first"), line, QStringLiteral("last")});
+        QFont f(QStringLiteral("DejaVu Sans"));   // proportional: the caret's x is a sum of the row's widths
+        f.setPixelSize(13);
+        m->SetFont(f);
         SetVisibleColumns(*m, 60);
         m->SetForcewrapLength(kLimit);
         m->SetUndoSize(1000);
@@ -108,6 +111,8 @@ TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
         ASSERT_TRUE(m->ForceWrap());
         ASSERT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("first"), typed, QStringLiteral("last")}));
         const QString edited = m->GetText();
+        TQvTextMetrics fresh;
+        fresh.SetFont(m->TextMetrics().Font());
         int keptCut = 0;
         for (int k = kKeys - 1; k >= 0; --k) {
             // The row that holds the key (a row's end is the start of the next one where the line goes on).
@@ -131,9 +136,16 @@ TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
                 ++keptCut;
                 for (int r = 0; r < rows.size(); ++r)
                     if (r != ky) EXPECT_EQ(rows[r], before[r]) << k << " row " << r;
+                // The caret's x against its row measured afresh (a copy of its own, let go before the next step).
+                const QString text = m->LineText(m->CurY());
+                fresh.SetTabSize(m->TabSize() + 1);
+                fresh.SetTabSize(m->TabSize());
+                EXPECT_EQ(m->OldCurX(), fresh.TrailingX(QString(text.constData(), text.size()), m->CurX())) << k;
             }
         }
         EXPECT_GT(keptCut, kKeys / 2);
+        QCoreApplication::sendPostedEvents(m.get());
+        EXPECT_EQ(m->OldCurX(), m->TextLength(m->CurY(), m->CurX()));
         EXPECT_EQ(m->GetText(), opened);
         EXPECT_FALSE(m->Modified());
         while (m->CanRedo()) m->Redo();
