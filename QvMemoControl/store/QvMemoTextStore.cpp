@@ -117,6 +117,21 @@ public:
         }
         AddRow(QString::fromLatin1(p, n), brk);
     }
+    qsizetype LongRowPiece() const override {
+        // (as AddQuickLineLatin1 cuts: the forced wrap with word wrap off)
+        const IQvMemoEditor* m = S.Memo();
+        return m && FLimit >= 9 && FLimit < INT_MAX && !m->WordWrap() && !m->BinaryMode() ? FLimit : 0;
+    }
+    bool AddLatin1Part(const char* p, qsizetype n, unsigned brk, bool first) override {
+        if (n <= 0) return false;
+        const int row = int(S.Count());
+        if (first) S.BeginForcedLineLatin1(p, n);
+        S.AddForcedRowsLatin1(p, n, first);
+        if (first) SetBreak(row, brk);
+        return true;
+    }
+    void AddLatin1Rest(const char* p, qsizetype n) override { S.AddForcedRowsLatin1(p, n, false); }
+    void AddRest(QString&& text) override { S.AddForcedRows(text); }
     bool AdoptLatin1Row(char* p, qsizetype n, unsigned brk) override {
         if (!FPlain || n <= 0 || n > FLimit || (FExpandTabs && std::memchr(p, '\t', size_t(n)))) return false;
         S.AdoptRowLatin1(p, n, Flags2Of(brk));

@@ -7,6 +7,7 @@
 #include "QvMemoControl/textio/QvMemoTextLoader.h"
 #include "platform/Exception.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPoint>
 #include <QRegularExpression>
@@ -202,6 +203,75 @@ TEST_F(TextLoadStore, ForcedWrapOfALoadedEightBitLineCutsAsTheWideLineDoes) {
     }
     host.FPreserveTab = true, host.FWordWrap = false, host.FIndentWrappedLines = false, host.FForceWrap = false;
     host.FWordWrapHScroll = false, host.FForcewrapLength = 10000;
+}
+
+// Lines longer than a block of the loader, read for the forced wrap: their rows go to the store as they are
+// read, so the loader never holds such a line whole, and the rows, their wrapped marks, the breaks and the longest
+// line are those of the line cut whole. An ASCII line, one that ends on a row boundary, one with a character past
+// the first block that is not ASCII (the rest is decoded at the line's end), tabs expanded, two long lines with a
+// short one between them, and a file whose last line has no break.
+TEST_F(TextLoadStore, LongLinesGoToTheStoreInRowsAsTheyAreRead) {
+    constexpr int kRow = 1000;
+    auto ascii = [](qsizetype n, char from) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i) b[i] = char(from + i % 23);
+        return b;
+    };
+    QByteArray late = ascii(1300000, 'a');
+    late.replace(900000, 1, "\xC3\xA9");
+    QByteArray tabs = ascii(1200000, 'A');
+    for (qsizetype i = 7; i < tabs.size(); i += 4099) tabs[i] = '\t';
+    struct Case { const char* Name; QByteArray Data; bool PreserveTab; };
+    const Case cases[] = {
+        {"one ASCII line", ascii(1234567, 'a') + "\n", true},
+        {"a line of whole rows", ascii(1000000, 'b') + "\r\nend\r\n", true},
+        {"a late character beyond ASCII", late + "\nnext", true},
+        {"tabs expanded", tabs + "\n", false},
+        {"two long lines", "head\n" + ascii(700001, 'c') + "\nshort\n" + ascii(1500000, 'd'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        host.FPreserveTab = c.PreserveTab, host.FWordWrap = false, host.FIndentWrappedLines = false;
+        host.FForcewrapLength = kRow, host.FForceWrap = false, host.FMaxLength = 0;
+        PutTestFile(Path("long.txt"), c.Data);
+        TQvMemoStrings loaded{&host};
+        loaded.SetCodePage(65001);
+        // The rows the store holds at each read of the file: they grow while the first long line is read.
+        struct TWatched : QBuffer {
+            const TQvMemoStrings* Store = nullptr;
+            int MostBeforeTheEnd = 0;
+            qint64 readData(char* data, qint64 max) override {
+                if (!atEnd()) MostBeforeTheEnd = std::max(MostBeforeTheEnd, int(Store->Count()));
+                return QBuffer::readData(data, max);
+            }
+        } device;
+        device.Store = &loaded;
+        device.setData(c.Data);
+        device.open(QIODevice::ReadOnly);
+        loaded.LoadFromFile(Path("long.txt"), true, &device);
+        EXPECT_TRUE(host.FForceWrap);
+        EXPECT_GT(device.MostBeforeTheEnd, 300) << "rows of the long line while it is read";
+        // The same lines cut whole, from their decoded text.
+        host.FForceWrap = false;
+        TQvMemoStrings whole{&host};
+        const QStringList lines = QString::fromUtf8(c.Data).split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        qsizetype longest = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {   // (a final break opens an empty row)
+            whole.AddQuickLine(lines[i], false);
+            longest = std::max(longest, lines[i].size());
+        }
+        ASSERT_EQ(loaded.Count(), whole.Count());
+        for (int i = 0; i < loaded.Count(); ++i) {
+            ASSERT_EQ(loaded.IsLineWrapped(i), whole.IsLineWrapped(i)) << i;
+            ASSERT_EQ(loaded.Get(i), whole.Get(i)) << i;
+        }
+        EXPECT_GE(host.FMaxLength, longest);
+        if (c.PreserveTab) {
+            ASSERT_TRUE(loaded.SaveToFile(Path("saved.txt"), nullptr));
+            EXPECT_TRUE(ReadTestFile(Path("saved.txt"), "<missing>") == c.Data);
+        }
+    }
+    host.FPreserveTab = true, host.FForceWrap = false, host.FForcewrapLength = 10000, host.FMaxLength = 0;
 }
 
 TEST_F(TextLoadStore, EditorReactionsAroundALoad) {
