@@ -183,6 +183,7 @@ void BM_Load(benchmark::State& state, const char* file)
 }
 void BM_LoadOneLine(benchmark::State& s) { BM_Load(s, "oneline.json"); }
 void BM_LoadCjk(benchmark::State& s) { BM_Load(s, "cjk.txt"); }
+void BM_LoadCpp(benchmark::State& s) { BM_Load(s, "big.cpp"); }
 
 // 10,000 separate records on one line, then all of them undone; per-key and per-step means, and the means of the
 // first and the last 500 of each (the line at its start length and 10,000 characters longer).
@@ -199,7 +200,7 @@ void BM_Records(benchmark::State& state, const char* file)
     using Clock = std::chrono::steady_clock;
     const int startLength = d.Memo->LineLength(d.Y);
     double keys = 0, keysFirst = 0, keysLast = 0, undo = 0, undoFirst = 0, undoLast = 0;
-    bool same = true;
+    bool same = true, wrapped = false;
     for (auto _ : state) {
         const QString before = d.Memo->MemoLines()->Get(d.Y);
         for (int k = 0; k < kKeys; ++k) {
@@ -211,6 +212,7 @@ void BM_Records(benchmark::State& state, const char* file)
             if (k < kEdge) keysFirst += us;
             if (k >= kKeys - kEdge) keysLast += us;
         }
+        wrapped = d.Memo->ForceWrap();   // past ForcewrapLength the typed line has wrapped rows
         for (int k = 0; k < kKeys; ++k) {
             const auto t0 = Clock::now();
             d.Memo->Undo();
@@ -238,6 +240,7 @@ void BM_Records(benchmark::State& state, const char* file)
     state.counters["undo_long_us"] = undoLast / (n * kEdge);
     state.counters["lines"] = d.Memo->LineCount();
     state.counters["end_len"] = d.Memo->LineLength(d.Y);
+    state.counters["forced_wrap"] = wrapped;
     if (!same) state.SkipWithError("undo did not restore the line");
 }
 
@@ -383,6 +386,7 @@ BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
 BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LoadCpp)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();

@@ -1,0 +1,105 @@
+// Opening a corpus file as File > Open does (TDocuments::OpenFile: the tab, the highlighter the extension names,
+// the encoding detected, the store's load, the per-file state), then the work the load posts for the next turn of
+// the event loop; beside the QScintilla loader's "load" of the same file (../shared/peers, same run). Offscreen
+// platform, the shipped definitions, a settings file in a temporary data folder; each iteration opens the file
+// in a fresh set of documents, which is closed untimed.
+#include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "common/MemIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+const QString kCorpus = (qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS")) + u'/';
+const QString kSource = QvTestSourceDir() + QStringLiteral("/InstallData");
+
+// A data folder with the shipped definitions, and a settings file naming the syntaxes of the corpus's kinds.
+struct TData {
+    QTemporaryDir Dir;
+    QString Path = Dir.path();
+    TData() {
+        for (const char* sub : {"/Syntax", "/Syntax color themes", "/Data"}) QDir().mkpath(Path + QLatin1String(sub));
+        for (const char* sub : {"/Syntax/", "/Syntax color themes/"})
+            for (const QString& f : QDir(kSource + QLatin1String(sub)).entryList(QDir::Files))
+                QFile::copy(kSource + QLatin1String(sub) + f, Path + QLatin1String(sub) + f);
+    }
+    void Prepare(TMemIniFileW& s) const {
+        for (auto [ext, name] : {std::pair{".cpp", "C++"}, {".h", "C++"}, {".html", "HTML"}, {".json", "JSON"},
+                                 {".txt", "PlainText"}})
+            s.WriteString("FileExt", ext, name);
+        for (auto [name, file] : {std::pair{"C++", "cpp.syx"}, {"HTML", "html.syx"}, {"JSON", "json.syx"}})
+            s.WriteString(name, "File", file);
+        s.WriteString("Syntaxlist", "List", "C++|HTML|JSON");
+    }
+};
+
+class THost : public IDocumentsHost {
+public:
+    explicit THost(const QString& Data) : FData(Data), FSettings(Data + "/Quillon.ini", 1200) {}
+    TMemIniFileW& Settings() override { return FSettings; }
+    QString DataFolder() const override { return FData; }
+
+private:
+    QString FData;
+    TMemIniFileW FSettings;
+};
+
+void BM_Open(benchmark::State& state, const char* file)
+{
+    const QString path = kCorpus + QString::fromLatin1(file);
+    if (!QFileInfo::exists(path)) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TData data;
+    int rows = 0;
+    bool wrapped = false;
+    for (auto _ : state) {
+        THost host(data.Path);
+        data.Prepare(host.Settings());
+        QWidget window;   // outlives the documents, whose panes it holds
+        auto docs = std::make_unique<TDocuments>(host);
+        docs->ApplySettings();
+        docs->Syntax().FillSyntaxMenu();
+        docs->Panels()->setParent(&window);
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool opened = docs->OpenFile(path);
+        TQvDocumentMemo* memo = opened ? docs->GetMemoControl(path) : nullptr;
+        if (memo) QCoreApplication::sendPostedEvents(memo);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (!memo) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        rows = memo->LineCount();
+        wrapped = memo->ForceWrap();
+        docs.reset();
+    }
+    state.counters["rows"] = rows;
+    state.counters["forced_wrap"] = wrapped;
+}
+
+void BM_OpenCpp(benchmark::State& s) { BM_Open(s, "big.cpp"); }
+void BM_OpenOneLine(benchmark::State& s) { BM_Open(s, "oneline.json"); }
+void BM_OpenCjk(benchmark::State& s) { BM_Open(s, "cjk.txt"); }
+void BM_OpenHtml(benchmark::State& s) { BM_Open(s, "page.html"); }
+
+BENCHMARK(BM_OpenCpp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenOneLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenCjk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenHtml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
