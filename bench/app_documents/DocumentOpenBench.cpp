@@ -64,7 +64,7 @@ void BM_Open(benchmark::State& state, const char* file)
     }
     TData data;
     int rows = 0;
-    bool wrapped = false;
+    bool wrapped = false, styled = false;
     for (auto _ : state) {
         THost host(data.Path);
         data.Prepare(host.Settings());
@@ -84,10 +84,12 @@ void BM_Open(benchmark::State& state, const char* file)
         }
         rows = memo->LineCount();
         wrapped = memo->ForceWrap();
+        styled = memo->SyntaxStyles() != nullptr;
         docs.reset();
     }
     state.counters["rows"] = rows;
     state.counters["forced_wrap"] = wrapped;
+    state.counters["highlighted"] = styled;   // the extension's definition was applied
 }
 
 void BM_OpenCpp(benchmark::State& s) { BM_Open(s, "big.cpp"); }
