@@ -102,7 +102,8 @@ def main():
     print("== against the last release (%s, tolerance %d %%)" % (os.path.relpath(doc), round(tolerance * 100)))
     bad = 0
     for name, prog, pattern, counter, unit, peer, target in ROWS:
-        entries = [e for n, e in runs.get(prog, {}).items() if re.fullmatch(pattern, n)]
+        # (a name goes on with the benchmark's options: /iterations:3/manual_time)
+        entries = [e for n, e in runs.get(prog, {}).items() if re.match(pattern + r"(/|$)", n)]
         figures = [f for f in (figure_of(e, counter) for e in entries) if f is not None]
         if not figures:
             continue

@@ -281,9 +281,12 @@ void BM_TypeForward(benchmark::State& state, const char* file, bool cjk)
         keys += run;
         state.SetIterationTime(run / 1e6);
         state.PauseTiming();
-        endLength = d.Memo->LineLength(d.Y);
-        const QString after = d.Memo->MemoLines()->Get(d.Y);
-        same = same && d.Memo->CurX() == d.X + kKeys && after.size() == before.size() + kKeys &&
+        // The logical line and caret: past ForcewrapLength the typed line has wrapped rows.
+        const QString after = d.Memo->GetUnwrappedLine(d.Y);
+        endLength = int(after.size());
+        int ux = d.Memo->CurX(), uy = d.Memo->CurY();
+        d.Memo->GetUnwrappedPos(ux, uy);
+        same = same && ux == d.X + kKeys && after.size() == before.size() + kKeys &&
                after.startsWith(before.left(d.X)) && after.endsWith(before.mid(d.X));
         state.ResumeTiming();
     }
