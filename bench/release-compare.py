@@ -15,7 +15,7 @@ import glob, json, os, re, statistics, sys
 
 # Row name (as the first cell of its line in the table of DOC), program, benchmark names (a regular expression:
 # several are font 0 and font 1, the worst of them counts), counter ('time' for the benchmark's own time, in
-# its unit), unit, the peer (engine, file, op, figure) and the target ratio (None: the row has none of its own).
+# its unit; the loads' median of their iterations, which a kernel's wait on a loaded machine moves less), unit, the peer (engine, file, op, figure) and the target ratio (None: the row has none of its own).
 ROWS = [
     ("Undo step, log100.txt", "bench_document_keys", r"BM_RecordsLog/font:[01]", "undo_us", "µs",
      ("kte", "log100.txt", "undo", "us_per_op"), 1.0),
@@ -27,11 +27,11 @@ ROWS = [
      ("kte", "page.html", "undo", "us_per_op"), 1.0),
     ("A keystroke, log100.txt", "bench_document_keys", r"BM_RecordsLog/font:[01]", "key_us", "µs",
      ("kte", "log100.txt", "insert", "us_per_op"), 1.0),
-    ("Load big.cpp", "bench_document_keys", r"BM_LoadCpp/font:[01]", "time", "ms",
+    ("Load big.cpp", "bench_document_keys", r"BM_LoadCpp/font:[01]", "median_ms", "ms",
      ("qsci-loader", "big.cpp", "load", "ms"), 0.5),
-    ("Load oneline.json", "bench_document_keys", r"BM_LoadOneLine/font:[01]", "time", "ms",
+    ("Load oneline.json", "bench_document_keys", r"BM_LoadOneLine/font:[01]", "median_ms", "ms",
      ("qsci-loader", "oneline.json", "load", "ms"), 0.8),
-    ("Open big.cpp as File > Open does", "bench_document_open", r"BM_OpenCpp", "time", "ms",
+    ("Open big.cpp as File > Open does", "bench_document_open", r"BM_OpenCpp", "median_ms", "ms",
      ("qsci-loader", "big.cpp", "load", "ms"), None),
 ]
 

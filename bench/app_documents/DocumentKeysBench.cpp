@@ -14,9 +14,11 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -163,6 +165,9 @@ TDoc LoadWhole(const QString& file, int font)
 // wrap of a line over ForcewrapLength), beside the QScintilla loader's "load" of the same file.
 void BM_Load(benchmark::State& state, const char* file)
 {
+    // The median of the iterations beside their mean: on a loaded machine one load in a few waits for the kernel
+    // (fresh pages, compaction) two to five times as long, and the mean then says more of the machine than of the code.
+    std::vector<double> ms;
     for (auto _ : state) {
         TQvDocumentMemo m;
         m.resize(800, 600);
@@ -176,10 +181,14 @@ void BM_Load(benchmark::State& state, const char* file)
         m.MemoLines()->LoadFromFile(kCorpus + QString::fromLatin1(file), true, nullptr);
         m.SetHasLoaded(true);
         QCoreApplication::sendPostedEvents(&m);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        ms.push_back(t * 1000.0);
         state.counters["rows"] = m.LineCount();
         state.counters["forced_wrap"] = m.ForceWrap();
     }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["median_ms"] = ms[ms.size() / 2];
 }
 void BM_LoadOneLine(benchmark::State& s) { BM_Load(s, "oneline.json"); }
 void BM_LoadCjk(benchmark::State& s) { BM_Load(s, "cjk.txt"); }
@@ -387,9 +396,9 @@ BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
 BENCHMARK(BM_UndoStepLog)->QV_FONTS;
 BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
-BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_LoadCpp)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LoadCpp)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();

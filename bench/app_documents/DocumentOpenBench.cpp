@@ -16,8 +16,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -65,6 +67,7 @@ void BM_Open(benchmark::State& state, const char* file)
     TData data;
     int rows = 0;
     bool wrapped = false, styled = false;
+    std::vector<double> ms;   // the median beside the mean, as for BM_Load (bench_document_keys)
     for (auto _ : state) {
         THost host(data.Path);
         data.Prepare(host.Settings());
@@ -77,7 +80,9 @@ void BM_Open(benchmark::State& state, const char* file)
         const bool opened = docs->OpenFile(path);
         TQvDocumentMemo* memo = opened ? docs->GetMemoControl(path) : nullptr;
         if (memo) QCoreApplication::sendPostedEvents(memo);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        ms.push_back(t * 1000.0);
         if (!memo) {
             state.SkipWithError("the file did not open");
             return;
@@ -90,6 +95,8 @@ void BM_Open(benchmark::State& state, const char* file)
     state.counters["rows"] = rows;
     state.counters["forced_wrap"] = wrapped;
     state.counters["highlighted"] = styled;   // the extension's definition was applied
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["median_ms"] = ms[ms.size() / 2];
 }
 
 void BM_OpenCpp(benchmark::State& s) { BM_Open(s, "big.cpp"); }
@@ -97,10 +104,10 @@ void BM_OpenOneLine(benchmark::State& s) { BM_Open(s, "oneline.json"); }
 void BM_OpenCjk(benchmark::State& s) { BM_Open(s, "cjk.txt"); }
 void BM_OpenHtml(benchmark::State& s) { BM_Open(s, "page.html"); }
 
-BENCHMARK(BM_OpenCpp)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_OpenOneLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_OpenCjk)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_OpenHtml)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_OpenCpp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_OpenOneLine)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_OpenCjk)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_OpenHtml)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 }  // namespace
 
