@@ -3,10 +3,10 @@
 
 scripts/bench.sh calls it after its run with the folder of the programs' JSON output (--benchmark_out) and the log
 of the peers run in the same run (empty without QV_PEERS). Each row is a Quillon benchmark counter and, where the
-peer was measured in this run, the peer's figure: the row is compared by its ratio to the peer then, by its own
-figure otherwise (which depends on the machine: take it as a hint). A row fell back when its ratio (or figure) is
-more than the tolerance (QV_BENCH_TOLERANCE, default 0.25) above the kept one; it misses its target when the
-ratio is above the target. Prints one line a row and ends with status 1 when a row fell back or missed its
+peer was measured in this run, the peer's figure. A row fell back when its figure is more than the tolerance
+(QV_BENCH_TOLERANCE, default 0.25) above the kept one and, where the peer ran, its ratio to the peer too (a figure
+alone depends on the machine: without the peer, take it as a hint); it misses its target when the ratio is above
+the target. Prints one line a row and ends with status 1 when a row fell back or missed its
 target, 0 otherwise (also when nothing of the rows was measured).
 
 usage: release-compare.py DOC JSON_DIR PEERS_LOG
@@ -117,11 +117,14 @@ def main():
         if k:
             kf, kr = k
             text += "   last release %.3f %s%s" % (kf, unit, (" (%.2fx)" % kr) if kr is not None else "")
-            if ratio is not None and kr is not None:
-                if ratio > kr * (1 + tolerance):
-                    verdict.append("FELL BACK: %.2fx against %.2fx" % (ratio, kr))
-            elif now > kf * (1 + tolerance):
-                verdict.append("FELL BACK: %.3f against %.3f %s" % (now, kf, unit))
+            # Both sides of a ratio move from run to run (KTextEditor's undo step by half between two runs of one
+            # hour): a row falls back when its own figure is up, and its ratio too where the peer ran.
+            worse = now > kf * (1 + tolerance)
+            if worse and ratio is not None and kr is not None:
+                worse = ratio > kr * (1 + tolerance)
+            if worse:
+                verdict.append("FELL BACK: %.3f %s against %.3f%s" % (now, unit, kf, (
+                    ", %.2fx against %.2fx" % (ratio, kr)) if ratio is not None and kr is not None else ""))
         else:
             text += "   (no kept figure)"
         if ratio is not None and target is not None and ratio > target:
