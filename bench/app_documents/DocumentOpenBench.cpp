@@ -3,17 +3,14 @@
 // the event loop; beside the QScintilla loader's "load" of the same file (../shared/peers, same run). Offscreen
 // platform, the shipped definitions, a settings file in a temporary data folder; each iteration opens the file
 // in a fresh set of documents, which is closed untimed.
+#include "bench/support/DocumentsDataFolder.h"
 #include "bench/support/WidgetBenchMain.h"
-#include "tests/support/TestPaths.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,37 +21,13 @@
 namespace {
 
 const QString kCorpus = (qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS")) + u'/';
-const QString kSource = QvTestSourceDir() + QStringLiteral("/InstallData");
 
-// A data folder with the shipped definitions, and a settings file naming the syntaxes of the corpus's kinds.
-struct TData {
-    QTemporaryDir Dir;
-    QString Path = Dir.path();
-    TData() {
-        for (const char* sub : {"/Syntax", "/Syntax color themes", "/Data"}) QDir().mkpath(Path + QLatin1String(sub));
-        for (const char* sub : {"/Syntax/", "/Syntax color themes/"})
-            for (const QString& f : QDir(kSource + QLatin1String(sub)).entryList(QDir::Files))
-                QFile::copy(kSource + QLatin1String(sub) + f, Path + QLatin1String(sub) + f);
-    }
+// The shipped definitions, and a settings file naming the syntaxes of the corpus's kinds.
+struct TData : TBenchDataFolder {
     void Prepare(TMemIniFileW& s) const {
-        for (auto [ext, name] : {std::pair{".cpp", "C++"}, {".h", "C++"}, {".html", "HTML"}, {".json", "JSON"},
-                                 {".txt", "PlainText"}})
-            s.WriteString("FileExt", ext, name);
-        for (auto [name, file] : {std::pair{"C++", "cpp.syx"}, {"HTML", "html.syx"}, {"JSON", "json.syx"}})
-            s.WriteString(name, "File", file);
-        s.WriteString("Syntaxlist", "List", "C++|HTML|JSON");
+        NameSyntaxes(s, {{".cpp", "C++"}, {".h", "C++"}, {".html", "HTML"}, {".json", "JSON"}, {".txt", "PlainText"}},
+                     {{"C++", "cpp.syx"}, {"HTML", "html.syx"}, {"JSON", "json.syx"}});
     }
-};
-
-class THost : public IDocumentsHost {
-public:
-    explicit THost(const QString& Data) : FData(Data), FSettings(Data + "/Quillon.ini", 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
 };
 
 void BM_Open(benchmark::State& state, const char* file)
@@ -69,7 +42,7 @@ void BM_Open(benchmark::State& state, const char* file)
     bool wrapped = false, styled = false;
     std::vector<double> ms;   // the median beside the mean, as for BM_Load (bench_document_keys)
     for (auto _ : state) {
-        THost host(data.Path);
+        TBenchDocumentsHost host(data.Path);
         data.Prepare(host.Settings());
         QWidget window;   // outlives the documents, whose panes it holds
         auto docs = std::make_unique<TDocuments>(host);
