@@ -69,7 +69,7 @@ const char* const kSetup = R"JS(
   g.__qvFlush = function(start) {
     var names = Object.keys(globals);
     globals = Object.create(null);
-    for (var i = 0; i < names.length; i++) lookUp(names[i]);
+    for (var i = 0; i < names.length; i++) resolve(names[i]);
     var d = drops;
     drops = [];
     for (var i = 0; i < d.length; i++) d[i](start);
@@ -111,16 +111,18 @@ const char* const kSetup = R"JS(
     });
     return front;
   };
-  // A global name asks the host on its first use after a flush, then is a plain value until the next.
+  // A global name asks the host on its first use, then is a plain value; a flush asks again for the names used
+  // so far and writes their objects into the same plain values. So the global object changes its layout once per
+  // name: turning a value back into a getter at every flush made the engine rebuild the layout after some hundred
+  // flushes, and the rebuild calls the getters, each of which redefined its name and so started another rebuild,
+  // until the stack ran out ("Maximum call stack size exceeded" after about 127 document edits).
+  function resolve(n) {
+    var o = globals[n] = global(n);
+    Object.defineProperty(g, n, { value: o, writable: false, configurable: true });
+    return o;
+  }
   function lookUp(n) {
-    Object.defineProperty(g, n, {
-      get: function() {
-        var o = globals[n] = global(n);
-        Object.defineProperty(g, n, { value: o, writable: false, configurable: true });
-        return o;
-      },
-      configurable: true
-    });
+    Object.defineProperty(g, n, { get: function() { return resolve(n); }, configurable: true });
   }
   globalNames.forEach(lookUp);
   classNames.forEach(function(n) {

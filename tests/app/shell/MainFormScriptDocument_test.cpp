@@ -176,6 +176,42 @@ TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
 
 // "Run and select document..." lists every document but the script, also the one an earlier run moved to the
 // right-hand group, and runs the script on the one picked.
+// A JScript makes any number of edits through the object model, of every kind, also in one undo group: each edit
+// used to leave something behind in the engine, until after about 127 of them the script stopped with "Maximum call
+// stack size exceeded" (and Document itself was gone from a script in BeginUndo/EndUndo).
+TEST_F(TDocumentFixture, AJScriptMakesAnyNumberOfEditsOfEachKind) {
+    TQvDocumentMemo* m = Open("edits.txt", "");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(Run("done.js", "for (var i = 0; i < 1000; i++) { Document.InsertText(\"y\"); }\nShowMessage(\"done \" + i);\n"),
+              QStringList{"done 1000"});
+    EXPECT_EQ(m->Text(), QString(1000, u'y'));
+    QStringList ten;
+    for (int i = 9990; i < 10000; ++i) ten << QString("L%1").arg(i);
+    const struct {
+        const char* Loop;
+        QString Before, After;
+    } cases[] = {
+        {"Document.InsertText('i');", "", QString(10000, u'i')},
+        {"Document.SelText = 's';", "", QString(10000, u's')},
+        {"Document.Lines[i % 10] = 'L' + i;", Lines(10), ten.join("\r\n")},
+        {"Document.BeginUndo(); Document.InsertText('u'); Document.EndUndo();", "", QString(10000, u'u')},
+    };
+    for (const auto& c : cases) {
+        m->SetText(c.Before);
+        m->SetCursor(0, 0, true);
+        EXPECT_EQ(Run("edits.js", QString("for (var i = 0; i < 10000; i++) { %1 }\nDocument.Save();\nShowMessage('done ' + i);\n").arg(c.Loop)),
+                  QStringList{"done 10000"}) << c.Loop;
+        EXPECT_EQ(ReadTestFile(m->FilePath()), c.After.toUtf8()) << c.Loop;
+    }
+    // The edits of a run in one undo group go back in one step.
+    m->SetText(QString());
+    EXPECT_EQ(Run("grouped.js", "Document.BeginUndo();\nfor (var i = 0; i < 10000; i++) Document.InsertText('g');\n"
+                                "Document.EndUndo();\nShowMessage(Document.Text.length);\n"),
+              QStringList{"10000"});
+    m->Undo();
+    EXPECT_EQ(m->Text(), QString());
+}
+
 TEST_F(TDocumentFixture, RunOnADocumentListsTheDocumentsOfBothGroups) {
     TQvDocumentMemo* doc = Open("doc.txt", Lines(3));
     TQvDocumentMemo* script = Open("mark.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + '+';\nend.");

@@ -539,4 +539,32 @@ TEST_F(TScriptFixture, JScriptErrorsNameTheScriptsLineAndLengthReadsAnswerAsBefo
     }
 }
 
+// Every call, assignment and element write empties the script's caches of the global objects; a script that uses
+// several of them makes any number of such changes (the engine's stack ran out after about 127 of them).
+TEST_F(TScriptFixture, JScriptMakesAnyNumberOfChangesThroughSeveralGlobals) {
+    TTestHost a, b;
+    Unit.AddObject("A", &a);
+    Unit.AddObject("B", &b);
+    const struct {
+        const char* Loop;
+        QString A, B;
+    } cases[] = {
+        {"A.Twice(n); n.value = 1; B.Nothing();", "start", "start"},
+        {"A.Name = 'a' + i; B.Name = 'b' + i;", "a9999", "b9999"},
+        {"A.Lines[1] = 'a' + i; B.Lines[0] = A.Lines[1];", "start", "start"},
+    };
+    for (const auto& c : cases) {
+        a.Name = b.Name = "start";
+        a.Calls.clear();
+        auto s = Make("JScript", QStringLiteral("var n = {value: 1};\nfor (var i = 0; i < 10000; i++) { %1 }\n"
+                                                "Host.Name = 'done ' + i;\n").arg(c.Loop));
+        EXPECT_EQ(Run(*s), QString()) << c.Loop;
+        EXPECT_EQ(Host.Name, "done 10000") << c.Loop;
+        EXPECT_EQ(a.Name, c.A) << c.Loop;
+        EXPECT_EQ(b.Name, c.B) << c.Loop;
+    }
+    EXPECT_EQ(a.Lines[1], "a9999");
+    EXPECT_EQ(b.Lines[0], "a9999");
+}
+
 }  // namespace ScriptEngineTest
