@@ -1900,9 +1900,15 @@ public:
     void etUSOpenClick();
     void etUSSaveClick();
     void etUSSaveAsClick();
-    void etUSRunClick(bool Step);
+    // Script: the one to run, else the one in front of the user (ScriptToRun).
+    void etUSRunClick(bool Step, TQvDocumentMemo* Script = nullptr);
     void etUSStopClick();
     void ScriptMenuRunOnDocumentClick();
+    // A document the Scripts menu runs: one with a dialect's highlighter or a script file's extension.
+    static bool IsScriptDocument(const TQvDocumentMemo* Memo);
+    // The script in front of the user (the focused group's active document); null, after saying why, when that
+    // is no script or there is no document.
+    TQvDocumentMemo* ScriptToRun();
     // Scripts > Stop only while a script runs, Run and Step with a document to run or a run to go on with.
     void UpdateScriptCommands();
     void ScriptMenuRecentClick();

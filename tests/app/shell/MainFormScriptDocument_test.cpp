@@ -282,6 +282,69 @@ TEST_F(TDocumentFixture, RunOnADocumentRunsTheFocusedScriptOfEitherGroup) {
     EXPECT_EQ(picks, 3);
 }
 
+// Scripts > Run with two tab groups runs the script in front of the user, in whichever group, on the front
+// document of the other group; a plain text in front is no script to run, for Run as for "Run and select
+// document...", and no chooser opens for it.
+TEST_F(TDocumentFixture, RunRunsTheFocusedScriptOfEitherGroupAndNoPlainText) {
+    TQvDocumentMemo* leftDoc = Open("left.txt", Lines(2));
+    TQvDocumentMemo* left = Open("left.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'L';\nend.");
+    TQvDocumentMemo* rightDoc = Open("right.txt", Lines(2));
+    TQvDocumentMemo* right = Open("right.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'R';\nend.");
+    ASSERT_TRUE(leftDoc && left && rightDoc && right);
+    TDocuments* docs = Form->Documents();
+    Form->ShowDocumentTabGroups(-1, 1, -1);
+    for (TQvDocumentMemo* m : {rightDoc, right})
+        TDocuments::MoveSheet(docs->GetPageControlFromIndex(0), docs->GetPageControlFromIndex(1), TDocuments::SheetOf(m));
+    int picks = 0;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        ++picks;
+        F.setResult(QDialog::Rejected);
+        return F.result();
+    };
+    auto front = [&](TQvDocumentMemo* Memo) {
+        docs->GetPageControlOfMemo(Memo)->SetActivePage(TDocuments::SheetOf(Memo));
+    };
+    auto focus = [&](TQvDocumentMemo* Memo) {
+        front(Memo);
+        docs->SetActiveDocumentView(docs->GetPageControlOfMemo(Memo) == docs->GetPageControlFromIndex(1) ? 1 : 0);
+        Memo->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(docs->GetMemoControl(true), Memo);
+    };
+    auto run = [&] {
+        Shown.clear();
+        Form->UpdateScriptCommands();
+        ASSERT_TRUE(Form->MenuItem("ScriptMenuRun")->isEnabled());
+        Form->MenuItem("ScriptMenuRun")->trigger();
+    };
+    // The right script focused, the left group's front a text: the right script on that text.
+    front(leftDoc);
+    focus(right);
+    run();
+    EXPECT_EQ(Shown, QStringList());
+    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
+    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0");
+    // The left script focused: on the right group's front text.
+    front(rightDoc);
+    focus(left);
+    run();
+    EXPECT_EQ(Shown, QStringList());
+    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0L");
+    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
+    // A text in front: neither command runs it, both say why.
+    focus(rightDoc);
+    run();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains("\"right.txt\" is not a script")) << Shown[0].toStdString();
+    Shown.clear();
+    Form->ScriptMenuRunOnDocumentClick();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains("\"right.txt\" is not a script")) << Shown[0].toStdString();
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0L");
+    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
+}
+
 // A script file opened from disk as any document (not through the Scripts menu) gets its dialect's highlighter, as
 // a new script of that dialect does.
 TEST_F(TDocumentFixture, AScriptFileOpenedFromDiskGetsItsDialectsHighlighter) {
