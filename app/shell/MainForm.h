@@ -844,6 +844,8 @@ public:
     void tbMacroPlayClick();
     void tbMacroManageClick();
     void PlayMacroNtimesActionExecute();
+    // The current macro, or one the user picks from the macro list when there is none yet; false when none is.
+    bool ChooseMacroToPlay(TQvDocumentMemo* Memo);
     // The texts of the macro dialogs from the language file.
     std::function<QString(const QString&, const QString&, const QString&)> MacroTexts() const;
     // Tests answer the macro dialogs: called before they would show; the dialog's result() is then taken.

@@ -5,11 +5,16 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/dialogs/InputBox.h"
+#include "app/macros/MacroDialogs.h"
 #include "app/macros/MacroFiles.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace MainFormMacrosTest {
 
@@ -193,6 +198,56 @@ TEST_F(TMacroFixture, PlayRepeated)
         EXPECT_EQ(Memo->MemoText().replace("\n", "\r\n").replace("\r\r\n", "\r\n"), c.text) << c.macro;
         EXPECT_FALSE(Form->FMacroRepeating);
     }
+}
+
+// Play N times with no current macro (after a start, before one was chosen) asks which macro of the list to play,
+// or says that there is none, instead of quietly playing nothing.
+TEST_F(TMacroFixture, PlayNTimesWithoutACurrentMacroAsksForOneOrSaysThereIsNone)
+{
+    QStringList told;
+    Form->OnShowMessage = [&told](const QString& T) { told << T; };
+    int repeatAsked = 0;
+    Form->OnPlayNTimesDialog = [&](TPlayMacroNTimesForm& D) {
+        ++repeatAsked;
+        D.txtNumber->setText("3");
+        D.setResult(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Form->FMacroName.isEmpty());
+    // No macro at all: said, and no repetition is asked for.
+    Form->PlayMacroNtimesActionExecute();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("no macro")) << told[0].toStdString();
+    EXPECT_EQ(repeatAsked, 0);
+    // Two macros: the chosen one plays the given number of times and stays the current one; a cancelled choice
+    // plays nothing.
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "one.mcr", "1 0 1\r\n");
+    PutTestFile(MacroDir() + "two.mcr", "1 0 2\r\n");
+    PutTestFile(MacroDir() + "_macrolist.txt", "one|0\r\ntwo|0\r\n");
+    QStringList offered;
+    bool accept = false;
+    InputBoxShown = [&](TInputQ& Box) {
+        offered.clear();
+        for (int i = 0; i < Box.ComboBox1->count(); ++i) offered << Box.ComboBox1->itemText(i);
+        Box.ComboBox1->setCurrentIndex(1);
+        QTimer::singleShot(0, &Box, [&Box, &accept] { accept ? Box.accept() : Box.reject(); });
+    };
+    Form->PlayMacroNtimesActionExecute();
+    EXPECT_EQ(offered, (QStringList{"one", "two"}));
+    EXPECT_EQ(repeatAsked, 0);
+    EXPECT_EQ(Memo->MemoText(), "");
+    accept = true;
+    Form->PlayMacroNtimesActionExecute();
+    InputBoxShown = nullptr;
+    EXPECT_EQ(repeatAsked, 1);
+    EXPECT_EQ(Memo->MemoText(), "222");
+    EXPECT_EQ(Form->FMacroName, "two");
+    // Now there is a current macro: no question.
+    offered.clear();
+    Form->PlayMacroNtimesActionExecute();
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(Memo->MemoText(), "222222");
+    EXPECT_EQ(told.size(), 1);
 }
 
 TEST_F(TMacroFixture, InsertTagWrapsAndRecords)
