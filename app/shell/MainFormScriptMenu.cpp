@@ -254,6 +254,8 @@ TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, con
     }
     memo->SetModified(false);
     memo->setFocus();
+    // The status bar, caption and menus of the new tab (they showed the document before it).
+    FDocuments->PageControlChanged(nullptr, nullptr, true);
     UpdateScriptCommands();
     return memo;
 }
