@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QActionGroup;
 namespace TidyRun {
@@ -874,6 +875,11 @@ public:
     // Set by the key filter when Escape is pressed during a repeated play.
     bool FMacroEscape = false;
     bool FMacroRepeating = false;
+    // The keys and clicks that came while a macro repeated, in order, each with where it went: they wait, and
+    // reach the window once the repetition has ended (a Ctrl+S typed right after OK was lost).
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FMacroHeldInput;
+    bool HoldMacroInput(QObject* Watched, QEvent* Event);
+    void ReplayMacroInput();
     // The main-window share of the player, made on first use.
     std::unique_ptr<IMacroPlayerHost> FMacroHost;
     std::unique_ptr<TMacroPlayer> FMacroPlayer;

@@ -504,6 +504,7 @@ void TMainForm::PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* 
         {
             F.FMacroRepeating = false;
             F.EndUpdateAll();
+            F.ReplayMacroInput();
         }
     } lock(*this);
     // Between runs the window takes its events (only Escape of the input counts), so a long run can be stopped.

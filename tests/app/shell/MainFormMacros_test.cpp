@@ -250,6 +250,41 @@ TEST_F(TMacroFixture, PlayNTimesWithoutACurrentMacroAsksForOneOrSaysThereIsNone)
     EXPECT_EQ(told.size(), 1);
 }
 
+// Keys that come while a macro repeats wait for the repetition's end (they were dropped, a Ctrl+S typed right after
+// the dialog's OK among them); Escape still ends the repetition early.
+TEST_F(TMacroFixture, KeysTypedWhileAMacroRepeatsComeAfterItAndEscapeStopsIt)
+{
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "x.mcr", "1 0 x\r\n");
+    const QString path = Dir.path() + "/repeat.txt";
+    PutTestFile(path, "");
+    Form->Documents()->OpenFile(path);
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(memo && memo->FilePath() == path);
+    memo->setFocus();
+    QApplication::setActiveWindow(Form.get());
+    QCoreApplication::processEvents();
+    Form->FMacroName = "x";
+    Form->MacroRecorderOf(memo)->Clear();
+    // Typed before the repetition takes its first events: "z", then Ctrl+S.
+    auto post = [&](int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(memo, new QKeyEvent(t, Key, Mods, Text));
+    };
+    post(Qt::Key_Z, Qt::NoModifier, "z");
+    post(Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+    Form->PlayMacroRepeated(false, 50, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->MemoText(), QString(50, u'x') + "z");
+    EXPECT_EQ(ReadTestFile(path), QByteArray(50, 'x') + "z") << "Ctrl+S saved the file after the repetition";
+    EXPECT_FALSE(memo->Modified());
+    // Escape ends it after the run it came in.
+    memo->SetText(QString());
+    post(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    Form->PlayMacroRepeated(false, 50, 0);
+    EXPECT_EQ(memo->MemoText(), "x");
+}
+
 TEST_F(TMacroFixture, InsertTagWrapsAndRecords)
 {
     struct Case {
