@@ -317,20 +317,19 @@ TEST_F(TDocumentFixture, RunRunsTheFocusedScriptOfEitherGroupAndNoPlainText) {
         ASSERT_TRUE(Form->MenuItem("ScriptMenuRun")->isEnabled());
         Form->MenuItem("ScriptMenuRun")->trigger();
     };
-    // The right script focused, the left group's front a text: the right script on that text.
-    front(leftDoc);
-    focus(right);
-    run();
-    EXPECT_EQ(Shown, QStringList());
-    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
-    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0");
-    // The left script focused: on the right group's front text.
-    front(rightDoc);
-    focus(left);
-    run();
-    EXPECT_EQ(Shown, QStringList());
-    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0L");
-    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
+    // The script focused in either group runs, on the other group's front text.
+    const struct {
+        TQvDocumentMemo *Other, *Script;
+        const char *Left, *Right;
+    } runs[] = {{leftDoc, right, "line 0R", "line 0"}, {rightDoc, left, "line 0R", "line 0L"}};
+    for (const auto& r : runs) {
+        front(r.Other);
+        focus(r.Script);
+        run();
+        EXPECT_EQ(Shown, QStringList());
+        EXPECT_EQ(leftDoc->Lines()->Get(0), r.Left);
+        EXPECT_EQ(rightDoc->Lines()->Get(0), r.Right);
+    }
     // A text in front: neither command runs it, both say why.
     focus(rightDoc);
     run();
