@@ -12,6 +12,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QWindow>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -320,6 +321,10 @@ void TMainForm::changeEvent(QEvent* Event) {
 
 bool TMainForm::HoldMacroInput(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
+    // Only the main window's input waits: a box a run opens (a message) is answered as usual.
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    auto* window = qobject_cast<QWindow*>(Watched);
+    if (widget ? widget->window() != this : !window || window != windowHandle()) return false;
     // The shortcut question of a key is asked again when the key is given back.
     if (type == QEvent::ShortcutOverride) {
         Event->accept();
