@@ -321,14 +321,20 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
         t.After = EncodeTextFile(body, encoding, bom);
     }
     // The closed files first, through the documents' own safe save; a failure puts back those written so far.
+    QStringList written;
     for (auto it = targets.begin(); it != targets.end(); ++it) {
         if (it->Memo || it->After == it->Before) continue;
         QString error;
-        if (TQvTextSaver::WriteBytesSafely(it->Path, it->After, &error)) continue;
+        if (TQvTextSaver::WriteBytesSafely(it->Path, it->After, &error)) {
+            written << it->Path;
+            continue;
+        }
         for (auto back = targets.begin(); back != it; ++back)
             if (!back->Memo && back->After != back->Before) TQvTextSaver::WriteBytesSafely(back->Path, back->Before);
         return refuse(it->Path, error.isEmpty() ? reason("41008", "it cannot be written") : error);
     }
+    // The servers hear of the files changed behind their back before the open documents' changes reach them.
+    LSPAnnounceWrittenFiles(written);
     // Then the open documents, one undo step each.
     for (TEditTarget& t : targets) {
         if (!t.Memo) continue;
