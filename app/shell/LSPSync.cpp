@@ -380,9 +380,11 @@ int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient
     if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return -1;
     if (Sent) *Sent = client;
     // A file no editor holds is unknown to the server (clangd answers with an error): it is opened to the
-    // server from disk for the request and closed again with the answer.
+    // server from disk for the request and closed again with the answer. So is one whose editor is still being
+    // opened (a jump from the panel into a closed file asks for its outline before the editor's didOpen).
     TMainForm* form = SyncFormOf(this);
-    const bool open = form && form->Documents() && form->Documents()->GetMemoControl(sz);
+    const TQvMemo* editor = form && form->Documents() ? form->Documents()->GetMemoControl(sz) : nullptr;
+    const bool open = editor && editor->LSPSyncronized();
     const QString uri = PathToFileUri(sz);
     if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument)) {
         int encoding = 0;
@@ -471,7 +473,22 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
     TLSPClient* client = nullptr;
     QString id;
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
-    if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
+    // Without a file (or one no server takes): the active document's server, else the first running server that
+    // searches its workspace.
+    if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) {
+        TMainForm* form = SyncFormOf(this);
+        if (TQvMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr)
+            FindLSPFromExtension(ExtensionOfPath(m->FilePath()), client, id);
+        if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) {
+            client = nullptr;
+            for (const auto& c : FLSPClients)
+                if (c && c->IsRequestSupported(lspWorkspaceSymbol)) {
+                    client = c;
+                    break;
+                }
+        }
+    }
+    if (!client) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     LSPNoteNewest(client, lspWorkspaceSymbol,
                   client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler()));
