@@ -322,3 +322,50 @@ TEST_F(LSPAnswers, RealClangdAfterAKillAndTwoRenamesInARow)
     H.CloseLSPServer("clangd", false);
     LspWait([&] { return Messages().contains("clangd: 0"); }, 5000);
 }
+
+// pylsp set up without folders in a new project's dialog and started there, while the program's own folder (which
+// a server without a root takes for its workspace) holds a copy of the package: the rename changes the project's
+// files, not the copy's.
+TEST_F(LSPAnswers, RealPylspWithoutFoldersRenamesInTheProject)
+{
+    const QString pylsp = QStandardPaths::findExecutable("pylsp");
+    if (pylsp.isEmpty()) GTEST_SKIP() << "pylsp is needed (scripts/install-deps.sh)";
+    ShipEnglish();
+    Open({});
+    TMainFormHelper& H = *F->Helper();
+    const QString copy = Dir.path() + "/start";
+    for (const QString& root : {Proj, copy}) {
+        PutTestFile(root + "/pkg/__init__.py", "");
+        PutTestFile(root + "/pkg/a.py", "def helper(v):\n    return v\n");
+        PutTestFile(root + "/pkg/b.py", "from pkg.a import helper\nprint(helper(1))\n");
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(copy);
+    TLSPServerOptions o;
+    o.LSPServerName = "pylsp";
+    o.LSPServerPath = pylsp;
+    o.LSPExtensions = {"py=python"};
+    F->FProjectForm->SettingsHost().StartServer(o);
+    QDir::setCurrent(before);
+    // (The dialog's OK puts it into the project: then it serves the project's Python files.)
+    F->FProjectForm->Project().FLSPServerList.push_back(std::make_unique<TLSPServerOptions>(o));
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("pylsp is running!"); }, 30000)) << Messages().join('|').toStdString();
+    M = OpenDoc(Proj + "/pkg/b.py");
+    ASSERT_TRUE(M && LspWait([&] { return M->LSPSyncronized(); }, 10000));
+    F->OnInputBox = [](const QString&, QString& Value) {
+        Value = "assist";
+        return true;
+    };
+    auto text = [&] { return M->Lines()->GetTextWithLinefeeds().replace("\r\n", "\n"); };
+    for (int i = 0; i < 5 && !text().contains("assist"); ++i) {
+        MouseAt(M, 8, 1);
+        F->popRenameSymbolClick();
+        LspWait([&] { return text().contains("assist") || Messages().join('|').contains("Edit refused"); }, 30000);
+    }
+    EXPECT_EQ(text(), "from pkg.a import assist\nprint(assist(1))\n") << Messages().join('|').toStdString();
+    EXPECT_EQ(ReadBytes(Proj + "/pkg/a.py"), "def assist(v):\n    return v\n");
+    EXPECT_EQ(ReadBytes(copy + "/pkg/a.py"), "def helper(v):\n    return v\n");
+    for (const QString& l : Messages()) EXPECT_FALSE(l.startsWith("Edit refused")) << l.toStdString();
+    H.CloseLSPServer("pylsp", false);
+    LspWait([&] { return Messages().contains("pylsp: 0"); }, 5000);
+}
