@@ -13,6 +13,20 @@
 using namespace QvLsp;
 using namespace QvLspTest;
 
+namespace {
+
+// The fake server's script Text in Dir.
+QString FakeScript(const QTemporaryDir& Dir, const QByteArray& Text)
+{
+    const QString path = Dir.filePath("script");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Text);
+    return path;
+}
+
+}  // namespace
+
 TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
 {
     const struct {
@@ -38,12 +52,7 @@ TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
 TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("script");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("stderr I[10:00:00.000] clangd started\\nE[10:00:00.001] no database\\n\n");
-    }
+    const QString script = FakeScript(dir, "stderr I[10:00:00.000] clangd started\\nE[10:00:00.001] no database\\n\n");
     TLSPClient c;
     QStringList logs;
     c.OnLogMessage = [&](TLSPClient*, int T, const QString& M) { logs << QString::number(T) + ":" + M; };
@@ -63,12 +72,7 @@ TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
 TEST(LspClientLog, AFloodOfErrorOutputComesInOneBoundedBatch)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("script");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("flood 3000000\n");
-    }
+    const QString script = FakeScript(dir, "flood 3000000\n");
     TLSPClient c;
     QStringList lines;
     QList<quint64> leftOut;
@@ -104,12 +108,8 @@ TEST(LspClientLog, AFloodOfErrorOutputComesInOneBoundedBatch)
 TEST(LspClientConnect, AsAClientOfAListeningServerItStartsNothing)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("script"), marker = dir.filePath("started");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("reply textDocument/hover {\"contents\":\"int\"}\n");
-    }
+    const QString script = FakeScript(dir, "reply textDocument/hover {\"contents\":\"int\"}\n");
+    const QString marker = dir.filePath("started");
     // What the settings name as the server's program: it would leave a mark if it ran.
     const QString program = dir.filePath("server.sh");
     {
