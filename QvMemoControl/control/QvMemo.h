@@ -551,7 +551,26 @@ public:
     // An expansion (or a language-server snippet) in place of the selection, its placeholders turned into clip
     // stops; false, with nothing inserted, when a placeholder number is not a whole number.
     bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
+    // A language server's snippet in place of the selection: its placeholders' defaults go in as text (no
+    // markers), the first stop is selected, and the others are kept as places for Tab; false, with nothing
+    // inserted, when a stop is not a whole number.
     bool InsertSnippet(const QString& ASnippet);
+    // Where a snippet's stop stands: its line and column when inserted (logical, from 0), and as far from the
+    // text's end in lines and from its line's end in characters; typing in an earlier stop moves neither the
+    // later ones' distance from the end nor the earlier ones' place.
+    struct TSnippetStopPlace {
+        int Number = 0;
+        int Line = 0, Column = 0;
+        int LinesFromEnd = 0, CharsFromLineEnd = 0;
+        QString Text;  // the default it was given
+    };
+    const std::vector<TSnippetStopPlace>& SnippetStops() const noexcept { return FSnippetStops; }
+    // Selects the next stop; false (and the walk ends) when none is left, the caret left the snippet's lines or
+    // the stop's text was edited.
+    bool SelectNextSnippetStop();
+    void EndSnippetStops() { FSnippetStops.clear(); }
+    // The text of a logical line (from 0), also when word wrap splits it into rows.
+    QString LogicalLineOf(int line) const;
     // The CSS property name that ends at the caret with its colon and value mark, or empty.
     QString ExpandCSSProperty(const QString& abbr);
     // The clip belongs to the full editor; this control only inserts the text. The core reports the lines an
@@ -2389,6 +2408,8 @@ protected:
     QWidget* FCursorLineBar = nullptr;     // the one-pixel cursor-line bar, a child made when first shown
     void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
+    std::vector<TSnippetStopPlace> FSnippetStops;
+    int FSnippetFirstLine = -1, FSnippetLastLineFromEnd = -1;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.
     int FLSPLineCount = -1, FLSPLastLength = -1;

@@ -178,7 +178,8 @@ void TMainForm::SetupSitesPanel() {
             };
             d.LSPRunning = [h](const QString& Name) {
                 const QvLsp::TLSPClient* c = h->LSPGetServer(Name);
-                return c && c->IsRunning();
+                // A server waiting for its restart counts as running: Stop calls the restart off.
+                return (c && c->IsRunning()) || h->LSPRestartPending(Name);
             };
             d.StartLSPServer = [h](const TLSPServerOptions& o) {
                 // The dialog's Start is the user's word for this program; its options serve the start even

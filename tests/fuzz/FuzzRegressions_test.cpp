@@ -66,6 +66,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a bring-forward message with data was taken (found writing the target)"},
         {"lsp_json", "lsp_json-text-not-json",
          "the command answer's text of a value that is not JSON raised instead of giving the empty text"},
+        {"lsp_json", "lsp_json-error-code-out-of-range",
+         "an error answer whose code lay far outside int (-3.28e16) was converted to int unchecked, which is undefined "
+         "(UndefinedBehaviorSanitizer; 10 minutes, random seed)"},
         {"lsp_framing", "lsp_framing-kept-prefix-mid-line",
          "a stray line cut where a \"Content-Len\" began: the kept bytes were read as the start of a header line on "
          "the next read, so the message after them was lost when the bytes came in two reads and not in one"},

@@ -79,6 +79,11 @@ QV_TYPING_PATH void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
     auto stateBeforeCaret = [this](TStyle& st) {
         return FScanner ? FScanner->ScanStyleAt(FCurY, std::max(0, FCurX - 1), st) : scNone;
     };
+    if (Key == VK::TAB && plain && !SnippetStops().empty() && SelectNextSnippetStop()) {
+        Key = 0;
+        return;
+    }
+    if (Key == VK::ESCAPE) EndSnippetStops();
     if (Key == VK::TAB && plain) {
         if (FClipTabs > 0 && FClipTabIndex > FClipTabs) ExitExpandClip();
         TStyle st;
