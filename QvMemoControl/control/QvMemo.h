@@ -2477,6 +2477,7 @@ protected:
     void KbScrollLine(int dY);
     QString FAltCode;
     bool FColumnModeRelease = false;
+    bool FColumnKeyTyped = false;   // SetColSelText runs for a typed key
     void BeginColumnModeGesture();
     void ApplyColumnMode(bool value, bool gesture);
     bool EndColumnModeGestureForEdit();

@@ -25,6 +25,11 @@ QV_TYPING_PATH int TQvCustomMemo::InsertCharCount(QChar C)
         return 0;
     }
     if (IsColumnBlock() && !FHexView) {
+        // A typed key's record merges with the next typed key's (one step for the typed run).
+        struct TTyped {
+            bool& flag;
+            ~TTyped() { flag = false; }
+        } typed{FColumnKeyTyped = true};
         SetColSelText(QString(C.unicode() == 26 ? QChar(u'\t') : C), true, true, false, false, false);
         return 1;
     }
