@@ -260,7 +260,7 @@ TEST_F(TStatusFixture, OpenTabsChooserGivesFullGroupIndexes) {
     EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), a);
 }
 
-TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyWhenSwitchedOff) {
+TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyFromTheMenuOrWhenSwitchedOff) {
     Shown();
     const QString a = Put("a.txt", "a"), b = Put("b.txt", "b"), c = Put("c.txt", "c");
     Open(a);
@@ -293,6 +293,12 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyW
     EXPECT_EQ(switcher->SelectedItem()->Hint, a);
     held = Qt::NoModifier;
     EXPECT_TRUE(Form->CommitTabDocList());
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    // Chosen from the menu (Ctrl not held): the next tab directly, without the switcher.
+    Form->EditorTabStep(true);
+    EXPECT_FALSE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    Form->EditorTabStep(false);
     EXPECT_EQ(pc->ActivePageIndex(), 0);
     // Switched off: the next tab directly.
     Form->Helper()->DocSwitchActive = false;
