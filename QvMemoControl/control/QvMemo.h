@@ -2237,10 +2237,19 @@ protected:
     bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
     bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false, FAutoCloseBracesText = false;
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
-    // Closers the pairing put in, innermost last: the row and the distance from the row's end, which typing to
-    // their left keeps. Typing such a closer right before it steps over it.
-    struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
+    // Closers the pairing put in, innermost last: the row counted from the last one and the distance from the
+    // row's end, which typing to their left or above them keeps (Enter before one takes it to the new row).
+    // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
+    struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
+    {
+        return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};
+    }
+    // The remembered closer's row and column now; false when it is no longer there.
+    bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
+    // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
+    bool EnterBetweenPair();
     // The end tag "Close HTML tags" put in last (its row, its distance from the row's end): the same end tag
     // typed right before it takes its place.
     struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; } FAutoEndTag;

@@ -271,6 +271,7 @@ void TQvCustomMemo::EnterPress()
     } restore{this};
     if (FCurY >= LineCount()) SetCurY(FCurY);
     FLetRefresh = true;
+    if (EnterBetweenPair()) return;
     const QString indent = GetAutoIndentString();
     if (!FOverwrite || FChangeHistoryUndo) {
         InsertSelection(QStringLiteral("\r\n") + indent, true);
