@@ -1730,6 +1730,8 @@ public:
     const QString& EdCfg_InsertFinalNewline() const noexcept { return FEdCfg_InsertFinalNewline; }
     void SetEdCfg_InsertFinalNewline(const QString& v);
     int EdCfg_TabWidth() const noexcept { return FEdCfg_TabWidth; }
+    // The columns of one indentation step: the .editorconfig's indent_size, else a tab's width.
+    int IndentStep() const noexcept { return FEdCfg_IndentSize > 0 ? FEdCfg_IndentSize : std::max(1, FTabSize); }
     void SetEdCfg_TabWidth(int v);
     const QString& EdCfg_TrimTrailingWhitespace() const noexcept { return FEdCfg_TrimTrailingWhitespace; }
     void SetEdCfg_TrimTrailingWhitespace(const QString& v);

@@ -485,7 +485,7 @@ void TQvCustomMemo::SetAutoHintParameters(TAutoHintParameters value)
 
 void TQvCustomMemo::SetTabSize(int value)
 {
-    if (FEdCfg_IndentSize > 0) value = FEdCfg_IndentSize;
+    if (FEdCfg_TabWidth > 0) value = FEdCfg_TabWidth;   // an .editorconfig's width stays over the settings'
     if (value < 1) value = 1;
     FTabSize = value;
     FScanHost.FTabSize = value;

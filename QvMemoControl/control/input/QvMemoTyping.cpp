@@ -76,7 +76,7 @@ QV_TYPING_PATH int TQvCustomMemo::InsertCharCount(QChar C)
     if (!FHexView && !FBinaryMode) OpenCollapsedHeadAt(y, x, false);
     QString text;
     if (FTabAsSpaces && C == u'\t' && !FBinaryMode) {
-        text = QString(FTabSize - x % FTabSize, u' ');
+        text = QString(IndentStep() - x % IndentStep(), u' ');
     } else {
         text = QString(C.unicode() == 26 ? QChar(u'\t') : C);
         if (L < x && !wrapMode) {
@@ -160,7 +160,7 @@ void TQvCustomMemo::OverwriteChar(QChar C)
     QChar replacedChar;
     if (FTabAsSpaces && C == u'\t') {
         // Overwriting a tab moves to the next tab stop without typing.
-        const int stop = x + FTabSize - x % FTabSize;
+        const int stop = x + IndentStep() - x % IndentStep();
         x = std::min(stop, LineLength(y));
         FLetRefresh = true;
         SetCurX(x);
