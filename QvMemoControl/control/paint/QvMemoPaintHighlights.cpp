@@ -95,7 +95,8 @@ const QvPcre& OccurrencePattern(const QString& pattern, bool caseLess)
         if (e.CaseLess == caseLess && e.Pattern == pattern) return *e.Re;
     if (cache.size() >= 16) cache.erase(cache.begin());
     auto re = std::make_unique<QvPcre>();
-    re->Compile(pattern, caseLess ? QvPcre::CaseLess : QvPcre::NoOptions);   // an invalid one matches nothing
+    // As the search finds them (\w any script's letter); an invalid one matches nothing.
+    re->Compile(pattern, QvPcre::UnicodeProperties | (caseLess ? QvPcre::CaseLess : QvPcre::NoOptions));
     cache.push_back({pattern, caseLess, std::move(re)});
     return *cache.back().Re;
 }

@@ -291,7 +291,8 @@ bool TAdvSearchEngine::Prepare()
     m_matcher.reset();
     if (!m_opt.bRegular)
         return true;
-    uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf;
+    // \w, \d and \b take every script's letters and digits, as a Unicode editor's search does.
+    uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf | QvPcre::UnicodeProperties;
     if (!m_opt.bCase)
         flags |= QvPcre::CaseLess;
     m_pattern = &m_regex;

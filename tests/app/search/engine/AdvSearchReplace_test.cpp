@@ -48,6 +48,11 @@ TEST(SearchReplace, BuildersTable)
         {"a,b", ",", "\\t", false, false, true, "a\tb"},
         {"axxb", "x*", "-", false, false, true, "-a--b-"},  // zero-length matches insert
         {"aaa", "a", "", false, false, false, ""},
+        // Every script's letters and digits are word characters and digits.
+        {"na\u00efve caf\u00e9 \u041f\u0440\u0438\u0432\u0435\u0442", "\\w+", "X", true, false, true, "X X X"},
+        {"\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440", "\\b\u043c\u0438\u0440\\b", "world", true, false, true,
+         "\u041f\u0440\u0438\u0432\u0435\u0442 world"},
+        {"x\u0663y 12", "\\d", "#", true, false, true, "x#y ##"},
     };
     for (const Case& c : cases) {
         ReplaceRun r;
