@@ -327,6 +327,38 @@ TEST_F(TCrashFixture, SessionExitKeepsTheDocumentsAndTheNextStartAsksNothing) {
     EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
 }
 
+// The end of a session (SIGTERM, SIGHUP, a logout) keeps every document for the next start; started with /NOREOPEN,
+// only the documents with unsaved edits come back, without a question.
+TEST_F(TCrashFixture, AfterTheSessionsEndNoReopenBringsBackOnlyTheEditedDocuments) {
+    for (const bool noReopen : {false, true}) {
+        SCOPED_TRACE(noReopen ? "/NOREOPEN" : "no switch");
+        PutTestFile(Docs() + "/a.txt", "a\r\n");
+        PutTestFile(Docs() + "/b.txt", "b\r\n");
+        auto form = Shown();
+        Type(Open(*form, Docs() + "/a.txt"), "kept");
+        Open(*form, Docs() + "/b.txt");
+        form->QueryEndSession(false);
+        Kill(form);
+        Questions.clear();
+        form = Create(noReopen ? QStringList{"/NOREOPEN"} : QStringList{});
+        form->DocumentCommands()->Prompt = [this](const QString&, const QString& Text, int) {
+            Questions << Text;
+            return mrYes;
+        };
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(Questions.isEmpty());
+        TPageControl* pc = form->Documents()->GetPageControlFromIndex(0);
+        ASSERT_EQ(pc->PageCount(), noReopen ? 1 : 2);
+        TQvDocumentMemo* a = form->Documents()->GetMemoControl(0, 0);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->FilePath(), Docs() + "/a.txt");
+        EXPECT_EQ(a->Text(), "a\r\nkept");
+        EXPECT_TRUE(a->Modified());
+        Kill(form);
+    }
+}
+
 // A killed program's recent lists live only in their files: the restore, whatever it is answered, keeps the
 // entries of before and adds the documents of the crash area, and a file-status pass that falls inside the
 // restore (here in its question) writes neither the recent lists nor the reopen list from the partial set.
