@@ -8,6 +8,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/store/QvMemoTextHost.h"
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/QvMRUList.h"
 #include "platform/Exception.h"
 #include "platform/FileStamp.h"
@@ -368,7 +369,8 @@ bool TDocumentCommands::ConfirmEncodingLoss(TQvMemo* Memo, bool bOverFile, bool 
     if (lost == 0) return true;
     if (bAutoSave) return false;
     const int answer = Ask(QString(), UnencodableSaveQuestion(int(store.CodePage()), lost), pbYes | pbNo | pbCancel);
-    if (answer == mrYes) SetDocumentEncoding(Memo, 65001, DocumentBOM(Memo));
+    // UTF-8 with the mark a new document gets (none unless the settings ask for one): the 8-bit page had none.
+    if (answer == mrYes) SetDocumentEncoding(Memo, 65001, NewDocumentDefaults::UseBOM(Settings));
     return answer == mrYes || answer == mrNo;
 }
 

@@ -544,6 +544,20 @@ TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
     EXPECT_TRUE(Cmd.FileSaveCurrent(m));
     EXPECT_EQ(int(m->Lines()->CodePage()), 65001);
     EXPECT_EQ(ReadTestFile(ansi), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9\r\n"));
+    // UTF-8 instead has the mark a new document gets, whatever mark the 8-bit document was left with.
+    for (const bool markSetting : {false, true}) {
+        SCOPED_TRACE(markSetting ? "marks asked for" : "no marks");
+        Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncodingBOM"), markSetting);
+        ASSERT_TRUE(WriteTestFile(ansi, "plain\r\n"));
+        m = Open(ansi);
+        m->Lines()->SetCodePage(1252);
+        m->SetUseBOM(!markSetting);
+        m->Lines()->SetUseBOM(!markSetting);
+        Edit(m, QStringLiteral("\u65E5\r\n"));
+        Answers = {mrYes};
+        EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+        EXPECT_EQ(ReadTestFile(ansi), (markSetting ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + "\xE6\x97\xA5\r\n");
+    }
 }
 
 // Save As into an 8-bit page asks only when that page cannot hold the text: Russian in Cyrillic (Windows) is
