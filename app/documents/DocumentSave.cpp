@@ -34,6 +34,17 @@ bool OnReadOnlyFileSystem(const QString& Path) {
     const QString folder = QFileInfo(Path).absolutePath();
     return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
 }
+// The file system of Path's folder has less room left than the document's text needs (its characters and breaks
+// as bytes at least).
+bool NoRoomFor(TQvMemo* Memo, const QString& Path) {
+    struct statvfs st{};
+    const QString folder = QFileInfo(Path).absolutePath();
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    qint64 need = 0;
+    const TQvMemoStrings& rows = *Memo->Lines();
+    for (int i = 0; i < rows.GetCount(); ++i) need += rows.GetLineLength(i) + 1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize) < need;
+}
 bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
 QString ExtensionOf(const QString& Path) {
     const QString name = FileNameOf(Path);
@@ -325,6 +336,9 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
             return true;
         }
         if (bAutoSave && !Memo->Modified()) return false;
+        // A full disk was said with its reason: the user frees room and saves again, or chooses Save As; a name
+        // dialog over the message would offer the same full disk.
+        if (NoRoomFor(Memo, path)) return false;
     }
     // No elevation on this desktop: the fall-back is the name dialog, so the text can go elsewhere.
     if (!ProgramClosing) return SaveFileAs(QString(), bAutoSave, false, Memo);

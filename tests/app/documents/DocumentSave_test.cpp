@@ -607,6 +607,30 @@ TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
     EXPECT_EQ(ReadTestFile(Path(QStringLiteral("rescued.txt"))), "changed\n");
 }
 
+// A save onto a full disk says why and leaves the file and the document as they were; no name dialog opens by
+// itself over the message (another name on that disk would not help).
+TEST_F(Documents, SaveOntoAFullDiskSaysSoAndOpensNoDialog) {
+    const QString mnt = Path(QStringLiteral("full"));
+    ASSERT_TRUE(QDir().mkpath(mnt));
+    const QByteArray mp = QFile::encodeName(mnt);
+    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const QString file = mnt + QStringLiteral("/t.txt");
+    ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
+    TQvMemo* m = Open(file);
+    Edit(m, QString(200000, u'x') + QStringLiteral("\n"));
+    SaveAsNames = {Path(QStringLiteral("not-asked.txt"))};
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << Messages[0].toStdString();
+    EXPECT_EQ(Dialogs.size(), 0);
+    EXPECT_EQ(ReadTestFile(file), "keep me\n");
+    EXPECT_TRUE(m->Modified());
+    EXPECT_EQ(m->FilePath(), file);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("not-asked.txt"))));
+}
+
 // ---- Saving over another program's change
 
 namespace {
