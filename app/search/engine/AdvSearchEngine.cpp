@@ -494,8 +494,15 @@ void TAdvSearchEngine::BuildContextLine(qsizetype pos, int line, qsizetype from)
         m_item.Line += std::int32_t(BreaksIn(from - 1, p0));
     qsizetype start = p0, end = p0;
     if (!IsBreakUnit(text[p0].unicode(), m_crBreaks)) {
-        start = LineStartAt(text, p0, m_crBreaks);
-        end = LineEndFrom(text, p0, m_crBreaks);
+        if (p0 >= m_ctxStart && p0 < m_ctxEnd && m_ctxEnd <= n) {
+            start = m_ctxStart;
+            end = m_ctxEnd;
+        } else {
+            start = LineStartAt(text, p0, m_crBreaks);
+            end = LineEndFrom(text, p0, m_crBreaks);
+            m_ctxStart = start;
+            m_ctxEnd = end;
+        }
     }
     if (m_contextHint)
         m_item.Hint = ContextHint(text, p0, text, p0);
@@ -925,6 +932,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
     m_crBreaks = false;  // an editor's lines, joined by LF
     try {
         while (next(m_text)) {
+            m_ctxStart = m_ctxEnd = -1;   // another chunk in the same buffer
             out.resize(0);
             if (ReplacePlain(fileName, 0, 0, out, !m_opt.bCase || m_opt.bReplacePreserveCase))
                 made = true;
