@@ -119,6 +119,9 @@ private:
     // The line of the last listed result in the current text: the next results on a long line (a pasted 20 MB
     // one) take its ends from here instead of measuring the line again for each.
     qsizetype m_ctxStart = -1, m_ctxEnd = -1;
+    // The same for a replace's results (BuildReplaceContext): where the last one stood in the new text and the
+    // start of its line there, and where it ended in the source with the end of its line.
+    qsizetype m_rcNewFrom = -1, m_rcNewStart = -1, m_rcSrcFrom = -1, m_rcSrcEnd = -1;
     TSearchResultItem m_item;
     QString m_errorMessage;
     QString m_replaceString;

@@ -177,6 +177,52 @@ TEST(SearchReplace, ListedItemCarriesNewLine)
     EXPECT_TRUE(i.Replace);
 }
 
+// Many replacements on one long line and on short lines around it, plain and by expression, replacements with a
+// break among them: each listed item shows the new line around its replacement, at its column in the new line.
+TEST(SearchReplace, ListedItemsOfALongLineShowTheirNewLine)
+{
+    QString longLine;
+    for (int i = 0; i < 1500; ++i)
+        longLine += QStringLiteral("x#") + QString(i % 5, u'y');
+    const QString text = QStringLiteral("#a\n") + longLine + QStringLiteral("\nb#\n#");
+    const struct {
+        const char* name;
+        bool regex;
+        const char* replacement;
+    } cases[] = {{"plain", false, "[]"}, {"expression", true, "<$0>"}, {"a break", false, "(\n)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceRun r;
+        r.opt.sFind = QStringLiteral("#");
+        r.opt.sReplace = QString::fromLatin1(c.replacement);
+        r.opt.bRegular = c.regex;
+        ASSERT_TRUE(r.Replace(text, 0, 0, true));
+        const QString put = c.regex ? QStringLiteral("<#>") : QString::fromLatin1(c.replacement);
+        ASSERT_EQ(r.result, QString(text).replace(u'#', put));
+        ASSERT_EQ(r.host.items.size(), 1u + 1500u + 2u);
+        // Each item's place in the new text, in order: the line it starts on and the column there.
+        const QStringList lines = r.result.split(u'\n');
+        qsizetype from = 0;
+        int line = 0;
+        const QString first = put.left(put.indexOf(u'\n') < 0 ? put.size() : put.indexOf(u'\n'));
+        for (const TSearchResultItem& item : r.host.items) {
+            qsizetype col = -1;
+            while ((col = lines[line].indexOf(first, from)) < 0) {
+                ++line;
+                from = 0;
+            }
+            from = col + first.size();
+            ASSERT_EQ(item.Line, line);
+            ASSERT_EQ(item.PosX, col);
+            ASSERT_EQ(item.LineText.mid(item.PosX - item.TextOffset, first.size()), first) << line << "/" << col;
+            if (put.contains(u'\n')) {
+                ++line;  // the replacement's break: the next item stands on a later line
+                from = 0;
+            }
+        }
+    }
+}
+
 TEST(SearchReplace, LimitLeavesTextUnchangedAndNamesFile)
 {
     ReplaceRun r;
