@@ -58,6 +58,16 @@ QPoint ColCell(TQvCustomMemo& m, int col, int line)
     const QRect r = m.CharCellRect(col, line);
     return QPoint(r.left() + 1, r.center().y());
 }
+// An Alt+drag from one cell to another, released with Alt still held; after a pause, so that it is no double click.
+void AltDrag(TQvCustomMemo& m, int fromCol, int fromLine, int toCol, int toLine)
+{
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mousePress(&m, Qt::LeftButton, Qt::AltModifier, ColCell(m, fromCol, fromLine));
+    QMouseEvent move(QEvent::MouseMove, ColCell(m, toCol, toLine), m.mapToGlobal(ColCell(m, toCol, toLine)),
+                     Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(&m, &move);
+    QTest::mouseRelease(&m, Qt::LeftButton, Qt::AltModifier, ColCell(m, toCol, toLine));
+}
 }  // namespace
 
 TEST(MemoColumnEdit, AltDragAndDeleteKeepVisualEdgesOverTabs)
@@ -151,12 +161,7 @@ TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
                 EXPECT_EQ(Sender, mm);
                 chosen.push_back(mm->ColumnModeChosen());
             };
-            QTest::qWait(QApplication::doubleClickInterval() + 20);   // a drag, not a double click
-            QTest::mousePress(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 1, 0));
-            QMouseEvent move(QEvent::MouseMove, ColCell(*m, 3, 1), m->mapToGlobal(ColCell(*m, 3, 1)), Qt::NoButton,
-                             Qt::LeftButton, Qt::AltModifier);
-            QApplication::sendEvent(m.get(), &move);
-            QTest::mouseRelease(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 3, 1));
+            AltDrag(*m, 1, 0, 3, 1);
             ASSERT_TRUE(m->ColumnMode());
             EXPECT_EQ(m->ColumnModeChosen(), byCommand);
             EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("bc\r\njk"));
@@ -184,12 +189,7 @@ TEST(MemoColumnEdit, TypingOverAnAltDragBlockReplacesItInEveryRow)
         SCOPED_TRACE(byCommand ? "column command" : "Alt+drag");
         auto m = ColumnMemo(text);
         m->SetColumnMode(byCommand);
-        QTest::qWait(QApplication::doubleClickInterval() + 20);  // a drag, not a double click
-        QTest::mousePress(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 1, 0));
-        QMouseEvent move(QEvent::MouseMove, ColCell(*m, 5, 3), m->mapToGlobal(ColCell(*m, 5, 3)), Qt::NoButton,
-                         Qt::LeftButton, Qt::AltModifier);
-        QApplication::sendEvent(m.get(), &move);
-        QTest::mouseRelease(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 5, 3));
+        AltDrag(*m, 1, 0, 5, 3);
         ASSERT_EQ(m->GetColumnSelText(), QStringLiteral("bcde\r\njklm\r\nrstu\r\nz012"));
         QTest::keyClicks(m.get(), QStringLiteral("ZZY"));
         QTest::keyClick(m.get(), Qt::Key_Backspace);  // on every row too

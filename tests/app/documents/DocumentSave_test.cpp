@@ -37,6 +37,22 @@ bool SetFolderWritable(const QString& Folder, bool Writable) {
     return QFile::setPermissions(Folder, Writable ? QFileDevice::Permissions(0x7700) : QFileDevice::Permissions(0x5500));
 }
 
+// A small tmpfs mounted at Folder for the test (where the test may mount, as root), unmounted when it goes.
+struct TSmallTmpfs {
+    QByteArray Point;
+    bool Mounted = false;
+    QString Error;
+    explicit TSmallTmpfs(const QString& Folder) : Point(QFile::encodeName(Folder)) {
+        QDir().mkpath(Folder);
+        Mounted = ::mount("tmpfs", Point.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!Mounted) Error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    bool RemountReadOnly() const { return ::mount("tmpfs", Point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
+    ~TSmallTmpfs() {
+        if (Mounted) ::umount2(Point.constData(), MNT_DETACH);
+    }
+};
+
 class Documents : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -587,14 +603,11 @@ TEST_F(Documents, SaveAsAnEightBitPageAsksOnlyWhenItCannotHoldTheText) {
 // A save onto a file system mounted read-only says so, then offers another name; the file stays as it was.
 TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
     const QString mnt = Path(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(mnt));
-    const QByteArray mp = QFile::encodeName(mnt);
-    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
-    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const TSmallTmpfs fs(mnt);
+    if (!fs.Mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.Error.toStdString() << ")";
     const QString file = mnt + QStringLiteral("/t.txt");
     ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
-    ASSERT_EQ(::mount("tmpfs", mp.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    ASSERT_TRUE(fs.RemountReadOnly());
     TQvMemo* m = Open(file);
     Edit(m, QStringLiteral("changed\n"));
     SaveAsNames = {Path(QStringLiteral("rescued.txt"))};
@@ -611,11 +624,8 @@ TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
 // itself over the message (another name on that disk would not help).
 TEST_F(Documents, SaveOntoAFullDiskSaysSoAndOpensNoDialog) {
     const QString mnt = Path(QStringLiteral("full"));
-    ASSERT_TRUE(QDir().mkpath(mnt));
-    const QByteArray mp = QFile::encodeName(mnt);
-    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
-    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const TSmallTmpfs fs(mnt);
+    if (!fs.Mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.Error.toStdString() << ")";
     const QString file = mnt + QStringLiteral("/t.txt");
     ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
     TQvMemo* m = Open(file);
