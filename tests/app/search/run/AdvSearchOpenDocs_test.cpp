@@ -206,7 +206,8 @@ TEST_F(SearchOpenDocsTest, ReplaceInTheRowsAgreesWithTheWholeTextReplace)
 // A pasted line longer than the forced-wrap width is cut into rows of that width. A match that runs over a cut
 // (starting one or two characters before it) is as much a match as one inside a row: replace all (plain and
 // case-blind, which read the rows in chunks, and the expression, which reads the whole text), count, find all and
-// find next see every one, and undo gives the pasted line back.
+// find next see every one, and undo gives the pasted line back; a replace whose matches all lie inside rows edits
+// those rows alone.
 TEST_F(SearchOpenDocsTest, APastedLongLineIsSearchedAcrossItsRowCuts)
 {
     constexpr int kWidth = 64, kRows = 40;
@@ -242,17 +243,20 @@ TEST_F(SearchOpenDocsTest, APastedLongLineIsSearchedAcrossItsRowCuts)
     const struct {
         const char* name;
         bool regular, matchCase;
+        const char* find;
         const char* replacement;
-    } replaces[] = {{"plain", false, true, "qux"},
-                    {"case-blind", false, false, "Q"},
-                    {"expression", true, true, "quuuux"}};
+        std::int64_t count;
+    } replaces[] = {{"plain", false, true, "foo", "qux", expected},
+                    {"case-blind", false, false, "foo", "Q", expected},
+                    {"expression", true, true, "f[o]o", "quuuux", expected},
+                    {"inside the rows only", false, true, "..foo..", "!", expected / 2}};
     for (const auto& c : replaces) {
         SCOPED_TRACE(c.name);
         TQvDocumentMemo* m = pasted(c.name);
         ASSERT_TRUE(m);
         TFakeSearchDriver d;
         d.Options = Options(true);
-        d.Options.sFind = c.regular ? QStringLiteral("f[o]o") : QStringLiteral("foo");
+        d.Options.sFind = QString::fromLatin1(c.find);
         d.Options.sReplace = QString::fromLatin1(c.replacement);
         d.Options.bRegular = c.regular;
         d.Options.bCase = c.matchCase;
@@ -261,8 +265,9 @@ TEST_F(SearchOpenDocsTest, APastedLongLineIsSearchedAcrossItsRowCuts)
         TAdvSearchThread run(d, Docs.get(), true);
         run.Start();
         ASSERT_TRUE(d.RunToEnd());
-        EXPECT_EQ(d.Count, expected);
-        const QString replaced = QString(line).replace(QStringLiteral("foo"), QString::fromLatin1(c.replacement));
+        EXPECT_EQ(d.Count, c.count);
+        const QString replaced = QString(line).replace(c.regular ? QStringLiteral("foo") : QString::fromLatin1(c.find),
+                                                       QString::fromLatin1(c.replacement));
         EXPECT_EQ(Text(m), replaced);
         EXPECT_TRUE(rowsFit(m));
         m->Undo();
