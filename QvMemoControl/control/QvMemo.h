@@ -1749,6 +1749,8 @@ public:
     const QString& EdCfg_InsertFinalNewline() const noexcept { return FEdCfg_InsertFinalNewline; }
     void SetEdCfg_InsertFinalNewline(const QString& v);
     int EdCfg_TabWidth() const noexcept { return FEdCfg_TabWidth; }
+    // The columns of one indentation step: the .editorconfig's indent_size, else a tab's width.
+    int IndentStep() const noexcept { return FEdCfg_IndentSize > 0 ? FEdCfg_IndentSize : std::max(1, FTabSize); }
     void SetEdCfg_TabWidth(int v);
     const QString& EdCfg_TrimTrailingWhitespace() const noexcept { return FEdCfg_TrimTrailingWhitespace; }
     void SetEdCfg_TrimTrailingWhitespace(const QString& v);
@@ -2256,10 +2258,19 @@ protected:
     bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
     bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false, FAutoCloseBracesText = false;
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
-    // Closers the pairing put in, innermost last: the row and the distance from the row's end, which typing to
-    // their left keeps. Typing such a closer right before it steps over it.
-    struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
+    // Closers the pairing put in, innermost last: the row counted from the last one and the distance from the
+    // row's end, which typing to their left or above them keeps (Enter before one takes it to the new row).
+    // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
+    struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
+    {
+        return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};
+    }
+    // The remembered closer's row and column now; false when it is no longer there.
+    bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
+    // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
+    bool EnterBetweenPair();
     // The end tag "Close HTML tags" put in last (its row, its distance from the row's end): the same end tag
     // typed right before it takes its place.
     struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; } FAutoEndTag;
@@ -2501,6 +2512,7 @@ protected:
     void KbScrollLine(int dY);
     QString FAltCode;
     bool FColumnModeRelease = false;
+    bool FColumnKeyTyped = false;   // SetColSelText runs for a typed key
     void BeginColumnModeGesture();
     void ApplyColumnMode(bool value, bool gesture);
     bool EndColumnModeGestureForEdit();

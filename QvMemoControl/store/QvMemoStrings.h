@@ -805,6 +805,11 @@ private:
     bool FIllegalControlCodes = false;
     std::int64_t FDecodeFailures = 0;
     std::int64_t FKeptBytes = 0;
+    // A file in a page that switches state (ISO-2022, HZ, UTF-7): its bytes, and the digest of what a save of the
+    // text as loaded writes. A save that would write the same again writes the file's own bytes: the same text
+    // may be written with other escapes, and an unedited document keeps the file as it was.
+    QByteArray FStatefulFileBytes, FStatefulSaveDigest;
+    void KeepStatefulFileBytes(QIODevice& Stream, qint64 From);
     bool FInString = false;
     bool FAddToLastLine = false;
     bool FAddToStringList = false;

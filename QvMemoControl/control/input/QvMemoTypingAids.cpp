@@ -81,21 +81,37 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
     const QChar right = x < line.size() ? line[x] : QChar();
     const qsizetype p = openers.indexOf(ch);
     const qsizetype q = closers.indexOf(ch);
-    // Closers put in on another row, or no longer where they were put, are forgotten; the innermost one still in
-    // place right of the caret is stepped over when typed ("k" typed between the quotes of id="", then the quote).
+    // Closers no longer where they were put, or with more than blanks between the caret and them, are forgotten;
+    // the innermost one still in place is stepped over when typed ("k" typed between the quotes of id="", then the
+    // quote; "y;" and Enter typed inside a brace pair Enter parted, then the brace).
+    int cy = -1, cx = -1;
     while (!FAutoClosers.isEmpty()) {
-        const TAutoCloser& c = FAutoClosers.back();
-        const int at = int(line.size()) - c.FromEnd;
-        if (c.Y == FCurY && at >= x && at < line.size() && line[at] == c.Ch) break;
+        if (AutoCloserPlace(FAutoClosers.back(), cy, cx) && (cy > FCurY || (cy == FCurY && cx >= x))) {
+            bool blank = true;
+            for (int y = FCurY; y <= cy && blank; ++y) {
+                const QString row = y == FCurY ? line : LineText(y);
+                for (int i = y == FCurY ? x : 0; i < (y == cy ? cx : row.size()) && blank; ++i)
+                    blank = row[i] == u' ' || row[i] == u'\t';
+            }
+            if (cy == FCurY || blank) break;
+        }
         FAutoClosers.removeLast();
     }
-    if (!multi && q >= 0 && !FAutoClosers.isEmpty()) {
-        const TAutoCloser c = FAutoClosers.back();
-        if (c.Ch == ch && int(line.size()) - c.FromEnd == x) {
-            FAutoClosers.removeLast();
+    if (!multi && q >= 0 && !FAutoClosers.isEmpty() && FAutoClosers.back().Ch == ch && (cy > FCurY || cx == x)) {
+        FAutoClosers.removeLast();
+        if (cy > FCurY) {
+            // Only blanks and breaks before the closer: they go. A line with nothing left of the caret goes whole,
+            // so the closer keeps its own line and indentation; else the closer comes up to the caret.
+            bool emptyLeft = true;
+            for (int i = 0; i < x && i < line.size() && emptyLeft; ++i) emptyLeft = line[i] == u' ' || line[i] == u'\t';
+            const int fromX = emptyLeft ? 0 : std::min(x, int(line.size()));
+            SetSelectionFields(fromX, FCurY, emptyLeft ? 0 : cx, cy);
+            DeleteSelection(true, true, false, false);
+            SetTextCursor((emptyLeft ? cx : fromX) + 1, FCurY, true);
+        } else {
             step(1);
-            return true;
         }
+        return true;
     }
     if (p >= 0 && p < closers.size()) {
         // A quote typed between its pair steps over the second one.
@@ -116,7 +132,7 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
             if (add) {
                 multi ? MultiEditInsertChar(closers[p]) : InsertChar(closers[p]);
                 step(-1);
-                if (!multi) FAutoClosers.append({FCurY, int(LineText(FCurY).size()) - FCurX, closers[p]});
+                if (!multi) FAutoClosers.append(AutoCloserAt(FCurY, FCurX, closers[p]));
             }
         }
         return true;
@@ -128,13 +144,37 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
     return false;
 }
 
+bool TQvCustomMemo::AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const
+{
+    y = LineCount() - 1 - c.FromBottom;
+    if (y < 0 || y >= LineCount()) return false;
+    const QString line = LineText(y);
+    x = int(line.size()) - c.FromEnd;
+    return x >= 0 && x < line.size() && line[x] == c.Ch;
+}
+
+bool TQvCustomMemo::EnterBetweenPair()
+{
+    if (FAutoClosers.isEmpty() || FMultiEditMode || FColumnMode || FOverwrite || CanCopy() || FWordWrap) return false;
+    int cy = -1, cx = -1;
+    if (!AutoCloserPlace(FAutoClosers.back(), cy, cx) || cy != FCurY || cx != FCurX || cx == 0) return false;
+    const qsizetype q = kPairClosers.indexOf(FAutoClosers.back().Ch);
+    if (q < 0 || LineText(FCurY)[cx - 1] != kPairOpeners[q] || IsQuote(kPairClosers[q])) return false;
+    // One step: the break, the middle line with the line's indentation, and the closer's line indented alike.
+    const QString indent = GetAutoIndentString();
+    InsertSelection(QStringLiteral("\r\n") + indent + QStringLiteral("\r\n") + indent, true);
+    SetTextCursor(int(indent.size()), FCurY - 1, true);
+    return true;
+}
+
 bool TQvCustomMemo::BackspacePair()
 {
     if (FAutoClosers.isEmpty() || FMultiEditMode || FColumnMode || CanCopy()) return false;
     const TAutoCloser c = FAutoClosers.back();
     const QString line = LineText(FCurY);
     const int x = FCurX;
-    if (c.Y != FCurY || x <= 0 || x >= line.size() || int(line.size()) - c.FromEnd != x || line[x] != c.Ch) return false;
+    int cy = -1, cx = -1;
+    if (!AutoCloserPlace(c, cy, cx) || cy != FCurY || x <= 0 || cx != x) return false;
     const qsizetype q = kPairClosers.indexOf(c.Ch);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
     FAutoClosers.removeLast();
@@ -151,7 +191,7 @@ void TQvCustomMemo::RememberPairAtCaret()
     if (x <= 0 || x >= line.size()) return;
     const qsizetype q = kPairClosers.indexOf(line[x]);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return;
-    FAutoClosers.append({FCurY, int(line.size()) - x, line[x]});
+    FAutoClosers.append(AutoCloserAt(FCurY, x, line[x]));
 }
 
 bool TQvCustomMemo::AutoCloseBrace(QChar ch)

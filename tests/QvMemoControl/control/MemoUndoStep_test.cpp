@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
@@ -292,6 +293,37 @@ TEST(MemoUndoStep, ATypedRunUndoneInOneStepComesBackToTheSavedState)
         EXPECT_TRUE(m->Modified());
         m->Undo();
         EXPECT_FALSE(m->Modified());
+    }
+}
+
+// A save ends the typing run: the keys typed after it are a step of their own, so one undo comes back to the saved
+// text (unmodified), a second to the text before it, and redo walks the same states.
+TEST(MemoUndoStep, ASaveEndsTheTypingRun)
+{
+    QTemporaryDir dir;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "saved to a file" : "marked saved");
+        auto m = EditMemo({QString()});
+        m->InsertChar(u'd');
+        if (toFile)
+            ASSERT_TRUE(m->SaveToFile(dir.filePath(QStringLiteral("d.txt"))));
+        else
+            m->SetModified(false);
+        ASSERT_FALSE(m->Modified());
+        m->InsertChar(u'e');
+        EXPECT_EQ(UndoSteps(*m), 2);
+        m->Undo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("d"));
+        EXPECT_FALSE(m->Modified()) << "one step back is the saved state";
+        m->Undo();
+        EXPECT_EQ(m->GetText(), QString());
+        EXPECT_TRUE(m->Modified());
+        m->Redo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("d"));
+        EXPECT_FALSE(m->Modified());
+        m->Redo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("de"));
+        EXPECT_TRUE(m->Modified());
     }
 }
 

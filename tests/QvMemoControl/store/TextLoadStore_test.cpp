@@ -68,6 +68,46 @@ TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
     }
 }
 
+// A file in a page that switches state keeps its own bytes when saved unedited, where a new encoding would spell
+// the same text otherwise (ESC ( J written as ESC ( B; ISO-2022-KR's designator moved to the start); an edit writes
+// the edited text, which reads back as edited.
+TEST_F(TextLoadStore, UneditedStatefulFilesSaveBackTheirOwnBytes) {
+    struct Case { const char* name; int codePage; QByteArray data; QStringList rows; };
+    const Case cases[] = {
+        {"jp.txt", 50220, QByteArray("\x1B$BF|K\\\x1B(Jabc\n"), {QStringLiteral("\u65E5\u672Cabc"), QString()}},
+        {"kr.txt", 50225, QByteArray("ab\r\n\x1B$)C\x0E\x47\x51\x31\x39\x0F\r\n"),
+         {QStringLiteral("ab"), QStringLiteral("\uD55C\uAD6D"), QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutTestFile(Path(c.name), c.data);
+        store.SetCodePage(std::uint32_t(c.codePage));
+        store.LoadFromFile(Path(c.name), true);
+        ASSERT_EQ(int(store.CodePage()), c.codePage);
+        ASSERT_EQ(LoadedRows(store), c.rows);
+        const QString out = Path("out.txt");
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        EXPECT_EQ(ReadTestFile(out, "<missing>").toHex(), c.data.toHex());
+        ASSERT_TRUE(store.SaveToFile(Path(c.name), nullptr));
+        EXPECT_EQ(ReadTestFile(Path(c.name), "<missing>").toHex(), c.data.toHex()) << "saved over itself";
+        // Edited: the new text, read back as it was written.
+        store.SetLineString(0, QStringLiteral("x") + c.rows[0]);
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        const QByteArray edited = ReadTestFile(out, "<missing>");
+        EXPECT_NE(edited, c.data);
+        TextStoreHost other;
+        TQvMemoStrings again{&other};
+        again.SetCodePage(std::uint32_t(c.codePage));
+        again.LoadFromFile(out, true);
+        QStringList want = c.rows;
+        want[0].prepend(u'x');
+        EXPECT_EQ(LoadedRows(again), want);
+        // Saved again unedited: the same bytes.
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        EXPECT_EQ(ReadTestFile(out, "<missing>"), edited);
+    }
+}
+
 // A caret's byte offset in the saved text, and back: the mark and each row's own break count, a character's
 // bytes go with it, and an offset inside a character or a break gives the position before it.
 TEST_F(TextLoadStore, SavedByteOffsetsAndTheirPositions) {
