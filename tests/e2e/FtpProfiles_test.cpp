@@ -208,3 +208,84 @@ TEST(FtpProfilesXvfb, WithAKeyringTwoProfilesKeepNoPasswordFormAndConnect) {
     r.Quit();
     QDir(home).removeRecursively();
 }
+
+// A run that reaches no keyring between two that do: the profiles read then have no password, the one connected is
+// typed at the question, and the list's save leaves every keyring mark and entry as it was. Started again with the
+// keyring, both profiles connect with no question, and the keyring still holds both entries.
+TEST(FtpProfilesXvfb, ARunWithoutTheKeyringKeepsEveryKeyringPassword) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    TTestKeyring keyring;
+    if (!keyring.Ok()) GTEST_SKIP() << qPrintable(keyring.SkipReason);
+    const QString home = s.Home() + "/keyring-gone";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/kept.txt", "x\n");
+    s.GiveToUser(s.Home());
+    file_manager_run_e2e::TFileManagerRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    const QString file = ProfilesFilePath(r.Copy.DataFolder);
+    TEntry one = file_manager_run_e2e::SuiteSftpProfile(s, home), two = one;
+    one.Name = "Box One";
+    two.Name = "Box Two";
+    SaveProfiles(file, {one, two});
+    const QString owner = QFileInfo(file).absoluteFilePath();
+    auto keptInKeyring = [&] {
+        const QByteArray text = ReadAll(file);
+        EXPECT_FALSE(text.contains("Password=")) << text.toStdString();
+        EXPECT_EQ(text.count("PasswordStore=keyring"), 2) << text.toStdString();
+        for (const char* name : {"Box One", "Box Two"})
+            EXPECT_EQ(keyring.Lookup({"owner", owner, "name", name, "kind", "password"}), s.Password().toUtf8()) << name;
+    };
+
+    ASSERT_TRUE(r.X.Start());
+    const QProcessEnvironment withKeyring = keyring.Environment(r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(StartWith(r, withKeyring));
+    ASSERT_TRUE(ConnectFromList(r, 0, 0)) << r.Trace().right(2000).toStdString();
+    keptInKeyring();
+    r.Quit();
+
+    // No session bus at all: the password is asked for and typed.
+    QProcessEnvironment without = withKeyring;
+    without.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + r.Copy.DataFolder + "/no-bus");
+    qsizetype from = r.Trace().size();
+    ASSERT_TRUE(StartWith(r, without));
+    ASSERT_TRUE(RunMenuSearch(r.X.Display, r.Window, r.Copy.TraceFile(), "Server settings"));
+    qulonglong list = 0;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 15000));
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
+    r.KeysToPopup({"Return"});
+    qulonglong ask = 0;
+    ASSERT_TRUE(WaitFor([&] { return (ask = WindowByName(r.X.Display, "Enter a password")) != 0; }, 20000))
+        << r.Trace().mid(from).right(2000).toStdString();
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(ask)});
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--delay", "20", s.Password()}, 10000);
+    r.KeysToPopup({"Return"});
+    EXPECT_TRUE(WaitFor([&] {
+        if (const qulonglong key = WindowByName(r.X.Display, "Untrusted key")) {
+            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+            r.KeysToPopup({"space"});
+            QThread::msleep(200);
+            r.KeysToPopup({"Return"});
+        }
+        return r.Trace().mid(from).contains("FTPPanel row .. |");
+    }, 30000)) << r.Trace().mid(from).right(2000).toStdString();
+    keptInKeyring();
+    r.Quit();
+    keptInKeyring();
+
+    // With the keyring again: each profile connects with no question, and both entries are still there.
+    for (int downs : {0, 1}) {
+        from = r.Trace().size();
+        ASSERT_TRUE(StartWith(r, withKeyring));
+        ASSERT_TRUE(ConnectFromList(r, downs, from)) << r.Trace().mid(from).right(2000).toStdString();
+        EXPECT_FALSE(r.Trace().mid(from).contains("Enter a password"));
+        r.Quit();
+        keptInKeyring();
+    }
+    QDir(home).removeRecursively();
+}
