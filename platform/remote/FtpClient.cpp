@@ -120,6 +120,15 @@ struct TFtpClient::TImpl {
         if (!M || curl_multi_add_handle(M, H) != CURLM_OK) return curl_easy_perform(H);
         CURLcode result = CURLE_OK;
         int readyStreak = 0;
+        // A bound of our own over every state of the transfer: libcurl's limits each watch one state (the
+        // response timeout a reply, the progress check the body), and an upload once waited 180 s between them.
+        // Nothing moved (no byte, no command, no reply) for the transfer limit and the reply limit together ends
+        // the perform as a stall, whatever state libcurl is in.
+        QElapsedTimer idle;
+        idle.start();
+        qint64 seenMoved = Moved;
+        qsizetype seenLines = Replies.size() + Sent.size();
+        const qint64 idleLimit = qint64(Q->FRequest.TransferTimeoutMs) + Q->FRequest.ReadTimeoutMs;
         for (;;) {
             int running = 0;
             const qsizetype lines = Replies.size() + Sent.size();
@@ -134,6 +143,15 @@ struct TFtpClient::TImpl {
             if (done) break;
             if (mc != CURLM_OK || running == 0) {
                 result = CURLE_RECV_ERROR;
+                break;
+            }
+            if (Moved != seenMoved || Replies.size() + Sent.size() != seenLines) {
+                seenMoved = Moved;
+                seenLines = Replies.size() + Sent.size();
+                idle.restart();
+            } else if ((Dest || Source) && idleLimit > 0 && idle.elapsed() > idleLimit) {
+                Stalled = true;
+                result = CURLE_OPERATION_TIMEDOUT;  // (removed part-way below, the handle's connection is closed)
                 break;
             }
             // A reply read within the perform can leave the next step undone with nothing to wait on: a PASV reply
@@ -829,7 +847,16 @@ int TFtpClient::RemoteMode(const QString& Path) {
 void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
     const QString target = ResolvePath(Name);
     const QString tmp = RemoteUploadTempName(target);
-    if (Append || Source.isSequential() || tmp.isEmpty()) return PutDirect(Source, Name, Append);
+    if (Append || Source.isSequential() || tmp.isEmpty()) {
+        // (the errors name the file, as those of the temporary-file upload below do)
+        try {
+            return PutDirect(Source, Name, Append);
+        } catch (const EFTPReplyError& e) {
+            throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)").arg(target, e.Message()));
+        } catch (const EFTPError& e) {
+            throw EFTPError(QStringLiteral("The upload of %1 failed (%2)").arg(target, e.Message()));
+        }
+    }
     FtpNeedConnection(*this);
     CheckFtpText(target, QStringLiteral("The file name"));
     const qint64 start = Source.pos();

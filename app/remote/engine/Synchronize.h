@@ -154,6 +154,11 @@ protected:
     virtual bool Connected() = 0;
     virtual bool ConnectFromProfile() = 0;
     virtual void DropOwnConnection() = 0;
+    // After an item failed: whether the connection still answers (a cut one may not know it yet).
+    virtual bool LinkAlive() { return Connected(); }
+    // The password the shared connection logged in with (typed, perhaps): a run that makes its own connection
+    // after a cut of the shared one uses it instead of asking again.
+    virtual QString SharedPassword() { return QString(); }
     virtual QList<TRemoteEntry> List(const QString& Folder) = 0;
     virtual TDateTime RemoteStamp(const QString& Path, const TRemoteEntry* Listed) = 0;
     virtual bool NamesIgnoreCase() const = 0;
@@ -198,6 +203,7 @@ protected:
     TRemoteConnection* FShared;
     TSyncOrder FOrder;
     QString FConnectError;
+    bool FOwnAfterCut = false;  // the shared connection was cut and the run made an own one for its rest
     // The message of the last failed attempt of a transfer (the worker), for the report's row.
     QString FLastError;
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -293,4 +295,53 @@ TEST(RemoteFaults, AbortFromAnotherThreadStopsWithinASecond) {
     // A new connect starts clean.
     ASSERT_NO_THROW(ftp.Connect(r));
     EXPECT_NO_THROW(ftp.Noop());
+}
+
+// An upload whose server stops reading part-way (vsftpd's session held still with SIGSTOP, its data connection
+// open): the upload ends within the request's transfer limit with an error that names the file, instead of
+// waiting on the data connection for ever. The watchdog only frees a hanging run (the sessions killed then).
+TEST(RemoteFaults, AnUploadTheServerStopsReadingEndsWithinTheTransferLimit) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    constexpr qint64 kSize = 48 << 20;
+    QTemporaryDir tmp;
+    const QString local = tmp.filePath(QStringLiteral("held.bin"));
+    PutTestFile(local, QByteArray(kSize, 'h'));
+    TFtpClient ftp;
+    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Plain));
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.ReadTimeoutMs = 2000;
+    r.TransferTimeoutMs = 3000;
+    ftp.Connect(r);
+    const QString part = s.Home() + QStringLiteral("/.held.bin.qvpart");
+    QFile::remove(part);
+    QFile::remove(s.Home() + QStringLiteral("/held.bin"));
+    std::atomic<qint64> heldAt{-1};
+    std::atomic<bool> ended{false}, freed{false};
+    QElapsedTimer sinceHeld;
+    std::thread hold([&] {
+        heldAt = s.HoldSessionsPartWay(false, QvFtpServerMode::Plain, part, kSize);
+        sinceHeld.start();
+        // Generous: four times the limit and more; only a hanging upload gets here.
+        for (int i = 0; i < 1200 && !ended.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended.load()) freed = true;
+        s.KillFtpSessions(QvFtpServerMode::Plain, SIGKILL);
+    });
+    QString error;
+    try {
+        ftp.Put(local, QStringLiteral("held.bin"), false);
+    } catch (const Exception& e) {
+        error = e.Message();
+    }
+    ended = true;
+    const qint64 took = sinceHeld.isValid() ? sinceHeld.elapsed() : -1;
+    hold.join();
+    ASSERT_GT(heldAt.load(), 0) << "the upload was not held part-way";
+    ASSERT_LT(heldAt.load(), kSize);
+    EXPECT_FALSE(freed.load()) << "the upload waited until the watchdog cut it";
+    EXPECT_TRUE(error.contains(QStringLiteral("held.bin"))) << qPrintable(error);
+    EXPECT_FALSE(ftp.Connected());
+    RecordProperty("SecondsAfterTheHold", QString::number(took / 1000.0).toStdString());
+    std::printf("upload ended %.1f s after the hold: %s\n", took / 1000.0, qPrintable(error));
 }

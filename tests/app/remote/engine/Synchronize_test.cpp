@@ -559,6 +559,56 @@ TEST_P(SyncRun, ACutUploadLeavesTheServersFileWhole) {
     EXPECT_FALSE(QFileInfo::exists(temporary));
 }
 
+// A cut (the server's session processes killed) while the first of three new files uploads over the window's
+// connection: the run makes a connection of its own for the rest (the password the window logged in with, not
+// asked again), uploads the two small files, removes the part file the cut left, and records only what arrived:
+// the next scan plans the cut file again, the one after that finds nothing to do.
+TEST_P(SyncRun, ACutUploadIsPlannedAgainAndTheRestGoesOnReconnected) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    TEntry e;
+    e.Name = "Site";
+    e.Address = "localhost";
+    e.UserName = s.UserName();
+    e.Server = Sftp ? 3 : 0;
+    e.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(Dir.path()), {e});
+    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    QByteArray big(kSize, Qt::Uninitialized);
+    char* const b = big.data();
+    for (qsizetype i = 0; i < kSize; ++i) b[i] = char((i * 131) & 0xFF);
+    Write(Local + "/a_big.bin", big);
+    Write(Local + "/b.txt", "bee\n");
+    Write(Local + "/c.txt", "sea\n");
+    Give();
+    const QString temporary = Remote + "/.a_big.bin.qvpart";
+    auto sessions = [&](int Signal) { return Sftp ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode::Plain, Signal); };
+    std::atomic<qint64> partWay{-1};
+    std::thread watch([&] {
+        partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
+        sessions(SIGKILL);
+    });
+    TSyncOutcome r = Sync(0);
+    watch.join();
+    ASSERT_GT(partWay.load(), 0);
+    ASSERT_LT(partWay.load(), kSize);
+    EXPECT_EQ(Planned(), (QStringList{"copy L a_big.bin", "copy L b.txt", "copy L c.txt"}));
+    EXPECT_EQ(r.Results, (QStringList{"0", "1", "1"})) << r.Reasons.join(" | ").toStdString();
+    EXPECT_EQ(Read(Remote + "/b.txt"), "bee\n");
+    EXPECT_EQ(Read(Remote + "/c.txt"), "sea\n");
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/a_big.bin"));
+    EXPECT_FALSE(QFileInfo::exists(temporary)) << "the part file stayed on the server";
+
+    // The next scans: the cut file again, then nothing.
+    ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
+    r = Sync(0);
+    EXPECT_EQ(Planned(), QStringList{"copy L a_big.bin"});
+    EXPECT_EQ(r.Results, QStringList{"1"}) << r.Reasons.join(" | ").toStdString();
+    EXPECT_TRUE(Read(Remote + "/a_big.bin") == big);
+    r = Sync(0);
+    EXPECT_TRUE(Planned().isEmpty()) << Planned().join(" | ").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Sftp" : "Ftp"; });
 
