@@ -888,7 +888,10 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
     } catch (const EFTPReplyError& e) {
         // Refused before any byte (553 and the like): a folder that takes no new file, or a name the server hides.
         // (A missing folder fails the same way in place: the caller then sees the server's own reply.)
-        if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load())
+        // A folder that does not exist yet is no reason to write the final name: the refusal goes to the caller,
+        // which makes the folder and uploads again (by way of the temporary file).
+        if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load() &&
+            FolderExists(target.section(u'/', 0, -2)))
             return inPlace(QStringLiteral("no temporary file can be made in its folder"));
         removeTmp();
         throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
@@ -918,6 +921,20 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
         }
     }
     FLastBytes = moved;
+}
+
+bool TFtpClient::FolderExists(const QString& Folder) {
+    // Entered and left again (the folder this client stands in is entered back whatever the first answer was).
+    QStringList cmds{QStringLiteral("CWD ") + (Folder.isEmpty() ? QStringLiteral("/") : Folder)};
+    if (!FCurrentDir.isEmpty()) cmds << QStringLiteral("*CWD ") + FCurrentDir;
+    try {
+        D->Commands(cmds, "CWD");
+        return true;
+    } catch (const EFTPReplyError&) {
+        return false;
+    } catch (const EFTPError&) {
+        return FConnected.load();  // no answer: taken as there, as before
+    }
 }
 
 void TFtpClient::RemoveAfterCut(const QString& Path) {

@@ -2,6 +2,7 @@
 // that stops), the real servers killed in the middle of a transfer, and an abort from another thread.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -344,4 +345,36 @@ TEST(RemoteFaults, AnUploadTheServerStopsReadingEndsWithinTheTransferLimit) {
     EXPECT_FALSE(ftp.Connected());
     RecordProperty("SecondsAfterTheHold", QString::number(took / 1000.0).toStdString());
     std::printf("upload ended %.1f s after the hold: %s\n", took / 1000.0, qPrintable(error));
+}
+
+// An upload into a folder that does not exist yet: the temporary file is refused, and the final name is never
+// written directly (the caller makes the folder and uploads again); once the folder is there the upload goes by
+// way of the temporary file.
+TEST(RemoteFaults, AnUploadIntoAMissingFolderNeverWritesTheFinalNameDirectly) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    QTemporaryDir tmp;
+    const QString local = tmp.filePath(QStringLiteral("x.txt"));
+    PutTestFile(local, "ex\n");
+    const QString folder = s.Home() + QStringLiteral("/not-yet");
+    QDir(folder).removeRecursively();
+    TFtpClient ftp;
+    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Plain));
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.ReadTimeoutMs = 10000;
+    r.TransferTimeoutMs = 10000;
+    ftp.Connect(r);
+    QStringList sent;
+    ftp.OnLine = [&](bool Sent, const QString& Line) {
+        if (Sent) sent << Line;
+    };
+    EXPECT_THROW(ftp.Put(local, folder + QStringLiteral("/x.txt"), false), EFTPReplyError);
+    EXPECT_FALSE(sent.contains(QStringLiteral("STOR ") + folder + QStringLiteral("/x.txt"))) << qPrintable(sent.join(u'\n'));
+    EXPECT_TRUE(ftp.Connected());
+    ftp.MakeDir(folder);
+    sent.clear();
+    EXPECT_NO_THROW(ftp.Put(local, folder + QStringLiteral("/x.txt"), false));
+    EXPECT_EQ(ReadTestFile(folder + QStringLiteral("/x.txt")), QByteArray("ex\n"));
+    EXPECT_TRUE(sent.contains(QStringLiteral("STOR ") + folder + QStringLiteral("/.x.txt.qvpart"))) << qPrintable(sent.join(u'\n'));
 }
