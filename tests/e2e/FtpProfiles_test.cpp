@@ -140,6 +140,19 @@ bool StartWith(file_manager_run_e2e::TFileManagerRun& Run, const QProcessEnviron
     return WaitFor([&] { return (Run.Window = QuillonWindow(Run.X.Display)) != 0; }, 20000);
 }
 
+// sshd's key accepted when it is asked about; true once the FTP panel lists the server's folder (traced after From).
+bool ListedAcceptingTheKey(file_manager_run_e2e::TFileManagerRun& Run, qsizetype From) {
+    return WaitFor([&] {
+        if (const qulonglong key = WindowByName(Run.X.Display, "Untrusted key")) {
+            Xdotool(Run.X.Display, {"windowfocus", "--sync", QString::number(key)});
+            Run.KeysToPopup({"space"});
+            QThread::msleep(200);
+            Run.KeysToPopup({"Return"});
+        }
+        return Run.Trace().mid(From).contains("FTPPanel row .. |");
+    }, 30000);
+}
+
 // The profile list through the menu search, the profile Downs below the first connected, sshd's key accepted
 // when it is asked about; true once the FTP panel lists the server's folder (traced after From).
 bool ConnectFromList(file_manager_run_e2e::TFileManagerRun& Run, int Downs, qsizetype From) {
@@ -150,15 +163,7 @@ bool ConnectFromList(file_manager_run_e2e::TFileManagerRun& Run, int Downs, qsiz
     Xdotool(Run.X.Display, {"windowfocus", "--sync", QString::number(list)});
     for (int i = 0; i < Downs; ++i) Run.KeysToPopup({"Down"});
     Run.KeysToPopup({"Return"});
-    return WaitFor([&] {
-        if (const qulonglong key = WindowByName(Run.X.Display, "Untrusted key")) {
-            Xdotool(Run.X.Display, {"windowfocus", "--sync", QString::number(key)});
-            Run.KeysToPopup({"space"});
-            QThread::msleep(200);
-            Run.KeysToPopup({"Return"});
-        }
-        return Run.Trace().mid(From).contains("FTPPanel row .. |");
-    }, 30000);
+    return ListedAcceptingTheKey(Run, From);
 }
 
 }  // namespace
@@ -265,15 +270,7 @@ TEST(FtpProfilesXvfb, ARunWithoutTheKeyringKeepsEveryKeyringPassword) {
     QThread::msleep(300);
     Xdotool(r.X.Display, {"type", "--delay", "20", s.Password()}, 10000);
     r.KeysToPopup({"Return"});
-    EXPECT_TRUE(WaitFor([&] {
-        if (const qulonglong key = WindowByName(r.X.Display, "Untrusted key")) {
-            Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
-            r.KeysToPopup({"space"});
-            QThread::msleep(200);
-            r.KeysToPopup({"Return"});
-        }
-        return r.Trace().mid(from).contains("FTPPanel row .. |");
-    }, 30000)) << r.Trace().mid(from).right(2000).toStdString();
+    EXPECT_TRUE(ListedAcceptingTheKey(r, from)) << r.Trace().mid(from).right(2000).toStdString();
     keptInKeyring();
     r.Quit();
     keptInKeyring();

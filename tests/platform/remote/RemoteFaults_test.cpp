@@ -298,6 +298,21 @@ TEST(RemoteFaults, AbortFromAnotherThreadStopsWithinASecond) {
     EXPECT_NO_THROW(ftp.Noop());
 }
 
+namespace {
+
+// The plain vsftpd as the test user, with these limits.
+TRemoteRequest PlainVsftpd(int ReadMs, int TransferMs) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Plain));
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.ReadTimeoutMs = ReadMs;
+    r.TransferTimeoutMs = TransferMs;
+    return r;
+}
+
+}  // namespace
+
 // An upload whose server stops reading part-way (vsftpd's session held still with SIGSTOP, its data connection
 // open): the upload ends within the request's transfer limit with an error that names the file, instead of
 // waiting on the data connection for ever. The watchdog only frees a hanging run (the sessions killed then).
@@ -309,12 +324,7 @@ TEST(RemoteFaults, AnUploadTheServerStopsReadingEndsWithinTheTransferLimit) {
     const QString local = tmp.filePath(QStringLiteral("held.bin"));
     PutTestFile(local, QByteArray(kSize, 'h'));
     TFtpClient ftp;
-    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Plain));
-    r.User = s.UserName();
-    r.Password = s.Password();
-    r.ReadTimeoutMs = 2000;
-    r.TransferTimeoutMs = 3000;
-    ftp.Connect(r);
+    ftp.Connect(PlainVsftpd(2000, 3000));
     const QString part = s.Home() + QStringLiteral("/.held.bin.qvpart");
     QFile::remove(part);
     QFile::remove(s.Home() + QStringLiteral("/held.bin"));
@@ -359,12 +369,7 @@ TEST(RemoteFaults, AnUploadIntoAMissingFolderNeverWritesTheFinalNameDirectly) {
     const QString folder = s.Home() + QStringLiteral("/not-yet");
     QDir(folder).removeRecursively();
     TFtpClient ftp;
-    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Plain));
-    r.User = s.UserName();
-    r.Password = s.Password();
-    r.ReadTimeoutMs = 10000;
-    r.TransferTimeoutMs = 10000;
-    ftp.Connect(r);
+    ftp.Connect(PlainVsftpd(10000, 10000));
     QStringList sent;
     ftp.OnLine = [&](bool Sent, const QString& Line) {
         if (Sent) sent << Line;

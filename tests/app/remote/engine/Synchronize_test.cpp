@@ -244,6 +244,21 @@ protected:
         return out;
     }
     QStringList Planned() const { return Plan(Host.Report, Local, Remote); }
+    // An upload run whose server sessions are killed once the file Temporary holds some of its Whole bytes;
+    // PartWay: the size it was held at.
+    TSyncOutcome SyncCutAt(const QString& Temporary, qint64 Whole, qint64& PartWay) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        std::atomic<qint64> held{-1};
+        std::thread watch([&] {
+            held = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, Temporary, Whole);
+            if (Sftp) s.KillSshSessions(SIGKILL);
+            else s.KillFtpSessions(QvFtpServerMode::Plain, SIGKILL);
+        });
+        TSyncOutcome r = Sync(0);
+        watch.join();
+        PartWay = held.load();
+        return r;
+    }
     std::function<void(int, const QString&)> OnProgress;
 
     bool Sftp = false;
@@ -582,16 +597,10 @@ TEST_P(SyncRun, ACutUploadIsPlannedAgainAndTheRestGoesOnReconnected) {
     Write(Local + "/c.txt", "sea\n");
     Give();
     const QString temporary = Remote + "/.a_big.bin.qvpart";
-    auto sessions = [&](int Signal) { return Sftp ? s.KillSshSessions(Signal) : s.KillFtpSessions(QvFtpServerMode::Plain, Signal); };
-    std::atomic<qint64> partWay{-1};
-    std::thread watch([&] {
-        partWay = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, temporary, kSize);
-        sessions(SIGKILL);
-    });
-    TSyncOutcome r = Sync(0);
-    watch.join();
-    ASSERT_GT(partWay.load(), 0);
-    ASSERT_LT(partWay.load(), kSize);
+    qint64 partWay = -1;
+    TSyncOutcome r = SyncCutAt(temporary, kSize, partWay);
+    ASSERT_GT(partWay, 0);
+    ASSERT_LT(partWay, kSize);
     EXPECT_EQ(Planned(), (QStringList{"copy L a_big.bin", "copy L b.txt", "copy L c.txt"}));
     EXPECT_EQ(r.Results, (QStringList{"0", "1", "1"})) << r.Reasons.join(" | ").toStdString();
     EXPECT_EQ(Read(Remote + "/b.txt"), "bee\n");
