@@ -67,9 +67,12 @@ TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
         Xdotool(x.Display, {"type", "--delay", "20", "s3cret!pw"}, 10000);
         Xdotool(x.Display, {"key", "Return"});
         ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "Connection profile") == 0; }, 5000));
-        // Closing the list stores it.
+        // Closing the list stores it; where no keyring answers, the user is told the password goes to the file.
         Keys(x.Display, list, {"Escape"});
-        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "FTP Profiles") == 0; }, 5000));
+        ASSERT_TRUE(WaitFor([&] {
+            if (const qulonglong notice = WindowByName(x.Display, "Information")) Keys(x.Display, notice, {"Return"});
+            return WindowByName(x.Display, "FTP Profiles") == 0;
+        }, 10000));
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(file); }, 5000));
         QuitProfilesRun(x.Display, window, process);
         EXPECT_EQ(process->state(), QProcess::NotRunning);
