@@ -120,10 +120,10 @@ struct TFtpClient::TImpl {
         if (!M || curl_multi_add_handle(M, H) != CURLM_OK) return curl_easy_perform(H);
         CURLcode result = CURLE_OK;
         int readyStreak = 0;
-        // A bound of our own over every state of the transfer: libcurl's limits each watch one state (the
-        // response timeout a reply, the progress check the body), and an upload once waited 180 s between them.
-        // Nothing moved (no byte, no command, no reply) for the transfer limit and the reply limit together ends
-        // the perform as a stall, whatever state libcurl is in.
+        // A bound of our own over every state of the transfer. The progress callback ends a stalled transfer in
+        // each state that has a connection (libcurl calls it on every step of one), but a handle still waiting
+        // for its connection gets no call and no time limit. Nothing moved (no byte, no command, no reply) for
+        // the transfer limit and the reply limit together ends the perform as a stall, whatever state it is in.
         QElapsedTimer idle;
         idle.start();
         qint64 seenMoved = Moved;
