@@ -393,15 +393,22 @@ void TSyncReportDialog::SyncProgress(int What, const QString& File) {
     const char* def = What == spCopying ? "Copying..." : What == spDeleting ? "Deleting..." : "Checking...";
     FTold.Busy = true;  // until the file's bytes are told
     FTold.Action = Tx("FTP", key, def);
-    FTold.Message = File;
+    FTold.Message = FTold.Files.isEmpty() || What == spChecking ? File : File + u'\n' + FTold.Files;
     if (!FProgressTimer.isActive()) FProgressTimer.start();
+}
+
+void TSyncReportDialog::SyncStep(int Number, int Count) {
+    if (FEnded) return;
+    FTold.Files = Tx("FTP", "43001", "%1 of %2 files").arg(Number).arg(Count);
 }
 
 void TSyncReportDialog::SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
     if (FEnded) return;
     FTold.Busy = Total <= 0;
     if (Total > 0) FTold.Value = int(qBound(qint64(0), Done * 1000 / Total, qint64(1000)));
-    FTold.Message = File + u'\n' + TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of"));
+    QString bytes = TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of"));
+    if (!FTold.Files.isEmpty()) bytes += QStringLiteral(" – ") + FTold.Files;
+    FTold.Message = File + u'\n' + bytes;
     if (!FProgressTimer.isActive()) FProgressTimer.start();
 }
 
@@ -537,15 +544,19 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
         if (failed) ListView1->resizeColumnToContents(0);
     }
     if (OnRunEnded) OnRunEnded();
+    // What the run did, once it ran (a run that ended before any action says nothing more than its verdict).
+    const QString counts = O.Copied + O.Deleted + O.Failed > 0
+                               ? Tx("FTP", "43005", "%1 copied, %2 deleted, %3 failed.").arg(O.Copied).arg(O.Deleted).arg(O.Failed)
+                               : QString();
     if (failed) {
         lblAction->setText(Tx("FTP", "247", "WARNING: There where problems executing the actions!!!"));
-        lblMessage->clear();
+        lblMessage->setText(counts);
         SetPage(2);
         return;
     }
     SetPage(FHadScanErrors && ListView1->topLevelItemCount() > 0 ? 2 : 1);
     lblAction->setText(verdict);
-    lblMessage->clear();
+    lblMessage->setText(counts);
 }
 
 void TSyncReportDialog::SyncFileDone(const QString& LocalPath) {

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 // ---- rules
@@ -558,9 +559,13 @@ void TSynchronizeThread::ExecuteActions() {
     } forgetUndone{this, items, n};
     bool reconnected = false, cut = false;
     QString leftPart;  // the temporary file of an upload a cut broke off, removed once connected again
+    const int count = int(std::count_if(items.begin(), items.begin() + n, [](const TSyncAction& a) { return a.Checked; }));
+    int number = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const TSyncAction& a = items[i];
         if (a.Checked) {
+            ++number;
+            PostUnlessStopped([this, number, count] { FHost.SyncStep(number, count); });
             // A cut connection is made again once for the items after it. The shared one is the window's to
             // make again: the run goes on over an own connection then.
             if ((cut || !Connected()) && !reconnected && !Aborted()) {
@@ -569,7 +574,10 @@ void TSynchronizeThread::ExecuteActions() {
                 if (FShared) FOwnAfterCut = true;
                 if (!ConnectFromProfile()) {
                     for (qsizetype k = i; k < n; ++k)
-                        if (items[k].Checked) FOut.Reasons[k] = FConnectError;
+                        if (items[k].Checked) {
+                            FOut.Reasons[k] = FConnectError;
+                            ++FOut.Failed;
+                        }
                     return;
                 }
                 cut = false;
@@ -587,6 +595,7 @@ void TSynchronizeThread::ExecuteActions() {
             }
             if (cut || !Connected()) {
                 FOut.Reasons[i] = QStringLiteral("Not connected.");
+                ++FOut.Failed;
                 continue;
             }
             bool done = false;
@@ -606,13 +615,19 @@ void TSynchronizeThread::ExecuteActions() {
                     ShowFile(spDeleting, a.Source);
                     done = a.Side == TSyncSide::Remote ? SyncDeleteRemote(a.Source, a.Folder) : SyncDeleteLocal(a.Source);
                 }
-                if (done) FOut.Results[i] = QStringLiteral("1");
-                else FOut.Reasons[i] = FLastError;
+                if (done) {
+                    FOut.Results[i] = QStringLiteral("1");
+                    ++(a.Kind == TSyncKind::Copy ? FOut.Copied : FOut.Deleted);
+                } else {
+                    FOut.Reasons[i] = FLastError;
+                    ++FOut.Failed;
+                }
             } catch (const ERemoteAborted& e) {
                 FOut.Reasons[i] = e.Message();
                 if (Stopped()) return;
             } catch (const Exception& e) {
                 FOut.Reasons[i] = e.Message();
+                ++FOut.Failed;
             }
             // A failed item on a connection that no longer answers: a cut. The rest goes on reconnected.
             if (!done && !Aborted() && !LinkAlive()) {

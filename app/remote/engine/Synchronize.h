@@ -88,6 +88,8 @@ struct TSyncOutcome {
     QStringList Reasons;
     QStringList ScanErrors;  // "folder: message" of every folder that could not be listed
     QString Error;           // an error that ended the run
+    // The run's checked actions by how they ended (one stopped by an abort is none of them).
+    int Copied = 0, Deleted = 0, Failed = 0;
 };
 
 // What the worker needs of the program; every call runs on the user-interface thread.
@@ -106,6 +108,11 @@ public:
         Q_UNUSED(Done);
         Q_UNUSED(Total);
         Q_UNUSED(PerSecond);
+    }
+    // The checked action that begins (queued, before its SyncProgress): Number (from 1) of Count.
+    virtual void SyncStep(int Number, int Count) {
+        Q_UNUSED(Number);
+        Q_UNUSED(Count);
     }
     // Questions of an own connection.
     virtual bool AskPassword(const QString& Title, const QString& Prompt, QString& Value) = 0;

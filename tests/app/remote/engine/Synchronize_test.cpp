@@ -132,6 +132,7 @@ public:
     }
     QList<TSyncAction> SyncActions() override { return Actions; }
     void SyncFileDone(const QString& L) override { Done << L; }
+    void SyncStep(int Number, int Count) override { Steps << QString("%1/%2").arg(Number).arg(Count); }
     bool AskPassword(const QString&, const QString&, QString&) override { return false; }
     bool AcceptHostKey(const TRemoteHostKey&, bool, bool& Store) override {
         Store = false;
@@ -142,7 +143,7 @@ public:
     QString Text(const QString&, const QString&, const QString& D) override { return D; }
 
     QList<TSyncAction> Report, Actions;
-    QStringList ScanErrors, Done;
+    QStringList ScanErrors, Done, Steps;
     int Reports = 0;
     TSynchronizeThread* Thread = nullptr;
     std::function<void(TSyncTestHost&)> OnReport;
@@ -289,6 +290,11 @@ TEST_P(SyncRun, UploadDownloadAndBothWays) {
     EXPECT_EQ(Planned(), (QStringList{"copy L a.txt", "copy L sub/deep/b.txt", "delete R gone", "delete R old.txt"}));
     EXPECT_EQ(r.Results, (QStringList{"1", "1", "1", "1"}));
     EXPECT_FALSE(r.Aborted);
+    // Each checked action was told as it began, numbered of all checked ones, and the outcome counts them.
+    EXPECT_EQ(Host.Steps, (QStringList{"1/4", "2/4", "3/4", "4/4"}));
+    EXPECT_EQ(r.Copied, 2);
+    EXPECT_EQ(r.Deleted, 2);
+    EXPECT_EQ(r.Failed, 0);
     EXPECT_EQ(Read(Remote + "/a.txt"), Content("a", 70000));
     EXPECT_EQ(Read(Remote + "/sub/deep/b.txt"), Content("b", 5));
     EXPECT_FALSE(QFileInfo::exists(Remote + "/old.txt"));
@@ -323,6 +329,9 @@ TEST_P(SyncRun, UploadDownloadAndBothWays) {
     for (int i = 0; i < r.Results.size(); ++i)
         if (r.Results[i] == "0") undone << Host.Report[i].Source;
     EXPECT_EQ(undone, QStringList{Remote + "/sub/deep/c.txt"});
+    // The unchecked item is neither numbered nor counted.
+    EXPECT_EQ(Host.Steps, (QStringList{"1/2", "2/2"}));
+    EXPECT_EQ(r.Copied + r.Deleted + r.Failed, 2);
 
     // Both ways: a changed local file goes up, the remote-only file comes down, nothing is deleted anywhere.
     Write(Local + "/a.txt", "changed here");
@@ -384,6 +393,8 @@ TEST_P(SyncRun, FailingItemsAndAttempts) {
     TSyncOutcome r = Sync(0, {}, 2, count);
     EXPECT_EQ(Planned(), (QStringList{"copy L ok.txt", "copy L ro/a.txt"}));
     EXPECT_EQ(r.Results.count("1"), 1);
+    EXPECT_EQ(r.Copied, 1);
+    EXPECT_EQ(r.Failed, 1);
     EXPECT_EQ(Read(Remote + "/ok.txt"), "ok");
     EXPECT_EQ(attempts.count("up1"), 2);
     EXPECT_EQ(attempts.count("up2"), 1);  // ok.txt once, ro/a.txt twice
@@ -508,6 +519,9 @@ TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     EXPECT_GE(r.Results.count("1"), 1);
     EXPECT_LT(r.Results.count("1"), 150);
     EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), r.Results.count("1"));
+    // What the abort left undone is not counted as failed.
+    EXPECT_EQ(r.Copied, r.Results.count("1"));
+    EXPECT_EQ(r.Failed, 0);
 
     // The worker destroyed in the middle of the run (the program quitting): it stops and is joined.
     {
