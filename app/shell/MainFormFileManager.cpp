@@ -317,7 +317,10 @@ void TMainForm::SetupFileManager() {
             form->SetButtonsEnabled(true);
             form->SetServerLabel(r.ProfileName());
             form->SetRightPage(1);
+            // The folder another panel listed last; none listed yet (this panel shown for the connection just
+            // made): the folder the connection opened at, not the login's own.
             if (!r.FOldPublishPath.isEmpty()) form->SetFolder(r.FOldPublishPath);
+            else if (!r.StartFolder().isEmpty()) form->SetFolder(r.StartFolder());
             h->ChangeFTPDir(form->FolderText());
         }
         return form;

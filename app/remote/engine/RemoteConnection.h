@@ -138,6 +138,8 @@ public:
     bool Connected() const { return FConnected; }
     bool IsSftp() const { return FSFTPConnect; }
     QString RootPath() const { return FRemoteRootPath; }
+    // The folder the connection opened at (the profile's remote folder, else the server's root for the login).
+    QString StartFolder() const { return FFTPConnectPath; }
     QString ProfileName() const { return FTPProfileName; }
     int ResumeMax() const { return FFTPResumeMax; }
     // The clients' request of the current connection (with the login typed for it and the chosen key file).
