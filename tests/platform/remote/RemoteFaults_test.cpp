@@ -27,6 +27,44 @@ namespace {
 
 enum class TFakeMode { LongReply, CutReply, GarbageListing, StallTransfer };
 
+// The fake servers' sockets: a listening one on a free loopback port, a reply sent whole, a command line read.
+int Listen(int* Port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    const int on = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(s, 4);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    *Port = ntohs(a.sin_port);
+    return s;
+}
+void Send(int c, const QByteArray& d) { (void)!send(c, d.constData(), size_t(d.size()), MSG_NOSIGNAL); }
+QByteArray Line(int c) {
+    QByteArray l;
+    char ch;
+    while (recv(c, &ch, 1, 0) == 1) {
+        if (ch == '\n') return l.trimmed();
+        l += ch;
+    }
+    return QByteArray();
+}
+// The login and the questions after it, answered as a plain server does; false for any other command.
+bool AnswerSession(int c, const QByteArray& Cmd) {
+    static const std::pair<const char*, const char*> answers[] = {
+        {"USER", "331 pw\r\n"}, {"PASS", "230 ok\r\n"}, {"PWD", "257 \"/\"\r\n"}, {"SYST", "215 UNIX\r\n"},
+        {"FEAT", "211-Features:\r\n SIZE\r\n211 End\r\n"}, {"TYPE", "200 ok\r\n"}, {"NOOP", "200 ok\r\n"}, {"CWD", "200 ok\r\n"}};
+    for (const auto& [cmd, reply] : answers)
+        if (Cmd == cmd) {
+            Send(c, reply);
+            return true;
+        }
+    return false;
+}
+
 // One connection at a time, on a thread; its control replies follow the mode.
 class TFakeFtpServer {
 public:
@@ -43,30 +81,6 @@ public:
     int Port() const { return FPort; }
 
 private:
-    static int Listen(int* Port) {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        const int on = 1;
-        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(s, 4);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        *Port = ntohs(a.sin_port);
-        return s;
-    }
-    static void Send(int c, const QByteArray& d) { (void)!send(c, d.constData(), size_t(d.size()), MSG_NOSIGNAL); }
-    static QByteArray Line(int c) {
-        QByteArray l;
-        char ch;
-        while (recv(c, &ch, 1, 0) == 1) {
-            if (ch == '\n') return l.trimmed();
-            l += ch;
-        }
-        return QByteArray();
-    }
     void Run() {
         while (!FStop) {
             const int c = accept(FListen, nullptr, nullptr);
@@ -92,13 +106,8 @@ private:
             const QByteArray l = Line(c);
             if (l.isEmpty()) break;
             const QByteArray cmd = l.split(' ').value(0).toUpper();
-            if (cmd == "USER") Send(c, "331 pw\r\n");
-            else if (cmd == "PASS") Send(c, "230 ok\r\n");
-            else if (cmd == "PWD") Send(c, "257 \"/\"\r\n");
-            else if (cmd == "SYST") Send(c, "215 UNIX\r\n");
-            else if (cmd == "FEAT") Send(c, "211-Features:\r\n SIZE\r\n211 End\r\n");
-            else if (cmd == "TYPE" || cmd == "NOOP" || cmd == "CWD") Send(c, "200 ok\r\n");
-            else if (cmd == "SIZE") Send(c, "213 100000\r\n");
+            if (AnswerSession(c, cmd)) continue;
+            if (cmd == "SIZE") Send(c, "213 100000\r\n");
             else if (cmd == "PASV") {
                 data = Listen(&dataPort);
                 Send(c, QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)\r\n").arg(dataPort >> 8).arg(dataPort & 255).toLatin1());
@@ -141,7 +150,7 @@ enum class TStorFault { PasvUnanswered, PasvPortClosed, StorUnanswered, NeverRea
 class TStorFaultServer {
 public:
     explicit TStorFaultServer(TStorFault Fault) : FFault(Fault) {
-        FListen = ListenOn(&FPort);
+        FListen = Listen(&FPort);
         FAccept = std::thread([this] {
             for (int n = 0;; ++n) {
                 const int c = accept(FListen, nullptr, nullptr);
@@ -170,33 +179,11 @@ public:
     }
 
 private:
-    static int ListenOn(int* Port) {
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(s, 4);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        *Port = ntohs(a.sin_port);
-        return s;
-    }
     int Keep(int S) {
         std::lock_guard<std::mutex> g(FMu);
         FSocks.push_back(S);
         if (FStop) shutdown(S, SHUT_RDWR);
         return S;
-    }
-    static void Send(int c, const QByteArray& d) { (void)!send(c, d.constData(), size_t(d.size()), MSG_NOSIGNAL); }
-    static QByteArray Line(int c) {
-        QByteArray l;
-        char ch;
-        while (recv(c, &ch, 1, 0) == 1) {
-            if (ch == '\n') return l.trimmed();
-            l += ch;
-        }
-        return QByteArray();
     }
     static void Drain(int d) {
         char b[65536];
@@ -219,17 +206,12 @@ private:
             }
             const QByteArray cmd = l.split(' ').value(0).toUpper();
             const TStorFault f = FFault;
-            if (cmd == "USER") Send(c, "331 pw\r\n");
-            else if (cmd == "PASS") Send(c, "230 ok\r\n");
-            else if (cmd == "PWD") Send(c, "257 \"/\"\r\n");
-            else if (cmd == "SYST") Send(c, "215 UNIX\r\n");
-            else if (cmd == "FEAT") Send(c, "211-Features:\r\n SIZE\r\n211 End\r\n");
-            else if (cmd == "TYPE" || cmd == "NOOP" || cmd == "CWD") Send(c, "200 ok\r\n");
-            else if (cmd == "DELE") Send(c, "250 ok\r\n");
+            if (AnswerSession(c, cmd)) continue;
+            if (cmd == "DELE") Send(c, "250 ok\r\n");
             else if (cmd == "PASV") {
                 if (faulty && f == TStorFault::PasvUnanswered) return Hold();
                 int port = 0;
-                data = Keep(ListenOn(&port));
+                data = Keep(Listen(&port));
                 if (faulty && f == TStorFault::PasvPortClosed) shutdown(data, SHUT_RDWR), close(data), data = -1;
                 Send(c, QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)\r\n").arg(port >> 8).arg(port & 255).toLatin1());
             } else if (cmd == "STOR" && data >= 0) {

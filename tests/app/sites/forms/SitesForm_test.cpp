@@ -56,6 +56,15 @@ struct TPanelHost {
     }
 };
 
+// A site of Name whose local root is the data folder itself (its Data folder made), not yet stored.
+TSiteSettings SiteInData(const QString& Data, const QString& Name) {
+    QDir().mkpath(Data + QStringLiteral("/Data"));
+    TSiteSettings s;
+    s.Name = Name;
+    s.LocalPath = Data;
+    return s;
+}
+
 void WriteSiteToStore(const QString& Data, const TSiteSettings& S) {
     auto ini = OpenSitesIni(Data);
     ASSERT_EQ(WriteSite(*ini, S), TSiteNameProblem::None);
@@ -155,11 +164,7 @@ TEST(SitesForm, MappingsAndButtonsWithoutServers) {
 // site whose section has gone.
 TEST(SitesForm, TheLastOpenSiteIsOpenAgainInTheNextPanel) {
     QTemporaryDir data;
-    QDir().mkpath(data.path() + QStringLiteral("/Data"));
-    TSiteSettings s;
-    s.Name = QStringLiteral("Kept");
-    s.LocalPath = data.path();
-    WriteSiteToStore(data.path(), s);
+    WriteSiteToStore(data.path(), SiteInData(data.path(), QStringLiteral("Kept")));
     QString last;
     TPanelHost host;
     auto hooks = [&] {
@@ -196,10 +201,7 @@ TEST(SitesForm, TheLastOpenSiteIsOpenAgainInTheNextPanel) {
 
 TEST(SitesForm, ALanguageFileRetitlesMenusHintsAndTheCaption) {
     QTemporaryDir data;
-    QDir().mkpath(data.path() + QStringLiteral("/Data"));
-    TSiteSettings s;
-    s.Name = QStringLiteral("Plain");
-    s.LocalPath = data.path();
+    TSiteSettings s = SiteInData(data.path(), QStringLiteral("Plain"));
     s.Profile = QStringLiteral("Live");
     s.RemoteRootPath = QStringLiteral("/public");
     WriteSiteToStore(data.path(), s);
