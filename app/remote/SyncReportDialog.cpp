@@ -188,6 +188,12 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     ListView1->setColumnHidden(5, true);
     ListView1->installEventFilter(new TSyncCheckKeys(ListView1));
     p2->addWidget(ListView1);
+    lblEnd = new QLabel(page2);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
+    lblEnd->setWordWrap(true);
+    lblEnd->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblEnd->hide();
+    p2->addWidget(lblEnd);
     ElPageControl1->addWidget(page2);
 
     auto* bar = new QHBoxLayout;
@@ -548,15 +554,15 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
     const QString counts = O.Copied + O.Deleted + O.Failed > 0
                                ? Tx("FTP", "43005", "%1 copied, %2 deleted, %3 failed.").arg(O.Copied).arg(O.Deleted).arg(O.Failed)
                                : QString();
-    if (failed) {
-        lblAction->setText(Tx("FTP", "247", "WARNING: There where problems executing the actions!!!"));
-        lblMessage->setText(counts);
-        SetPage(2);
-        return;
-    }
-    SetPage(FHadScanErrors && ListView1->topLevelItemCount() > 0 ? 2 : 1);
+    if (failed) verdict = Tx("FTP", "247", "WARNING: There where problems executing the actions!!!");
+    SetPage(failed || (FHadScanErrors && ListView1->topLevelItemCount() > 0) ? 2 : 1);
     lblAction->setText(verdict);
     lblMessage->setText(counts);
+    // The report page has no progress labels: the verdict and the counts stand below its list.
+    if (ElPageControl1->currentIndex() == 2) {
+        lblEnd->setText(counts.isEmpty() ? verdict : verdict + u'\n' + counts);
+        lblEnd->show();
+    }
 }
 
 void TSyncReportDialog::SyncFileDone(const QString& LocalPath) {

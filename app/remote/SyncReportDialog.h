@@ -97,6 +97,7 @@ public:
     QToolButton *btnExcludeAdd, *btnExcludeDel, *btnExcludeFiles, *btnExcludeFolder;
     QProgressBar* ProgressBar1;
     QTreeWidget* ListView1;
+    QLabel* lblEnd;  // below the report when a run ended on it: the verdict and the counts
     QPushButton *btnScan, *btnAbort;
 
     // The relative form of a chosen file or folder for the exclude list ("" when it lies elsewhere).

@@ -212,6 +212,9 @@ TEST_P(SyncDialog, Verdicts) {
         EXPECT_EQ(d->lblAction->text(), "WARNING: There where problems executing the actions!!!");
         EXPECT_EQ(d->lblMessage->text(), "1 copied, 0 deleted, 1 failed.");
         EXPECT_EQ(d->ElPageControl1->currentIndex(), 2);
+        // (the report page shows both below its list)
+        EXPECT_TRUE(d->lblEnd->isVisible());
+        EXPECT_EQ(d->lblEnd->text(), "WARNING: There where problems executing the actions!!!\n1 copied, 0 deleted, 1 failed.");
         EXPECT_EQ(Read(Remote + "/a.txt"), "a");
     }
     QFile::setPermissions(Remote + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
