@@ -85,9 +85,9 @@ void TMainForm::SetupSitesPanel() {
             dlg.setTextEchoMode(QLineEdit::Password);
             dlg.setTextValue(Value);
             // Wide enough for its title beside the window manager's buttons, which cut a narrow box's title.
-            const int dpi = dlg.logicalDpiX() > 0 ? dlg.logicalDpiX() : 96;
-            const int title = dlg.fontMetrics().horizontalAdvance(Caption) + 160 * dpi / 96;
-            dlg.setMinimumWidth(std::max({360 * dpi / 96, title, dlg.sizeHint().width()}));
+            // (In the window's own pixels: the manager draws the title at its size whatever the screen's dots per inch.)
+            const int title = dlg.fontMetrics().horizontalAdvance(Caption) + 160;
+            dlg.setMinimumWidth(std::max({360, title, dlg.sizeHint().width()}));
             if (dlg.exec() != QDialog::Accepted) return false;
             Value = dlg.textValue();
             return true;
