@@ -123,15 +123,10 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             // (read before Done, which ends the run's stop)
             const bool stopped = h->HasRemote() && h->Remote().FAbortFTP.load();
             Done();
-            // A user's stop ends saying so, as the Sites panel does: the log, the lists' progress and the status
-            // line (where the connection's "Done" would stand otherwise).
-            if (stopped && h->HasRemote()) {
-                const QString text = h->ReadString(QStringLiteral("FTP"), QStringLiteral("43000"), QStringLiteral("Stopped"));
-                for (IRemotePanel* p : h->Remote().Panels()) {
-                    p->AddLog(text);
-                    p->SetProgress(text);
-                }
-                h->Remote().Host().RemoteStatus(text);
+            // A user's stop ends saying so, as the Sites panel does (the relisting after the run says it again).
+            if (stopped) {
+                h->TellRunStopped();
+                h->FRunStopped = true;
             }
             // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
             // files arrived (a skipped or failed one keeps it).
