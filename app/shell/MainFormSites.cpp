@@ -85,9 +85,10 @@ void TMainForm::SetupSitesPanel() {
             dlg.setTextEchoMode(QLineEdit::Password);
             dlg.setTextValue(Value);
             // Wide enough for its title beside the window manager's buttons, which cut a narrow box's title.
-            // (In the window's own pixels: the manager draws the title at its size whatever the screen's dots per inch.)
+            // (In the window's own pixels: the manager draws the title at its size whatever the screen's dots per
+            // inch. The box's layout sets its least size from its contents, so the edit carries the width.)
             const int title = dlg.fontMetrics().horizontalAdvance(Caption) + 160;
-            dlg.setMinimumWidth(std::max({360, title, dlg.sizeHint().width()}));
+            if (auto* edit = dlg.findChild<QLineEdit*>()) edit->setMinimumWidth(std::max(340, title - 20));
             if (dlg.exec() != QDialog::Accepted) return false;
             Value = dlg.textValue();
             return true;
