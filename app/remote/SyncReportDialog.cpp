@@ -151,10 +151,15 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     QFont big = lblAction->font();
     big.setBold(true);
     lblAction->setFont(big);
-    lblMessage = new QLabel(page1);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapped label whose text can be copied (a path, a reason).
+    auto textLabel = [](QWidget* Page, const char* Name) {
+        auto* l = new QLabel(Page);
+        l->setObjectName(QLatin1String(Name));
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    lblMessage = textLabel(page1, "lblMessage");
     ProgressBar1 = new QProgressBar(page1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 0);  // marquee
@@ -188,10 +193,7 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     ListView1->setColumnHidden(5, true);
     ListView1->installEventFilter(new TSyncCheckKeys(ListView1));
     p2->addWidget(ListView1);
-    lblEnd = new QLabel(page2);
-    lblEnd->setObjectName(QStringLiteral("lblEnd"));
-    lblEnd->setWordWrap(true);
-    lblEnd->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblEnd = textLabel(page2, "lblEnd");
     lblEnd->hide();
     p2->addWidget(lblEnd);
     ElPageControl1->addWidget(page2);
