@@ -729,6 +729,10 @@ public:
     void PutThreadsDone();
     // The folder of the remote lists shown again after a run, unless another run uses the shared clients by now.
     void RelistAfterRun(const QString& Folder = QString());
+    // A user's stop of a File Commander run ends saying so ("Stopped" in the lists' log and progress and the
+    // status line); the relisting after the run says it again, as its own "Done" would stand there otherwise.
+    void TellRunStopped();
+    bool FRunStopped = false;
     std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;
     std::function<void()> OnFileManagerRefresh;
     enum class TTransferState { Idle, Running, Asking, Aborting };

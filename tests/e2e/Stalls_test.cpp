@@ -396,15 +396,8 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         PutTestFile(remote + "/r.txt", "from the server\n");
         s.GiveToUser(s.Home());
 
-        TEntry profile = file_manager_run_e2e::SuiteSftpProfile(s, remote);
-        if (!sftp) {
-            profile.Name = "Box FTP";
-            profile.Address = "127.0.0.1";
-            profile.Server = 0;
-            profile.Port = s.FtpPort(QvFtpServerMode::Plain);
-            profile.Passive = true;
-            ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
-        }
+        const TEntry profile = sftp ? file_manager_run_e2e::SuiteSftpProfile(s, remote) : file_manager_run_e2e::SuiteFtpProfile(s, remote);
+        ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
         fm_sync_stalls::TRun r;
         ASSERT_TRUE(r.Copy.Ok);
         r.Copy.EnableTrace(true);
