@@ -2241,9 +2241,10 @@ protected:
     // their left keeps. Typing such a closer right before it steps over it.
     struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
-    // The end tag "Close HTML tags" put in last (its row, its distance from the row's end): the same end tag
-    // typed right before it takes its place.
-    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; } FAutoEndTag;
+    // The end tags "Close HTML tags" put in, innermost last (each by its row and its distance from the row's end):
+    // the same end tag typed right before one takes its place.
+    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; };
+    QList<TAutoEndTag> FAutoEndTags;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
     TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;
