@@ -655,7 +655,9 @@ QString TEmmet::NextSelectionLine() {
 
 QString TEmmet::InsertSelection(QString t, bool oneLine) {
     t.remove(u'|');
-    const QString ins = oneLine ? NextSelectionLine() : FSelection;
+    // The wrapped text is the user's: its bars stay bars of the text ("\|"), never caret stops.
+    QString ins = oneLine ? NextSelectionLine() : FSelection;
+    ins.replace(u'|', QLatin1String("\\|"));
     if (t.contains(QLatin1String("$#"))) return t.replace(QLatin1String("$#"), ins);
     qsizetype rem = -1, lt = -1;
     for (qsizetype k = t.size() - 1; k >= 0; --k) {
