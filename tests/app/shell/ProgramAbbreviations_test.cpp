@@ -247,6 +247,67 @@ TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
     }
 }
 
+// Inside an element whose end tag the editor put in (Close HTML tags on), Tab still expands the abbreviation typed
+// after the start tag, and the next Tabs walk its items.
+TEST_F(TProgramAbbrevFixture, TabExpandsAndWalksInsideAnElement) {
+    TQvDocumentMemo* m = Open("e.html");
+    ASSERT_TRUE(m);
+    m->SetEndTagsAtCompletion(true);
+    m->SetTabShouldExpandAbbreviations(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "<body>");
+    ASSERT_EQ(m->LineText(0), "<body></body>");
+    QTest::keyClicks(m, "ul>li*3");
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+    QTest::keyClicks(m, "one");
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "two");
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "three");
+    // (Further lines are indented to the abbreviation's column.)
+    EXPECT_EQ(m->LineText(0), "<body><ul>");
+    EXPECT_EQ(m->LineText(1).trimmed(), "<li>one</li>");
+    EXPECT_EQ(m->LineText(2).trimmed(), "<li>two</li>");
+    EXPECT_EQ(m->LineText(3).trimmed(), "<li>three</li>");
+    EXPECT_EQ(m->LineText(4).trimmed(), "</ul></body>");
+    EXPECT_FALSE(m->MemoText().contains("ul>li")) << m->MemoText().toStdString();
+    QTest::keyClick(m, Qt::Key_Escape);
+}
+
+// A rule typed in a style sheet: Enter after "{" opens an indented line above the "}" the editor put in, and the
+// abbreviations typed there expand by Tab, with colours, "!important" and the full forms ("+").
+TEST_F(TProgramAbbrevFixture, StyleSheetRuleTypedByHand) {
+    TQvDocumentMemo* m = Open("r.css");
+    ASSERT_TRUE(m);
+    m->SetText(QString());
+    QTest::keyClicks(m, "a {");
+    QTest::keyClick(m, Qt::Key_Return);
+    ASSERT_EQ(m->LineCount(), 3) << m->MemoText().toStdString();
+    EXPECT_EQ(m->LineText(0), "a {");
+    EXPECT_EQ(m->LineText(1), "\t");
+    EXPECT_EQ(m->LineText(2), "}");
+    EXPECT_EQ(m->CurY(), 1);
+    EXPECT_EQ(m->CurX(), 1);
+    const struct { const char* Typed; const char* Line; } cases[] = {
+        {"m10", "\tmargin: 10px;"},
+        {"c#f00", "\tcolor: #f00;"},
+        {"bgc#fc0", "\tbackground-color: #fc0;"},
+        {"p10!", "\tpadding: 10px !important;"},
+        {"bd+", "\tborder: 1px solid #000;"},
+        {"c", "\tcolor: #000;"},
+    };
+    for (const auto& c : cases) {
+        m->SetText("a {\n\t\n}");
+        m->SetCursor(1, 1, true);
+        QTest::keyClicks(m, c.Typed);
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed;
+        EXPECT_EQ(m->LineText(2), "}") << c.Typed;
+        QTest::keyClick(m, Qt::Key_Escape);
+    }
+}
+
 // The shipped Markdown snippets expand in a Markdown document.
 TEST_F(TProgramAbbrevFixture, MarkdownSnippetsExpandInAMarkdownDocument) {
     ShipMarkdown();
