@@ -165,13 +165,18 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
         EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
 }
 
-// An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
-// its preview is due again.
+// An HTML, CSS or text document saved under a Markdown name takes the Markdown highlighter at once (no tab
+// switch), also a new one and one whose highlighter was chosen by hand; its preview is due again, and Markdown is
+// what the per-file store remembers for the new file (what a reopen and the next start take).
 TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
     ShipMarkdown();
-    for (const char* from : {"a.html", "b.css"}) {
-        TQvDocumentMemo* m = Open(from);
+    Form->Documents()->FileQ().StoreHighlighter = true;
+    for (const char* from : {"a.html", "b.css", "c.txt", "New1.css", "New2.html", "New3.txt", "d.html"}) {
+        const bool fresh = QString(from).startsWith("New");
+        TQvDocumentMemo* m = fresh ? Form->Documents()->NewTextFile(from, 65001, false) : Open(from);
         ASSERT_TRUE(m);
+        if (QString(from) == "d.html") m->SetManualHighlighter(true);
+        m->InsertText("# Hello *there*", false);
         m->SetUpdatePreviewFile(false);
         const QString path = Dir.path() + "/docs/" + QFileInfo(from).completeBaseName() + ".md";
         Form->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
@@ -185,6 +190,14 @@ TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
         EXPECT_FALSE(m->IsHtml()) << from;
         EXPECT_EQ(m->HtmlStyle(), nullptr) << from;
         EXPECT_TRUE(m->UpdatePreviewFile()) << from << ": the preview follows the new kind";
+        // (A new document is first remembered when its tab closes.)
+        const QString remembered = Form->Documents()->FileQ().GetHighlighter(path);
+        EXPECT_TRUE(remembered == "Markdown" || (fresh && remembered.isEmpty())) << from << ": " << remembered.toStdString();
+        ASSERT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, nullptr, m)) << from;
+        ASSERT_TRUE(Form->Documents()->OpenFile(path));
+        TQvDocumentMemo* again = Form->Documents()->GetMemoControl(path);
+        ASSERT_TRUE(again && again->SyntaxStyles()) << from;
+        EXPECT_EQ(again->SyntaxStyles()->SyntaxName, "Markdown") << from << ": reopened";
     }
 }
 
