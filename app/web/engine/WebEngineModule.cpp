@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -14,6 +15,7 @@
 #include <QWebEngineView>
 
 #include <signal.h>
+#include <utility>
 
 namespace {
 
@@ -47,6 +49,9 @@ public:
     // A dialog's answer is being waited for (the owner's handler runs a local event loop): the view must not take
     // the page with it when it goes meanwhile, as the engine still works on it below the handler.
     int FInDialog = 0;
+    // The view was hidden while a dialog's answer was waited for: the page is discarded once the engine has left
+    // the dialog (discarded under it, the engine used the page after it had gone).
+    bool FDiscardAfterDialog = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool MainFrame) override;
@@ -158,21 +163,41 @@ public:
     {
         QWebEnginePage* p = page();
         if (!p) return;
-        if (!Shown) EndDialog();
+        FHidden = !Shown;
         if (Shown) {
             // A discarded page loads again as it becomes active.
             p->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+            return;
+        }
+        EndDialog();
+        Discard();
+    }
+    // The page of a hidden view discarded, unless the engine is still inside one of its dialogs (then once it has
+    // left it).
+    void Discard()
+    {
+        auto* p = dynamic_cast<TPage*>(page());
+        if (!p || !FHidden) return;
+        if (p->FInDialog > 0) {
+            p->FDiscardAfterDialog = true;
             return;
         }
         // The engine discards only a page it counts as hidden.
         p->setVisible(false);
         if (p->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
             p->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        // No script of the discarded page runs on (the answer to its empty script, which ends the settling, may
+        // never come): the page made when the view shows again asks afresh.
+        if (p->lifecycleState() == QWebEnginePage::LifecycleState::Discarded) {
+            FSettling = false;
+            ++FSettleRun;
+        }
     }
 
     // After a dialog was ended, until the script that asked for it has run out (the page answers an empty script
     // of its own only then; an endless one ends with its process): its further dialogs are answered at once.
     bool FSettling = false;
+    bool FHidden = false;  // not on screen (SetShown)
 
 private:
     void EndDialog()
@@ -216,6 +241,12 @@ bool TPage::Ask(int Kind, const QString& Message, const QString& Default, QStrin
         // The view went while the answer was waited for: the page goes once the engine has left this call.
         deleteLater();
         return leave;
+    }
+    if (FInDialog == 0 && std::exchange(FDiscardAfterDialog, false)) {
+        // Once the engine has left this call: a timer fires from the event loop, never inside it.
+        QTimer::singleShot(0, FView, [view = QPointer<TView>(FView)] {
+            if (view) view->Discard();
+        });
     }
     if (Result) *Result = answer;
     return ok;
