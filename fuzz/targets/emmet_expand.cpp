@@ -63,9 +63,11 @@ int FuzzEmmetExpand(const std::uint8_t* Data, std::size_t Size) {
             QV_FUZZ_CHECK(i > 0 && first[i - 1] == u'\\', kEmmetTarget,
                           QStringLiteral("a caret bar left: %1").arg(first.mid(std::max<qsizetype>(0, i - 100), 200)));
     // The wrapped text is the user's: a bar in it comes out as a bar of the text, as the same text with another
-    // character in the bar's place comes out with that character (wrapping is left out: "\|" is two wide).
+    // character in the bar's place comes out with that character (wrapping is left out: "\|" is two wide; typed
+    // filters after a bar of the abbreviation may ask for it).
     const QChar mark(0xE000);
-    if (selection.contains(u'|') && !o.Wordwrap && !first.isEmpty() && first.size() < kOutputBound / 2 &&
+    if (selection.contains(u'|') && !o.Wordwrap && !abbreviation.contains(u'|') && !first.isEmpty() &&
+        first.size() < kOutputBound / 2 &&
         !QString::fromUtf8(QvFuzz::View(Data, Size)).contains(mark)) {
         QString other = selection;
         other.replace(u'|', mark);
