@@ -654,7 +654,10 @@ QString TEmmet::NextSelectionLine() {
 }
 
 QString TEmmet::InsertSelection(QString t, bool oneLine) {
-    t.remove(u'|');
+    // The caret marks go; a bar of the text ("\|", wrapped text inserted before) stays.
+    for (qsizetype i = t.indexOf(u'|'); i >= 0; i = t.indexOf(u'|', i))
+        if (i > 0 && t[i - 1] == u'\\') ++i;
+        else t.remove(i, 1);
     // The wrapped text is the user's: its bars stay bars of the text ("\|"), never caret stops.
     QString ins = oneLine ? NextSelectionLine() : FSelection;
     ins.replace(u'|', QLatin1String("\\|"));

@@ -97,13 +97,19 @@ QString TEmmet::CssWithValues(const QString& name) {
     // "c#f00", "bgc#fc0": a property abbreviation followed by a colour; one or two hex digits stand for the
     // digits repeated ("#f" is #fff, "#fc" #fcfcfc).
     static const QRegularExpression colour(QStringLiteral("^([a-z]+)#([0-9a-fA-F]{1,3}|[0-9a-fA-F]{6})$"));
-    if (const QRegularExpressionMatch c = colour.match(name); c.hasMatch()) {
-        QString snippet;
-        if (!FindSnippet(c.captured(1), snippet)) return QString();
-        const qsizetype colon = snippet.indexOf(u':');
-        if (colon <= 0) return QString();
+    // Only a property whose value is left open takes values ("display:block;" does not): its snippet and the
+    // place of its colon.
+    const auto openProperty = [this](const QString& property, QString& snippet, qsizetype& colon) {
+        if (!FindSnippet(property, snippet)) return false;
+        colon = snippet.indexOf(u':');
+        if (colon <= 0) return false;
         const QStringView open = QStringView(snippet).mid(colon + 1).trimmed();
-        if (!open.startsWith(u'|') && !open.startsWith(QLatin1String("${"))) return QString();
+        return open.startsWith(u'|') || open.startsWith(QLatin1String("${"));
+    };
+    QString snippet;
+    qsizetype colon = -1;
+    if (const QRegularExpressionMatch c = colour.match(name); c.hasMatch()) {
+        if (!openProperty(c.captured(1), snippet, colon)) return QString();
         QString hex = c.captured(2);
         if (hex.size() == 1) hex = QString(3, hex[0]);
         else if (hex.size() == 2) hex = hex + hex + hex;
@@ -114,14 +120,7 @@ QString TEmmet::CssWithValues(const QString& name) {
     // separated by "-" (a second "-" makes one negative).
     static const QRegularExpression whole(QStringLiteral("^([a-z]+)(-?(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*(?:-{1,2}(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*)*)$"));
     const QRegularExpressionMatch m = whole.match(name);
-    if (!m.hasMatch()) return QString();
-    QString snippet;
-    if (!FindSnippet(m.captured(1), snippet)) return QString();
-    // Only a property whose value is left open takes numbers ("display:block;" does not).
-    const qsizetype colon = snippet.indexOf(u':');
-    if (colon <= 0) return QString();
-    const QStringView open = QStringView(snippet).mid(colon + 1).trimmed();
-    if (!open.startsWith(u'|') && !open.startsWith(QLatin1String("${"))) return QString();
+    if (!m.hasMatch() || !openProperty(m.captured(1), snippet, colon)) return QString();
     static const QRegularExpression number(QStringLiteral("(-?)(\\d+\\.?\\d*|\\.\\d+)([a-z%]*)"));
     QStringList values;
     const QString rest = m.captured(2);

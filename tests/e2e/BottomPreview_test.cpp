@@ -118,6 +118,22 @@ void Shot(const QString& Display, const QString& Name)
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
     SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
 }
+
+// The program on a data folder of Settings under its own Xvfb with Files open (the last one active, each in the
+// order of the names), traced; true once its window is there and the last file is loaded.
+bool StartOn(TPortableCopy& Copy, TXvfb& X, TChild& Q, qulonglong& Window, const QString& Settings, const QStringList& Files)
+{
+    if (!Copy.Ok) return false;
+    Copy.EnableTrace(true);
+    if (!Copy.InstallDataFolder(Settings) || !X.Start()) return false;
+    Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+    if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+    return WaitFor([&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).contains("Loaded: " + Files.last()); }, 10000);
+}
+
+// Ctrl+Tab the next tab (not the document switcher); HTML files take the HTML highlighter.
+const QString kHtmlTabs = "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
+                          "[HTML]\r\nFile=html.syx\r\n";
 }  // namespace
 
 TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
@@ -225,18 +241,10 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     PutTestFile(late, "<html><body style=\"margin:0\"><div style=\"background:#ff0000;height:300px\">x</div>"
                       "<script>setTimeout(function(){for(;;){}}, 4000)</script></body></html>\n");
     TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    // Ctrl+Tab the next tab (not the document switcher).
-    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
-                                       "[HTML]\r\nFile=html.syx\r\n"));
     TXvfb x;
-    ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {late, page, hang}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + hang); }, 10000));
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {late, page, hang})) << ReadAll(copy.TraceFile()).right(2000).constData();
     const qint64 pid = q->processId();
     const int green = Pixels(x.Display, 0x00c000), red = Pixels(x.Display, 0xff0000);
     const auto switchTo = [&](const QString& Key, const QString& File) { return SwitchTab(x.Display, window, Key, File); };
@@ -298,18 +306,11 @@ TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
     PutTestFile(endless, "<html><body><script>for (var i = 0;; i++) alert('endless ' + i);</script></body></html>\n");
     PutTestFile(alerts, "<html><body><script>for (var i = 0; i < 1000; i++) alert('again ' + i);</script></body></html>\n");
     TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
-                                       "[HTML]\r\nFile=html.syx\r\n"));
     TXvfb x;
-    ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {keep, endless, alerts}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {keep, endless, alerts})) << ReadAll(copy.TraceFile()).right(2000).constData();
     const QString trace = copy.TraceFile();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(trace)).contains("Loaded: " + alerts); }, 10000));
     const qint64 pid = q->processId();
     const auto after = [&](qsizetype From, const QByteArray& Text, int Ms = 30000) {
         return WaitFor([&] { return ReadAll(trace).mid(From).contains(Text); }, Ms);
@@ -380,17 +381,11 @@ TEST(BottomPreviewXvfb, APageUnderAHiddenPreviewTabRunsNoScript) {
     const QString busy = docs.path() + "/busy.html";
     PutTestFile(busy, "<html><body><p>busy</p><script>setTimeout(function(){ for(;;){} }, 500)</script></body></html>\n");
     TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.html=HTML\r\n[HTML]\r\nFile=html.syx\r\n"));
     TXvfb x;
-    ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {busy}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {busy})) << ReadAll(copy.TraceFile()).right(2000).constData();
     const QString trace = copy.TraceFile();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(trace)).contains("Loaded: " + busy); }, 10000));
     const qint64 pid = q->processId();
     const auto after = [&](qsizetype From, const QByteArray& Text, int Ms = 30000) {
         return WaitFor([&] { return ReadAll(trace).mid(From).contains(Text); }, Ms);

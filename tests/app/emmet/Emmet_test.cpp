@@ -466,6 +466,9 @@ TEST(EmmetShipped, WrappedTextKeepsItsBars) {
               QStringLiteral("<p>x \\| y</p>"));
     EXPECT_EQ(Expand(E, QStringLiteral("ul>li*"), QStringLiteral("html"), stops, Crlf("a|b\nc")),
               Crlf("<ul>\n\t<li>a\\|b</li>\n\t<li>c</li>\n</ul>"));
+    // A repetition around a repetition: the outer one's caret marks go, the text's bars stay.
+    EXPECT_EQ(Expand(E, QStringLiteral("(li*)"), QStringLiteral("html"), Glue(), Crlf("a|b\nc")),
+              Crlf("<li>a\\|b</li>\n<li>c</li>"));
 }
 
 // Style sheet values beyond numbers: a colour, "!important", and "+" for the property's full form.
