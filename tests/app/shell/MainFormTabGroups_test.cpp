@@ -343,6 +343,11 @@ TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
     QTest::qWait(500);
     Form->TimerExternalChangeTimer();
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
+    // Had the copy gone (the temporary folder is the program's own), its tab would not be asked about either;
+    // the page's own file would.
+    ASSERT_TRUE(Form->ExternalChange().OwnTemporaryFile);
+    EXPECT_TRUE(Form->ExternalChange().OwnTemporaryFile(fetched));
+    EXPECT_FALSE(Form->ExternalChange().OwnTemporaryFile(Docs + "/index.php"));
 }
 
 // Commands that need a setup the machine lacks say what is missing and where to set it, instead of doing nothing.
