@@ -233,7 +233,9 @@ QString TEmmet::ExpandMarkup(QString text, int level) {
             }
             s.out += CloseToDepth(s, s.out);
             while (s.p + 1 < n && text[s.p + 1] == u'^' && s.p + 2 < n) {
-                --s.base;
+                // More "^" than open levels climb no further than the top (a base below it took tags from an
+                // empty list).
+                if (s.base > 0) --s.base;
                 s.out += CloseToDepth(s, s.out);
                 ++s.p;
             }

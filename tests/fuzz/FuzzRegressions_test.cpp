@@ -132,6 +132,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"emmet_expand", "emmet_expand-bar-left",
          "an expansion with indexed stops asked for still held a caret bar, which a user would get typed into the "
          "page (10 minutes, random seed)"},
+        {"emmet_expand", "emmet_expand-climb-past-top",
+         "more \"^\" than open levels in a group took the last closing tag of an empty list (heap overflow; 9 "
+         "minutes, random seed, while the row above was mended)"},
     };
     return inputs;
 }

@@ -471,6 +471,16 @@ TEST(EmmetShipped, WrappedTextKeepsItsBars) {
               Crlf("<li>a\\|b</li>\n<li>c</li>"));
 }
 
+// More "^" than open levels climb no further than the top, in and out of groups.
+TEST(EmmetShipped, ClimbingPastTheTop) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    EXPECT_EQ(Expand(E, QStringLiteral("p^^^^b"), QStringLiteral("html"), Glue()), Crlf("<p>|</p>\n<b>|</b>"));
+    for (const char* a : {"((br^^^^^))", "(((*(((^^^^^^^)))", "a>(b^^^^^^)"}) {
+        SCOPED_TRACE(a);
+        Expand(E, QString::fromLatin1(a), QStringLiteral("html"), Glue());
+    }
+}
+
 // Style sheet values beyond numbers: a colour, "!important", and "+" for the property's full form.
 TEST(EmmetShipped, StyleSheetColoursImportantAndFullForms) {
     TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
