@@ -452,14 +452,20 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     }
     Memo->SetFilePath(newPath);
     MarkSaved(Memo);
-    // The per-file state store learns the new file's code page and mark now, not only when the tab closes: a
-    // file saved in cp1251 reopens in cp1251 (also after a crash or from the reopen list).
+    // The new name decides the highlighter, also over one chosen by hand for the old name (a page saved as
+    // Markdown is Markdown), before anything is told of the new file.
+    if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) {
+        Memo->SetManualHighlighter(false);
+        SetSyntaxStyle(Memo);
+    }
+    // The per-file state store learns the new file's code page, mark and highlighter now, not only when the tab
+    // closes: a file saved in cp1251 reopens in cp1251 and a page saved as .md as Markdown (also after a crash or
+    // from the reopen list).
     if (OnRecordFileData) OnRecordFileData(Memo);
     if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
     if (OnLSPWillSave) OnLSPWillSave(Memo);
     if (OnLSPDidSave) OnLSPDidSave(Memo);
     if (!bAutoSave && OnFilesSaved) OnFilesSaved({newPath});
-    if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
     // The new name may choose other sections (a new syntax, the terminal extensions).
     if (SetMemoMiscOptions) SetMemoMiscOptions(Memo);
     if (AfterSaveAs) AfterSaveAs(Memo);

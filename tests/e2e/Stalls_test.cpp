@@ -502,7 +502,7 @@ TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
     ASSERT_TRUE(r.Start(QString(), {md})) << r.Trace().right(2000).toStdString();
     QThread::msleep(300);
     const qsizetype from = r.Mark();
-    const QString page = r.Copy.Root() + "/docs/_qvtemp_mkfile.htm";
+    const QString page = r.Copy.DataFolder + "/temp/_qvtemp_mkfile.htm";  // the temporary folder, not the user's
     ASSERT_TRUE(r.Keys({"shift+F10"}));
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Web page loaded | Ok=1"); }, 120000))
         << r.Trace().mid(from).right(2000).toStdString();

@@ -132,6 +132,12 @@ const std::vector<FoundInput>& FoundInputs() {
         {"sftp_entries", "sftp_entries-size-above-int64",
          "an SFTP entry whose size lay above 2^63 (the protocol's size is unsigned) was listed with a negative size "
          "(found while writing the target)"},
+        {"emmet_expand", "emmet_expand-bar-left",
+         "an expansion with indexed stops asked for still held a caret bar, which a user would get typed into the "
+         "page (10 minutes, random seed)"},
+        {"emmet_expand", "emmet_expand-climb-past-top",
+         "more \"^\" than open levels in a group took the last closing tag of an empty list (heap overflow; 9 "
+         "minutes, random seed, while the row above was mended)"},
     };
     return inputs;
 }
