@@ -155,7 +155,8 @@ TEST(SynForm, OpenShowsTheDefinitionAndCancelKeepsIt)
     EXPECT_EQ(w.form->RzStatusPane2->text(), "Modified");
     w.form->FileSave();
     EXPECT_FALSE(w.form->Definition().FModified);
-    EXPECT_TRUE(readUtf16(w.data.syntax() + "/css.ini").contains("[Sample]\r\n1=int x;\r\n"));
+    // In the companion's own form (8-bit, LF), the new section after its lines.
+    EXPECT_EQ(readBytes(w.data.syntax() + "/css.ini"), "[Comment]\n1=a\n2=b\n\n[Sample]\n1=int x;\n");
     EXPECT_EQ(w.form->RzStatusPane2->text(), "Saved!");
     // Close asks nothing now.
     w.form->FileClose();
@@ -234,7 +235,7 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
     EXPECT_EQ(second.Definition().SampleMemo, QStringList{"recovered"});
     EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
     second.FileSave();
-    EXPECT_TRUE(readUtf16(b.chopped(4) + ".ini").contains("1=recovered"));
+    EXPECT_TRUE(readDefinitionText(b.chopped(4) + ".ini").contains("1=recovered"));
 
     // A plain start after a run that left its copy asks; No drops the copy (not asked again), Yes reloads it.
     w.form->SampleMemo->setPlainText("again");
