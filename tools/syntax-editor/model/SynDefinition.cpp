@@ -528,9 +528,9 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     bool iniExists = false;
     const QByteArray ini = FileBytes(CompanionOf(FileName), &iniExists);
     // A crash copy is this program's own writing: read as it stands, never taken for the old format.
-    bool converted = false, utf8 = false;
+    bool converted = false;
     ReadFiles(FileName, exists ? &syx : nullptr, iniExists ? &ini : nullptr,
-              RestorePath.isEmpty() ? TOldFormat::Convert : TOldFormat::ReadAsIs, converted, utf8);
+              RestorePath.isEmpty() ? TOldFormat::Convert : TOldFormat::ReadAsIs, converted);
 
     // 13. Version texts: after a crash reload the entry is the one of the real path, not of the crash copy's.
     const QString effective = RestorePath.isEmpty() ? FileName : RestorePath;
@@ -552,8 +552,9 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     StatusPane2.clear();
     StatusPane1 = QFileInfo(effective).fileName();
     ActivePage = pgOptions;
-    // 16. A converted or UTF-8 file is saved in the current form when the user closes it.
-    if (utf8 || converted) {
+    // 16. A converted file is saved in the current form when the user closes it. (A UTF-8 file is not marked: a
+    // save keeps the file's own form, so there is nothing to save, and closing would ask every time.)
+    if (converted) {
         FModified = true;
         StatusPane2 = QStringLiteral("Modified");
     }
@@ -564,13 +565,13 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
 }
 
 bool TSynDefinition::ReadFiles(const QString& FileName, const QByteArray* Syx, const QByteArray* Ini, TOldFormat Old,
-                               bool& Converted, bool& Utf8) {
+                               bool& Converted) {
     // 1. The encoding: a byte-order mark of UTF-16 or a file shorter than two bytes is the current format, as is
-    // UTF-8 with its mark (marked modified by the caller, so that closing offers the current form).
+    // UTF-8 with its mark.
     const bool exists = Syx != nullptr;
     const QByteArray head = exists ? Syx->left(10) : QByteArray();
     const bool utf16 = exists && (head.size() < 2 || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"));
-    Utf8 = exists && !utf16 && head.startsWith("\xEF\xBB\xBF");
+    const bool utf8 = exists && !utf16 && head.startsWith("\xEF\xBB\xBF");
     Converted = false;
     // 3. The documents. The definition file's text without a mark is read as the main program reads it (UTF-8
     // when it is valid UTF-8, else the ANSI code page), so that both programs see the same characters; the
@@ -621,7 +622,7 @@ bool TSynDefinition::ReadFiles(const QString& FileName, const QByteArray* Syx, c
 
     // 4. Old format: an 8-bit file without the header line, unless it is plainly a current-format file (a
     // [StandardExtensions] section and no "[end]" line, which every old section needs).
-    if (Old != TOldFormat::ReadAsIs && !utf16 && !Utf8 && !head.startsWith(";{")) {
+    if (Old != TOldFormat::ReadAsIs && !utf16 && !utf8 && !head.startsWith(";{")) {
         bool current = false;
         if (exists) {
             bool hasExtensions = false, hasEnd = false;
@@ -796,9 +797,9 @@ QByteArray TSynDefinition::WholeDefinition(const QString& Header) const {
 bool TSynDefinition::ReadsBackAs(const QString& FileName, const QByteArray& Syx, const std::optional<QByteArray>& Ini,
                                  const QStringList& SyxLines, const QStringList& IniLines, const QString& Header) const {
     TSynDefinition probe;
-    bool converted = false, utf8 = false;
+    bool converted = false;
     try {
-        if (!probe.ReadFiles(FileName, &Syx, Ini ? &*Ini : nullptr, TOldFormat::Refuse, converted, utf8)) return false;
+        if (!probe.ReadFiles(FileName, &Syx, Ini ? &*Ini : nullptr, TOldFormat::Refuse, converted)) return false;
     } catch (const Exception&) {
         return false;
     }

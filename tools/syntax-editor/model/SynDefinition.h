@@ -160,7 +160,7 @@ private:
     // The documents and the pages from the two files' bytes (null: no such file); false when the definition
     // file is of the old format and Old is Refuse. Converting reads FileName.
     bool ReadFiles(const QString& FileName, const QByteArray* Syx, const QByteArray* Ini, TOldFormat Old,
-                   bool& Converted, bool& Utf8);
+                   bool& Converted);
     // The definition file written whole: header, the document, the file's comments where they stood.
     QByteArray WholeDefinition(const QString& Header) const;
     // Whether these bytes (Ini: none when absent) load as the documents SyxLines and IniLines with Header.
