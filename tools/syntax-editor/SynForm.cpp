@@ -2,6 +2,8 @@
 #include "SynForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/CompanionLanguage.h"
+#include "app/language/MessageBox.h"
 
 #include "SynListPages.h"
 #include "model/SynPages.h"
@@ -38,6 +40,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QNetworkInformation>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -182,12 +185,13 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
         dlg.selectFile(QFileInfo(Proposed).fileName());
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
     };
+    // The boxes take their buttons from the language file, as the main program's do.
     AskSave = [this](const QString& Text) {
-        return int(QMessageBox::question(this, windowTitle(), Text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+        return int(Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, windowTitle(), Text,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
     };
     ShowMessage = [this](const QString& Title, const QString& Message) {
-        QMessageBox::warning(this, Title, Message);
+        Language::ShowMessageBox(this, Language::TBoxKind::Warning, Title, Message, QMessageBox::Ok);
     };
     AskText = [this](const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok) {
         return QInputDialog::getText(this, Caption, Prompt, QLineEdit::Normal, Default, Ok);
@@ -211,8 +215,13 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     };
     OpenUrl = [](const QString& Url) { QProcess::startDetached(QStringLiteral("xdg-open"), {Url}); };
     AskYesNo = [this](const QString& Caption, const QString& Text) {
-        return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, Caption, Text,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    // Enter brings the work back: discarding it is the step that needs a choice.
+    AskRestore = [this](const QString& Text) {
+        return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, windowTitle(), Text,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
     };
 
     ApplyLook();
@@ -805,6 +814,8 @@ void TSynForm::ShowAddForm(bool Modal) {
 
 void TSynForm::SetLanguage() {
     if (!FEnv.Language) return;
+    Language::UseCompanionLanguage(QFileInfo(FEnv.Language->FileName()).fileName(),
+                                   [this](const QString& Section, const QString& Key) { return Text(Section, Key, QString()); });
     const QString T = kTessaly;
     setWindowTitle(Text(T, QStringLiteral("000"), QStringLiteral("Qv Tessaly")));
     mFile->setTitle(Text(QStringLiteral("Menu"), QStringLiteral("m00")));
@@ -914,27 +925,30 @@ void TSynForm::SetCaption(bool WithName) {
 }
 
 void TSynForm::FillFromModel() {
-    FFilling = true;
-    for (int r = 0; r < int(FDef.SyntaxOptionTree.size()); ++r) setCell(SyntaxOptionTree, r, FDef.SyntaxOptionTree[r].Value);
-    for (int r = 0; r < int(FDef.MultiHighlightTree.size()); ++r) setCell(MultiHighlightTree, r, FDef.MultiHighlightTree[r].Value);
-    for (int r = 0; r < int(FDef.FoldOptionTree.size()); ++r) setCell(FoldOptionTree, r, FDef.FoldOptionTree[r].Value);
-    setMemoLines(listExcludeMemo, FDef.listExcludeMemo);
-    BlockNames->clear();
-    for (const TBlockObject& b : FDef.BlockNames) BlockNames->addItem(b.BlockName);
-    FoldNames->clear();
-    for (const TFoldObject& f : FDef.FoldNames) FoldNames->addItem(f.ItemText());
-    lbFileExtensions->clear();
-    lbFileExtensions->addItems(FDef.lbFileExtensions);
-    txtDefaultExt->setText(FDef.txtDefaultExt);
-    setMemoLines(InfoMemo, FDef.InfoMemo);
-    HintsList->clear();
-    HintsList->addItems(FDef.HintsList);
-    cboHintType->setCurrentIndex(FDef.cboHintType);
-    setMemoLines(SampleMemo, FDef.SampleMemo);
-    txtAuthor->setText(FDef.txtAuthor);
-    txtDate->setText(FDef.txtDate);
-    txtVersion->setText(FDef.txtVersion);
-    FFilling = false;
+    {
+        // Filling one control fires the handlers of others (a list emptied selects no row and empties its grid),
+        // which fill in turn: each restores the flag it found.
+        const QScopedValueRollback<bool> filling(FFilling, true);
+        for (int r = 0; r < int(FDef.SyntaxOptionTree.size()); ++r) setCell(SyntaxOptionTree, r, FDef.SyntaxOptionTree[r].Value);
+        for (int r = 0; r < int(FDef.MultiHighlightTree.size()); ++r) setCell(MultiHighlightTree, r, FDef.MultiHighlightTree[r].Value);
+        for (int r = 0; r < int(FDef.FoldOptionTree.size()); ++r) setCell(FoldOptionTree, r, FDef.FoldOptionTree[r].Value);
+        setMemoLines(listExcludeMemo, FDef.listExcludeMemo);
+        BlockNames->clear();
+        for (const TBlockObject& b : FDef.BlockNames) BlockNames->addItem(b.BlockName);
+        FoldNames->clear();
+        for (const TFoldObject& f : FDef.FoldNames) FoldNames->addItem(f.ItemText());
+        lbFileExtensions->clear();
+        lbFileExtensions->addItems(FDef.lbFileExtensions);
+        txtDefaultExt->setText(FDef.txtDefaultExt);
+        setMemoLines(InfoMemo, FDef.InfoMemo);
+        HintsList->clear();
+        HintsList->addItems(FDef.HintsList);
+        cboHintType->setCurrentIndex(FDef.cboHintType);
+        setMemoLines(SampleMemo, FDef.SampleMemo);
+        txtAuthor->setText(FDef.txtAuthor);
+        txtDate->setText(FDef.txtDate);
+        txtVersion->setText(FDef.txtVersion);
+    }
     if (!FDef.BlockNames.empty()) BlockNames->setCurrentRow(0);
     if (!FDef.FoldNames.empty()) FoldNames->setCurrentRow(0);
     FillBlockTree();
@@ -944,7 +958,7 @@ void TSynForm::FillFromModel() {
 }
 
 void TSynForm::FillBlockTree() {
-    FFilling = true;
+    const QScopedValueRollback<bool> filling(FFilling, true);
     const int i = BlockNames->currentRow();
     if (i < 0 || i >= int(FDef.BlockNames.size())) {
         for (int r = 0; r < 13; ++r) setCell(BlockTree, r, QString());
@@ -956,11 +970,10 @@ void TSynForm::FillBlockTree() {
                                yesNo(b.HighlightChars)};
         for (int r = 0; r < 13; ++r) setCell(BlockTree, r, v[r]);
     }
-    FFilling = false;
 }
 
 void TSynForm::FillFoldTree() {
-    FFilling = true;
+    const QScopedValueRollback<bool> filling(FFilling, true);
     const int i = FoldNames->currentRow();
     if (i < 0 || i >= int(FDef.FoldNames.size())) {
         for (int r = 0; r < 6; ++r) setCell(FoldingTree, r, QString());
@@ -969,7 +982,6 @@ void TSynForm::FillFoldTree() {
         const QString v[6] = {f.Fold_Id, f.Fold_Begin, f.Fold_End, f.Fold_Level, f.Fold_List_Item, f.Fold_Name};
         for (int r = 0; r < 6; ++r) setCell(FoldingTree, r, v[r]);
     }
-    FFilling = false;
 }
 
 void TSynForm::OnGridChanged(QTableWidget* Grid, int Row) {
@@ -1024,8 +1036,9 @@ bool TSynForm::LoadInto(const QString& FileName, const QString& RestorePath) {
     ShowPage(0);
     FillFromModel();
     if (r.Converted)
-        QMessageBox::information(this, windowTitle(),
-                                 Text(kTessaly, QStringLiteral("200")) + u'\n' + Text(kTessaly, QStringLiteral("201")));
+        Language::ShowMessageBox(this, Language::TBoxKind::Information, windowTitle(),
+                                 Text(kTessaly, QStringLiteral("200")) + u'\n' + Text(kTessaly, QStringLiteral("201")),
+                                 QMessageBox::Ok);
     FMRU.AddFile(r.FileName);
     FMRU.SaveList();
     return true;
@@ -1053,7 +1066,7 @@ void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
         const QString question =
             Text(kTessaly, QStringLiteral("44000"), QStringLiteral("The last session ended without saving its changes to \"%1\". Restore them?"))
                 .arg(path.isEmpty() ? Text(kTessaly, QStringLiteral("44001"), QStringLiteral("a new definition")) : path);
-        if (AskYesNo(windowTitle(), question)) {
+        if (AskRestore(question)) {
             LoadCrashData();
             return;
         }
@@ -1099,11 +1112,12 @@ void TSynForm::FileOpen() {
     FDef.ClearDefinition();
     if (!LoadInto(path, QString())) return;
     FDef.ReadVersionInfo(QFileInfo(path).fileName().chopped(std::min<qsizetype>(4, QFileInfo(path).fileName().size())));
-    FFilling = true;
-    txtAuthor->setText(FDef.txtAuthor);
-    txtDate->setText(FDef.txtDate);
-    txtVersion->setText(FDef.txtVersion);
-    FFilling = false;
+    {
+        const QScopedValueRollback<bool> filling(FFilling, true);
+        txtAuthor->setText(FDef.txtAuthor);
+        txtDate->setText(FDef.txtDate);
+        txtVersion->setText(FDef.txtVersion);
+    }
     SetCaption(true);
 }
 
@@ -1270,6 +1284,7 @@ void TSynForm::LoadCrashData() {
     // A definition that had no path keeps none, so that Save asks for one; the recovered changes are unsaved.
     if (restore.isEmpty()) FDef.CurrentPath.clear();
     FDef.SetModified();
+    SetCaption(true);  // the definition's own name, as after opening it
 }
 
 void TSynForm::RemoveCrashFiles() {

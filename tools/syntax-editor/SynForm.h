@@ -101,6 +101,8 @@ public:
     std::function<QString(const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok)> AskMemo;
     std::function<QStringList(bool* Ok)> AskWords;
     std::function<bool(const QString& Caption, const QString& Text)> AskYesNo;
+    // The question whether to restore the work a crash copy holds (Yes, the default, restores it).
+    std::function<bool(const QString& Text)> AskRestore;
     // Opens a help address (xdg-open).
     std::function<void(const QString& Url)> OpenUrl;
 
