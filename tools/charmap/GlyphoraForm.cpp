@@ -411,12 +411,19 @@ void TForm1::BuildControls() {
 }
 
 bool TForm1::FindByName(const QString& Name) {
-    const int code = FUIni ? FUIni->Find(Name, FChar) : -1;
+    // A code point typed as "U+1F600" or "1F600" is that character; any other text is a part of a name, and each
+    // search goes on after the character shown.
+    int code = Charmap::TypedCodePoint(Name);
+    if (code < 0) code = FUIni ? FUIni->Find(Name, FChar) : -1;
     if (code < 0) {
         StatusBar1->showMessage(Text(kOwn, QStringLiteral("44006"), QStringLiteral("No character is named \"%1\".")).arg(Name.trimmed()));
         return false;
     }
-    return SelectCode(code);
+    // Enter in the search box finds the next one: the box keeps the focus that a change of chart gives the grid.
+    const bool fromBox = txtSearch->hasFocus();
+    const bool found = SelectCode(code);
+    if (fromBox) txtSearch->setFocus();
+    return found;
 }
 
 bool TForm1::SelectCode(int Code) {
