@@ -64,6 +64,7 @@
 namespace {
 
 const QString kTessaly = QStringLiteral("Tessaly");
+// The file types' names come from the language file; the patterns are fixed.
 const QString kSyxFilter = QStringLiteral("Syntax Files (*.syx)");
 const QString kWordFilter = QStringLiteral("Word Files (*.txt *.uew)");
 constexpr int kCrashSaveMs = 30000;
@@ -174,11 +175,18 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     FDef.SetDataFolder(FEnv.DataFolder);
     FDef.OnChanged = [this] { UpdateStatus(); };
 
-    AskOpenFile = [this](const QString& Caption, const QString& Folder, const QString& Filter) {
-        return QFileDialog::getOpenFileName(this, Caption, Folder, Filter, nullptr, QFileDialog::DontUseNativeDialog);
+    // The dialogs start in the nearest folder that exists: the user folder is made by the first save into it, and a
+    // folder that is missing would stand in the name box as a file name.
+    const auto existing = [](QString Folder) {
+        while (!Folder.isEmpty() && !QFileInfo(Folder).isDir() && QFileInfo(Folder).path() != Folder)
+            Folder = QFileInfo(Folder).path();
+        return Folder;
     };
-    AskSaveFile = [this](const QString& Caption, const QString& Proposed, const QString& Filter) {
-        QFileDialog dlg(this, Caption, QFileInfo(Proposed).path(), Filter);
+    AskOpenFile = [this, existing](const QString& Caption, const QString& Folder, const QString& Filter) {
+        return QFileDialog::getOpenFileName(this, Caption, existing(Folder), Filter, nullptr, QFileDialog::DontUseNativeDialog);
+    };
+    AskSaveFile = [this, existing](const QString& Caption, const QString& Proposed, const QString& Filter) {
+        QFileDialog dlg(this, Caption, existing(QFileInfo(Proposed).path()), Filter);
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("syx"));
@@ -672,7 +680,7 @@ void TSynForm::BuildPages() {
 void TSynForm::BuildDialogs() {
     // About box.
     AboutBox = new QDialog(this);
-    AboutBox->setWindowTitle(QStringLiteral("About"));
+    AboutBox->setWindowTitle(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")).trimmed());
     AboutBox->setFixedSize(481, 209);
     {
         auto* v = new QVBoxLayout(AboutBox);
@@ -695,8 +703,8 @@ void TSynForm::BuildDialogs() {
         version->setStyleSheet(QStringLiteral("color: %1").arg(highlight));
         texts->addWidget(title);
         texts->addWidget(version);
-        texts->addWidget(new QLabel(QStringLiteral("The syntax-definition editor of Quillon.")));
-        texts->addWidget(new QLabel(QStringLiteral("Written for the Quillon project.")));
+        texts->addWidget(new QLabel(Text(kTessaly, QStringLiteral("20015"), QStringLiteral("The syntax-definition editor of Quillon."))));
+        texts->addWidget(new QLabel(Text(kTessaly, QStringLiteral("20016"), QStringLiteral("Written for the Quillon project."))));
         texts->addStretch();
         h->addLayout(texts, 1);
         v->addWidget(panel, 1);
@@ -813,9 +821,10 @@ void TSynForm::ShowAddForm(bool Modal) {
 // ---- language ----
 
 void TSynForm::SetLanguage() {
-    if (!FEnv.Language) return;
-    Language::UseCompanionLanguage(QFileInfo(FEnv.Language->FileName()).fileName(),
+    // Without a language file, Qt's and the boxes' own English.
+    Language::UseCompanionLanguage(FEnv.Language ? QFileInfo(FEnv.Language->FileName()).fileName() : QString(),
                                    [this](const QString& Section, const QString& Key) { return Text(Section, Key, QString()); });
+    if (!FEnv.Language) return;
     const QString T = kTessaly;
     setWindowTitle(Text(T, QStringLiteral("000"), QStringLiteral("Qv Tessaly")));
     mFile->setTitle(Text(QStringLiteral("Menu"), QStringLiteral("m00")));
@@ -1008,10 +1017,28 @@ void TSynForm::OnGridChanged(QTableWidget* Grid, int Row) {
 
 // ---- loading and saving ----
 
+QString TSynForm::SyxFilter() const { return Text(kTessaly, QStringLiteral("20010"), kSyxFilter); }
+
 bool TSynForm::Guard(const std::function<void()>& Action) {
+    // The definition's file errors in the language file's words, the system's reason after them.
+    const auto withReason = [](QString Text, const QString& Reason) {
+        return Reason.isEmpty() ? Text : Text + u' ' + Reason;
+    };
     try {
         Action();
         return true;
+    } catch (const ESynUnreadable& e) {
+        ShowMessage(windowTitle(), Text(kTessaly, QStringLiteral("20012"),
+                                        QStringLiteral("The file \"%1\" cannot be read: it is no syntax definition."))
+                                       .arg(e.Path()));
+    } catch (const ESynOpenError& e) {
+        ShowMessage(windowTitle(), withReason(Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
+                                                  .arg(e.Path()),
+                                              e.Reason()));
+    } catch (const ESynCreateError& e) {
+        ShowMessage(windowTitle(), withReason(Text(kTessaly, QStringLiteral("20014"), QStringLiteral("The file \"%1\" cannot be written."))
+                                                  .arg(e.Path()),
+                                              e.Reason()));
     } catch (const Exception& e) {
         ShowMessage(windowTitle(), e.Message());
     } catch (const std::exception& e) {
@@ -1105,7 +1132,7 @@ void TSynForm::FileNew() {
 
 void TSynForm::FileOpen() {
     if (!QuerySaveChanges()) return;
-    const QString path = AskOpenFile(QString(), FDef.UserFolder(), kSyxFilter);
+    const QString path = AskOpenFile(QString(), FDef.UserFolder(), SyxFilter());
     if (path.isEmpty()) return;
     QCoreApplication::processEvents();
     EnableEditing(true);
@@ -1153,7 +1180,7 @@ void TSynForm::FileSave() {
 bool TSynForm::FileSaveAs() {
     if (!FDef.HasDefinition()) return false;
     const QString proposed = FDef.UserFolder() + u'/' + QFileInfo(FDef.CurrentPath).fileName();
-    QString path = AskSaveFile(QString(), proposed, kSyxFilter);
+    QString path = AskSaveFile(QString(), proposed, SyxFilter());
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".syx");
     FDef.CurrentPath = path;
@@ -1178,7 +1205,7 @@ QString TSynForm::ConverterPath() const { return FEnv.ProgramFolder + QStringLit
 
 void TSynForm::FileImportWordfile() {
     if (!QuerySaveChanges()) return;
-    QString word = AskOpenFile(QString(), FDef.UserFolder(), kWordFilter);
+    QString word = AskOpenFile(QString(), FDef.UserFolder(), Text(kTessaly, QStringLiteral("20011"), kWordFilter));
     if (word.isEmpty()) return;
     EnableEditing(true);
     FDef.ClearDefinition();
@@ -1276,7 +1303,8 @@ void TSynForm::LoadCrashData() {
     QFile f(CrashTextFile());
     if (f.open(QIODevice::ReadOnly)) restore = QString::fromLocal8Bit(f.readLine()).trimmed();
     if (!QFileInfo::exists(CrashTextFile())) {
-        ShowMessage(windowTitle(), QStringLiteral("Cannot open file \"%1\".").arg(CrashTextFile()));
+        ShowMessage(windowTitle(), Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
+                                       .arg(QDir::toNativeSeparators(CrashTextFile())));
         return;
     }
     EnableEditing(true);

@@ -65,6 +65,8 @@ public:
     void SetLanguage();
     // A text of the language file: the value when present and not empty, else Default.
     QString Text(const QString& Section, const QString& Key, const QString& Default = QString()) const;
+    // The open and save dialogs' file type, in the language file's words.
+    QString SyxFilter() const;
     void ShowHelpTopic(const QString& Topic, int Context);
     // The page shown (0 Options ... 8 Author information).
     void ShowPage(int Page);

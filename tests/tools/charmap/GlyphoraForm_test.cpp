@@ -5,6 +5,7 @@
 #include "tools/charmap/GlyphoraForm.h"
 
 #include "app/settings/fontcombo/SMCombo.h"
+#include "platform/MessageBoxTexts.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -220,4 +222,18 @@ TEST(GlyphoraForm, ANameSearchFindsTheCharacterInItsPlanesChart) {
         EXPECT_EQ(w.form->SelectedCode(), 0x2000B);
         EXPECT_EQ(w.form->InformationLine(), "U+2000B (Html: &#131083;) : CJK UNIFIED IDEOGRAPH-2000B");
     }
+}
+
+// Under the German language file the about box and the message boxes' buttons are German too.
+TEST(GlyphoraForm, TheAboutBoxAndTheBoxesSpeakTheLanguageFile) {
+    QTemporaryDir data;
+    QDir(data.path()).mkpath("Language");
+    ASSERT_TRUE(QFile::copy(QvTestSourceDir() + "/InstallData/Language/deu.ini", data.filePath("Language/deu.ini")));
+    writeWindowFile(data.filePath("Quillon.ini"), utf16Text("[Customize]\r\nLanguage=deu.ini\r\n"));
+    TGlyphoraEnvironment env = TGlyphoraEnvironment::Open(data.path());
+    TForm1 form(env);
+    EXPECT_EQ(form.About()->windowTitle(), QString::fromUtf8("Über"));
+    EXPECT_EQ(form.About()->Notice->text(), "Die Zeichentabelle von Quillon.");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtOK), "OK");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
 }

@@ -2,6 +2,8 @@
 // with the dialogs answered by the tests, the recent list and the crash copy.
 #include "tests/tools/syntax-editor/model/SynTestSupport.h"
 
+#include "platform/MessageBoxTexts.h"
+#include "tests/support/TestPaths.h"
 #include "tools/syntax-editor/SynForm.h"
 #include "tools/syntax-editor/SynListPages.h"
 #include "tools/syntax-editor/SynLook.h"
@@ -10,6 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -410,4 +415,35 @@ TEST(SynForm, ARestoredDefinitionSavesAsTheOriginalWithItsEditAlone)
     EXPECT_EQ(QFileInfo(ini).lastModified(), kOld) << "the companion was written";
     EXPECT_FALSE(QFileInfo::exists(w.data.syntax() + "/_list.ver"));
     EXPECT_FALSE(next.Definition().FModified);
+}
+
+// Under the German language file: the about box, the file dialogs' type and the boxes' buttons are German, and a
+// file that is no definition (random bytes) is refused in German rather than opened as a converted one.
+TEST(SynForm, GermanTextsAndAFileThatIsNoDefinition)
+{
+    SynDataFolder data;
+    writeBytes(data.root() + "/Quillon.ini", utf16("[Customize]\r\nLanguage=deu.ini\r\n"));
+    ASSERT_TRUE(QDir().mkpath(data.root() + "/Language"));
+    ASSERT_TRUE(QFile::copy(QvTestSourceDir() + "/InstallData/Language/deu.ini", data.root() + "/Language/deu.ini"));
+    TSynEnvironment env = TSynEnvironment::Open(data.root(), data.root() + "/app");
+    TSynForm form(env);
+    QStringList messages;
+    form.ShowMessage = [&](const QString&, const QString& m) { messages << m; };
+    EXPECT_EQ(form.AboutBox->windowTitle(), QString::fromUtf8("Über"));
+    QStringList about;
+    for (const QLabel* l : form.AboutBox->findChildren<QLabel*>()) about << l->text();
+    EXPECT_TRUE(about.contains("Der Syntaxdefinitions-Editor von Quillon.")) << about.join(" / ").toStdString();
+    EXPECT_EQ(form.SyxFilter(), "Syntaxdateien (*.syx)");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
+    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        EXPECT_EQ(QFileDialog(&form).labelText(QFileDialog::FileName), "Datei&name:");
+
+    QByteArray noise;
+    for (int i = 0; i < 600; ++i) noise += char((i * 151 + 7) % 251);
+    const QString bad = writeBytes(data.syntax() + "/noise.syx", noise);
+    form.OpenFile(bad);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QString::fromUtf8("Die Datei „%1“ kann nicht gelesen werden: sie ist keine Syntaxdefinition.")
+                               .arg(QDir::toNativeSeparators(bad)));
+    EXPECT_FALSE(form.Definition().HasDefinition());
 }

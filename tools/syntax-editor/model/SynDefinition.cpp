@@ -522,7 +522,8 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     if (exists) {
         QFile f(FileName);
         if (!f.open(QIODevice::ReadOnly))
-            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(FileName), f.errorString()));
+            throw ESynOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(FileName), f.errorString()),
+                                QDir::toNativeSeparators(FileName), f.errorString());
         syx = f.readAll();
     }
     bool iniExists = false;
@@ -639,7 +640,8 @@ bool TSynDefinition::ReadFiles(const QString& FileName, const QByteArray* Syx, c
             // empty definition announced as converted.
             if (exists && !syxLines.isEmpty() && !HasOldFormatSection(syxLines))
                 throw ESynUnreadable(QStringLiteral("The file \"%1\" cannot be read: it is no syntax definition.")
-                                         .arg(QDir::toNativeSeparators(FileName)));
+                                         .arg(QDir::toNativeSeparators(FileName)),
+                                     QDir::toNativeSeparators(FileName), QString());
             FSynSyx->Clear();
             FSynIni->Clear();
             TQvSyntax::ConvertToNew(FileName, *FSynSyx, *FSynIni);
@@ -868,7 +870,15 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
     // Written only where the bytes differ from what the file holds.
     auto put = [&](const QString& Path, const QByteArray& Bytes) {
         bool exists = false;
-        if (CrashCopy || FileBytes(Path, &exists) != Bytes || !exists) QvIniDetail::SaveFileAtomic(Path, Bytes);
+        if (!CrashCopy && FileBytes(Path, &exists) == Bytes && exists) return;
+        try {
+            QvIniDetail::SaveFileAtomic(Path, Bytes);
+        } catch (const EFCreateError& e) {
+            // The system's reason follows the file's name in the message.
+            const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(Path);
+            const QString reason = e.Message().startsWith(prefix) ? e.Message().mid(prefix.size()) : e.Message();
+            throw ESynCreateError(e.Message(), QDir::toNativeSeparators(Path), reason);
+        }
     };
     put(FileName, chosen.Syx);
     if (chosen.Ini) put(iniPath, *chosen.Ini);

@@ -17,8 +17,35 @@
 #include <optional>
 #include <vector>
 
-// A file that is neither a definition nor one of the old format the converter reads.
-QV_DECLARE_EXCEPTION(ESynUnreadable, EReadError)
+// The errors of the definition's files, with the file and the system's reason apart, so that the window says them
+// in its language: a file that cannot be opened or written, and one that is neither a definition nor one of the
+// old format the converter reads.
+template <class Base>
+class TSynFileError : public Base {
+public:
+    TSynFileError(const QString& Message, QString Path, QString Reason)
+        : Base(Message), FPath(std::move(Path)), FReason(std::move(Reason)) {}
+    const QString& Path() const { return FPath; }
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FPath, FReason;
+};
+class ESynOpenError : public TSynFileError<EFOpenError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynOpenError"); }
+};
+class ESynCreateError : public TSynFileError<EFCreateError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynCreateError"); }
+};
+class ESynUnreadable : public TSynFileError<EReadError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynUnreadable"); }
+};
 
 // The stored value forms shared by the reader, the writer and the pages.
 namespace SynValues {
