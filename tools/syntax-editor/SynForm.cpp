@@ -921,6 +921,12 @@ void TSynForm::UpdateStatus() {
     RzStatusPane1->setText(FDef.StatusPane1);
     RzStatusPane2->setText(FDef.StatusPane2);
     if (FDef.FModified && FDef.HasDefinition() && !FCrashTimer->isActive()) FCrashTimer->start();
+    // Saved, replaced or closed: the crash copy this run wrote holds nothing to restore any more, and a kill
+    // now must not offer an older state at the next start.
+    if (FOwnCrashCopy && !FDef.FModified) {
+        RemoveCrashFiles();
+        FOwnCrashCopy = false;
+    }
     UpdateCommandStates();
 }
 
@@ -1293,6 +1299,7 @@ void TSynForm::SaveCrashData() {
     f.close();
     try {
         FDef.SaveDefinition(CrashSyxFile(), true);
+        FOwnCrashCopy = true;
     } catch (const Exception&) {
         // A crash copy that cannot be written is tried again at the next tick.
     }
@@ -1312,6 +1319,7 @@ void TSynForm::LoadCrashData() {
     // A definition that had no path keeps none, so that Save asks for one; the recovered changes are unsaved.
     if (restore.isEmpty()) FDef.CurrentPath.clear();
     FDef.SetModified();
+    FOwnCrashCopy = true;  // the restored copy stays until the work is saved or dropped
     SetCaption(true);  // the definition's own name, as after opening it
 }
 

@@ -219,6 +219,7 @@ private:
     QButtonGroup* FPageButtons = nullptr;
     QTimer* FCrashTimer = nullptr;
     bool FEditing = false;
+    bool FOwnCrashCopy = false;  // the crash files on disk are this run's (written or restored by it)
     bool FFilling = false;  // the program fills the controls: their change handlers do nothing
     int FImageSize = 16;
     int FDpi = 96;

@@ -415,6 +415,32 @@ TEST(SynForm, ARestoredDefinitionSavesAsTheOriginalWithItsEditAlone)
     EXPECT_EQ(QFileInfo(ini).lastModified(), kOld) << "the companion was written";
     EXPECT_FALSE(QFileInfo::exists(w.data.syntax() + "/_list.ver"));
     EXPECT_FALSE(next.Definition().FModified);
+    EXPECT_FALSE(QFileInfo::exists(next.CrashSyxFile())) << "the saved work is not offered again";
+}
+
+// A crash copy holds unsaved work only: once the work is saved, or dropped for another definition, a kill leaves
+// nothing that the next start would offer (an older state than the one the user had).
+TEST(SynForm, ACrashCopyGoesWhenItsWorkIsSavedOrDropped)
+{
+    Window w(kLanguage);
+    const QString a = w.definition("a", ";{}\n[Options]\nCase=1\n"), b = w.definition("b", ";{}\n[Options]\nCase=0\n");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "dropped");
+        w.form->ProcessCommandLine({a});
+        w.form->SampleMemo->setPlainText(save ? "kept" : "dropped");
+        w.form->SaveCrashData();
+        ASSERT_TRUE(QFileInfo::exists(w.form->CrashSyxFile()));
+        if (save) {
+            w.form->FileSave();
+        } else {
+            w.answer = QMessageBox::No;
+            w.openAnswer = b;
+            w.form->FileOpen();
+            ASSERT_EQ(w.form->Definition().CurrentPath, b);
+        }
+        EXPECT_FALSE(QFileInfo::exists(w.form->CrashSyxFile()));
+        EXPECT_FALSE(QFileInfo::exists(w.form->CrashTextFile()));
+    }
 }
 
 // Under the German language file: the about box, the file dialogs' type and the boxes' buttons are German, and a
