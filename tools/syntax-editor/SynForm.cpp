@@ -918,8 +918,16 @@ void TSynForm::UpdateCommandStates() {
 }
 
 void TSynForm::UpdateStatus() {
-    RzStatusPane1->setText(FDef.StatusPane1);
-    RzStatusPane2->setText(FDef.StatusPane2);
+    // The model's state texts in the language file's words; a file name stays as it is.
+    const auto said = [this](const QString& Pane) {
+        if (Pane == QLatin1String("Modified")) return Text(QStringLiteral("Messages"), QStringLiteral("015"), Pane);
+        if (Pane == QLatin1String("Saved!")) return Text(kTessaly, QStringLiteral("20017"), Pane);
+        if (Pane == QLatin1String("*New")) return Text(kTessaly, QStringLiteral("20018"), Pane);
+        if (Pane == QLatin1String("Press \"New\" or \"Open\" a file to edit!")) return Text(kTessaly, QStringLiteral("202"), Pane);
+        return Pane;
+    };
+    RzStatusPane1->setText(said(FDef.StatusPane1));
+    RzStatusPane2->setText(said(FDef.StatusPane2));
     if (FDef.FModified && FDef.HasDefinition() && !FCrashTimer->isActive()) FCrashTimer->start();
     // Saved, replaced or closed: the crash copy this run wrote holds nothing to restore any more, and a kill
     // now must not offer an older state at the next start.

@@ -472,4 +472,11 @@ TEST(SynForm, GermanTextsAndAFileThatIsNoDefinition)
     EXPECT_EQ(messages[0], QString::fromUtf8("Die Datei „%1“ kann nicht gelesen werden: sie ist keine Syntaxdefinition.")
                                .arg(QDir::toNativeSeparators(bad)));
     EXPECT_FALSE(form.Definition().HasDefinition());
+    // The state in the status bar.
+    writeBytes(data.syntax() + "/ok.ini", "[Comment]\n1=a\n2=b\n");
+    form.OpenFile(writeBytes(data.syntax() + "/ok.syx", ";{}\n[Options]\nCase=1\n"));
+    form.SampleMemo->setPlainText("x");
+    EXPECT_EQ(form.RzStatusPane2->text(), QString::fromUtf8("Geändert"));
+    form.FileSave();
+    EXPECT_EQ(form.RzStatusPane2->text(), "Gespeichert!");
 }
