@@ -857,6 +857,10 @@ void TSynForm::SetLanguage() {
     btnHintNew->setText(Text(QStringLiteral("Buttons"), QStringLiteral("161")));
     BtnHintsDelete->setText(Text(T, QStringLiteral("302")));
     btnHintsSort->setText(Text(T, QStringLiteral("303")));
+    const QString convert = Text(T, QStringLiteral("20019"), QStringLiteral("=> hint %1"));
+    btnConvertToHint1->setText(convert.arg(1));
+    btnConvertToHint2->setText(convert.arg(2));
+    btnConvertToHint3->setText(convert.arg(3));
     // [Addons] 011 names another command in the main program's language file.
     ExtGroup->setTitle(Text(kTessaly, QStringLiteral("20005")));
     BtnInfoKeyAdd->setText(Text(T, QStringLiteral("304")));
