@@ -352,34 +352,24 @@ void TExternalMemoForm::OpenCmdPromptActionExecute() {
 void TExternalMemoForm::ToggleViewSetting(const QString& Name) {
     TQvMemo* m = FMemo;
     if (!m) return SyncViewMarks();
-    // The choice is kept where the main window's View menu keeps it ([EditorMisc]), so that the next start shows
-    // the editors as the user left them; word wrap and hex view go with the document's own state, as there.
-    const char* key = nullptr;
-    bool on = false;
     if (Name == QLatin1String("ShowIndentLinesAction")) {
-        m->SetShowIndentLines(on = !m->ShowIndentLines());
+        m->SetShowIndentLines(!m->ShowIndentLines());
         m->Invalidate();
-        key = "IndentLines";
     } else if (Name == QLatin1String("ShowDocumentMapAction")) {
-        m->SetShowDocumentMap(on = !m->ShowDocumentMap());
-        key = "ShowDocumentMap";
+        m->SetShowDocumentMap(!m->ShowDocumentMap());
     } else if (Name == QLatin1String("ShowRulerAction")) {
-        m->SetShowRuler(on = !m->ShowRuler());
-        key = "ShowRuler";
+        m->SetShowRuler(!m->ShowRuler());
     } else if (Name == QLatin1String("WordwrapModeAction")) {
         m->SetWordWrap(!m->WordWrap());
     } else if (Name == QLatin1String("ShowLineBreaksAction")) {
-        m->SetShowCRLF(on = !m->ShowCRLF());
+        m->SetShowCRLF(!m->ShowCRLF());
         m->Invalidate();
-        key = "ShowLineBreak";
     } else if (Name == QLatin1String("ShowWhiteSpacesAction")) {
-        on = !m->ShowSpaces();
+        const bool on = !m->ShowSpaces();
         m->SetShowSpaces(on);
         m->SetShowTabs(on);
         m->Invalidate();
-        key = "ShowSpaces";
     }
-    if (key && FHost && FHost->Settings()) FHost->Settings()->WriteBool(QStringLiteral("EditorMisc"), QLatin1String(key), on);
     SyncViewMarks();
 }
 

@@ -1,6 +1,6 @@
 // The separate window's View toggles and annotation bar on the main window with a real document: each command
-// flips the editor's own value and keeps it in the main window's setting for the next start, and every mark
-// follows the editor (also when the editor's value was set before the window opened), the bar's width by the window's dots per inch, on-off-on leaving one bar, and the bar gone with
+// flips the editor's own value and every mark follows the editor (also when the editor's value was set before the
+// window opened), the bar's width by the window's dots per inch, on-off-on leaving one bar, and the bar gone with
 // the window while the editor lives on in its tab.
 #include "tests/app/search/SearchFixture.h"
 
@@ -36,21 +36,17 @@ TEST_F(ExternalViewTest, EachToggleFlipsTheEditorAndTheMarkFollows)
         const char* Action;
         std::function<bool(TQvMemo&)> Get;
         std::function<void(TQvMemo&, bool)> Set;
-        const char* Setting;  // where the main window keeps it too; none: the document's own state
     };
     const Case Cases[] = {
-        {"WordwrapModeAction", [](TQvMemo& M) { return M.WordWrap(); }, [](TQvMemo& M, bool V) { M.SetWordWrap(V); },
-         nullptr},
-        {"ShowLineBreaksAction", [](TQvMemo& M) { return M.ShowCRLF(); }, [](TQvMemo& M, bool V) { M.SetShowCRLF(V); },
-         "ShowLineBreak"},
+        {"WordwrapModeAction", [](TQvMemo& M) { return M.WordWrap(); }, [](TQvMemo& M, bool V) { M.SetWordWrap(V); }},
+        {"ShowLineBreaksAction", [](TQvMemo& M) { return M.ShowCRLF(); }, [](TQvMemo& M, bool V) { M.SetShowCRLF(V); }},
         {"ShowWhiteSpacesAction", [](TQvMemo& M) { return M.ShowSpaces() && M.ShowTabs(); },
-         [](TQvMemo& M, bool V) { M.SetShowSpaces(V), M.SetShowTabs(V); }, "ShowSpaces"},
+         [](TQvMemo& M, bool V) { M.SetShowSpaces(V), M.SetShowTabs(V); }},
         {"ShowIndentLinesAction", [](TQvMemo& M) { return M.ShowIndentLines(); },
-         [](TQvMemo& M, bool V) { M.SetShowIndentLines(V); }, "IndentLines"},
-        {"ShowRulerAction", [](TQvMemo& M) { return M.ShowRuler(); }, [](TQvMemo& M, bool V) { M.SetShowRuler(V); },
-         "ShowRuler"},
+         [](TQvMemo& M, bool V) { M.SetShowIndentLines(V); }},
+        {"ShowRulerAction", [](TQvMemo& M) { return M.ShowRuler(); }, [](TQvMemo& M, bool V) { M.SetShowRuler(V); }},
         {"ShowDocumentMapAction", [](TQvMemo& M) { return M.ShowDocumentMap(); },
-         [](TQvMemo& M, bool V) { M.SetShowDocumentMap(V); }, "ShowDocumentMap"},
+         [](TQvMemo& M, bool V) { M.SetShowDocumentMap(V); }},
     };
     for (const Case& C : Cases) {
         TQvDocumentMemo* M = Doc("alpha beta gamma\r\ndelta");
@@ -61,16 +57,12 @@ TEST_F(ExternalViewTest, EachToggleFlipsTheEditorAndTheMarkFollows)
         QAction* A = W->Action(QString::fromLatin1(C.Action));
         ASSERT_TRUE(A) << C.Action;
         EXPECT_TRUE(A->isChecked()) << C.Action;
-        // The choice is kept for the next start where the main window keeps its own.
-        const auto kept = [&] { return SettingsIni->ReadString("EditorMisc", QLatin1String(C.Setting), "<none>"); };
         ASSERT_TRUE(W->RunAction(QString::fromLatin1(C.Action))) << C.Action;
         EXPECT_FALSE(C.Get(*M)) << C.Action;
         EXPECT_FALSE(A->isChecked()) << C.Action;
-        if (C.Setting) EXPECT_EQ(kept(), "0") << C.Action;
         ASSERT_TRUE(W->RunAction(QString::fromLatin1(C.Action)));
         EXPECT_TRUE(C.Get(*M)) << C.Action;
         EXPECT_TRUE(A->isChecked()) << C.Action;
-        if (C.Setting) EXPECT_EQ(kept(), "1") << C.Action;
         // Changed elsewhere (the main window's menu acts on the active editor): the next update pass follows.
         C.Set(*M, false);
         W->UpdateActions();
