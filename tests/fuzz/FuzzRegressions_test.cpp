@@ -129,6 +129,17 @@ const std::vector<FoundInput>& FoundInputs() {
          "the writer put them out raw and the written file did not read (10 minutes)"},
         {"syntax_editor", "syntax_editor-second-third-save",
          "a definition whose second and third saves differed (45 s, random seed)"},
+        {"syntax_editor", "syntax_editor-utf16-odd-tail-crash-copy",
+         "a UTF-16 definition whose text ended in an odd byte (its last line without a break), saved, saved as a "
+         "crash copy and that reloaded: every save after it added an empty line at the end (the CI smoke's input, "
+         "minimised)"},
+        {"syntax_editor", "syntax_editor-nameless-section-nul-line",
+         "the same through a nameless section \"[]\" holding a lone surrogate (a random-seed run's input, minimised)"},
+        {"syntax_editor", "syntax_editor-lone-surrogate-header",
+         "the same through a section header holding a lone surrogate (a second random-seed run's input, minimised)"},
+        {"syntax_editor", "syntax_editor-utf8-mark-only",
+         "a definition file of a UTF-8 mark alone loaded marked modified, and so did the file its save wrote, since "
+         "a save keeps the file's own form (found while minimising the inputs above)"},
         {"sftp_entries", "sftp_entries-size-above-int64",
          "an SFTP entry whose size lay above 2^63 (the protocol's size is unsigned) was listed with a negative size "
          "(found while writing the target)"},
