@@ -274,21 +274,6 @@ void TQvCustomMemo::EnterPress()
     if (EnterBetweenPair()) return;
     const QString indent = GetAutoIndentString();
     if (!FOverwrite || FChangeHistoryUndo) {
-        // Between a bracket and its closer ("a {|}"): the closer goes to a line of its own and the caret to an
-        // indented line between them.
-        if (FAutoIndent && !CanCopy() && !FColumnMode && FCurY < LineCount()) {
-            const QString s = LineText(FCurY);
-            const int x = FCurX;
-            static const QString openers = QStringLiteral("{[("), closers = QStringLiteral("}])");
-            const qsizetype k = x > 0 && x < s.size() ? openers.indexOf(s[x - 1]) : -1;
-            if (k >= 0 && s[x] == closers[k]) {
-                const QString inner = FTabAsSpaces ? StringToVisual(indent + u'\t') : indent + u'\t';
-                const int y = FCurY;
-                InsertSelection(QStringLiteral("\r\n") + inner + QStringLiteral("\r\n") + indent, true);
-                SetTextCursor(int(inner.size()), y + 1, true);
-                return;
-            }
-        }
         InsertSelection(QStringLiteral("\r\n") + indent, true);
     } else {
         // Overwrite mode: Enter moves to the next line and types nothing.

@@ -155,15 +155,26 @@ bool TQvCustomMemo::AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const
 
 bool TQvCustomMemo::EnterBetweenPair()
 {
-    if (FAutoClosers.isEmpty() || FMultiEditMode || FColumnMode || FOverwrite || CanCopy() || FWordWrap) return false;
+    // Enter right between an opener and its closer ("a {|}", the closer put in by the pairing or typed): the closer
+    // goes to a line of its own with the line's indentation and the caret to a line between them, one level deeper
+    // where auto-indent is on; one step. A closer the pairing put in stays remembered on its new line, so that a
+    // closer typed below steps over it.
+    if (FMultiEditMode || FColumnMode || FOverwrite || CanCopy() || FCurY < 0 || FCurY >= LineCount()) return false;
+    const QString line = LineText(FCurY);
+    const int x = FCurX;
+    if (x <= 0 || x >= line.size()) return false;
+    const qsizetype q = kPairOpeners.indexOf(line[x - 1]);
+    if (q < 0 || line[x] != kPairClosers[q] || IsQuote(kPairClosers[q])) return false;
     int cy = -1, cx = -1;
-    if (!AutoCloserPlace(FAutoClosers.back(), cy, cx) || cy != FCurY || cx != FCurX || cx == 0) return false;
-    const qsizetype q = kPairClosers.indexOf(FAutoClosers.back().Ch);
-    if (q < 0 || LineText(FCurY)[cx - 1] != kPairOpeners[q] || IsQuote(kPairClosers[q])) return false;
-    // One step: the break, the middle line with the line's indentation, and the closer's line indented alike.
+    const bool remembered = !FAutoClosers.isEmpty() && AutoCloserPlace(FAutoClosers.back(), cy, cx) && cy == FCurY && cx == x;
+    // A pair the user typed is parted only where auto-indent asks for the indented line; a remembered one is kept
+    // by its line, which a wrapped view's rows are not.
+    if (remembered ? FWordWrap : !FAutoIndent) return false;
     const QString indent = GetAutoIndentString();
-    InsertSelection(QStringLiteral("\r\n") + indent + QStringLiteral("\r\n") + indent, true);
-    SetTextCursor(int(indent.size()), FCurY - 1, true);
+    const QString inner = !FAutoIndent ? indent : FTabAsSpaces ? StringToVisual(indent + u'\t') : indent + u'\t';
+    const int y = FCurY;
+    InsertSelection(QStringLiteral("\r\n") + inner + QStringLiteral("\r\n") + indent, true);
+    SetTextCursor(int(inner.size()), y + 1, true);
     return true;
 }
 

@@ -294,11 +294,12 @@ TEST(MemoTypingAids, EnterPartsAnInsertedPairAndTheTypedCloserStepsOverItsLine)
 {
     struct TCase { const char* Name; QStringList Load; QString Typed; QStringList Want; QPoint Caret; };
     const TCase cases[] = {
-        {"a block", {""}, "x {\ry;\r}", {"x {", "y;", "}"}, {1, 2}},
-        {"indented", {"  z"}, "x {\ry;\r}", {"  zx {", "  y;", "  }"}, {3, 2}},
-        {"nested", {""}, "f() {\rif (a) {\rb;\r}\r}", {"f() {", "if (a) {", "b;", "}", "}"}, {1, 4}},
+        // (The line between the two is indented one level deeper, a tab's width of spaces here.)
+        {"a block", {""}, "x {\ry;\r}", {"x {", "    y;", "}"}, {1, 2}},
+        {"indented", {"  z"}, "x {\ry;\r}", {"  zx {", "    y;", "  }"}, {3, 2}},
+        {"nested", {""}, "f() {\rif (a) {\rb;\r}\r}", {"f() {", "    if (a) {", "        b;", "    }", "}"}, {1, 4}},
         {"a call over lines", {""}, "g(a,\rb)", {"g(a,", "b)"}, {2, 1}},
-        {"a line typed after the block", {""}, "x {\ry;\r}\rz", {"x {", "y;", "}", "z"}, {1, 3}},
+        {"a line typed after the block", {""}, "x {\ry;\r}\rz", {"x {", "    y;", "}", "z"}, {1, 3}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -323,13 +324,13 @@ TEST(MemoTypingAids, EnterPartsAnInsertedPairAndTheTypedCloserStepsOverItsLine)
     m.SetTextCursor(2, 0, true);
     m.Type(QStringLiteral("{"));
     m.Key(Qt::Key_Return);
-    EXPECT_EQ(m.AllLines(), QStringList({"  {", "  ", "  }"}));
-    EXPECT_EQ(m.Caret(), QPoint(2, 1));
+    EXPECT_EQ(m.AllLines(), QStringList({"  {", "    ", "  }"}));
+    EXPECT_EQ(m.Caret(), QPoint(4, 1));
     // A closer with other text before it is not reached from above.
     m.Type(QStringLiteral("k"));
     m.SetTextCursor(1, 1, true);
     m.Type(QStringLiteral("}"));
-    EXPECT_EQ(m.AllLines(), QStringList({"  {", " } k", "  }"}));
+    EXPECT_EQ(m.AllLines(), QStringList({"  {", " }   k", "  }"}));
 }
 
 // Backspace right after an opener whose closer was put in takes both; a pair the user typed in full stays a pair.
