@@ -80,21 +80,18 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
     ASSERT_TRUE(r.Wait([&] { return r.Page().contains("Left=" + local + " |"); })) << r.Page().toStdString();
 
     // Icons from the view button, then Detailed again.
-    auto viewMenu = [&](int Downs) {
-        r.Click(r.At("button RzToolButtonView") - QPoint(12, 0));
-        QThread::msleep(500);
-        QStringList keys;
-        for (int i = 0; i < Downs; ++i) keys << "Down";
-        keys << "Return";
-        r.KeysToPopup(keys);
+    auto viewMenu = [&](const QString& Entry) {
+        ASSERT_TRUE(ChooseInMenu(r.X.Display, r.Copy.TraceFile(), [&] { r.Click(r.At("button RzToolButtonView") - QPoint(12, 0)); },
+                                 {"ElViewsMenu", Entry}))
+            << Entry.toStdString();
     };
-    viewMenu(2);
+    viewMenu("fmvIcons");
     ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=1"); })) << r.Page().toStdString();
     r.Shot("fm-icons");
-    viewMenu(5);
+    viewMenu("fmvDetailed");
     ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=4"); })) << r.Page().toStdString();
     // Show hidden off.
-    viewMenu(6);
+    viewMenu("fmvShowHidden");
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt") && !r.Has("left row .hidden"); }));
     EXPECT_FALSE(r.Has("right row .hidden"));
 

@@ -120,13 +120,7 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     // Html > Table > Table Editor...: 1 row, 2 columns, border 1, a header in the weight "normal".
     Keys(x.Display, window, {"ctrl+End"});
     QThread::msleep(400);
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    ShotIntoTempFolder(x.Display, "html-table-menu");
-    for (const char* k : {"Up", "Up", "Right", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(250);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "HtmlMenuTable", "HtmlTableEditor"}));
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Table Editor$")) != 0; }, 5000));
     QThread::msleep(300);
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dialog)});
