@@ -612,9 +612,10 @@ inline QRect TracedMenuEntry(const QString& TraceFile, qsizetype From, const QSt
 // Path[0] (a click on a title, a button, a right click), then each further step of Path is clicked where the menu
 // traced it, the submenus' entries first ("ViewPanels": the submenu opens and its entries are awaited), the entry
 // chosen last. A step is an entry's name (its action's, from the menu table) unless it holds '=' (a field of the
-// line as written, such as "Text=en_US"). True once the menu has closed on the last click. What a loaded machine
-// lost (a click, a menu that did not show) is tried once more from the start, after Escape has closed what stayed
-// open; an entry traced disabled is not clicked.
+// line as written, such as "Text=en_US"). True once the menu has closed on the last click, or, where Path ends on a
+// submenu, once that submenu has traced its entries (the menus left open, to be read). What a loaded machine lost
+// (a click, a menu that did not show) is tried once more from the start, after Escape has closed what stayed open;
+// an entry traced disabled is not clicked.
 inline bool ChooseInMenu(const QString& Display, const QString& TraceFile, const std::function<void()>& Open,
                          const QStringList& Path) {
     if (Path.size() < 2) return false;
@@ -636,7 +637,8 @@ inline bool ChooseInMenu(const QString& Display, const QString& TraceFile, const
             from = trace().size();
             ClickOnScreen(Display, EditorRect(line).center());
         }
-        if (clicked && WaitFor([&] { return trace().indexOf(hidden, from) >= 0; }, 10000)) return true;
+        const QString opened = QStringLiteral("Menu texts ") + menu + QStringLiteral(" | Entries=");
+        if (clicked && WaitFor([&] { return trace().indexOf(menu.isEmpty() ? hidden : opened, from) >= 0; }, 10000)) return true;
         for (int k = 0; k <= Path.size() && trace().indexOf(listed, start) >= 0 && trace().indexOf(hidden, start) < 0; ++k) {
             Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
             WaitFor([&] { return trace().indexOf(hidden, start) >= 0; }, 1000);
@@ -952,18 +954,6 @@ inline void QuitByKeys(const QString& Display, qulonglong Window, TChild& Progra
     for (int i = 0; i < 3 && Program->state() == QProcess::Running; ++i) {
         Keys(Display, Window, {"ctrl+q"});
         Program->waitForFinished(WaitMs);
-    }
-}
-
-// Macros, then Scripts to its right (opened on its first entry, New), then Downs steps down it.
-inline void OpenScriptsMenu(const QString& Display, qulonglong Window, int Downs) {
-    Keys(Display, Window, {"alt+m"});
-    QThread::msleep(400);
-    Xdotool(Display, {"key", "Right"});
-    QThread::msleep(400);
-    for (int i = 0; i < Downs; ++i) {
-        Xdotool(Display, {"key", "Down"});
-        QThread::msleep(120);
     }
 }
 
