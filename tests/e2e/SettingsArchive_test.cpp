@@ -257,6 +257,7 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     ASSERT_TRUE(x.Start());
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n")));
     const QString data = copy.Root() + "/xdg-data", config = copy.Root() + "/xdg-config";
     QDir().mkpath(data);
@@ -286,11 +287,10 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     PutTestFile(copy.Root() + "/a.qvtest", "some text\n");
     EXPECT_EQ(XdgMime(env, {"query", "filetype", copy.Root() + "/a.qvtest"}), "application/x-qvquillon-qvtest");
     EXPECT_EQ(XdgMime(env, {"query", "default", "application/x-qvquillon-qvtest"}), "QvQuillon.qvtest.desktop");
-    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, Icon 3.
+    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, "Image 3".
     SearchSettings(x.Display, dialog, "Association");
-    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Tab", "Tab", "Tab", "space"});
-    QThread::msleep(500);
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Down", "Down", "Down", "Return"});
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Tab", "Tab", "Tab"});
+    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { Xdotool(x.Display, {"key", "space"}); }, {"popAssociate", "Text=Image 3"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(desktop).contains("X-QvQuillon-ImageIndex=3\n"); }, 10000))
         << ReadAll(desktop).constData();
     EXPECT_TRUE(ReadAll(desktop).contains("/Data/icons/3.png\n"))
