@@ -581,6 +581,14 @@ inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsi
     return {};
 }
 
+// The lines of a trace text that are written out in full: the piece after the last line break is a line the
+// program is still writing (or nothing), read before its end.
+inline QStringList CompleteTraceLines(const QString& Trace) {
+    QStringList lines = Trace.split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
 // The trace line of the entry of the shown menu Menu whose line after From holds Field ("Name=<entry>",
 // "Sub=<submenu>", or "Text=<text>" for an entry without a name, such as one of a list the menu fills), once the
 // program has traced it ("Menu texts <menu> - <i> | Name=... | Sub=... | Enabled=... | Rect=... | Text=..."); empty
@@ -591,7 +599,7 @@ inline QString TracedMenuLine(const QString& TraceFile, qsizetype From, const QS
     const QString head = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" - ");
     const QString inside = QStringLiteral("| ") + Field + QStringLiteral(" |"), last = QStringLiteral("| ") + Field;
     WaitFor([&] {
-        for (QString l : QString::fromLocal8Bit(ReadAll(TraceFile)).mid(From).split(u'\n')) {
+        for (QString l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile)).mid(From))) {
             if (l.endsWith(u'\r')) l.chop(1);
             if (l.startsWith(head) && (l.contains(inside) || l.endsWith(last))) found = l;
         }
@@ -819,14 +827,6 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
         WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 30000);
     }
     return dialog;
-}
-
-// The lines of a trace text that are written out in full: the piece after the last line break is a line the
-// program is still writing (or nothing), read before its end.
-inline QStringList CompleteTraceLines(const QString& Trace) {
-    QStringList lines = Trace.split(u'\n');
-    lines.removeLast();
-    return lines;
 }
 
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
