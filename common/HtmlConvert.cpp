@@ -97,6 +97,10 @@ private:
     void Write(char16_t c) { FOut.append(QChar(c)); }
     void Write(const char16_t* s) { FOut.append(QStringView(s)); }
     void WriteBreak() { Write(u"\r\n"); }
+    // A block starts on a line of its own: a break unless the text is still empty or a line has just ended.
+    void StartLine() {
+        if (!FOut.isEmpty() && !FOut.endsWith(QChar(LF))) WriteBreak();
+    }
 
     void SkipToTagEnd() {
         while (FR < FLen && FSrc[FR] != u'>') ++FR;
@@ -132,7 +136,7 @@ private:
         }
         if (MatchesAny({u"<ul ", u"<ul>"}) || MatchesAny({u"<ol ", u"<ol>"})) {
             FOrdered = At(FR + 1) == u'o' || At(FR + 1) == u'O';
-            WriteBreak();
+            StartLine();
             SkipToTagEnd();
             FCounter = 1;
             return;
@@ -143,6 +147,8 @@ private:
         }
         if (MatchesAny({u"<li ", u"<li>"})) {
             SkipToTagEnd();
+            // One line per item, also for items written on one source line.
+            StartLine();
             Write(u"  ");
             if (FOrdered) {
                 FOut.append(QString::number(FCounter++));
@@ -154,7 +160,7 @@ private:
         }
         if (MatchesAny({u"<h1 ", u"<h2 ", u"<h3 ", u"<h4 ", u"<h5 ", u"<h6 ", u"<h1>", u"<h2>", u"<h3>", u"<h4>",
                         u"<h5>", u"<h6>"})) {
-            WriteBreak();
+            StartLine();
             SkipToTagEnd();
             return;
         }
@@ -163,7 +169,13 @@ private:
             return;
         }
         if (MatchesAny({u"<p ", u"<p>"})) {
-            WriteBreak();
+            if (!FOut.isEmpty()) WriteBreak();
+            SkipToTagEnd();
+            return;
+        }
+        // One line per table row.
+        if (MatchesAny({u"<tr ", u"<tr>"})) {
+            StartLine();
             SkipToTagEnd();
             return;
         }
@@ -177,7 +189,7 @@ private:
             FR += len;
             return;
         }
-        if (MatchesAny({u"<td>", u"</td>"}, &len)) {
+        if (MatchesAny({u"<td>", u"</td>", u"<th>", u"</th>"}, &len)) {
             Write(u'\t');
             FR += len;
             return;

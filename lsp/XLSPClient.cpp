@@ -56,6 +56,9 @@ TLSPClient::TLSPClient(QObject* Owner) : QObject(Owner)
     connect(&FCloseTimer, &QTimer::timeout, this, [this] { OnCloseTimeout(); });
     connect(&FExitTimer, &QTimer::timeout, this, [this] { OnExitTimeout(); });
     connect(&FResponseTimer, &QTimer::timeout, this, [this] { OnResponseTimeout(); });
+    FErrorBatchTimer.setSingleShot(true);
+    FErrorBatchTimer.setInterval(kErrorBatchMs);
+    connect(&FErrorBatchTimer, &QTimer::timeout, this, [this] { FlushErrorOutput(false); });
 }
 
 TLSPClient::~TLSPClient()
@@ -166,6 +169,12 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
         QMutexLocker lock(&FErrorTailLock);
         FErrorTail.clear();
     }
+    {
+        QMutexLocker lock(&FErrorBatchLock);
+        FErrorBatch = TErrorBatch();
+        FErrorPartial.clear();
+        FErrorPartialAge = 0;
+    }
     t->OnReadErrorFromServer = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())
             return;
@@ -178,17 +187,11 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
                 FErrorTail.remove(0, FErrorTail.size() - kKeep);
         }
         // Servers write their own progress chatter there: it reaches the message panel (and the log file) only
-        // when logged, each line with the level the server gave it.
+        // when logged, each line with the level the server gave it, in batches.
         if (!(LogItems.load() & liServerRPCMessages) || Text.isEmpty())
             return;
         SaveToLogFile(QStringLiteral("Error read from server:") + Text);
-        for (QStringView line : QStringView(Text).split(u'\n')) {
-            const QString l = line.trimmed().toString();
-            if (l.isEmpty())
-                continue;
-            const int type = ErrorOutputLevel(l);
-            Queue([this, type, l] { if (OnLogMessage) OnLogMessage(this, type, l); });
-        }
+        GatherErrorOutput(Text);
     };
     t->OnTransportError = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())
@@ -211,6 +214,7 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
             FLastExitCode = Code;
             FLastExitSignal = signal;
             StopTimers();
+            FlushErrorOutput(true);  // the server's last words come before the news of its end
             if (!FNoExitEvent.load() && OnExit)
                 OnExit(this, Code, FRestartServer);
         });
@@ -233,8 +237,10 @@ void TLSPClient::EndOfRun(TLSPExecuteServerThread* Thread)
     FServerThread = nullptr;
     FRestartServer = false;
     StopTimers();
+    FlushErrorOutput(true);
     if (FStopwatch.isValid()) {
-        FRunTimeMs += FStopwatch.elapsed();
+        FLastRunMs = FStopwatch.elapsed();
+        FRunTimeMs += FLastRunMs;
         FStopwatch.invalidate();
     }
     FInitialized.store(false);
@@ -249,6 +255,88 @@ void TLSPClient::EndOfRun(TLSPExecuteServerThread* Thread)
     CloseLog();
     Thread->wait();
     Thread->deleteLater();
+}
+
+namespace {
+
+// A line of error output into a batch: the first lines of the time stay, then the last ones; what falls out
+// between them is counted.
+template <class TBatch>
+void AddErrorLine(TBatch& Batch, QStringView Line, int Head, int Tail)
+{
+    const QStringView l = Line.trimmed();
+    if (l.isEmpty())
+        return;
+    if (Batch.Head.size() < size_t(Head)) {
+        Batch.Head.push_back(l.toString());
+        return;
+    }
+    if (Batch.Tail.size() >= size_t(Tail)) {
+        Batch.Tail.pop_front();
+        ++Batch.LeftOut;
+    }
+    Batch.Tail.push_back(l.toString());
+}
+
+}  // namespace
+
+void TLSPClient::GatherErrorOutput(const QString& Text)
+{
+    // Longer than this without a break, the text is taken as a line of its own.
+    constexpr qsizetype kLongestLine = 65536;
+    bool arm = false;
+    {
+        QMutexLocker lock(&FErrorBatchLock);
+        QString text = FErrorPartial;
+        text += Text;
+        qsizetype start = 0;
+        for (qsizetype nl = text.indexOf(u'\n'); nl >= 0; nl = text.indexOf(u'\n', start)) {
+            AddErrorLine(FErrorBatch, QStringView(text).mid(start, nl - start), kErrorBatchHead, kErrorBatchTail);
+            start = nl + 1;
+        }
+        FErrorPartial = text.mid(start);
+        FErrorPartialAge = 0;
+        if (FErrorPartial.size() > kLongestLine) {
+            AddErrorLine(FErrorBatch, FErrorPartial, kErrorBatchHead, kErrorBatchTail);
+            FErrorPartial.clear();
+        }
+        arm = !FErrorBatchArmed.exchange(true);
+    }
+    if (arm)
+        Queue([this] { FErrorBatchTimer.start(); });
+}
+
+void TLSPClient::FlushErrorOutput(bool Final)
+{
+    TErrorBatch batch;
+    bool again = false;
+    {
+        QMutexLocker lock(&FErrorBatchLock);
+        if (!FErrorPartial.isEmpty()) {
+            // A line without its break yet goes once it has waited a whole batch without growing.
+            if (Final || FErrorPartialAge > 0) {
+                AddErrorLine(FErrorBatch, FErrorPartial, kErrorBatchHead, kErrorBatchTail);
+                FErrorPartial.clear();
+                FErrorPartialAge = 0;
+            } else {
+                ++FErrorPartialAge;
+                again = true;
+            }
+        }
+        batch = std::move(FErrorBatch);
+        FErrorBatch = TErrorBatch();
+        FErrorBatchArmed.store(again);
+    }
+    if (again)
+        FErrorBatchTimer.start();
+    if (!OnLogMessage)
+        return;
+    for (const QString& l : batch.Head)
+        OnLogMessage(this, ErrorOutputLevel(l), l);
+    if (batch.LeftOut > 0 && OnErrorOutputLeftOut)
+        OnErrorOutputLeftOut(this, batch.LeftOut);
+    for (const QString& l : batch.Tail)
+        OnLogMessage(this, ErrorOutputLevel(l), l);
 }
 
 QStringList TLSPClient::LastErrorLines(int Count) const
@@ -275,6 +363,11 @@ double TLSPClient::GetRunTimeInSeconds() const
     if (FStopwatch.isValid())
         ms += FStopwatch.elapsed();
     return double(ms) / 1000.0;
+}
+
+double TLSPClient::RunSeconds() const
+{
+    return double(FStopwatch.isValid() ? FStopwatch.elapsed() : FLastRunMs) / 1000.0;
 }
 
 TLSPServerInfo TLSPClient::ServerInfo() const
@@ -481,8 +574,10 @@ void TLSPClient::StopTimers()
     DisarmResponseDeadline();
 }
 
-void TLSPClient::CloseServer()
+void TLSPClient::CloseServer(bool bNoExitEvent)
 {
+    if (bNoExitEvent && FServerThread)
+        FNoExitEvent.store(true);
     FCloseTimer.start();
     DisarmResponseDeadline();
     SendRequest(lspShutdown, {}, nullptr, {});

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -76,7 +77,9 @@ public:
     int SendExecuteCommandRequest(const QString& Command, const QString& ArgumentsJSON);
     void SendSetTraceNotification(const QString& TraceValue);
 
-    void CloseServer();
+    // The polite end: shutdown, then exit once it is answered (ended by force after the close and exit
+    // timeouts). Without an exit event when bNoExitEvent is set.
+    void CloseServer(bool bNoExitEvent = false);
     void ExitServer(bool bNoExitEvent);
 
     void RegisterPartialResultToken(TLSPKind Kind, const QString& Token);
@@ -84,6 +87,8 @@ public:
     int GetKindFromPartialResultToken(const QString& LStr) const;
 
     double GetRunTimeInSeconds() const;
+    // The time of the current run, or of the last one once it ended (0 before any).
+    double RunSeconds() const;
     static QString GetErrorCodeAsString(int Typ);
     static TLSPKind LSPKindFromMethod(const QString& S);
     void SaveToLogFile(const QString& Msg);
@@ -157,6 +162,14 @@ public:
     std::function<void(TLSPClient*, int ExitCode, bool RestartServer)> OnExit;
     std::function<void(TLSPClient*, int Id, int ErrorCode, const QString& ErrorMsg, bool RetriggerRequest)> OnError;
     std::function<void(TLSPClient*, int Type, const QString& Msg)> OnLogMessage;
+    // The server's error output reaches OnLogMessage in batches, at most one every kErrorBatchMs and at most
+    // kErrorBatchHead + kErrorBatchTail lines each (the first and the last of the time): a server that writes
+    // megabytes there must not bury the window in lines. Lines is how many between the two were left out (the
+    // log file, when one is set, has them all).
+    std::function<void(TLSPClient*, quint64 Lines)> OnErrorOutputLeftOut;
+    static constexpr int kErrorBatchMs = 50;
+    static constexpr int kErrorBatchHead = 400;
+    static constexpr int kErrorBatchTail = 100;
     // A frame whose body is no JSON object (a wrong Content-Length, a cut message): dropped, and told here.
     std::function<void(TLSPClient*, const QString& ErrorText)> OnInvalidMessage;
     // Every response without a handler to a request in flight, after its typed event.
@@ -281,6 +294,10 @@ private:
     void OpenLog();
     void CloseLog();
     void Queue(std::function<void()> Fn);
+    // The error output's batch (GatherErrorOutput on the reading thread, FlushErrorOutput on this one; Final also
+    // hands over a last line without its break).
+    void GatherErrorOutput(const QString& Text);
+    void FlushErrorOutput(bool Final);
 
     std::atomic<quint32> FRequestCount{0};
     std::atomic<bool> FInitialized{false};
@@ -306,7 +323,7 @@ private:
     QStringList FPartialTokens;
     QByteArray FTempOutput;
     QElapsedTimer FStopwatch;
-    qint64 FRunTimeMs = 0;
+    qint64 FRunTimeMs = 0, FLastRunMs = 0;
 
     QMutex FHandlerLock;
     QHash<int, TLSPResponseHandler> FHandlerDict;
@@ -319,6 +336,19 @@ private:
     std::mutex FSyncMutex;
     std::condition_variable FSyncCv;
     bool FSyncSignalled = false;
+
+    struct TErrorBatch {
+        std::vector<QString> Head;
+        std::deque<QString> Tail;
+        quint64 LeftOut = 0;
+    };
+    QMutex FErrorBatchLock;
+    TErrorBatch FErrorBatch;
+    // The text after the last line break, kept for the next chunk; the flushes it has waited through unchanged.
+    QString FErrorPartial;
+    int FErrorPartialAge = 0;
+    std::atomic<bool> FErrorBatchArmed{false};
+    QTimer FErrorBatchTimer;
 
     mutable QMutex FLogLock;
     std::unique_ptr<QFile> FLogFileStream;

@@ -9,6 +9,9 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <climits>
+#include <cmath>
+
 using QvLsp::TJsonReader;
 using QvLsp::TJsonToken;
 
@@ -568,7 +571,12 @@ bool ReadResponseError(const QJsonObject& Response, int& Code, QString& Message)
     if (!e.isObject()) return false;
     const QJsonObject o = e.toObject();
     const QJsonValue c = o.value(QLatin1StringView("code"));
-    if (c.isDouble() && c.toDouble() == double(int(c.toDouble()))) Code = int(c.toDouble());
+    // A code outside int (or with a fraction) is no error code: it stays 0. The range is checked before the
+    // conversion, which would be undefined beyond it.
+    if (c.isDouble()) {
+        const double d = c.toDouble();
+        if (d >= double(INT_MIN) && d <= double(INT_MAX) && d == std::floor(d)) Code = int(d);
+    }
     const QJsonValue m = o.value(QLatin1StringView("message"));
     if (m.isString())
         Message = m.toString();

@@ -222,7 +222,7 @@ QString KindName(TLSPKind Kind) {
 
 // Positions and ranges keep every member in both modes: the protocol requires them, and line 0 or character 0
 // is the empty value. Locations keep their URI and edits their new text (an empty one deletes).
-QV_LSP_RECORD_TABLE(TLSPPosition, .F("line", &TLSPPosition::line, true).F("character", &TLSPPosition::character, true))
+QV_LSP_RECORD_TABLE(TLSPPosition, .Place("line", &TLSPPosition::line, true).Place("character", &TLSPPosition::character, true))
 QV_LSP_RECORD_TABLE(TLSPRange, .F("start", &TLSPRange::start).F("end", &TLSPRange::end))
 QV_LSP_RECORD_TABLE(TLSPLocation, .F("uri", &TLSPLocation::uri, true).F("range", &TLSPLocation::range))
 QV_LSP_RECORD_TABLE(TLSPLocationLink, .F("originSelectionRange", &TLSPLocationLink::originSelectionRange)

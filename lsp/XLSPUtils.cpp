@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 // ---- TLSPVariant ----
@@ -14,7 +15,14 @@
 std::int64_t TLSPVariant::AsInteger() const {
     switch (Type()) {
     case TType::Integer: return std::get<std::int64_t>(FValue);
-    case TType::Double: return std::int64_t(std::get<double>(FValue));
+    case TType::Double: {
+        // Beyond int64 the conversion is undefined: a value out of range counts as its nearest end.
+        const double d = std::get<double>(FValue);
+        if (std::isnan(d)) return 0;
+        if (d <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
+        if (d >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+        return std::int64_t(d);
+    }
     case TType::String: return std::get<QString>(FValue).toLongLong();
     case TType::Boolean: return std::get<bool>(FValue) ? 1 : 0;
     default: return 0;

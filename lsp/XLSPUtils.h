@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -341,6 +342,16 @@ struct TLSPCodec<std::uint32_t> {
     static void Write(std::uint32_t V, TJsonWriter& W) { W.UInt(V); }
     static void Read(std::uint32_t& V, TJsonReader& R) { V = ReadIntegral<std::uint32_t>(R, "an unsigned integer"); }
 };
+// A place in a document (a line, a character): the protocol's unsigned integers end at 2^31 - 1; a server's
+// larger value, past any end, is read as that end, so that the place stays past the end once it is an int.
+struct TLSPPlaceCodec {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Unsigned;
+    static bool IsEmpty(std::uint32_t V) { return V == 0; }
+    static void Write(std::uint32_t V, TJsonWriter& W) { W.UInt(V); }
+    static void Read(std::uint32_t& V, TJsonReader& R) {
+        V = std::min<std::uint32_t>(ReadIntegral<std::uint32_t>(R, "an unsigned integer"), std::uint32_t(INT32_MAX));
+    }
+};
 template <>
 struct TLSPCodec<bool> {
     static constexpr TLSPFieldKind Kind = TLSPFieldKind::Boolean;
@@ -581,6 +592,12 @@ public:
         using Codec = TLSPCodec<M>;
         M C::* q = P;
         Add(Name, Codec::Kind, AlwaysWritten, new TMemberOps<M, Codec>(TMemberRef<M>(q)));
+        return *this;
+    }
+    template <class B>
+    TLSPFieldsOf& Place(const char* Name, std::uint32_t B::* P, bool AlwaysWritten = false) {
+        std::uint32_t C::* q = P;
+        Add(Name, TLSPPlaceCodec::Kind, AlwaysWritten, new TMemberOps<std::uint32_t, TLSPPlaceCodec>(TMemberRef<std::uint32_t>(q)));
         return *this;
     }
     template <class B>

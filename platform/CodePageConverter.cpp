@@ -705,20 +705,32 @@ constexpr const char16_t* kLatinAlphabets[] = {
 // gives symbols that text rarely holds (C1 controls, the currency sign, broken bar, diaeresis, cedilla: where
 // ISO-8859-15 has the euro sign, Š, š and ž). Letters: how many of the sample's characters beyond ASCII the page
 // reads as letters at all (a language's letters against symbols), which decides between equal fits.
+// Odd: capitals beyond ASCII right after a small letter ("GrĀŠe" is "Grüße" read in the wrong page), which
+// decides between equal fits before Letters does. Stray: the page gives such symbols.
 struct TLetterFit {
     int Fit = 0;
+    qsizetype Odd = 0;
     qsizetype Letters = 0;
-    bool operator>=(const TLetterFit& o) const { return Fit != o.Fit ? Fit > o.Fit : Letters >= o.Letters; }
-    bool operator>(const TLetterFit& o) const { return Fit != o.Fit ? Fit > o.Fit : Letters > o.Letters; }
+    bool Stray = false;
+    bool operator>=(const TLetterFit& o) const { return !(o > *this); }
+    bool operator>(const TLetterFit& o) const
+    {
+        if (Fit != o.Fit) return Fit > o.Fit;
+        if (Odd != o.Odd) return Odd < o.Odd;
+        return Letters > o.Letters;
+    }
 };
 
 TLetterFit LatinLetterFit(int cp, QByteArrayView sample) {
     bool stray = false;
     TLetterFit r;
     std::vector<char16_t> letters;
+    QChar before;
     for (const QChar c : MultiByteToWide(cp, sample)) {
+        const QChar prev = std::exchange(before, c);
         const char16_t u = c.unicode();
         if (u < 0x80) continue;
+        if (c.isUpper() && prev.isLower()) ++r.Odd;
         if (u < 0xA0 || u == 0xA4 || u == 0xA6 || u == 0xA8 || u == 0xB8) { stray = true; continue; }
         if (c.isLetter() || c.isMark()) ++r.Letters;
         if (!c.isLetter() || c.script() != QChar::Script_Latin) continue;
@@ -733,7 +745,17 @@ TLetterFit LatinLetterFit(int cp, QByteArrayView sample) {
         fits = std::all_of(letters.begin(), letters.end(), [&](char16_t l) { return a.find(l) != a.npos; });
     }
     r.Fit = (fits ? 2 : 0) - (stray ? 1 : 0);
+    r.Stray = stray;
     return r;
+}
+
+// The DOS pages of Latin text: Western European (850) and the user's own OEM page when it is one of them.
+std::vector<int> LatinDosPages() {
+    std::vector<int> pages{850};
+    const int oem = GetOEMCP();
+    for (const int p : {437, 850, 858, 860, 861, 863, 865})
+        if (oem == p && oem != 850) pages.insert(pages.begin(), oem);
+    return pages;
 }
 
 } // namespace
@@ -787,11 +809,13 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
                             LetterScripts(uchardet, sample) == LetterScripts(localCodePage, sample) &&
                             LatinLetterFit(localCodePage, sample) >= LatinLetterFit(uchardet, sample);
     // Neither detector knows Latin-9: where the Western page they name reads its euro sign, Š, š, Ž, ž, Œ, œ
-    // and Ÿ as stray symbols, and ISO-8859-15 reads the letters as one language's, ISO-8859-15 leads.
+    // and Ÿ as stray symbols, and ISO-8859-15 reads the letters as one language's, or reads them as letters
+    // without a stray symbol (names of several languages side by side), ISO-8859-15 leads.
     const int western = icuLeads || localLeads || (uchardet == 0 && !icu.empty()) ? icu.front().CodePage : uchardet;
-    if ((western == 1252 || western == 28591) && IsCodePageConvertible(28605) &&
-        LatinLetterFit(28605, sample) > LatinLetterFit(western, sample))
-        raw.push_back({28605, 100, 100});
+    if ((western == 1252 || western == 28591) && IsCodePageConvertible(28605)) {
+        const TLetterFit nine = LatinLetterFit(28605, sample), west = LatinLetterFit(western, sample);
+        if (nine > west || (!nine.Stray && west.Stray && nine.Letters > west.Letters)) raw.push_back({28605, 100, 100});
+    }
     if (icuLeads) raw.push_back(icu.front());
     if (localLeads) {
         raw.push_back(icu.front());
@@ -802,6 +826,32 @@ std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int ma
     for (const DetectedCodePage& d : raw) {
         if (int(result.size()) >= maxResults) break;
         if (d.CodePage == 20127 || DecodesCleanly(d.CodePage, sample)) result.push_back(d);
+    }
+    // Neither detector knows the DOS pages: where one reads the Latin letters as one language's and better than
+    // the page chosen (German ü and ß of page 850 are C1 controls in 1252 and capitals in Mac pages), it leads;
+    // one that reads them as one language's at all is offered.
+    const auto latinLead = [&] {
+        if (result.empty()) return true;
+        const int cp = result.front().CodePage;
+        return !IsMultiByteCodePage(cp) && !IsWideUnicode(cp) && (LetterScripts(cp, sample) & ~1u) == 0;
+    };
+    if (latinLead()) {
+        const TLetterFit lead = result.empty() ? TLetterFit{-9, 0, 0, true} : LatinLetterFit(result.front().CodePage, sample);
+        const auto dosPages = LatinDosPages();
+        for (auto it = dosPages.rbegin(); it != dosPages.rend(); ++it) {
+            const int dos = *it;
+            if (!IsCodePageConvertible(dos) || !DecodesCleanly(dos, sample)) continue;
+            const TLetterFit fit = LatinLetterFit(dos, sample);
+            if (fit.Fit < 2 || fit.Letters == 0) continue;
+            result.erase(std::remove_if(result.begin(), result.end(),
+                                        [dos](const DetectedCodePage& d) { return d.CodePage == dos; }),
+                         result.end());
+            if (fit > lead)
+                result.insert(result.begin(), {dos, 100, 100});
+            else if (int(result.size()) < maxResults)
+                result.push_back({dos, 100, 0});
+        }
+        if (int(result.size()) > maxResults) result.resize(size_t(maxResults));
     }
     // Nothing reads the sample cleanly: the detectors' best guess still beats the default.
     if (result.empty() && !raw.empty()) result.push_back(raw.front());

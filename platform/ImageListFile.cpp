@@ -151,7 +151,7 @@ public:
     qsizetype Pos() const { return FPos; }
     qsizetype Left() const { return FEnd - FPos; }
     void Need(qsizetype N) const {
-        if (N < 0 || Left() < N) throw EImageListError(QStringLiteral("The image list file is truncated."));
+        if (N < 0 || Left() < N) throw EImageListError(QStringLiteral("The image list file is truncated."), EImageListError::Truncated);
     }
     void Skip(qsizetype N) {
         Need(N);
@@ -187,7 +187,7 @@ private:
 };
 
 [[noreturn]] void Damaged(const QString& What) {
-    throw EImageListError(QStringLiteral("The image list file is damaged: %1.").arg(What));
+    throw EImageListError(QStringLiteral("The image list file is damaged: %1.").arg(What), EImageListError::Damaged, What);
 }
 
 // One property value: integers and identifiers are kept, the rest is skipped by its own length.
@@ -379,7 +379,9 @@ QByteArray Write(const TImageList& List) {
         throw EImageListError(QStringLiteral("The image list cannot be written: size %1 x %2, %3 images.")
                                   .arg(List.Width)
                                   .arg(List.Height)
-                                  .arg(List.Count()));
+                                  .arg(List.Count()),
+                              EImageListError::TooLarge,
+                              QStringLiteral("%1 x %2, %3").arg(List.Width).arg(List.Height).arg(List.Count()));
     TWriter s;
     s.Bytes.append("TPF0", 4);
     s.ShortString(QStringLiteral("TImageList"));
@@ -424,7 +426,8 @@ void WriteFile(const TImageList& List, const QString& Path) {
     const QByteArray bytes = Write(List);
     QSaveFile f(Path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EImageListError(QStringLiteral("Cannot write \"%1\": %2").arg(Path, f.errorString()));
+        throw EImageListError(QStringLiteral("Cannot write \"%1\": %2").arg(Path, f.errorString()), EImageListError::CannotWrite,
+                              Path, f.errorString());
 }
 
 void Read(const QByteArray& Data, TImageList& List) {
@@ -474,7 +477,7 @@ void Read(const QByteArray& Data, TImageList& List) {
 void ReadFile(const QString& Path, TImageList& List) {
     QByteArray data;
     if (!BoundedFileRead::ReadRegularFile(Path, kMaxFileBytes, data))
-        throw EImageListError(QStringLiteral("Cannot read \"%1\".").arg(Path));
+        throw EImageListError(QStringLiteral("Cannot read \"%1\".").arg(Path), EImageListError::CannotRead, Path);
     Read(data, List);
 }
 

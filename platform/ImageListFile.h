@@ -15,7 +15,23 @@ class QPainter;
 
 #include "Exception.h"
 
-QV_DECLARE_EXCEPTION(EImageListError, Exception)
+// A list that cannot be read or written. The message is English; Kind and its parts let a window say it in its
+// own language: the damage found (Damaged), the list's size and count (TooLarge), the file (CannotWrite,
+// CannotRead) and the system's reason (CannotWrite).
+class EImageListError : public Exception {
+public:
+    enum TKind { Other, Truncated, Damaged, TooLarge, CannotWrite, CannotRead };
+    explicit EImageListError(const QString& Message, TKind Kind = Other, QString Part = QString(), QString Reason = QString())
+        : Exception(Message), FKind(Kind), FPart(std::move(Part)), FReason(std::move(Reason)) {}
+    QString ClassName() const override { return QStringLiteral("EImageListError"); }
+    TKind Kind() const { return FKind; }
+    const QString& Part() const { return FPart; }
+    const QString& Reason() const { return FReason; }
+
+private:
+    TKind FKind;
+    QString FPart, FReason;
+};
 
 class TImageList {
 public:

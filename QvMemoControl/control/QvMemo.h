@@ -551,7 +551,26 @@ public:
     // An expansion (or a language-server snippet) in place of the selection, its placeholders turned into clip
     // stops; false, with nothing inserted, when a placeholder number is not a whole number.
     bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
+    // A language server's snippet in place of the selection: its placeholders' defaults go in as text (no
+    // markers), the first stop is selected, and the others are kept as places for Tab; false, with nothing
+    // inserted, when a stop is not a whole number.
     bool InsertSnippet(const QString& ASnippet);
+    // Where a snippet's stop stands: its line and column when inserted (logical, from 0), and as far from the
+    // text's end in lines and from its line's end in characters; typing in an earlier stop moves neither the
+    // later ones' distance from the end nor the earlier ones' place.
+    struct TSnippetStopPlace {
+        int Number = 0;
+        int Line = 0, Column = 0;
+        int LinesFromEnd = 0, CharsFromLineEnd = 0;
+        QString Text;  // the default it was given
+    };
+    const std::vector<TSnippetStopPlace>& SnippetStops() const noexcept { return FSnippetStops; }
+    // Selects the next stop; false (and the walk ends) when none is left, the caret left the snippet's lines or
+    // the stop's text was edited.
+    bool SelectNextSnippetStop();
+    void EndSnippetStops() { FSnippetStops.clear(); }
+    // The text of a logical line (from 0), also when word wrap splits it into rows.
+    QString LogicalLineOf(int line) const;
     // The CSS property name that ends at the caret with its colon and value mark, or empty.
     QString ExpandCSSProperty(const QString& abbr);
     // The clip belongs to the full editor; this control only inserts the text. The core reports the lines an
@@ -1730,6 +1749,8 @@ public:
     const QString& EdCfg_InsertFinalNewline() const noexcept { return FEdCfg_InsertFinalNewline; }
     void SetEdCfg_InsertFinalNewline(const QString& v);
     int EdCfg_TabWidth() const noexcept { return FEdCfg_TabWidth; }
+    // The columns of one indentation step: the .editorconfig's indent_size, else a tab's width.
+    int IndentStep() const noexcept { return FEdCfg_IndentSize > 0 ? FEdCfg_IndentSize : std::max(1, FTabSize); }
     void SetEdCfg_TabWidth(int v);
     const QString& EdCfg_TrimTrailingWhitespace() const noexcept { return FEdCfg_TrimTrailingWhitespace; }
     void SetEdCfg_TrimTrailingWhitespace(const QString& v);
@@ -2237,13 +2258,23 @@ protected:
     bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
     bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false, FAutoCloseBracesText = false;
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
-    // Closers the pairing put in, innermost last: the row and the distance from the row's end, which typing to
-    // their left keeps. Typing such a closer right before it steps over it.
-    struct TAutoCloser { int Y = 0, FromEnd = 0; QChar Ch; };
+    // Closers the pairing put in, innermost last: the row counted from the last one and the distance from the
+    // row's end, which typing to their left or above them keeps (Enter before one takes it to the new row).
+    // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
+    struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
-    // The end tag "Close HTML tags" put in last (its row, its distance from the row's end): the same end tag
-    // typed right before it takes its place.
-    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; } FAutoEndTag;
+    TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
+    {
+        return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};
+    }
+    // The remembered closer's row and column now; false when it is no longer there.
+    bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
+    // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
+    bool EnterBetweenPair();
+    // The end tags "Close HTML tags" put in, innermost last (each by its row and its distance from the row's end):
+    // the same end tag typed right before one takes its place.
+    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; };
+    QList<TAutoEndTag> FAutoEndTags;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
     TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;
@@ -2389,6 +2420,8 @@ protected:
     QWidget* FCursorLineBar = nullptr;     // the one-pixel cursor-line bar, a child made when first shown
     void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
+    std::vector<TSnippetStopPlace> FSnippetStops;
+    int FSnippetFirstLine = -1, FSnippetLastLineFromEnd = -1;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.
     int FLSPLineCount = -1, FLSPLastLength = -1;
@@ -2415,6 +2448,9 @@ protected:
     }
     void NoteWrapRowsWrapped(int first, int last) noexcept;
     void RewrapDirtyRows();
+    // An undo step's deletion of count units inside a row of a force-wrapped line leaves the line's rows as they are.
+    bool ForcedCutKeepsDeletion(int row, int count) const;
+    bool ForcedRowOfRange(int& row, int& x0, int& x1) const;
     // A row longer than ForcewrapLength arrived by an edit: forced wrap goes on (when nothing wraps) and the row is
     // rewrapped when the edit ends; an edit outside any guard is rewrapped from the event loop.
     void LongRowStored(int row, qsizetype length) override;
@@ -2477,6 +2513,7 @@ protected:
     void KbScrollLine(int dY);
     QString FAltCode;
     bool FColumnModeRelease = false;
+    bool FColumnKeyTyped = false;   // SetColSelText runs for a typed key
     void BeginColumnModeGesture();
     void ApplyColumnMode(bool value, bool gesture);
     bool EndColumnModeGestureForEdit();

@@ -337,7 +337,9 @@ void TQvCustomMemo::GoEnd(TShiftState shift, bool)
         SetCurY(LineCount() - 1);
         if (!(extend && FColumnMode && CanCopy())) SetCurX(LineLength(FCurY));
     } else {
-        if (FWordWrap && FCurX >= LineLength(FCurY)) {
+        // Soft-wrapped: the row's end, then the line's. A forced wrap's rows only cut a long line for showing it:
+        // its end at once.
+        if ((FWordWrap && FCurX >= LineLength(FCurY)) || (FForceWrap && !FWordWrap)) {
             int y = FCurY;
             while (y + 1 < LineCount() && GetWrapped(y + 1)) ++y;
             if (y != FCurY) SetCurY(y);

@@ -159,6 +159,7 @@ void TQvCustomMemo::SetColSelText(const QString& AValue, bool bAllColumns, bool 
         u->SetUnicodeText(pieces.join(QStringLiteral("\r\n")));
         u->SetAddedLines(added);
         u->SetAllColumns(bAllColumns);
+        u->SetTyped(FColumnKeyTyped);
         u->LineEdits() = std::move(edits);
         AddUndo(std::move(u));
     }

@@ -12,6 +12,43 @@ bool TQvCustomMemo::DeletesInRowAlone() const
     return !FSyncEdit && !FHexView && FUndoStepDepth > 0;
 }
 
+// The row of a force-wrapped line that holds the logical range x0..x1 of line `row` whole, the range converted
+// to it; false where the text is wrapped otherwise or the range crosses a row's end.
+bool TQvCustomMemo::ForcedRowOfRange(int& row, int& x0, int& x1) const
+{
+    if (!FForceWrap || FWordWrap || FBinaryMode || FHexView || FHardWrapAtRightMargin) return false;
+    const TQvMemoStrings& st = Store();
+    int y = row, a = x0, b = x1;
+    st.GetWrappedPos(a, b, y);
+    if (y < 0 || y >= LineCount()) return false;
+    // (a range that starts at a row's end lies in the row after it, where the line goes on)
+    if (b > st.GetLineLength(y) && a == st.GetLineLength(y) && y + 1 < LineCount() && st.IsLineWrapped(y + 1)) {
+        b -= a;
+        a = 0;
+        ++y;
+    }
+    if (a < 0 || b > st.GetLineLength(y)) return false;
+    row = y;
+    x0 = a;
+    x1 = b;
+    return true;
+}
+
+// Forced wrap cuts a long line into rows of ForcewrapLength characters only so that no row is too long to lay
+// out, and a deletion inside a row makes no row longer. So the line keeps its cut when the row is the line's only
+// or last one (a rewrap would change that row alone, as the deletion did), or when the row keeps at least half the
+// limit, as the rows of a giant line's edits do (RewrapLine): the step then costs its row, not the rest of the line
+// moved along its rows. An emptied continuation row, or one below half, takes the rewrap.
+bool TQvCustomMemo::ForcedCutKeepsDeletion(int row, int count) const
+{
+    if (!FForceWrap || FWordWrap || FBinaryMode || FHexView || FHardWrapAtRightMargin) return false;
+    const TQvMemoStrings& st = Store();
+    const int left = st.GetLineLength(row) - count;
+    if (count <= 0 || left < 0) return false;
+    if (row + 1 >= LineCount() || !st.IsLineWrapped(row + 1)) return left > 0 || !st.IsLineWrapped(row);
+    return 2 * qsizetype(left) >= FForcewrapLength;
+}
+
 // The one-row deletion of an undo step: DeleteSelection's work for a range inside one row, without making a
 // selection to delete, measuring its length or placing the caret before the step's end does (the step scrolls,
 // measures and shows the caret once).
@@ -40,6 +77,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
             return false;
         }
     }
+    const bool keepCut = ForcedCutKeepsDeletion(row, x1 - x0);
     const TQvRow* before = Store().GetPointerToListItem(row);
     const int bookmark = before && before->FAttr && before->FAttr->Bookmark >= 0 ? before->FAttr->Bookmark : -1;
     const bool linemark = bookmark < 0 && Store().RowFlag(row, abLinemark);
@@ -53,8 +91,9 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     const bool let = FLetRefresh;
     FLetRefresh = false;
     // The caret's x that the burst's last step left at x0 holds when this one removes units behind it that are
-    // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it.
-    const bool unwrapped = !FWordWrap && !FForceWrap;
+    // Latin-1 and no tabs (see FStepCaret): neither the display row nor the caret is measured for it. The rows
+    // must stay as they are for it: unwrapped, or force-wrapped with the line's cut kept.
+    const bool unwrapped = (!FWordWrap && !FForceWrap) || keepCut;
     // (at the row's start the x is 0 without measuring)
     // (the held string is the row's text: its units are the ones removed)
     const auto plain = [this, x0, x1] {
@@ -92,7 +131,7 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
         FCaretAtStop = true;
         SetCurX(x0);
         // An edit inside the row leaves its wrap flag as it was: only the wrap rows are noted.
-        NoteWrapRows(row, row);
+        if (!keepCut) NoteWrapRows(row, row);
     }
     if (keptX && FCurY == row && FCurX == x0) {
         FOldCurX = FStepCaret.Px;
@@ -128,14 +167,15 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
     FUpdate = false;
     UpdateRegion(row, true, false);
     FLetRefresh = let;
-    // The step's caret placement follows: the caret is not set again here. Unwrapped, the row count and the
-    // widest line (which edits never lower) are as before, so the bars keep their ranges, as after the key that
-    // typed the text.
+    // The step's caret placement follows: the caret is not set again here. Unwrapped, or force-wrapped with the
+    // line's cut kept, the row count and the widest line (which edits never lower) are as before, so the bars keep
+    // their ranges, as after the key that typed the text.
     const bool barsDue = FUndoStepDue.Bars, barsRedraw = FUndoStepDue.BarsRedraw;
     const bool wrapMode = FWordWrap || FForceWrap;
-    // (the repaint of the whole control is asked for above; unwrapped, the bars' layout is not kept)
-    LinesChanged(wrapMode, false, false);
-    if (!wrapMode && !FWordWrap && !FForceWrap) {
+    const bool rowsKept = !wrapMode || keepCut;
+    // (the repaint of the whole control is asked for above; with the rows kept, the bars' layout is not)
+    LinesChanged(!rowsKept, false, false);
+    if (rowsKept && (FWordWrap || FForceWrap) == wrapMode) {
         FUndoStepDue.Bars = barsDue;
         FUndoStepDue.BarsRedraw = barsRedraw;
     }
@@ -149,12 +189,16 @@ bool TQvCustomMemo::DeleteInRow(int row, int x0, int x1)
 // undo flag, smart backspace off, the selection cleared before and after), the deletion placing the caret at x0.
 // Where the deletion declines, the record's and the frame's own follow-up (the row's styles, the repaint, the
 // caret placed as the frame would).
+// Force-wrapped text takes it too when the typed text lies inside one row: the positions, logical as the record
+// keeps them, are converted here once (the frame converts four, and twice).
 bool TQvCustomMemo::UndoTypedInRow(int row, int x0, int x1)
 {
     if (!DeletesInRowAlone() || FReadOnly || FColumnMode || FTextDiffMode || FMultiEditMode || FSplitMemo ||
-        !TQvCustomMemo::PositionsAreRows() || FSelStartX != FSelEndX || FSelStartY != FSelEndY || x0 < 0 ||
-        x1 <= x0 || row < 0 || row >= LineCount() || Store().GetHiddenLine(row))
+        FSelStartX != FSelEndX || FSelStartY != FSelEndY || x0 < 0 || x1 <= x0 || row < 0 || row >= LineCount())
         return false;
+    const bool rows = TQvCustomMemo::PositionsAreRows();
+    if (!rows && !ForcedRowOfRange(row, x0, x1)) return false;
+    if (Store().GetHiddenLine(row)) return false;
     struct TFrame {
         TQvCustomMemo* M;
         bool Smart;
@@ -185,7 +229,7 @@ bool TQvCustomMemo::UndoTypedInRow(int row, int x0, int x1)
     if (FColumnMode) SetColumnMode(false);
     int cx = x0, cy = row;
     // (asked again where a change handler may have turned wrapping on)
-    if ((FWordWrap || FForceWrap || FBinaryMode) && !TQvCustomMemo::PositionsAreRows()) GetWrappedPos(cx, cy);
+    if (rows && (FWordWrap || FForceWrap || FBinaryMode) && !TQvCustomMemo::PositionsAreRows()) GetWrappedPos(cx, cy);
     if (!(inRow && FCurY == cy && FCurX == cx)) {
         if (LineHidden(cy)) {
             const int prev = GetPrevVisibleLine(cy);

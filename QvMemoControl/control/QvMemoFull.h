@@ -689,6 +689,7 @@ protected:
     void CaseCommand(int ctype, TMacroCmd cmd);
     bool RewritePass(int form, QChar removed);   // a TReplaceAllUndo::TForm; true when a line changed
     void RunSaveCleanUps();
+    void AddFinalNewlineAtSave();
     virtual void RemoveTrailingBlankLinesAtSave(bool bAllowOne);
     // Turns the lines into the code page's characters (a step of UpdateForCodePage; it may fail part way).
     virtual void ConvertLinesForCodePage(int cp);

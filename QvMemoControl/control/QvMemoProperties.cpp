@@ -485,7 +485,7 @@ void TQvCustomMemo::SetAutoHintParameters(TAutoHintParameters value)
 
 void TQvCustomMemo::SetTabSize(int value)
 {
-    if (FEdCfg_IndentSize > 0) value = FEdCfg_IndentSize;
+    if (FEdCfg_TabWidth > 0) value = FEdCfg_TabWidth;   // an .editorconfig's width stays over the settings'
     if (value < 1) value = 1;
     FTabSize = value;
     FScanHost.FTabSize = value;
@@ -551,11 +551,13 @@ void TQvCustomMemo::EndColumnModeGesture()
 
 // A key that edits ends a gesture's block first: the block goes as Delete takes it, and the key then acts as outside
 // column mode at the caret, with nothing selected (the block's corners read as a stream selection would take text
-// that was never shown selected). True when a block of width was deleted.
+// that was never shown selected). True when a block of width was deleted. A column caret over several rows (what
+// typing over the block leaves) stays: Backspace, Delete and the rest act on every row, as in column mode.
 bool TQvCustomMemo::EndColumnModeGestureForEdit()
 {
     if (!ColumnModeGesture()) return false;
     const TColCorners c = ColumnCorners();
+    if (c.left == c.right && c.top != c.bottom && FSelStartY != FSelEndY) return false;
     const bool block = CanCopy() && c.left != c.right;
     if (block) DeleteColSelection(true, true, false, false);
     EndColumnModeGesture();

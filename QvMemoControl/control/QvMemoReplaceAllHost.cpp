@@ -56,41 +56,105 @@ void TQvCustomMemo::SetMemoTextLF(const QString& text)
 
 bool TQvCustomMemo::ReplacePiecesInRows(const std::vector<TLinePiece>& pieces)
 {
-    // With wrapped rows or a binary text the positions are not those of the rows.
+    // With soft-wrapped rows or a binary text the positions are not those of the rows. The rows a forced wrap cut
+    // a long line into follow each other with no break between them in the positions.
     if (FWordWrap || FBinaryMode) return false;
     TQvMemoStrings& L = Store();
     const int n = L.GetCount();
+    const auto continues = [&](int row) { return row < n && L.IsLineWrapped(row); };
     // First every piece is placed (row and column in the text as it stands), so that a record out of step
-    // changes nothing.
-    std::vector<std::pair<int, qsizetype>> places;
+    // changes nothing. A piece that reaches over a cut of its line is set in the whole line, which is then cut
+    // again (as a long line typed in is).
+    struct TPlace {
+        int Row;          // the piece's row; for a piece set in its whole line, the line's first row
+        qsizetype Col;    // in that row, or in the whole line
+    };
+    struct TLineSpan {
+        int First, Last;  // rows of one line set whole, and its pieces [From, To)
+        size_t From, To;
+        qint64 Start;     // the line's position in the text
+    };
+    std::vector<TPlace> places;
     places.reserve(pieces.size());
-    int row = 0;
-    qint64 rowStart = 0, done = 0;
-    for (const TLinePiece& p : pieces) {
+    std::vector<TLineSpan> whole;
+    int row = 0, lineFirst = 0;
+    qint64 rowStart = 0, lineStart = 0, done = 0;
+    const auto nextRow = [&] {
+        rowStart += L.GetLineLength(row) + (continues(row + 1) ? 0 : 1);
+        ++row;
+        if (!continues(row)) lineFirst = row, lineStart = rowStart;
+    };
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const TLinePiece& p = pieces[i];
         const qint64 at = p.Pos - 1;
         if (at < done || p.Skip < 0 || !p.Text || p.Text->contains(u'\n')) return false;
-        while (row < n && at > rowStart + L.GetLineLength(row)) {
-            rowStart += L.GetLineLength(row) + 1;
-            ++row;
-        }
-        if (row >= n || at + p.Skip > rowStart + L.GetLineLength(row)) return false;
-        places.emplace_back(row, qsizetype(at - rowStart));
+        // A piece at a cut that removes characters belongs to the row after it.
+        while (row < n && (at > rowStart + L.GetLineLength(row) ||
+                           (at == rowStart + L.GetLineLength(row) && p.Skip > 0 && continues(row + 1))))
+            nextRow();
+        if (row >= n) return false;
         done = at + p.Skip;
+        if (!whole.empty() && whole.back().First == lineFirst) {
+            // Its line is set whole already.
+            while (done > rowStart + L.GetLineLength(row) && continues(row + 1)) nextRow();
+            if (done > rowStart + L.GetLineLength(row)) return false;
+            whole.back().Last = row;
+            whole.back().To = i + 1;
+            places.push_back({lineFirst, qsizetype(at - lineStart)});
+            continue;
+        }
+        if (done <= rowStart + L.GetLineLength(row)) {
+            places.push_back({row, qsizetype(at - rowStart)});
+            continue;
+        }
+        // Over a cut: the pieces of this line placed so far are set in the whole line too.
+        size_t from = i;
+        while (from > 0 && places[from - 1].Row >= lineFirst) --from;
+        for (size_t k = from; k < i; ++k)
+            places[k] = {lineFirst, qsizetype(pieces[k].Pos - 1 - lineStart)};
+        while (done > rowStart + L.GetLineLength(row) && continues(row + 1)) nextRow();
+        if (done > rowStart + L.GetLineLength(row)) return false;   // over a line break: not a piece of rows
+        whole.push_back({lineFirst, row, from, i + 1, lineStart});
+        places.push_back({lineFirst, qsizetype(at - lineStart)});
     }
     TEditGuard guard(this);
     QString cur, put;   // reused buffers: one row string written per changed row
-    for (size_t i = 0; i < pieces.size();) {
-        row = places[i].first;
-        const int len = L.GetBuffer(row, cur);
+    const auto apply = [&](QStringView text, size_t from, size_t to) {
         put.resize(0);
         qsizetype r = 0;
-        for (; i < pieces.size() && places[i].first == row; ++i) {
-            put.append(cur.constData() + r, places[i].second - r);
-            put.append(*pieces[i].Text);
-            r = places[i].second + pieces[i].Skip;
+        for (size_t k = from; k < to; ++k) {
+            put.append(text.mid(r, places[k].Col - r));
+            put.append(*pieces[k].Text);
+            r = places[k].Col + pieces[k].Skip;
         }
-        put.append(cur.constData() + r, len - r);
+        put.append(text.mid(r));
+    };
+    // From the end back: a line set whole loses its later rows, and the rows before it keep their numbers.
+    size_t i = pieces.size();
+    auto span = whole.rbegin();
+    while (i > 0) {
+        if (span != whole.rend() && span->To == i) {
+            QString line;
+            for (int r = span->First; r <= span->Last; ++r) {
+                const int len = L.GetBuffer(r, cur);
+                line.append(cur.constData(), len);
+            }
+            // The rows after Last that continue the line stay as they are, after the rebuilt part.
+            apply(line, span->From, span->To);
+            if (span->Last > span->First) L.DeleteLinesSilent(span->First + 1, span->Last, false);
+            L.SetLineString(span->First, put);
+            NoteWrapRows(span->First, span->First);
+            i = span->From;
+            ++span;
+            continue;
+        }
+        row = places[i - 1].Row;
+        size_t from = i - 1;
+        while (from > 0 && places[from - 1].Row == row && (span == whole.rend() || span->To != from)) --from;
+        const int len = L.GetBuffer(row, cur);
+        apply(QStringView(cur).left(len), from, i);
         L.SetLineString(row, put);
+        i = from;
     }
     return true;
 }

@@ -281,6 +281,7 @@ void TQvCustomMemo::SetModified(bool value)
         if (TQvUndoList* u = (FTextDiffMode && FDiffModeUndoList) ? FUndoList.get() : InternalUndoList()) {
             u->SetSavePosIndex(0);
             u->SetSavePos(u->Pos());
+            u->EndMerging();
         }
 }
 

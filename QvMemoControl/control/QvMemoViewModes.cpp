@@ -126,8 +126,8 @@ void TQvCustomMemo::ClearEditorConfigProperties()
 
 void TQvCustomMemo::SetEdCfg_IndentSize(int v)
 {
+    // The indentation step (Tab with spaces, indent and unindent); a tab's width is tab_width's.
     FEdCfg_IndentSize = v;
-    if (v >= 1) ApplyTabSizeField(v);
 }
 
 void TQvCustomMemo::SetEdCfg_TabWidth(int v)

@@ -100,6 +100,7 @@ void TQvCustomMemo::Saved(bool bSilent)
     if (TQvUndoList* u = (FTextDiffMode && FDiffModeUndoList) ? FUndoList.get() : InternalUndoList()) {
         u->SetSavePosIndex(0);
         u->SetSavePos(u->Pos());
+        u->EndMerging();
     }
     // Both panes of a split view show one text: the partner is saved too.
     if (FSplitMemo) {

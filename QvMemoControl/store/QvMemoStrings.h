@@ -335,6 +335,12 @@ public:
     // A loaded 8-bit line as AddQuickLine(QString::fromLatin1(...)) adds it; a line the forced wrap cuts is cut
     // from the bytes, without a wide copy of the whole line first.
     void AddQuickLineLatin1(const char* S, qsizetype Len);
+    // The same line handed over in parts as it is read (so that it is never held whole): the start of its first
+    // part (the forced wrap goes on), then rows of ForcewrapLength characters of each part (the first of them the
+    // line's first row) and of the decoded rest (continuation rows). A part is whole rows but the last.
+    void BeginForcedLineLatin1(const char* S, qsizetype Len);
+    void AddForcedRowsLatin1(const char* S, qsizetype Len, bool first);
+    void AddForcedRows(const QString& S);
     void InsertQuickLine(int Index, const QString& ws);
     int PutQuickLine(int Index, const QString& ws);
     void AddRowText(const QString& S, bool bWrapped);
@@ -799,6 +805,11 @@ private:
     bool FIllegalControlCodes = false;
     std::int64_t FDecodeFailures = 0;
     std::int64_t FKeptBytes = 0;
+    // A file in a page that switches state (ISO-2022, HZ, UTF-7): its bytes, and the digest of what a save of the
+    // text as loaded writes. A save that would write the same again writes the file's own bytes: the same text
+    // may be written with other escapes, and an unedited document keeps the file as it was.
+    QByteArray FStatefulFileBytes, FStatefulSaveDigest;
+    void KeepStatefulFileBytes(QIODevice& Stream, qint64 From);
     bool FInString = false;
     bool FAddToLastLine = false;
     bool FAddToStringList = false;

@@ -130,14 +130,16 @@ int TQvMemoStrings::FirstRowOfLine(int refRow, int refLine, int line) const
         return 0;
     refRow = std::clamp(refRow, 0, n - 1);
     int cur = refLine;
+    // (the flags read in place, the rows being in range: every conversion of a position walks from the view's top)
+    const auto wrapped = [this](int r) { return (Flags(Slot(r)) & kWrappedMask) != 0; };
     if (line > cur) {
         for (int r = refRow + 1; r < n; ++r)
-            if (!IsLineWrapped(r) && ++cur == line)
+            if (!wrapped(r) && ++cur == line)
                 return r;
         return n - 1;
     }
     for (int r = refRow; r >= 0; --r) {
-        if (!IsLineWrapped(r)) {
+        if (!wrapped(r)) {
             if (cur == line)
                 return r;
             --cur;

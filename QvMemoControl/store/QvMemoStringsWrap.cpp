@@ -211,11 +211,18 @@ void TQvMemoStrings::AddQuickLineLatin1(const char* S, qsizetype Len)
         AddQuickLine(QString::fromLatin1(S, Len), false);
         return;
     }
+    BeginForcedLineLatin1(S, Len);
+    AddForcedRowsLatin1(S, Len, true);
+}
+
+void TQvMemoStrings::BeginForcedLineLatin1(const char* S, qsizetype Len)
+{
     ResetWrapCache();
     FMemo->SetForceWrap(true);
-    // As there, continuation rows indented nearly as wide as the room turn the horizontal bar on.
+    // As QuickLine's, continuation rows indented nearly as wide as the room turn the horizontal bar on.
     IQvMemoEditor& e = *FMemo;
     if (e.IndentWrappedLines() && e.CellSize() > 0) {
+        const int W = e.ForcewrapLength();
         qsizetype lead = 0;
         while (lead < Len && (S[lead] == ' ' || S[lead] == '\t' || S[lead] == '\xA0')) ++lead;
         const int indent = std::max(0, IndentPixels(e, QString::fromLatin1(S, lead), e.MonospacedFont() ? 0 : SpaceWidth()) /
@@ -223,10 +230,24 @@ void TQvMemoStrings::AddQuickLineLatin1(const char* S, qsizetype Len)
         const int room0 = e.WrapAtRightMargin() ? e.RightMargin() : W - 1;
         if (indent > 0 && room0 - indent < 12) e.SetWordWrapHScroll(true);
     }
-    qsizetype start = 0;
-    for (bool first = true; start < Len; first = false) {
+}
+
+void TQvMemoStrings::AddForcedRowsLatin1(const char* S, qsizetype Len, bool first)
+{
+    const int W = FMemo->ForcewrapLength();
+    for (qsizetype start = 0; start < Len; first = false) {
         const qsizetype rowLen = Len - start <= W ? Len - start : W;
         PlacePiece(WrapMember::Add, int(FRowCount), first, QString::fromLatin1(S + start, rowLen), false);
+        start += rowLen;
+    }
+}
+
+void TQvMemoStrings::AddForcedRows(const QString& S)
+{
+    const int W = FMemo->ForcewrapLength();
+    for (qsizetype start = 0; start < S.size();) {
+        const qsizetype rowLen = std::min<qsizetype>(S.size() - start, W);
+        PlacePiece(WrapMember::Add, int(FRowCount), false, S.mid(start, rowLen), false);
         start += rowLen;
     }
 }

@@ -13,6 +13,8 @@
 #include "platform/Exception.h"
 
 #include <cstring>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,6 +30,14 @@
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Pages whose bytes depend on a state the text does not carry (the escapes that switch it): one text has more
+// than one spelling in them.
+bool IsStatefulPage(std::uint32_t cp) { return (cp >= 50220 && cp <= 50229) || cp == 52936 || cp == 65000; }
+
+QByteArray SaveDigest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+constexpr qint64 kStatefulKeepLimit = 64 * 1024 * 1024;
 
 IQvMemoTextHost* HostOf(IQvMemoEditor* memo) { return dynamic_cast<IQvMemoTextHost*>(memo); }
 
@@ -117,6 +127,21 @@ public:
         }
         AddRow(QString::fromLatin1(p, n), brk);
     }
+    qsizetype LongRowPiece() const override {
+        // (as AddQuickLineLatin1 cuts: the forced wrap with word wrap off)
+        const IQvMemoEditor* m = S.Memo();
+        return m && FLimit >= 9 && FLimit < INT_MAX && !m->WordWrap() && !m->BinaryMode() ? FLimit : 0;
+    }
+    bool AddLatin1Part(const char* p, qsizetype n, unsigned brk, bool first) override {
+        if (n <= 0) return false;
+        const int row = int(S.Count());
+        if (first) S.BeginForcedLineLatin1(p, n);
+        S.AddForcedRowsLatin1(p, n, first);
+        if (first) SetBreak(row, brk);
+        return true;
+    }
+    void AddLatin1Rest(const char* p, qsizetype n) override { S.AddForcedRowsLatin1(p, n, false); }
+    void AddRest(QString&& text) override { S.AddForcedRows(text); }
     bool AdoptLatin1Row(char* p, qsizetype n, unsigned brk) override {
         if (!FPlain || n <= 0 || n > FLimit || (FExpandTabs && std::memchr(p, '\t', size_t(n)))) return false;
         S.AdoptRowLatin1(p, n, Flags2Of(brk));
@@ -331,6 +356,9 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
         ~ArenaScope() { a.reset(); }
     } arena(FArena, FSize >= kArenaMinFileSize);
     StoreSink sink(*this, false);
+    const qint64 from = Stream.isSequential() ? -1 : Stream.pos();
+    FStatefulFileBytes.clear();
+    FStatefulSaveDigest.clear();
     const TQvLoadResult r = TQvTextLoader::LoadFromDevice(Stream, sink, s);
     // The row list was sized from the first block's rows; give back a large unused tail (shrinking stays in place).
     if (FRowCapacity > FRowCount + FRowCount / 4 + 4096)
@@ -344,6 +372,7 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
     ApplySplit(*this, r);
     FCurrentStreamPos = r.StreamEnd;
     ResetWrapCache();
+    if (IsStatefulPage(FCodePage) && from >= 0 && !(FMemo && FMemo->BinaryMode())) KeepStatefulFileBytes(Stream, from);
     // The first edit of an editor's text makes its row's change mark: the record's chunk and the marks' chunk
     // come now, beside the load's own allocations, so that the first key does not go through the allocator's
     // cold paths for them (40 KB of address space, of which the untouched pages take no memory).
@@ -495,6 +524,23 @@ void TQvMemoStrings::AppendTail()
     OnChange = onChange;
 }
 
+void TQvMemoStrings::KeepStatefulFileBytes(QIODevice& Stream, qint64 From)
+{
+    const qint64 end = Stream.pos();
+    if (end - From <= 0 || end - From > kStatefulKeepLimit || !Stream.seek(From)) return;
+    QByteArray bytes = Stream.read(end - From);
+    if (bytes.size() != end - From) return;
+    QBuffer written;
+    written.open(QIODevice::WriteOnly);
+    try {
+        TQvTextSaver::SaveTextToDevice(written, StoreRows(*this), SaveSettings());
+    } catch (...) {
+        return;
+    }
+    FStatefulFileBytes = std::move(bytes);
+    FStatefulSaveDigest = SaveDigest(written.data());
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Saving
 
@@ -512,7 +558,31 @@ bool TQvMemoStrings::SaveToFile(const QString& FileName, QIODevice* AStream, QSt
     }
     const TQvSaveSettings s = SaveSettings();
     QString error;
-    if (!TQvTextSaver::SaveToFile(FileName, StoreRows(*this), s, &error)) {
+    bool ok;
+    if (!FStatefulFileBytes.isEmpty() && IsStatefulPage(FCodePage)) {
+        // What the text would be written as; the same as the loaded text's: the file's own bytes.
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        try {
+            TQvTextSaver::SaveTextToDevice(written, StoreRows(*this), s);
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        ok = error.isEmpty();
+        if (ok) {
+            const QByteArray now = written.data();
+            const QByteArray digest = SaveDigest(now);
+            const bool same = digest == FStatefulSaveDigest;
+            ok = TQvTextSaver::WriteBytesSafely(FileName, same ? FStatefulFileBytes : now, &error);
+            if (ok && !same) {
+                FStatefulFileBytes = now;   // the file's bytes from now on
+                FStatefulSaveDigest = digest;
+            }
+        }
+    } else {
+        ok = TQvTextSaver::SaveToFile(FileName, StoreRows(*this), s, &error);
+    }
+    if (!ok) {
         if (host) host->ShowSaveError(error);
         if (ErrorMessage) *ErrorMessage = error;
         return false;

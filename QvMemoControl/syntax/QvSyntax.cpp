@@ -176,7 +176,11 @@ QStringList TQvSyntax::ReadDefinitionLines(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(
             QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    const QByteArray bytes = file.readAll();
+    return DefinitionLines(file.readAll());
+}
+
+QStringList TQvSyntax::DefinitionLines(const QByteArray& bytes)
+{
     QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         text = QString::fromUtf8(bytes.mid(3));

@@ -86,6 +86,8 @@ public:
     // Lines of a definition file: byte-order mark selects UTF-8 or UTF-16; without one the text
     // is UTF-8 when it is valid UTF-8, otherwise the system's ANSI code page.
     static QStringList ReadDefinitionLines(const QString& fileName);
+    // The same from a file's bytes (the definition editor reads what it is about to write this way).
+    static QStringList DefinitionLines(const QByteArray& bytes);
 
 private:
     bool FHtmlMultiLoading = false;

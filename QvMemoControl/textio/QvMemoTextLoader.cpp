@@ -202,6 +202,13 @@ public:
             FCap = FSize;
         }
     }
+    // The first n units went elsewhere: the rest moves to the front.
+    void Consume(qsizetype n) {
+        n = std::min(n, FSize);
+        if (n <= 0) return;
+        std::memmove(FData, FData + n, size_t(FSize - n) * sizeof(Unit));
+        FSize -= n;
+    }
     // The buffer now belongs to someone else.
     void Release() {
         FData = nullptr;
@@ -243,6 +250,14 @@ public:
     // Takes over a long row's malloc'd buffer (units, count, breakBefore): answers the row's length in characters,
     // or -1 to leave the buffer with the splitter, which then emits the row as usual.
     std::function<qsizetype(Unit*, qsizetype, unsigned)> TakeCarry;
+    // A row longer than a block is handed on in whole rows of Piece units as it is read (see
+    // TQvTextSink::LongRowPiece), so that the carry holds a block of it at most, not the whole row:
+    // TakeParts(units, count, breakBefore, first) takes whole rows from the row's start and answers the units it
+    // took (0: none, and the row is carried as usual from there); TakeRest(units, count) gets the rest of such a row
+    // at its end and answers its length in characters. Piece 0: rows are carried whole.
+    qsizetype Piece = 0;
+    std::function<qsizetype(const Unit*, qsizetype, unsigned, bool)> TakeParts;
+    std::function<qsizetype(const Unit*, qsizetype)> TakeRest;
 
     void Feed(const Unit* p, qsizetype n) {
         if (n <= 0) return;
@@ -322,13 +337,14 @@ public:
         if (start < n) {
             FCarry.Append(p + start, n - start, Rest);
             FEndedWithBreak = false;
+            if (Piece > 0 && !FPartsOff && FCarry.Size() > TQvTextLoader::BlockSize) HandOnParts();
         }
         FAny = true;
     }
 
     void Finish() {
         if (FPendingCR) { FPendingCR = false; ++CrOnly; FBreak = BreakCR; }
-        if (!FCarry.Empty()) EndRow(nullptr, 0);
+        if (!FCarry.Empty() || FPartsTaken > 0) EndRow(nullptr, 0);
         else if (FEndedWithBreak) Emit(nullptr, 0); // the final break opens an empty row
         (void)FAny;
     }
@@ -346,7 +362,27 @@ private:
         FRowBits = 0;
         FRowTab = false;
     }
+    // The carried start of a long row (more than a block, so more than a row of Piece units) goes on in whole rows.
+    void HandOnParts() {
+        const qsizetype whole = FCarry.Size() / Piece * Piece;
+        const qsizetype took = whole > 0 ? TakeParts(FCarry.Data(), whole, FBreak, FPartsTaken == 0) : 0;
+        if (took <= 0) {
+            FPartsOff = true;
+            return;
+        }
+        FPartsTaken += took;
+        FCarry.Consume(took);
+    }
     void EndRow(const Unit* p, qsizetype n) {
+        FPartsOff = false;
+        if (FPartsTaken > 0) {
+            FCarry.Append(p, n, 0);
+            const qsizetype len = FPartsTaken + TakeRest(FCarry.Data(), FCarry.Size());
+            FCarry.Reset();
+            FPartsTaken = 0;
+            Emitted(len);
+            return;
+        }
         if (!FCarry.Empty()) {
             FCarry.Append(p, n, 0);
             // a row longer than a block can be handed over whole instead of copied once more
@@ -383,6 +419,8 @@ private:
     bool FPendingCR = false;
     bool FEndedWithBreak = false;
     bool FAny = false;
+    qsizetype FPartsTaken = 0; // units of the row being read that went on in whole rows
+    bool FPartsOff = false;    // ... and the sink took no more of them
 };
 
 template <typename S>
@@ -621,6 +659,37 @@ private:
         sp.TakeCarry = [&](char* p, qsizetype n, unsigned brk) -> qsizetype {
             if (FAppendFirst || !(oneToOne || (ascii && IsAscii(p, n) && dec.AsciiAsIs(p, n)))) return -1;
             return FSink.AdoptLatin1Row(p, n, brk) ? n : -1;
+        };
+        // A long row's whole rows go on while they are ASCII (or taken one to one); the rest, from the first row
+        // that is not, is decoded with the row's end.
+        sp.Piece = ascii ? FSink.LongRowPiece() : 0;
+        sp.TakeParts = [&](const char* p, qsizetype n, unsigned brk, bool first) -> qsizetype {
+            if (FAppendFirst) return 0;
+            qsizetype took = 0;
+            while (took + sp.Piece <= n) {
+                const char* q = p + took;
+                if (!(oneToOne || (IsAscii(q, sp.Piece) && dec.AsciiAsIs(q, sp.Piece)))) break;
+                took += sp.Piece;
+            }
+            return took > 0 && FSink.AddLatin1Part(p, took, brk, first) ? took : 0;
+        };
+        sp.TakeRest = [&](const char* p, qsizetype n) -> qsizetype {
+            if (oneToOne || (IsAscii(p, n) && dec.AsciiAsIs(p, n))) {
+                FSink.AddLatin1Rest(p, n);
+                return n;
+            }
+            QString s;
+            if (utf8) {
+                s.resize(n);
+                const qsizetype k = QvTextCodec::DecodeValidUtf8(p, n, reinterpret_cast<char16_t*>(s.data()));
+                if (k >= 0) s.truncate(k);
+                else s = dec.Decode(p, n, &FFailures, &FKept);
+            } else {
+                s = dec.Decode(p, n, &FFailures, nullptr);
+            }
+            const qsizetype len = s.size();
+            FSink.AddRest(std::move(s));
+            return len;
         };
         // Rows break at the bytes 0D and 0A. In a page that gives them other characters (EBCDIC: 0A is no line
         // feed there, 25 is), such a byte is written back as another one: each counts as a failure.

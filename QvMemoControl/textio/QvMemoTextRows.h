@@ -41,6 +41,14 @@ public:
     virtual void AddWideRow(const char16_t* text, qsizetype len, unsigned breakBefore, bool latin1, bool tabs) {
         AddRow(QString(reinterpret_cast<const QChar*>(text), len), breakBefore);
     }
+    // A row longer than the editor's forced wrap can take is handed over in parts while it is read, so that the
+    // loader never holds it whole: LongRowPiece() is the length of such a row's rows (0: the sink takes no parts).
+    // AddLatin1Part gets the next whole rows of units below 0x80 (first: the row's start, with the break before
+    // it; false: it took nothing, and the row goes on as usual), AddLatin1Rest and AddRest what follows them.
+    virtual qsizetype LongRowPiece() const { return 0; }
+    virtual bool AddLatin1Part(const char* text, qsizetype len, unsigned breakBefore, bool first) { return false; }
+    virtual void AddLatin1Rest(const char* text, qsizetype len) {}
+    virtual void AddRest(QString&& text) {}
     // A hint after the first block: about this many more rows will follow.
     virtual void ExpectRows(qint64 rows) {}
     // Follow tail continues the last row.

@@ -237,6 +237,9 @@ public:
     QV_UNDO_PROPERTY(bool, IsPerforming)
     // Each step works on the editor that made its record (the compare-mode list two editors share).
     QV_UNDO_PROPERTY(bool, RecordEditors)
+    // The state now is the saved one: the next record starts a step of its own (no keystroke merges into the
+    // record before it), so that undo comes back to the saved state.
+    void EndMerging() { FNewestRedone = true; }
     IQvMemoUndoHost* MasterMemo() const { return FMasterMemo; }
     void SetMasterMemo(IQvMemoUndoHost* memo) { FMasterMemo = memo; }
     // The editor to work on now (also remembered in the list).
@@ -268,7 +271,7 @@ private:
     bool FTextDiffInSync = false;
     bool FRecordEditors = false;
     bool FMultiEditOpen = false;   // a multi-caret group is being recorded
-    bool FNewestRedone = false;    // the last step was a redo: the next record starts a step of its own
+    bool FNewestRedone = false;    // the last step was a redo, or a save: the next record starts a step of its own
     int FUncounted = 0;            // records inside multi-caret groups, end markers included
 };
 

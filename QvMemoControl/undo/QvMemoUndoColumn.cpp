@@ -3,8 +3,30 @@
 
 void TColUndoBase::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
     TSelUndo::Assign(AItem, AMemo);
-    if (auto* c = dynamic_cast<const TColUndoBase*>(&AItem))
+    if (auto* c = dynamic_cast<const TColUndoBase*>(&AItem)) {
         FLineEdits = c->FLineEdits;
+        FTyped = c->FTyped;
+    }
+}
+
+bool TColUndoBase::Append(TUndo* NewUndo) {
+    auto* n = dynamic_cast<TColPasteUndo*>(NewUndo);
+    if (!n || !FTyped || !n->FTyped || n->FAddedLines != 0 || n->FAllColumns != FAllColumns ||
+        n->FUndoCurX0 != FUndoCurX || n->FUndoCurY0 != FUndoCurY0 || n->FLineEdits.size() != FLineEdits.size())
+        return false;
+    for (size_t i = 0; i < FLineEdits.size(); ++i) {
+        const TColLineEdit &a = FLineEdits[i], &b = n->FLineEdits[i];
+        if (b.Line != a.Line || b.Pos != a.Pos + a.Inserted.size() || !b.Removed.isEmpty())
+            return false;
+    }
+    for (size_t i = 0; i < FLineEdits.size(); ++i)
+        FLineEdits[i].Inserted += n->FLineEdits[i].Inserted;
+    AppendTyped(n->FUndoText);
+    FUnicodeText += n->FUnicodeText;
+    SetActionText(FUnicodeText);
+    SetUndoCurX(n->FUndoCurX);
+    SetUndoCurY(n->FUndoCurY);
+    return true;
 }
 
 void TColUndoBase::UndoLineEdits() {

@@ -21,13 +21,21 @@ struct TColLineEdit {
 class TColUndoBase : public TSelUndo {
 public:
     void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) override;
+    // A typed key on the column caret a typed record left (the same lines, each right after what this record put
+    // in) merges into it: a typed run over a block or a column caret is one step.
+    bool Append(TUndo* NewUndo) override;
     std::vector<TColLineEdit>& LineEdits() { return FLineEdits; }
     const std::vector<TColLineEdit>& LineEdits() const { return FLineEdits; }
+    // Made by a typed key (not a paste or a drop).
+    QV_UNDO_PROPERTY(bool, Typed)
 
 protected:
     // Takes every line edit back, last first, then removes the lines the edit appended.
     void UndoLineEdits();
+    // The text the record's redo puts in again grew by the merged key.
+    virtual void AppendTyped(const QString& text) { FUndoText += text; }
     std::vector<TColLineEdit> FLineEdits;
+    bool FTyped = false;
 };
 
 class TColDeleteBufUndo : public TColUndoBase {
@@ -59,6 +67,11 @@ public:
 protected:
     void PerformUndo() override;
     void PerformRedo() override;
+    void AppendTyped(const QString& text) override
+    {
+        FUndoText += text;
+        FCString += text;
+    }
 
 private:
     bool FAddedTrailingSpaces = false;

@@ -8,6 +8,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/store/QvMemoTextHost.h"
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/QvMRUList.h"
 #include "platform/Exception.h"
 #include "platform/FileStamp.h"
@@ -32,6 +33,17 @@ bool OnReadOnlyFileSystem(const QString& Path) {
     struct statvfs st{};
     const QString folder = QFileInfo(Path).absolutePath();
     return ::statvfs(QFile::encodeName(folder).constData(), &st) == 0 && (st.f_flag & ST_RDONLY) != 0;
+}
+// The file system of Path's folder has less room left than the document's text needs (its characters and breaks
+// as bytes at least).
+bool NoRoomFor(TQvMemo* Memo, const QString& Path) {
+    struct statvfs st{};
+    const QString folder = QFileInfo(Path).absolutePath();
+    if (::statvfs(QFile::encodeName(folder).constData(), &st) != 0) return false;
+    qint64 need = 0;
+    const TQvMemoStrings& rows = *Memo->Lines();
+    for (int i = 0; i < rows.GetCount(); ++i) need += rows.GetLineLength(i) + 1;
+    return qint64(st.f_bavail) * qint64(st.f_frsize) < need;
 }
 bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
 QString ExtensionOf(const QString& Path) {
@@ -324,6 +336,9 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
             return true;
         }
         if (bAutoSave && !Memo->Modified()) return false;
+        // A full disk was said with its reason: the user frees room and saves again, or chooses Save As; a name
+        // dialog over the message would offer the same full disk.
+        if (NoRoomFor(Memo, path)) return false;
     }
     // No elevation on this desktop: the fall-back is the name dialog, so the text can go elsewhere.
     if (!ProgramClosing) return SaveFileAs(QString(), bAutoSave, false, Memo);
@@ -368,7 +383,8 @@ bool TDocumentCommands::ConfirmEncodingLoss(TQvMemo* Memo, bool bOverFile, bool 
     if (lost == 0) return true;
     if (bAutoSave) return false;
     const int answer = Ask(QString(), UnencodableSaveQuestion(int(store.CodePage()), lost), pbYes | pbNo | pbCancel);
-    if (answer == mrYes) SetDocumentEncoding(Memo, 65001, DocumentBOM(Memo));
+    // UTF-8 with the mark a new document gets (none unless the settings ask for one): the 8-bit page had none.
+    if (answer == mrYes) SetDocumentEncoding(Memo, 65001, NewDocumentDefaults::UseBOM(Settings));
     return answer == mrYes || answer == mrNo;
 }
 
@@ -436,14 +452,20 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     }
     Memo->SetFilePath(newPath);
     MarkSaved(Memo);
-    // The per-file state store learns the new file's code page and mark now, not only when the tab closes: a
-    // file saved in cp1251 reopens in cp1251 (also after a crash or from the reopen list).
+    // The new name decides the highlighter, also over one chosen by hand for the old name (a page saved as
+    // Markdown is Markdown), before anything is told of the new file.
+    if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) {
+        Memo->SetManualHighlighter(false);
+        SetSyntaxStyle(Memo);
+    }
+    // The per-file state store learns the new file's code page, mark and highlighter now, not only when the tab
+    // closes: a file saved in cp1251 reopens in cp1251 and a page saved as .md as Markdown (also after a crash or
+    // from the reopen list).
     if (OnRecordFileData) OnRecordFileData(Memo);
     if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
     if (OnLSPWillSave) OnLSPWillSave(Memo);
     if (OnLSPDidSave) OnLSPDidSave(Memo);
     if (!bAutoSave && OnFilesSaved) OnFilesSaved({newPath});
-    if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
     // The new name may choose other sections (a new syntax, the terminal extensions).
     if (SetMemoMiscOptions) SetMemoMiscOptions(Memo);
     if (AfterSaveAs) AfterSaveAs(Memo);

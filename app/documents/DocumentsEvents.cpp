@@ -1,6 +1,7 @@
 // Tab-group events and the per-document refresh.
 #include "Documents.h"
 #include "DocumentMemo.h"
+#include "MainFunctions.h"
 
 #include "common/MemIni.h"
 
@@ -180,7 +181,8 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     FHost.SetStatusText(1, kind);
     FHost.Trace(QStringLiteral("PageControlChanged() - Kind: ") + kind);
     const bool remote = !memo->ServerPath().isEmpty() && memo->LoadedFromServer() && memo->FLocalRemoteID != 100;
-    FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? memo->ServerPath() : memo->FilePath()));
+    // A remote document's entry ("profile|path") as the user reads it: the path, then its profile.
+    FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? RemoteEntryText(memo->ServerPath()) : memo->FilePath()));
     FSyntax->ActivateHighlighterForUnknownExt(sheet->FActivateHighlighterData, memo, FSyntax->SyntaxIni,
                                               [this](const QString& q) { return FHost.AskYesNo(q); });
     // The editor's focus event makes it the active memo; the focus comes late or not at all off screen.

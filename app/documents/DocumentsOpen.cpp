@@ -521,7 +521,8 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             if (!memo->BinaryMode() && !memo->IsASCII()) {
                 int cp = DialogCodePage;
                 bool bom = memo->UseBOM();
-                FileQ().GetEncoding(FileName, ServerPath, cp, bom, declared);
+                // A copy read for its document (a restored safety copy) has the encoding remembered for that one.
+                FileQ().GetEncoding(newPath.isEmpty() ? FileName : newPath, ServerPath, cp, bom, declared);
                 memo->SetCodePageXML(declared);
                 if (editorConfig && !memo->EdCfg_Charset().isEmpty()) {
                     ApplyCharsetSetting(memo);

@@ -317,11 +317,12 @@ void TEditorConfigFile::GetProperties(const QString& DocPath, TProperties& Props
                         : key == QStringLiteral("end_of_line") ? Props.End_of_line : Props.Charset;
             to = unset ? TProperties::Unset() : value.toLower();
         } else if (key == QStringLiteral("indent_size") || key == QStringLiteral("tab_width")) {
-            // A value that is no number ("tab" is allowed by the format) leaves the size unset.
+            // A value that is no number leaves the size unset; indent_size may be "tab".
             bool ok = false;
             const int n = value.toInt(&ok);
+            const bool tab = key == QStringLiteral("indent_size") && is(value, "tab");
             (key == QStringLiteral("indent_size") ? Props.Indent_size : Props.Tab_width) =
-                unset ? TProperties::kUnsetSize : ok ? n : -1;
+                unset ? TProperties::kUnsetSize : tab ? TProperties::kTabSize : ok && n > 0 ? n : -1;
         } else if (key == QStringLiteral("trim_trailing_whitespace") || key == QStringLiteral("insert_final_newline")) {
             const QString v = unset ? TProperties::Unset()
                             : is(value, "true") ? QStringLiteral("true")
@@ -366,7 +367,7 @@ int TEditorConfig::ReadPropertiesFor(IEditorConfigTarget* Target) {
         };
         auto takeSize = [](int& to, int from) {
             if (from == TProperties::kUnsetSize) to = -1;
-            else if (from > 0) to = from;
+            else if (from > 0 || from == TProperties::kTabSize) to = from;
         };
         take(m.Indent_style, it->Indent_style);
         take(m.End_of_line, it->End_of_line);
@@ -376,6 +377,10 @@ int TEditorConfig::ReadPropertiesFor(IEditorConfigTarget* Target) {
         takeSize(m.Indent_size, it->Indent_size);
         takeSize(m.Tab_width, it->Tab_width);
     }
+    // The format's derived values: indent_size = tab takes tab_width, and tab_width follows indent_size when only
+    // that is set.
+    if (m.Indent_size == TProperties::kTabSize) m.Indent_size = m.Tab_width;
+    if (m.Tab_width <= 0 && m.Indent_size > 0) m.Tab_width = m.Indent_size;
     Target->SetEdCfg_IndentStyle(m.Indent_style);
     Target->SetEdCfg_IndentSize(m.Indent_size);
     Target->SetEdCfg_TabWidth(m.Tab_width);

@@ -15,6 +15,8 @@ struct TProperties {
     // value of a file further up (the merged result holds it as empty or -1).
     static const QString& Unset() { static const QString u = QStringLiteral("\x01unset"); return u; }
     static constexpr int kUnsetSize = -2;
+    // indent_size = tab: the indentation is one tab, as wide as tab_width.
+    static constexpr int kTabSize = -3;
     bool Root = false;
     QString Indent_style;
     int Indent_size = -1;

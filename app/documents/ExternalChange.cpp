@@ -124,6 +124,10 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
         // Deleted: the text stays unless the user lets the tab go (and then the close asks about saving).
         Memo->SetFileTimeStamp(0);
         recordSeen();
+        if (OwnTemporaryFile && OwnTemporaryFile(path)) {
+            Memo->ClearAndSetModified(false, false);
+            return;
+        }
         if (DeletedAnswer != raYesToAll && DeletedAnswer != raNoToAll)
             DeletedAnswer = AskUser(title,
                                     Tr("Messages", "48000", QStringLiteral("The file no longer exists.")) + u' ' +

@@ -44,6 +44,9 @@ public:
     std::function<void(int Milliseconds)> Pause;
     // After a document was reloaded (status fields, tab marks).
     std::function<void(TQvMemo* Memo)> Reloaded;
+    // A file the program writes and deletes by itself (a preview copy, a page in its temporary folder): its
+    // deletion is not asked about, the tab keeps its text as after No.
+    std::function<bool(const QString& Path)> OwnTemporaryFile;
     // Language text of Section/Key, else Default.
     std::function<QString(const char* Section, const char* Key, const QString& Default)> Text;
 

@@ -131,6 +131,9 @@ void Read(QIODevice& Device, TEntries& List, const std::function<bool(const QStr
         e->LocalRemoteID = FileInfoInt(a, "LocalRemoteID", 0);
         e->ReadOnly = FileInfoBool(a, "ReadOnly", false);
         e->Wordwrap = FileInfoBool(a, "Wordwrap", false);
+        e->WindowRuler = a.hasAttribute(QLatin1String("WindowRuler")) ? int(FileInfoBool(a, "WindowRuler", false)) : -1;
+        e->WindowLineBreaks =
+            a.hasAttribute(QLatin1String("WindowLineBreaks")) ? int(FileInfoBool(a, "WindowLineBreaks", false)) : -1;
         e->Highlighter = FileInfoStr(a, "Highlighter");
         e->CurX = FileInfoInt(a, "CurX", 0);
         e->CurY = FileInfoInt(a, "CurY", 0);
@@ -175,6 +178,9 @@ QByteArray Write(const TEntries& List) {
         w.writeAttribute(QStringLiteral("LocalRemoteID"), QString::number(e->LocalRemoteID));
         w.writeAttribute(QStringLiteral("ReadOnly"), b(e->ReadOnly));
         w.writeAttribute(QStringLiteral("Wordwrap"), b(e->Wordwrap));
+        // Only once a separate window set them: files of earlier runs read the same.
+        if (e->WindowRuler >= 0) w.writeAttribute(QStringLiteral("WindowRuler"), b(e->WindowRuler > 0));
+        if (e->WindowLineBreaks >= 0) w.writeAttribute(QStringLiteral("WindowLineBreaks"), b(e->WindowLineBreaks > 0));
         w.writeAttribute(QStringLiteral("Highlighter"), e->Highlighter);
         w.writeAttribute(QStringLiteral("CurX"), QString::number(e->CurX));
         w.writeAttribute(QStringLiteral("CurY"), QString::number(e->CurY));

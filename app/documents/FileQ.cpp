@@ -122,6 +122,10 @@ void TFileQue::SetFileData(const QString& Path, TQvDocumentMemo* Memo) {
     TFileInfo& e = *FInfoList[std::size_t(index)];
     if (!Memo->BinaryMode()) {
         e.Wordwrap = StoreWordwrap && Memo->WordWrap();
+        // The properties the main window sets when a separate window gives the document back.
+        const QVariant ruler = Memo->property("qvWindowRuler"), breaks = Memo->property("qvWindowLineBreaks");
+        e.WindowRuler = StoreWordwrap && ruler.isValid() ? int(ruler.toBool()) : -1;
+        e.WindowLineBreaks = StoreWordwrap && breaks.isValid() ? int(breaks.toBool()) : -1;
         e.ReadOnly = StoreReadOnly && Memo->ReadOnly();
         if (StoreCursor) {
             e.CurX = Memo->OpenCurX() > 0 ? Memo->OpenCurX() : Memo->CurX();
@@ -194,7 +198,11 @@ void TFileQue::GetFileData(QObject* Control) {
         memo->SetBookmarkLines(e->BookmarkLines);
         memo->SetLinemarkLines(e->LinemarkLines);
     }
-    if (StoreWordwrap) memo->SetWordWrapField(e->Wordwrap);
+    if (StoreWordwrap) {
+        memo->SetWordWrapField(e->Wordwrap);
+        if (e->WindowRuler >= 0) memo->setProperty("qvWindowRuler", e->WindowRuler > 0);
+        if (e->WindowLineBreaks >= 0) memo->setProperty("qvWindowLineBreaks", e->WindowLineBreaks > 0);
+    }
     if (StoreRightMargin && e->RightMargin > -10) memo->SetRightMargin(e->RightMargin);
     if (StoreCursor) {
         const int count = int(memo->Lines()->Count());

@@ -41,6 +41,10 @@ public:
     int TopLine = 0;
     QString Highlighter;
     bool Wordwrap = false;
+    // The separate window's own ruler and line-break marks for the document (-1: none set), given back to its
+    // next window, also after a restart; kept with word wrap.
+    int WindowRuler = -1;
+    int WindowLineBreaks = -1;
     bool Modified = false;   // recorded by this run; never in the file
 };
 

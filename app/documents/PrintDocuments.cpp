@@ -598,7 +598,8 @@ void TPrintDocuments::Command(bool bPreview) {
             const QFileInfo fi(path);
             QString name = path.isEmpty() ? QStringLiteral("Untitled.pdf")
                                           : QDir(fi.path()).filePath(fi.completeBaseName() + QStringLiteral(".pdf"));
-            if (!AskPdfFileName || !AskPdfFileName(name) || name.isEmpty()) return;
+            // Asked over the window that printed: a separate window's print leaves it in front.
+            if (!AskPdfFileName || !AskPdfFileName(name, memo ? memo->window() : Window) || name.isEmpty()) return;
             qt->SetOutputFileName(name);
         }
     }

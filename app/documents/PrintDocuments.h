@@ -40,7 +40,7 @@ public:
     std::function<void(const QString& Text)> ShowMessage;
     std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadText;
     // The output file of the "Print to PDF" entry: FileName comes proposed, true with the chosen path.
-    std::function<bool(QString& FileName)> AskPdfFileName;
+    std::function<bool(QString& FileName, QWidget* Owner)> AskPdfFileName;  // over Owner, the printing window
     std::function<int(TQvPrintDialog& Dialog)> RunDialog;   // default: exec()
     std::function<void()> ProcessMessages;                  // default: the application's pending events
     std::function<void(TPrintAbort& Progress)> OnProgress;  // tests: the progress window at each update

@@ -136,6 +136,8 @@ private:
     // The declaration of a property abbreviation with numbers ("m10" "margin:10px;"), or empty.
     QString CssWithValues(const QString& name);
     QString ExpandCSS(const QString& abbreviation);
+    // A snippet value with each "${n:default}" replaced by its default.
+    static QString PlaceholderDefaults(const QString& value);
     QString ExpandMarkdown(const QString& abbreviation);
     QString ReplaceLoremMacro(const QString& macro, const QString& text, int level);
 

@@ -233,7 +233,9 @@ QString TEmmet::ExpandMarkup(QString text, int level) {
             }
             s.out += CloseToDepth(s, s.out);
             while (s.p + 1 < n && text[s.p + 1] == u'^' && s.p + 2 < n) {
-                --s.base;
+                // More "^" than open levels climb no further than the top (a base below it took tags from an
+                // empty list).
+                if (s.base > 0) --s.base;
                 s.out += CloseToDepth(s, s.out);
                 ++s.p;
             }
@@ -654,8 +656,13 @@ QString TEmmet::NextSelectionLine() {
 }
 
 QString TEmmet::InsertSelection(QString t, bool oneLine) {
-    t.remove(u'|');
-    const QString ins = oneLine ? NextSelectionLine() : FSelection;
+    // The caret marks go; a bar of the text ("\|", wrapped text inserted before) stays.
+    for (qsizetype i = t.indexOf(u'|'); i >= 0; i = t.indexOf(u'|', i))
+        if (i > 0 && t[i - 1] == u'\\') ++i;
+        else t.remove(i, 1);
+    // The wrapped text is the user's: its bars stay bars of the text ("\|"), never caret stops.
+    QString ins = oneLine ? NextSelectionLine() : FSelection;
+    ins.replace(u'|', QLatin1String("\\|"));
     if (t.contains(QLatin1String("$#"))) return t.replace(QLatin1String("$#"), ins);
     qsizetype rem = -1, lt = -1;
     for (qsizetype k = t.size() - 1; k >= 0; --k) {

@@ -24,6 +24,14 @@ int DigitsCount(const QString& s, qsizetype from, qsizetype& len) {
 
 }  // namespace
 
+QString TEmmet::PlaceholderDefaults(const QString& value) {
+    // "${1:1px} ${2:solid}" becomes "1px solid"; a placeholder without a default stays a stop.
+    static const QRegularExpression withDefault(QStringLiteral("\\$\\{\\d+:([^}]*)\\}"));
+    QString out = value;
+    out.replace(withDefault, QStringLiteral("\\1"));
+    return out;
+}
+
 bool TEmmet::FindSnippet(const QString& name, QString& value) {
     if (FAbbreviations->Has(FSyntaxSnippetKey, name)) {
         value = FAbbreviations->Value(FSyntaxSnippetKey, name);
@@ -45,11 +53,22 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
         const qsizetype q = abbreviation.indexOf(u'-', 1);
         prefix = q >= 0 ? abbreviation.left(q + 1) : QStringLiteral("-");
     }
-    const QString name = abbreviation.mid(prefix.size());
+    QString name = abbreviation.mid(prefix.size());
+    // "p10!": the declaration marked important.
+    const bool important = name.size() > 1 && name.endsWith(u'!');
+    if (important) name.chop(1);
     QString v;
     if (!FindSnippet(name, v) || v.isEmpty()) {
         v = CssWithValues(name);
+        // "bd+": the full form, the property's placeholders written out with their defaults.
+        if (v.isEmpty() && name.size() > 1 && name.endsWith(u'+') && FindSnippet(name.left(name.size() - 1), v))
+            v = PlaceholderDefaults(v);
         if (v.isEmpty()) return QString();
+    }
+    if (important) {
+        const qsizetype semi = v.lastIndexOf(u';');
+        if (semi < 0 || v.indexOf(u':') < 0 || v.contains(QLatin1String("!important"))) return QString();
+        v.insert(semi, QLatin1String(" !important"));
     }
     QString result;
     if (!prefix.isEmpty()) {
@@ -75,19 +94,33 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
 }
 
 QString TEmmet::CssWithValues(const QString& name) {
+    // "c#f00", "bgc#fc0": a property abbreviation followed by a colour; one or two hex digits stand for the
+    // digits repeated ("#f" is #fff, "#fc" #fcfcfc).
+    static const QRegularExpression colour(QStringLiteral("^([a-z]+)#([0-9a-fA-F]{1,3}|[0-9a-fA-F]{6})$"));
+    // Only a property whose value is left open takes values ("display:block;" does not): its snippet and the
+    // place of its colon.
+    const auto openProperty = [this](const QString& property, QString& snippet, qsizetype& colon) {
+        if (!FindSnippet(property, snippet)) return false;
+        colon = snippet.indexOf(u':');
+        if (colon <= 0) return false;
+        const QStringView open = QStringView(snippet).mid(colon + 1).trimmed();
+        return open.startsWith(u'|') || open.startsWith(QLatin1String("${"));
+    };
+    QString snippet;
+    qsizetype colon = -1;
+    if (const QRegularExpressionMatch c = colour.match(name); c.hasMatch()) {
+        if (!openProperty(c.captured(1), snippet, colon)) return QString();
+        QString hex = c.captured(2);
+        if (hex.size() == 1) hex = QString(3, hex[0]);
+        else if (hex.size() == 2) hex = hex + hex + hex;
+        return snippet.left(colon + 1) + u'#' + hex + u';';
+    }
     // "m10", "w100p", "m10-20", "m-5", "lh1.5": a property abbreviation followed by numbers, each with an optional
     // unit ("p" %, "e" em, "x" ex, "r" rem, or written out); the first number may be negative, later ones are
     // separated by "-" (a second "-" makes one negative).
     static const QRegularExpression whole(QStringLiteral("^([a-z]+)(-?(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*(?:-{1,2}(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*)*)$"));
     const QRegularExpressionMatch m = whole.match(name);
-    if (!m.hasMatch()) return QString();
-    QString snippet;
-    if (!FindSnippet(m.captured(1), snippet)) return QString();
-    // Only a property whose value is left open takes numbers ("display:block;" does not).
-    const qsizetype colon = snippet.indexOf(u':');
-    if (colon <= 0) return QString();
-    const QStringView open = QStringView(snippet).mid(colon + 1).trimmed();
-    if (!open.startsWith(u'|') && !open.startsWith(QLatin1String("${"))) return QString();
+    if (!m.hasMatch() || !openProperty(m.captured(1), snippet, colon)) return QString();
     static const QRegularExpression number(QStringLiteral("(-?)(\\d+\\.?\\d*|\\.\\d+)([a-z%]*)"));
     QStringList values;
     const QString rest = m.captured(2);

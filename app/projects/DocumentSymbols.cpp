@@ -447,8 +447,10 @@ void TDocumentSymbolsForm::txtSearchChange()
     const QString s = txtSearch->text();
     if (!s.isEmpty()) {
         ElMainPageControl->setCurrentIndex(1);
+        // The file picks the server; with none chosen (an empty list) the window picks one.
         const int sel = ComboBox1->currentIndex();
-        if (ComboBox1->count() > 0 && sel >= 0 && H.SendWorkspaceSymbols) H.SendWorkspaceSymbols(s, EntryPath(ComboBox1, sel));
+        if (H.SendWorkspaceSymbols)
+            H.SendWorkspaceSymbols(s, ComboBox1->count() > 0 && sel >= 0 ? EntryPath(ComboBox1, sel) : QString());
     } else {
         ElMainPageControl->setCurrentIndex(0);
         ElTreeSearch->clear();

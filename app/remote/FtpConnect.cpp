@@ -405,7 +405,23 @@ bool TFTPConnect::SaveList() {
     FSaveFailed = false;
     if (!FLoaded) return true;  // never shown: nothing was loaded, so nothing may replace the file
     try {
+        // Without a keyring a password the user gave goes to the file: said once per save, naming the profiles.
+        QStringList inFile;
+        for (const TEntry& e : Entrys)
+            if (PasswordInFileForm(e)) inFile << e.Name;
         SaveProfiles(ProfilesFilePath(DataFolder()), Entrys);
+        for (TEntry& e : Entrys) {
+            e.ReadPassword = e.Password;
+            e.ReadProxyPass = e.ProxyPass;
+        }
+        if (!inFile.isEmpty()) {
+            const QString msg = ConnectText("FTP", "43004",
+                                            "No desktop keyring answers: the password of %1 is kept in the profile file, "
+                                            "only obscured, not in the keyring.")
+                                    .arg(QStringLiteral("\"") + inFile.join(QStringLiteral("\", \"")) + u'"');
+            if (ShowMessage) ShowMessage(msg);
+            else PromptBox::Show(this, QString(), msg, pbOK, TPromptType::Information);
+        }
         return true;
     } catch (const Exception& e) {
         FSaveFailed = true;

@@ -151,10 +151,15 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     QFont big = lblAction->font();
     big.setBold(true);
     lblAction->setFont(big);
-    lblMessage = new QLabel(page1);
-    lblMessage->setObjectName(QStringLiteral("lblMessage"));
-    lblMessage->setWordWrap(true);
-    lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A wrapped label whose text can be copied (a path, a reason).
+    auto textLabel = [](QWidget* Page, const char* Name) {
+        auto* l = new QLabel(Page);
+        l->setObjectName(QLatin1String(Name));
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    lblMessage = textLabel(page1, "lblMessage");
     ProgressBar1 = new QProgressBar(page1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 0);  // marquee
@@ -188,6 +193,9 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     ListView1->setColumnHidden(5, true);
     ListView1->installEventFilter(new TSyncCheckKeys(ListView1));
     p2->addWidget(ListView1);
+    lblEnd = textLabel(page2, "lblEnd");
+    lblEnd->hide();
+    p2->addWidget(lblEnd);
     ElPageControl1->addWidget(page2);
 
     auto* bar = new QHBoxLayout;
@@ -393,15 +401,22 @@ void TSyncReportDialog::SyncProgress(int What, const QString& File) {
     const char* def = What == spCopying ? "Copying..." : What == spDeleting ? "Deleting..." : "Checking...";
     FTold.Busy = true;  // until the file's bytes are told
     FTold.Action = Tx("FTP", key, def);
-    FTold.Message = File;
+    FTold.Message = FTold.Files.isEmpty() || What == spChecking ? File : File + u'\n' + FTold.Files;
     if (!FProgressTimer.isActive()) FProgressTimer.start();
+}
+
+void TSyncReportDialog::SyncStep(int Number, int Count) {
+    if (FEnded) return;
+    FTold.Files = Tx("FTP", "43001", "%1 of %2 files").arg(Number).arg(Count);
 }
 
 void TSyncReportDialog::SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) {
     if (FEnded) return;
     FTold.Busy = Total <= 0;
     if (Total > 0) FTold.Value = int(qBound(qint64(0), Done * 1000 / Total, qint64(1000)));
-    FTold.Message = File + u'\n' + TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of"));
+    QString bytes = TransferBytesText(Done, Total, PerSecond, Tx("FTP", "21012", "of"));
+    if (!FTold.Files.isEmpty()) bytes += QStringLiteral(" – ") + FTold.Files;
+    FTold.Message = File + u'\n' + bytes;
     if (!FProgressTimer.isActive()) FProgressTimer.start();
 }
 
@@ -537,15 +552,19 @@ void TSyncReportDialog::SyncThreadsDone(const TSyncOutcome& O) {
         if (failed) ListView1->resizeColumnToContents(0);
     }
     if (OnRunEnded) OnRunEnded();
-    if (failed) {
-        lblAction->setText(Tx("FTP", "247", "WARNING: There where problems executing the actions!!!"));
-        lblMessage->clear();
-        SetPage(2);
-        return;
-    }
-    SetPage(FHadScanErrors && ListView1->topLevelItemCount() > 0 ? 2 : 1);
+    // What the run did, once it ran (a run that ended before any action says nothing more than its verdict).
+    const QString counts = O.Copied + O.Deleted + O.Failed > 0
+                               ? Tx("FTP", "43005", "%1 copied, %2 deleted, %3 failed.").arg(O.Copied).arg(O.Deleted).arg(O.Failed)
+                               : QString();
+    if (failed) verdict = Tx("FTP", "247", "WARNING: There where problems executing the actions!!!");
+    SetPage(failed || (FHadScanErrors && ListView1->topLevelItemCount() > 0) ? 2 : 1);
     lblAction->setText(verdict);
-    lblMessage->clear();
+    lblMessage->setText(counts);
+    // The report page has no progress labels: the verdict and the counts stand below its list.
+    if (ElPageControl1->currentIndex() == 2) {
+        lblEnd->setText(counts.isEmpty() ? verdict : verdict + u'\n' + counts);
+        lblEnd->show();
+    }
 }
 
 void TSyncReportDialog::SyncFileDone(const QString& LocalPath) {

@@ -76,6 +76,7 @@ public:
     // ISyncHost
     void SyncProgress(int What, const QString& File) override;
     void SyncBytes(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond) override;
+    void SyncStep(int Number, int Count) override;
     void SyncReport(const QList<TSyncAction>& Actions, const QStringList& ScanErrors) override;
     QList<TSyncAction> SyncActions() override { return GetActionItemList(); }
     void SyncFileDone(const QString& LocalPath) override;
@@ -96,6 +97,7 @@ public:
     QToolButton *btnExcludeAdd, *btnExcludeDel, *btnExcludeFiles, *btnExcludeFolder;
     QProgressBar* ProgressBar1;
     QTreeWidget* ListView1;
+    QLabel* lblEnd;  // below the report when a run ended on it: the verdict and the counts
     QPushButton *btnScan, *btnAbort;
 
     // The relative form of a chosen file or folder for the exclude list ("" when it lies elsewhere).
@@ -126,6 +128,7 @@ private:
         bool Busy = true;
         int Value = 0;
         QString Action, Message;
+        QString Files;  // "12 of 1000 files" of the run's checked actions, beside the file's bytes
     } FTold;
     QTimer FProgressTimer;
     void ShowToldProgress();

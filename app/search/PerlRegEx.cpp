@@ -21,7 +21,7 @@ void TPerlRegEx::SetSubject(const QChar* Buffer, int Length)
 
 void TPerlRegEx::Compile()
 {
-    uint32_t options = QvPcre::NewlineAnyCrlf;
+    uint32_t options = QvPcre::NewlineAnyCrlf | QvPcre::UnicodeProperties;   // \w is any script's letter
     if (CaseLess) options |= QvPcre::CaseLess;
     if (MultiLine) options |= QvPcre::MultiLine;
     if (FMatcher && FCompiled == FPattern && FCompiledOptions == options) return;

@@ -36,6 +36,17 @@ TQvMemo* ActiveFullMemo(QObject* Helper)
     return form->Documents()->GetMemoControl();
 }
 
+}  // namespace
+
+QString LogicalLineText(TQvMemo* Memo, int Line)
+{
+    int x = 0, row = Line;
+    Memo->GetWrappedPos(x, row);
+    return Memo->GetUnwrappedLine(row);
+}
+
+namespace {
+
 // Blanks and control characters off both ends.
 QString TrimLabel(const QString& s)
 {
@@ -142,15 +153,42 @@ TQvMemo* TMainFormHelper::LSPAskerIfActive(TLSPClient* Client, int Id)
 void TMainFormHelper::LSPNoteNewest(TLSPClient* Client, int Kind, int Id)
 {
     if (!Client || Id <= 0) return;
-    int& newest = FLSPNewest[{Client, Kind}];
-    newest = std::max(newest, Id);
+    FLSPNewest[{Client, Kind}] = Id;
 }
 
 bool TMainFormHelper::LSPReplaced(TLSPClient* Client, int Kind, int Id) const
 {
-    // Ids grow with each request of a client.
     const auto it = FLSPNewest.find({Client, Kind});
-    return it != FLSPNewest.end() && Id < it->second;
+    return it != FLSPNewest.end() && Id != it->second;
+}
+
+void TMainFormHelper::LSPForgetRequests(TLSPClient* Client)
+{
+    // Files lent to the last run: the new one has none open.
+    for (auto it = FLSPLentFiles.begin(); it != FLSPLentFiles.end();)
+        it = it->first == Client ? FLSPLentFiles.erase(it) : std::next(it);
+    for (auto it = FLSPLentAnswers.begin(); it != FLSPLentAnswers.end();)
+        it = it->first.first == Client ? FLSPLentAnswers.erase(it) : std::next(it);
+    for (auto it = FLSPWrittenOpen.begin(); it != FLSPWrittenOpen.end();)
+        it = it->first.first == Client ? FLSPWrittenOpen.erase(it) : std::next(it);
+    for (auto it = FLSPNewest.begin(); it != FLSPNewest.end();)
+        it = it->first.first == Client ? FLSPNewest.erase(it) : std::next(it);
+    for (auto it = FLSPAskers.begin(); it != FLSPAskers.end();)
+        it = it->first.first == Client ? FLSPAskers.erase(it) : std::next(it);
+}
+
+bool TMainFormHelper::LSPCompletionStillFits(TQvMemo* Memo) const
+{
+    const TLSPCompletionPlace& p = FLSPCompletionPlace;
+    if (!Memo || p.Memo != Memo) return false;
+    int x = Memo->CurX(), y = Memo->CurY();
+    Memo->GetUnwrappedPos(x, y);
+    if (y != p.Line || x < p.Column) return false;
+    const QString line = LogicalLineText(Memo, y);
+    if (x > line.size() || !line.startsWith(p.Before)) return false;
+    for (qsizetype i = p.Column; i < x; ++i)
+        if (line[i].isSpace() || Memo->IsDelimiterChar(line[i])) return false;
+    return true;
 }
 
 // ---- the client's answer events ----
@@ -185,6 +223,11 @@ void TMainFormHelper::OnLSPCompletion(TLSPClient* Sender, int Id, TLSPCompletion
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
     if (LSPReplaced(Sender, lspCompletion, Id)) return;
     if (!memo) return;
+    // Typed on past the word meanwhile (a slow server): the list would open over finished text.
+    if (!LSPCompletionStillFits(memo)) {
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPCompletion - Dropped: the caret left the word | ") + memo->FilePath());
+        return;
+    }
     TQvCompletionList& list = memo->AutoCompleteList();
     list.Clear();
     for (const TLSPCompletionItem& c : Value.items) {
@@ -317,8 +360,19 @@ void TMainFormHelper::AddSiteToDocumentSymbols()
     if (SitesForm() && OnDocumentSymbolsFiles) OnDocumentSymbolsFiles();
 }
 
-void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient*, const QString& Uri, std::vector<TLSPDiagnostic>& Items)
+void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient* Sender, const QString& Uri, std::vector<TLSPDiagnostic>& Items)
 {
+    // A file an edit wrote, opened to the server until it read it: it has (servers write the URI their own way).
+    if (!FLSPWrittenOpen.empty()) {
+        const QString path = FileUriToPath(Uri);
+        for (auto it = FLSPWrittenOpen.begin(); it != FLSPWrittenOpen.end(); ++it)
+            if (it->first.first == Sender && FileUriToPath(it->first.second) == path) {
+                const QString uri = it->first.second;
+                FLSPWrittenOpen.erase(it);
+                LSPCloseLentFileIfDone(Sender, uri);
+                break;
+            }
+    }
     TMainForm* form = AnswerFormOf(this);
     if (!form || !form->Documents()) return;
     TQvMemo* memo = form->Documents()->GetMemoControl(FileUriToPath(Uri));

@@ -311,24 +311,28 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
             return refuse(t.Path, reason("41007", "its encoding cannot be kept"));
         const int kind = FirstLineBreakKind(text);
         const QString br = kind == 1 ? QStringLiteral("\n") : kind == 2 ? QStringLiteral("\r") : QStringLiteral("\r\n");
-        const bool finalBreak = text.endsWith(u'\n') || text.endsWith(u'\r');
-        QStringList lines = text.split(br);
-        if (finalBreak && !lines.isEmpty()) lines.removeLast();
-        QString body = lines.join(u'\n');
+        // A final break ends the last line: the server counts the empty line after it, and an edit that runs
+        // to that line's start (pylsp's whole-file rename edit) takes the break with it.
+        QString body = text.split(br).join(u'\n');
         for (const auto& g : t.Groups) body = EditedText(body, g);
         body.replace(u'\n', br);
-        if (finalBreak) body += br;
         t.After = EncodeTextFile(body, encoding, bom);
     }
     // The closed files first, through the documents' own safe save; a failure puts back those written so far.
+    QStringList written;
     for (auto it = targets.begin(); it != targets.end(); ++it) {
         if (it->Memo || it->After == it->Before) continue;
         QString error;
-        if (TQvTextSaver::WriteBytesSafely(it->Path, it->After, &error)) continue;
+        if (TQvTextSaver::WriteBytesSafely(it->Path, it->After, &error)) {
+            written << it->Path;
+            continue;
+        }
         for (auto back = targets.begin(); back != it; ++back)
             if (!back->Memo && back->After != back->Before) TQvTextSaver::WriteBytesSafely(back->Path, back->Before);
         return refuse(it->Path, error.isEmpty() ? reason("41008", "it cannot be written") : error);
     }
+    // The servers hear of the files changed behind their back before the open documents' changes reach them.
+    LSPAnnounceWrittenFiles(written);
     // Then the open documents, one undo step each.
     for (TEditTarget& t : targets) {
         if (!t.Memo) continue;

@@ -3,6 +3,7 @@
 #include "MainFormHelper.h"
 
 #include "DockPanels.h"
+#include "MessagePanel.h"
 #include "MainForm.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -12,11 +13,13 @@
 #include "app/documents/MainFunctions.h"
 #include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
+#include "app/sites/forms/SitesForm.h"
 #include "common/MemIni.h"
 #include "lsp/XLSPClient.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -159,8 +162,22 @@ void TMainFormHelper::LSPMessage(const QString& Line, bool ShowPanel)
             form->LMDDockManager1->ShowPanel(p);
     }
     form->MessageListBox->addItem(Line);
-    form->MessageListBox->scrollToBottom();
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSP - ") + Line);
+    // The scroll lays the list out again: once per batch, not once per line (a chatty server writes thousands).
+    if (!FLSPMessageScroll) {
+        auto* t = new QTimer(this);
+        t->setSingleShot(true);
+        t->setInterval(TLSPClient::kErrorBatchMs);
+        connect(t, &QTimer::timeout, this, [this] {
+            TMainForm* f = FormOf(this);
+            if (!f || !f->MessageListBox) return;
+            TMessageListBox* list = f->MessageListBox;
+            if (list->count() > kLSPMessageRows) list->RemoveRows(0, list->count() - kLSPMessageRows - 1);
+            list->scrollToBottom();
+        });
+        FLSPMessageScroll = t;
+    }
+    if (!FLSPMessageScroll->isActive()) FLSPMessageScroll->start();
 }
 
 // ---- trust ----
@@ -213,22 +230,13 @@ void TMainFormHelper::StartLSPServer(const QString& AName, const QString& APath,
                                      const QString& ADir, const QString& AEnvList, TLSPClient* AClient,
                                      const QString& AHost, int APort, bool AsSocketServer, bool AsSocketClient)
 {
-    TMainForm* form = FormOf(this);
     TLSPClient* client = AClient;
     if (!client) {
         if (LSPGetServer(AName)) return;  // it runs already
-        for (auto& slot : FLSPClients) {
-            if (!slot) {
-                slot = new TLSPClient(form ? static_cast<QObject*>(form) : static_cast<QObject*>(this));
-                client = slot;
-                break;
-            }
-            if (slot->Id.isEmpty() && !slot->IsRunning()) {
-                client = slot;
-                break;
-            }
-        }
+        client = FreeLSPSlot();
         if (!client) return;  // five named clients: nothing to do
+        // A start of the user's (or the project's or site's): failed starts before it no longer count.
+        CancelLSPRestart(AName);
     }
     client->Id = AName;
     SetLSPClientEvents(client);
@@ -253,14 +261,44 @@ void TMainFormHelper::StartLSPServer(const QString& AName, const QString& APath,
         return;
     }
     const QString commandLine = QuoteProgram(program) + (Args.isEmpty() ? QString() : u' ' + Args);
+    FLSPRestarts[AName].Command = program + (Args.isEmpty() ? QString() : u' ' + Args);
     const QvLsp::TTransportType transport = AsSocketServer   ? QvLsp::TTransportType::ttSocketServer
                                             : AsSocketClient ? QvLsp::TTransportType::ttSocketClient
                                                              : QvLsp::TTransportType::ttStdIO;
     client->RunServer(commandLine, dir, AEnvList, AHost, quint16(APort), transport);
 }
 
+TLSPClient* TMainFormHelper::FreeLSPSlot()
+{
+    TMainForm* form = FormOf(this);
+    for (auto& slot : FLSPClients) {
+        if (!slot) {
+            slot = new TLSPClient(form ? static_cast<QObject*>(form) : static_cast<QObject*>(this));
+            return slot;
+        }
+        if (slot->Id.isEmpty() && !slot->IsRunning()) return slot;
+    }
+    return nullptr;
+}
+
+bool TMainFormHelper::LSPRestartPending(const QString& Name) const
+{
+    const auto it = FLSPRestarts.find(Name);
+    return it != FLSPRestarts.end() && it->second.Pending;
+}
+
+void TMainFormHelper::CancelLSPRestart(const QString& Name)
+{
+    const auto it = FLSPRestarts.find(Name);
+    if (it == FLSPRestarts.end()) return;
+    if (it->second.Pending) it->second.Pending->deleteLater();
+    FLSPRestarts.erase(it);
+}
+
 void TMainFormHelper::CloseLSPServer(const QString& AName, bool bExit)
 {
+    // A restart that waits for its time is called off as well.
+    CancelLSPRestart(AName);
     TLSPClient* c = LSPGetServer(AName);
     if (!c) return;
     if (bExit) {
@@ -273,13 +311,18 @@ void TMainFormHelper::CloseLSPServer(const QString& AName, bool bExit)
 
 void TMainFormHelper::LSPRestartAllServers()
 {
-    // The exit takes up to the client's exit timeout (then the server is killed) and the run is taken down after
-    // that; the start timers have the same interval, so they are armed only after the last run has ended.
+    // Each server is asked to shut down and then to exit, as a server expects (one told only to exit may
+    // leave its work unsaved); that takes up to the client's close and exit timeouts (then the server is
+    // killed), and the run is taken down after that: the start timers are armed only after the last run ended.
     auto runs = std::make_shared<std::vector<QPointer<TLSPClient>>>();
+    // Restarts that wait for their time are called off: the timers start every server anew.
+    for (auto& [name, state] : FLSPRestarts)
+        if (state.Pending) state.Pending->deleteLater();
+    FLSPRestarts.clear();
     for (auto& c : FLSPClients) {
         if (!c) continue;
         if (c->IsRunning()) {
-            c->ExitServer(true);
+            c->CloseServer(true);
             runs->push_back(c);
         } else {
             c->Id.clear();  // named without a server (not trusted, no settings): free for the new start
@@ -367,27 +410,38 @@ void TMainFormHelper::UpdateSiteLSPOptions()
     }
 }
 
-bool TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
+bool TMainFormHelper::RestartLanguageServer(TLSPClient* Client, int DelayMs)
 {
-    const double runTime = OnLSPRunTime ? OnLSPRunTime(Client) : Client->GetRunTimeInSeconds();
-    if (runTime < 20.0) return false;
-    const TLSPServerOptions* o = GetLSPProjectSetting(Client->Id);
-    if (!o) o = GetLSPSiteSetting(Client->Id);
+    const QString name = Client->Id;
+    const TLSPServerOptions* o = GetLSPProjectSetting(name);
+    if (!o) o = GetLSPSiteSetting(name);
     if (!o) return false;
     // The exit event comes while the ended run is still being taken down: the new run starts in the same client
-    // once that is done (a run started earlier would inherit the old run's state).
+    // once that is done (a run started earlier would inherit the old run's state), or in a free slot when
+    // another server took that one meanwhile.
     const TLSPServerOptions copy = *o;
     QPointer<TLSPClient> client(Client);
+    TLSPRestartState& state = FLSPRestarts[name];
+    if (state.Pending) state.Pending->deleteLater();
     auto* wait = new QTimer(this);
+    state.Pending = wait;
     wait->setInterval(20);
-    connect(wait, &QTimer::timeout, this, [this, wait, client, copy] {
-        if (client && client->IsRunning()) return;
+    QElapsedTimer since;
+    since.start();
+    connect(wait, &QTimer::timeout, this, [this, wait, client, copy, since, DelayMs] {
+        if ((client && client->IsRunning()) || since.elapsed() < DelayMs) return;
         wait->stop();
         wait->deleteLater();
-        if (!client || ClosingOf(this)) return;
+        auto it = FLSPRestarts.find(copy.LSPServerName);
+        if (it == FLSPRestarts.end() || it->second.Pending != wait) return;  // called off
+        it->second.Pending = nullptr;
+        if (ClosingOf(this) || LSPGetServer(copy.LSPServerName)) return;
+        TLSPClient* c = client && client->Id.isEmpty() && !client->IsRunning() ? client.data() : FreeLSPSlot();
+        if (!c) return;
+        it->second.Automatic = true;
         StartLSPServer(copy.LSPServerName, copy.LSPServerPath, copy.LSPArguments, copy.LSPServerInitDir,
-                       JoinDelimitedText(copy.LSPEnvironment), client, copy.LSPHost, copy.LSPPort,
-                       copy.LSPSocketServer, copy.LSPSocketClient);
+                       JoinDelimitedText(copy.LSPEnvironment), c, copy.LSPHost, copy.LSPPort, copy.LSPSocketServer,
+                       copy.LSPSocketClient);
     });
     wait->start();
     return true;
@@ -405,6 +459,12 @@ void TMainFormHelper::SetLSPClientEvents(TLSPClient* Client)
     Client->OnExit = [this](TLSPClient* C, int Code, bool Restart) { OnLSPExit(C, Code, Restart); };
     Client->OnError = [this](TLSPClient* C, int Id, int Code, const QString& Msg, bool R) { OnLSPError(C, Id, Code, Msg, R); };
     Client->OnLogMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPLogMessage(C, Type, Msg); };
+    Client->OnErrorOutputLeftOut = [this](TLSPClient* C, quint64 Lines) {
+        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16009"),
+                            QStringLiteral("%1: %2 lines of its error output are not shown here."))
+                       .arg(C->Id)
+                       .arg(Lines));
+    };
     Client->OnInvalidMessage = [this](TLSPClient* C, const QString& Error) {
         LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16100"),
                             QStringLiteral("%1: a broken message from the server was dropped. %2"))
@@ -425,15 +485,31 @@ void TMainFormHelper::OnLSPInitialize(TLSPClient* Sender, TLSPInitializeParams& 
 {
     LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16000"), QStringLiteral("Initializing %1"))
                    .arg(Sender->Id));
+    // A new run numbers its requests from the start again: what was asked of the last run is forgotten.
+    LSPForgetRequests(Sender);
     TMainForm* form = FormOf(this);
     if (form && !form->ProgramClosing()) form->ProjectTabForm();  // the accessor makes the panel on first use
     const TLSPServerOptions* o = GetLSPProjectSetting(Sender->Id);
+    const bool ofProject = o != nullptr;
     if (!o) o = GetLSPSiteSetting(Sender->Id);
     if (!o) return;
     Value.initializationOptions = o->LSPInitOptions;
     QStringList paths;
     for (const QString& p : o->LSPPathList.split(u'|'))
-        if (!p.isEmpty()) paths << p;
+        if (!p.trimmed().isEmpty()) paths << ExpandLSPFolder(p.trimmed());
+    // A server set up without folders works in the project's folder (or the site's local root): without one
+    // a server takes the folder it was started in, the program's, and its answers point there.
+    if (paths.isEmpty()) {
+        const TQvProject* project = ofProject ? OpenProject(form) : nullptr;
+        QString root;
+        if (project)
+            root = !project->FDefaultRootDir.trimmed().isEmpty() ? project->FDefaultRootDir
+                   : !project->FName.isEmpty()                      ? QFileInfo(project->FName).absolutePath()
+                                                                    : project->FDefaultPath;
+        else if (auto* site = dynamic_cast<TSitesForm*>(SitesForm()); site && !site->SiteName().isEmpty())
+            root = site->LocalRootPath();
+        if (!root.trimmed().isEmpty()) paths << QDir::cleanPath(root);
+    }
     Value.AddRoot(paths.isEmpty() ? QString() : paths.first());
     Value.AddWorkspaceFolders(paths);
     Value.processId = int(QCoreApplication::applicationPid());
@@ -493,20 +569,55 @@ void TMainFormHelper::OnLSPExit(TLSPClient* Sender, int ExitCode, bool bRestartS
     const QString name = Sender->Id;
     if (!bRestartServer) {
         LSPMessage(name + QStringLiteral(": ") + QString::number(ExitCode));
+        CancelLSPRestart(name);
         return;
     }
     const QString how = LSPExitText(ExitCode, Sender->LastExitSignal());
     const QStringList tail = Sender->LastErrorLines();
-    const double runTime = OnLSPRunTime ? OnLSPRunTime(Sender) : Sender->GetRunTimeInSeconds();
-    if (runTime >= 20.0 && !ClosingOf(this) && RestartLanguageServer(Sender)) {
-        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16007"),
-                            QStringLiteral("%1 ended unexpectedly (%2) and was started again."))
-                       .arg(name, how),
-                   true);
-        for (const QString& l : tail) LSPMessage(QStringLiteral("    ") + l);
-        return;
+    const double runTime = OnLSPRunTime ? OnLSPRunTime(Sender) : Sender->RunSeconds();
+    // A run that never answered initialize, or ended within 20 s, failed its start: restarted at once, such a
+    // server would be started again and again (every two seconds, for as long as the program runs).
+    const bool failedStart = !Sender->Initialized() || runTime < 20.0;
+    TLSPRestartState& state = FLSPRestarts[name];
+    const QString command = state.Command;
+    if (!ClosingOf(this)) {
+        if (!failedStart) {
+            state.QuickFailures = 0;
+            if (RestartLanguageServer(Sender)) {
+                LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16007"),
+                                    QStringLiteral("%1 ended unexpectedly (%2) and was started again."))
+                               .arg(name, how),
+                           true);
+                for (const QString& l : tail) LSPMessage(QStringLiteral("    ") + l);
+                return;
+            }
+        } else if (state.Automatic) {
+            if (++state.QuickFailures < kLSPQuickFailures) {
+                const int delay = LSPRestartBackoffMs << (state.QuickFailures - 1);
+                if (RestartLanguageServer(Sender, delay)) {
+                    LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16020"),
+                                        QStringLiteral("%1 ended unexpectedly (%2) and is started again in %3 s."))
+                                   .arg(name, how, QString::number(double(delay) / 1000.0)),
+                               true);
+                    return;
+                }
+            } else {
+                // Given up: one line says so, with the command and the server's last words.
+                QString line = ReadText(QStringLiteral("Messages"), QStringLiteral("16021"),
+                                        QStringLiteral("%1 is not started again: it ended %2 times soon after its start (%3). Command: %4"))
+                                   .arg(name, QString::number(state.QuickFailures), how, command);
+                if (!tail.isEmpty())
+                    line += u' ' + ReadText(QStringLiteral("Messages"), QStringLiteral("16008"), QStringLiteral("Its last error output:")) +
+                            u' ' + tail.last();
+                CancelLSPRestart(name);
+                LSPMessage(line, true);
+                OfferLSPRestart(name, line, QStringList());
+                return;
+            }
+        }
     }
-    // An early end is not repeated on its own: the user is told and may start it again.
+    // An early end of a start the user made is not repeated on its own: the user is told and may start it again.
+    CancelLSPRestart(name);
     const QString line = ReadText(QStringLiteral("Messages"), QStringLiteral("16004"),
                                   QStringLiteral("%1 ended unexpectedly (%2).")).arg(name, how);
     LSPMessage(line, true);

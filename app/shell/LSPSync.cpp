@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <QUuid>
 
 using QvLsp::TLSPClient;
@@ -136,7 +137,9 @@ void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sen
     if (!client || !client->IsRequestSupported(lspDidOpenTextDocument)) return;
     TLSPDidOpenTextDocumentParams p;
     p.textDocument.uri = PathToFileUri(AMemo->FilePath());
-    // Opened to the server for an outline: closed first, so that the server hears one open of the file.
+    // Opened to the server for an outline or after an edit wrote it: closed first, so that the server hears one
+    // open of the file.
+    FLSPWrittenOpen.erase({client, p.textDocument.uri});
     if (FLSPLentFiles.erase({client, p.textDocument.uri}) > 0) {
         for (auto it = FLSPLentAnswers.begin(); it != FLSPLentAnswers.end();)
             it = it->first.first == client && it->second == p.textDocument.uri ? FLSPLentAnswers.erase(it) : std::next(it);
@@ -274,10 +277,12 @@ bool TMainFormHelper::LSPSendCompletionRequest(TQvMemo* AMemo)
 {
     if (!AMemo || !AMemo->LSPSyncronized()) return false;
     TLSPClient* client = LSPClientFor(AMemo, lspCompletion);
-    const int id = SendAt(client, lspCompletion, AMemo, CaretPos(AMemo),
+    const QPoint at = CaretPos(AMemo);
+    const int id = SendAt(client, lspCompletion, AMemo, at,
                           {{QStringLiteral("context"), QJsonObject{{QStringLiteral("triggerKind"), 1}}}});
     LSPNoteAsker(client, id, AMemo);
     LSPNoteNewest(client, lspCompletion, id);
+    if (id != 0) FLSPCompletionPlace = {AMemo, at.y(), at.x(), LogicalLineText(AMemo, at.y()).left(at.x())};
     return id != 0;
 }
 
@@ -375,9 +380,11 @@ int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient
     if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return -1;
     if (Sent) *Sent = client;
     // A file no editor holds is unknown to the server (clangd answers with an error): it is opened to the
-    // server from disk for the request and closed again with the answer.
+    // server from disk for the request and closed again with the answer. So is one whose editor is still being
+    // opened (a jump from the panel into a closed file asks for its outline before the editor's didOpen).
     TMainForm* form = SyncFormOf(this);
-    const bool open = form && form->Documents() && form->Documents()->GetMemoControl(sz);
+    const TQvMemo* editor = form && form->Documents() ? form->Documents()->GetMemoControl(sz) : nullptr;
+    const bool open = editor && editor->LSPSyncronized();
     const QString uri = PathToFileUri(sz);
     if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument)) {
         int encoding = 0;
@@ -403,13 +410,62 @@ void TMainFormHelper::LSPReturnLentFile(TLSPClient* Client, int Id)
     if (it == FLSPLentAnswers.end()) return;
     const QString uri = it->second;
     FLSPLentAnswers.erase(it);
-    // Another request for the file still waits for its answer.
+    LSPCloseLentFileIfDone(Client, uri);
+}
+
+void TMainFormHelper::LSPCloseLentFileIfDone(TLSPClient* Client, const QString& Uri)
+{
+    // Another request for the file still waits for its answer, or the server has not read a written file yet.
     for (const auto& [key, u] : FLSPLentAnswers)
-        if (key.first == Client && u == uri) return;
-    if (FLSPLentFiles.erase({Client, uri}) == 0) return;
+        if (key.first == Client && u == Uri) return;
+    if (FLSPWrittenOpen.count({Client, Uri})) return;
+    if (FLSPLentFiles.erase({Client, Uri}) == 0) return;
     TLSPDidCloseTextDocumentParams p;
-    p.textDocument.uri = uri;
+    p.textDocument.uri = Uri;
     Client->SendNotification(lspDidCloseTextDocument, &p);
+}
+
+void TMainFormHelper::LSPAnnounceWrittenFiles(const QStringList& Paths)
+{
+    std::map<TLSPClient*, QJsonArray> changed;
+    for (const QString& path : Paths) {
+        TLSPClient* client = nullptr;
+        QString languageId;
+        FindLSPFromExtension(ExtensionOfPath(path), client, languageId);
+        if (!client || !client->Initialized()) continue;
+        const QString uri = PathToFileUri(path);
+        changed[client].append(QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("type"), 2}});
+        if (!client->IsRequestSupported(lspDidOpenTextDocument)) continue;
+        // Lent already (for an outline, or by the last edit): closed first, so that it hears one open.
+        if (FLSPLentFiles.erase({client, uri}) > 0) {
+            TLSPDidCloseTextDocumentParams c;
+            c.textDocument.uri = uri;
+            client->SendNotification(lspDidCloseTextDocument, &c);
+        }
+        int encoding = 0;
+        bool bom = false;
+        TLSPDidOpenTextDocumentParams p;
+        p.textDocument.uri = uri;
+        p.textDocument.languageId = languageId;
+        p.textDocument.version = 0;
+        p.textDocument.text = ReadTextFileDetect(path, encoding, bom);
+        client->SendNotification(lspDidOpenTextDocument, &p);
+        FLSPLentFiles.insert({client, uri});
+        const int opening = ++FLSPWrittenOpenings;
+        FLSPWrittenOpen[{client, uri}] = opening;
+        // A server that publishes no diagnostics for it gets it closed after a while.
+        QTimer::singleShot(kLSPWrittenOpenMs, this, [this, client = QPointer<TLSPClient>(client), uri, opening] {
+            if (!client) return;
+            const auto it = FLSPWrittenOpen.find({client.data(), uri});
+            if (it == FLSPWrittenOpen.end() || it->second != opening) return;
+            FLSPWrittenOpen.erase(it);
+            LSPCloseLentFileIfDone(client, uri);
+        });
+    }
+    for (auto& [client, changes] : changed)
+        client->SendNotification(lspDidChangeWatchedFiles, {}, nullptr, JsonText({{QStringLiteral("changes"), changes}}));
+    if (TraceMode > 0 && !Paths.isEmpty())
+        WriteDebugTrace(QStringLiteral("LSPWrittenFiles - Announced: ") + Paths.join(QStringLiteral(" ; ")));
 }
 
 void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz)
@@ -417,7 +473,22 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
     TLSPClient* client = nullptr;
     QString id;
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
-    if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
+    // Without a file (or one no server takes): the active document's server, else the first running server that
+    // searches its workspace.
+    if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) {
+        TMainForm* form = SyncFormOf(this);
+        if (TQvMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr)
+            FindLSPFromExtension(ExtensionOfPath(m->FilePath()), client, id);
+        if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) {
+            client = nullptr;
+            for (const auto& c : FLSPClients)
+                if (c && c->IsRequestSupported(lspWorkspaceSymbol)) {
+                    client = c;
+                    break;
+                }
+        }
+    }
+    if (!client) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     LSPNoteNewest(client, lspWorkspaceSymbol,
                   client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler()));

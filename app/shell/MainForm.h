@@ -1787,6 +1787,10 @@ public:
     // The sample files dialog; on OK the file box is filled again.
     void BottomPreviewCustomizeClick();
     class TBottomPreviewPanel* BottomPreviewPanel() const;
+    // The panel is on screen: open, and its tab in front when its dock group holds others (a tab behind another
+    // counts as visible to Qt, moved out of sight).
+    bool BottomPreviewOnScreen() const;
+    bool FBottomPreviewShown = false;  // the dock's last visibility change
     QString BottomPreviewPageFor(TQvMemo* Memo);
     // The Markdown page of the bottom panel, built beside the window thread; the panel goes to it once it is
     // written, unless another document or a newer text came meanwhile (FMarkdownRuns counts the requests).

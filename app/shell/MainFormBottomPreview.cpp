@@ -61,6 +61,12 @@ TBottomPreviewPanel* TMainForm::BottomPreviewPanel() const
     return d ? qobject_cast<TBottomPreviewPanel*>(d->widget()) : nullptr;
 }
 
+bool TMainForm::BottomPreviewOnScreen() const
+{
+    QDockWidget* d = DockPanel(QStringLiteral("BottomPanelPreview"));
+    return d && d->isVisible() && FBottomPreviewShown && BottomPreviewPanel();
+}
+
 QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
 {
     const QString path = Memo->FilePath();
@@ -132,8 +138,7 @@ void TMainForm::BottomPreviewUpdateFile()
 {
     if (ProgramClosing()) return;
     TBottomPreviewPanel* panel = BottomPreviewPanel();
-    QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
-    if (!panel || !dock || !dock->isVisible()) return;
+    if (!BottomPreviewOnScreen()) return;
     auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
     const QString previous = FBottomPreviewHomePath;
     ++FMarkdownRuns;  // an answer still on its way is for an older request
@@ -165,12 +170,11 @@ void TMainForm::BottomPreviewMarkdownLater(TQvMemo* Memo)
     QThreadPool::globalInstance()->start([=] {
         // The highlighter's first copy into the data folder too (its files are written whole or not at all).
         MarkdownPage::EnsureHighlighter(data);
-        const QByteArray page = MarkdownPage::Build(text, data, style).toUtf8();
+        const QByteArray page = MarkdownPage::Build(text, data, style, MarkdownPage::DocumentFolder(path)).toUtf8();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
             if (!self || self->ProgramClosing() || run != self->FMarkdownRuns || !memo || memo != self->FBottomPreviewMemo) return;
             TBottomPreviewPanel* panel = self->BottomPreviewPanel();
-            QDockWidget* dock = self->DockPanel(QStringLiteral("BottomPanelPreview"));
-            if (!panel || !dock || !dock->isVisible()) return;
+            if (!self->BottomPreviewOnScreen()) return;
             QString written = MarkdownPage::WriteBuilt(page, path, data, self->FPreviewCopies);
             if (written.isEmpty()) written = QStringLiteral("about:blank");
             self->FHtmlTempBrowserPath = self->FBottomPreviewAddressText = written;
@@ -219,9 +223,15 @@ void TMainForm::SetupBottomPreview()
     PanelCreators.insert(QStringLiteral("BottomPanelPreview"), [this](QDockWidget* Host) -> QWidget* {
         auto* panel = new TBottomPreviewPanel(Host);
         // A hidden panel (closed, or another tab of its group in front) runs no page: the page goes and the next
-        // showing loads the document again.
+        // showing loads the document again, at once. (Qt keeps a dock whose tab is behind another visible, moved
+        // out of sight; only this signal tells.)
+        FBottomPreviewShown = Host->isVisible();
         connect(Host, &QDockWidget::visibilityChanged, panel, [this, panel](bool Visible) {
-            if (!Visible && !ProgramClosing()) panel->Suspend();
+            FBottomPreviewShown = Visible;
+            if (ProgramClosing()) return;
+            TraceStep(QStringLiteral("Bottom preview on screen: %1").arg(int(Visible)));
+            if (!Visible) panel->Suspend();
+            else QMetaObject::invokeMethod(this, [this] { BottomPreviewUpdateFile(); }, Qt::QueuedConnection);
         });
         panel->OnRefresh = [this] { BottomPreviewUpdateFile(); };
         panel->OnEngineChosen = [this](int) { BottomPreviewUpdateFile(); };
@@ -235,8 +245,7 @@ void TMainForm::SetupBottomPreview()
     // (so that a page that no longer answers is ended without waiting for the next tick).
     const auto check = [this] {
         TBottomPreviewPanel* panel = BottomPreviewPanel();
-        QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
-        if (!panel || !dock || !dock->isVisible() || ProgramClosing()) return;
+        if (!BottomPreviewOnScreen() || ProgramClosing()) return;
         auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
         if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile() && BottomPreviewFollowsTyping(memo)) ||
             panel->Address().isEmpty())

@@ -36,11 +36,25 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     if (!memo) return;
     // The colour literal under the caret (the caret inside it, at its start or right after it) is where the
     // picker starts, and what its choice replaces; elsewhere it starts on white and inserts at the caret.
+    // A selection that is exactly a colour literal (the colour hint's swatch selects the one it shows) counts as
+    // that literal: the picker starts on its colour and keeps its form.
     TColorHintInfo literal;
     int literalColor = kNoColor;
-    if (FromCaret && memo->SelLength() == 0)
+    bool literalSelected = false;
+    if (FromCaret && memo->SelLength() == 0) {
         for (const int x : {memo->CurX(), memo->CurX() + 1})
             if (literalColor == kNoColor) literalColor = memo->GetColorAtXY(x, memo->CurY(), literal);
+    } else if (FromCaret && memo->SelStartY() == memo->SelEndY()) {
+        const int from = std::min(memo->SelStartX(), memo->SelEndX()), to = std::max(memo->SelStartX(), memo->SelEndX());
+        // (A functional form such as rgb() is found from a position after its name.)
+        for (const int x : {from, from + 1, to}) {
+            if (literalSelected) break;
+            literalColor = memo->GetColorAtXY(x, memo->SelStartY(), literal);
+            literalSelected = literalColor != kNoColor && literal.PosY == memo->SelStartY() &&
+                              literal.PosX - 1 == from && literal.PosLen == to - from;
+        }
+        if (!literalSelected) literalColor = kNoColor;
+    }
 
     TWebColorForm dlg(this, SettingsIni.get());
     auto lookup = TWebColorForm::TextLookup;
@@ -84,7 +98,7 @@ void TMainForm::OpenColorDialog(QString& Result, bool FromCaret, bool Output)
     Result = dlg.OutputText();
     if (!Output) return;
     if (dlg.OutputToEditor()) {
-        if (literalColor != kNoColor && memo->SelLength() == 0)
+        if (literalColor != kNoColor && (memo->SelLength() == 0 || literalSelected))
             memo->SetSelection2(literal.PosX - 1, literal.PosY, literal.PosX + literal.PosLen - 1, literal.PosY, true, false);
         memo->InsertText(Result, false);
     }

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "app/documents/DocumentMemo.h"
 
+#include "CommandLine.h"
 #include "CrashArea.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
@@ -452,6 +453,8 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
             return;
         }
     }
+    // /NOREOPEN: the last documents stay closed; only those with unsaved edits come back, so that no edit is lost.
+    const bool editedOnly = HasNoReopenSwitch(FArguments);
     for (int g = 0; g < 6; ++g) {
         const QString list = folder + u'/' + CrashArea::ListFileName(g);
         if (!QFileInfo::exists(list)) continue;
@@ -463,6 +466,7 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
             pc->BeginUpdate();
         }
         for (TCrashEntry e : CrashArea::ReadList(list)) {
+            if (editedOnly && !e.Modified) continue;
             // A copy name never leaves the crash area.
             if (e.Name.contains(u'/') || e.Name == QLatin1String("..")) e.Name.clear();
             const QString copy = folder + u'/' + e.Name;

@@ -123,9 +123,11 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             // (read before Done, which ends the run's stop)
             const bool stopped = h->HasRemote() && h->Remote().FAbortFTP.load();
             Done();
-            if (stopped && h->HasRemote())
-                for (IRemotePanel* p : h->Remote().Panels())
-                    p->AddLog(h->ReadString(QStringLiteral("FTP"), QStringLiteral("43000"), QStringLiteral("Stopped")));
+            // A user's stop ends saying so, as the Sites panel does (the relisting after the run says it again).
+            if (stopped) {
+                h->TellRunStopped();
+                h->FRunStopped = true;
+            }
             // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
             // files arrived (a skipped or failed one keeps it).
             QStringList gone;
@@ -310,7 +312,10 @@ void TMainForm::SetupFileManager() {
             form->SetButtonsEnabled(true);
             form->SetServerLabel(r.ProfileName());
             form->SetRightPage(1);
+            // The folder another panel listed last; none listed yet (this panel shown for the connection just
+            // made): the folder the connection opened at, not the login's own.
             if (!r.FOldPublishPath.isEmpty()) form->SetFolder(r.FOldPublishPath);
+            else if (!r.StartFolder().isEmpty()) form->SetFolder(r.StartFolder());
             h->ChangeFTPDir(form->FolderText());
         }
         return form;

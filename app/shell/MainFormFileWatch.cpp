@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMenu>
@@ -66,6 +67,10 @@ void TMainForm::SetupFileWatch() {
                 FDocCommands->ClosePage(nullptr, pc->widget(i), Memo);
                 return;
             }
+    };
+    x.OwnTemporaryFile = [this](const QString& Path) {
+        const QString temp = QDir(GetUserDataFolder() + QStringLiteral("/temp")).absolutePath() + u'/';
+        return FPreviewCopies.contains(Path) || QFileInfo(Path).absoluteFilePath().startsWith(temp);
     };
     x.Pause = [](int Ms) { QThread::msleep(unsigned(Ms)); };
     x.Reloaded = [this](TQvMemo* Memo) {

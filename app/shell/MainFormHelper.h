@@ -91,6 +91,9 @@ class TRemoteConnection;
 struct TFTPFileData;
 class TPermissionsForm;
 
+// The text of a logical line (0-based) of an editor, also when word wrap splits it into rows.
+QString LogicalLineText(TQvMemo* Memo, int Line);
+
 class TMainFormHelper : public QObject {
     Q_OBJECT
 public:
@@ -464,13 +467,34 @@ public:
     // arguments and kept in [LSPTrust]; the project settings dialog's Start counts as that word.
     bool LSPServerTrusted(const QString& Program, const QString& Args);
     void SetLSPServerTrusted(const QString& Program, const QString& Args, bool Trusted);
-    // Stand-ins for tests: the trust question (answers true for Yes) and the run time of a client.
+    // Stand-ins for tests: the trust question (answers true for Yes) and the time of a client's run that ended.
     std::function<bool(const QString& Name, const QString& Program, const QString& Args)> OnAskLSPTrust;
     std::function<double(QvLsp::TLSPClient*)> OnLSPRunTime;
+    // A server that ends unasked after a run of at least 20 s is started again at once. One that ends sooner, or
+    // before it answered initialize, failed its start: after a start by the user it is told and offered; after
+    // an automatic restart it is started again after LSPRestartBackoffMs, then twice that, and after
+    // kLSPQuickFailures such ends it is given up with one message naming its command and last error line.
+    static constexpr int kLSPQuickFailures = 3;
+    int LSPRestartBackoffMs = 1000;
+    struct TLSPRestartState {
+        QString Command;         // as started, for the message that gives up
+        bool Automatic = false;  // the run was started by a restart, not by the user or a project or site
+        int QuickFailures = 0;
+        QPointer<QTimer> Pending;
+    };
+    std::map<QString, TLSPRestartState> FLSPRestarts;
+    // Whether a restart of the server waits for its time (the settings dialogs show it as running, to be stopped).
+    bool LSPRestartPending(const QString& Name) const;
+    void CancelLSPRestart(const QString& Name);
+    // A slot for a new server (made when empty), or null when five clients carry names.
+    QvLsp::TLSPClient* FreeLSPSlot();
     // Stands in for the box that offers to start again a server that ended unasked (tests).
     std::function<void(const QString& Name, const QString& Line, const QStringList& ErrorTail)> OnOfferLSPRestart;
-    // Lines for the message panel (the panel shown for errors).
+    // Lines for the message panel (the panel shown for errors). The row is added at once; the scroll to the
+    // end, and the trim of the oldest rows past kLSPMessageRows, follow once per batch of lines.
     void LSPMessage(const QString& Line, bool ShowPanel = false);
+    static constexpr int kLSPMessageRows = 20000;
+    QPointer<QTimer> FLSPMessageScroll;
     // Document messages and requests; each finds the server of the editor's file and sends only what it takes.
     void LSPSendDidOpenNotification(TQvMemo* AMemo, QvLsp::TLSPClient* Sender);
     void LSPSendDidOpenNotificationForAllOpenFiles(QvLsp::TLSPClient* Sender);
@@ -497,6 +521,16 @@ public:
     std::set<std::pair<const QvLsp::TLSPClient*, QString>> FLSPLentFiles;
     std::map<std::pair<const QvLsp::TLSPClient*, int>, QString> FLSPLentAnswers;
     void LSPReturnLentFile(QvLsp::TLSPClient* Client, int Id);
+    // Files a workspace edit wrote on disk: each server that serves one hears that it changed
+    // (workspace/didChangeWatchedFiles) and gets it opened with its new text until it has read it (its
+    // diagnostics for the file come, or kLSPWrittenOpenMs pass), so that what it knows of the workspace, say
+    // for the next rename, is the new text. (clangd reads a closed file again only when it is opened to it.)
+    void LSPAnnounceWrittenFiles(const QStringList& Paths);
+    static constexpr int kLSPWrittenOpenMs = 30000;
+    std::map<std::pair<const QvLsp::TLSPClient*, QString>, int> FLSPWrittenOpen;  // the opening's number
+    int FLSPWrittenOpenings = 0;
+    // Closes a lent file to the server once no request and no written-file opening needs it any more.
+    void LSPCloseLentFileIfDone(QvLsp::TLSPClient* Client, const QString& Uri);
     void LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz);
     void LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix);
     void LSPSendCodeLensRequest(TQvMemo* AMemo);
@@ -528,11 +562,23 @@ public:
     // an editor no longer active are dropped.
     void LSPNoteAsker(QvLsp::TLSPClient* Client, int Id, TQvMemo* Memo);
     TQvMemo* LSPAskerIfActive(QvLsp::TLSPClient* Client, int Id);
-    // The newest request of a kind (a TLSPKind) sent to a client: an answer to an older one, which a newer
-    // request replaced (a longer query, a caret moved on), is dropped.
+    // The newest request of a kind (a TLSPKind) sent to a client: an answer to any other, which a newer request
+    // replaced (a longer query, a caret moved on), is dropped. Ids start again with each run of a server, so
+    // only the id itself is compared, and a new run forgets the old run's.
     void LSPNoteNewest(QvLsp::TLSPClient* Client, int Kind, int Id);
     bool LSPReplaced(QvLsp::TLSPClient* Client, int Kind, int Id) const;
+    void LSPForgetRequests(QvLsp::TLSPClient* Client);
     std::map<std::pair<const QvLsp::TLSPClient*, int>, int> FLSPNewest;
+    // Where the last completion was asked: the caret's line and column, and the line's text before it. A late
+    // answer opens its list only while the caret is still in that word (the same text before it, only word
+    // characters typed since).
+    struct TLSPCompletionPlace {
+        QPointer<TQvMemo> Memo;
+        int Line = -1, Column = -1;
+        QString Before;
+    };
+    TLSPCompletionPlace FLSPCompletionPlace;
+    bool LSPCompletionStillFits(TQvMemo* Memo) const;
     // ---- workspace edits, code actions and locations (LSPEdits.cpp)
     // Whether a server serves Memo's file and supports the request kind (a TLSPKind).
     bool LSPCanDo(TQvMemo* Memo, int Kind);
@@ -683,6 +729,10 @@ public:
     void PutThreadsDone();
     // The folder of the remote lists shown again after a run, unless another run uses the shared clients by now.
     void RelistAfterRun(const QString& Folder = QString());
+    // A user's stop of a File Commander run ends saying so ("Stopped" in the lists' log and progress and the
+    // status line); the relisting after the run says it again, as its own "Done" would stand there otherwise.
+    void TellRunStopped();
+    bool FRunStopped = false;
     std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;
     std::function<void()> OnFileManagerRefresh;
     enum class TTransferState { Idle, Running, Asking, Aborting };
@@ -782,8 +832,9 @@ private:
     void OnLSPCodeAction(QvLsp::TLSPClient* Sender, int Id, TLSPCodeActionResult& Value);
     void OnLSPFormatting(QvLsp::TLSPClient* Sender, int Id, TLSPTextEditResult& Value);
     std::map<std::pair<const QvLsp::TLSPClient*, int>, QPointer<TQvMemo>> FLSPAskers;
-    // False when the server is not started again (it ran under 20 s, or is no longer set up).
-    bool RestartLanguageServer(QvLsp::TLSPClient* Client);
+    // Starts the client's server again once its ended run is down and DelayMs have passed; false when it is no
+    // longer set up.
+    bool RestartLanguageServer(QvLsp::TLSPClient* Client, int DelayMs = 0);
     // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.
     QvLsp::TLSPClient* LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId = nullptr);
     QPointer<class TTransferDialog> FTransferDialog;

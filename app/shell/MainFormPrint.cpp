@@ -52,13 +52,13 @@ void TMainForm::SetupPrinting() {
         }
     };
     // "Print to PDF": the program-wide save dialog, without the encoding list.
-    p.AskPdfFileName = [this](QString& Name) {
+    p.AskPdfFileName = [this](QString& Name, QWidget* Owner) {
         TOpenSaveDialog& dlg = OpenSaveDialog();
         const QString filter = dlg.Filter, ext = dlg.DefaultExt();
         dlg.FileName = Name;
         dlg.Filter = QStringLiteral("PDF (*.pdf)|*.pdf");
         dlg.SetDefaultExt(QStringLiteral("pdf"));
-        const bool ok = dlg.ExecuteSave(this, false);
+        const bool ok = dlg.ExecuteSave(Owner ? Owner : this, false);
         if (ok) Name = dlg.FileName;
         dlg.Filter = filter;
         dlg.SetDefaultExt(ext);

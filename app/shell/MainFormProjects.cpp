@@ -618,7 +618,10 @@ void TMainForm::SetupProjectCommands() {
                 // A slot can carry the name without a server behind it (a start that did not happen).
                 return c && c->Id == Name && c->IsRunning() ? c : nullptr;
             };
-            h.ServerRunning = [client](const QString& Name) { return client(Name) != nullptr; };
+            // A server waiting for its restart counts as running: Stop calls the restart off.
+            h.ServerRunning = [self, client](const QString& Name) {
+                return client(Name) != nullptr || (self && self->FHelper && self->FHelper->LSPRestartPending(Name));
+            };
             h.StartServer = [self](const TLSPServerOptions& O) {
                 if (!self || !self->FHelper) return;
                 // The dialog's copy, for a server not yet in the project: the start and its initialize read it.

@@ -270,8 +270,14 @@ void TMainFormHelper::FTPConnect(TFTPConnect* Dialog, const QString& ProfileName
     TRemoteConnection& r = Remote();
     // Connecting or connected: the reconnect question ("another site" shows the list again).
     if (r.Connecting() || r.Connected()) {
-        // "Another site": the list with the profile the user chose (or the one connected last) selected.
-        const QString chosen = !ProfileName.isEmpty() ? ProfileName : Dialog ? Dialog->FTPProfile : FLastConnectProfile;
+        // "Another site": the site the user has just chosen in the profile list connects; without one, the list
+        // comes (with the profile named, or the one connected last, selected). Shown again after a choice in it,
+        // the list came twice for one connection.
+        if (Dialog) {
+            r.FTPConnect(TRemoteConnectOrder(), [this, order = OrderOf(*Dialog)] { Remote().FTPConnect(order); });
+            return;
+        }
+        const QString chosen = !ProfileName.isEmpty() ? ProfileName : FLastConnectProfile;
         r.FTPConnect(TRemoteConnectOrder(), [this, chosen] { FTPAddressDlg(chosen); });
         return;
     }
@@ -581,7 +587,10 @@ void TMainForm::SetupFTPPanel() {
         // A connection made before the panel existed: its folder is listed now.
         if (r.Connected()) {
             form->SetButtonsEnabled(true);
+            // The folder another panel listed last; none listed yet (this panel shown for the connection just
+            // made): the folder the connection opened at, not the login's own.
             if (!r.FOldPublishPath.isEmpty()) form->SetFolder(r.FOldPublishPath);
+            else if (!r.StartFolder().isEmpty()) form->SetFolder(r.StartFolder());
             h->ChangeFTPDir(form->FolderText());
         }
         return form;

@@ -144,14 +144,36 @@ void TMainForm::SetupDocumentCommands() {
     file->insertAction(open, newAction);
     // Save stays enabled: on a read-only or unmodified document it turns into Save As.
     add("SaveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FDocCommands->FileSaveCurrent(); });
-    add("SaveAsAction", QStringLiteral("Save &As..."), QKeySequence(), [this] { FDocCommands->SaveFileAs(QString(), false, false); });
-    add("SaveEncryptedAction", QStringLiteral("As &Encrypted..."), QKeySequence(), [this] { FDocCommands->SaveFileAsEncrypted(); });
-    add("SaveCopyAsAction", QStringLiteral("Save Cop&y As..."), QKeySequence(), [this] { FDocCommands->SaveFileCopy(); });
-    add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+    // The commands that save a document are there only with one: Save As, the encrypted copy and the copy with the
+    // active document, Save All with any document of any group.
+    const auto activeDocument = [this] {
+        if (!FDocuments || ProgramClosing()) return false;
+        const TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+        return (pc && pc->PageCount() > 0) || FDocuments->FActiveExternalMemo;
+    };
+    const auto anyDocument = [this] {
+        if (!FDocuments || ProgramClosing()) return false;
+        for (int g = 0; g < 6; ++g)
+            if (const TPageControl* pc = FDocuments->GetPageControlFromIndex(g); pc && pc->PageCount() > 0) return true;
+        return bool(FDocuments->FActiveExternalMemo);
+    };
+    const auto withDocument = [&](TQvAction* a, std::function<bool()> Enabled) {
+        a->OnUpdate = [a, Enabled = std::move(Enabled)] { a->setEnabled(Enabled()); };
+    };
+    withDocument(add("SaveAsAction", QStringLiteral("Save &As..."), QKeySequence(),
+                     [this] { FDocCommands->SaveFileAs(QString(), false, false); }),
+                 activeDocument);
+    withDocument(add("SaveEncryptedAction", QStringLiteral("As &Encrypted..."), QKeySequence(),
+                     [this] { FDocCommands->SaveFileAsEncrypted(); }),
+                 activeDocument);
+    withDocument(add("SaveCopyAsAction", QStringLiteral("Save Cop&y As..."), QKeySequence(),
+                     [this] { FDocCommands->SaveFileCopy(); }),
+                 activeDocument);
+    withDocument(add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
         RaiseScriptEvent("OnBeforeSaveAll");
         FDocCommands->SaveAllFiles();
         RaiseScriptEvent("OnSaveAll");
-    });
+    }), anyDocument);
     TQvAction* close = add("CloseAction", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
         FDocCommands->ClosePage(nullptr, nullptr, nullptr);
         FCloseActionKeyDown = false;

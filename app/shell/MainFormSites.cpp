@@ -22,6 +22,8 @@
 #include "app/sites/forms/SitesForm.h"
 #include "app/web/QvPreviewFormUnit.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QProcess>
@@ -82,9 +84,21 @@ void TMainForm::SetupSitesPanel() {
             dlg.setLabelText(Prompt);
             dlg.setTextEchoMode(QLineEdit::Password);
             dlg.setTextValue(Value);
+            // Wide enough for its title beside the window manager's buttons, which cut a narrow box's title.
+            // (In the window's own pixels: the manager draws the title at its size whatever the screen's dots per
+            // inch. The box's layout sets its least size from its contents, so the edit carries the width.)
+            const int title = dlg.fontMetrics().horizontalAdvance(Caption) + 160;
+            if (auto* edit = dlg.findChild<QLineEdit*>()) edit->setMinimumWidth(std::max(340, title - 20));
             if (dlg.exec() != QDialog::Accepted) return false;
             Value = dlg.textValue();
             return true;
+        };
+        k.KnownPassword = [h](const QString& Profile, const QString& User) {
+            return h->HasRemote() ? h->Remote().LoggedInPassword(Profile, User) : QString();
+        };
+        k.LastSite = [] { return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Sites"), QStringLiteral("LastSite"), QString()) : QString(); };
+        k.KeepLastSite = [](const QString& Name) {
+            if (SettingsIni) SettingsIni->WriteString(QStringLiteral("Sites"), QStringLiteral("LastSite"), Name);
         };
         k.AskHostKey = [h](const TRemoteHostKey& Key, bool Changed) { return h->Remote().Host().AskHostKey(Key, Changed); };
         k.AskPrompts = [h](const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
@@ -178,7 +192,8 @@ void TMainForm::SetupSitesPanel() {
             };
             d.LSPRunning = [h](const QString& Name) {
                 const QvLsp::TLSPClient* c = h->LSPGetServer(Name);
-                return c && c->IsRunning();
+                // A server waiting for its restart counts as running: Stop calls the restart off.
+                return (c && c->IsRunning()) || h->LSPRestartPending(Name);
             };
             d.StartLSPServer = [h](const TLSPServerOptions& o) {
                 // The dialog's Start is the user's word for this program; its options serve the start even

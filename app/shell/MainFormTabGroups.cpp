@@ -593,8 +593,14 @@ TTabDocListForm* TMainForm::TabDocListForm() {
 }
 
 void TMainForm::EditorTabStep(bool Forward) {
-    if (FHelper->DocSwitchActive) ShowTabDocList(Forward);
-    if (!FTabDocListForm || !FTabDocListForm->isVisible()) FDocuments->StepTab(Forward);
+    // The switcher waits for Ctrl's release: only a step with Ctrl held (the key) shows it. Chosen from the menu,
+    // the step is taken at once and the keys go to the editor it shows.
+    const Qt::KeyboardModifiers held =
+        OnQueryKeyboardModifiers ? OnQueryKeyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+    if (FHelper->DocSwitchActive && (held & Qt::ControlModifier)) ShowTabDocList(Forward);
+    if (FTabDocListForm && FTabDocListForm->isVisible()) return;
+    FDocuments->StepTab(Forward);
+    if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(); memo && memo->isVisible()) memo->setFocus();
 }
 
 void TMainForm::ShowTabDocList(bool Forward) {

@@ -20,6 +20,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // What the document transfer threads ask of the window.
@@ -283,12 +285,24 @@ QString ListedFolder(TRemoteConnection& C) {
 }  // namespace
 
 void TMainFormHelper::RelistAfterRun(const QString& Folder) {
+    const bool stopped = std::exchange(FRunStopped, false);
     // The shared clients belong to a run started in the meantime (its own end lists the folder again): the window
     // never uses them beside a worker.
     if (!HasRemote() || !Remote().Connected() || Remote().WorkerBusy || FTransferLoop || FTransferState != TTransferState::Idle ||
         (FDeleteThread && FDeleteThread->Running()))
         return;
     ChangeFTPDir(Folder.isEmpty() ? ListedFolder(Remote()) : Folder);
+    if (stopped) TellRunStopped();
+}
+
+void TMainFormHelper::TellRunStopped() {
+    if (!HasRemote()) return;
+    const QString text = ReadString(QStringLiteral("FTP"), QStringLiteral("43000"), QStringLiteral("Stopped"));
+    for (IRemotePanel* p : Remote().Panels()) {
+        p->AddLog(text);
+        p->SetProgress(text);
+    }
+    Remote().Host().RemoteStatus(text);
 }
 
 void TMainFormHelper::GetThreadsDone() {

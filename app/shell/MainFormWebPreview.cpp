@@ -6,8 +6,10 @@
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/ExternalChange.h"
 #include "app/documents/Documents.h"
 #include "app/documents/PasswordDocument.h"
+#include "app/documents/TabGroups.h"
 #include "app/language/MessageBox.h"
 #include "app/shell/DataFolder.h"
 #include "app/shell/Toolbars.h"
@@ -27,10 +29,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
+#include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -347,11 +352,20 @@ void TMainForm::GetHTMLSourceFromServerActionExecute()
     GetMappings(mappings);
     // Without a mapping of the file's folder there is no server to ask: the user is told where to set one.
     const auto noMapping = [this, memo] {
+        // The way to the mapping options as the menus name it now (their language, their places).
+        QStringList way;
+        for (const char* name : {"HtmlMenu", "MappingsMenu", "MapOptions"}) {
+            QAction* a = MenuItem(QLatin1String(name));
+            if (!a) {
+                if (auto* m = findChild<QMenu*>(QLatin1String(name))) a = m->menuAction();
+            }
+            if (a) way << a->text().remove(QRegularExpression(QStringLiteral("&(?!&)"))).replace(QLatin1String("&&"), QLatin1String("&"));
+        }
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("42001"),
                                  QStringLiteral("No localhost mapping covers this file, so there is no server to ask for its "
                                                 "HTML source (%1). Map its folder to the address of your local web "
-                                                "server in Html > Mappings > Mapping options... (Localhost mappings)."))
-                        .arg(QDir::toNativeSeparators(memo->FilePath())));
+                                                "server in %2 (Localhost mappings)."))
+                        .arg(QDir::toNativeSeparators(memo->FilePath()), way.join(QStringLiteral(" > "))));
     };
     if (mappings.isEmpty()) {
         noMapping();
@@ -367,14 +381,19 @@ void TMainForm::GetHTMLSourceFromServerActionExecute()
     const QString temp = GetUserDataFolder() + QStringLiteral("/temp");
     QDir().mkpath(temp);
     FGetHTMLSourceFile = temp + QStringLiteral("/[HTML] - ") + QFileInfo(memo->FilePath()).fileName();
-    QFile::remove(FGetHTMLSourceFile);
+    // The copy of an earlier fetch stays until the new one replaces it whole (the download writes beside it and
+    // renames): removed first, the tab that shows it was asked whether to go while the download ran.
     auto* t = new TDownloadURLThread(this);
     t->TimeOutConnect = 15000;
     t->TimeOutRead = 15000;
     t->ShowProgress = false;
     if (SettingsIni) t->CAFile = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("CAFile"), QString()).trimmed();
     t->DownloadFiles << address + u'=' + FGetHTMLSourceFile;
-    t->OnTerminate = [this](TDownloadURLThread*) { GetHTMLSourceFromServerDone(); };
+    t->OnTerminate = [this](TDownloadURLThread* T) {
+        // A fetch that failed leaves the earlier copy: it is not shown as the answer.
+        if (T && !T->TransferErrors().isEmpty()) return;
+        GetHTMLSourceFromServerDone();
+    };
     FURLThread = t;
     t->start();
 }
@@ -382,6 +401,10 @@ void TMainForm::GetHTMLSourceFromServerActionExecute()
 void TMainForm::GetHTMLSourceFromServerDone()
 {
     if (ProgramClosing() || !FDocuments || !QFileInfo::exists(FGetHTMLSourceFile)) return;
+    // The tab of an earlier fetch shows the new copy at once: the program replaced its own file, nobody is asked
+    // (a tab with edits of its own is left to the usual question).
+    if (auto* open = qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(FGetHTMLSourceFile)); open && !open->Modified())
+        TExternalChangeCheck::ReloadFromFile(open);
     // Opened like any file, but not as a recent one.
     FDocuments->LoadFile(FGetHTMLSourceFile, cpAutoDetect, false, false, true, -1, -1, false, false, false, QString(), true,
                          true, QString(), nullptr, false);
@@ -582,6 +605,22 @@ void TMainForm::SetupWebPreview()
     bind("ToggleBrowserViewAction", [this] { ToggleBrowserViewActionExecute(nullptr); },
          [this] { return ToggleBrowserViewActionEnabled(); });
     if (QAction* a = FindAction(QStringLiteral("ToggleBrowserViewAction"))) a->setCheckable(true);
+    // The tick says what the active document shows: its page or its text (a tab closed in browser view left it on
+    // for the others). The trace places the active tab's close button for the end-to-end tests.
+    FDocuments->OnActiveDocumentChanged.Add([this](TQvDocumentMemo*) {
+        if (ProgramClosing()) return;
+        TElTabSheet* sheet = FDocuments->GetActiveTabSheet();
+        TEnginePreviewForm* form = sheet ? GetMemoPreviewForm(sheet) : nullptr;
+        if (QAction* a = FindAction(QStringLiteral("ToggleBrowserViewAction"))) a->setChecked(form && !form->isHidden());
+        if (TraceMode <= 0 || !sheet) return;
+        QMetaObject::invokeMethod(this, [this, sheet = QPointer<TElTabSheet>(sheet)] {
+            auto* pages = sheet ? qobject_cast<QTabWidget*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr) : nullptr;
+            const int i = pages ? pages->indexOf(sheet) : -1;
+            QWidget* close = i >= 0 ? pages->tabBar()->tabButton(i, QTabBar::RightSide) : nullptr;
+            if (close && close->isVisible())
+                WriteDebugTrace(QStringLiteral("Document tab close | ") + pages->tabText(i) + TraceRect(close, close->rect()));
+        }, Qt::QueuedConnection);
+    });
     bind("InternalEdgeAction", [this] { pmInternalEdgeClick(); }, [this] {
         return ElMainPageControl && ElMainPageControl->currentIndex() != 0 && FDocuments &&
                qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;

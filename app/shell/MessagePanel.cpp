@@ -42,6 +42,7 @@ void TMessageListModel::SetText(int Row, const QString& Text) {
     // The last row, the one a running tool grows, is rewritten in place; any other takes new room at the end.
     if (r.Start + r.Length == FText.size()) FText.truncate(r.Start);
     r.Start = FText.size();
+    FLive += Text.size() - r.Length;
     r.Length = Text.size();
     FText += Text;
     // Only a longest row that got shorter sends the search through all rows; a growing one stays the longest.
@@ -58,6 +59,7 @@ void TMessageListModel::Append(const QStringList& Lines) {
     for (const QString& line : Lines) {
         FRows.push_back({FText.size(), line.size()});
         FText += line;
+        FLive += line.size();
         NoteLength(int(FRows.size()) - 1);
     }
     endInsertRows();
@@ -85,6 +87,7 @@ void TMessageListModel::AppendText(const QString& Text) {
             FLongest = int(FRows.size());
         }
         FRows.push_back({base + start, Length});
+        FLive += Length;
     };
     for (qsizetype i = 0; i < size; ++i) {
         if (text[i] != u'\n') continue;
@@ -100,9 +103,26 @@ void TMessageListModel::RemoveRows(int First, int Last) {
     Last = std::min(Last, int(FRows.size()) - 1);
     if (First > Last) return;
     beginRemoveRows(QModelIndex(), First, Last);
+    for (int row = First; row <= Last; ++row) FLive -= FRows[size_t(row)].Length;
     FRows.erase(FRows.begin() + First, FRows.begin() + Last + 1);
-    // The text of removed rows stays in the buffer until the list is empty.
-    if (FRows.empty()) FText.clear();
+    // The text of removed rows stays in the buffer until it is most of it: a list that keeps its newest rows
+    // (the language servers' lines) would otherwise grow without end.
+    if (FRows.empty()) {
+        FText.clear();
+        FLive = 0;
+    } else {
+        const qsizetype live = FLive;
+        if (FText.size() > 2 * live + 65536) {
+            QString text;
+            text.reserve(live);
+            for (TRange& r : FRows) {
+                const qsizetype start = text.size();
+                text += QStringView(FText).mid(r.Start, r.Length);
+                r.Start = start;
+            }
+            FText = std::move(text);
+        }
+    }
     if (FLongest >= First) FLongest = FLongest > Last ? FLongest - (Last - First + 1) : -1;
     if (FLongest < 0) FindLongest();
     endRemoveRows();
@@ -112,6 +132,7 @@ void TMessageListModel::Clear() {
     beginResetModel();
     FText = QString();
     FRows = {};
+    FLive = 0;
     FLongest = -1;
     endResetModel();
 }
@@ -300,8 +321,10 @@ void TMessageListBox::keyPressEvent(QKeyEvent* Event) {
         Event->accept();
         return;
     }
-    // Ctrl+A selects on the key's release.
+    // Ctrl+A selects on the key's press as well as its release: a user who lets go of Ctrl first releases A
+    // without it.
     if (mods == Qt::ControlModifier && Event->key() == Qt::Key_A) {
+        selectAll();
         Event->accept();
         return;
     }

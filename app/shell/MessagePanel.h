@@ -44,6 +44,7 @@ private:
     };
     QString FText;
     std::vector<TRange> FRows;
+    qsizetype FLive = 0;  // the characters of the rows (the rest of FText is removed rows' text)
     int FLongest = -1;
 };
 
@@ -62,6 +63,7 @@ public:
     QString ItemText(int Row) const { return FModel->Text(Row); }
     void SetItemText(int Row, const QString& Text) { FModel->SetText(Row, Text); }
     void RemoveRow(int Row) { FModel->RemoveRows(Row, Row); }
+    void RemoveRows(int First, int Last) { FModel->RemoveRows(First, Last); }
     // The current line's text; empty without one.
     QString CurrentText() const { return FModel->Text(currentRow()); }
     int currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }

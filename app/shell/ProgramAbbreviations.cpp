@@ -155,7 +155,11 @@ QString TProgramAbbreviations::Expand(TQvMemo* Editor, const QString& Abbrev, co
         }
     }
     QString result = Engine().ExpandAbbreviation(Abbrev, syn, Wrap, Profile, MultiCursorTabs, opt);
-    if (result.isEmpty() && (syn == u"css" || syn == u"sass" || syn == u"scss" || syn == u"less"))
+    // A name the engine has no snippet for becomes a property; other text ("c#f0", "x!") is no property name and
+    // stays as typed.
+    static const QRegularExpression propertyName(QStringLiteral("^-?[A-Za-z][A-Za-z0-9-]*$"));
+    if (result.isEmpty() && (syn == u"css" || syn == u"sass" || syn == u"scss" || syn == u"less") &&
+        propertyName.match(Abbrev).hasMatch())
         result = Editor->ExpandCSSProperty(Abbrev);
     return result;
 }

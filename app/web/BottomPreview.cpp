@@ -103,7 +103,12 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
     bl->addWidget(BottomPreviewPageControl1, 1);
     l->addWidget(body, 1);
 
-    connect(tbRefresh, &QAction::triggered, this, [this] { if (OnRefresh) OnRefresh(); });
+    connect(tbRefresh, &QAction::triggered, this, [this] {
+        // Asked for by the user: the page's dialogs, stopped before, show again.
+        for (TEnginePreviewForm* f : FForms)
+            if (f) f->AllowDialogs();
+        if (OnRefresh) OnRefresh();
+    });
     connect(tbRuler, &QAction::toggled, this, [this](bool On) {
         ShowRulers(On);
         if (TWebPreviewEnv::WriteBool) TWebPreviewEnv::WriteBool(QStringLiteral("Preview"), QStringLiteral("ShowRulers"), On);

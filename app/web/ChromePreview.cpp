@@ -1,16 +1,19 @@
 #include "ChromePreview.h"
 
 #include "LocalMappings.h"
+#include "PageDialogs.h"
 #include "WebView.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -191,6 +194,8 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
                 QStringLiteral("The web engine's page process ended; the preview is empty. Refresh loads it again.")));
     };
     l->addWidget(WebBrowserHtml->Widget(), 1);
+    // The page's alerts and questions in a bar above it, never in a window that holds the program.
+    FDialogs = new TPageDialogBar(WebBrowserHtml, l, this);
     // The engine's new view of the ended page takes the focus from the editor: the user did not ask for that.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
         if (FKeepFocus && Now && isAncestorOf(Now) && FKeptSince.elapsed() < 3000 && QApplication::mouseButtons() == Qt::NoButton)
@@ -309,6 +314,24 @@ void TEnginePreviewForm::Stop()
 void TEnginePreviewForm::Reload()
 {
     if (WebBrowserHtml) WebBrowserHtml->Reload();
+}
+
+void TEnginePreviewForm::AllowDialogs()
+{
+    if (FDialogs) FDialogs->AllowDialogs();
+}
+
+void TEnginePreviewForm::showEvent(QShowEvent* Event)
+{
+    QWidget::showEvent(Event);
+    if (WebBrowserHtml && !Event->spontaneous()) WebBrowserHtml->SetShown(true);
+}
+
+void TEnginePreviewForm::hideEvent(QHideEvent* Event)
+{
+    QWidget::hideEvent(Event);
+    // (A minimised window is still the user's to come back to: only the program's own hiding counts.)
+    if (WebBrowserHtml && !Event->spontaneous() && !TWebPreviewEnv::IsClosing()) WebBrowserHtml->SetShown(false);
 }
 
 void TEnginePreviewForm::keyPressEvent(QKeyEvent* Event)

@@ -83,10 +83,18 @@ public:
     static inline int AnswerWait = 700;
     // Pages whose process was ended that way.
     int EndedPages() const { return FEndedPages; }
+    // The user asked for the page again: its dialogs, stopped before, show again.
+    void AllowDialogs();
+    // The page's dialogs (null without an engine).
+    class TPageDialogBar* PageDialogs() const { return FDialogs; }
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     bool event(QEvent* Event) override;
+    // A preview that is not on screen (its tab behind another) runs no page: the page is discarded and loads
+    // again when it shows.
+    void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
     void Navigate(const QString& Url);
     virtual void LoadStarted() {}
     virtual void LoadFinished(bool Ok);
@@ -100,6 +108,7 @@ private:
     void EndStuckPage();
     // Gives the focus back to the widget that held it when the stuck page was ended (the new page's view takes it).
     void RestoreFocus();
+    class TPageDialogBar* FDialogs = nullptr;
     QPointer<QWidget> FKeepFocus;
     QElapsedTimer FKeptSince;
     QTimer* FAskTimer = nullptr;  // asks a shown page every second, so that a stuck one is known before it matters

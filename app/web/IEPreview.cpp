@@ -1,5 +1,7 @@
 #include "IEPreview.h"
 
+#include <QHideEvent>
+
 TIEPreviewForm::TIEPreviewForm(QWidget* Parent) : TEnginePreviewForm(Parent)
 {
     setObjectName(QStringLiteral("TIEPreviewForm"));

@@ -42,13 +42,13 @@ bool Save(const QString& Path, const QByteArray& Bytes)
 }
 }  // namespace
 
-QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style)
+QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style, const QString& DocumentFolder)
 {
     const QString data = DataFolder + QStringLiteral("/Data/");
     // The style name becomes a file name: only its own name, never a path.
     QString style = QFileInfo(Style).fileName();
     if (style.isEmpty()) style = QStringLiteral("xcode");
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("<!DOCTYPE html>"),
         QStringLiteral("<html>"),
         QStringLiteral("<head>"),
@@ -67,6 +67,11 @@ QString Build(const QString& MarkdownText, const QString& DataFolder, const QStr
         QStringLiteral("</body>"),
         QStringLiteral("</html>"),
     };
+    // The page lies in the temporary folder: the document's relative references (images, links) are read from the
+    // document's own folder.
+    if (!DocumentFolder.isEmpty())
+        lines.insert(lines.indexOf(QStringLiteral("<title>Preview</title>")) + 1,
+                     QStringLiteral("<base href=\"") + FileUrl(QDir(DocumentFolder).absolutePath() + u'/') + QStringLiteral("\">"));
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
@@ -110,14 +115,23 @@ bool EnsureHighlighter(const QString& DataFolder, const QString& Source)
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written)
 {
-    return WriteBuilt(Build(MarkdownText, DataFolder, Style).toUtf8(), DocumentPath, DataFolder, Written);
+    return WriteBuilt(Build(MarkdownText, DataFolder, Style, DocumentFolder(DocumentPath)).toUtf8(), DocumentPath, DataFolder,
+                      Written);
+}
+
+QString DocumentFolder(const QString& DocumentPath)
+{
+    const QFileInfo doc(DocumentPath);
+    return doc.isFile() ? doc.absolutePath() : QString();
 }
 
 QString WriteBuilt(const QByteArray& page, const QString& DocumentPath, const QString& DataFolder, QSet<QString>& Written)
 {
+    (void)DocumentPath;
     EnsureHighlighter(DataFolder);
-    const QFileInfo doc(DocumentPath);
-    QString folder = doc.isFile() ? doc.absolutePath() : DataFolder + QStringLiteral("/temp");
+    // In the data folder's temporary folder, never among the user's files: beside the document a localhost mapping
+    // of its folder would also serve the page from the server, where the data folder's style sheet cannot be read.
+    const QString folder = DataFolder + QStringLiteral("/temp");
     QDir().mkpath(folder);
     QString path = QDir(folder).filePath(QStringLiteral("_qvtemp_mkfile.htm"));
     const bool foreign = QFileInfo::exists(path) && !Written.contains(path);

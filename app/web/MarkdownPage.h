@@ -10,14 +10,17 @@ namespace MarkdownPage {
 // The HTML of Markdown text (the body of the page).
 QString Render(const QString& Text);
 
-// The fifteen lines of the page (CR LF); references to the data folder as file URLs, so that folders with
+// The fifteen lines of the page (CR LF; sixteen with the base); references to the data folder as file URLs, so that folders with
 // blanks or "#" work. Style: the highlighter style's name ([Markdown] Style, default "xcode").
-QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style = QStringLiteral("xcode"));
+// DocumentFolder (when given): the folder the page's relative references are read from (its base).
+QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style = QStringLiteral("xcode"),
+              const QString& DocumentFolder = QString());
+// The folder of a saved document, empty for one never saved.
+QString DocumentFolder(const QString& DocumentPath);
 
-// Writes the page beside the document (DocumentPath's folder when the file exists, else <data>/temp) as
-// "_qvtemp_mkfile.htm"; when that cannot be written or a file the program did not write (not in Written) holds
-// the name, "_qvtemp_mkfile<n>.htm" from 100 on. Empty when nothing could be written. The path written is added
-// to Written.
+// Writes the page into <data>/temp as "_qvtemp_mkfile.htm" (its base the document's folder); when that cannot be
+// written or a file the program did not write (not in Written) holds the name, "_qvtemp_mkfile<n>.htm" from 100
+// on. Empty when nothing could be written. The path written is added to Written.
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written);
 // The same with the page built already (Build's text in UTF-8, which any thread may make): the highlighter copied

@@ -1,5 +1,7 @@
 #include "QvPreviewFormUnit.h"
 
+#include "PageDialogs.h"
+
 #include "ChromePreview.h"
 #include "LocalMappings.h"
 #include "WebView.h"
@@ -183,7 +185,10 @@ TQvPreviewForm::TQvPreviewForm(QWidget* Parent) : QWidget(Parent)
     connect(ElHomeBtnBack, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Back(); });
     connect(ElHomeBtnFrw, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Forward(); });
     connect(ElHomeBtnStop, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Stop(); });
-    connect(ElHomeBtnRefresh, &QAction::triggered, this, [this] { if (TWebView* v = ActiveEngine()) v->Reload(); });
+    connect(ElHomeBtnRefresh, &QAction::triggered, this, [this] {
+        for (TPageDialogBar* b : findChildren<TPageDialogBar*>()) b->AllowDialogs();
+        if (TWebView* v = ActiveEngine()) v->Reload();
+    });
     connect(ElHomeBtnHome, &QAction::triggered, this, [this] { LoadURL(FHome); });
     connect(btnGo, &QAction::triggered, this, [this] { LoadURL(txtAddress->text()); });
     connect(txtAddress, &QLineEdit::returnPressed, this, [this] { LoadURL(txtAddress->text()); });
@@ -250,6 +255,8 @@ TWebView* TQvPreviewForm::MakeEngine(QWidget* Page)
         if (TntStatusBar1->isVisible()) TntStatusBar1->showMessage(Url);
         else if (TWebPreviewEnv::StatusText) TWebPreviewEnv::StatusText(Url);
     };
+    // The page's alerts and questions in a bar above it, never in a window that holds the program.
+    new TPageDialogBar(v, l, Page);
     return v;
 }
 

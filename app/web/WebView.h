@@ -34,6 +34,20 @@ public:
     virtual void AskAnswer(std::function<void()> Answered) = 0;
     // Ends the page's process (a page that does not answer); OnPageProcessEnded follows.
     virtual void EndPageProcess() = 0;
+    // Whether the view is on screen. A view that is not runs no page: its page is discarded (no script of it runs
+    // on) and loads again when the view is shown.
+    virtual void SetShown(bool Shown) = 0;
+
+    // The dialogs a page's scripts ask for.
+    enum TPageDialog { pdAlert, pdConfirm, pdPrompt, pdLeave };
+    // A dialog of the page (Kind a TPageDialog, its text and a prompt's offered text): true for OK, a prompt's text
+    // in Answer. The page waits for the answer (the handler may run a local event loop; the view may be deleted
+    // meanwhile). Without a handler the page is answered at once: OK for leaving, Cancel for the others.
+    std::function<bool(int Kind, const QString& Text, const QString& Default, QString& Answer)> OnDialog;
+    // A dialog whose answer is waited for is to end now (answered Cancel): the view navigates, stops, reloads,
+    // is hidden or goes, or its page's process ended. Dialogs the page asks for from then until the next load
+    // has finished (its old script running on) are answered at once.
+    std::function<void()> OnEndDialog;
 
     // Answers false to cancel a navigation (the callee then loads what it wants).
     std::function<bool(const QUrl& Url, bool MainFrame)> OnNavigation;
@@ -56,6 +70,6 @@ struct TWebEngineModule {
     TWebView* (*MakeView)(QWidget* Parent, const QString& DataFolder);
 };
 
-inline constexpr int kWebEngineModuleVersion = 2;
+inline constexpr int kWebEngineModuleVersion = 3;
 inline constexpr const char* kWebEngineEntry = "QuillonWebEngineModule";
 inline constexpr const char* kWebEngineLibrary = "libQuillonWebEngine.so";

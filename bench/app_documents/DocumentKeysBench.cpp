@@ -14,9 +14,11 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -163,6 +165,9 @@ TDoc LoadWhole(const QString& file, int font)
 // wrap of a line over ForcewrapLength), beside the QScintilla loader's "load" of the same file.
 void BM_Load(benchmark::State& state, const char* file)
 {
+    // The median of the iterations beside their mean: on a loaded machine one load in a few waits for the kernel
+    // (fresh pages, compaction) two to five times as long, and the mean then says more of the machine than of the code.
+    std::vector<double> ms;
     for (auto _ : state) {
         TQvDocumentMemo m;
         m.resize(800, 600);
@@ -176,13 +181,18 @@ void BM_Load(benchmark::State& state, const char* file)
         m.MemoLines()->LoadFromFile(kCorpus + QString::fromLatin1(file), true, nullptr);
         m.SetHasLoaded(true);
         QCoreApplication::sendPostedEvents(&m);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(t);
+        ms.push_back(t * 1000.0);
         state.counters["rows"] = m.LineCount();
         state.counters["forced_wrap"] = m.ForceWrap();
     }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.empty()) state.counters["median_ms"] = ms[ms.size() / 2];
 }
 void BM_LoadOneLine(benchmark::State& s) { BM_Load(s, "oneline.json"); }
 void BM_LoadCjk(benchmark::State& s) { BM_Load(s, "cjk.txt"); }
+void BM_LoadCpp(benchmark::State& s) { BM_Load(s, "big.cpp"); }
 
 // 10,000 separate records on one line, then all of them undone; per-key and per-step means, and the means of the
 // first and the last 500 of each (the line at its start length and 10,000 characters longer).
@@ -199,7 +209,7 @@ void BM_Records(benchmark::State& state, const char* file)
     using Clock = std::chrono::steady_clock;
     const int startLength = d.Memo->LineLength(d.Y);
     double keys = 0, keysFirst = 0, keysLast = 0, undo = 0, undoFirst = 0, undoLast = 0;
-    bool same = true;
+    bool same = true, wrapped = false;
     for (auto _ : state) {
         const QString before = d.Memo->MemoLines()->Get(d.Y);
         for (int k = 0; k < kKeys; ++k) {
@@ -211,6 +221,7 @@ void BM_Records(benchmark::State& state, const char* file)
             if (k < kEdge) keysFirst += us;
             if (k >= kKeys - kEdge) keysLast += us;
         }
+        wrapped = d.Memo->ForceWrap();   // past ForcewrapLength the typed line has wrapped rows
         for (int k = 0; k < kKeys; ++k) {
             const auto t0 = Clock::now();
             d.Memo->Undo();
@@ -238,6 +249,7 @@ void BM_Records(benchmark::State& state, const char* file)
     state.counters["undo_long_us"] = undoLast / (n * kEdge);
     state.counters["lines"] = d.Memo->LineCount();
     state.counters["end_len"] = d.Memo->LineLength(d.Y);
+    state.counters["forced_wrap"] = wrapped;
     if (!same) state.SkipWithError("undo did not restore the line");
 }
 
@@ -278,9 +290,12 @@ void BM_TypeForward(benchmark::State& state, const char* file, bool cjk)
         keys += run;
         state.SetIterationTime(run / 1e6);
         state.PauseTiming();
-        endLength = d.Memo->LineLength(d.Y);
-        const QString after = d.Memo->MemoLines()->Get(d.Y);
-        same = same && d.Memo->CurX() == d.X + kKeys && after.size() == before.size() + kKeys &&
+        // The logical line and caret: past ForcewrapLength the typed line has wrapped rows.
+        const QString after = d.Memo->GetUnwrappedLine(d.Y);
+        endLength = int(after.size());
+        int ux = d.Memo->CurX(), uy = d.Memo->CurY();
+        d.Memo->GetUnwrappedPos(ux, uy);
+        same = same && ux == d.X + kKeys && after.size() == before.size() + kKeys &&
                after.startsWith(before.left(d.X)) && after.endsWith(before.mid(d.X));
         state.ResumeTiming();
     }
@@ -381,8 +396,9 @@ BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
 BENCHMARK(BM_UndoStepLog)->QV_FONTS;
 BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
-BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_LoadOneLine)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LoadCjk)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_LoadCpp)->QV_FONTS->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_FirstKeyCpp)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyOneLine)->QV_FONTS->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstKeyLog)->QV_FONTS->Iterations(3)->UseManualTime();

@@ -13,7 +13,8 @@
 
 namespace {
 
-const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
+// QV_CORPUS names another copy of the corpus, as for the other document benchmarks.
+const QString kCorpus = (qEnvironmentVariableIsEmpty("QV_CORPUS") ? QStringLiteral("/tmp/qv-corpus") : qEnvironmentVariable("QV_CORPUS")) + u'/';
 
 void BM_Memory(benchmark::State& state, const char* file)
 {

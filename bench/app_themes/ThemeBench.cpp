@@ -2,6 +2,7 @@
 // documents of the corpus tree (C++, HTML, Python and plain text mixed) after a profile change, as the appearance
 // applier does it (the per-file flags, every editor's syntax again, the syntax button). Offscreen platform, the
 // shipped definitions and Windows.xml, a settings file in a temporary data folder.
+#include "bench/support/DocumentsDataFolder.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "tests/support/TestPaths.h"
 
@@ -21,26 +22,14 @@
 
 namespace {
 
-const QString kSource = (QvTestSourceDir() + QStringLiteral("/InstallData"));
-
-// A data folder with the shipped definitions and colour theme file, and a settings file naming the syntaxes.
-struct TData {
-    QTemporaryDir Dir;
-    QString Path = Dir.path();
-    TData() {
-        for (const char* sub : {"/Syntax", "/Syntax color themes", "/Data"}) QDir().mkpath(Path + QLatin1String(sub));
-        for (const char* sub : {"/Syntax/", "/Syntax color themes/"})
-            for (const QString& f : QDir(kSource + QLatin1String(sub)).entryList(QDir::Files))
-                QFile::copy(kSource + QLatin1String(sub) + f, Path + QLatin1String(sub) + f);
-    }
+// The shipped definitions and colour theme file, and a settings file naming the syntaxes.
+struct TData : TBenchDataFolder {
     void Prepare(TMemIniFileW& s) const {
-        for (auto [ext, name] : {std::pair{".h", "C++"}, {".hpp", "C++"}, {".html", "HTML"}, {".py", "Python"},
-                                 {".txt", "PlainText"}, {".php", "PHP"}, {".js", "JavaScript"}, {".css", "CSS"}})
-            s.WriteString("FileExt", ext, name);
-        for (auto [name, file] : {std::pair{"C++", "cpp.syx"}, {"HTML", "html.syx"}, {"Python", "python.syx"},
-                                  {"PHP", "php.syx"}, {"JavaScript", "javascript.syx"}, {"CSS", "css.syx"}})
-            s.WriteString(name, "File", file);
-        s.WriteString("Syntaxlist", "List", "C++|CSS|HTML|JavaScript|PHP|Python");
+        NameSyntaxes(s,
+                     {{".h", "C++"}, {".hpp", "C++"}, {".html", "HTML"}, {".py", "Python"}, {".txt", "PlainText"},
+                      {".php", "PHP"}, {".js", "JavaScript"}, {".css", "CSS"}},
+                     {{"C++", "cpp.syx"}, {"HTML", "html.syx"}, {"Python", "python.syx"}, {"PHP", "php.syx"},
+                      {"JavaScript", "javascript.syx"}, {"CSS", "css.syx"}});
     }
 };
 
@@ -63,16 +52,7 @@ void BM_LoadHtmlEditorColours(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadHtmlEditorColours)->Unit(benchmark::kMicrosecond);
 
-class THost : public IDocumentsHost {
-public:
-    explicit THost(const QString& Data) : FData(Data), FSettings(Data + "/Quillon.ini", 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
-};
+using THost = TBenchDocumentsHost;
 
 // 100 files of the corpus tree: 25 each of C++ headers, HTML, Python (repeated when fewer) and plain text.
 QStringList CorpusFiles() {

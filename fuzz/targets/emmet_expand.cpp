@@ -1,7 +1,8 @@
 // The abbreviation engine (app/emmet) on any snippet file and abbreviation: input parts are the snippet file, a
 // line "profile option-bits", the abbreviation and the text to wrap. Placeholder words come from a seeded source.
 // Properties: the result stays within the engine's output bound, a second run with the same seed gives the same
-// text (nothing of one expansion leaks into the next), and with indexed stops asked for no caret bar is left.
+// text (nothing of one expansion leaks into the next), and with indexed stops asked for no caret bar is left (a bar
+// of the text is written "\|"), and a bar of the text to wrap comes out as a bar of the text.
 #include "fuzz/FuzzSupport.h"
 
 #include "app/emmet/Emmet.h"
@@ -55,8 +56,28 @@ int FuzzEmmetExpand(const std::uint8_t* Data, std::size_t Size) {
     const QString first = run(s1, m1);
     QV_FUZZ_CHECK(first.size() <= kOutputBound, kEmmetTarget,
                   QStringLiteral("a result of %1 units, past the bound").arg(first.size()));
+    // A bar written "\|" is a bar of the text (a Markdown table's, the wrapped text's own), which the editor writes
+    // as one; any other is a caret mark.
     if (o.AlwaysReturnIndexedTabStops)
-        QV_FUZZ_CHECK(!first.contains(u'|'), kEmmetTarget, QStringLiteral("a caret bar left: %1").arg(first.left(200)));
+        for (qsizetype i = first.indexOf(u'|'); i >= 0; i = first.indexOf(u'|', i + 1))
+            QV_FUZZ_CHECK(i > 0 && first[i - 1] == u'\\', kEmmetTarget,
+                          QStringLiteral("a caret bar left: %1").arg(first.mid(std::max<qsizetype>(0, i - 100), 200)));
+    // The wrapped text is the user's: a bar in it comes out as a bar of the text, as the same text with another
+    // character in the bar's place comes out with that character (wrapping is left out: "\|" is two wide; typed
+    // filters after a bar of the abbreviation may ask for it).
+    const QChar mark(0xE000);
+    if (selection.contains(u'|') && !o.Wordwrap && !abbreviation.contains(u'|') && !first.isEmpty() &&
+        first.size() < kOutputBound / 2 &&
+        !QString::fromUtf8(QvFuzz::View(Data, Size)).contains(mark)) {
+        QString other = selection;
+        other.replace(u'|', mark);
+        rng.seed(7);
+        QString s3;
+        bool m3 = false;
+        QString plain = engine.ExpandAbbreviation(abbreviation, profile, other, s3, m3, o);
+        QV_FUZZ_CHECK(plain.replace(mark, QLatin1String("\\|")) == first, kEmmetTarget,
+                      QStringLiteral("the wrapped text's bars became other text: %1").arg(first.left(200)));
+    }
     const QString second = run(s2, m2);
     QV_FUZZ_CHECK(first == second && s1 == s2 && m1 == m2, kEmmetTarget,
                   QStringLiteral("a second run differs: %1 -> %2").arg(first.left(200), second.left(200)));

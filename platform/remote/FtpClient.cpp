@@ -120,6 +120,15 @@ struct TFtpClient::TImpl {
         if (!M || curl_multi_add_handle(M, H) != CURLM_OK) return curl_easy_perform(H);
         CURLcode result = CURLE_OK;
         int readyStreak = 0;
+        // A bound of our own over every state of the transfer. The progress callback ends a stalled transfer in
+        // each state that has a connection (libcurl calls it on every step of one), but a handle still waiting
+        // for its connection gets no call and no time limit. Nothing moved (no byte, no command, no reply) for
+        // the transfer limit and the reply limit together ends the perform as a stall, whatever state it is in.
+        QElapsedTimer idle;
+        idle.start();
+        qint64 seenMoved = Moved;
+        qsizetype seenLines = Replies.size() + Sent.size();
+        const qint64 idleLimit = qint64(Q->FRequest.TransferTimeoutMs) + Q->FRequest.ReadTimeoutMs;
         for (;;) {
             int running = 0;
             const qsizetype lines = Replies.size() + Sent.size();
@@ -134,6 +143,15 @@ struct TFtpClient::TImpl {
             if (done) break;
             if (mc != CURLM_OK || running == 0) {
                 result = CURLE_RECV_ERROR;
+                break;
+            }
+            if (Moved != seenMoved || Replies.size() + Sent.size() != seenLines) {
+                seenMoved = Moved;
+                seenLines = Replies.size() + Sent.size();
+                idle.restart();
+            } else if ((Dest || Source) && idleLimit > 0 && idle.elapsed() > idleLimit) {
+                Stalled = true;
+                result = CURLE_OPERATION_TIMEDOUT;  // (removed part-way below, the handle's connection is closed)
                 break;
             }
             // A reply read within the perform can leave the next step undone with nothing to wait on: a PASV reply
@@ -829,7 +847,16 @@ int TFtpClient::RemoteMode(const QString& Path) {
 void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
     const QString target = ResolvePath(Name);
     const QString tmp = RemoteUploadTempName(target);
-    if (Append || Source.isSequential() || tmp.isEmpty()) return PutDirect(Source, Name, Append);
+    if (Append || Source.isSequential() || tmp.isEmpty()) {
+        // (the errors name the file, as those of the temporary-file upload below do)
+        try {
+            return PutDirect(Source, Name, Append);
+        } catch (const EFTPReplyError& e) {
+            throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)").arg(target, e.Message()));
+        } catch (const EFTPError& e) {
+            throw EFTPError(QStringLiteral("The upload of %1 failed (%2)").arg(target, e.Message()));
+        }
+    }
     FtpNeedConnection(*this);
     CheckFtpText(target, QStringLiteral("The file name"));
     const qint64 start = Source.pos();
@@ -861,7 +888,10 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
     } catch (const EFTPReplyError& e) {
         // Refused before any byte (553 and the like): a folder that takes no new file, or a name the server hides.
         // (A missing folder fails the same way in place: the caller then sees the server's own reply.)
-        if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load())
+        // A folder that does not exist yet is no reason to write the final name: the refusal goes to the caller,
+        // which makes the folder and uploads again (by way of the temporary file).
+        if (FLastBytes == 0 && e.Message().contains(QRegularExpression(QStringLiteral(": 55[0-9] "))) && FConnected.load() &&
+            FolderExists(target.section(u'/', 0, -2)))
             return inPlace(QStringLiteral("no temporary file can be made in its folder"));
         removeTmp();
         throw EFTPReplyError(QStringLiteral("The upload of %1 failed (%2)%3").arg(target, QString(e.Message()).replace(tmp, QStringLiteral("the temporary file")), unchanged));
@@ -891,6 +921,20 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
         }
     }
     FLastBytes = moved;
+}
+
+bool TFtpClient::FolderExists(const QString& Folder) {
+    // Entered and left again (the folder this client stands in is entered back whatever the first answer was).
+    QStringList cmds{QStringLiteral("CWD ") + (Folder.isEmpty() ? QStringLiteral("/") : Folder)};
+    if (!FCurrentDir.isEmpty()) cmds << QStringLiteral("*CWD ") + FCurrentDir;
+    try {
+        D->Commands(cmds, "CWD");
+        return true;
+    } catch (const EFTPReplyError&) {
+        return false;
+    } catch (const EFTPError&) {
+        return FConnected.load();  // no answer: taken as there, as before
+    }
 }
 
 void TFtpClient::RemoveAfterCut(const QString& Path) {

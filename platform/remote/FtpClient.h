@@ -103,6 +103,8 @@ public:
 private:
     void PutDirect(QIODevice& Source, const QString& Name, bool Append);
     void ConnectWith(const TRemoteRequest& Request, const QStringList& Trusted);
+    // Whether the server can enter Folder (absolute).
+    bool FolderExists(const QString& Folder);
     // Logs in again for a moment to delete Path after a transfer that took the connection with it.
     void RemoveAfterCut(const QString& Path);
     // The permission bits of a remote file from STAT's listing line; -1 when it is not there or not told.

@@ -16,13 +16,14 @@ QString U(const char16_t* s) {
 
 TEST(HtmlToText, TagsBecomeBreaksMarksAndTabs) {
     const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
-        {u"<p>Hello</p>", u"\r\nHello\r\n"},
-        {u"<P class=x>Hi</P>", u"\r\nHi\r\n"},
-        {u"<ol><li>a<li>b</ol>", u"\r\n  1. a  2. b"},
-        {u"<ul><li class=\"x\">a<li>b</ul>", u"\r\n  - a  - b"},
-        {u"<ol><li>a</ol><ul><li>b</ul><ol><li>c</ol>", u"\r\n  1. a\r\n  - b\r\n  1. c"},
-        {u"<h1>T</h1>x", u"\r\nTx"},
-        {u"<H3 id=a>T</H3>", u"\r\nT"},
+        {u"<p>Hello</p>", u"Hello\r\n"},
+        {u"<P class=x>Hi</P>", u"Hi\r\n"},
+        {u"<ol><li>a<li>b</ol>", u"  1. a\r\n  2. b"},
+        {u"<ul><li class=\"x\">a<li>b</ul>", u"  - a\r\n  - b"},
+        {u"<ol><li>a</ol><ul><li>b</ul><ol><li>c</ol>", u"  1. a\r\n  - b\r\n  1. c"},
+        {u"<h1>T</h1>x", u"Tx"},
+        {u"a<h1>T</h1>", u"a\r\nT"},
+        {u"<H3 id=a>T</H3>", u"T"},
         {u"a<br>b<BR/>c<br />d</br>e", u"a\r\nb\r\nc\r\nd\r\ne"},
         {u"<blockquote>q</BLOCKQUOTE>", u"\"q\""},
         {u"<cite>c</cite>", u"\"c\""},
@@ -69,10 +70,23 @@ TEST(HtmlToText, ScriptsAndStylesAreNoText) {
     const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
         {u"a<script>var x = 1 < 2;</script>b", u"ab"},
         {u"a<SCRIPT type=\"module\">if (a<b) {}</Script >b", u"ab"},
-        {u"<style>p { color: red }</style><p>x</p>", u"\r\nx\r\n"},
+        {u"<style>p { color: red }</style><p>x</p>", u"x\r\n"},
         {u"a<script src=\"x.js\"></script>b", u"ab"},
         {u"a<scripts>b", u"ab"},          // another element
         {u"a<script>never ends", u"a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
+}
+
+// Items and rows written on one source line still get a line each; the text starts with no empty line.
+TEST(HtmlToText, ItemsAndRowsOnOneSourceLine) {
+    const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
+        {u"<ul><li>one</li><li>two</li></ul>", u"  - one\r\n  - two"},
+        {u"<p>Items:</p><ol><li>a</li><li>b</li></ol>", u"Items:\r\n  1. a\r\n  2. b"},
+        {u"<ul><li>a<ul><li>b</li></ul></li></ul>", u"  - a\r\n  - b"},
+        {u"<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>", u"\ta\t\tb\t\r\n\tc\t"},
+        {u"<ul>\r\n<li>x</li>\r\n<li>y</li>\r\n</ul>", u"  - x\r\n  - y\r\n"},
+        {u"<h1>Title</h1><p>Text</p>", u"Title\r\nText\r\n"},
     };
     for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
 }
@@ -108,10 +122,10 @@ TEST(HtmlToText, TextEdges) {
 
 TEST(HtmlToText, LongListsDoNotOverrunTheText) {
     QString html = U(u"<ol>");
-    QString text = U(u"\r\n");
+    QString text;
     for (int i = 1; i <= 150; ++i) {
         html += U(u"<li>x");
-        text += U(u"  ") + QString::number(i) + U(u". x");
+        text += (i > 1 ? U(u"\r\n") : QString()) + U(u"  ") + QString::number(i) + U(u". x");
     }
     EXPECT_EQ(Convert(html), text);
 }

@@ -1,6 +1,6 @@
 // The bottom preview panel in the real program under Xvfb: Shift+F10 opens it on a style sheet (its selector
-// page, the class selector's text in red), Ctrl+Shift+Tab goes to a Markdown file (its page written beside it,
-// the raw <script> line left out, the code block coloured) and to an HTML file (its red heading; a heading typed
+// page, the class selector's text in red), Ctrl+Shift+Tab goes to a Markdown file (its page written into the
+// temporary folder, the raw <script> line left out, the code block coloured) and to an HTML file (its red heading; a heading typed
 // into it shows after the analysis; F10 shows it in a free window of 800 x 600 that Escape closes).
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 
 namespace bottom_preview_e2e {
@@ -117,6 +118,22 @@ void Shot(const QString& Display, const QString& Name)
     QDir().mkpath(QDir::tempPath() + "/qv-shots");
     SaveScreenshot(Display, QDir::tempPath() + "/qv-shots/" + Name + ".png");
 }
+
+// The program on a data folder of Settings under its own Xvfb with Files open (the last one active, each in the
+// order of the names), traced; true once its window is there and the last file is loaded.
+bool StartOn(TPortableCopy& Copy, TXvfb& X, TChild& Q, qulonglong& Window, const QString& Settings, const QStringList& Files)
+{
+    if (!Copy.Ok) return false;
+    Copy.EnableTrace(true);
+    if (!Copy.InstallDataFolder(Settings) || !X.Start()) return false;
+    Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+    if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+    return WaitFor([&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).contains("Loaded: " + Files.last()); }, 10000);
+}
+
+// Ctrl+Tab the next tab (not the document switcher); HTML files take the HTML highlighter.
+const QString kHtmlTabs = "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
+                          "[HTML]\r\nFile=html.syx\r\n";
 }  // namespace
 
 TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
@@ -150,9 +167,10 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
 
     auto previousTab = [&](const QString& File) { return SwitchTab(x.Display, window, "ctrl+shift+Tab", File); };
 
-    // The Markdown file: its page beside it, without the raw script; the code block coloured.
+    // The Markdown file: its page in the data folder's temporary folder (none among the user's files), without
+    // the raw script; the code block coloured.
     ASSERT_TRUE(previousTab("/readme.md")) << WindowCaption(x.Display, window).toStdString();
-    const QString page = docs.path() + "/_qvtemp_mkfile.htm";
+    const QString page = copy.DataFolder + "/temp/_qvtemp_mkfile.htm";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000))
         << ReadAll(page).left(500).constData() << "\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
@@ -162,6 +180,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(ReadAll(page).contains("type=\"checkbox\""));
     EXPECT_TRUE(ReadAll(page).contains("<del>old</del>"));
     EXPECT_TRUE(ReadAll(page).contains("<a href=\"http://www.example.org\">"));
+    EXPECT_FALSE(QFileInfo::exists(docs.path() + "/_qvtemp_mkfile.htm"));
     // The page follows typing, without a refresh.
     Keys(x.Display, window, {"ctrl+End"});
     Xdotool(x.Display, {"type", "--delay", "30", "zebra"});
@@ -222,18 +241,10 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     PutTestFile(late, "<html><body style=\"margin:0\"><div style=\"background:#ff0000;height:300px\">x</div>"
                       "<script>setTimeout(function(){for(;;){}}, 4000)</script></body></html>\n");
     TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    // Ctrl+Tab the next tab (not the document switcher).
-    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n[FileExt]\r\n.html=HTML\r\n"
-                                       "[HTML]\r\nFile=html.syx\r\n"));
     TXvfb x;
-    ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {late, page, hang}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + hang); }, 10000));
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {late, page, hang})) << ReadAll(copy.TraceFile()).right(2000).constData();
     const qint64 pid = q->processId();
     const int green = Pixels(x.Display, 0x00c000), red = Pixels(x.Display, 0xff0000);
     const auto switchTo = [&](const QString& Key, const QString& File) { return SwitchTab(x.Display, window, Key, File); };
@@ -281,6 +292,128 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     // Shown again, the panel loads the document again.
     Keys(x.Display, window, {"shift+F10"});
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page again";
+}
+
+// A page whose alerts come in a loop, and one whose loop never ends: each alert waits in a bar of the preview while
+// the editor goes on taking keys and clicks; from the second one the bar offers to stop the page's dialogs, and the
+// endless page's tab closes with one click on its close button, its script ended with it.
+TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    // The tabs in the order of the names, the last one active.
+    const QString keep = docs.path() + "/0-keep.html", endless = docs.path() + "/a-endless.html", alerts = docs.path() + "/b-alerts.html";
+    PutTestFile(keep, "<html><body style=\"margin:0\"><div style=\"background:#00c000;height:300px\">x</div></body></html>\n");
+    PutTestFile(endless, "<html><body><script>for (var i = 0;; i++) alert('endless ' + i);</script></body></html>\n");
+    PutTestFile(alerts, "<html><body><script>for (var i = 0; i < 1000; i++) alert('again ' + i);</script></body></html>\n");
+    TPortableCopy copy;
+    TXvfb x;
+    TChild q;
+    qulonglong window = 0;
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {keep, endless, alerts})) << ReadAll(copy.TraceFile()).right(2000).constData();
+    const QString trace = copy.TraceFile();
+    const qint64 pid = q->processId();
+    const auto after = [&](qsizetype From, const QByteArray& Text, int Ms = 30000) {
+        return WaitFor([&] { return ReadAll(trace).mid(From).contains(Text); }, Ms);
+    };
+    const auto traceSize = [&] { return ReadAll(trace).size(); };
+    // Keys reach the editor: Ctrl+End runs its command.
+    const auto editorTakesKeys = [&] {
+        for (int i = 0; i < 3; ++i) {
+            const qsizetype from = traceSize();
+            window = QuillonWindow(x.Display);
+            Keys(x.Display, window, {"ctrl+End"});
+            if (after(from, "ActionListExecute() - DocumentEndAction", 20000)) return true;
+        }
+        return false;
+    };
+    // A check box takes clicks on its box and text only: those at its left end.
+    const auto click = [&](qsizetype From, const QString& Needle, bool AtLeft = false) {
+        QRect r;
+        if (!WaitFor([&] { return (r = LastTracedRect(trace, Needle, From)).isValid(); }, 20000)) return false;
+        ClickInWindow(x.Display, window, AtLeft ? QPoint(r.left() + 8, r.center().y()) : r.center());
+        return true;
+    };
+
+    // The first alert waits in the preview's bar; the editor takes keys meanwhile.
+    qsizetype from = traceSize();
+    Keys(x.Display, window, {"shift+F10"});
+    // (A safety bound: the web engine's first start took longer than 30 s on two loaded cores.)
+    ASSERT_TRUE(after(from, "Web page dialog | Kind=0 | Nr=1 | Text=again 0", 120000)) << ReadAll(trace).right(2000).constData();
+    Shot(x.Display, "bottom-preview-first-alert");
+    EXPECT_TRUE(editorTakesKeys()) << "keys while the alert waits";
+    // A click on OK brings the second alert, with the offer to stop the page's dialogs.
+    from = traceSize();
+    ASSERT_TRUE(click(0, "Page dialog btnDialogOk |"));
+    ASSERT_TRUE(after(from, "Web page dialog | Kind=0 | Nr=2 | Text=again 1")) << ReadAll(trace).right(2000).constData();
+    ASSERT_TRUE(click(from, "Page dialog cbStopDialogs |", true));
+    Shot(x.Display, "bottom-preview-second-alert");
+    const qsizetype answered = traceSize();
+    ASSERT_TRUE(click(from, "Page dialog btnDialogOk |"));
+    ASSERT_TRUE(after(answered, "Web page dialog answered | Ok=1 | Stop=1")) << ReadAll(trace).right(2000).constData();
+    // The other 998 are answered at once: the script runs out and the page's load ends.
+    EXPECT_TRUE(after(answered, "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(alerts).toEncoded(), 60000))
+        << ReadAll(trace).right(2000).constData();
+
+    // The endless page: its alert waits, the editor takes keys, and one click closes its tab.
+    ASSERT_TRUE(SwitchTab(x.Display, window, "ctrl+shift+Tab", "/a-endless.html")) << WindowCaption(x.Display, window).toStdString();
+    from = traceSize();
+    ASSERT_TRUE(after(0, "Web page dialog | Kind=0 | Nr=1 | Text=endless 0", 60000)) << ReadAll(trace).right(2000).constData();
+    EXPECT_TRUE(editorTakesKeys()) << "keys while the endless page's alert waits";
+    Shot(x.Display, "bottom-preview-endless-alert");
+    ASSERT_TRUE(click(0, "Document tab close | a-endless.html |"));
+    EXPECT_TRUE(WaitFor([&] {
+        window = QuillonWindow(x.Display);
+        const QString c = WindowCaption(x.Display, window);
+        return !c.isEmpty() && !c.endsWith("/a-endless.html");
+    }, 30000)) << "the tab closes with one click";
+    EXPECT_TRUE(after(from, "Web page dialog ended"));
+    QThread::msleep(3000);  // the time the closed page is given
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "the closed page's script runs on";
+    EXPECT_TRUE(editorTakesKeys()) << "keys after the tab closed";
+    Shot(x.Display, "bottom-preview-endless-closed");
+}
+
+// The Message panel in front of the Preview in their dock's tabs: the preview is not on screen and runs no page
+// (a page with an endless script uses no processor); with the Preview in front again the page loads again.
+TEST(BottomPreviewXvfb, APageUnderAHiddenPreviewTabRunsNoScript) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString busy = docs.path() + "/busy.html";
+    PutTestFile(busy, "<html><body><p>busy</p><script>setTimeout(function(){ for(;;){} }, 500)</script></body></html>\n");
+    TPortableCopy copy;
+    TXvfb x;
+    TChild q;
+    qulonglong window = 0;
+    ASSERT_TRUE(StartOn(copy, x, q, window, kHtmlTabs, {busy})) << ReadAll(copy.TraceFile()).right(2000).constData();
+    const QString trace = copy.TraceFile();
+    const qint64 pid = q->processId();
+    const auto after = [&](qsizetype From, const QByteArray& Text, int Ms = 30000) {
+        return WaitFor([&] { return ReadAll(trace).mid(From).contains(Text); }, Ms);
+    };
+    // Busy three seconds in a row: the endless script, not the page process's start on a loaded machine.
+    const auto runsOn = [&](int Ms) {
+        int busySeconds = 0;
+        return WaitFor([&] { return (busySeconds = PageProcessesBusy(pid) ? busySeconds + 1 : 0) >= 3; }, Ms);
+    };
+
+    Keys(x.Display, window, {"shift+F10"});
+    ASSERT_TRUE(runsOn(120000)) << "the endless script runs in the shown preview";
+    // The Message panel opens as a tab of the same dock, in front of the Preview.
+    qsizetype from = ReadAll(trace).size();
+    Keys(x.Display, window, {"shift+alt+F11"});
+    ASSERT_TRUE(after(from, "Bottom preview on screen: 0")) << ReadAll(trace).right(2000).constData();
+    Shot(x.Display, "bottom-preview-behind-message");
+    QThread::msleep(3000);
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "the page behind the Message tab runs its script";
+    // No load of the page while it stays behind, also not from the panel's timer.
+    from = ReadAll(trace).size();
+    QThread::msleep(3000);
+    EXPECT_FALSE(ReadAll(trace).mid(from).contains("Url=" + QUrl::fromLocalFile(busy).toEncoded())) << "loaded while behind";
+    // The Message panel closed: the Preview is in front again and shows the page again.
+    from = ReadAll(trace).size();
+    Keys(x.Display, window, {"shift+alt+F11"});
+    EXPECT_TRUE(after(from, "Bottom preview on screen: 1")) << ReadAll(trace).right(2000).constData();
+    EXPECT_TRUE(runsOn(60000)) << "the page runs again once shown";
 }
 
 }  // namespace bottom_preview_e2e

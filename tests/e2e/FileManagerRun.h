@@ -87,6 +87,17 @@ inline TEntry SuiteSftpProfile(QvRemoteServers& Servers, const QString& Remote) 
     return sftp;
 }
 
+// The same on the suite's plain vsftpd ("Box FTP", passive).
+inline TEntry SuiteFtpProfile(QvRemoteServers& Servers, const QString& Remote) {
+    TEntry ftp = SuiteSftpProfile(Servers, Remote);
+    ftp.Name = "Box FTP";
+    ftp.Address = "127.0.0.1";
+    ftp.Server = 0;
+    ftp.Port = Servers.FtpPort(QvFtpServerMode::Plain);
+    ftp.Passive = true;
+    return ftp;
+}
+
 // After Connect: the first profile of the profile list taken with Return, then sshd's key accepted (Space, Return);
 // false when either window did not come.
 inline bool ConnectWithFirstProfile(const QString& Display) {

@@ -195,6 +195,12 @@ TEST(FileManagerTransfersXvfb, ALargeDownloadShowsGrowingBytesAndStopsOnAbort) {
     // time the part file is gone; the box follows it on the next turn of the window's loop).
     EXPECT_FALSE(r.Wait([&] { return r.Trace().mid(mark).contains("could not be transferred"); }, 3000))
         << r.Trace().mid(mark).right(2000).toStdString();
+    // The end says it was stopped, still after the remote list was shown again (whose "Done" stood there before).
+    EXPECT_TRUE(r.Wait([&] {
+        const QString after = r.Trace().mid(mark);
+        const qsizetype relisted = after.lastIndexOf("ReplaceResult | Loading dir...");
+        return relisted >= 0 && after.indexOf("ReplaceResult | Stopped", relisted) > relisted;
+    }, 20000)) << r.Trace().mid(mark).right(2000).toStdString();
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
     QDir(home).removeRecursively();

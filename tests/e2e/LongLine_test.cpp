@@ -1,7 +1,8 @@
 // The real program under Xvfb with a 20 MB one-line JSON file (140,000 small objects, as json.dumps writes them) in
-// a fresh data folder: the line is force-wrapped at 8,192 characters; End and Home keep the caret on its row, so
-// characters typed there are saved at a row's end and start; after a character typed at the line's start
-// and taken back every row on screen is a full one (its text reaches the editor's right edge: no splinter row).
+// a fresh data folder: the line is force-wrapped at 8,192 characters; End on any row goes to the line's end (the rows
+// only cut the line for showing it) and Home to its row's start, so characters typed there are saved at the line's
+// end and at a row's start; after a character typed at the line's start and taken back every row on screen is a
+// full one (its text reaches the editor's right edge: no splinter row).
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -50,17 +51,16 @@ TEST(LongLineXvfb, ForceWrappedRowsStayFullAfterAnEditAtTheStart) {
     }, 30000)) << "the editor's place is not in the trace";
     const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
 
-    // End on the third row: Z is typed at its end (and goes on with the caret to the row after it, the third one
-    // being full); Up and Home: Y at the start of the third row.
-    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "End", "Z", "Up", "Home", "Y", "ctrl+s"}));
+    // End on the third row: Z is typed at the line's end; back on the third row, Home: Y at its start.
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "End", "Z", "ctrl+Home", "Down", "Down", "Home", "Y",
+                                         "ctrl+s"}));
     QByteArray saved;
     ASSERT_TRUE(WaitFor([&] { return (saved = ReadAll(path)).size() == json.size() + 2; }, 30000)) << saved.size();
     const qsizetype z = saved.indexOf('Z'), y = saved.indexOf('Y');
-    QByteArray expected = json;
-    expected.insert(3 * 8192, 'Z');
+    QByteArray expected = json + "Z";
     expected.insert(2 * 8192, 'Y');
     EXPECT_EQ(y, 2 * 8192);
-    EXPECT_EQ(z, 3 * 8192 + 1);
+    EXPECT_EQ(z, json.size() + 1);
     EXPECT_TRUE(saved == expected) << "the text around the typed characters changed";
     GrabWindow(x.Display, window, QRect(QPoint(0, 0), editor.bottomRight())).save(shots + "/long-line-typed.png");
 
@@ -91,8 +91,8 @@ TEST(LongLineXvfb, ForceWrappedRowsStayFullAfterAnEditAtTheStart) {
 }
 
 // The same kind of line arriving by a paste, as a user does it: copied from the opened file into a new document.
-// It gets the rows the loaded line has: End on the second row and a key put the key at that row's end; Ctrl+End
-// and a key put it at the text's end; Ctrl+S (Save As) saves exactly that. Each key shows on screen before the
+// It gets the rows the loaded line has: End on the second row and a key put the key at the line's end; Ctrl+Home
+// and a key put it at the text's start; Ctrl+S (Save As) saves exactly that. Each key shows on screen before the
 // next goes (the window answers throughout).
 TEST(LongLineXvfb, APastedLongLineTakesKeysAndSaves) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -129,7 +129,7 @@ TEST(LongLineXvfb, APastedLongLineTakesKeysAndSaves) {
         QImage shot = GrabWindow(x.Display, window, area);
         // Each key is answered on screen (the view changes) before the next one goes.
         QElapsedTimer took;
-        for (const char* key : {"ctrl+v", "ctrl+Home", "Down", "End", "Z", "ctrl+End", "Q"}) {
+        for (const char* key : {"ctrl+v", "ctrl+Home", "Down", "End", "Z", "ctrl+Home", "Q"}) {
             took.start();
             ASSERT_TRUE(Keys(x.Display, window, {key}));
             const QImage before = shot;
@@ -145,9 +145,8 @@ TEST(LongLineXvfb, APastedLongLineTakesKeysAndSaves) {
         QByteArray bytes;
         ASSERT_TRUE(WaitFor([&] { return (bytes = ReadAll(saved)).size() == json.size() + 2; }, 120000)) << bytes.size();
         fprintf(stderr, "%d objects, ctrl+s: %lld ms\n", objects, took.elapsed());
-        EXPECT_EQ(bytes.indexOf('Z'), 2 * 8192) << "End did not stay on the pasted line's second row";
-        QByteArray expected = json + "Q";
-        expected.insert(2 * 8192, 'Z');
+        EXPECT_EQ(bytes.indexOf('Z'), json.size() + 1) << "End did not go to the pasted line's end";
+        const QByteArray expected = "Q" + json + "Z";
         EXPECT_TRUE(bytes == expected) << "the saved text is not the pasted text and the keys";
         q.Kill();
     }

@@ -269,7 +269,7 @@ TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
     }
     ASSERT_TRUE(written) << QString::fromLocal8Bit(ReadAll(copy.TraceFile())).right(1500).toStdString();
     // The source's text in a black-and-white page, its tags shown as text.
-    EXPECT_TRUE(ReadAll(numbered).replace("\r\n", "\n").contains("\n<samp><</samp>p>a<samp><</samp>/p>\n"))
+    EXPECT_TRUE(ReadAll(numbered).replace("\r\n", "\n").contains("\n&lt;p>a&lt;/p>\n"))
         << ReadAll(numbered).toHex().constData();
     EXPECT_EQ(ReadAll(page), "<p>a</p>\n");
 }

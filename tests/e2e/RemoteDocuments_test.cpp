@@ -270,7 +270,7 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
         << r.Trace().mid(mark).toStdString();
     ClickScreen(r, b);
     ClickScreen(r, c, {"ctrl"});
-    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "b\\.txt;c\\.txt;$") != 0; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "b\\.txt;c\\.txt$") != 0; }, 5000));
     r.Shot("remote-browser-open");
     mark = r.Mark();
     Xdotool(r.X.Display, {"key", "--clearmodifiers", "Return"});

@@ -396,15 +396,8 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         PutTestFile(remote + "/r.txt", "from the server\n");
         s.GiveToUser(s.Home());
 
-        TEntry profile = file_manager_run_e2e::SuiteSftpProfile(s, remote);
-        if (!sftp) {
-            profile.Name = "Box FTP";
-            profile.Address = "127.0.0.1";
-            profile.Server = 0;
-            profile.Port = s.FtpPort(QvFtpServerMode::Plain);
-            profile.Passive = true;
-            ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
-        }
+        const TEntry profile = sftp ? file_manager_run_e2e::SuiteSftpProfile(s, remote) : file_manager_run_e2e::SuiteFtpProfile(s, remote);
+        ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
         fm_sync_stalls::TRun r;
         ASSERT_TRUE(r.Copy.Ok);
         r.Copy.EnableTrace(true);
@@ -509,7 +502,7 @@ TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
     ASSERT_TRUE(r.Start(QString(), {md})) << r.Trace().right(2000).toStdString();
     QThread::msleep(300);
     const qsizetype from = r.Mark();
-    const QString page = r.Copy.Root() + "/docs/_qvtemp_mkfile.htm";
+    const QString page = r.Copy.DataFolder + "/temp/_qvtemp_mkfile.htm";  // the temporary folder, not the user's
     ASSERT_TRUE(r.Keys({"shift+F10"}));
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Web page loaded | Ok=1"); }, 120000))
         << r.Trace().mid(from).right(2000).toStdString();
@@ -526,4 +519,64 @@ TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
     // Each change converts the page anew, beside the window thread: the keys hold the window no longer than in
     // any other document.
     r.ExpectNoHoldOver(typed, kKeyBoundMs, "markdown preview follows typing");
+}
+
+// A language server that floods its error output (the scripted fake server writes numbered lines, at least 3 MB
+// and on until the typed key reaches it), with its log on and no log file, so that its lines go to the message
+// panel: the typed keys reach the server while the flood goes on, the window is held no longer than a key's bound
+// throughout, and the panel keeps a bounded number of rows, the flood's last line among them.
+TEST(StallsXvfb, AServerFloodingItsErrorOutputLeavesTheWindowAnswering) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TStallRun r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n")));
+    const QString proj = r.Copy.Root() + "/proj", script = proj + "/flood.script", file = proj + "/main.cpp";
+    PutTestFile(script, "reply initialize {\"capabilities\":{\"textDocumentSync\":{\"openClose\":true,\"change\":2}}}\n"
+                        "flood-until textDocument/didChange 3000000\n");
+    PutTestFile(file, "int main() {\n    return 0;\n}\n");
+    const QString cfg = QStringLiteral("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=fake\r\nServerPath=%1\r\n"
+                                       "Arguments=%2\r\nExtensions=cpp|\r\nCommandline=1\r\nPathList=%3\r\nEnableLogFile=1\r\n")
+                            .arg(QvFakeLspServerExe(), script, proj);
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", Utf16WithMark(cfg));
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {proj + "/p.qvproj", file}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+    // The flood starts with the server: its first line in the panel.
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(r.X.Display, "^Confirm");
+        return r.Trace().contains("LSP - Log: flood line 1\r\n");
+    }, 60000)) << r.Trace().right(2000).toStdString();
+    const qsizetype from = r.Mark();
+    ASSERT_TRUE(r.Keys({"ctrl+End", "x"}));
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("LSP - Log: flood done"); }, 60000))
+        << r.Trace().mid(from).right(2000).toStdString();
+    const QString trace = r.Trace().mid(from);
+    // A flood that had ended by itself would show its 3 MB of lines (more than 150,000) whole or counted.
+    const QStringList lines = CompleteTraceLines(trace);
+    qint64 last = 0;
+    for (const QString& l : lines)
+        if (l.startsWith("LSP - Log: flood line ")) last = std::max<qint64>(last, l.mid(22).toLongLong());
+    EXPECT_GT(last, 150000) << "the flood went on until the key reached the server";
+    EXPECT_TRUE(trace.contains(" lines of its error output are not shown here.")) << "what was left out is told";
+    r.ExpectNoHoldOver(from, kKeyBoundMs, "server flooding its error output");
+    // The panel: bounded, and its last row the flood's last line.
+    QString panel;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList now = CompleteTraceLines(r.Trace().mid(from));
+        for (auto it = now.crbegin(); it != now.crend(); ++it)
+            if (it->startsWith("MessageListBox | ")) {
+                panel = it->trimmed();
+                break;
+            }
+        return panel.endsWith(" / Log: flood done");
+    }, 30000)) << panel.right(600).toStdString();
+    EXPECT_LE(panel.count(" / ") + 1, 20000);
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
+        SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-server-flood.png");
+    Keys(r.X.Display, r.Window, {"ctrl+q"});
+    WaitFor([&] { return AnswerShown(r.X.Display, "^Qv Quillon Message", "n") > 0 || r.Q->state() != QProcess::Running; }, 20000);
+    r.Q->waitForFinished(20000);
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

@@ -14,13 +14,16 @@ struct TGroupsRun {
     TPortableCopy Copy;
     TXvfb X;
     TChild Q;
+    TChild Wm;
     qulonglong Window = 0;
     bool Ok = false;
-    explicit TGroupsRun(const QStringList& Files) {
+    // WindowManager: openbox runs on the display before the program starts.
+    explicit TGroupsRun(const QStringList& Files, bool WindowManager = false) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return;
         if (!X.Start()) return;
+        if (WindowManager && !StartOpenbox(X.Display, Wm)) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
         Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 10000);
@@ -137,6 +140,34 @@ TEST(TabGroupsXvfb, DualViewTakesADocumentToTheRightAndBackAndStoresOneColumn) {
     const QString settings = SettingsText(r.Copy.DataFolder + "/Quillon.ini");
     EXPECT_TRUE(settings.contains("TabGroup1=0")) << settings.toStdString();
     EXPECT_FALSE(settings.contains("TabGroup2=1"));
+}
+
+// Window > Next editor tab chosen with the mouse, under a window manager: the next tab is shown and the keys typed
+// next reach its editor (the switcher, which waits for Ctrl's release, has no part in a menu's step).
+TEST(TabGroupsXvfb, NextEditorTabFromTheMenuLeavesTheKeysInItsEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("openbox").isEmpty()) GTEST_SKIP() << "openbox missing (scripts/install-deps.sh)";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
+    PutTestFile(a, "alpha\n");
+    PutTestFile(b, "bravo\n");
+    TGroupsRun r({a, b}, true);
+    ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
+    for (const QString& next : {a, b}) {
+        qsizetype mark = r.Trace().size();
+        r.Keys({"alt+w"});
+        const QRect entry = TracedMenuEntry(r.Copy.TraceFile(), mark, "WindowMenu", "Name=ElMenuItem137");
+        ASSERT_TRUE(entry.isValid()) << r.Trace().mid(mark).toStdString();
+        r.ClickScreen(entry.center());
+        ASSERT_TRUE(r.TraceHas("PageControlChanged() - Active: " + next, mark)) << r.Trace().mid(mark).toStdString();
+        QThread::msleep(300);
+        r.Keys({"Z", "ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(next).startsWith("Z"); }, 5000)) << ReadAll(next).constData();
+    }
+    EXPECT_EQ(ReadAll(a), "Zalpha\n");
+    EXPECT_EQ(ReadAll(b), "Zbravo\n");
+    r.Keys({"ctrl+q"});
+    EXPECT_TRUE(r.Q->waitForFinished(15000));
 }
 
 TEST(TabGroupsXvfb, HorizontalSplitEditsOneTextAndTheSeparateWindowReturnsTheDocument) {

@@ -88,7 +88,7 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     Xdotool(t.x.Display, {"type", "--delay", "20", "/* typed */"});
     QThread::msleep(300);
     t.Menu({"s"});
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("css.ini"))).contains("=/* typed */\r\n"); }, 10000))
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("css.ini"))).contains("=/* typed */\r\n"); }, 10000))
         << ReadAll(t.Syntax("css.ini")).left(200).constData();
     // Only the companion's page changed: the definition file stays as it was, byte for byte.
     EXPECT_EQ(ReadAll(t.Syntax("css.syx")), shippedSyx);
@@ -147,7 +147,7 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     ASSERT_TRUE(t.Start({"/restart"}));
     QThread::msleep(500);
     t.Menu({"s"});  // Save, not Save As: the reloaded definition has its path
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("ini.ini"))).contains("crash"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("ini.ini"))).contains("crash"); }, 10000));
     EXPECT_EQ(WindowByName(t.x.Display, "Save"), 0u);
 }
 
@@ -180,8 +180,8 @@ TEST(TessalyXvfb, APlainStartAfterAKillOffersTheUnsavedEdits) {
     ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "Qv Tessaly$") == t.window || box == 0; }, 5000));
     QThread::msleep(500);
     t.Menu({"s"});
-    EXPECT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("ini.ini"))).contains("killed"); }, 10000))
-        << Utf16(ReadAll(t.Syntax("ini.ini"))).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("ini.ini"))).contains("killed"); }, 10000))
+        << DefinitionText(ReadAll(t.Syntax("ini.ini"))).toStdString();
 }
 
 // Keyword page (window coordinates at 96 dpi): the first group at y = 85, the item toolbar's Add at (235, 364);
@@ -208,11 +208,12 @@ TEST(TessalyXvfb, KeywordsAddedThroughTheAddItemsDialogAndSaved) {
     Keys(t.x.Display, add, {"Tab", "Tab", "Tab", "Tab", "space"});
     ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^Add$", 200) == 0; }, 10000));
     t.Menu({"s"});
-    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("php.syx"))).contains("zzfirst|zzsecond|\r\n"); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("php.syx"))).contains("|zzfirst|zzsecond\r\n"); }, 10000));
     const QString syx = DefinitionText(ReadAll(t.Syntax("php.syx")));
     const qsizetype line = syx.indexOf("\r\nKeywords=");
     ASSERT_GE(line, 0);
-    EXPECT_TRUE(syx.mid(line, syx.indexOf("\r\n", line + 2) - line).endsWith("|zzfirst|zzsecond|"));
+    // The group stored without a last "|" stays so.
+    EXPECT_TRUE(syx.mid(line, syx.indexOf("\r\n", line + 2) - line).endsWith("|yield|zzfirst|zzsecond"));
     // The main program's reader lists both words in that group.
     QString group;
     for (const QString& l : mainReaderDump(t.Syntax("php.syx")))
@@ -243,8 +244,8 @@ TEST(TessalyXvfb, UserMenuItemSavedCopiedAndPastedIntoACompletionGroup) {
     ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^User", 200) == 0; }, 10000));
     t.Menu({"s"});
     const QString stored = QString("1=twoline|line1") + QChar(0x0C) + "line2+f";
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.ini"))).contains(stored + "\r\n"); }, 10000))
-        << Utf16(ReadAll(t.Syntax("php.ini"))).right(300).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("php.ini"))).contains(stored + "\r\n"); }, 10000))
+        << DefinitionText(ReadAll(t.Syntax("php.ini"))).right(300).toStdString();
 
     // Copy of that item (the last of the list): three lines on the clipboard.
     t.Click(400, 100);
@@ -276,7 +277,7 @@ TEST(TessalyXvfb, UserMenuItemSavedCopiedAndPastedIntoACompletionGroup) {
     t.Click(506, 364);
     t.Menu({"s"});
     const QString value = QString("funcs=twoline|line1") + QChar(0x0C) + "line2+f##\r\n";
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.ini"))).contains(value); }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("php.ini"))).contains(value); }, 10000));
     t.Menu({"x"});
     EXPECT_TRUE(t.process->waitForFinished(10000));
 }
@@ -400,8 +401,8 @@ TEST(TessalyXvfb, HintLineTypedSavedAndAPastedPrototypeTurned) {
     QThread::msleep(200);
     t.Menu({"s"});
     const QString line = QString("2=print(s)") + QChar(0x00A6) + "a\\nb\r\n";
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("cpp.ini"))).contains(line); }, 10000))
-        << Utf16(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("cpp.ini"))).contains(line); }, 10000))
+        << DefinitionText(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
     // A prototype pasted into the edit line.
     SetClipboard(t.x, "int foo(int a);");
     t.Click(797, 450);
@@ -409,8 +410,8 @@ TEST(TessalyXvfb, HintLineTypedSavedAndAPastedPrototypeTurned) {
     QThread::msleep(300);
     t.Menu({"s"});
     const QString turned = QString("2=foo(int a): int") + QChar(0x00A6) + "a\\nb\r\n";
-    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("cpp.ini"))).contains(turned); }, 10000))
-        << Utf16(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("cpp.ini"))).contains(turned); }, 10000))
+        << DefinitionText(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
     t.Menu({"x"});
     EXPECT_TRUE(t.process->waitForFinished(10000));
 }

@@ -66,6 +66,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a bring-forward message with data was taken (found writing the target)"},
         {"lsp_json", "lsp_json-text-not-json",
          "the command answer's text of a value that is not JSON raised instead of giving the empty text"},
+        {"lsp_json", "lsp_json-error-code-out-of-range",
+         "an error answer whose code lay far outside int (-3.28e16) was converted to int unchecked, which is undefined "
+         "(UndefinedBehaviorSanitizer; 10 minutes, random seed)"},
         {"lsp_framing", "lsp_framing-kept-prefix-mid-line",
          "a stray line cut where a \"Content-Len\" began: the kept bytes were read as the start of a header line on "
          "the next read, so the message after them was lost when the bytes came in two reads and not in one"},
@@ -126,9 +129,26 @@ const std::vector<FoundInput>& FoundInputs() {
          "the writer put them out raw and the written file did not read (10 minutes)"},
         {"syntax_editor", "syntax_editor-second-third-save",
          "a definition whose second and third saves differed (45 s, random seed)"},
+        {"syntax_editor", "syntax_editor-utf16-odd-tail-crash-copy",
+         "a UTF-16 definition whose text ended in an odd byte (its last line without a break), saved, saved as a "
+         "crash copy and that reloaded: every save after it added an empty line at the end (the CI smoke's input, "
+         "minimised)"},
+        {"syntax_editor", "syntax_editor-nameless-section-nul-line",
+         "the same through a nameless section \"[]\" holding a lone surrogate (a random-seed run's input, minimised)"},
+        {"syntax_editor", "syntax_editor-lone-surrogate-header",
+         "the same through a section header holding a lone surrogate (a second random-seed run's input, minimised)"},
+        {"syntax_editor", "syntax_editor-utf8-mark-only",
+         "a definition file of a UTF-8 mark alone loaded marked modified, and so did the file its save wrote, since "
+         "a save keeps the file's own form (found while minimising the inputs above)"},
         {"sftp_entries", "sftp_entries-size-above-int64",
          "an SFTP entry whose size lay above 2^63 (the protocol's size is unsigned) was listed with a negative size "
          "(found while writing the target)"},
+        {"emmet_expand", "emmet_expand-bar-left",
+         "an expansion with indexed stops asked for still held a caret bar, which a user would get typed into the "
+         "page (10 minutes, random seed)"},
+        {"emmet_expand", "emmet_expand-climb-past-top",
+         "more \"^\" than open levels in a group took the last closing tag of an empty list (heap overflow; 9 "
+         "minutes, random seed, while the row above was mended)"},
     };
     return inputs;
 }

@@ -13,6 +13,20 @@
 using namespace QvLsp;
 using namespace QvLspTest;
 
+namespace {
+
+// The fake server's script Text in Dir.
+QString FakeScript(const QTemporaryDir& Dir, const QByteArray& Text)
+{
+    const QString path = Dir.filePath("script");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Text);
+    return path;
+}
+
+}  // namespace
+
 TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
 {
     const struct {
@@ -38,12 +52,7 @@ TEST(LspClientLog, ErrorOutputLinesKeepTheServersLevel)
 TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("script");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("stderr I[10:00:00.000] clangd started\\nE[10:00:00.001] no database\\n\n");
-    }
+    const QString script = FakeScript(dir, "stderr I[10:00:00.000] clangd started\\nE[10:00:00.001] no database\\n\n");
     TLSPClient c;
     QStringList logs;
     c.OnLogMessage = [&](TLSPClient*, int T, const QString& M) { logs << QString::number(T) + ":" + M; };
@@ -57,15 +66,50 @@ TEST(LspClientLog, ErrorOutputComesLineByLineWithItsLevel)
     ASSERT_TRUE(Wait([&] { return !c.IsRunning(); }, 10000));
 }
 
+// A server that writes megabytes to its error output: the lines come in batches of the first and the last ones,
+// in order, each whole (also where a read cut it), and what was left out between them is counted. The flood is
+// all read before the window thread takes its first batch (the reading thread keeps the error output's tail).
+TEST(LspClientLog, AFloodOfErrorOutputComesInOneBoundedBatch)
+{
+    QTemporaryDir dir;
+    const QString script = FakeScript(dir, "flood 3000000\n");
+    TLSPClient c;
+    QStringList lines;
+    QList<quint64> leftOut;
+    // (The traffic is logged too: only the flood's lines are counted.)
+    c.OnLogMessage = [&](TLSPClient*, int, const QString& M) {
+        if (M.startsWith("flood ")) lines << M;
+    };
+    c.OnErrorOutputLeftOut = [&](TLSPClient*, quint64 N) { leftOut << N; };
+    c.LogItems = liServerRPCMessages | liClientRPCMessages;
+    c.RunServer(FakeServerProgram() + " " + script, QString());
+    QDeadlineTimer deadline(60000);
+    while (!c.LastErrorLines(1).contains("flood done") && !deadline.hasExpired()) QThread::msleep(5);
+    ASSERT_TRUE(c.LastErrorLines(1).contains("flood done"));
+    ASSERT_TRUE(Wait([&] { return !lines.isEmpty(); }, 10000));
+    ASSERT_EQ(lines.size(), TLSPClient::kErrorBatchHead + TLSPClient::kErrorBatchTail);
+    EXPECT_EQ(lines.last(), "flood done");
+    qint64 last = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i].startsWith("flood line ")) << lines[i].toStdString();
+        const qint64 n = lines[i].mid(11).toLongLong();
+        // The head's lines, then a gap, then the tail's: each one after the other.
+        if (i == TLSPClient::kErrorBatchHead) ASSERT_GT(n, last + 1);
+        else ASSERT_EQ(n, last + 1) << "in order, whole";
+        last = n;
+    }
+    ASSERT_EQ(leftOut.size(), 1);
+    EXPECT_EQ(leftOut[0], quint64(last - (lines.size() - 1)));
+    EXPECT_GT(last, 100000) << "3 MB of lines";
+    c.ExitServer(true);
+    ASSERT_TRUE(Wait([&] { return !c.IsRunning(); }, 10000));
+}
+
 TEST(LspClientConnect, AsAClientOfAListeningServerItStartsNothing)
 {
     QTemporaryDir dir;
-    const QString script = dir.filePath("script"), marker = dir.filePath("started");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("reply textDocument/hover {\"contents\":\"int\"}\n");
-    }
+    const QString script = FakeScript(dir, "reply textDocument/hover {\"contents\":\"int\"}\n");
+    const QString marker = dir.filePath("started");
     // What the settings name as the server's program: it would leave a mark if it ran.
     const QString program = dir.filePath("server.sh");
     {

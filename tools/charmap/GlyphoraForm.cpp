@@ -1,6 +1,8 @@
 #include "GlyphoraForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/CompanionLanguage.h"
+#include "app/language/MessageBox.h"
 
 #include "app/settings/fontcombo/SMCombo.h"
 #include "common/MemIni.h"
@@ -190,7 +192,8 @@ TAsciiAbout::TAsciiAbout(QWidget* Parent) : QDialog(Parent) {
     name->setFont(big);
     right->addWidget(name);
     right->addWidget(new QLabel(QString::fromLatin1(QuillonVersionText), this));
-    auto* notice = new QLabel(QStringLiteral("The character map of Quillon."), this);
+    Notice = new QLabel(QStringLiteral("The character map of Quillon."), this);
+    auto* notice = Notice;
     notice->setWordWrap(true);
     right->addWidget(notice);
     right->addStretch();
@@ -208,7 +211,9 @@ TForm1::TForm1(TGlyphoraEnvironment& Env, QWidget* Parent) : QWidget(Parent), FE
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Glyphora"));
-    ShowError = [this](const QString& Message) { QMessageBox::critical(this, windowTitle(), Message); };
+    ShowError = [this](const QString& Message) {
+        Language::ShowMessageBox(this, Language::TBoxKind::Error, windowTitle(), Message, QMessageBox::Ok);
+    };
     GlyphTest = nullptr;
     ApplyLook();
     BuildControls();
@@ -411,12 +416,19 @@ void TForm1::BuildControls() {
 }
 
 bool TForm1::FindByName(const QString& Name) {
-    const int code = FUIni ? FUIni->Find(Name, FChar) : -1;
+    // A code point typed as "U+1F600" or "1F600" is that character; any other text is a part of a name, and each
+    // search goes on after the character shown.
+    int code = Charmap::TypedCodePoint(Name);
+    if (code < 0) code = FUIni ? FUIni->Find(Name, FChar) : -1;
     if (code < 0) {
         StatusBar1->showMessage(Text(kOwn, QStringLiteral("44006"), QStringLiteral("No character is named \"%1\".")).arg(Name.trimmed()));
         return false;
     }
-    return SelectCode(code);
+    // Enter in the search box finds the next one: the box keeps the focus that a change of chart gives the grid.
+    const bool fromBox = txtSearch->hasFocus();
+    const bool found = SelectCode(code);
+    if (fromBox) txtSearch->setFocus();
+    return found;
 }
 
 bool TForm1::SelectCode(int Code) {
@@ -475,7 +487,11 @@ void TForm1::SetLanguage() {
     btnSearch->setText(Text(kOwn, QStringLiteral("44005"), QStringLiteral("Find")));
     BtnAbout->setText(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")));
     btnClose->setText(Text(QStringLiteral("Buttons"), QStringLiteral("108"), QStringLiteral("Close")));
-    FAbout->setWindowTitle(Text(kOwn, QStringLiteral("001"), QStringLiteral("About...")));
+    FAbout->setWindowTitle(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")));
+    FAbout->Notice->setText(Text(kOwn, QStringLiteral("44007"), QStringLiteral("The character map of Quillon.")));
+    // The boxes' buttons, and Qt's own texts (the edits' menus), in the language file's language.
+    Language::UseCompanionLanguage(FEnv.Language ? QFileInfo(FEnv.Language->FileName()).fileName() : QString(),
+                                   [this](const QString& S, const QString& K) { return Text(S, K, QString()); });
     FAbout->OKButton->setText(Text(QStringLiteral("Buttons"), QStringLiteral("100"), QStringLiteral("OK")));
 }
 

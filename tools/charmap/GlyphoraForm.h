@@ -71,6 +71,7 @@ class TAsciiAbout : public QDialog {
 public:
     explicit TAsciiAbout(QWidget* Parent = nullptr);
     QPushButton* OKButton = nullptr;
+    QLabel* Notice = nullptr;
 };
 
 class TForm1 : public QWidget {
@@ -111,9 +112,11 @@ public:
     // Selects the cell (as a click or a key does).
     void SelectCell(int Row, int Column);
     void DisplayChar();
-    // Selects the next character after the selected one whose name holds Name, in the chart that holds it; false
-    // when none does (the status bar says so) or the font has no picture of it.
+    // Selects the next character after the selected one whose name holds Name (or the code point Name is typed
+    // as, "U+1F600" or "1F600"), in the chart that holds it; false when none does (the status bar says so) or the
+    // font has no picture of it.
     bool FindByName(const QString& Name);
+    TAsciiAbout* About() const { return FAbout; }
     // Shows Code in its chart (switching to Unicode and to that chart when needed); false when the font lacks it.
     bool SelectCode(int Code);
     void AddCharacter();

@@ -1,6 +1,8 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/CompanionLanguage.h"
+#include "app/language/MessageBox.h"
 #include "common/MemIni.h"
 #include "platform/IniText.h"
 
@@ -90,6 +92,23 @@ TAboutForm::TAboutForm(QWidget* Parent, const TPictavoText& Text) : QDialog(Pare
 }
 
 TImageListForm::~TImageListForm() = default;
+
+QString TImageListForm::ErrorText(const EImageListError& E) const {
+    switch (E.Kind()) {
+    case EImageListError::Truncated: return Text(kOwn, QStringLiteral("44532"), QStringLiteral("The image list file is truncated."));
+    case EImageListError::Damaged:
+        return Text(kOwn, QStringLiteral("44533"), QStringLiteral("The image list file is damaged: %1.")).arg(E.Part());
+    case EImageListError::TooLarge:
+        return Text(kOwn, QStringLiteral("44534"), QStringLiteral("The image list cannot be written: size %1 images.")).arg(E.Part());
+    case EImageListError::CannotWrite:
+        return Text(kOwn, QStringLiteral("44535"), QStringLiteral("\"%1\" cannot be written: %2"))
+            .arg(QDir::toNativeSeparators(E.Part()), E.Reason());
+    case EImageListError::CannotRead:
+        return Text(kOwn, QStringLiteral("44536"), QStringLiteral("\"%1\" cannot be read.")).arg(QDir::toNativeSeparators(E.Part()));
+    case EImageListError::Other: break;
+    }
+    return E.Message();
+}
 
 QString TImageListForm::Text(const QString& Section, const QString& Key, const QString& Default) const {
     // A key the language file lacks keeps the built-in text rather than leaving a control blank.
@@ -191,10 +210,17 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent)
     PickExportFolder = [this] {
         return QFileDialog::getExistingDirectory(this, Text(kOwn, QStringLiteral("44519"), QStringLiteral("Save all images to...")), FCurrentImageFolder);
     };
+    // The boxes' buttons, and Qt's own dialogs, in the language file's language.
+    Language::UseCompanionLanguage(FLanguage ? QFileInfo(FLanguage->FileName()).fileName() : QString(),
+                                   [this](const QString& S, const QString& K) { return Text(S, K, QString()); });
     AskSave = [this] {
-        return QMessageBox::question(this, kTitle, Text(kOwn, QStringLiteral("44520"), QStringLiteral("The image list has been modified. Do you want to save it?")), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, kTitle,
+                                        Text(kOwn, QStringLiteral("44520"), QStringLiteral("The image list has been modified. Do you want to save it?")),
+                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
     };
-    ShowError = [this](const QString& Text) { QMessageBox::critical(this, kTitle, Text); };
+    ShowError = [this](const QString& Text) {
+        Language::ShowMessageBox(this, Language::TBoxKind::Error, kTitle, Text, QMessageBox::Ok);
+    };
 
     connect(BtnNew, &QAction::triggered, this, [this] { BtnNewClick(); });
     connect(BtnOpen, &QAction::triggered, this, [this] { BtnOpenClick(); });
@@ -306,7 +332,7 @@ void TImageListForm::BtnOpenClick() {
     try {
         Model.Open(path);
     } catch (const EImageListError& e) {
-        ShowError(Text(kOwn, QStringLiteral("44521"), QStringLiteral("The image list \"%1\" could not be read: %2")).arg(QDir::toNativeSeparators(path), e.Message()));
+        ShowError(Text(kOwn, QStringLiteral("44521"), QStringLiteral("The image list \"%1\" could not be read: %2")).arg(QDir::toNativeSeparators(path), ErrorText(e)));
     }
 }
 
@@ -317,7 +343,7 @@ bool TImageListForm::SaveImageList() {
         Model.SaveTo(Model.FileName);
         return true;
     } catch (const EImageListError& e) {
-        ShowError(e.Message());
+        ShowError(ErrorText(e));
         return false;
     }
 }
@@ -333,7 +359,7 @@ bool TImageListForm::SaveImageListAs() {
         Model.SaveTo(path);
         return true;
     } catch (const EImageListError& e) {
-        ShowError(e.Message());
+        ShowError(ErrorText(e));
         return false;
     }
 }

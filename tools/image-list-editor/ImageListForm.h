@@ -71,6 +71,8 @@ public:
     bool QuerySave();
     // The interface text of Section/Key (Default when the language file lacks it); Pictavo's own section is "Pictavo".
     QString Text(const QString& Section, const QString& Key, const QString& Default) const;
+    // A list's read or write error in the language file's words.
+    QString ErrorText(const class EImageListError& E) const;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;

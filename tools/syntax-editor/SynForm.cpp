@@ -2,6 +2,8 @@
 #include "SynForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/CompanionLanguage.h"
+#include "app/language/MessageBox.h"
 
 #include "SynListPages.h"
 #include "model/SynPages.h"
@@ -38,6 +40,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QNetworkInformation>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -61,6 +64,7 @@
 namespace {
 
 const QString kTessaly = QStringLiteral("Tessaly");
+// The file types' names come from the language file; the patterns are fixed.
 const QString kSyxFilter = QStringLiteral("Syntax Files (*.syx)");
 const QString kWordFilter = QStringLiteral("Word Files (*.txt *.uew)");
 constexpr int kCrashSaveMs = 30000;
@@ -171,23 +175,31 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     FDef.SetDataFolder(FEnv.DataFolder);
     FDef.OnChanged = [this] { UpdateStatus(); };
 
-    AskOpenFile = [this](const QString& Caption, const QString& Folder, const QString& Filter) {
-        return QFileDialog::getOpenFileName(this, Caption, Folder, Filter, nullptr, QFileDialog::DontUseNativeDialog);
+    // The dialogs start in the nearest folder that exists: the user folder is made by the first save into it, and a
+    // folder that is missing would stand in the name box as a file name.
+    const auto existing = [](QString Folder) {
+        while (!Folder.isEmpty() && !QFileInfo(Folder).isDir() && QFileInfo(Folder).path() != Folder)
+            Folder = QFileInfo(Folder).path();
+        return Folder;
     };
-    AskSaveFile = [this](const QString& Caption, const QString& Proposed, const QString& Filter) {
-        QFileDialog dlg(this, Caption, QFileInfo(Proposed).path(), Filter);
+    AskOpenFile = [this, existing](const QString& Caption, const QString& Folder, const QString& Filter) {
+        return QFileDialog::getOpenFileName(this, Caption, existing(Folder), Filter, nullptr, QFileDialog::DontUseNativeDialog);
+    };
+    AskSaveFile = [this, existing](const QString& Caption, const QString& Proposed, const QString& Filter) {
+        QFileDialog dlg(this, Caption, existing(QFileInfo(Proposed).path()), Filter);
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix(QStringLiteral("syx"));
         dlg.selectFile(QFileInfo(Proposed).fileName());
         return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
     };
+    // The boxes take their buttons from the language file, as the main program's do.
     AskSave = [this](const QString& Text) {
-        return int(QMessageBox::question(this, windowTitle(), Text,
-                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
+        return int(Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, windowTitle(), Text,
+                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes));
     };
     ShowMessage = [this](const QString& Title, const QString& Message) {
-        QMessageBox::warning(this, Title, Message);
+        Language::ShowMessageBox(this, Language::TBoxKind::Warning, Title, Message, QMessageBox::Ok);
     };
     AskText = [this](const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok) {
         return QInputDialog::getText(this, Caption, Prompt, QLineEdit::Normal, Default, Ok);
@@ -211,8 +223,13 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     };
     OpenUrl = [](const QString& Url) { QProcess::startDetached(QStringLiteral("xdg-open"), {Url}); };
     AskYesNo = [this](const QString& Caption, const QString& Text) {
-        return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
+        return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, Caption, Text,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+    // Enter brings the work back: discarding it is the step that needs a choice.
+    AskRestore = [this](const QString& Text) {
+        return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, windowTitle(), Text,
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
     };
 
     ApplyLook();
@@ -663,7 +680,7 @@ void TSynForm::BuildPages() {
 void TSynForm::BuildDialogs() {
     // About box.
     AboutBox = new QDialog(this);
-    AboutBox->setWindowTitle(QStringLiteral("About"));
+    AboutBox->setWindowTitle(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")).trimmed());
     AboutBox->setFixedSize(481, 209);
     {
         auto* v = new QVBoxLayout(AboutBox);
@@ -686,8 +703,8 @@ void TSynForm::BuildDialogs() {
         version->setStyleSheet(QStringLiteral("color: %1").arg(highlight));
         texts->addWidget(title);
         texts->addWidget(version);
-        texts->addWidget(new QLabel(QStringLiteral("The syntax-definition editor of Quillon.")));
-        texts->addWidget(new QLabel(QStringLiteral("Written for the Quillon project.")));
+        texts->addWidget(new QLabel(Text(kTessaly, QStringLiteral("20015"), QStringLiteral("The syntax-definition editor of Quillon."))));
+        texts->addWidget(new QLabel(Text(kTessaly, QStringLiteral("20016"), QStringLiteral("Written for the Quillon project."))));
         texts->addStretch();
         h->addLayout(texts, 1);
         v->addWidget(panel, 1);
@@ -804,6 +821,9 @@ void TSynForm::ShowAddForm(bool Modal) {
 // ---- language ----
 
 void TSynForm::SetLanguage() {
+    // Without a language file, Qt's and the boxes' own English.
+    Language::UseCompanionLanguage(FEnv.Language ? QFileInfo(FEnv.Language->FileName()).fileName() : QString(),
+                                   [this](const QString& Section, const QString& Key) { return Text(Section, Key, QString()); });
     if (!FEnv.Language) return;
     const QString T = kTessaly;
     setWindowTitle(Text(T, QStringLiteral("000"), QStringLiteral("Qv Tessaly")));
@@ -837,6 +857,10 @@ void TSynForm::SetLanguage() {
     btnHintNew->setText(Text(QStringLiteral("Buttons"), QStringLiteral("161")));
     BtnHintsDelete->setText(Text(T, QStringLiteral("302")));
     btnHintsSort->setText(Text(T, QStringLiteral("303")));
+    const QString convert = Text(T, QStringLiteral("20019"), QStringLiteral("=> hint %1"));
+    btnConvertToHint1->setText(convert.arg(1));
+    btnConvertToHint2->setText(convert.arg(2));
+    btnConvertToHint3->setText(convert.arg(3));
     // [Addons] 011 names another command in the main program's language file.
     ExtGroup->setTitle(Text(kTessaly, QStringLiteral("20005")));
     BtnInfoKeyAdd->setText(Text(T, QStringLiteral("304")));
@@ -898,9 +922,23 @@ void TSynForm::UpdateCommandStates() {
 }
 
 void TSynForm::UpdateStatus() {
-    RzStatusPane1->setText(FDef.StatusPane1);
-    RzStatusPane2->setText(FDef.StatusPane2);
+    // The model's state texts in the language file's words; a file name stays as it is.
+    const auto said = [this](const QString& Pane) {
+        if (Pane == QLatin1String("Modified")) return Text(QStringLiteral("Messages"), QStringLiteral("015"), Pane);
+        if (Pane == QLatin1String("Saved!")) return Text(kTessaly, QStringLiteral("20017"), Pane);
+        if (Pane == QLatin1String("*New")) return Text(kTessaly, QStringLiteral("20018"), Pane);
+        if (Pane == QLatin1String("Press \"New\" or \"Open\" a file to edit!")) return Text(kTessaly, QStringLiteral("202"), Pane);
+        return Pane;
+    };
+    RzStatusPane1->setText(said(FDef.StatusPane1));
+    RzStatusPane2->setText(said(FDef.StatusPane2));
     if (FDef.FModified && FDef.HasDefinition() && !FCrashTimer->isActive()) FCrashTimer->start();
+    // Saved, replaced or closed: the crash copy this run wrote holds nothing to restore any more, and a kill
+    // now must not offer an older state at the next start.
+    if (FOwnCrashCopy && !FDef.FModified) {
+        RemoveCrashFiles();
+        FOwnCrashCopy = false;
+    }
     UpdateCommandStates();
 }
 
@@ -914,27 +952,30 @@ void TSynForm::SetCaption(bool WithName) {
 }
 
 void TSynForm::FillFromModel() {
-    FFilling = true;
-    for (int r = 0; r < int(FDef.SyntaxOptionTree.size()); ++r) setCell(SyntaxOptionTree, r, FDef.SyntaxOptionTree[r].Value);
-    for (int r = 0; r < int(FDef.MultiHighlightTree.size()); ++r) setCell(MultiHighlightTree, r, FDef.MultiHighlightTree[r].Value);
-    for (int r = 0; r < int(FDef.FoldOptionTree.size()); ++r) setCell(FoldOptionTree, r, FDef.FoldOptionTree[r].Value);
-    setMemoLines(listExcludeMemo, FDef.listExcludeMemo);
-    BlockNames->clear();
-    for (const TBlockObject& b : FDef.BlockNames) BlockNames->addItem(b.BlockName);
-    FoldNames->clear();
-    for (const TFoldObject& f : FDef.FoldNames) FoldNames->addItem(f.ItemText());
-    lbFileExtensions->clear();
-    lbFileExtensions->addItems(FDef.lbFileExtensions);
-    txtDefaultExt->setText(FDef.txtDefaultExt);
-    setMemoLines(InfoMemo, FDef.InfoMemo);
-    HintsList->clear();
-    HintsList->addItems(FDef.HintsList);
-    cboHintType->setCurrentIndex(FDef.cboHintType);
-    setMemoLines(SampleMemo, FDef.SampleMemo);
-    txtAuthor->setText(FDef.txtAuthor);
-    txtDate->setText(FDef.txtDate);
-    txtVersion->setText(FDef.txtVersion);
-    FFilling = false;
+    {
+        // Filling one control fires the handlers of others (a list emptied selects no row and empties its grid),
+        // which fill in turn: each restores the flag it found.
+        const QScopedValueRollback<bool> filling(FFilling, true);
+        for (int r = 0; r < int(FDef.SyntaxOptionTree.size()); ++r) setCell(SyntaxOptionTree, r, FDef.SyntaxOptionTree[r].Value);
+        for (int r = 0; r < int(FDef.MultiHighlightTree.size()); ++r) setCell(MultiHighlightTree, r, FDef.MultiHighlightTree[r].Value);
+        for (int r = 0; r < int(FDef.FoldOptionTree.size()); ++r) setCell(FoldOptionTree, r, FDef.FoldOptionTree[r].Value);
+        setMemoLines(listExcludeMemo, FDef.listExcludeMemo);
+        BlockNames->clear();
+        for (const TBlockObject& b : FDef.BlockNames) BlockNames->addItem(b.BlockName);
+        FoldNames->clear();
+        for (const TFoldObject& f : FDef.FoldNames) FoldNames->addItem(f.ItemText());
+        lbFileExtensions->clear();
+        lbFileExtensions->addItems(FDef.lbFileExtensions);
+        txtDefaultExt->setText(FDef.txtDefaultExt);
+        setMemoLines(InfoMemo, FDef.InfoMemo);
+        HintsList->clear();
+        HintsList->addItems(FDef.HintsList);
+        cboHintType->setCurrentIndex(FDef.cboHintType);
+        setMemoLines(SampleMemo, FDef.SampleMemo);
+        txtAuthor->setText(FDef.txtAuthor);
+        txtDate->setText(FDef.txtDate);
+        txtVersion->setText(FDef.txtVersion);
+    }
     if (!FDef.BlockNames.empty()) BlockNames->setCurrentRow(0);
     if (!FDef.FoldNames.empty()) FoldNames->setCurrentRow(0);
     FillBlockTree();
@@ -944,7 +985,7 @@ void TSynForm::FillFromModel() {
 }
 
 void TSynForm::FillBlockTree() {
-    FFilling = true;
+    const QScopedValueRollback<bool> filling(FFilling, true);
     const int i = BlockNames->currentRow();
     if (i < 0 || i >= int(FDef.BlockNames.size())) {
         for (int r = 0; r < 13; ++r) setCell(BlockTree, r, QString());
@@ -956,11 +997,10 @@ void TSynForm::FillBlockTree() {
                                yesNo(b.HighlightChars)};
         for (int r = 0; r < 13; ++r) setCell(BlockTree, r, v[r]);
     }
-    FFilling = false;
 }
 
 void TSynForm::FillFoldTree() {
-    FFilling = true;
+    const QScopedValueRollback<bool> filling(FFilling, true);
     const int i = FoldNames->currentRow();
     if (i < 0 || i >= int(FDef.FoldNames.size())) {
         for (int r = 0; r < 6; ++r) setCell(FoldingTree, r, QString());
@@ -969,7 +1009,6 @@ void TSynForm::FillFoldTree() {
         const QString v[6] = {f.Fold_Id, f.Fold_Begin, f.Fold_End, f.Fold_Level, f.Fold_List_Item, f.Fold_Name};
         for (int r = 0; r < 6; ++r) setCell(FoldingTree, r, v[r]);
     }
-    FFilling = false;
 }
 
 void TSynForm::OnGridChanged(QTableWidget* Grid, int Row) {
@@ -996,10 +1035,28 @@ void TSynForm::OnGridChanged(QTableWidget* Grid, int Row) {
 
 // ---- loading and saving ----
 
+QString TSynForm::SyxFilter() const { return Text(kTessaly, QStringLiteral("20010"), kSyxFilter); }
+
 bool TSynForm::Guard(const std::function<void()>& Action) {
+    // The definition's file errors in the language file's words, the system's reason after them.
+    const auto withReason = [](QString Text, const QString& Reason) {
+        return Reason.isEmpty() ? Text : Text + u' ' + Reason;
+    };
     try {
         Action();
         return true;
+    } catch (const ESynUnreadable& e) {
+        ShowMessage(windowTitle(), Text(kTessaly, QStringLiteral("20012"),
+                                        QStringLiteral("The file \"%1\" cannot be read: it is no syntax definition."))
+                                       .arg(e.Path()));
+    } catch (const ESynOpenError& e) {
+        ShowMessage(windowTitle(), withReason(Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
+                                                  .arg(e.Path()),
+                                              e.Reason()));
+    } catch (const ESynCreateError& e) {
+        ShowMessage(windowTitle(), withReason(Text(kTessaly, QStringLiteral("20014"), QStringLiteral("The file \"%1\" cannot be written."))
+                                                  .arg(e.Path()),
+                                              e.Reason()));
     } catch (const Exception& e) {
         ShowMessage(windowTitle(), e.Message());
     } catch (const std::exception& e) {
@@ -1024,8 +1081,9 @@ bool TSynForm::LoadInto(const QString& FileName, const QString& RestorePath) {
     ShowPage(0);
     FillFromModel();
     if (r.Converted)
-        QMessageBox::information(this, windowTitle(),
-                                 Text(kTessaly, QStringLiteral("200")) + u'\n' + Text(kTessaly, QStringLiteral("201")));
+        Language::ShowMessageBox(this, Language::TBoxKind::Information, windowTitle(),
+                                 Text(kTessaly, QStringLiteral("200")) + u'\n' + Text(kTessaly, QStringLiteral("201")),
+                                 QMessageBox::Ok);
     FMRU.AddFile(r.FileName);
     FMRU.SaveList();
     return true;
@@ -1053,7 +1111,7 @@ void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
         const QString question =
             Text(kTessaly, QStringLiteral("44000"), QStringLiteral("The last session ended without saving its changes to \"%1\". Restore them?"))
                 .arg(path.isEmpty() ? Text(kTessaly, QStringLiteral("44001"), QStringLiteral("a new definition")) : path);
-        if (AskYesNo(windowTitle(), question)) {
+        if (AskRestore(question)) {
             LoadCrashData();
             return;
         }
@@ -1092,18 +1150,19 @@ void TSynForm::FileNew() {
 
 void TSynForm::FileOpen() {
     if (!QuerySaveChanges()) return;
-    const QString path = AskOpenFile(QString(), FDef.UserFolder(), kSyxFilter);
+    const QString path = AskOpenFile(QString(), FDef.UserFolder(), SyxFilter());
     if (path.isEmpty()) return;
     QCoreApplication::processEvents();
     EnableEditing(true);
     FDef.ClearDefinition();
     if (!LoadInto(path, QString())) return;
     FDef.ReadVersionInfo(QFileInfo(path).fileName().chopped(std::min<qsizetype>(4, QFileInfo(path).fileName().size())));
-    FFilling = true;
-    txtAuthor->setText(FDef.txtAuthor);
-    txtDate->setText(FDef.txtDate);
-    txtVersion->setText(FDef.txtVersion);
-    FFilling = false;
+    {
+        const QScopedValueRollback<bool> filling(FFilling, true);
+        txtAuthor->setText(FDef.txtAuthor);
+        txtDate->setText(FDef.txtDate);
+        txtVersion->setText(FDef.txtVersion);
+    }
     SetCaption(true);
 }
 
@@ -1139,7 +1198,7 @@ void TSynForm::FileSave() {
 bool TSynForm::FileSaveAs() {
     if (!FDef.HasDefinition()) return false;
     const QString proposed = FDef.UserFolder() + u'/' + QFileInfo(FDef.CurrentPath).fileName();
-    QString path = AskSaveFile(QString(), proposed, kSyxFilter);
+    QString path = AskSaveFile(QString(), proposed, SyxFilter());
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".syx");
     FDef.CurrentPath = path;
@@ -1164,7 +1223,7 @@ QString TSynForm::ConverterPath() const { return FEnv.ProgramFolder + QStringLit
 
 void TSynForm::FileImportWordfile() {
     if (!QuerySaveChanges()) return;
-    QString word = AskOpenFile(QString(), FDef.UserFolder(), kWordFilter);
+    QString word = AskOpenFile(QString(), FDef.UserFolder(), Text(kTessaly, QStringLiteral("20011"), kWordFilter));
     if (word.isEmpty()) return;
     EnableEditing(true);
     FDef.ClearDefinition();
@@ -1252,6 +1311,7 @@ void TSynForm::SaveCrashData() {
     f.close();
     try {
         FDef.SaveDefinition(CrashSyxFile(), true);
+        FOwnCrashCopy = true;
     } catch (const Exception&) {
         // A crash copy that cannot be written is tried again at the next tick.
     }
@@ -1262,7 +1322,8 @@ void TSynForm::LoadCrashData() {
     QFile f(CrashTextFile());
     if (f.open(QIODevice::ReadOnly)) restore = QString::fromLocal8Bit(f.readLine()).trimmed();
     if (!QFileInfo::exists(CrashTextFile())) {
-        ShowMessage(windowTitle(), QStringLiteral("Cannot open file \"%1\".").arg(CrashTextFile()));
+        ShowMessage(windowTitle(), Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
+                                       .arg(QDir::toNativeSeparators(CrashTextFile())));
         return;
     }
     EnableEditing(true);
@@ -1270,6 +1331,8 @@ void TSynForm::LoadCrashData() {
     // A definition that had no path keeps none, so that Save asks for one; the recovered changes are unsaved.
     if (restore.isEmpty()) FDef.CurrentPath.clear();
     FDef.SetModified();
+    FOwnCrashCopy = true;  // the restored copy stays until the work is saved or dropped
+    SetCaption(true);  // the definition's own name, as after opening it
 }
 
 void TSynForm::RemoveCrashFiles() {

@@ -65,6 +65,8 @@ public:
     void SetLanguage();
     // A text of the language file: the value when present and not empty, else Default.
     QString Text(const QString& Section, const QString& Key, const QString& Default = QString()) const;
+    // The open and save dialogs' file type, in the language file's words.
+    QString SyxFilter() const;
     void ShowHelpTopic(const QString& Topic, int Context);
     // The page shown (0 Options ... 8 Author information).
     void ShowPage(int Page);
@@ -101,6 +103,8 @@ public:
     std::function<QString(const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok)> AskMemo;
     std::function<QStringList(bool* Ok)> AskWords;
     std::function<bool(const QString& Caption, const QString& Text)> AskYesNo;
+    // The question whether to restore the work a crash copy holds (Yes, the default, restores it).
+    std::function<bool(const QString& Text)> AskRestore;
     // Opens a help address (xdg-open).
     std::function<void(const QString& Url)> OpenUrl;
 
@@ -215,6 +219,7 @@ private:
     QButtonGroup* FPageButtons = nullptr;
     QTimer* FCrashTimer = nullptr;
     bool FEditing = false;
+    bool FOwnCrashCopy = false;  // the crash files on disk are this run's (written or restored by it)
     bool FFilling = false;  // the program fills the controls: their change handlers do nothing
     int FImageSize = 16;
     int FDpi = 96;

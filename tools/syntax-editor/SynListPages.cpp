@@ -503,7 +503,7 @@ void TSynListPage::WriteItemList() {
     if (!doc) return;
     if (IsWordPage(Page)) {
         const QString g = SelectedGroup();
-        doc->WriteString(Section(), g, JoinWords(g, Words()));
+        doc->WriteString(Section(), g, JoinWords(g, Words(), doc->ReadString(Section(), g, QString())));
     } else if (Completion()) {
         doc->WriteString(Section(), SelectedGroup(), JoinCompletion(Items()));
     } else {

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
@@ -231,12 +232,11 @@ void TSynForm::HintsListClick() {
     const int i = HintsList->currentRow();
     if (i < 0 || i >= HintsList->count()) return;
     const SynPages::THintParts p = SynPages::SplitHintLine(HintsList->item(i)->text());
-    FHintFilling = true;
+    const QScopedValueRollback<bool> filling(FHintFilling, true);
     cboHintType->setCurrentIndex(p.Type);
     cboHintTypeChange(false);
     HintsEdit->setText(p.Edit);
     HintsMemo->setPlainText(SynPages::HintMemoText(p.Memo));
-    FHintFilling = false;
 }
 
 void TSynForm::cboHintTypeChange(bool ByUser) {
@@ -254,7 +254,9 @@ void TSynForm::cboHintTypeChange(bool ByUser) {
 void TSynForm::UpdateHintLine() {
     const int i = HintsList->currentRow();
     if (!FDef.HasDefinition() || i < 0 || i >= HintsList->count()) return;
-    const QString line = SynPages::BuildHintLine(cboHintType->currentIndex(), HintsEdit->text(), memoText(HintsMemo));
+    // The line keeps its own key while its type stays (a hint numbered "14" stays "14").
+    const QString line = SynPages::BuildHintLine(cboHintType->currentIndex(), HintsEdit->text(), memoText(HintsMemo),
+                                                 HintsList->item(i)->text());
     HintsList->item(i)->setText(line);
     HintsList->item(i)->setSelected(true);
     SyncHints();
@@ -265,14 +267,13 @@ void TSynForm::HintNew() {
     if (!FDef.HasDefinition()) return;
     const int t = cboHintType->currentIndex();
     HintsList->addItem(t == 0 ? QStringLiteral("1=") : t == 1 ? QStringLiteral("2=") : QStringLiteral("3="));
-    FHintFilling = true;
-    HintsEdit->clear();
-    HintsMemo->clear();
     {
+        const QScopedValueRollback<bool> filling(FHintFilling, true);
+        HintsEdit->clear();
+        HintsMemo->clear();
         const QSignalBlocker block(HintsList);
         HintsList->setCurrentRow(HintsList->count() - 1, QItemSelectionModel::ClearAndSelect);
     }
-    FHintFilling = false;
     HintsEdit->setFocus();
     SyncHints();
     FDef.SetModified();

@@ -1,12 +1,15 @@
 // Writes the character names file the status bar's hint and the character map read: section Descriptions,
 // one key per named code point in upper-case hexadecimal (at least four digits), the value its name from ICU.
-// Code points whose names are only a pattern with the number (CJK ideographs, Hangul syllables, Tangut and the
-// like) and unassigned, private-use and surrogate code points are left out, so the file stays small.
+// Code points whose names are only a pattern with the number (CJK ideographs, Tangut and the like) and
+// unassigned, private-use and surrogate code points are left out, so the file stays small; the patterns follow
+// in section Patterns, one key per run of code points ("3400-4DBF", the first and the last), the value the name
+// before the number ("CJK UNIFIED IDEOGRAPH-"), so that those characters have their names too.
 #include <unicode/uchar.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,11 @@ int main(int argc, char** argv) {
     std::fputs("[Descriptions]\r\n", out);
     char name[256];
     char key[16];
+    struct Run {
+        UChar32 First, Last;
+        std::string Prefix;
+    };
+    std::vector<Run> patterns;
     for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
         const int8_t type = u_charType(c);
         if (type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE) continue;
@@ -67,10 +75,20 @@ int main(int argc, char** argv) {
         if (s.find('-') != std::string::npos) {
             // A pattern name ends in the code point's own digits.
             std::snprintf(key, sizeof key, "-%04X", unsigned(c));
-            if (s.size() > std::strlen(key) && s.compare(s.size() - std::strlen(key), std::string::npos, key) == 0) continue;
+            const std::size_t digits = std::strlen(key);
+            if (s.size() > digits && s.compare(s.size() - digits, std::string::npos, key) == 0) {
+                const std::string prefix = s.substr(0, s.size() - digits + 1);
+                if (!patterns.empty() && patterns.back().Last + 1 == c && patterns.back().Prefix == prefix)
+                    patterns.back().Last = c;
+                else
+                    patterns.push_back({c, c, prefix});
+                continue;
+            }
         }
         std::snprintf(key, sizeof key, "%04X", unsigned(c));
         std::fprintf(out, "%s=%s\r\n", key, s.c_str());
     }
+    std::fputs("\r\n[Patterns]\r\n", out);
+    for (const Run& r : patterns) std::fprintf(out, "%04X-%04X=%s\r\n", unsigned(r.First), unsigned(r.Last), r.Prefix.c_str());
     return std::fclose(out) == 0 ? 0 : 1;
 }

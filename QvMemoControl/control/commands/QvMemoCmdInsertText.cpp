@@ -46,6 +46,73 @@ TNumberTemplate SplitNumberTemplate(const QString& s)
 
 bool IsSpaceOrNbsp(QChar c) { return c == u' ' || c == QChar(0xA0); }
 
+// The tag stripping across lines: a ">" inside a quoted attribute value ends no tag, a comment ends only at "-->",
+// and the contents of a script or style element are kept as they are (a script's string "<b>" is no tag), up to
+// the element's end tag.
+class TStripTagsPass {
+public:
+    QString Line(const QString& l)
+    {
+        QString kept;
+        kept.reserve(l.size());
+        const qsizetype n = l.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = l[i];
+            switch (FState) {
+            case sText:
+                if (!FRawEnd.isEmpty() && c == u'<' && QStringView(l).mid(i).startsWith(FRawEnd, Qt::CaseInsensitive)) {
+                    FRawEnd.clear();
+                    FState = sTag;
+                } else if (!FRawEnd.isEmpty()) {
+                    kept += c;
+                } else if (c == u'<' && QStringView(l).mid(i).startsWith(QLatin1String("<!--"))) {
+                    FState = sComment;
+                    i += 3;
+                } else if (c == u'<') {
+                    FState = sTag;
+                    FName.clear();
+                    FNameDone = false;
+                } else {
+                    kept += c;
+                }
+                break;
+            case sComment:
+                if (c == u'-' && QStringView(l).mid(i).startsWith(QLatin1String("-->"))) {
+                    FState = sText;
+                    i += 2;
+                }
+                break;
+            case sTag:
+                if (c == u'"' || c == u'\'') {
+                    FQuote = c;
+                    FState = sQuoted;
+                    FNameDone = true;
+                } else if (c == u'>') {
+                    FState = sText;
+                    const QString name = FName.toLower();
+                    if (name == u"script" || name == u"style") FRawEnd = QStringLiteral("</") + name;
+                } else if (!FNameDone && (c.isLetterOrNumber() || c == u'-' || c == u':')) {
+                    FName += c;
+                } else {
+                    FNameDone = true;
+                }
+                break;
+            case sQuoted:
+                if (c == FQuote) FState = sTag;
+                break;
+            }
+        }
+        return kept;
+    }
+
+private:
+    enum { sText, sTag, sQuoted, sComment } FState = sText;
+    QChar FQuote;
+    QString FName;        // the element name of the tag being read
+    bool FNameDone = false;
+    QString FRawEnd;      // inside a script or style element: its end tag's start
+};
+
 }  // namespace QvMemoCmdInsertText
 
 using namespace QvMemoCmdInsertText;
@@ -57,29 +124,25 @@ void TQvMemo::acnStripTags()
 {
     if (CommandBlocked(cgReadOnly | cgCompare | cgHex)) return;
     LeaveMultiCaret();
+    if (LineCount() == 0) return;
+    // Without a selection the command works on the caret's line, as adding line breaks does.
+    if (!CanCopy()) {
+        // The whole logical line: from its head row through the rows it wraps into.
+        const int first = GetWrapStartLine(std::clamp(FCurY, 0, LineCount() - 1));
+        int last = first;
+        while (last + 1 < LineCount() && Store().IsLineWrapped(last + 1)) ++last;
+        SetSelectionFields(0, first, LineLength(last), last);
+    }
     if (!CanCopy()) return;
     OrderSelection();
     const QString text = Selection();
-    bool inTag = false;
     QStringList out;
-    for (const QString& line : SplitTextLines(text)) {
-        QString kept;
-        kept.reserve(line.size());
-        for (QChar c : line) {
-            if (inTag) {
-                if (c == u'>') inTag = false;
-            } else if (c == u'<') {
-                inTag = true;
-            } else {
-                kept += c;
-            }
-        }
-        out << kept;
-    }
+    TStripTagsPass pass;
+    for (const QString& line : SplitTextLines(text)) out << pass.Line(line);
     QString result = out.join(QStringLiteral("\r\n"));
     // The line break that ended the selection (one ending in column 0) is put back.
     if (EndsWithLineBreak(text)) result += QLatin1String("\r\n");
-    SetSelectionText(result);
+    if (result != text) SetSelectionText(result);
 }
 
 void TQvMemo::acnAddHtmlLineBreaks()

@@ -40,7 +40,9 @@ bool TQvMemo::AbbreviationMayExpand(const TStyle& st, TScriptType t) const
     const QString s = FCurY >= 0 && FCurY < LineCount() ? LineText(FCurY) : QString();
     if (FCurX > 0 && FCurX <= s.size() && KeyLayerIsBlank(s[FCurX - 1])) return false;
     if (FCurX < 0 || FCurX >= s.size()) return true;
-    return KeyLayerIsBlank(s[FCurX]);
+    // The abbreviation also ends before a tag ("<body>ul>li*3</body>", the end tag the editor put in) and before
+    // the brace that closes a style sheet's rule.
+    return KeyLayerIsBlank(s[FCurX]) || s[FCurX] == u'<' || s[FCurX] == u'}';
 }
 
 void TQvMemo::AbbreviationExpansionAttempt(Word& Key, TShiftState Shift, const TStyle& st, TScriptType t)
@@ -79,6 +81,11 @@ QV_TYPING_PATH void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
     auto stateBeforeCaret = [this](TStyle& st) {
         return FScanner ? FScanner->ScanStyleAt(FCurY, std::max(0, FCurX - 1), st) : scNone;
     };
+    if (Key == VK::TAB && plain && !SnippetStops().empty() && SelectNextSnippetStop()) {
+        Key = 0;
+        return;
+    }
+    if (Key == VK::ESCAPE) EndSnippetStops();
     if (Key == VK::TAB && plain) {
         if (FClipTabs > 0 && FClipTabIndex > FClipTabs) ExitExpandClip();
         TStyle st;

@@ -24,6 +24,22 @@ void TQvMemo::RunSaveCleanUps()
     if (SaveWithoutTrailingSpaces()) acnRemoveTrailingWhiteSpaces(true);
     if (SaveWithoutTrailingBlankLines()) RemoveTrailingBlankLinesAtSave(AllowTrailingBlankLineAtSave());
     if (SaveAndRemoveCharacters()) acnRemoveCharactersFromText(RemoveCharsString());
+    if (InsertFinalNewline()) AddFinalNewlineAtSave();
+}
+
+// The text ends with a line break (an empty last line); an empty text stays empty. One undo step, the caret and
+// the selection where they were.
+void TQvMemo::AddFinalNewlineAtSave()
+{
+    const int last = LineCount() - 1;
+    if (last < 0 || LineLength(last) == 0 || ReadOnly()) return;
+    const int cx = CurX(), cy = CurY(), sx = SelStartX(), sy = SelStartY(), ex = SelEndX(), ey = SelEndY();
+    const int end = LineLength(last);
+    SetSelectionFields(end, last, end, last);
+    SetTextCursorValues(end, last);
+    InsertSelection(QStringLiteral("\r\n"), false, false, false, false, true);
+    SetTextCursorValues(cx, cy);
+    SetSelectionFields(sx, sy, ex, ey);
 }
 
 // The line command's save form: it keeps one blank line after text when the option allows it.

@@ -449,7 +449,8 @@ QV_TYPING_PATH void TQvCustomMemo::KeyPress(QChar& Key)
     if (Key.isNull()) return;
     FKeyIsDown = true;
     FBkState.KeyIsDown = true;
-    if (ColumnModeGesture() && Key.unicode() >= 32 && Key.unicode() != 127) EndColumnModeGestureForEdit();
+    // A typed character replaces a gesture's block in every row, as in column mode: the gesture's mode lasts while
+    // the typing goes on, on the column caret the block left, and ends with the next caret move or click.
     const bool s = CanCopy();
     const char16_t k = Key.unicode();
     if (k == 9 || k == 13 || k == 32) {

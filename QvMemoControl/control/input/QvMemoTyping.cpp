@@ -25,6 +25,11 @@ QV_TYPING_PATH int TQvCustomMemo::InsertCharCount(QChar C)
         return 0;
     }
     if (IsColumnBlock() && !FHexView) {
+        // A typed key's record merges with the next typed key's (one step for the typed run).
+        struct TTyped {
+            bool& flag;
+            ~TTyped() { flag = false; }
+        } typed{FColumnKeyTyped = true};
         SetColSelText(QString(C.unicode() == 26 ? QChar(u'\t') : C), true, true, false, false, false);
         return 1;
     }
@@ -71,7 +76,7 @@ QV_TYPING_PATH int TQvCustomMemo::InsertCharCount(QChar C)
     if (!FHexView && !FBinaryMode) OpenCollapsedHeadAt(y, x, false);
     QString text;
     if (FTabAsSpaces && C == u'\t' && !FBinaryMode) {
-        text = QString(FTabSize - x % FTabSize, u' ');
+        text = QString(IndentStep() - x % IndentStep(), u' ');
     } else {
         text = QString(C.unicode() == 26 ? QChar(u'\t') : C);
         if (L < x && !wrapMode) {
@@ -155,7 +160,7 @@ void TQvCustomMemo::OverwriteChar(QChar C)
     QChar replacedChar;
     if (FTabAsSpaces && C == u'\t') {
         // Overwriting a tab moves to the next tab stop without typing.
-        const int stop = x + FTabSize - x % FTabSize;
+        const int stop = x + IndentStep() - x % IndentStep();
         x = std::min(stop, LineLength(y));
         FLetRefresh = true;
         SetCurX(x);
@@ -266,6 +271,7 @@ void TQvCustomMemo::EnterPress()
     } restore{this};
     if (FCurY >= LineCount()) SetCurY(FCurY);
     FLetRefresh = true;
+    if (EnterBetweenPair()) return;
     const QString indent = GetAutoIndentString();
     if (!FOverwrite || FChangeHistoryUndo) {
         InsertSelection(QStringLiteral("\r\n") + indent, true);

@@ -81,21 +81,37 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
     const QChar right = x < line.size() ? line[x] : QChar();
     const qsizetype p = openers.indexOf(ch);
     const qsizetype q = closers.indexOf(ch);
-    // Closers put in on another row, or no longer where they were put, are forgotten; the innermost one still in
-    // place right of the caret is stepped over when typed ("k" typed between the quotes of id="", then the quote).
+    // Closers no longer where they were put, or with more than blanks between the caret and them, are forgotten;
+    // the innermost one still in place is stepped over when typed ("k" typed between the quotes of id="", then the
+    // quote; "y;" and Enter typed inside a brace pair Enter parted, then the brace).
+    int cy = -1, cx = -1;
     while (!FAutoClosers.isEmpty()) {
-        const TAutoCloser& c = FAutoClosers.back();
-        const int at = int(line.size()) - c.FromEnd;
-        if (c.Y == FCurY && at >= x && at < line.size() && line[at] == c.Ch) break;
+        if (AutoCloserPlace(FAutoClosers.back(), cy, cx) && (cy > FCurY || (cy == FCurY && cx >= x))) {
+            bool blank = true;
+            for (int y = FCurY; y <= cy && blank; ++y) {
+                const QString row = y == FCurY ? line : LineText(y);
+                for (int i = y == FCurY ? x : 0; i < (y == cy ? cx : row.size()) && blank; ++i)
+                    blank = row[i] == u' ' || row[i] == u'\t';
+            }
+            if (cy == FCurY || blank) break;
+        }
         FAutoClosers.removeLast();
     }
-    if (!multi && q >= 0 && !FAutoClosers.isEmpty()) {
-        const TAutoCloser c = FAutoClosers.back();
-        if (c.Ch == ch && int(line.size()) - c.FromEnd == x) {
-            FAutoClosers.removeLast();
+    if (!multi && q >= 0 && !FAutoClosers.isEmpty() && FAutoClosers.back().Ch == ch && (cy > FCurY || cx == x)) {
+        FAutoClosers.removeLast();
+        if (cy > FCurY) {
+            // Only blanks and breaks before the closer: they go. A line with nothing left of the caret goes whole,
+            // so the closer keeps its own line and indentation; else the closer comes up to the caret.
+            bool emptyLeft = true;
+            for (int i = 0; i < x && i < line.size() && emptyLeft; ++i) emptyLeft = line[i] == u' ' || line[i] == u'\t';
+            const int fromX = emptyLeft ? 0 : std::min(x, int(line.size()));
+            SetSelectionFields(fromX, FCurY, emptyLeft ? 0 : cx, cy);
+            DeleteSelection(true, true, false, false);
+            SetTextCursor((emptyLeft ? cx : fromX) + 1, FCurY, true);
+        } else {
             step(1);
-            return true;
         }
+        return true;
     }
     if (p >= 0 && p < closers.size()) {
         // A quote typed between its pair steps over the second one.
@@ -116,7 +132,7 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
             if (add) {
                 multi ? MultiEditInsertChar(closers[p]) : InsertChar(closers[p]);
                 step(-1);
-                if (!multi) FAutoClosers.append({FCurY, int(LineText(FCurY).size()) - FCurX, closers[p]});
+                if (!multi) FAutoClosers.append(AutoCloserAt(FCurY, FCurX, closers[p]));
             }
         }
         return true;
@@ -128,13 +144,48 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
     return false;
 }
 
+bool TQvCustomMemo::AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const
+{
+    y = LineCount() - 1 - c.FromBottom;
+    if (y < 0 || y >= LineCount()) return false;
+    const QString line = LineText(y);
+    x = int(line.size()) - c.FromEnd;
+    return x >= 0 && x < line.size() && line[x] == c.Ch;
+}
+
+bool TQvCustomMemo::EnterBetweenPair()
+{
+    // Enter right between an opener and its closer ("a {|}", the closer put in by the pairing or typed): the closer
+    // goes to a line of its own with the line's indentation and the caret to a line between them, one level deeper
+    // where auto-indent is on; one step. A closer the pairing put in stays remembered on its new line, so that a
+    // closer typed below steps over it.
+    if (FMultiEditMode || FColumnMode || FOverwrite || CanCopy() || FCurY < 0 || FCurY >= LineCount()) return false;
+    const QString line = LineText(FCurY);
+    const int x = FCurX;
+    if (x <= 0 || x >= line.size()) return false;
+    const qsizetype q = kPairOpeners.indexOf(line[x - 1]);
+    if (q < 0 || line[x] != kPairClosers[q] || IsQuote(kPairClosers[q])) return false;
+    int cy = -1, cx = -1;
+    const bool remembered = !FAutoClosers.isEmpty() && AutoCloserPlace(FAutoClosers.back(), cy, cx) && cy == FCurY && cx == x;
+    // A pair the user typed is parted only where auto-indent asks for the indented line; a remembered one is kept
+    // by its line, which a wrapped view's rows are not.
+    if (remembered ? FWordWrap : !FAutoIndent) return false;
+    const QString indent = GetAutoIndentString();
+    const QString inner = !FAutoIndent ? indent : FTabAsSpaces ? StringToVisual(indent + u'\t') : indent + u'\t';
+    const int y = FCurY;
+    InsertSelection(QStringLiteral("\r\n") + inner + QStringLiteral("\r\n") + indent, true);
+    SetTextCursor(int(inner.size()), y + 1, true);
+    return true;
+}
+
 bool TQvCustomMemo::BackspacePair()
 {
     if (FAutoClosers.isEmpty() || FMultiEditMode || FColumnMode || CanCopy()) return false;
     const TAutoCloser c = FAutoClosers.back();
     const QString line = LineText(FCurY);
     const int x = FCurX;
-    if (c.Y != FCurY || x <= 0 || x >= line.size() || int(line.size()) - c.FromEnd != x || line[x] != c.Ch) return false;
+    int cy = -1, cx = -1;
+    if (!AutoCloserPlace(c, cy, cx) || cy != FCurY || x <= 0 || cx != x) return false;
     const qsizetype q = kPairClosers.indexOf(c.Ch);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
     FAutoClosers.removeLast();
@@ -151,7 +202,7 @@ void TQvCustomMemo::RememberPairAtCaret()
     if (x <= 0 || x >= line.size()) return;
     const qsizetype q = kPairClosers.indexOf(line[x]);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return;
-    FAutoClosers.append({FCurY, int(line.size()) - x, line[x]});
+    FAutoClosers.append(AutoCloserAt(FCurY, x, line[x]));
 }
 
 bool TQvCustomMemo::AutoCloseBrace(QChar ch)

@@ -567,7 +567,7 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
         if (ch == u'<') ++lt;
         else if (ch == u'&') ++amp;
     }
-    const qsizetype escLen = text.size() + lt * 13 + amp * 4;   // "<samp><</samp>", "&amp;"
+    const qsizetype escLen = text.size() + lt * 3 + amp * 4;   // "&lt;", "&amp;"
     const bool span = plain || !ExportBlankOnly(text);   // escaping adds no blank and removes none
     const bool url = seg.Has(sbInURL) && !text.isEmpty();
     const bool plainBg = plain || ColorToRGB(bg) == ColorToRGB(FBkColor);
@@ -608,7 +608,7 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     if (opening) w.Put(QStringView(*opening));
     const auto escaped = [&] {
         for (QChar ch : text) {
-            if (ch == u'<') w.Put("<samp><</samp>");
+            if (ch == u'<') w.Put("&lt;");
             else if (ch == u'&') w.Put("&amp;");
             else w.Put(ch);
         }
@@ -729,7 +729,7 @@ void TQvCustomMemo::BuildHtmlBW(bool bFragment)
         QString s = Store().GetUnwrappedLine(line, rows);
         // "&" first, so that the text's own references ("&amp;") show as typed, as in the coloured export.
         s.replace(u'&', QLatin1String("&amp;"));
-        s.replace(u'<', QLatin1String("<samp><</samp>"));
+        s.replace(u'<', QLatin1String("&lt;"));
         FHtml->Add(s);
         line += std::max(1, rows);
     }
@@ -756,7 +756,7 @@ QString TQvCustomMemo::GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, cons
     QString s = ExpandTabs(Store().GetUnwrappedLine(LineNo, rows), std::max(1, FTabSize), changed);
     ReplaceLeadingChar(s, u' ', QChar(0x00A0));
     s.replace(u'&', QLatin1String("&amp;"));
-    s.replace(u'<', QLatin1String("<samp><</samp>"));
+    s.replace(u'<', QLatin1String("&lt;"));
     return s;
 }
 

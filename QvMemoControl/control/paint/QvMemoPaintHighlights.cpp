@@ -95,7 +95,8 @@ const QvPcre& OccurrencePattern(const QString& pattern, bool caseLess)
         if (e.CaseLess == caseLess && e.Pattern == pattern) return *e.Re;
     if (cache.size() >= 16) cache.erase(cache.begin());
     auto re = std::make_unique<QvPcre>();
-    re->Compile(pattern, caseLess ? QvPcre::CaseLess : QvPcre::NoOptions);   // an invalid one matches nothing
+    // As the search finds them (\w any script's letter); an invalid one matches nothing.
+    re->Compile(pattern, QvPcre::UnicodeProperties | (caseLess ? QvPcre::CaseLess : QvPcre::NoOptions));
     cache.push_back({pattern, caseLess, std::move(re)});
     return *cache.back().Re;
 }
@@ -148,6 +149,9 @@ struct TQvCustomMemo::TOccurrenceRow {
         return where;
     }
     bool FindColors(TColor& bg, TColor& fg) const;
+    // A plain find's match that a wrap cut in two, where the rows' marks do not give it: its start in this row
+    // (FindWrapPos) and the part in this row of one that began on the row above (FindWrapLen).
+    void FindWrapPieces(const QString& t, bool caseLess);
     void Kind(bool bFind, bool bCase, bool bSel, bool bAuto, bool bExpr);
     // False: nothing more of this kind on this row.
     bool OneText(bool bFind, bool bCase, bool bSel, bool bAuto, bool bExpr, int index, const QString& t, int findLine,
@@ -322,6 +326,30 @@ bool TQvCustomMemo::TOccurrenceRow::FindColors(TColor& bg, TColor& fg) const
     return true;
 }
 
+void TQvCustomMemo::TOccurrenceRow::FindWrapPieces(const QString& t, bool caseLess)
+{
+    const int L = int(t.size());
+    if (L < 2) return;
+    const TQvMemoStrings& S = M.Store();
+    const Qt::CaseSensitivity cs = caseLess ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // The first match in the characters around a cut that starts before it and ends after it; -1 when none.
+    const auto overCut = [&](const QString& before, const QString& after) {
+        const int b = int(std::min<qsizetype>(before.size(), L - 1)), a = int(std::min<qsizetype>(after.size(), L - 1));
+        const QString joined = before.right(b) + after.left(a);
+        for (qsizetype k = joined.indexOf(t, 0, cs); k >= 0 && k < b; k = joined.indexOf(t, k + 1, cs))
+            if (k + L > b) return std::pair<int, int>(b - int(k), int(k + L) - b);
+        return std::pair<int, int>(-1, 0);
+    };
+    if (Line + 1 < M.LineCount() && S.IsLineWrapped(Line + 1)) {
+        const auto [inThis, inNext] = overCut(Text, S.GetLineString(Line + 1));
+        if (inThis > 0) FindWrapPos = N - inThis + 1;
+    }
+    if (Wrapped && Line > 0) {
+        const auto [inPrev, inThis] = overCut(S.GetLineString(Line - 1), Text);
+        if (inPrev > 0) FindWrapLen = inThis;
+    }
+}
+
 void TQvCustomMemo::TOccurrenceRow::LSP()
 {
     TColor bg = 0, fg = 0;
@@ -403,6 +431,7 @@ bool TQvCustomMemo::TOccurrenceRow::OneText(bool bFind, bool bCase, bool bSel, b
     } else
         bg = M.HighlightColorForIndex(bSel ? M.FHighlightSelectionColor : M.FHighlightWordsColor, index, fg);
 
+    if (bFind && findCount <= 1 && !fa.bRegEx && FindWrapPos == 0 && FindWrapLen == 0) FindWrapPieces(t, !fa.bCase);
     // The rest of a match that began on the row above.
     if (bFind && Wrapped && FindWrapLen > 0) {
         if (PlaceAndPaint(0, std::min<int>(FindWrapLen, N), bg, fg) != 0) return false;

@@ -618,14 +618,19 @@ void TQvCustomMemo::AutoCloseHtmlTag()
         for (; i >= 0; --i) {
             if (l[i] != u'<') continue;
             if (i + 1 < l.size() && l[i + 1] == u'/') {
-                // An end tag typed right before the one put in takes its place.
-                const TAutoEndTag put = std::exchange(FAutoEndTag, TAutoEndTag());
-                const int len = int(put.Tag.size());
-                if (y == FCurY && put.Y == FCurY && int(s.size()) - put.FromEnd == x && x - i == len &&
-                    s.mid(i, len).compare(put.Tag, Qt::CaseInsensitive) == 0 && s.mid(x, len) == put.Tag) {
+                // An end tag typed right before one put in takes its place, at any depth: the end tags put in for
+                // outer elements wait behind the inner ones ("<ul><li>one</li></ul>").
+                const int len = x - i;
+                for (qsizetype k = FAutoEndTags.size() - 1; k >= 0; --k) {
+                    const TAutoEndTag put = FAutoEndTags[k];
+                    const int at = int(s.size()) - put.FromEnd;
+                    if (y != FCurY || put.Y != FCurY || at != x || int(put.Tag.size()) != len) continue;
+                    if (s.mid(i, len).compare(put.Tag, Qt::CaseInsensitive) != 0 || s.mid(x, len) != put.Tag) continue;
+                    FAutoEndTags.remove(k, FAutoEndTags.size() - k);
                     SetSelectionFields(x, FCurY, x + len, FCurY);
                     DeleteSelection(true, true, false, false);
                     SetTextCursor(x, FCurY, true);
+                    break;
                 }
                 return;
             }
@@ -640,8 +645,14 @@ void TQvCustomMemo::AutoCloseHtmlTag()
                                               "source", "track", "wbr"};
             if (voids.contains(name.toLower())) return;
             const QString tag = QStringLiteral("</") + name + u'>';
+            // Those put in on other rows, or no longer where they were put, are forgotten.
+            const QString now = LineText(FCurY);
+            FAutoEndTags.removeIf([&](const TAutoEndTag& t) {
+                const int at = int(now.size()) - t.FromEnd;
+                return t.Y != FCurY || at < FCurX || QStringView(now).mid(at, t.Tag.size()) != t.Tag;
+            });
             InsertTagShortcut(tag, 0);
-            FAutoEndTag = {FCurY, int(LineText(FCurY).size()) - FCurX, tag};
+            FAutoEndTags.append({FCurY, int(LineText(FCurY).size()) - FCurX, tag});
             return;
         }
     }

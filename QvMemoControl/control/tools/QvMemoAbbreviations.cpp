@@ -1,9 +1,11 @@
 // Abbreviations and snippets: the abbreviation left of the caret, the expansion's placeholders turned into the
-// clip stops "{#n}" / "{#n default}" that the full editor walks with Tab, the indentation of further lines, and
-// the CSS property completion the host falls back to in style sheets.
+// clip stops "{#n}" / "{#n default}" that the full editor walks with Tab, a language server's snippet inserted
+// with its defaults and its stops kept as places, the indentation of further lines, and the CSS property
+// completion the host falls back to in style sheets.
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -143,6 +145,101 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
     return true;
 }
 
+namespace {
+
+struct TParsedStop {
+    int Number;
+    qsizetype Offset, Length;
+};
+
+bool SnippetDigits(QStringView s, qsizetype& i, int& n)
+{
+    const qsizetype from = i;
+    while (i < s.size() && s[i] >= u'0' && s[i] <= u'9' && i - from < 9) ++i;
+    if (i == from) return false;
+    n = s.mid(from, i - from).toInt();
+    return true;
+}
+
+// A language-server snippet ("$1", "${1}", "${1:default}", "${1|one,two|}", "$0", "\$" and "\}" escapes, nested
+// placeholders) as its plain text, each stop at its offset with its default's length. False for a stop that is no
+// whole number ("${name:x}"). A "${" that does not close stays as written.
+bool ParseSnippet(QStringView s, qsizetype& i, QString& out, std::vector<TParsedStop>& stops, bool inPlaceholder, int depth)
+{
+    while (i < s.size()) {
+        const QChar c = s[i];
+        if (inPlaceholder && c == u'}') return true;
+        if (c == u'\\' && i + 1 < s.size() && QStringView(u"$}\\").contains(s[i + 1])) {
+            out += s[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c != u'$' || i + 1 >= s.size()) {
+            out += c;
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        int n = 0;
+        if (SnippetDigits(s, j, n)) {
+            stops.push_back({n, out.size(), 0});
+            i = j;
+            continue;
+        }
+        if (s[i + 1] != u'{') {
+            out += c;
+            ++i;
+            continue;
+        }
+        j = i + 2;
+        if (!SnippetDigits(s, j, n)) {
+            if (j < s.size() && (s[j].isLetter() || s[j] == u'_')) return false;  // a variable, no stop number
+            out += c;
+            ++i;
+            continue;
+        }
+        if (j < s.size() && s[j] == u'}') {
+            stops.push_back({n, out.size(), 0});
+            i = j + 1;
+            continue;
+        }
+        if (j < s.size() && s[j] == u'|') {
+            const qsizetype close = s.indexOf(u"|}", j + 1);
+            if (close >= 0) {
+                const QString first = s.mid(j + 1, close - j - 1).toString().section(u',', 0, 0);
+                stops.push_back({n, out.size(), first.size()});
+                out += first;
+                i = close + 2;
+                continue;
+            }
+        } else if (j < s.size() && s[j] == u':' && depth < 8) {
+            const qsizetype mark = out.size(), before = qsizetype(stops.size());
+            qsizetype k = j + 1;
+            if (!ParseSnippet(s, k, out, stops, true, depth + 1)) return false;
+            if (k < s.size()) {  // closed
+                stops.insert(stops.begin() + before, {n, mark, out.size() - mark});
+                i = k + 1;
+                continue;
+            }
+            out.truncate(mark);  // no "}": the rest stays as written
+            stops.resize(size_t(before));
+        }
+        out += c;
+        ++i;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString TQvCustomMemo::LogicalLineOf(int line) const
+{
+    if (!FWordWrap) return LineText(line);
+    int x = 0, row = line;
+    GetWrappedPos(x, row);
+    return GetUnwrappedLine(row);
+}
+
 bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
 {
     int bx = FCurX, by = FCurY;
@@ -154,48 +251,86 @@ bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
     }
     const int base = FromRealCursorPos(by, bx);
     QStringList lines = ASnippet.split(kAbbrevCRLF);
-    int counter = 1;
     for (int li = 0; li < lines.size(); ++li) {
-        QString& line = lines[li];
-        line = StringToVisual(line);
-        counter = 1;
-        for (;;) {
-            int n = 0;
-            const qsizetype open = line.indexOf(QStringLiteral("${"));
-            if (open >= 0) {
-                const qsizetype close = line.indexOf(u'}', open + 2);
-                if (close < 0) break;   // stays as written
-                const qsizetype colon = line.indexOf(u':', open + 2);
-                const qsizetype bar = line.indexOf(u'|', open + 2);
-                qsizetype numberEnd = close;
-                if (colon >= 0 && colon < close) numberEnd = colon;
-                else if (bar >= 0 && bar < close) numberEnd = bar;
-                if (!AbbrevStopNumber(QStringView(line).mid(open + 2, numberEnd - open - 2), n)) return false;
-                line[open] = u'{';
-                line[open + 1] = u'#';
-                if (numberEnd == colon) line[colon] = u' ';
-                else if (numberEnd == bar && bar != close) line.insert(bar, u' ');   // a choice: {#n |a,b|}
-            } else {
-                const qsizetype dollar = line.indexOf(u'$');
-                if (dollar < 0) break;
-                qsizetype e = dollar + 1;
-                while (e < line.size() && line[e] >= u'1' && line[e] <= u'9') ++e;
-                if (e == dollar + 1) break;   // a "$" without a stop number ends the pass
-                AbbrevStopNumber(QStringView(line).mid(dollar + 1, e - dollar - 1), n);
-                line.insert(e, u'}');
-                line[dollar] = u'{';
-                line.insert(dollar + 1, u'#');
-            }
-            AbbrevCountStop(n, counter);
-        }
-        if (li > 0) line.prepend(QString(std::max(0, base), u' '));
+        lines[li] = StringToVisual(lines[li]);
+        if (li > 0) lines[li].prepend(QString(std::max(0, base), u' '));
     }
-    QString text = lines.join(kAbbrevCRLF);
-    if (const qsizetype zero = text.indexOf(QStringLiteral("$0")); zero >= 0)
-        text.replace(zero, 2, QStringLiteral("{#") + QString::number(counter) + u'}');
+    const QString snippet = lines.join(kAbbrevCRLF);
+    QString text;
+    std::vector<TParsedStop> parsed;
+    qsizetype at = 0;
+    if (!ParseSnippet(snippet, at, text, parsed, false, 0)) return false;
+    // The placeholders' defaults go in as text: the stops are places, walked with Tab by the full editor.
+    int startX = bx, startY = by;
+    GetUnwrappedPos(startX, startY);
     SetLetRefresh(true);
-    ++counter;
-    ExpandClip(QString(), text, counter - 1);
+    InsertSelection(text);
+    FSnippetStops.clear();
+    // Visited in the order of their numbers, $0 last; a number given twice is visited at its first place.
+    std::stable_sort(parsed.begin(), parsed.end(), [](const TParsedStop& a, const TParsedStop& b) {
+        return (a.Number == 0 ? INT_MAX : a.Number) < (b.Number == 0 ? INT_MAX : b.Number);
+    });
+    const int lineCount = LogicalLineCount();
+    for (size_t k = 0; k < parsed.size(); ++k) {
+        const TParsedStop& p = parsed[k];
+        if (k > 0 && parsed[k - 1].Number == p.Number) continue;
+        const QStringView before = QStringView(text).left(p.Offset);
+        const int down = int(before.count(kAbbrevCRLF));
+        const int line = startY + down;
+        const int column = down == 0 ? startX + int(p.Offset) : int(p.Offset - (before.lastIndexOf(kAbbrevCRLF) + 2));
+        TSnippetStopPlace place;
+        place.Number = p.Number;
+        place.Line = line;
+        place.Column = column;
+        place.LinesFromEnd = lineCount - 1 - line;
+        place.CharsFromLineEnd = int(LogicalLineOf(line).size()) - column;
+        place.Text = text.mid(p.Offset, p.Length);
+        FSnippetStops.push_back(place);
+    }
+    FSnippetFirstLine = startY;
+    FSnippetLastLineFromEnd = lineCount - 1 - (startY + int(text.count(kAbbrevCRLF)));
+    // The first stop is selected at once; without stops the caret stays after the text.
+    if (!FSnippetStops.empty()) SelectNextSnippetStop();
+    return true;
+}
+
+bool TQvCustomMemo::SelectNextSnippetStop()
+{
+    if (FSnippetStops.empty()) return false;
+    const TSnippetStopPlace stop = FSnippetStops.front();
+    FSnippetStops.erase(FSnippetStops.begin());
+    const int lineCount = LogicalLineCount();
+    int cx = FCurX, cy = FCurY;
+    GetUnwrappedPos(cx, cy);
+    // The caret left the snippet's lines: the walk is over.
+    if (cy < FSnippetFirstLine || cy > lineCount - 1 - FSnippetLastLineFromEnd) {
+        FSnippetStops.clear();
+        return false;
+    }
+    // A stop after the ones typed in stands as far from the end as it did; one before them, as far from the
+    // start. Where neither place holds its text any more, the text was edited there: the walk ends.
+    auto holds = [&](int line, int column) {
+        if (line < 0 || line >= lineCount || column < 0) return false;
+        const QString l = LogicalLineOf(line);
+        return column + stop.Text.size() <= l.size() && QStringView(l).mid(column, stop.Text.size()) == stop.Text;
+    };
+    int line = lineCount - 1 - stop.LinesFromEnd;
+    int column = line >= 0 && line < lineCount ? int(LogicalLineOf(line).size()) - stop.CharsFromLineEnd : -1;
+    if (!holds(line, column)) {
+        line = stop.Line;
+        column = stop.Column;
+        if (!holds(line, column)) {
+            FSnippetStops.clear();
+            return false;
+        }
+    }
+    int x0 = column, y0 = line, x1 = column + int(stop.Text.size()), y1 = line;
+    GetWrappedPos(x0, y0);
+    GetWrappedPos(x1, y1);
+    SetTextCursor(x1, y1, true);
+    if (x1 != x0 || y1 != y0) SetSelectionFields(x0, y0, x1, y1);
+    if (stop.Number == 0) FSnippetStops.clear();
+    Invalidate();
     return true;
 }
 

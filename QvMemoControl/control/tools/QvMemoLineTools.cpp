@@ -177,7 +177,7 @@ void TQvCustomMemo::IndentSelectedBlock(bool bFullLines)
     LogicalPosToRow(x0, firstRow);
     // Up to the next tab stop, measured on the first line as painted.
     const int w = LeadingCount(StringToVisual(GetUnwrappedLine(firstRow)), false);
-    int width = FTabSize - w % std::max(1, FTabSize);
+    int width = IndentStep() - w % IndentStep();
     const QString indent = FTabAsSpaces ? QString(width, u' ') : QStringLiteral("\t");
     if (!FTabAsSpaces) width = 1;
     bool stopped = false;
@@ -232,7 +232,7 @@ void TQvCustomMemo::UnIndentSelectedBlock(bool bFullLines)
     int x0 = 0, firstRow = sy;
     LogicalPosToRow(x0, firstRow);
     const int w = LeadingCount(StringToVisual(GetUnwrappedLine(firstRow)), true);
-    const int tab = std::max(1, FTabSize);
+    const int tab = FTabAsSpaces ? IndentStep() : std::max(1, FTabSize);
     const int amount = w % tab == 0 ? tab : w % tab;
     bool stopped = false;
     int lastRow = firstRow;

@@ -474,6 +474,12 @@ void TRemoteConnection::ConnectThreadsDone() {
         }
         if (FFTPConnectPath.isEmpty()) FFTPConnectPath = FRemoteRootPath;
         if (!FFTPConnectPath.startsWith(u'/')) FFTPConnectPath.prepend(u'/');
+        // (a key's pass phrase is no login password)
+        if (!FSFTPConnect || FRequest.SshLogin == 1) {
+            FLoggedProfile = FTPProfileName;
+            FLoggedUser = FRequest.User;
+            FLoggedPassword = FRequest.Password;
+        }
         FConnected = true;
         FTransferDataFTP = false;
         for (IRemotePanel* p : FPanels) p->OpenStartFolder(FFTPConnectPath);

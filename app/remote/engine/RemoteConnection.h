@@ -138,10 +138,17 @@ public:
     bool Connected() const { return FConnected; }
     bool IsSftp() const { return FSFTPConnect; }
     QString RootPath() const { return FRemoteRootPath; }
+    // The folder the connection opened at (the profile's remote folder, else the server's root for the login).
+    QString StartFolder() const { return FFTPConnectPath; }
     QString ProfileName() const { return FTPProfileName; }
     int ResumeMax() const { return FFTPResumeMax; }
     // The clients' request of the current connection (with the login typed for it and the chosen key file).
     const TRemoteRequest& Request() const { return FRequest; }
+    // The password the last login of Profile as User in this run got in with ("" none, or another profile's):
+    // the program's other connections of that profile take it instead of asking again. Held in memory only.
+    QString LoggedInPassword(const QString& Profile, const QString& User) const {
+        return !Profile.isEmpty() && Profile == FLoggedProfile && User == FLoggedUser ? FLoggedPassword : QString();
+    }
     // The host key the user accepted for the present connection only ("<key name>|<base64>", "" none): the
     // transfer threads connecting for it take that key without asking again.
     QString AcceptedHostKey() const {
@@ -208,6 +215,7 @@ private:
     bool FConnected = false;
     bool FSFTPConnect = false;
     QString FTPProfileName, FFTPConnectPath, FRemoteRootPath;
+    QString FLoggedProfile, FLoggedUser, FLoggedPassword;  // see LoggedInPassword
     int FFTPRetry = 0, FFTPDelay = 30, FFTPResumeMax = 2;
     bool FFTPListDateTime = false;
     bool FLogOn = false;

@@ -296,6 +296,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     QFile::remove(part);
     if (FSftp) {
         try {
+            if (OnAttempt && !OnAttempt(1)) throw ERemoteError(QStringLiteral("attempt refused"));
             C.Sftp().DownloadFile(J.Remote, part, 0);
         } catch (const Exception& e) {
             QFile::remove(part);

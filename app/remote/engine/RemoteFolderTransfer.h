@@ -81,7 +81,8 @@ public:
     // Run on the window's thread a few times a second while a file moves: its path, the bytes done of its size
     // (-1 unknown) and the rate.
     std::function<void(const QString& File, qint64 Done, qint64 Total, qint64 PerSecond)> OnBytes;
-    // Tests: called before each FTP download attempt (1, 2, ...) on the worker; false makes it fail untried.
+    // Tests: called before each download attempt (1, 2, ...; SFTP makes one) on the worker; false makes it fail
+    // untried.
     std::function<bool(int Attempt)> OnAttempt;
 
 private:

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "common/MemIni.h"
@@ -35,10 +37,16 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& 
     auto flag = [&](const char* Key, bool Def) { return Ini.ReadBool(Name, QString::fromLatin1(Key), Def); };
     e.Address = str("FTP", {});
     e.UserName = str("User", {});
-    const bool keyring = str("PasswordStore", {}) == kStoreKeyring;
+    bool keyring = str("PasswordStore", {}) == kStoreKeyring;
     const QString pw = str("Password", {});
+    // A section that lost its mark with its password (a run without a keyring did that before) while the keyring
+    // still holds the profile's entry: the entry is the password, and the next save marks the section again.
+    if (!keyring && pw.isEmpty() && Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")))
+        keyring = true;
+    e.KeyringMark = keyring;
     e.Password = keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")).value_or(QString())
                  : pw.isEmpty() ? QString() : DecipherPassword(pw);
+    e.ReadPassword = e.Password;
     e.remote = str("Remote", {});
     e.local = str("Local", {});
     e.CertSSL = str("SSLCert", QStringLiteral("NONE"));
@@ -61,26 +69,44 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& 
     e.ProxyHost = str("ProxyHost", {});
     e.ProxyUser = str("ProxyUser", {});
     const QString ppw = str("ProxyPassword", {});
-    e.ProxyPass = keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("proxy")).value_or(QString())
-                  : ppw.isEmpty() ? QString() : DecipherPassword(ppw);
+    e.ProxyPass = !ppw.isEmpty() ? DecipherPassword(ppw)
+                  : keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("proxy")).value_or(QString())
+                            : QString();
+    e.ReadProxyPass = e.ProxyPass;
     e.ProxyPort = str("ProxyPort", {});
     return e;
 }
 
-// Both passwords into the keyring (an empty one: its entry removed); false when the keyring took either not.
+// Whether the user gave the profile other passwords than the ones read.
+bool PasswordsChanged(const TEntry& e) { return e.Password != e.ReadPassword || e.ProxyPass != e.ReadProxyPass; }
+
+// Both passwords into the keyring; false when the keyring took either not. An empty password removes its entry
+// only when the profile had one in the keyring and the user emptied it: a password that could not be read (a
+// missing entry, a keyring that did not answer) is never taken for one the user removed.
 bool KeepInKeyring(const QString& File, const TEntry& e) {
     if (!Keyring::Available()) return false;
     const QString owner = KeyringOwner(File);
-    for (const auto& [kind, secret] : {std::pair{QStringLiteral("password"), e.Password}, std::pair{QStringLiteral("proxy"), e.ProxyPass}}) {
+    for (const auto& [kind, secret, read] : {std::tuple{QStringLiteral("password"), e.Password, e.ReadPassword},
+                                            std::tuple{QStringLiteral("proxy"), e.ProxyPass, e.ReadProxyPass}}) {
         if (secret.isEmpty()) {
-            Keyring::Remove(owner, e.Name, kind);
+            if (e.KeyringMark && !read.isEmpty()) Keyring::Remove(owner, e.Name, kind);
             continue;
         }
+        if (e.KeyringMark && secret == read) continue;  // there already
         const QString label = kind == u"proxy" ? QStringLiteral("Quillon profile %1 (proxy)").arg(e.Name)
                                                : QStringLiteral("Quillon profile %1").arg(e.Name);
         if (!Keyring::Store(owner, e.Name, kind, label, secret)) return false;
     }
     return true;
+}
+
+// The file form of a password: the text already in the section where it still holds that password (so that a
+// save with nothing changed keeps the bytes), else a new salted text.
+QString FileForm(TMemIniFile& Ini, const QString& Section, const QString& Key, const QString& Password) {
+    if (Password.isEmpty()) return QString();
+    const QString text = Ini.ReadString(Section, Key, QString());
+    if (text.startsWith(QLatin1String("S1:")) && DecipherPassword(text) == Password) return text;
+    return EncipherSaltedPassword(Password);
 }
 
 void WriteProfileSection(TMemIniFile& Ini, const TEntry& e, const QString& File) {
@@ -90,14 +116,16 @@ void WriteProfileSection(TMemIniFile& Ini, const TEntry& e, const QString& File)
     auto flag = [&](const char* Key, bool V) { Ini.WriteString(n, QString::fromLatin1(Key), V ? QStringLiteral("1") : QStringLiteral("0")); };
     str("FTP", e.Address);
     str("User", e.UserName);
-    // The keyring where one answers: then the file keeps no form of the passwords at all.
-    const bool keyring = KeepInKeyring(File, e);
+    // The keyring where one answers: then the file keeps no form of the passwords at all. Where none answers, a
+    // profile marked for the keyring keeps its mark (its passwords are there, unread by this run) unless the user
+    // gave it other ones.
+    const bool keyring = KeepInKeyring(File, e) || (!Keyring::Available() && e.KeyringMark && !PasswordsChanged(e));
     if (keyring) {
         Ini.DeleteKey(n, QStringLiteral("Password"));
         Ini.DeleteKey(n, QStringLiteral("ProxyPassword"));
         str("PasswordStore", kStoreKeyring);
     } else {
-        str("Password", EncipherPassword(e.Password));
+        str("Password", FileForm(Ini, n, QStringLiteral("Password"), e.Password));
         Ini.DeleteKey(n, kStoreKey);
     }
     str("Remote", e.remote);
@@ -121,7 +149,7 @@ void WriteProfileSection(TMemIniFile& Ini, const TEntry& e, const QString& File)
     num("ProxyType", e.ProxyType);
     str("ProxyHost", e.ProxyHost);
     str("ProxyUser", e.ProxyUser);
-    if (!keyring) str("ProxyPassword", EncipherPassword(e.ProxyPass));
+    if (!keyring) str("ProxyPassword", FileForm(Ini, n, QStringLiteral("ProxyPassword"), e.ProxyPass));
     str("ProxyPort", e.ProxyPort);
 }
 
@@ -166,9 +194,25 @@ QString EncipherPassword(const QString& Password, const QString& PassPhrase) {
     return TwofishCfb8EncipherBytes(AnsiCodePage::FromUnicode(Password), AnsiCodePage::FromUnicode(phrase));
 }
 
+QString EncipherSaltedPassword(const QString& Password, const QString& PassPhrase) {
+    if (Password.isEmpty()) return QString();
+    const QString phrase = PassPhrase.isEmpty() ? ProfilePassPhrase() : PassPhrase;
+    QByteArray salt(9, '\0');  // nine bytes: twelve Base64 characters, no padding
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return QStringLiteral("S1:") + QString::fromLatin1(salt.toBase64()) + u':' +
+           TwofishCfb8EncipherBytes(AnsiCodePage::FromUnicode(Password), AnsiCodePage::FromUnicode(phrase) + salt);
+}
+
 QString DecipherPassword(const QString& Text, const QString& PassPhrase) {
     if (Text.isEmpty()) return QString();
     const QString phrase = PassPhrase.isEmpty() ? ProfilePassPhrase() : PassPhrase;
+    if (Text.startsWith(QLatin1String("S1:"))) {
+        const qsizetype colon = Text.indexOf(u':', 3);
+        if (colon < 0) return QString();
+        const auto salt = QByteArray::fromBase64Encoding(Text.mid(3, colon - 3).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!salt) return QString();
+        return AnsiCodePage::ToUnicode(TwofishCfb8DecipherBytes(Text.mid(colon + 1), AnsiCodePage::FromUnicode(phrase) + *salt));
+    }
     return AnsiCodePage::ToUnicode(TwofishCfb8DecipherBytes(Text, AnsiCodePage::FromUnicode(phrase)));
 }
 
@@ -254,6 +298,10 @@ void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries) {
     if (existed) OwnerOnly(FileName);
     ini.UpdateFile();
     OwnerOnly(FileName);
+}
+
+bool PasswordInFileForm(const TEntry& Entry) {
+    return !Keyring::Available() && (!Entry.Password.isEmpty() || !Entry.ProxyPass.isEmpty()) && PasswordsChanged(Entry);
 }
 
 QString ProfileSummary(const TEntry& Entry) {

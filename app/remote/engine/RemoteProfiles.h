@@ -26,6 +26,11 @@ struct TEntry {
     QString ProxyPort;  // as typed
     QString ProxyPass;
     bool UseSystemProxySettings = false;
+    // How the file held the passwords when the profile was read, so that a save changes only what the user
+    // changed: the section's keyring mark and the passwords as read then (empty where a keyring mark met a run
+    // that reaches no keyring). A new profile has neither.
+    bool KeyringMark = false;
+    QString ReadPassword, ReadProxyPass;
 };
 
 // The profile file under a data folder.
@@ -37,6 +42,10 @@ QString AddressBookPath(const QString& DataFolder);
 // the enciphered zero block, 8-bit cipher feedback over the password's ANSI bytes, Base64 with "=". One text per
 // password; "" for "". This is obfuscation, not protection: the pass phrase ships with the program.
 QString EncipherPassword(const QString& Password, const QString& PassPhrase = QString());
+// The profile file's form: the same cipher with a random salt of the text's own after the pass phrase, written as
+// "S1:" + Base64 salt + ":" + the cipher text, so that two profiles with one password store different texts.
+QString EncipherSaltedPassword(const QString& Password, const QString& PassPhrase = QString());
+// Either form (a text without the "S1:" mark is the unsalted one of older files).
 QString DecipherPassword(const QString& Text, const QString& PassPhrase = QString());
 // The built-in pass phrase (a program-wide piece and a fixed piece of nine characters).
 QString DefaultProfilePassPhrase();
@@ -52,13 +61,19 @@ bool LoadProfile(const QString& FileName, const QString& Name, TEntry& Entry);
 // The address book: every complete group of four lines (name, address, user, password in clear).
 QList<TEntry> ImportAddressBook(const QString& FileName);
 // Passwords: where a desktop keyring answers (Keyring::Available) they are kept there, one entry per profile,
-// and the section holds no form of them ("PasswordStore=keyring"); without one the section holds the cipher
-// text below, as files written before the keyring do (read as they are, moved to the keyring on the next save).
+// and the section holds no form of them ("PasswordStore=keyring"); without one the section holds the salted
+// cipher text above, as files written before the keyring do (read as they are, moved to the keyring on the next
+// save). A keyring entry is removed only with its profile or when the user empties its password; a run that
+// reaches no keyring leaves a marked profile's mark (and so its entry) as it is unless the user gave the profile
+// another password, which then goes to the file (PasswordInFileForm tells the dialog to say so).
 // Writes the list: the first save moves the old file's content aside as "<file>.bak" (made once, never
 // replaced) and leaves the listed profiles with the keys other parts keep in their sections; later saves update
 // the file in place. The file is replaced atomically and kept owner-only (0600). Raises EFCreateError (the old
 // file left whole) when it cannot be written.
 void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries);
+// Whether saving Entry would put a password the user gave it into the file because no keyring answers (for
+// telling the user so).
+bool PasswordInFileForm(const TEntry& Entry);
 
 // "ftp://", "ftp-auth-ssl://", "ftps://", "sftp://" by server type (empty for another) + user + "@" + address.
 QString ProfileSummary(const TEntry& Entry);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 // ---- rules
@@ -336,7 +337,8 @@ void TSynchronizeThread::Execute() {
         if (!Stopped()) EndRun();
     } catch (...) {
     }
-    if (own) DropOwnConnection();
+    if (own || FOwnAfterCut) DropOwnConnection();
+    FOwnAfterCut = false;
     FOut.Aborted = FAbort.load();
     PostUnlessStopped([this, out = FOut] {
         if (FThread && FThread->joinable()) FThread->join();
@@ -536,42 +538,68 @@ void TSynchronizeThread::ExecuteActions() {
     SetProgressHook([this](qint64 Done, qint64 Total) { Bytes(Done, Total); });
     const QList<TSyncAction> items = HandOver<QList<TSyncAction>>([this] { return FHost.SyncActions(); }, {});
     const qsizetype n = std::min(items.size(), FOut.Results.size());
-    bool reconnected = false;
+    // A copy that did not complete leaves no record saying the pair agrees (the scan records a pair it meets
+    // for the first time as it is), however the run ends: failed, skipped for want of a connection, after an
+    // abort, or not checked. The next run plans it again.
+    struct TForgetUndone {
+        TSynchronizeThread* T;
+        const QList<TSyncAction>& Items;
+        qsizetype N;
+        ~TForgetUndone() {
+            if (!T->FSyncFile) return;
+            for (qsizetype k = 0; k < N; ++k) {
+                const TSyncAction& a = Items[k];
+                if (a.Kind != TSyncKind::Copy || T->FOut.Results[k] == QLatin1String("1")) continue;
+                const QString local = a.Side == TSyncSide::Remote ? a.Dest : a.Source;
+                const QString remote = a.Side == TSyncSide::Remote ? a.Source : a.Dest;
+                TDateTime l = 0, r = 0;
+                if (T->FSyncFile->GetSavedTimeStamps(local, remote, l, r)) T->FSyncFile->SetSavedTimeStamps(local, remote, 0, 0);
+            }
+        }
+    } forgetUndone{this, items, n};
+    bool reconnected = false, cut = false;
+    QString leftPart;  // the temporary file of an upload a cut broke off, removed once connected again
+    const int count = int(std::count_if(items.begin(), items.begin() + n, [](const TSyncAction& a) { return a.Checked; }));
+    int number = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const TSyncAction& a = items[i];
         if (a.Checked) {
-            // A cut connection is made again once for the items after it (an own connection: the shared one
-            // is the window's to make again).
-            if (!Connected() && !FShared && !reconnected && !Aborted()) {
+            ++number;
+            PostUnlessStopped([this, number, count] { FHost.SyncStep(number, count); });
+            // A cut connection is made again once for the items after it. The shared one is the window's to
+            // make again: the run goes on over an own connection then.
+            if ((cut || !Connected()) && !reconnected && !Aborted()) {
                 reconnected = true;
                 DropOwnConnection();
+                if (FShared) FOwnAfterCut = true;
                 if (!ConnectFromProfile()) {
                     for (qsizetype k = i; k < n; ++k)
-                        if (items[k].Checked) FOut.Reasons[k] = FConnectError;
+                        if (items[k].Checked) {
+                            FOut.Reasons[k] = FConnectError;
+                            ++FOut.Failed;
+                        }
                     return;
                 }
+                cut = false;
                 SetProgressHook([this](qint64 Done, qint64 Total) { Bytes(Done, Total); });
+                if (!leftPart.isEmpty()) {
+                    try {
+                        DeleteRemoteFile(leftPart);
+                    } catch (const ERemoteAborted&) {
+                        throw;
+                    } catch (const Exception&) {
+                        // (gone already: the client removed it itself)
+                    }
+                    leftPart.clear();
+                }
             }
-            if (!Connected()) {
+            if (cut || !Connected()) {
                 FOut.Reasons[i] = QStringLiteral("Not connected.");
+                ++FOut.Failed;
                 continue;
             }
             bool done = false;
             FLastError.clear();
-            // A copy that did not complete leaves no record saying the pair agrees (the scan records a pair it
-            // meets for the first time as it is): the next run plans it again.
-            struct TForget {
-                TSyncFile* Store;
-                const TSyncAction& A;
-                const bool& Done;
-                ~TForget() {
-                    if (Done || A.Kind != TSyncKind::Copy || !Store) return;
-                    const QString local = A.Side == TSyncSide::Remote ? A.Dest : A.Source;
-                    const QString remote = A.Side == TSyncSide::Remote ? A.Source : A.Dest;
-                    TDateTime l = 0, r = 0;
-                    if (Store->GetSavedTimeStamps(local, remote, l, r)) Store->SetSavedTimeStamps(local, remote, 0, 0);
-                }
-            } forget{FSyncFile.get(), a, done};
             try {
                 if (a.Kind == TSyncKind::Copy) {
                     ShowFile(spCopying, a.Source);
@@ -587,13 +615,24 @@ void TSynchronizeThread::ExecuteActions() {
                     ShowFile(spDeleting, a.Source);
                     done = a.Side == TSyncSide::Remote ? SyncDeleteRemote(a.Source, a.Folder) : SyncDeleteLocal(a.Source);
                 }
-                if (done) FOut.Results[i] = QStringLiteral("1");
-                else FOut.Reasons[i] = FLastError;
+                if (done) {
+                    FOut.Results[i] = QStringLiteral("1");
+                    ++(a.Kind == TSyncKind::Copy ? FOut.Copied : FOut.Deleted);
+                } else {
+                    FOut.Reasons[i] = FLastError;
+                    ++FOut.Failed;
+                }
             } catch (const ERemoteAborted& e) {
                 FOut.Reasons[i] = e.Message();
                 if (Stopped()) return;
             } catch (const Exception& e) {
                 FOut.Reasons[i] = e.Message();
+                ++FOut.Failed;
+            }
+            // A failed item on a connection that no longer answers: a cut. The rest goes on reconnected.
+            if (!done && !Aborted() && !LinkAlive()) {
+                cut = true;
+                if (a.Kind == TSyncKind::Copy && a.Side == TSyncSide::Local) leftPart = RemoteUploadTempName(a.Dest);
             }
         }
         if (Aborted()) return;
@@ -689,6 +728,7 @@ bool TSynchronizeThread::ProfileRequest(TRemoteRequest& Request, QString& SshKey
     }
     Request = RequestFromProfile(e, FOrder.DataFolder);
     SshKey = e.CertSSH;
+    if (Request.Password.isEmpty() && FShared) Request.Password = SharedPassword();
     if (Request.Password.isEmpty() && (Request.Kind != TRemoteKind::Sftp || Request.SshLogin != 0)) {
         const QString title = Txt("FTP", "209", "Enter a password"), prompt = Txt("FTP", "210", "Password");
         struct TAnswer {
@@ -752,6 +792,7 @@ public:
 protected:
     TFtpClient& C() { return FOwn ? *FOwn : FShared->Ftp(); }
     bool Connected() override { return (FOwn || FShared) && C().Connected(); }
+    QString SharedPassword() override { return FShared ? FShared->Ftp().Request().Password : QString(); }
     bool NamesIgnoreCase() const override { return false; }
 
     bool ConnectFromProfile() override {
@@ -934,6 +975,17 @@ protected:
     TScSFTPClient& C() { return FOwnSftp ? *FOwnSftp : FShared->Sftp(); }
     TScSSHClient& Ssh() { return FOwnSsh ? *FOwnSsh : FShared->Ssh(); }
     bool Connected() override { return (FOwnSsh || FShared) && Ssh().Connected(); }
+    QString SharedPassword() override { return FShared ? FShared->Ssh().Password : QString(); }
+    // A cut SSH connection is seen only at the next request (until then libssh answers "Failure"): one is made.
+    bool LinkAlive() override {
+        if (!Connected()) return false;
+        try {
+            C().Stat(FOrder.RemoteRoot);
+            return true;
+        } catch (const Exception&) {
+            return false;
+        }
+    }
     bool NamesIgnoreCase() const override { return true; }
 
     bool ConnectFromProfile() override {

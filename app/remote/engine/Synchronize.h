@@ -88,6 +88,8 @@ struct TSyncOutcome {
     QStringList Reasons;
     QStringList ScanErrors;  // "folder: message" of every folder that could not be listed
     QString Error;           // an error that ended the run
+    // The run's checked actions by how they ended (one stopped by an abort is none of them).
+    int Copied = 0, Deleted = 0, Failed = 0;
 };
 
 // What the worker needs of the program; every call runs on the user-interface thread.
@@ -106,6 +108,11 @@ public:
         Q_UNUSED(Done);
         Q_UNUSED(Total);
         Q_UNUSED(PerSecond);
+    }
+    // The checked action that begins (queued, before its SyncProgress): Number (from 1) of Count.
+    virtual void SyncStep(int Number, int Count) {
+        Q_UNUSED(Number);
+        Q_UNUSED(Count);
     }
     // Questions of an own connection.
     virtual bool AskPassword(const QString& Title, const QString& Prompt, QString& Value) = 0;
@@ -154,6 +161,11 @@ protected:
     virtual bool Connected() = 0;
     virtual bool ConnectFromProfile() = 0;
     virtual void DropOwnConnection() = 0;
+    // After an item failed: whether the connection still answers (a cut one may not know it yet).
+    virtual bool LinkAlive() { return Connected(); }
+    // The password the shared connection logged in with (typed, perhaps): a run that makes its own connection
+    // after a cut of the shared one uses it instead of asking again.
+    virtual QString SharedPassword() { return QString(); }
     virtual QList<TRemoteEntry> List(const QString& Folder) = 0;
     virtual TDateTime RemoteStamp(const QString& Path, const TRemoteEntry* Listed) = 0;
     virtual bool NamesIgnoreCase() const = 0;
@@ -198,6 +210,7 @@ protected:
     TRemoteConnection* FShared;
     TSyncOrder FOrder;
     QString FConnectError;
+    bool FOwnAfterCut = false;  // the shared connection was cut and the run made an own one for its rest
     // The message of the last failed attempt of a transfer (the worker), for the report's row.
     QString FLastError;
 

@@ -144,28 +144,41 @@ qsizetype LineEndFrom(QStringView text, qsizetype at, bool cr)
     return n;
 }
 
-// The line of a result: whole when short, else an excerpt around the column.
+// The line of a result, given as pieces that follow each other (the text before a replacement, the replacement and
+// the rest of the line): whole when short, else an excerpt around the column. Only the excerpt is copied, so a
+// result on a very long line costs as little as one on a short line.
+void ExcerptPieces(std::initializer_list<QStringView> pieces, qsizetype posX, QString& out, std::int32_t& textOffset)
+{
+    qsizetype total = 0;
+    for (QStringView p : pieces)
+        total += p.size();
+    textOffset = 0;
+    out.clear();
+    qsizetype from = 0, count = total;
+    bool more = false;
+    if (total > kWholeLine) {
+        if (posX >= kLeadIn + 1) {
+            from = posX - kLeadIn;
+            out = QStringLiteral("...");
+            textOffset = std::int32_t(posX - 83);
+        }
+        more = total - from > kWholeLine;
+        count = more ? kWholeLine : total - from;
+    }
+    qsizetype at = 0;  // where the piece starts in the line
+    for (QStringView p : pieces) {
+        const qsizetype a = std::max(from, at), b = std::min(from + count, at + p.size());
+        if (a < b)
+            out += p.mid(a - at, b - a);
+        at += p.size();
+    }
+    if (more)
+        out += QStringLiteral("...");
+}
+
 void ExcerptLine(QStringView line, qsizetype posX, QString& out, std::int32_t& textOffset)
 {
-    textOffset = 0;
-    if (line.size() <= kWholeLine) {
-        out = line.toString();
-        return;
-    }
-    qsizetype from = 0;
-    out.clear();
-    if (posX >= kLeadIn + 1) {
-        from = posX - kLeadIn;
-        out = QStringLiteral("...");
-        textOffset = std::int32_t(posX - 83);
-    }
-    const qsizetype rest = line.size() - from;
-    if (rest <= kWholeLine) {
-        out += line.mid(from);
-    } else {
-        out += line.mid(from, kWholeLine);
-        out += QStringLiteral("...");
-    }
+    ExcerptPieces({line}, posX, out, textOffset);
 }
 
 QString Cat(QStringView a, QStringView b, QStringView c = {})
@@ -291,7 +304,8 @@ bool TAdvSearchEngine::Prepare()
     m_matcher.reset();
     if (!m_opt.bRegular)
         return true;
-    uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf;
+    // \w, \d and \b take every script's letters and digits, as a Unicode editor's search does.
+    uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf | QvPcre::UnicodeProperties;
     if (!m_opt.bCase)
         flags |= QvPcre::CaseLess;
     m_pattern = &m_regex;
@@ -493,8 +507,15 @@ void TAdvSearchEngine::BuildContextLine(qsizetype pos, int line, qsizetype from)
         m_item.Line += std::int32_t(BreaksIn(from - 1, p0));
     qsizetype start = p0, end = p0;
     if (!IsBreakUnit(text[p0].unicode(), m_crBreaks)) {
-        start = LineStartAt(text, p0, m_crBreaks);
-        end = LineEndFrom(text, p0, m_crBreaks);
+        if (p0 >= m_ctxStart && p0 < m_ctxEnd && m_ctxEnd <= n) {
+            start = m_ctxStart;
+            end = m_ctxEnd;
+        } else {
+            start = LineStartAt(text, p0, m_crBreaks);
+            end = LineEndFrom(text, p0, m_crBreaks);
+            m_ctxStart = start;
+            m_ctxEnd = end;
+        }
     }
     if (m_contextHint)
         m_item.Hint = ContextHint(text, p0, text, p0);
@@ -825,19 +846,30 @@ void TAdvSearchEngine::BuildReplaceContext(int line, qsizetype oldPos, qsizetype
         }
         return;
     }
-    const qsizetype lineStart = LineStartAt(newTextSoFar, newPos - 1, m_crBreaks);
-    const qsizetype lineEnd = LineEndFrom(src, after0, m_crBreaks);
-    const QStringView head = newTextSoFar.mid(lineStart, newPos - 1 - lineStart);
+    // The line's ends, from those of the last result when it stands on the same line: the new text before this
+    // result has no break since then, and the source's line end lies beyond it (a long line's results measure
+    // it once, not once each).
+    const qsizetype at = newPos - 1;
+    bool sameLine = m_rcNewFrom >= 0 && at >= m_rcNewFrom && at <= newTextSoFar.size();
+    for (qsizetype i = m_rcNewFrom; sameLine && i < at; ++i)
+        sameLine = !IsBreakUnit(newTextSoFar[i].unicode(), m_crBreaks);
+    const qsizetype lineStart = sameLine ? m_rcNewStart : LineStartAt(newTextSoFar, at, m_crBreaks);
+    const bool sameEnd = m_rcSrcEnd >= 0 && after0 >= m_rcSrcFrom && after0 <= m_rcSrcEnd;
+    const qsizetype lineEnd = sameEnd ? m_rcSrcEnd : LineEndFrom(src, after0, m_crBreaks);
+    m_rcNewFrom = at;
+    m_rcNewStart = lineStart;
+    m_rcSrcFrom = after0;
+    m_rcSrcEnd = lineEnd;
+    const QStringView head = newTextSoFar.mid(lineStart, at - lineStart);
     const QStringView tail = src.mid(after0, std::max<qsizetype>(0, lineEnd - after0));
     m_item.LenSource = std::int32_t(foundLen);
     if (m_contextHint)
-        m_item.Hint = ContextHint(newTextSoFar, newPos - 1, src, old0);
+        m_item.Hint = ContextHint(newTextSoFar, at, src, old0);
     m_item.PosX = std::int32_t(head.size());
-    ExcerptLine(Cat(head, replacement, tail), m_item.PosX, m_item.LineText, m_item.TextOffset);
+    ExcerptPieces({head, replacement, tail}, m_item.PosX, m_item.LineText, m_item.TextOffset);
     if (m_opt.bPreview) {
         std::int32_t offset = 0;
-        ExcerptLine(Cat(head, src.mid(old0, foundLen), tail), m_item.PosX, m_item.LineTextSource,
-                    offset);
+        ExcerptPieces({head, src.mid(old0, foundLen), tail}, m_item.PosX, m_item.LineTextSource, offset);
     }
 }
 
@@ -924,6 +956,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
     m_crBreaks = false;  // an editor's lines, joined by LF
     try {
         while (next(m_text)) {
+            m_ctxStart = m_ctxEnd = -1;   // another chunk in the same buffer
             out.resize(0);
             if (ReplacePlain(fileName, 0, 0, out, !m_opt.bCase || m_opt.bReplacePreserveCase))
                 made = true;
@@ -957,6 +990,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
 bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out,
                                     bool caselessBuilder)
 {
+    m_rcNewFrom = m_rcSrcEnd = -1;   // a new text (or chunk) and a new output
     QString find = m_opt.sFind, replace = m_opt.sReplace;
     PrepareFind(find, &replace);
     const qsizetype f = find.size();
@@ -1048,6 +1082,7 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
 
 bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qsizetype stop, QString& out)
 {
+    m_rcNewFrom = m_rcSrcEnd = -1;   // a new text (or chunk) and a new output
     const TReplaceExpander& expander = m_host.IsByteDocument() ? m_expandBytes : m_expandText;
     const QStringView text(m_text);
     const qsizetype n = text.size();

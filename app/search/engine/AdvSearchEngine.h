@@ -49,6 +49,7 @@ public:
     {
         m_text = text;
         m_crBreaks = crBreaks;
+        m_ctxStart = m_ctxEnd = -1;
     }
     const QString& Text() const { return m_text; }
 
@@ -115,6 +116,12 @@ private:
     ISearchEngineHost& m_host;
     QString m_text;
     bool m_crBreaks = false;  // the current text's lines end at CR, LF and CR LF, not at LF alone
+    // The line of the last listed result in the current text: the next results on a long line (a pasted 20 MB
+    // one) take its ends from here instead of measuring the line again for each.
+    qsizetype m_ctxStart = -1, m_ctxEnd = -1;
+    // The same for a replace's results (BuildReplaceContext): where the last one stood in the new text and the
+    // start of its line there, and where it ended in the source with the end of its line.
+    qsizetype m_rcNewFrom = -1, m_rcNewStart = -1, m_rcSrcFrom = -1, m_rcSrcEnd = -1;
     TSearchResultItem m_item;
     QString m_errorMessage;
     QString m_replaceString;

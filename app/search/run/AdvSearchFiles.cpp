@@ -961,12 +961,13 @@ bool HasNeighbours(const char* s, qsizetype from, qsizetype to, const TByteNeigh
 TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
                                            std::uint32_t depthLimit)
 {
-    // The options of the text search (QvPcre: UTF, multi-line, any of CR, LF, CR LF ends a line), for bytes.
+    // The options of the text search (QvPcre: UTF, Unicode properties, multi-line, any of CR, LF, CR LF ends a
+    // line), for bytes.
     // Without PCRE2_MATCH_INVALID_UTF: bytes that are not UTF-8 give an error, and the file is decoded.
     // No expression (a plain-text run): nothing to filter by.
     if (pattern.isEmpty())
         return;
-    uint32_t flags = PCRE2_UTF | PCRE2_MULTILINE;
+    uint32_t flags = PCRE2_UTF | PCRE2_MULTILINE | PCRE2_UCP;
     if (!caseSensitive)
         flags |= PCRE2_CASELESS;
     const QByteArray p = pattern.toUtf8();

@@ -775,11 +775,16 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 more = true;
                 chunk.resize(0);
                 QString buf;
-                for (const int first = row; row < n && (row == first || chunk.size() < kChunk); ++row) {
+                // A line a forced wrap cut into rows is one line of the chunk: its rows follow without a break,
+                // so that a match over a cut is found.
+                for (const int first = row; row < n && (row == first || chunk.size() < kChunk);) {
                     if (row > first)
                         chunk += u'\n';
-                    const int len = L.GetBuffer(row, buf);
-                    chunk.append(buf.constData(), len);
+                    do {
+                        const int len = L.GetBuffer(row, buf);
+                        chunk.append(buf.constData(), len);
+                        ++row;
+                    } while (row < n && L.IsLineWrapped(row));
                 }
             });
             return more;

@@ -1402,6 +1402,10 @@ bool TSearchModalForm::eventFilter(QObject* Watched, QEvent* Event)
     }
     if (Event->type() != QEvent::KeyPress)
         return false;
+    // Keys of the window's own pop-ups (the expression menus, a list's drop-down) are theirs: Escape closes the
+    // menu, not the window.
+    if (auto* W = qobject_cast<QWidget*>(Watched); W && W->window() != this)
+        return false;
     auto* Key = static_cast<QKeyEvent*>(Event);
     const auto Mods = Key->modifiers() & ~Qt::KeypadModifier;
     QWidget* Focus = QApplication::focusWidget();

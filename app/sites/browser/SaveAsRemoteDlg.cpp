@@ -325,6 +325,14 @@ void TSaveAsRemoteForm::OpenEntry(QTreeWidgetItem* Item) {
         ListFolder(QStringLiteral(".."));
     else if (image == kRemoteImageFolder || image == kRemoteImageFolderLink)
         ListFolder(FTPEdit->text() + Item->text(0));
+    else if (FOpenFilesMode && !FSelectDir) {
+        // A file opens as Open would: the selection (the double-clicked file among it) is in the name box.
+        if (!Item->isSelected()) {
+            FTPListView->clearSelection();
+            Item->setSelected(true);
+        }
+        if (!txtFileName->text().isEmpty()) accept();
+    }
     Q_UNUSED(type);
 }
 
@@ -363,16 +371,18 @@ void TSaveAsRemoteForm::ApplySort() {
 void TSaveAsRemoteForm::SelectionChanged() {
     if (!FOpenFilesMode) return;
     QString names;
+    QStringList files;
     for (QTreeWidgetItem* it : FTPListView->selectedItems()) {
         const int image = it->data(0, kImageRole).toInt();
         const bool folder = image == kRemoteImageFolder || image == kRemoteImageFolderLink;
         if (FSelectDir) {
             if (folder) names = it->text(0);
         } else if (!folder) {
-            names += it->text(0) + u';';
+            files << it->text(0);
         }
     }
-    txtFileName->setText(names);
+    // Several names stand apart by ";" (what the callers split at); one file reads as its name alone.
+    txtFileName->setText(FSelectDir ? names : files.join(u';'));
 }
 
 void TSaveAsRemoteForm::NameChanged() {

@@ -219,16 +219,24 @@ bool TSiteThread::ReadProfile(TEntry& E, bool& PortGiven) {
     return true;
 }
 
-bool TSiteThread::AskPassword(QString& Password) {
+bool TSiteThread::AskPassword(QString& Password, const QString& User, const QString& Host, bool* Known) {
     struct TAnswer {
-        bool Ok = false;
+        bool Ok = false, Known = false;
         QString Value;
     };
     ISiteThreadHost* host = &FHost;
-    const TAnswer a = HandOver<TAnswer>([host] {
+    const QString profile = RemoteProfile, refused = Set->RefusedKnownPassword;
+    const TAnswer a = HandOver<TAnswer>([host, profile, refused, User, Host] {
         TAnswer r;
+        r.Value = host->KnownPassword(profile, User);
+        if (!r.Value.isEmpty() && r.Value != refused) {
+            r.Ok = r.Known = true;
+            return r;
+        }
+        r.Value.clear();
         const QString caption = host->Text(QStringLiteral("FTP"), QStringLiteral("209"), QStringLiteral("Enter a password"));
-        r.Ok = host->AskPassword(caption, caption, r.Value);
+        const QString prompt = host->Text(QStringLiteral("FTP"), QStringLiteral("43006"), QStringLiteral("Password of %1 at %2:")).arg(User, Host);
+        r.Ok = host->AskPassword(caption, prompt, r.Value);
         return r;
     }, TAnswer{});
     if (!a.Ok) {
@@ -236,6 +244,7 @@ bool TSiteThread::AskPassword(QString& Password) {
         return false;
     }
     Password = a.Value;
+    if (Known) *Known = a.Known;
     return true;
 }
 
@@ -276,18 +285,21 @@ bool TSiteThread::ConnectFtp(const TEntry& E) {
     r.User = E.UserName;
     r.Password = E.Password;
     const bool typed = r.Password.isEmpty();
+    bool known = false;
     if (typed) {
         if (Set->TypedPasswordProfile == profile && !Set->TypedPassword.isEmpty()) {
             r.Password = Set->TypedPassword;
         } else {
-            if (!AskPassword(r.Password)) return false;
+            if (!AskPassword(r.Password, E.UserName, StripFtpScheme(E.Address), &known)) return false;
             Set->TypedPasswordProfile = profile;
             Set->TypedPassword = r.Password;
         }
     }
-    // A typed password that did not log in is not kept: the next connect asks again.
-    auto forget = [this, typed] {
+    // A typed password that did not log in is not kept: the next connect asks again (and one the program's own
+    // connection knew is not taken again).
+    auto forget = [this, typed, known, &r] {
         if (!typed) return;
+        if (known) Set->RefusedKnownPassword = r.Password;
         Set->TypedPasswordProfile.clear();
         Set->TypedPassword.clear();
     };
@@ -410,10 +422,11 @@ bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {
     r.Port = PortGiven ? E.Port : 22;
     r.User = E.UserName;
     r.SshLogin = E.PasswordSSH == 1 ? 1 : E.PasswordSSH == 2 ? 2 : 0;
+    bool knownSsh = false;
     r.SshKeepAliveSeconds = E.Alive;
     if (r.SshLogin == 1) {
         r.Password = E.Password;
-        if (r.Password.isEmpty() && !AskPassword(r.Password)) return false;
+        if (r.Password.isEmpty() && !AskPassword(r.Password, E.UserName, E.Address.trimmed(), &knownSsh)) return false;
     } else if (r.SshLogin == 0) {
         r.SshPrivateKeyFile = Set->Keys.PrivateKeyFile(E.CertSSH);
         if (r.SshPrivateKeyFile.isEmpty()) {
@@ -432,6 +445,7 @@ bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {
         Set->Sftp.Initialize();
     } catch (const Exception& x) {
         ssh.Disconnect();
+        if (knownSsh) Set->RefusedKnownPassword = r.Password;
         ErrorMessage = QStringLiteral("#1");
         ErrorDetail = x.Message();
         return false;

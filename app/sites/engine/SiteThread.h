@@ -99,6 +99,13 @@ public:
                             QStringList& Answers) = 0;
     // A server certificate the TLS library did not accept: the host looks at its stored trust, else asks.
     virtual bool AskCertificate(const QString& Profile, const TRemoteCertInfo& Info) = 0;
+    // The password the program's own connection logged in with for Profile as User this session, or none: a
+    // password typed there is not asked for again here.
+    virtual QString KnownPassword(const QString& Profile, const QString& User) {
+        Q_UNUSED(Profile);
+        Q_UNUSED(User);
+        return QString();
+    }
     // An error box with an OK button.
     virtual void ShowError(const QString& Text) = 0;
     // The overwrite question (Yes, No, No to all, Yes to all): the modal result, 6, 7, 13 or 14; anything else
@@ -143,6 +150,8 @@ struct TSiteConnectionSet {
     // The password typed for an FTP profile with none stored: reused by later connects of that profile only.
     // Held in memory, never written.
     QString TypedPasswordProfile, TypedPassword;
+    // A password the program's own connection knew that did not log in here: not taken again, the user is asked.
+    QString RefusedKnownPassword;
     bool Connected() const { return Ftp.Connected() || (Ssh.Connected() && Sftp.Active()); }
     // Closes both connections (not while a job uses the set).
     void Disconnect();
@@ -191,7 +200,9 @@ private:
     bool ReadProfile(TEntry& E, bool& PortGiven);
     bool ConnectFtp(const TEntry& E);
     bool ConnectSftp(const TEntry& E, bool PortGiven);
-    bool AskPassword(QString& Password);
+    // The password for User at Host: the one the program's own connection knows for the profile, else asked
+    // (Known tells which). False when the question was cancelled.
+    bool AskPassword(QString& Password, const QString& User, const QString& Host, bool* Known = nullptr);
     void SetUpSshHooks();
     void ClearHooks();
     void Fail(const QString& Message);

@@ -226,6 +226,12 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     SetCurrentServer(crNone);
     UpdateButtons();
     if (H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites"));
+    // After the panel is in place (opening a site tells the window about its files).
+    if (H.LastSite)
+        QTimer::singleShot(0, this, [this] {
+            const QString last = H.LastSite();
+            if (!last.isEmpty() && FSiteName.isEmpty() && FSitesIni->SectionExists(last)) OpenSite(last);
+        });
 }
 
 TSitesForm::~TSitesForm() {
@@ -326,6 +332,7 @@ void TSitesForm::OpenSite(const QString& Name) {
         ClearSite();
         return;
     }
+    if (H.KeepLastSite) H.KeepLastSite(Name);
     if (H.SiteFilesChanged) H.SiteFilesChanged();
     if (H.EnableLSPTimer) H.EnableLSPTimer();
 }
@@ -367,6 +374,7 @@ bool TSitesForm::LoadSite(const QString& Name) {
 
 void TSitesForm::ClearSite() {
     CloseSite(false);
+    if (H.KeepLastSite) H.KeepLastSite(QString());
     stLocal->setChecked(true);
     stRemote->setChecked(false);
     stTest->setChecked(false);

@@ -90,6 +90,13 @@ struct TSitesFormHooks {
     std::function<QStringList()> Mappings;
     // The status line's text as it changes (a job's name, its bytes, "Stopped").
     std::function<void(const QString& Text)> StatusShown;
+    // The site open when the program last ran (reopened once the panel is made), and where the panel notes the
+    // site it opens, or none after Clear.
+    std::function<QString()> LastSite;
+    std::function<void(const QString& Name)> KeepLastSite;
+    // The password the program's own connection logged in with for Profile as User this session (typed there),
+    // or none: the panel's connection of that profile does not ask for it again.
+    std::function<QString(const QString& Profile, const QString& User)> KnownPassword;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -216,6 +223,9 @@ public:
     // ---- ISiteThreadHost
     QString Text(const QString& Section, const QString& Key, const QString& Default) override;
     bool AskPassword(const QString& Caption, const QString& Prompt, QString& Value) override;
+    QString KnownPassword(const QString& Profile, const QString& User) override {
+        return H.KnownPassword ? H.KnownPassword(Profile, User) : QString();
+    }
     THostKeyAnswer AskHostKey(const TRemoteHostKey& Key, bool Changed) override;
     bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
                     QStringList& Answers) override;

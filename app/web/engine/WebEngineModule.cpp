@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -14,6 +15,7 @@
 #include <QWebEngineView>
 
 #include <signal.h>
+#include <utility>
 
 namespace {
 
@@ -39,15 +41,29 @@ QWebEngineProfile* ProfileOf(const QString& Folder)
 
 class TView;
 
-// A page whose navigations and new windows are the view's owner's to decide.
+// A page whose navigations, new windows and dialogs are the view's owner's to decide.
 class TPage : public QWebEnginePage {
 public:
     TPage(QWebEngineProfile* Profile, TView* View);
     TView* FView;
+    // A dialog's answer is being waited for (the owner's handler runs a local event loop): the view must not take
+    // the page with it when it goes meanwhile, as the engine still works on it below the handler.
+    int FInDialog = 0;
+    // The view was hidden while a dialog's answer was waited for: the page is discarded once the engine has left
+    // the dialog (discarded under it, the engine used the page after it had gone).
+    bool FDiscardAfterDialog = false;
 
 protected:
     bool acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool MainFrame) override;
     QWebEnginePage* createWindow(WebWindowType Type) override;
+    // The engine's own dialogs are application-modal message boxes: a page calling alert() in a loop would hold
+    // the whole program. The view's owner answers them instead.
+    void javaScriptAlert(const QUrl& Origin, const QString& Message) override;
+    bool javaScriptConfirm(const QUrl& Origin, const QString& Message) override;
+    bool javaScriptPrompt(const QUrl& Origin, const QString& Message, const QString& Default, QString* Result) override;
+
+private:
+    bool Ask(int Kind, const QString& Message, const QString& Default, QString* Result);
 };
 
 // No Q_OBJECT: the class name stays QWebEngineView (the wheel routing and the tests know the engine by it).
@@ -64,6 +80,9 @@ public:
         connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& U) { if (OnLinkHovered) OnLinkHovered(U); });
         connect(page, &QWebEnginePage::renderProcessTerminated, this,
                 [this](QWebEnginePage::RenderProcessTerminationStatus Status, int Code) {
+                    // No script of the ended process asks anything any more.
+                    EndDialog();
+                    FSettling = false;
                     if (Status != QWebEnginePage::NormalTerminationStatus && OnPageProcessEnded) OnPageProcessEnded(int(Status), Code);
                 });
     }
@@ -71,8 +90,15 @@ public:
     {
         // The view goes with its page (its child); the page is unbound from its view first, so that no call of
         // the page reaches a half-destroyed owner. Deleting the page first would leave a live view that makes a
-        // new page at once. The profile outlives them all.
-        if (auto* p = dynamic_cast<TPage*>(page())) p->FView = nullptr;
+        // new page at once. The profile outlives them all. A page waiting for a dialog's answer stays until the
+        // engine has left it (its dialog call deletes it then).
+        EndDialog();
+        if (auto* p = dynamic_cast<TPage*>(page())) {
+            p->FView = nullptr;
+            if (p->FInDialog > 0) p->setParent(nullptr);
+        }
+        OnDialog = nullptr;
+        OnEndDialog = nullptr;
         OnNavigation = nullptr;
         OnCreateWindow = nullptr;
         OnLoadStarted = nullptr;
@@ -84,13 +110,34 @@ public:
     }
 
     QWidget* Widget() override { return this; }
-    void SetUrl(const QUrl& U) override { setUrl(U); }
+    // Whatever the program does with the view first ends the page's dialog that waits for an answer.
+    void SetUrl(const QUrl& U) override
+    {
+        EndDialog();
+        setUrl(U);
+    }
     QUrl Url() const override { return url(); }
     QString Title() const override { return title(); }
-    void Stop() override { stop(); }
-    void Reload() override { reload(); }
-    void Back() override { back(); }
-    void Forward() override { forward(); }
+    void Stop() override
+    {
+        EndDialog();
+        stop();
+    }
+    void Reload() override
+    {
+        EndDialog();
+        reload();
+    }
+    void Back() override
+    {
+        EndDialog();
+        back();
+    }
+    void Forward() override
+    {
+        EndDialog();
+        forward();
+    }
     bool CanGoBack() const override { return history()->canGoBack(); }
     bool CanGoForward() const override { return history()->canGoForward(); }
     QWidget* MakeDevToolsWindow() override
@@ -109,10 +156,63 @@ public:
     }
     void EndPageProcess() override
     {
+        EndDialog();
         if (const long long pid = PageProcessId(); pid > 0) ::kill(pid_t(pid), SIGKILL);
     }
+    void SetShown(bool Shown) override
+    {
+        QWebEnginePage* p = page();
+        if (!p) return;
+        FHidden = !Shown;
+        if (Shown) {
+            // A discarded page loads again as it becomes active.
+            p->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+            return;
+        }
+        EndDialog();
+        Discard();
+    }
+    // The page of a hidden view discarded, unless the engine is still inside one of its dialogs (then once it has
+    // left it).
+    void Discard()
+    {
+        auto* p = dynamic_cast<TPage*>(page());
+        if (!p || !FHidden) return;
+        if (p->FInDialog > 0) {
+            p->FDiscardAfterDialog = true;
+            return;
+        }
+        // The engine discards only a page it counts as hidden.
+        p->setVisible(false);
+        if (p->lifecycleState() != QWebEnginePage::LifecycleState::Discarded)
+            p->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+        // No script of the discarded page runs on (the answer to its empty script, which ends the settling, may
+        // never come): the page made when the view shows again asks afresh.
+        if (p->lifecycleState() == QWebEnginePage::LifecycleState::Discarded) {
+            FSettling = false;
+            ++FSettleRun;
+        }
+    }
+
+    // After a dialog was ended, until the script that asked for it has run out (the page answers an empty script
+    // of its own only then; an endless one ends with its process): its further dialogs are answered at once.
+    bool FSettling = false;
+    bool FHidden = false;  // not on screen (SetShown)
 
 private:
+    void EndDialog()
+    {
+        auto* p = dynamic_cast<TPage*>(page());
+        if (!p || p->FInDialog <= 0) return;
+        FSettling = true;
+        const quint64 run = ++FSettleRun;
+        const QPointer<TView> self(this);
+        p->runJavaScript(QStringLiteral("0"), [self, run](const QVariant&) {
+            if (self && self->FSettleRun == run) self->FSettling = false;
+        });
+        if (OnEndDialog) OnEndDialog();
+    }
+    quint64 FSettleRun = 0;
     QString FFolder;
 };
 
@@ -122,6 +222,49 @@ bool TPage::acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool M
 {
     if (FView && FView->OnNavigation && !FView->OnNavigation(Url, MainFrame)) return false;
     return QWebEnginePage::acceptNavigationRequest(Url, Type, MainFrame);
+}
+
+bool TPage::Ask(int Kind, const QString& Message, const QString& Default, QString* Result)
+{
+    const bool leave = Kind == TWebView::pdLeave;
+    if (!FView || !FView->OnDialog || FView->FSettling) return leave;
+    ++FInDialog;
+    QString answer = Default;
+    bool ok = false;
+    {
+        // The handler is copied: the view (and its handler) may go while it runs.
+        const auto handler = FView->OnDialog;
+        ok = handler(Kind, Message, Default, answer);
+    }
+    --FInDialog;
+    if (!FView) {
+        // The view went while the answer was waited for: the page goes once the engine has left this call.
+        deleteLater();
+        return leave;
+    }
+    if (FInDialog == 0 && std::exchange(FDiscardAfterDialog, false)) {
+        // Once the engine has left this call: a timer fires from the event loop, never inside it.
+        QTimer::singleShot(0, FView, [view = QPointer<TView>(FView)] {
+            if (view) view->Discard();
+        });
+    }
+    if (Result) *Result = answer;
+    return ok;
+}
+
+void TPage::javaScriptAlert(const QUrl&, const QString& Message) { Ask(TWebView::pdAlert, Message, QString(), nullptr); }
+
+bool TPage::javaScriptConfirm(const QUrl&, const QString& Message)
+{
+    // The question before the page is left comes as a confirmation with the engine's own text.
+    static const QString leaving = QCoreApplication::translate(
+        "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    return Ask(Message == leaving ? TWebView::pdLeave : TWebView::pdConfirm, Message, QString(), nullptr);
+}
+
+bool TPage::javaScriptPrompt(const QUrl&, const QString& Message, const QString& Default, QString* Result)
+{
+    return Ask(TWebView::pdPrompt, Message, Default, Result);
 }
 
 QWebEnginePage* TPage::createWindow(WebWindowType)

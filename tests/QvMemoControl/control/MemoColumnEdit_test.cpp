@@ -58,6 +58,16 @@ QPoint ColCell(TQvCustomMemo& m, int col, int line)
     const QRect r = m.CharCellRect(col, line);
     return QPoint(r.left() + 1, r.center().y());
 }
+// An Alt+drag from one cell to another, released with Alt still held; after a pause, so that it is no double click.
+void AltDrag(TQvCustomMemo& m, int fromCol, int fromLine, int toCol, int toLine)
+{
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QTest::mousePress(&m, Qt::LeftButton, Qt::AltModifier, ColCell(m, fromCol, fromLine));
+    QMouseEvent move(QEvent::MouseMove, ColCell(m, toCol, toLine), m.mapToGlobal(ColCell(m, toCol, toLine)),
+                     Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(&m, &move);
+    QTest::mouseRelease(&m, Qt::LeftButton, Qt::AltModifier, ColCell(m, toCol, toLine));
+}
 }  // namespace
 
 TEST(MemoColumnEdit, AltDragAndDeleteKeepVisualEdgesOverTabs)
@@ -116,7 +126,8 @@ TEST(MemoColumnEdit, AltDragColumnModeEndsWithTheNextPlainSelection)
     }
 }
 
-// An Alt+drag released with Alt still held leaves its block selected; the next key acts as outside column mode and
+// An Alt+drag released with Alt still held leaves its block selected; the next editing key (but a typed character,
+// below) or caret move acts as outside column mode and
 // the chosen mode (what the command's tick and later documents follow) never moves. With the command's mode on, the
 // mode stays.
 TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
@@ -127,8 +138,6 @@ TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
         std::function<void(TQvCustomMemo&)> key;
         QStringList expect;   // outside column mode
     } cases[] = {
-        {"typed key", [](TQvCustomMemo& m) { QTest::keyClicks(&m, QStringLiteral("XY")); },
-         {QStringLiteral("adefgh"), QStringLiteral("iXYlmnop"), QStringLiteral("rest")}},
         {"Enter", [](TQvCustomMemo& m) { QTest::keyClick(&m, Qt::Key_Return); },
          {QStringLiteral("adefgh"), QStringLiteral("i"), QStringLiteral("lmnop"), QStringLiteral("rest")}},
         {"Backspace", [](TQvCustomMemo& m) { QTest::keyClick(&m, Qt::Key_Backspace); },
@@ -152,12 +161,7 @@ TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
                 EXPECT_EQ(Sender, mm);
                 chosen.push_back(mm->ColumnModeChosen());
             };
-            QTest::qWait(QApplication::doubleClickInterval() + 20);   // a drag, not a double click
-            QTest::mousePress(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 1, 0));
-            QMouseEvent move(QEvent::MouseMove, ColCell(*m, 3, 1), m->mapToGlobal(ColCell(*m, 3, 1)), Qt::NoButton,
-                             Qt::LeftButton, Qt::AltModifier);
-            QApplication::sendEvent(m.get(), &move);
-            QTest::mouseRelease(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 3, 1));
+            AltDrag(*m, 1, 0, 3, 1);
             ASSERT_TRUE(m->ColumnMode());
             EXPECT_EQ(m->ColumnModeChosen(), byCommand);
             EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("bc\r\njk"));
@@ -170,6 +174,43 @@ TEST(MemoColumnEdit, AltDragBlockEndsWithTheNextKeyAndLeavesTheChosenModeAlone)
                 EXPECT_FALSE(m->CanCopy() && c.expect.isEmpty()) << "a caret move leaves no block behind";
             }
         }
+    }
+}
+
+// Typing over an Alt+drag block replaces it in every row, as in column mode, and the keys typed on (Backspace
+// too) act in every row; the typed run is one undo step. The next caret move ends the gesture's mode.
+TEST(MemoColumnEdit, TypingOverAnAltDragBlockReplacesItInEveryRow)
+{
+    const QStringList text{QStringLiteral("abcdefgh"), QStringLiteral("ijklmnop"), QStringLiteral("qrstuvwx"),
+                           QStringLiteral("yz012345"), QStringLiteral("rest")};
+    const QStringList typed{QStringLiteral("aZZfgh"), QStringLiteral("iZZnop"), QStringLiteral("qZZvwx"),
+                            QStringLiteral("yZZ345"), QStringLiteral("rest")};
+    for (bool byCommand : {false, true}) {
+        SCOPED_TRACE(byCommand ? "column command" : "Alt+drag");
+        auto m = ColumnMemo(text);
+        m->SetColumnMode(byCommand);
+        AltDrag(*m, 1, 0, 5, 3);
+        ASSERT_EQ(m->GetColumnSelText(), QStringLiteral("bcde\r\njklm\r\nrstu\r\nz012"));
+        QTest::keyClicks(m.get(), QStringLiteral("ZZY"));
+        QTest::keyClick(m.get(), Qt::Key_Backspace);  // on every row too
+        EXPECT_EQ(MemoLines(*m), typed);
+        EXPECT_EQ(m->CurX(), 3);
+        EXPECT_EQ(UndoSteps(*m), 2);
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), QStringList(typed).replaceInStrings(QStringLiteral("ZZ"), QStringLiteral("ZZY")));
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), text);
+        m->Redo();
+        m->Redo();
+        EXPECT_EQ(MemoLines(*m), typed);
+        QTest::keyClick(m.get(), Qt::Key_Right);
+        EXPECT_EQ(m->ColumnMode(), byCommand);
+        EXPECT_EQ(m->ColumnModeChosen(), byCommand);
+        EXPECT_FALSE(m->CanCopy());
+        m->Undo();
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), text);
+        EXPECT_FALSE(m->CanUndo());
     }
 }
 

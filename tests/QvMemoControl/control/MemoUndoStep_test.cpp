@@ -1,11 +1,13 @@
 // An undo step does its layout work once, at its end: the view scrolls to the restored caret, the caret is placed
 // there and the status is reported once.
 #include "MemoEditSupport.h"
+#include "MemoWrapSupport.h"
 #include "common/QvUniUtils.h"
 
 #include <QApplication>
 #include <QPaintEvent>
 #include <QRegion>
+#include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,82 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
     }
     EXPECT_EQ(m->GetText(), before);
     EXPECT_FALSE(m->CanUndo());
+}
+
+// Separate records typed into a line until it is force-wrapped (in its first, a middle and its last row), then
+// undone one by one: each step gives back the line without that key and the caret where the key was typed, the rows
+// stay within the limit and, while the edited row keeps half of it, the line keeps its cut (the step rewrites its
+// row, not the rest of the line), and the caret's x is its row measured afresh. At the end the text is as opened and no longer modified; redo and undo again.
+TEST(MemoUndoStep, RecordsTypedIntoAForceWrappedLineUndoInsideTheirRow)
+{
+    constexpr int kLimit = 40;
+    const QString line = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmno");
+    for (const int x : {10, 50, int(line.size()) - 3}) {
+        SCOPED_TRACE(x);
+        auto m = EditMemo({QStringLiteral("first"), line, QStringLiteral("last")});
+        QFont f(QStringLiteral("DejaVu Sans"));   // proportional: the caret's x is a sum of the row's widths
+        f.setPixelSize(13);
+        m->SetFont(f);
+        SetVisibleColumns(*m, 60);
+        m->SetForcewrapLength(kLimit);
+        m->SetUndoSize(1000);
+        m->ClearUndoList();
+        const QString opened = m->GetText();
+        constexpr int kKeys = 150;
+        QString typed = line;
+        for (int k = 0; k < kKeys; ++k) {
+            int cx = x, cy = 1;
+            m->GetWrappedPos(cx, cy);
+            m->SetTextCursor(cx, cy, true);
+            const QChar c(k % 2 ? u'x' : u'y');
+            m->InsertChar(c);
+            typed.insert(x, c);
+        }
+        ASSERT_TRUE(m->ForceWrap());
+        ASSERT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("first"), typed, QStringLiteral("last")}));
+        const QString edited = m->GetText();
+        TQvTextMetrics fresh;
+        fresh.SetFont(m->TextMetrics().Font());
+        int keptCut = 0;
+        for (int k = kKeys - 1; k >= 0; --k) {
+            // The row that holds the key (a row's end is the start of the next one where the line goes on).
+            int kx = x, ky = 1;
+            m->GetWrappedPos(kx, ky);
+            if (kx == m->LineLength(ky) && m->GetWrapped(ky + 1)) ++ky;
+            const QStringList before = Rows(*m);
+            const bool lastRow = ky + 1 >= before.size() || !m->GetWrapped(ky + 1);
+            m->Undo();
+            typed.remove(x, 1);
+            ASSERT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("first"), typed, QStringLiteral("last")})) << k;
+            int ux = m->CurX(), uy = m->CurY();
+            m->GetUnwrappedPos(ux, uy);
+            EXPECT_EQ((TCaret{ux, uy}), (TCaret{x, 1})) << k;
+            const QStringList rows = Rows(*m);
+            for (int r = 1; r + 1 < rows.size(); ++r) {
+                EXPECT_LE(rows[r].size(), kLimit) << k << " row " << r;
+                if (r + 2 < rows.size() && m->GetWrapped(r + 1)) EXPECT_GE(rows[r].size(), kLimit / 2) << k << " row " << r;
+            }
+            if (before.size() == rows.size() && (lastRow || before[ky].size() > kLimit / 2)) {
+                ++keptCut;
+                for (int r = 0; r < rows.size(); ++r)
+                    if (r != ky) EXPECT_EQ(rows[r], before[r]) << k << " row " << r;
+                // The caret's x against its row measured afresh (a copy of its own, let go before the next step).
+                const QString text = m->LineText(m->CurY());
+                fresh.SetTabSize(m->TabSize() + 1);
+                fresh.SetTabSize(m->TabSize());
+                EXPECT_EQ(m->OldCurX(), fresh.TrailingX(QString(text.constData(), text.size()), m->CurX())) << k;
+            }
+        }
+        EXPECT_GT(keptCut, kKeys / 2);
+        QCoreApplication::sendPostedEvents(m.get());
+        EXPECT_EQ(m->OldCurX(), m->TextLength(m->CurY(), m->CurX()));
+        EXPECT_EQ(m->GetText(), opened);
+        EXPECT_FALSE(m->Modified());
+        while (m->CanRedo()) m->Redo();
+        EXPECT_EQ(m->GetText(), edited);
+        while (m->CanUndo()) m->Undo();
+        EXPECT_EQ(m->GetText(), opened);
+    }
 }
 
 // A morning's work with the default history: 200 mixed edits (typing, typing over a selection, a deleted
@@ -215,6 +293,37 @@ TEST(MemoUndoStep, ATypedRunUndoneInOneStepComesBackToTheSavedState)
         EXPECT_TRUE(m->Modified());
         m->Undo();
         EXPECT_FALSE(m->Modified());
+    }
+}
+
+// A save ends the typing run: the keys typed after it are a step of their own, so one undo comes back to the saved
+// text (unmodified), a second to the text before it, and redo walks the same states.
+TEST(MemoUndoStep, ASaveEndsTheTypingRun)
+{
+    QTemporaryDir dir;
+    for (const bool toFile : {false, true}) {
+        SCOPED_TRACE(toFile ? "saved to a file" : "marked saved");
+        auto m = EditMemo({QString()});
+        m->InsertChar(u'd');
+        if (toFile)
+            ASSERT_TRUE(m->SaveToFile(dir.filePath(QStringLiteral("d.txt"))));
+        else
+            m->SetModified(false);
+        ASSERT_FALSE(m->Modified());
+        m->InsertChar(u'e');
+        EXPECT_EQ(UndoSteps(*m), 2);
+        m->Undo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("d"));
+        EXPECT_FALSE(m->Modified()) << "one step back is the saved state";
+        m->Undo();
+        EXPECT_EQ(m->GetText(), QString());
+        EXPECT_TRUE(m->Modified());
+        m->Redo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("d"));
+        EXPECT_FALSE(m->Modified());
+        m->Redo();
+        EXPECT_EQ(m->GetText(), QStringLiteral("de"));
+        EXPECT_TRUE(m->Modified());
     }
 }
 

@@ -115,15 +115,20 @@ TEST(MemoViewModes, EditorConfigurationValuesOverrideTheUserOptions)
     memo.SetInsertFinalNewline(false);
     EXPECT_TRUE(memo.InsertFinalNewline());
 
+    // indent_size is the indentation step; a tab's width stays the settings' (or tab_width's, below).
     memo.SetEdCfg_IndentSize(2);
     memo.SetTabSize(8);
-    EXPECT_EQ(memo.TabSize(), 2);
+    EXPECT_EQ(memo.TabSize(), 8);
+    EXPECT_EQ(memo.IndentStep(), 2);
     memo.ClearEditorConfigProperties();
     EXPECT_EQ(memo.EdCfg_IndentSize(), -1);
     EXPECT_EQ(memo.EdCfg_TabWidth(), -1);
     EXPECT_TRUE(memo.EdCfg_IndentStyle().isEmpty());
     memo.SetTabSize(8);
     EXPECT_EQ(memo.TabSize(), 8);
+    EXPECT_EQ(memo.IndentStep(), 8);
     memo.SetEdCfg_TabWidth(3);
     EXPECT_EQ(memo.TabSize(), 3);
+    memo.SetTabSize(8);
+    EXPECT_EQ(memo.TabSize(), 3) << "tab_width stays over the settings' width";
 }

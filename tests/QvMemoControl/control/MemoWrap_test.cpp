@@ -409,3 +409,29 @@ TEST(MemoWrapLongRows, EveryWayALongLineArrivesGetsForcedRows)
         EXPECT_EQ(lines[2], QStringLiteral("last"));
     }
 }
+
+// End on any row of a line a forced wrap cut goes to the line's end at once (its rows are no lines of the text);
+// Home and the next line are where they were.
+TEST(MemoWrapLongRows, EndOnAForcedRowGoesToTheLinesEnd)
+{
+    TRecordingMemo memo;
+    SetVisibleColumns(memo, 40);
+    memo.SetForcewrapLength(20);
+    memo.SetLinesText({QStringLiteral("first"), QString(95, u'x') + QStringLiteral("END"), QStringLiteral("last")});
+    memo.MemoLines()->SetLineString(1, QString(95, u'x') + QStringLiteral("END"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo.ForceWrap());
+    int lastRow = 1;
+    while (lastRow + 1 < memo.LineCount() && memo.MemoLines()->IsLineWrapped(lastRow + 1)) ++lastRow;
+    ASSERT_GT(lastRow, 2);
+    for (int row = 1; row <= lastRow; ++row) {
+        memo.SetTextCursor(3, row, true);
+        memo.GoEnd(0, false);
+        EXPECT_EQ(memo.CurY(), lastRow) << row;
+        EXPECT_EQ(memo.CurX(), memo.LineLength(lastRow)) << row;
+    }
+    memo.SetTextCursor(2, 0, true);
+    memo.GoEnd(0, false);
+    EXPECT_EQ(memo.CurY(), 0);
+    EXPECT_EQ(memo.CurX(), 5);
+}

@@ -7,6 +7,7 @@
 #include "QvMemoControl/textio/QvMemoTextLoader.h"
 #include "platform/Exception.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPoint>
 #include <QRegularExpression>
@@ -64,6 +65,46 @@ TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
         const QString out = Path("out.bin");
         ASSERT_TRUE(store.SaveToFile(out, nullptr));
         EXPECT_EQ(ReadTestFile(out, "<missing>"), c.data);
+    }
+}
+
+// A file in a page that switches state keeps its own bytes when saved unedited, where a new encoding would spell
+// the same text otherwise (ESC ( J written as ESC ( B; ISO-2022-KR's designator moved to the start); an edit writes
+// the edited text, which reads back as edited.
+TEST_F(TextLoadStore, UneditedStatefulFilesSaveBackTheirOwnBytes) {
+    struct Case { const char* name; int codePage; QByteArray data; QStringList rows; };
+    const Case cases[] = {
+        {"jp.txt", 50220, QByteArray("\x1B$BF|K\\\x1B(Jabc\n"), {QStringLiteral("\u65E5\u672Cabc"), QString()}},
+        {"kr.txt", 50225, QByteArray("ab\r\n\x1B$)C\x0E\x47\x51\x31\x39\x0F\r\n"),
+         {QStringLiteral("ab"), QStringLiteral("\uD55C\uAD6D"), QString()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutTestFile(Path(c.name), c.data);
+        store.SetCodePage(std::uint32_t(c.codePage));
+        store.LoadFromFile(Path(c.name), true);
+        ASSERT_EQ(int(store.CodePage()), c.codePage);
+        ASSERT_EQ(LoadedRows(store), c.rows);
+        const QString out = Path("out.txt");
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        EXPECT_EQ(ReadTestFile(out, "<missing>").toHex(), c.data.toHex());
+        ASSERT_TRUE(store.SaveToFile(Path(c.name), nullptr));
+        EXPECT_EQ(ReadTestFile(Path(c.name), "<missing>").toHex(), c.data.toHex()) << "saved over itself";
+        // Edited: the new text, read back as it was written.
+        store.SetLineString(0, QStringLiteral("x") + c.rows[0]);
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        const QByteArray edited = ReadTestFile(out, "<missing>");
+        EXPECT_NE(edited, c.data);
+        TextStoreHost other;
+        TQvMemoStrings again{&other};
+        again.SetCodePage(std::uint32_t(c.codePage));
+        again.LoadFromFile(out, true);
+        QStringList want = c.rows;
+        want[0].prepend(u'x');
+        EXPECT_EQ(LoadedRows(again), want);
+        // Saved again unedited: the same bytes.
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        EXPECT_EQ(ReadTestFile(out, "<missing>"), edited);
     }
 }
 
@@ -202,6 +243,75 @@ TEST_F(TextLoadStore, ForcedWrapOfALoadedEightBitLineCutsAsTheWideLineDoes) {
     }
     host.FPreserveTab = true, host.FWordWrap = false, host.FIndentWrappedLines = false, host.FForceWrap = false;
     host.FWordWrapHScroll = false, host.FForcewrapLength = 10000;
+}
+
+// Lines longer than a block of the loader, read for the forced wrap: their rows go to the store as they are
+// read, so the loader never holds such a line whole, and the rows, their wrapped marks, the breaks and the longest
+// line are those of the line cut whole. An ASCII line, one that ends on a row boundary, one with a character past
+// the first block that is not ASCII (the rest is decoded at the line's end), tabs expanded, two long lines with a
+// short one between them, and a file whose last line has no break.
+TEST_F(TextLoadStore, LongLinesGoToTheStoreInRowsAsTheyAreRead) {
+    constexpr int kRow = 1000;
+    auto ascii = [](qsizetype n, char from) {
+        QByteArray b(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i) b[i] = char(from + i % 23);
+        return b;
+    };
+    QByteArray late = ascii(1300000, 'a');
+    late.replace(900000, 1, "\xC3\xA9");
+    QByteArray tabs = ascii(1200000, 'A');
+    for (qsizetype i = 7; i < tabs.size(); i += 4099) tabs[i] = '\t';
+    struct Case { const char* Name; QByteArray Data; bool PreserveTab; };
+    const Case cases[] = {
+        {"one ASCII line", ascii(1234567, 'a') + "\n", true},
+        {"a line of whole rows", ascii(1000000, 'b') + "\r\nend\r\n", true},
+        {"a late character beyond ASCII", late + "\nnext", true},
+        {"tabs expanded", tabs + "\n", false},
+        {"two long lines", "head\n" + ascii(700001, 'c') + "\nshort\n" + ascii(1500000, 'd'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        host.FPreserveTab = c.PreserveTab, host.FWordWrap = false, host.FIndentWrappedLines = false;
+        host.FForcewrapLength = kRow, host.FForceWrap = false, host.FMaxLength = 0;
+        PutTestFile(Path("long.txt"), c.Data);
+        TQvMemoStrings loaded{&host};
+        loaded.SetCodePage(65001);
+        // The rows the store holds at each read of the file: they grow while the first long line is read.
+        struct TWatched : QBuffer {
+            const TQvMemoStrings* Store = nullptr;
+            int MostBeforeTheEnd = 0;
+            qint64 readData(char* data, qint64 max) override {
+                if (!atEnd()) MostBeforeTheEnd = std::max(MostBeforeTheEnd, int(Store->Count()));
+                return QBuffer::readData(data, max);
+            }
+        } device;
+        device.Store = &loaded;
+        device.setData(c.Data);
+        device.open(QIODevice::ReadOnly);
+        loaded.LoadFromFile(Path("long.txt"), true, &device);
+        EXPECT_TRUE(host.FForceWrap);
+        EXPECT_GT(device.MostBeforeTheEnd, 300) << "rows of the long line while it is read";
+        // The same lines cut whole, from their decoded text.
+        host.FForceWrap = false;
+        TQvMemoStrings whole{&host};
+        const QStringList lines = QString::fromUtf8(c.Data).split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        qsizetype longest = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {   // (a final break opens an empty row)
+            whole.AddQuickLine(lines[i], false);
+            longest = std::max(longest, lines[i].size());
+        }
+        ASSERT_EQ(loaded.Count(), whole.Count());
+        for (int i = 0; i < loaded.Count(); ++i) {
+            ASSERT_EQ(loaded.IsLineWrapped(i), whole.IsLineWrapped(i)) << i;
+            ASSERT_EQ(loaded.Get(i), whole.Get(i)) << i;
+        }
+        EXPECT_GE(host.FMaxLength, longest);
+        if (c.PreserveTab) {
+            ASSERT_TRUE(loaded.SaveToFile(Path("saved.txt"), nullptr));
+            EXPECT_TRUE(ReadTestFile(Path("saved.txt"), "<missing>") == c.Data);
+        }
+    }
+    host.FPreserveTab = true, host.FForceWrap = false, host.FForcewrapLength = 10000, host.FMaxLength = 0;
 }
 
 TEST_F(TextLoadStore, EditorReactionsAroundALoad) {

@@ -662,6 +662,9 @@ TEST(TextLoad, DetectionReadsEachFamilysOwnLetters) {
         {"German, Windows-1252", 1252, german},
         {"Japanese, ISO-2022-JP", 50220, japanese},
         {"Korean, ISO-2022-KR", 50225, korean},
+        {"a short French line with the euro sign and Latin-9's letters", 28605,
+         QString::fromUtf8("Le prix est 20 \xE2\x82\xAC pour \xC5\xA0imon et \xC5\xBE" "ena, \xC5\x93uvre \xC5\xB8.\n")},
+        {"German, DOS 850", 850, QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e aus M\xC3\xBCnchen\n")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -37,6 +37,22 @@ bool SetFolderWritable(const QString& Folder, bool Writable) {
     return QFile::setPermissions(Folder, Writable ? QFileDevice::Permissions(0x7700) : QFileDevice::Permissions(0x5500));
 }
 
+// A small tmpfs mounted at Folder for the test (where the test may mount, as root), unmounted when it goes.
+struct TSmallTmpfs {
+    QByteArray Point;
+    bool Mounted = false;
+    QString Error;
+    explicit TSmallTmpfs(const QString& Folder) : Point(QFile::encodeName(Folder)) {
+        QDir().mkpath(Folder);
+        Mounted = ::mount("tmpfs", Point.constData(), "tmpfs", 0, "size=64k") == 0;
+        if (!Mounted) Error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    bool RemountReadOnly() const { return ::mount("tmpfs", Point.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
+    ~TSmallTmpfs() {
+        if (Mounted) ::umount2(Point.constData(), MNT_DETACH);
+    }
+};
+
 class Documents : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -544,6 +560,20 @@ TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
     EXPECT_TRUE(Cmd.FileSaveCurrent(m));
     EXPECT_EQ(int(m->Lines()->CodePage()), 65001);
     EXPECT_EQ(ReadTestFile(ansi), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9\r\n"));
+    // UTF-8 instead has the mark a new document gets, whatever mark the 8-bit document was left with.
+    for (const bool markSetting : {false, true}) {
+        SCOPED_TRACE(markSetting ? "marks asked for" : "no marks");
+        Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncodingBOM"), markSetting);
+        ASSERT_TRUE(WriteTestFile(ansi, "plain\r\n"));
+        m = Open(ansi);
+        m->Lines()->SetCodePage(1252);
+        m->SetUseBOM(!markSetting);
+        m->Lines()->SetUseBOM(!markSetting);
+        Edit(m, QStringLiteral("\u65E5\r\n"));
+        Answers = {mrYes};
+        EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+        EXPECT_EQ(ReadTestFile(ansi), (markSetting ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + "\xE6\x97\xA5\r\n");
+    }
 }
 
 // Save As into an 8-bit page asks only when that page cannot hold the text: Russian in Cyrillic (Windows) is
@@ -573,14 +603,11 @@ TEST_F(Documents, SaveAsAnEightBitPageAsksOnlyWhenItCannotHoldTheText) {
 // A save onto a file system mounted read-only says so, then offers another name; the file stays as it was.
 TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
     const QString mnt = Path(QStringLiteral("ro"));
-    ASSERT_TRUE(QDir().mkpath(mnt));
-    const QByteArray mp = QFile::encodeName(mnt);
-    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
-    struct Unmount { QByteArray p; ~Unmount() { ::umount2(p.constData(), MNT_DETACH); } } unmount{mp};
+    const TSmallTmpfs fs(mnt);
+    if (!fs.Mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.Error.toStdString() << ")";
     const QString file = mnt + QStringLiteral("/t.txt");
     ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
-    ASSERT_EQ(::mount("tmpfs", mp.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    ASSERT_TRUE(fs.RemountReadOnly());
     TQvMemo* m = Open(file);
     Edit(m, QStringLiteral("changed\n"));
     SaveAsNames = {Path(QStringLiteral("rescued.txt"))};
@@ -591,6 +618,27 @@ TEST_F(Documents, SaveOntoAReadOnlyMountSaysSoBeforeSaveAs) {
     EXPECT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(ReadTestFile(file), "keep me\n");
     EXPECT_EQ(ReadTestFile(Path(QStringLiteral("rescued.txt"))), "changed\n");
+}
+
+// A save onto a full disk says why and leaves the file and the document as they were; no name dialog opens by
+// itself over the message (another name on that disk would not help).
+TEST_F(Documents, SaveOntoAFullDiskSaysSoAndOpensNoDialog) {
+    const QString mnt = Path(QStringLiteral("full"));
+    const TSmallTmpfs fs(mnt);
+    if (!fs.Mounted) GTEST_SKIP() << "cannot mount a tmpfs here (" << fs.Error.toStdString() << ")";
+    const QString file = mnt + QStringLiteral("/t.txt");
+    ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
+    TQvMemo* m = Open(file);
+    Edit(m, QString(200000, u'x') + QStringLiteral("\n"));
+    SaveAsNames = {Path(QStringLiteral("not-asked.txt"))};
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << Messages[0].toStdString();
+    EXPECT_EQ(Dialogs.size(), 0);
+    EXPECT_EQ(ReadTestFile(file), "keep me\n");
+    EXPECT_TRUE(m->Modified());
+    EXPECT_EQ(m->FilePath(), file);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("not-asked.txt"))));
 }
 
 // ---- Saving over another program's change

@@ -198,6 +198,18 @@ TEST_F(DocumentsTest, AlreadyOpenFileIsActivatedInItsGroup) {
     EXPECT_EQ(Docs->GetMemoControl(a + "x"), nullptr);
 }
 
+// A document opened from a server names its server path and profile in the window title, not the entry's
+// internal "profile|path" form.
+TEST_F(DocumentsTest, ARemoteDocumentsTitleNamesItsPathAndProfile) {
+    const QString temp = File("a.txt", "remote text\n");
+    ASSERT_TRUE(Docs->LoadFile(temp, cpAutoDetect, false, true, true, -1, -1, false, false, false, "sftp|/srv/www/a.txt",
+                               false, true, "a.txt", nullptr, false));
+    EXPECT_EQ(Host->Caption, "Quillon - a.txt");
+    // Coming back to its tab.
+    Docs->PageControlChanged(nullptr, nullptr, false);
+    EXPECT_EQ(Host->Caption, "Quillon - /srv/www/a.txt (sftp)");
+}
+
 TEST_F(DocumentsTest, MissingFiles) {
     const QString cmd = Dir.path() + "/from-cmdline.txt";
     ASSERT_TRUE(Docs->LoadFile(cmd, cpAutoDetect, false, false, true, -1, -1, false, false, false, QString(), false,

@@ -56,28 +56,30 @@ TEST(EditorConfig, NestedFoldersAndMatchingRules) {
         const char* top;      // <tmp>/p/.editorconfig
         const char* nearer;   // <tmp>/p/src/.editorconfig
         const char* doc;      // below <tmp>/p/src
-        const char* style; int size; int tab; const char* eol; const char* trim;
+        const char* style; int size; int tab; const char* eol; const char* trim;   // tab: indent_size's when unset
     } cases[] = {
-        {"farther and nearer files add up", "[*]\nindent_style = space\n", "[*.js]\nindent_size = 2\n", "a.js", "space", 2, -1, "", ""},
-        {"nearer file wins per property", "[*]\nindent_style = space\n", "[*.js]\nindent_style = tab\nindent_size = 2\n", "a.js", "tab", 2, -1, "", ""},
-        {"root ends the walk", "[*]\nend_of_line = crlf\nindent_style = space\n", "root = true\n\n[*]\nindent_size = 3\n", "a.c", "", 3, -1, "", ""},
+        {"farther and nearer files add up", "[*]\nindent_style = space\n", "[*.js]\nindent_size = 2\n", "a.js", "space", 2, 2, "", ""},
+        {"nearer file wins per property", "[*]\nindent_style = space\n", "[*.js]\nindent_style = tab\nindent_size = 2\n", "a.js", "tab", 2, 2, "", ""},
+        {"root ends the walk", "[*]\nend_of_line = crlf\nindent_style = space\n", "root = true\n\n[*]\nindent_size = 3\n", "a.c", "", 3, 3, "", ""},
         {"non-matching section", "", "[*.py]\nindent_size = 4\n", "a.js", "", -1, -1, "", ""},
         {"a header right after a property starts a section", "", "[*]\nend_of_line = lf\n[*.py]\nindent_size = 4\n", "x.js", "", -1, -1, "lf", ""},
         {"Makefile section right after [*]", "", "[*]\nindent_style = space\n[Makefile]\nindent_style = tab\n", "a.c", "space", -1, -1, "", ""},
         {"Makefile section applies to Makefile", "", "[*]\nindent_style = space\n[Makefile]\nindent_style = tab\n", "Makefile", "tab", -1, -1, "", ""},
         {"[*.bat] right after [*]", "", "[*]\nend_of_line = lf\n[*.bat]\nend_of_line = crlf\n", "run.sh", "", -1, -1, "lf", ""},
-        {"empty lines and comments inside a section", "", "[*]\nindent_style = tab\n\n# note\n; other\nindent_size = 3\n", "a.c", "tab", 3, -1, "", ""},
+        {"empty lines and comments inside a section", "", "[*]\nindent_style = tab\n\n# note\n; other\nindent_size = 3\n", "a.c", "tab", 3, 3, "", ""},
         {"keys and values in any case", "", "[*]\nIndent_Style = Tab\nEnd_Of_Line = CRLF\nTrim_Trailing_Whitespace = TRUE\n", "a.c", "tab", -1, -1, "crlf", "true"},
         {"root in any case", "[*]\nindent_size = 7\n", "root = TrUe\n[*]\nindent_style = tab\n", "a.c", "tab", -1, -1, "", ""},
-        {"a pattern without a slash in a subfolder", "[*.js]\nindent_size = 2\n", "", "lib/a.js", "", 2, -1, "", ""},
-        {"a double star across folders", "[a**z.c]\nindent_size = 5\n", "", "x/a/b/z.c", "", 5, -1, "", ""},
-        {"later sections override", "", "[*]\nindent_size = 4\n\n[*.md]\nindent_size = 8\n", "r.md", "", 8, -1, "", ""},
+        {"a pattern without a slash in a subfolder", "[*.js]\nindent_size = 2\n", "", "lib/a.js", "", 2, 2, "", ""},
+        {"a double star across folders", "[a**z.c]\nindent_size = 5\n", "", "x/a/b/z.c", "", 5, 5, "", ""},
+        {"later sections override", "", "[*]\nindent_size = 4\n\n[*.md]\nindent_size = 8\n", "r.md", "", 8, 8, "", ""},
         {"tab width and indent size", "", "[*]\nindent_size = 4\ntab_width = 8\n", "a.c", "", 4, 8, "", ""},
         {"invalid booleans clear; farther file stays", "[*]\ntrim_trailing_whitespace = true\n", "[*]\ntrim_trailing_whitespace = maybe\n", "a.c", "", -1, -1, "", "true"},
-        {"indent_size tab is unset", "", "[*]\nindent_size = tab\nindent_style = tab\n", "a.c", "tab", -1, -1, "", ""},
+        {"indent_size tab without tab_width is unset", "", "[*]\nindent_size = tab\nindent_style = tab\n", "a.c", "tab", -1, -1, "", ""},
+        {"indent_size tab takes tab_width", "", "[*]\nindent_size = tab\ntab_width = 3\n", "a.c", "", 3, 3, "", ""},
+        {"tab_width alone", "", "[*]\ntab_width = 8\n", "a.c", "", -1, 8, "", ""},
         {"comments and case of patterns", "", "# comment\n; other\n[*.JS]\nindent_size = 2\n", "a.js", "", -1, -1, "", ""},
         {"header without bracket matches nothing", "", "[*.js\nindent_size = 2\n", "a.js", "", -1, -1, "", ""},
-        {"folder patterns count from the file's folder", "[src/*.js]\nindent_size = 5\n", "", "a.js", "", 5, -1, "", ""},
+        {"folder patterns count from the file's folder", "[src/*.js]\nindent_size = 5\n", "", "a.js", "", 5, 5, "", ""},
     };
     for (const Case& c : cases) {
         QTemporaryDir d;

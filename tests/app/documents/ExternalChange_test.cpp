@@ -246,6 +246,22 @@ TEST_F(ExternalChange, ADeletedFileKeepsItsTextOnNoAndClosesOnYes) {
     EXPECT_EQ(Questions.size(), 2) << "a deleted file is asked about once";
 }
 
+// A copy the program wrote and deleted by itself is not asked about: its tab keeps the text, as after No.
+TEST_F(ExternalChange, TheProgramsOwnTemporaryCopyGoesWithoutAQuestion) {
+    TQvMemo* own = Open("_qvtemp_page.html", "copy\r\n");
+    TQvMemo* user = Open("page.html", "mine\r\n");
+    Check.OwnTemporaryFile = [&](const QString& Path) { return Path == own->FilePath(); };
+    QFile::remove(own->FilePath());
+    QFile::remove(user->FilePath());
+    Answers = {raNo};
+    Run();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].endsWith(user->FilePath()));
+    EXPECT_TRUE(Closed.isEmpty());
+    EXPECT_EQ(own->LineText(0), QStringLiteral("copy"));
+    EXPECT_TRUE(own->Modified()) << "so that it can be saved again";
+}
+
 TEST_F(ExternalChange, AFollowedLogFileTakesItsNewTimeWithoutAQuestion) {
     TQvMemo* log = Open("app.log", "start\r\n");
     log->SetMonitorLogFileMode(true);

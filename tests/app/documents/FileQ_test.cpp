@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace {
 
@@ -138,6 +139,34 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_EQ(m->HighlightExpressionOption(0)->TextColor, TColor(16777215));
     EXPECT_TRUE(m->HighlightExpressionOption(1)->MatchRegEx);
     EXPECT_EQ(m->HighlightExpressionOption(1)->BackgroundColor, TColor(65280));
+}
+
+// The separate window's own ruler and line-break marks, which the document keeps for its next window, outlive a
+// restart with the document's state; a document no window changed writes no such attribute.
+TEST_F(FileQTest, TheSeparateWindowsViewTogglesComeBackAfterARestart) {
+    const QString a = File("a.txt"), b = File("b.txt");
+    {
+        TFileQue q(Dir.path());
+        StoreAll(q);
+        auto m = Memo(a);
+        m->setProperty("qvWindowRuler", false);
+        m->setProperty("qvWindowLineBreaks", true);
+        q.AddFiledata(m.get());
+        auto plain = Memo(b);
+        q.AddFiledata(plain.get());
+        q.SaveFile();
+    }
+    EXPECT_EQ(Xml().count("WindowRuler=\"false\""), 1);
+    EXPECT_EQ(Xml().count("WindowLineBreaks=\"true\""), 1);
+    TFileQue q(Dir.path());
+    StoreAll(q);
+    auto m = Memo(a);
+    q.GetFileData(m.get());
+    EXPECT_EQ(m->property("qvWindowRuler"), QVariant(false));
+    EXPECT_EQ(m->property("qvWindowLineBreaks"), QVariant(true));
+    auto plain = Memo(b);
+    q.GetFileData(plain.get());
+    EXPECT_FALSE(plain->property("qvWindowRuler").isValid());
 }
 
 TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRestore) {

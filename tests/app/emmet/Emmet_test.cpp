@@ -453,3 +453,43 @@ TEST_F(EmmetTest, RunawayInputGivesNoExpansion) {
 }
 
 }  // namespace
+
+// The wrapped text is the user's: its bars come out as bars of the text ("\\|", which the editor writes as one),
+// never as caret stops, with stops asked for or not.
+TEST(EmmetShipped, WrappedTextKeepsItsBars) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    TExpandOptions stops = Glue();
+    stops.AlwaysReturnIndexedTabStops = true;
+    EXPECT_EQ(Expand(E, QStringLiteral("p"), QStringLiteral("html"), Glue(), QStringLiteral("a || b")),
+              QStringLiteral("<p>a \\|\\| b</p>"));
+    EXPECT_EQ(Expand(E, QStringLiteral("p"), QStringLiteral("html"), stops, QStringLiteral("x | y")),
+              QStringLiteral("<p>x \\| y</p>"));
+    EXPECT_EQ(Expand(E, QStringLiteral("ul>li*"), QStringLiteral("html"), stops, Crlf("a|b\nc")),
+              Crlf("<ul>\n\t<li>a\\|b</li>\n\t<li>c</li>\n</ul>"));
+    // A repetition around a repetition: the outer one's caret marks go, the text's bars stay.
+    EXPECT_EQ(Expand(E, QStringLiteral("(li*)"), QStringLiteral("html"), Glue(), Crlf("a|b\nc")),
+              Crlf("<li>a\\|b</li>\n<li>c</li>"));
+}
+
+// More "^" than open levels climb no further than the top, in and out of groups.
+TEST(EmmetShipped, ClimbingPastTheTop) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    EXPECT_EQ(Expand(E, QStringLiteral("p^^^^b"), QStringLiteral("html"), Glue()), Crlf("<p>|</p>\n<b>|</b>"));
+    for (const char* a : {"((br^^^^^))", "(((*(((^^^^^^^)))", "a>(b^^^^^^)"}) {
+        SCOPED_TRACE(a);
+        Expand(E, QString::fromLatin1(a), QStringLiteral("html"), Glue());
+    }
+}
+
+// Style sheet values beyond numbers: a colour, "!important", and "+" for the property's full form.
+TEST(EmmetShipped, StyleSheetColoursImportantAndFullForms) {
+    TEmmet E(Shipped("Snippets.ini"), Shipped("Lorem.txt"));
+    const Case cases[] = {
+        {"c#f00", "color: #f00;"}, {"c#f", "color: #fff;"}, {"c#fc", "color: #fcfcfc;"}, {"bgc#FFCC00", "background-color: #FFCC00;"},
+        {"c#f0", "color: #f0f0f0;"}, {"c#12345", ""}, {"d#f00", ""}, {"p10!", "padding: 10px !important;"},
+        {"d!", "display: block !important;"}, {"bd+", "border: 1px solid #000;"}, {"c+", "color: #000;"},
+        {"m+", "margin: |;"}, {"nosuch+", ""}, {"-bd+", "-webkit-border: 1px solid #000;\n-moz-border: 1px solid #000;\nborder: 1px solid #000;"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Expand(E, QString::fromUtf8(c.Abbr), QStringLiteral("css"), Glue()), Crlf(c.Expected)) << c.Abbr;
+}

@@ -6,6 +6,7 @@
 
 #include "app/dialogs/DigitsEdit.h"
 #include "app/dialogs/PrintDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/Documents.h"
 #include "app/documents/PrintDocuments.h"
 #include "app/external/ExternalMemoForm.h"
@@ -20,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -28,6 +30,7 @@ namespace ExternalPrint_test {
 struct ExternalPrintTest : SearchFixture::TSearchFixture {
     QTemporaryDir Out;
     QString Pdf;
+    std::function<bool(QString&, QWidget*)> ProgramAskPdfFileName;  // the program's own, with its file dialog
     void SetUp() override
     {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
@@ -36,7 +39,8 @@ struct ExternalPrintTest : SearchFixture::TSearchFixture {
         auto* Dev = static_cast<TQvQtPrinterDevice*>(&Form->PagePrinter()->Device());
         Dev->SetPrinterIndex(Dev->PdfIndex());
         Pdf = Out.filePath("out.pdf");
-        Form->PrintDocuments()->AskPdfFileName = [this](QString& Name) {
+        ProgramAskPdfFileName = Form->PrintDocuments()->AskPdfFileName;
+        Form->PrintDocuments()->AskPdfFileName = [this](QString& Name, QWidget*) {
             Name = Pdf;
             return true;
         };
@@ -158,4 +162,31 @@ TEST_F(ExternalPrintTest, HexViewFitsThePageAndABackwardRangeIsRefused)
     ASSERT_EQ(Told.size(), 2);
     EXPECT_TRUE(Told[0].contains("before the first page")) << Told[0].toStdString();
     EXPECT_FALSE(QFile::exists(Pdf));
+}
+
+// "Print to PDF" from the separate window: the program's file-name dialog is that window's (centred over it, and
+// it gets the activation back after Save or Cancel), not the main window's.
+TEST_F(ExternalPrintTest, TheFileNameDialogBelongsToTheWindowThatPrinted)
+{
+    TQvDocumentMemo* M = Doc(ExternalPrint_test::Lines(3));
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    Form->PrintDocuments()->AskPdfFileName = ProgramAskPdfFileName;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "Save" : "Cancel");
+        QWidget* owner = nullptr;
+        TOpenSaveDialog::DialogShown = [&](TFileDialog& D) {
+            owner = D.parentWidget();
+            QTimer::singleShot(0, &D, [&D, save, this] {
+                if (!save) return D.reject();
+                D.selectFile(Pdf);
+                QMetaObject::invokeMethod(&D, "accept");
+            });
+        };
+        Print(W, [](TQvPrintDialog&) { return int(QDialog::Accepted); });
+        TOpenSaveDialog::DialogShown = nullptr;
+        EXPECT_EQ(owner, W);
+        EXPECT_EQ(QFile::exists(Pdf), save);
+    }
+    EXPECT_TRUE(PdfText().contains("row 003"));
 }

@@ -272,10 +272,11 @@ TEST_F(SymbolsPanel, DeepOutlineIsCutOffWithoutOverflow)
 
 TEST_F(SymbolsPanel, WorkspaceResultsGroupNeighboursAndEmptySearchRestoresTheOutline)
 {
-    // Without a chosen file the search sends nothing.
+    // Without a chosen file the search asks without one (the window picks the server).
     Form->txtSearch->setText("x");
-    EXPECT_TRUE(Searched.isEmpty());
+    EXPECT_EQ(Searched, QStringList({"x@"}));
     Form->txtSearch->clear();
+    Searched.clear();
     Choose(A);
     Form->txtSearch->setText("a");
     Form->txtSearch->setText("ad");

@@ -147,6 +147,7 @@ TEST_P(SyncDialog, ReviewUncheckRunAndReopen) {
     EXPECT_EQ(Items(*d), QStringList{"Copy Local /draft.html"});  // only the unchecked one stays
     EXPECT_EQ(d->ElPageControl1->currentIndex(), 1);
     EXPECT_EQ(d->lblAction->text(), "Synchronization finished.");
+    EXPECT_EQ(d->lblMessage->text(), "3 copied, 0 deleted, 0 failed.");
     EXPECT_FALSE(d->btnScan->isVisible());
     EXPECT_EQ(d->btnAbort->text(), "Close");
     d->btnAbort->click();
@@ -163,6 +164,19 @@ TEST_P(SyncDialog, ReviewUncheckRunAndReopen) {
     EXPECT_FALSE(third->cbSub->isChecked());
     EXPECT_EQ(third->lboExclude->count(), 1);
     EXPECT_FALSE(third->cbSelected->isEnabled());  // no selection list
+}
+
+// While a run goes on the progress names the file, its bytes and which of the checked actions it is.
+TEST(SyncDialogProgress, TheFileCountStandsBesideTheBytes) {
+    TSyncReportDialog d;
+    d.show();
+    d.SyncStep(2, 5);
+    d.SyncProgress(spCopying, "/site/b.txt");
+    ASSERT_TRUE(WaitFor([&] { return d.lblMessage->text() == "/site/b.txt\n2 of 5 files"; }, 10000)) << qPrintable(d.lblMessage->text());
+    EXPECT_EQ(d.lblAction->text(), "Copying...");
+    d.SyncBytes("/site/b.txt", 512, 2048, 0);
+    ASSERT_TRUE(WaitFor([&] { return d.lblMessage->text().endsWith(" – 2 of 5 files"); }, 10000)) << qPrintable(d.lblMessage->text());
+    EXPECT_TRUE(d.lblMessage->text().startsWith("/site/b.txt\n")) << qPrintable(d.lblMessage->text());
 }
 
 TEST_P(SyncDialog, Verdicts) {
@@ -196,7 +210,11 @@ TEST_P(SyncDialog, Verdicts) {
         RunAndWait(*d);
         EXPECT_EQ(Items(*d), QStringList{"ERROR: Copy Local /ro/b.txt"});
         EXPECT_EQ(d->lblAction->text(), "WARNING: There where problems executing the actions!!!");
+        EXPECT_EQ(d->lblMessage->text(), "1 copied, 0 deleted, 1 failed.");
         EXPECT_EQ(d->ElPageControl1->currentIndex(), 2);
+        // (the report page shows both below its list)
+        EXPECT_TRUE(d->lblEnd->isVisible());
+        EXPECT_EQ(d->lblEnd->text(), "WARNING: There where problems executing the actions!!!\n1 copied, 0 deleted, 1 failed.");
         EXPECT_EQ(Read(Remote + "/a.txt"), "a");
     }
     QFile::setPermissions(Remote + "/ro", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -20,6 +20,7 @@ TEST_F(TSearchFixture, ExpressionSearchFindsAfterTheCaretOnItsLine)
         {"x\ny\nfoo bar foo", 5, 2, "fo+", "8,2-11,2", false},    // the last line
         {"foo\nbar", 0, 0, "o\\r\\nb", "2,0-1,1", false},         // across a line break
         {"one\ntwo\nthree", 0, 2, "t[a-z]+", "0,1-3,1", true},    // upward from the start of a line
+        {QStringLiteral("na\u00efve \u041f\u0440\u0438\u0432\u0435\u0442"), 5, 0, "\\w+", "6,0-12,0", false},  // any script's letters
     };
     for (const auto& c : cases) {
         TQvDocumentMemo* m = Doc(c.text);

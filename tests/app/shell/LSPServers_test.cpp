@@ -160,6 +160,11 @@ TEST_F(LSPServers, RestartAllWaitsForEveryRunToEnd)
         return Messages().count("slow is running!") == 2 && Messages().count("quick is running!") == 2;
     }, 15000)) << Messages().join('|').toStdString();
     EXPECT_EQ(Asked.size(), 2);
+    // Each run was asked to shut down before it was told to exit (the quick server's record).
+    QStringList order;
+    for (const QJsonObject& o : Received())
+        if (o.value("method") == "shutdown" || o.value("method") == "exit") order << o.value("method").toString();
+    EXPECT_EQ(order, QStringList({"shutdown", "exit"}));
     for (const char* n : {"slow", "quick"}) H.CloseLSPServer(n, true);
     ASSERT_TRUE(LspWait([&] { return !H.LSPGetServer("slow") && !H.LSPGetServer("quick"); }, 5000));
 }

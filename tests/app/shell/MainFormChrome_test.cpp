@@ -432,7 +432,8 @@ TEST_F(TChromeFixture, PanelTextsColoursAndClicks) {
 }
 
 // An Alt+drag's block is that selection's own: the command's tick, the status bar and the next document keep the
-// mode the command chose, and the typed key after it acts outside column mode. The command's own mode still ticks.
+// mode the command chose, and the keys typed over it replace it in every row until the caret moves. The command's
+// own mode still ticks.
 TEST_F(TChromeFixture, AnAltDragBlockLeavesTheColumnTickTheStatusBarAndLaterDocumentsAlone) {
     Shown();
     TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
@@ -461,9 +462,13 @@ TEST_F(TChromeFixture, AnAltDragBlockLeavesTheColumnTickTheStatusBarAndLaterDocu
     Form->StatusbarChanged();
     EXPECT_FALSE(tick->isChecked());
     EXPECT_EQ(bar->Text(5), "Row");
+    // Typed over, the block is replaced in both rows; the next caret move ends the gesture's mode.
     QTest::keyClicks(memo, QStringLiteral("XY"));
+    EXPECT_EQ(memo->GetText(), QStringLiteral("aXYdefgh\r\niXYlmnop\r\nrest"));
+    Form->StatusbarChanged();
+    EXPECT_FALSE(tick->isChecked());
+    QTest::keyClick(memo, Qt::Key_Right);
     EXPECT_FALSE(memo->ColumnMode());
-    EXPECT_EQ(memo->GetText(), QStringLiteral("adefgh\r\niXYlmnop\r\nrest"));
     memo->Undo();
     EXPECT_FALSE(memo->ColumnMode());
     EXPECT_FALSE(tick->isChecked());

@@ -21,6 +21,8 @@
 
 namespace MainFormColorTest {
 
+constexpr int kNoColor = 0x1FFFFFFF;  // what the editor's literal query answers where none is
+
 struct TColorCommandFixture : TMainFormFixture {
     std::unique_ptr<TMainForm> Form;
     int Shown = 0;
@@ -143,6 +145,36 @@ TEST_F(TColorCommandFixture, StartsOnTheLiteralUnderTheCaretAndReplacesIt)
         EXPECT_EQ(result.toUpper(), "#12AB34") << caret;
         EXPECT_EQ(memo->LineText(0), "a { color: " + result + "; }") << caret;
     }
+}
+
+// The literal's own form is kept: an rgb() choice made in a style sheet does not turn a page's "#rrggbb"
+// attribute into rgb(), nor a style sheet's rgb() into hex.
+TEST_F(TColorCommandFixture, TheLiteralKeepsItsOwnForm)
+{
+    SettingsIni->WriteInteger("OptionsEditMisc", "ColorOutputIndex", int(ColorFormats::ofRGB));
+    const struct { const char* File; const char* Line; int Caret; int Format; const char* After; } cases[] = {
+        {"p.html", "<body bgcolor=\"#ff8800\">", 17, int(ColorFormats::ofHTML), "<body bgcolor=\"#0000BB\">"},
+        {"q.css", "a { color: #ff8800; }", 13, int(ColorFormats::ofHTML), "a { color: #0000BB; }"},
+        {"r.css", "a { color: rgb(255,136,0); }", 16, int(ColorFormats::ofRGB), "a { color: rgb(0,0,187); }"},
+    };
+    // The caret in the literal, or the literal selected as the colour hint's swatch selects it.
+    for (const bool selected : {false, true})
+        for (const auto& c : cases) {
+            TQvDocumentMemo* memo = Form->Documents()->NewTextFile(c.File, 0, false);
+            ASSERT_TRUE(memo);
+            memo->SetText(c.Line);
+            memo->SetTextCursor(c.Caret, 0, true);
+            TColorHintInfo literal;
+            ASSERT_NE(memo->GetColorAtXY(c.Caret, 0, literal), kNoColor) << c.File;
+            if (selected) memo->SetSelection2(literal.PosX - 1, 0, literal.PosX - 1 + literal.PosLen, 0, true, false);
+            const QString result = Run([&](TWebColorForm& d) {
+                EXPECT_EQ(d.cboOutput->currentIndex(), c.Format) << c.File << " " << selected;
+                EXPECT_EQ(d.Edit1->text().toUpper(), "#FF8800") << c.File << " " << selected << ": starts on the literal";
+                TypeHex(d, "#0000BB");
+                QTest::mouseClick(d.btnOk, Qt::LeftButton);
+            });
+            EXPECT_EQ(memo->LineText(0).toUpper(), QString(c.After).toUpper()) << c.File << " " << selected << ": " << result.toStdString();
+        }
 }
 
 TEST_F(TColorCommandFixture, WithoutAnEditorNothingIsShown)

@@ -327,6 +327,73 @@ TEST_F(TCrashFixture, SessionExitKeepsTheDocumentsAndTheNextStartAsksNothing) {
     EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
 }
 
+// The end of a session (SIGTERM, SIGHUP, a logout) keeps every document for the next start; started with /NOREOPEN,
+// only the documents with unsaved edits come back, without a question.
+TEST_F(TCrashFixture, AfterTheSessionsEndNoReopenBringsBackOnlyTheEditedDocuments) {
+    for (const bool noReopen : {false, true}) {
+        SCOPED_TRACE(noReopen ? "/NOREOPEN" : "no switch");
+        PutTestFile(Docs() + "/a.txt", "a\r\n");
+        PutTestFile(Docs() + "/b.txt", "b\r\n");
+        auto form = Shown();
+        Type(Open(*form, Docs() + "/a.txt"), "kept");
+        Open(*form, Docs() + "/b.txt");
+        form->QueryEndSession(false);
+        Kill(form);
+        Questions.clear();
+        form = Create(noReopen ? QStringList{"/NOREOPEN"} : QStringList{});
+        form->DocumentCommands()->Prompt = [this](const QString&, const QString& Text, int) {
+            Questions << Text;
+            return mrYes;
+        };
+        form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(Questions.isEmpty());
+        TPageControl* pc = form->Documents()->GetPageControlFromIndex(0);
+        ASSERT_EQ(pc->PageCount(), noReopen ? 1 : 2);
+        TQvDocumentMemo* a = form->Documents()->GetMemoControl(0, 0);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->FilePath(), Docs() + "/a.txt");
+        EXPECT_EQ(a->Text(), "a\r\nkept");
+        EXPECT_TRUE(a->Modified());
+        Kill(form);
+    }
+}
+
+// A document's safety copy comes back in the encoding the document had, not the one detection would pick for the
+// copy, and with Detect All on no encoding question is asked for it: a file the user opened as DOS text is not
+// restored as Windows text.
+TEST_F(TCrashFixture, ARestoredCopyKeepsItsDocumentsEncodingWithoutAQuestion) {
+    PutTestFile(Docs() + "/dos.txt", "caf\xE9\r\n");
+    auto form = Shown();
+    SettingsIni->WriteBool("EditorMisc", "DetectAll", true);
+    form->Documents()->LoadFile(Docs() + "/dos.txt", 850, false, false, true, -1, -1, false, false, false, QString(),
+                                true, true, QString(), nullptr, false);
+    TQvDocumentMemo* m = form->Documents()->GetMemoControl(0, 0);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->Lines()->CodePage(), 850u);
+    Type(m, "!");
+    form->QueryEndSession(false);
+    Kill(form);
+    int dialogs = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++dialogs;
+            w->close();
+        }
+    });
+    closer.start(20);
+    form = Shown();
+    closer.stop();
+    EXPECT_EQ(dialogs, 0);
+    m = form->Documents()->GetMemoControl(0, 0);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->FilePath(), Docs() + "/dos.txt");
+    EXPECT_EQ(m->Lines()->CodePage(), 850u);
+    EXPECT_EQ(m->Text(), QStringLiteral("caf\u00DA\r\n!"));
+    Kill(form);
+}
+
 // A killed program's recent lists live only in their files: the restore, whatever it is answered, keeps the
 // entries of before and adds the documents of the crash area, and a file-status pass that falls inside the
 // restore (here in its question) writes neither the recent lists nor the reopen list from the partial set.

@@ -173,6 +173,14 @@ TEST_F(DocumentSymbolsPanel, FakeServerOutlineWorkspaceResultsAndJumps)
     F->Documents()->OpenFile(Proj + "/main.cpp");
     ASSERT_TRUE(Wait([&] { return p->CurrentTree() == t; }, 5000));
 
+    // With no file to choose from (an empty list) the search still asks: the active document's server.
+    ASSERT_EQ(Sent("workspace/symbol"), 1);
+    p->ComboBox1->clear();
+    p->txtSearch->setText("ad");
+    ASSERT_TRUE(Wait([&] { return Sent("workspace/symbol") == 2; }, 5000));
+    EXPECT_TRUE(Wait([&] { return p->ElTreeSearch->topLevelItemCount() == 1; }, 10000));
+    p->txtSearch->clear();
+
     // Closing the project empties the panel.
     F->ProjectCloseClick();
     EXPECT_EQ(p->ComboBox1->count(), 0);
@@ -222,6 +230,11 @@ TEST_F(DocumentSymbolsPanel, RealClangdOutlineAndWorkspaceSearch)
     TQvDocumentMemo* u = Memo("util.cpp");
     ASSERT_TRUE(u);
     EXPECT_EQ(u->CurY(), 0);
+    // The opened file's outline, asked while its editor was still being opened, comes without an error (clangd
+    // answered "trying to get AST for non-added document").
+    QTreeWidget* ut = nullptr;
+    ASSERT_TRUE(Wait([&] { return (ut = p->PageTree(Proj + "/util.cpp")) && Find(ut, "add"); }, 30000));
+    for (const QString& l : Messages()) EXPECT_FALSE(l.contains("-32602")) << l.toStdString();
 }
 
 }  // namespace

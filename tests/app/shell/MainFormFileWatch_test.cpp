@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QThread>
 
@@ -269,6 +270,43 @@ TEST_F(TFileWatchFixture, TheEditorConfigWriterGivesAnLfUtf8Document) {
     EXPECT_FALSE(m->UseBOM());
     EXPECT_EQ(int(m->Lines()->SysTextType()), 1) << "LF breaks";
     EXPECT_TRUE(m->Modified()) << "closing it asks about saving";
+}
+
+// .editorconfig sections read as the format says, through opening, typing Tab and saving: tab_width is a tab's
+// width over the settings' one; indent_size alone is the indentation and the tab's width; indent_size = tab takes
+// tab_width; insert_final_newline ends the saved file with a break (once).
+TEST_F(TFileWatchFixture, EditorConfigSectionsGiveTheTabWidthTheIndentationAndTheFinalNewline) {
+    struct TCase {
+        const char* Name;
+        const char* Section;
+        const char* Text;
+        int TabWidth;
+        const char* Saved;  // after a Tab typed at the start
+    } const cases[] = {
+        {"tab_width", "tab_width = 8", "x", 8, "\tx"},
+        {"indent_size = tab", "indent_style = space\nindent_size = tab\ntab_width = 3", "x", 3, "   x"},
+        {"indent_size alone", "indent_style = space\nindent_size = 2", "x", 2, "  x"},
+        {"indent_size and tab_width", "indent_style = space\nindent_size = 2\ntab_width = 8", "x", 8, "  x"},
+        {"insert_final_newline", "insert_final_newline = true", "x", 4, "\tx\n"},
+        {"insert_final_newline, ended already", "insert_final_newline = true", "x\n", 4, "\tx\n"},
+        {"insert_final_newline = false", "insert_final_newline = false", "x", 4, "\tx"},
+    };
+    auto form = Shown();
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString folder = Docs() + QStringLiteral("/cfg%1").arg(++n);
+        PutTestFile(folder + "/.editorconfig", QByteArray("root = true\n[*.txt]\n") + c.Section + "\n");
+        PutTestFile(folder + "/f.txt", c.Text);
+        TQvDocumentMemo* m = Open(*form, folder + "/f.txt");
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->TabSize(), c.TabWidth);
+        m->SetTextCursor(0, 0, true);
+        QTest::keyClick(m, Qt::Key_Tab);
+        ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(m));
+        EXPECT_EQ(ReadTestFile(folder + "/f.txt"), QByteArray(c.Saved));
+        EXPECT_FALSE(m->Modified());
+    }
 }
 
 // The reload question itself (no test hook): it carries the question icon the program's other questions have

@@ -151,6 +151,32 @@ TEST_F(TStatusFixture, FieldsFollowTheDocumentInFrontAfterSettingsThemeAndCloseA
     for (int p : {1, 6, 7}) EXPECT_TRUE(Panel(p).isEmpty()) << p << ": " << Panel(p).toStdString();
 }
 
+// The commands that save a document are there only with one: with no document open Save, Save As, the copies
+// and Save All are off; Save As follows the active group, Save All any group's documents.
+TEST_F(TStatusFixture, SaveCommandsNeedADocument) {
+    Shown();
+    const char* const saving[] = {"SaveAction", "SaveAsAction", "SaveCopyAsAction", "SaveEncryptedAction", "SaveAllAction"};
+    auto enabled = [&](const char* Name) {
+        TQvAction* a = Form->FindAction(QString::fromLatin1(Name));
+        EXPECT_TRUE(a) << Name;
+        if (!a) return false;
+        Form->ActionList()->Update(a);
+        return a->isEnabled();
+    };
+    for (const char* n : saving) EXPECT_FALSE(enabled(n)) << n << " with no document";
+    Open(Put("a.txt", "a\r\n"));
+    for (const char* n : saving) EXPECT_TRUE(enabled(n)) << n << " with a document";
+    // The document in another group than the active one: Save All still has it to save.
+    Form->ShowDocumentTabGroups(2, 0, 0);
+    Form->Documents()->SetActiveDocumentView(3);
+    ASSERT_EQ(Form->Documents()->GetPageControlFromIndex(Form->Documents()->ActiveDocumentView())->PageCount(), 0);
+    EXPECT_FALSE(enabled("SaveAsAction"));
+    EXPECT_TRUE(enabled("SaveAllAction"));
+    Form->DocumentCommands()->CloseAllDocumentTabs(false, false, true);
+    QTest::qWait(20);
+    for (const char* n : saving) EXPECT_FALSE(enabled(n)) << n << " after Close All";
+}
+
 TEST_F(TStatusFixture, EncodingFieldAndMenuCheck) {
     Shown();
     Form->Helper()->FLanguageTexts.insert("Misc/123", "w/o BOM");
@@ -260,7 +286,7 @@ TEST_F(TStatusFixture, OpenTabsChooserGivesFullGroupIndexes) {
     EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), a);
 }
 
-TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyWhenSwitchedOff) {
+TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyFromTheMenuOrWhenSwitchedOff) {
     Shown();
     const QString a = Put("a.txt", "a"), b = Put("b.txt", "b"), c = Put("c.txt", "c");
     Open(a);
@@ -293,6 +319,12 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyW
     EXPECT_EQ(switcher->SelectedItem()->Hint, a);
     held = Qt::NoModifier;
     EXPECT_TRUE(Form->CommitTabDocList());
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    // Chosen from the menu (Ctrl not held): the next tab directly, without the switcher.
+    Form->EditorTabStep(true);
+    EXPECT_FALSE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    Form->EditorTabStep(false);
     EXPECT_EQ(pc->ActivePageIndex(), 0);
     // Switched off: the next tab directly.
     Form->Helper()->DocSwitchActive = false;

@@ -2,6 +2,7 @@
 // from the tab menu, separate document windows, the main pages with the preview's files, and the hand-over of a
 // document to the file manager.
 #include "MainFormFixture.h"
+#include "app/documents/ExternalChange.h"
 #include "app/web/PreviewFiles.h"
 #include "app/web/BottomPreview.h"
 #include "app/web/QvPreviewFormUnit.h"
@@ -228,6 +229,28 @@ TEST_F(TGroupsFixture, TabPreviewShowsAPageOrTheBlankOneAndBackDeletesOnlyItsCop
     Run("ToggleBrowserViewAction");
 }
 
+// The tick of the browser view says what the active document shows: a tab closed in browser view, or a switch to
+// a tab in the editor's view, leaves it off; a switch back to a tab in browser view puts it on.
+TEST_F(TGroupsFixture, BrowserViewTickFollowsTheActiveTab) {
+    QAction* toggle = Form->ActionList()->Find("ToggleBrowserViewAction");
+    ASSERT_TRUE(toggle);
+    TQvDocumentMemo* a = Open("a.html", "<p>a</p>");
+    TQvDocumentMemo* b = Open("b.html", "<p>b</p>");
+    ASSERT_TRUE(a && b);
+    Run("ToggleBrowserViewAction");
+    ASSERT_TRUE(toggle->isChecked());
+    ASSERT_TRUE(D().OpenFile(Docs + "/a.html"));
+    QApplication::processEvents();
+    EXPECT_FALSE(toggle->isChecked()) << "a.html shows its text";
+    ASSERT_TRUE(D().OpenFile(Docs + "/b.html"));
+    QApplication::processEvents();
+    EXPECT_TRUE(toggle->isChecked()) << "b.html shows its page";
+    ASSERT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, nullptr, b));
+    QApplication::processEvents();
+    ASSERT_EQ(D().GetMemoControl(), a);
+    EXPECT_FALSE(toggle->isChecked()) << "the tab closed in browser view";
+}
+
 TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
     for (int n = 1; n <= 13; ++n) {
         SettingsIni->WriteString("Customize", QString("Browser%1").arg(n), n == 3 ? QString() : QString("/opt/b%1/browser").arg(n));
@@ -302,6 +325,29 @@ TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
     EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
     EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
+    // Fetched again with its tab open: the program's own copy is replaced whole and the tab shows the new page,
+    // nobody asked whether to remove the tab or reload it.
+    QStringList asked;
+    Form->ExternalChange().Ask = [&](const QString&, const QString& Text, bool) {
+        asked << Text;
+        return int(raNo);
+    };
+    server.WriteFile("site/index.php", "<p>made again</p>");
+    ASSERT_TRUE(D().OpenFile(Docs + "/index.php"));  // the page's own tab in front again
+    Run("GetHTMLSourceFromServerAction");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        TQvMemo* m = D().GetMemoControl(fetched);
+        return m && m->MemoText() == "<p>made again</p>";
+    }, 20000)) << (D().GetMemoControl(fetched) ? D().GetMemoControl(fetched)->MemoText().toStdString() : std::string());
+    Form->TimerExternalChangeTimer();
+    QTest::qWait(500);
+    Form->TimerExternalChangeTimer();
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
+    // Had the copy gone (the temporary folder is the program's own), its tab would not be asked about either;
+    // the page's own file would.
+    ASSERT_TRUE(Form->ExternalChange().OwnTemporaryFile);
+    EXPECT_TRUE(Form->ExternalChange().OwnTemporaryFile(fetched));
+    EXPECT_FALSE(Form->ExternalChange().OwnTemporaryFile(Docs + "/index.php"));
 }
 
 // Commands that need a setup the machine lacks say what is missing and where to set it, instead of doing nothing.
@@ -318,7 +364,8 @@ TEST_F(TGroupsFixture, CommandsWithoutTheirSetupSayWhatIsMissing) {
     Run("GetHTMLSourceFromServerAction");
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QDir::toNativeSeparators(Docs + "/page.html"))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains("Mapping options")) << told[0].toStdString();
+    // The way there as the menus name it: the mapping options stand under Html > Preview.
+    EXPECT_TRUE(told[0].contains("Html > Preview > Mapping options...")) << told[0].toStdString();
     // The desktop's default browser when the desktop has none: the opener starts, finds no browser and says so
     // by its exit code only; that is told.
     told.clear();

@@ -36,7 +36,7 @@ TEST(MessageListBox, CopyGivesTheCurrentLineOrEverySelectedLineWithCrLf) {
     EXPECT_EQ(empty.CopyText(), QString());
 }
 
-TEST(MessageListBox, KeysDeleteOnlyWithoutModifiersAndSelectAllOnRelease) {
+TEST(MessageListBox, KeysDeleteOnlyWithoutModifiersAndSelectAll) {
     TFilledList f;
     f.List.setFocus();
     f.List.setCurrentRow(1);
@@ -50,6 +50,33 @@ TEST(MessageListBox, KeysDeleteOnlyWithoutModifiersAndSelectAllOnRelease) {
     f.Clip.clear();
     QTest::keyPress(&f.List, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(f.Clip, QStringList({"a\r\nc\r\nd\r\n"}));
+    // Ctrl let go before A: the release comes without Ctrl, and Ctrl+C still copies every row.
+    f.List.clearSelection();
+    f.List.setCurrentRow(0);
+    QTest::keyPress(&f.List, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyRelease(&f.List, Qt::Key_A, Qt::NoModifier);
+    f.Clip.clear();
+    QTest::keyPress(&f.List, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f.Clip, QStringList({"a\r\nc\r\nd\r\n"}));
+}
+
+// Rows taken from the front again and again (a list that keeps its newest rows) keep their texts, and the text
+// of the removed ones is given back on the way.
+TEST(MessageListBox, RowsRemovedFromTheFrontKeepTheOthersTexts) {
+    TMessageListBox list;
+    for (int round = 0; round < 50; ++round) {
+        QStringList lines;
+        for (int i = 0; i < 1000; ++i) lines << QStringLiteral("round %1 line %2 ").arg(round).arg(i) + QString(40, u'x');
+        list.addItems(lines);
+        if (list.count() > 3000) list.RemoveRows(0, list.count() - 3000 - 1);
+    }
+    ASSERT_EQ(list.count(), 3000);
+    EXPECT_EQ(list.ItemText(0), QStringLiteral("round 47 line 0 ") + QString(40, u'x'));
+    EXPECT_EQ(list.ItemText(2999), QStringLiteral("round 49 line 999 ") + QString(40, u'x'));
+    list.SetItemText(10, "changed");
+    list.RemoveRows(0, 4);
+    EXPECT_EQ(list.ItemText(5), "changed");
+    EXPECT_EQ(list.ItemText(6), QStringLiteral("round 47 line 11 ") + QString(40, u'x'));
 }
 
 // A tool's whole output becomes rows: LF or CR LF ends a line, a lone CR stays in its line, a final break opens

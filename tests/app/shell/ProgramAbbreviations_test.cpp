@@ -165,13 +165,18 @@ TEST_F(TProgramAbbrevFixture, SaveAsToAnHtmlNameTakesItsHighlighter) {
         EXPECT_TRUE(page.contains(part)) << part << "\n" << page.toStdString();
 }
 
-// An HTML or CSS document saved under a Markdown name takes the Markdown highlighter at once (no tab switch), and
-// its preview is due again.
+// An HTML, CSS or text document saved under a Markdown name takes the Markdown highlighter at once (no tab
+// switch), also a new one and one whose highlighter was chosen by hand; its preview is due again, and Markdown is
+// what the per-file store remembers for the new file (what a reopen and the next start take).
 TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
     ShipMarkdown();
-    for (const char* from : {"a.html", "b.css"}) {
-        TQvDocumentMemo* m = Open(from);
+    Form->Documents()->FileQ().StoreHighlighter = true;
+    for (const char* from : {"a.html", "b.css", "c.txt", "New1.css", "New2.html", "New3.txt", "d.html"}) {
+        const bool fresh = QString(from).startsWith("New");
+        TQvDocumentMemo* m = fresh ? Form->Documents()->NewTextFile(from, 65001, false) : Open(from);
         ASSERT_TRUE(m);
+        if (QString(from) == "d.html") m->SetManualHighlighter(true);
+        m->InsertText("# Hello *there*", false);
         m->SetUpdatePreviewFile(false);
         const QString path = Dir.path() + "/docs/" + QFileInfo(from).completeBaseName() + ".md";
         Form->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
@@ -185,6 +190,14 @@ TEST_F(TProgramAbbrevFixture, SaveAsFromHtmlOrCssToMarkdownSwitchesAtOnce) {
         EXPECT_FALSE(m->IsHtml()) << from;
         EXPECT_EQ(m->HtmlStyle(), nullptr) << from;
         EXPECT_TRUE(m->UpdatePreviewFile()) << from << ": the preview follows the new kind";
+        // (A new document is first remembered when its tab closes.)
+        const QString remembered = Form->Documents()->FileQ().GetHighlighter(path);
+        EXPECT_TRUE(remembered == "Markdown" || (fresh && remembered.isEmpty())) << from << ": " << remembered.toStdString();
+        ASSERT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, nullptr, m)) << from;
+        ASSERT_TRUE(Form->Documents()->OpenFile(path));
+        TQvDocumentMemo* again = Form->Documents()->GetMemoControl(path);
+        ASSERT_TRUE(again && again->SyntaxStyles()) << from;
+        EXPECT_EQ(again->SyntaxStyles()->SyntaxName, "Markdown") << from << ": reopened";
     }
 }
 
@@ -243,6 +256,67 @@ TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
         QTest::keyClick(m, Qt::Key_Tab);
         EXPECT_EQ(m->CurY(), 3) << byTab << ": the third item";
         for (int y = 1; y <= 3; ++y) EXPECT_EQ(m->LineText(y), "\t<li></li>") << y;
+        QTest::keyClick(m, Qt::Key_Escape);
+    }
+}
+
+// Inside an element whose end tag the editor put in (Close HTML tags on), Tab still expands the abbreviation typed
+// after the start tag, and the next Tabs walk its items.
+TEST_F(TProgramAbbrevFixture, TabExpandsAndWalksInsideAnElement) {
+    TQvDocumentMemo* m = Open("e.html");
+    ASSERT_TRUE(m);
+    m->SetEndTagsAtCompletion(true);
+    m->SetTabShouldExpandAbbreviations(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "<body>");
+    ASSERT_EQ(m->LineText(0), "<body></body>");
+    QTest::keyClicks(m, "ul>li*3");
+    QTest::keyClick(m, Qt::Key_Tab);
+    ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+    QTest::keyClicks(m, "one");
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "two");
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "three");
+    // (Further lines are indented to the abbreviation's column.)
+    EXPECT_EQ(m->LineText(0), "<body><ul>");
+    EXPECT_EQ(m->LineText(1).trimmed(), "<li>one</li>");
+    EXPECT_EQ(m->LineText(2).trimmed(), "<li>two</li>");
+    EXPECT_EQ(m->LineText(3).trimmed(), "<li>three</li>");
+    EXPECT_EQ(m->LineText(4).trimmed(), "</ul></body>");
+    EXPECT_FALSE(m->MemoText().contains("ul>li")) << m->MemoText().toStdString();
+    QTest::keyClick(m, Qt::Key_Escape);
+}
+
+// A rule typed in a style sheet: Enter after "{" opens an indented line above the "}" the editor put in, and the
+// abbreviations typed there expand by Tab, with colours, "!important" and the full forms ("+").
+TEST_F(TProgramAbbrevFixture, StyleSheetRuleTypedByHand) {
+    TQvDocumentMemo* m = Open("r.css");
+    ASSERT_TRUE(m);
+    m->SetText(QString());
+    QTest::keyClicks(m, "a {");
+    QTest::keyClick(m, Qt::Key_Return);
+    ASSERT_EQ(m->LineCount(), 3) << m->MemoText().toStdString();
+    EXPECT_EQ(m->LineText(0), "a {");
+    EXPECT_EQ(m->LineText(1), "\t");
+    EXPECT_EQ(m->LineText(2), "}");
+    EXPECT_EQ(m->CurY(), 1);
+    EXPECT_EQ(m->CurX(), 1);
+    const struct { const char* Typed; const char* Line; } cases[] = {
+        {"m10", "\tmargin: 10px;"},
+        {"c#f00", "\tcolor: #f00;"},
+        {"bgc#fc0", "\tbackground-color: #fc0;"},
+        {"p10!", "\tpadding: 10px !important;"},
+        {"bd+", "\tborder: 1px solid #000;"},
+        {"c", "\tcolor: #000;"},
+    };
+    for (const auto& c : cases) {
+        m->SetText("a {\n\t\n}");
+        m->SetCursor(1, 1, true);
+        QTest::keyClicks(m, c.Typed);
+        QTest::keyClick(m, Qt::Key_Tab);
+        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed;
+        EXPECT_EQ(m->LineText(2), "}") << c.Typed;
         QTest::keyClick(m, Qt::Key_Escape);
     }
 }

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <unistd.h>
@@ -199,16 +200,28 @@ TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
     const QString doc = dir.path() + "/readme.md";
     PutTestFile(doc, "x");
     QSet<QString> written;
+    // The page goes to the data folder's temporary folder, never among the user's files (a localhost mapping of
+    // the document's folder would serve it from the server, without the data folder's style sheet); its base is
+    // the document's folder, so relative images and links still work.
     const QString first = MarkdownPage::Write("*a*", doc, dir.path() + "/data", "xcode", written);
-    EXPECT_EQ(first, dir.path() + "/_qvtemp_mkfile.htm");
+    EXPECT_EQ(first, dir.path() + "/data/temp/_qvtemp_mkfile.htm");
     EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
-    // A user's file of that name stays: the numbered page is written instead.
+    EXPECT_TRUE(ReadTestFile(first).contains("<base href=\"" + QUrl::fromLocalFile(dir.path() + "/").toEncoded() + "\">"))
+        << ReadTestFile(first).constData();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/_qvtemp_mkfile.htm"));
+    QString mapped;
+    // (The test's data folder lies below the document's: the mapping names the document alone.)
+    ASSERT_TRUE(LocalMappings::Apply(doc, {doc + "=http://localhost/site/readme.md"}, true, mapped));
+    EXPECT_FALSE(LocalMappings::Apply(first, {doc + "=http://localhost/site/readme.md"}, true, mapped)) << mapped.toStdString();
+    // A file of that name the program did not write stays: the numbered page is written instead.
     QSet<QString> none;
     const QString second = MarkdownPage::Write("*b*", doc, dir.path() + "/data", "xcode", none);
-    EXPECT_EQ(second, dir.path() + "/_qvtemp_mkfile100.htm");
+    EXPECT_EQ(second, dir.path() + "/data/temp/_qvtemp_mkfile100.htm");
     EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
-    // A never-saved document's page goes to the data folder's temp folder.
-    EXPECT_EQ(MarkdownPage::Write("x", "", dir.path() + "/data", "xcode", written), dir.path() + "/data/temp/_qvtemp_mkfile.htm");
+    // A never-saved document's page has no base.
+    const QString unsaved = MarkdownPage::Write("x", "", dir.path() + "/data", "xcode", written);
+    EXPECT_EQ(unsaved, dir.path() + "/data/temp/_qvtemp_mkfile.htm");
+    EXPECT_FALSE(ReadTestFile(unsaved).contains("<base"));
 }
 
 TEST(PreviewConverter, ArgumentsAndTheChoice)

@@ -13,6 +13,10 @@
 //   idle METHOD MS            before answering METHOD sleep for MS, using no processor time
 //   trickle METHOD MS N       before answering METHOD write a line to standard error every MS, N times, idle between
 //   stderr TEXT               write TEXT to standard error at start
+//   exit-at-start CODE        after the stderr text, exit with CODE without reading anything
+//   flood BYTES               write BYTES of numbered lines ("flood line N") to standard error at start, then
+//                             "flood done"
+//   flood-until METHOD BYTES  the same from a thread of its own, going on past BYTES until METHOD comes in
 //   send JSON                 send this message at start
 //   send-after METHOD JSON    send this message right after the answer to METHOD
 //   raw-after METHOD TEXT     write TEXT ("\r" and "\n" escapes) right after the answer to METHOD
@@ -43,10 +47,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -65,6 +71,9 @@ struct TScript {
     QMap<QString, QPair<int, int>> trickle;
     QList<QByteArray> sendAtStart;
     QByteArray stderrText;
+    int exitAtStart = -1;
+    qint64 floodBytes = 0;
+    QString floodUntil;
     QByteArray recordPath;
     QByteArray docPath;
     QString crash;
@@ -205,6 +214,13 @@ void LoadScript(const char* path)
             const QString m = QString::fromUtf8(word());
             const int ms = word().toInt();
             gScript.trickle[m] = {ms, line.toInt()};
+        } else if (cmd == "exit-at-start") {
+            gScript.exitAtStart = line.toInt();
+        } else if (cmd == "flood") {
+            gScript.floodBytes = line.toLongLong();
+        } else if (cmd == "flood-until") {
+            gScript.floodUntil = QString::fromUtf8(word());
+            gScript.floodBytes = line.toLongLong();
         } else if (cmd == "stderr") {
             gScript.stderrText = Unescape(line);
         } else if (cmd == "send") {
@@ -293,10 +309,30 @@ void TrackDocument(const QString& Method, const QJsonObject& Params)
         f.write(QByteArray::number(gDocVersion) + "\n" + gDocText.toUtf8());
 }
 
+std::atomic<bool> gFloodStop{false};
+
+// Numbered lines to standard error: at least Bytes of them, and on until Stop is set when it is given.
+void Flood(qint64 Bytes, const std::atomic<bool>* Stop)
+{
+    qint64 written = 0;
+    QByteArray chunk;
+    for (qint64 n = 1; written < Bytes || (Stop && !Stop->load()); ++n) {
+        chunk += "flood line " + QByteArray::number(n) + "\n";
+        if (chunk.size() >= 4096) {
+            if (::write(2, chunk.constData(), size_t(chunk.size())) <= 0) return;
+            written += chunk.size();
+            chunk.clear();
+        }
+    }
+    chunk += "flood done\n";
+    (void)!::write(2, chunk.constData(), size_t(chunk.size()));
+}
+
 void Handle(const QByteArray& body)
 {
     const QJsonObject obj = QJsonDocument::fromJson(body).object();
     const QString method = obj.value(QLatin1String("method")).toString();
+    if (!gScript.floodUntil.isEmpty() && method == gScript.floodUntil) gFloodStop.store(true);
     TrackDocument(method, obj.value(QLatin1String("params")).toObject());
     const bool request = obj.contains(QLatin1String("id"));
     if (!gScript.crash.isEmpty() && method == gScript.crash) {
@@ -413,6 +449,15 @@ int main(int argc, char** argv)
     if (!gScript.stderrText.isEmpty()) {
         (void)!::write(2, gScript.stderrText.constData(), size_t(gScript.stderrText.size()));
     }
+    if (gScript.exitAtStart >= 0)
+        std::_Exit(gScript.exitAtStart);
+    std::thread flood;
+    if (gScript.floodBytes > 0 && gScript.floodUntil.isEmpty())
+        Flood(gScript.floodBytes, nullptr);
+    else if (gScript.floodBytes > 0)
+        flood = std::thread([] { Flood(gScript.floodBytes, &gFloodStop); });
+    if (flood.joinable())
+        flood.detach();
     QList<QByteArray> start;
     for (const QByteArray& m : gScript.sendAtStart)
         start.append(Frame(m));

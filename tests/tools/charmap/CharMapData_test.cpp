@@ -232,3 +232,27 @@ TEST(CharMapData, ThePlaneChartsAndTheChartOfACode) {
     EXPECT_EQ(shipped.Find("   ", -1), -1);
     EXPECT_EQ(shipped.Find("no such name", -1), -1);
 }
+
+// Characters named by a pattern (the ideographs) have their names, and searches find them; a code point typed as
+// one is that code point, while hexadecimal letters alone stay a part of a name.
+TEST(CharMapData, PatternNamesAndTypedCodePoints) {
+    using namespace Charmap;
+    const TDescriptions shipped(QvTestSourceDir() + "/InstallData/Data/UnicodeData.ini");
+    EXPECT_EQ(shipped.Get(0x4E00), "CJK UNIFIED IDEOGRAPH-4E00");
+    EXPECT_EQ(shipped.Get(0x2000B), "CJK UNIFIED IDEOGRAPH-2000B");
+    EXPECT_EQ(shipped.Get(0xF900), "CJK COMPATIBILITY IDEOGRAPH-F900");
+    EXPECT_EQ(shipped.Get(0x17000), "TANGUT IDEOGRAPH-17000");
+    EXPECT_EQ(shipped.Get(0xAC00), "HANGUL SYLLABLE GA");  // listed by name
+    EXPECT_EQ(shipped.Get(0x0378), "");                      // unassigned
+    EXPECT_EQ(shipped.Find("CJK UNIFIED IDEOGRAPH-2000B", -1), 0x2000B);
+    EXPECT_EQ(shipped.Find("cjk unified ideograph-2000b", 0x2000B), 0x2000B) << "the only one: found again";
+    EXPECT_EQ(shipped.Find("CJK UNIFIED IDEOGRAPH", 0x4E00), 0x4E01);
+    EXPECT_EQ(shipped.Find("TANGUT IDEOGRAPH", -1), 0x17000);
+    struct Row {
+        const char* typed;
+        int code;
+    } rows[] = {{"U+1F600", 0x1F600}, {"u+1f600", 0x1F600}, {"1F600", 0x1F600}, {" 00E9 ", 0xE9}, {"U+41", 0x41},
+                {"U+FACE", 0xFACE}, {"FACE", -1}, {"U+110000", -1}, {"1F600 face", -1}, {"U+", -1}, {"", -1},
+                {"2000B", 0x2000B}};
+    for (const Row& r : rows) EXPECT_EQ(TypedCodePoint(QLatin1String(r.typed)), r.code) << r.typed;
+}

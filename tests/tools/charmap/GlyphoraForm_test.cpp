@@ -5,6 +5,7 @@
 #include "tools/charmap/GlyphoraForm.h"
 
 #include "app/settings/fontcombo/SMCombo.h"
+#include "platform/MessageBoxTexts.h"
 #include "tests/support/TestPaths.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -187,22 +189,51 @@ TEST(GlyphoraForm, ANameSearchFindsTheCharacterInItsPlanesChart) {
         w.form->FillGrid();
         EXPECT_EQ(w.form->cboUnicode->count(), 24);
         EXPECT_EQ(w.form->cboUnicode->itemText(20), "Supplementary Multilingual Plane");
+        w.form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.form.get()));
+        w.form->txtSearch->setFocus();
         w.form->txtSearch->setText("grinning face");
         QTest::keyClick(w.form->txtSearch, Qt::Key_Return);
         EXPECT_EQ(w.form->SelectedCode(), 0x1F600) << shippedCharts;
         EXPECT_EQ(w.form->cboUnicode->currentIndex(), 20);
         EXPECT_EQ(w.form->InformationLine(), "U+1F600 (Html: &#128512;) : GRINNING FACE");
-        // Again: the next one of that name.
-        QTest::mouseClick(w.form->btnSearch, Qt::LeftButton);
+        // Again, by Enter in the box (it keeps the focus the chart's change gave the grid): the next one of that
+        // name, and again by the button.
+        EXPECT_TRUE(w.form->txtSearch->hasFocus());
+        QTest::keyClick(w.form->txtSearch, Qt::Key_Return);
         EXPECT_EQ(w.form->SelectedCode(), 0x1F601);
         QTest::mouseClick(w.form->btnAddChar, Qt::LeftButton);
         QTest::mouseClick(w.form->btnCopy, Qt::LeftButton);
         EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUcs4(U"\U0001F601", 1));
+        QTest::mouseClick(w.form->btnSearch, Qt::LeftButton);
+        EXPECT_EQ(w.form->SelectedCode(), 0x1F929);  // GRINNING FACE WITH STAR EYES
         // Back into the plane of "All".
         EXPECT_TRUE(w.form->FindByName("GREEK SMALL LETTER FINAL SIGMA"));
         EXPECT_EQ(w.form->SelectedCode(), 0x3C2);
         EXPECT_EQ(w.form->cboUnicode->currentIndex(), 0);
         EXPECT_FALSE(w.form->FindByName("no such character name at all"));
         EXPECT_TRUE(w.form->InformationLine().contains("no such character name at all"));
+        // A code point typed as one, and an ideograph by its name.
+        for (const char* typed : {"U+1F600", "1f600"}) {
+            EXPECT_TRUE(w.form->FindByName(QLatin1String(typed))) << typed;
+            EXPECT_EQ(w.form->SelectedCode(), 0x1F600) << typed;
+        }
+        EXPECT_TRUE(w.form->FindByName("CJK UNIFIED IDEOGRAPH-2000B"));
+        EXPECT_EQ(w.form->SelectedCode(), 0x2000B);
+        EXPECT_EQ(w.form->InformationLine(), "U+2000B (Html: &#131083;) : CJK UNIFIED IDEOGRAPH-2000B");
     }
+}
+
+// Under the German language file the about box and the message boxes' buttons are German too.
+TEST(GlyphoraForm, TheAboutBoxAndTheBoxesSpeakTheLanguageFile) {
+    QTemporaryDir data;
+    QDir(data.path()).mkpath("Language");
+    ASSERT_TRUE(QFile::copy(QvTestSourceDir() + "/InstallData/Language/deu.ini", data.filePath("Language/deu.ini")));
+    writeWindowFile(data.filePath("Quillon.ini"), utf16Text("[Customize]\r\nLanguage=deu.ini\r\n"));
+    TGlyphoraEnvironment env = TGlyphoraEnvironment::Open(data.path());
+    TForm1 form(env);
+    EXPECT_EQ(form.About()->windowTitle(), QString::fromUtf8("Über"));
+    EXPECT_EQ(form.About()->Notice->text(), "Die Zeichentabelle von Quillon.");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtOK), "OK");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
 }

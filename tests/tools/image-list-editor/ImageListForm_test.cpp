@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "platform/MessageBoxTexts.h"
+#include <QLibraryInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -277,7 +279,13 @@ TEST(ImageListForm, TakesTheMainProgramsLanguageAndTitlesFileFirst) {
     form.PickListToOpen = [&] { return data.filePath("missing.bin"); };
     form.BtnOpenClick();
     ASSERT_EQ(errors.size(), 1);
+    // The reason too is German, and so are the boxes' buttons and Qt's file dialogs (when Qt's German is installed).
     EXPECT_TRUE(errors[0].startsWith("Die Bildliste")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QString::fromUtf8("missing.bin“ kann nicht gelesen werden."))) << errors[0].toStdString();
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtCancel), "Abbrechen");
+    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        EXPECT_EQ(QFileDialog(&form).labelText(QFileDialog::LookIn), "Suchen in:");
 
     form.PickNewSize = [] { return 16; };
     form.BtnNewClick();
@@ -289,5 +297,7 @@ TEST(ImageListForm, TakesTheMainProgramsLanguageAndTitlesFileFirst) {
     QTemporaryDir bare;
     TImageListForm english(bare.path());
     EXPECT_EQ(english.btnAdd->text(), "Add");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Yes");
+    EXPECT_EQ(QFileDialog(&english).labelText(QFileDialog::LookIn), "Look in:");
     EXPECT_EQ(english.windowTitle(), "Pictavo");
 }

@@ -2,12 +2,19 @@
 // with the dialogs answered by the tests, the recent list and the crash copy.
 #include "tests/tools/syntax-editor/model/SynTestSupport.h"
 
+#include "platform/MessageBoxTexts.h"
+#include "tests/support/TestPaths.h"
 #include "tools/syntax-editor/SynForm.h"
+#include "tools/syntax-editor/SynListPages.h"
 #include "tools/syntax-editor/SynLook.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -16,6 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -52,6 +60,35 @@ struct Window {
         return path;
     }
 };
+
+// A shipped definition pair copied into the data folder's Syntax folder; answers the .syx path.
+QString copyShipped(const SynDataFolder& data, const QString& name) {
+    for (const char* ext : {".syx", ".ini"})
+        EXPECT_TRUE(QFile::copy(shippedSyntaxFolder() + "/" + name + ext, data.syntax() + "/" + name + ext));
+    return data.syntax() + "/" + name + ".syx";
+}
+
+// Gives a file an old modification time, so that a test sees whether a save wrote it.
+const QDateTime kOld(QDate(2001, 1, 1), QTime(0, 0));
+void makeOld(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(kOld, QFileDevice::FileModificationTime));
+}
+
+// Runs Steps on the message box once it shows (the real one, with its own default button).
+void whenMessageBox(std::function<void(QMessageBox*)> Steps) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, Steps] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            Steps(box);
+        }
+    });
+    timer->start();
+}
 
 const QByteArray kLanguage = "[Tessaly]\r\n000=Syntax Editor\r\n086=Groups\r\n203=Save changes?\r\n204=Save new?\r\n"
                              "300=Add\r\n302=Delete\r\n319=Up\r\n[Buttons]\r\n100=OK\r\n101=Cancel\r\n102=Help\r\n"
@@ -155,7 +192,8 @@ TEST(SynForm, OpenShowsTheDefinitionAndCancelKeepsIt)
     EXPECT_EQ(w.form->RzStatusPane2->text(), "Modified");
     w.form->FileSave();
     EXPECT_FALSE(w.form->Definition().FModified);
-    EXPECT_TRUE(readUtf16(w.data.syntax() + "/css.ini").contains("[Sample]\r\n1=int x;\r\n"));
+    // In the companion's own form (8-bit, LF), the new section after its lines.
+    EXPECT_EQ(readBytes(w.data.syntax() + "/css.ini"), "[Comment]\n1=a\n2=b\n\n[Sample]\n1=int x;\n");
     EXPECT_EQ(w.form->RzStatusPane2->text(), "Saved!");
     // Close asks nothing now.
     w.form->FileClose();
@@ -234,7 +272,7 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
     EXPECT_EQ(second.Definition().SampleMemo, QStringList{"recovered"});
     EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
     second.FileSave();
-    EXPECT_TRUE(readUtf16(b.chopped(4) + ".ini").contains("1=recovered"));
+    EXPECT_TRUE(readDefinitionText(b.chopped(4) + ".ini").contains("1=recovered"));
 
     // A plain start after a run that left its copy asks; No drops the copy (not asked again), Yes reloads it.
     w.form->SampleMemo->setPlainText("again");
@@ -243,7 +281,7 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
         if (yes) w.form->SaveCrashData();
         TSynForm plain(env);
         QStringList asked;
-        plain.AskYesNo = [&](const QString&, const QString& Text) {
+        plain.AskRestore = [&](const QString& Text) {
             asked << Text;
             return yes;
         };
@@ -258,7 +296,7 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
         EXPECT_EQ(QFileInfo::exists(w.form->CrashTextFile()), yes) << "declined, the copy goes";
         TSynForm next(env);
         int askedAgain = 0;
-        next.AskYesNo = [&](const QString&, const QString&) { return ++askedAgain, false; };
+        next.AskRestore = [&](const QString&) { return ++askedAgain, false; };
         if (!yes) {
             next.ProcessCommandLine({});
             EXPECT_EQ(askedAgain, 0);
@@ -300,4 +338,145 @@ TEST(SynForm, ImportRunsTheConverterBesideTheProgram)
     EXPECT_TRUE(w.messages[0].contains("broken"));
     EXPECT_FALSE(w.form->Definition().HasDefinition());
     EXPECT_FALSE(w.form->EditingEnabled());
+}
+
+// Opened after another one, by the dialog, the recent list or the command line, a definition is as it was read:
+// not modified, and closing it asks nothing.
+TEST(SynForm, ADefinitionOpenedAfterAnotherIsNotModified)
+{
+    Window w(kLanguage);
+    w.answer = QMessageBox::Cancel;  // a question would keep the open definition
+    const QStringList names{"python", "ini", "shell", "cpp"};
+    for (const QString& n : names) copyShipped(w.data, n);
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        w.openAnswer = w.data.syntax() + "/" + n + ".syx";
+        w.form->FileOpen();
+        ASSERT_EQ(w.form->Definition().CurrentPath, w.openAnswer);
+        EXPECT_FALSE(w.form->Definition().FModified);
+        EXPECT_EQ(w.form->RzStatusPane2->text(), "");
+    }
+    w.form->RecentFileClick("&3 " + w.data.syntax() + "/ini.syx");
+    EXPECT_EQ(w.form->Definition().CurrentPath, w.data.syntax() + "/ini.syx");
+    EXPECT_FALSE(w.form->Definition().FModified);
+    w.form->ProcessCommandLine({w.data.syntax() + "/python.syx"});
+    EXPECT_FALSE(w.form->Definition().FModified);
+    EXPECT_TRUE(w.asked.isEmpty()) << w.asked.join(" / ").toStdString();
+    w.form->FileClose();
+    EXPECT_TRUE(w.asked.isEmpty());
+    EXPECT_FALSE(w.form->Definition().HasDefinition());
+}
+
+// Killed with a renamed keyword: the next start offers the work with Yes as its default (Enter restores it), the
+// title names the definition, and Save writes the shipped file back with that keyword alone changed, in the file's
+// own form with its comments; the companion, untouched, is not written, nor is a version entry made.
+TEST(SynForm, ARestoredDefinitionSavesAsTheOriginalWithItsEditAlone)
+{
+    Window w(kLanguage);
+    const QString syx = copyShipped(w.data, "ini"), ini = syx.chopped(4) + ".ini";
+    makeOld(ini);
+    const QByteArray syxBefore = readBytes(syx), iniBefore = readBytes(ini);
+    w.openAnswer = syx;
+    w.form->FileOpen();
+    TSynListPage* keywords = w.form->ListPages[TSynDefinition::pgKeywords];
+    w.form->ShowPage(TSynDefinition::pgKeywords);
+    keywords->GroupList->setCurrentRow(0);
+    ASSERT_EQ(keywords->GroupList->currentItem()->text(), "Values");
+    keywords->GroupClick();
+    const QList<QListWidgetItem*> yes = keywords->ItemList->findItems("yes", Qt::MatchExactly);
+    ASSERT_EQ(yes.size(), 1);
+    keywords->ItemList->setCurrentItem(yes[0]);
+    w.form->AskText = [](const QString&, const QString&, const QString&, bool* Ok) {
+        *Ok = true;
+        return QStringLiteral("ja");
+    };
+    keywords->Buttons["Edit"]->trigger();
+    ASSERT_TRUE(w.form->Definition().FModified);
+    w.form->SaveCrashData();  // the timer's copy; the process dies after it
+
+    TSynForm next(w.env);
+    QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+    whenMessageBox([&](QMessageBox* box) {
+        shownDefault = box->standardButton(box->defaultButton());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    next.ProcessCommandLine({});
+    EXPECT_EQ(shownDefault, QMessageBox::Yes);
+    ASSERT_TRUE(next.Definition().HasDefinition());
+    EXPECT_EQ(next.Definition().CurrentPath, syx);
+    EXPECT_TRUE(next.Definition().FModified);
+    EXPECT_EQ(next.windowTitle(), QString::fromUtf8("ini \u2013 Syntax Editor"));
+    next.FileSave();
+    QByteArray expected = syxBefore;
+    ASSERT_TRUE(expected.contains("\nValues=true|false|yes|no|on|off\n"));
+    expected.replace("\nValues=true|false|yes|no|on|off\n", "\nValues=true|false|ja|no|on|off\n");
+    EXPECT_EQ(readBytes(syx), expected);
+    EXPECT_EQ(readBytes(ini), iniBefore);
+    EXPECT_EQ(QFileInfo(ini).lastModified(), kOld) << "the companion was written";
+    EXPECT_FALSE(QFileInfo::exists(w.data.syntax() + "/_list.ver"));
+    EXPECT_FALSE(next.Definition().FModified);
+    EXPECT_FALSE(QFileInfo::exists(next.CrashSyxFile())) << "the saved work is not offered again";
+}
+
+// A crash copy holds unsaved work only: once the work is saved, or dropped for another definition, a kill leaves
+// nothing that the next start would offer (an older state than the one the user had).
+TEST(SynForm, ACrashCopyGoesWhenItsWorkIsSavedOrDropped)
+{
+    Window w(kLanguage);
+    const QString a = w.definition("a", ";{}\n[Options]\nCase=1\n"), b = w.definition("b", ";{}\n[Options]\nCase=0\n");
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "saved" : "dropped");
+        w.form->ProcessCommandLine({a});
+        w.form->SampleMemo->setPlainText(save ? "kept" : "dropped");
+        w.form->SaveCrashData();
+        ASSERT_TRUE(QFileInfo::exists(w.form->CrashSyxFile()));
+        if (save) {
+            w.form->FileSave();
+        } else {
+            w.answer = QMessageBox::No;
+            w.openAnswer = b;
+            w.form->FileOpen();
+            ASSERT_EQ(w.form->Definition().CurrentPath, b);
+        }
+        EXPECT_FALSE(QFileInfo::exists(w.form->CrashSyxFile()));
+        EXPECT_FALSE(QFileInfo::exists(w.form->CrashTextFile()));
+    }
+}
+
+// Under the German language file: the about box, the file dialogs' type and the boxes' buttons are German, and a
+// file that is no definition (random bytes) is refused in German rather than opened as a converted one.
+TEST(SynForm, GermanTextsAndAFileThatIsNoDefinition)
+{
+    SynDataFolder data;
+    writeBytes(data.root() + "/Quillon.ini", utf16("[Customize]\r\nLanguage=deu.ini\r\n"));
+    ASSERT_TRUE(QDir().mkpath(data.root() + "/Language"));
+    ASSERT_TRUE(QFile::copy(QvTestSourceDir() + "/InstallData/Language/deu.ini", data.root() + "/Language/deu.ini"));
+    TSynEnvironment env = TSynEnvironment::Open(data.root(), data.root() + "/app");
+    TSynForm form(env);
+    QStringList messages;
+    form.ShowMessage = [&](const QString&, const QString& m) { messages << m; };
+    EXPECT_EQ(form.AboutBox->windowTitle(), QString::fromUtf8("Über"));
+    QStringList about;
+    for (const QLabel* l : form.AboutBox->findChildren<QLabel*>()) about << l->text();
+    EXPECT_TRUE(about.contains("Der Syntaxdefinitions-Editor von Quillon.")) << about.join(" / ").toStdString();
+    EXPECT_EQ(form.SyxFilter(), "Syntaxdateien (*.syx)");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
+    if (QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm"))
+        EXPECT_EQ(QFileDialog(&form).labelText(QFileDialog::FileName), "Datei&name:");
+
+    QByteArray noise;
+    for (int i = 0; i < 600; ++i) noise += char((i * 151 + 7) % 251);
+    const QString bad = writeBytes(data.syntax() + "/noise.syx", noise);
+    form.OpenFile(bad);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QString::fromUtf8("Die Datei „%1“ kann nicht gelesen werden: sie ist keine Syntaxdefinition.")
+                               .arg(QDir::toNativeSeparators(bad)));
+    EXPECT_FALSE(form.Definition().HasDefinition());
+    // The state in the status bar.
+    writeBytes(data.syntax() + "/ok.ini", "[Comment]\n1=a\n2=b\n");
+    form.OpenFile(writeBytes(data.syntax() + "/ok.syx", ";{}\n[Options]\nCase=1\n"));
+    form.SampleMemo->setPlainText("x");
+    EXPECT_EQ(form.RzStatusPane2->text(), QString::fromUtf8("Geändert"));
+    form.FileSave();
+    EXPECT_EQ(form.RzStatusPane2->text(), "Gespeichert!");
 }

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -133,6 +134,35 @@ TEST(SynHintsPage, EditorsRebuildTheSelectedLine)
     w.form->cboHintType->setFocus();
     QTest::keyClick(w.form->cboHintType, Qt::Key_Up);
     EXPECT_EQ(w.hints().last(), optBB("1=a\\nb|foo(int a): int"));
+}
+
+// The shipped C++ definition: text appended to one hint's description on the hints page and saved changes that
+// line alone; its key ("14"), the companion's encoding and line breaks, its sections' order and keys stay, and
+// the definition file is not written.
+TEST(SynHintsPage, AHintEditedInAShippedDefinitionChangesOnlyItsLine)
+{
+    OptWindow w(readBytes(shippedSyntaxFolder() + "/cpp.syx"), readBytes(shippedSyntaxFolder() + "/cpp.ini"));
+    const QString syx = w.data.syntax() + "/t.syx", ini = w.data.syntax() + "/t.ini";
+    const QByteArray syxBefore = readBytes(syx), iniBefore = readBytes(ini);
+    w.form->ShowPage(TSynDefinition::pgHints);
+    int row = -1;
+    for (int i = 0; i < w.form->HintsList->count(); ++i)
+        if (w.hints()[i].startsWith("14=free(")) row = i;
+    ASSERT_GE(row, 0);
+    clickOptRow(w.form->HintsList, row);
+    EXPECT_EQ(w.form->HintsMemo->toPlainText(), "Releases storage obtained from malloc.");
+    w.form->HintsMemo->setFocus();
+    w.form->HintsMemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w.form->HintsMemo, " A null pointer is ignored.");
+    EXPECT_TRUE(w.modified());
+    w.form->FileSave();
+    QByteArray expected = iniBefore;
+    const QByteArray line = optBB("\n14=free(void* ptr)|Releases storage obtained from malloc.").toUtf8();
+    ASSERT_TRUE(expected.contains(line + "\n"));
+    expected.replace(line + "\n", line + " A null pointer is ignored.\n");
+    EXPECT_EQ(readBytes(ini), expected);
+    EXPECT_EQ(readBytes(syx), syxBefore);
+    EXPECT_FALSE(w.modified());
 }
 
 TEST(SynHintsPage, SortConversionsAndDelete)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace Charmap {
@@ -294,9 +295,70 @@ TDescriptions::TDescriptions(const QString& FileName) {
 
 TDescriptions::~TDescriptions() = default;
 
+int TypedCodePoint(const QString& Text) {
+    QString t = Text.trimmed();
+    const bool marked = t.startsWith(QLatin1String("U+"), Qt::CaseInsensitive);
+    if (marked) t = t.mid(2);
+    if (t.isEmpty() || t.size() > 6) return -1;
+    bool digit = false;
+    for (QChar c : t) {
+        if (!isxdigit(c.unicode() < 128 ? int(c.unicode()) : 0)) return -1;
+        digit = digit || c.isDigit();
+    }
+    if (!marked && !digit) return -1;
+    const int code = t.toInt(nullptr, 16);
+    return code <= 0x10FFFF ? code : -1;
+}
+
+void TDescriptions::ReadPatterns() const {
+    if (FPatternsRead) return;
+    FPatternsRead = true;
+    if (!FIni) return;
+    TElWideStringList lines;
+    FIni->ReadSectionValues(QStringLiteral("Patterns"), lines);
+    for (std::int64_t i = 0; i < lines.Count(); ++i) {
+        const QString line = lines.Get(i);
+        const qsizetype eq = line.indexOf(u'='), dash = line.indexOf(u'-');
+        if (eq < 0 || dash < 0 || dash > eq) continue;
+        bool ok1 = false, ok2 = false;
+        const int first = line.left(dash).toInt(&ok1, 16), last = line.mid(dash + 1, eq - dash - 1).toInt(&ok2, 16);
+        if (ok1 && ok2 && first <= last && last <= 0x10FFFF) FPatterns.push_back({first, last, line.mid(eq + 1)});
+    }
+    std::sort(FPatterns.begin(), FPatterns.end(), [](const TPattern& A, const TPattern& B) { return A.First < B.First; });
+}
+
 QString TDescriptions::Get(int Code) const {
     if (!FIni || Code < 0) return QString();
-    return FIni->ReadString(QStringLiteral("Descriptions"), DescriptionKey(Code), QString());
+    const QString d = FIni->ReadString(QStringLiteral("Descriptions"), DescriptionKey(Code), QString());
+    if (!d.isEmpty()) return d;
+    ReadPatterns();
+    for (const TPattern& p : FPatterns)
+        if (Code >= p.First && Code <= p.Last) return p.Prefix + DescriptionKey(Code);
+    return QString();
+}
+
+int TDescriptions::FindIn(const QString& Wanted, int From, int To) const {
+    int best = -1;
+    const auto d = std::lower_bound(FByCode.begin(), FByCode.end(), From,
+                                    [](const auto& Entry, int Value) { return Entry.first < Value; });
+    for (auto it = d; it != FByCode.end() && it->first <= To; ++it)
+        if (it->second.contains(Wanted, Qt::CaseInsensitive)) {
+            best = it->first;
+            break;
+        }
+    // A pattern's names: each of them when the text lies in the words before the number, else the one whose
+    // name ends as the text does, tried code by code.
+    for (const TPattern& p : FPatterns) {
+        const int from = std::max(From, p.First), to = std::min({To, p.Last, best < 0 ? INT_MAX : best - 1});
+        if (from > to) continue;
+        if (p.Prefix.contains(Wanted, Qt::CaseInsensitive)) return from;
+        for (int c = from; c <= to; ++c)
+            if ((p.Prefix + DescriptionKey(c)).contains(Wanted, Qt::CaseInsensitive)) {
+                best = c;
+                break;
+            }
+    }
+    return best;
 }
 
 int TDescriptions::Find(const QString& Text, int After) const {
@@ -315,13 +377,9 @@ int TDescriptions::Find(const QString& Text, int After) const {
         }
         std::sort(FByCode.begin(), FByCode.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     }
-    const auto start = std::upper_bound(FByCode.begin(), FByCode.end(), After,
-                                        [](int Value, const auto& Entry) { return Value < Entry.first; });
-    for (auto it = start; it != FByCode.end(); ++it)
-        if (it->second.contains(wanted, Qt::CaseInsensitive)) return it->first;
-    for (auto it = FByCode.begin(); it != start; ++it)
-        if (it->second.contains(wanted, Qt::CaseInsensitive)) return it->first;
-    return -1;
+    ReadPatterns();
+    const int next = FindIn(wanted, std::max(0, After + 1), 0x10FFFF);
+    return next >= 0 ? next : FindIn(wanted, 0, std::max(0, After));
 }
 
 bool WriteSettingsSection(const QString& FileName, const QString& Section,

@@ -94,7 +94,13 @@ long long EntityToInt(const QString& Text, int Base);
 QString EntitiesToHex(const QString& Text);
 QString EntitiesToDecimal(const QString& Text);
 
-// The descriptions of Data/UnicodeData.ini [Descriptions]; a missing file gives empty descriptions.
+// A code point typed as one: "U+" and hexadecimal digits, or hexadecimal digits alone that hold a decimal digit
+// (so that "FACE" stays a part of a name), at most U+10FFFF; -1 for any other text.
+int TypedCodePoint(const QString& Text);
+
+// The descriptions of Data/UnicodeData.ini [Descriptions], and the names made by a pattern ([Patterns]: a run of
+// code points "3400-4DBF" named by the text before their number, "CJK UNIFIED IDEOGRAPH-" + "3400"); a missing
+// file gives empty descriptions.
 class TDescriptions {
 public:
     explicit TDescriptions(const QString& FileName);
@@ -105,9 +111,18 @@ public:
     int Find(const QString& Text, int After) const;
 
 private:
+    struct TPattern {
+        int First, Last;
+        QString Prefix;
+    };
+    void ReadPatterns() const;
+    // The first code from From up to To (both included) whose name holds Wanted; -1 when none does.
+    int FindIn(const QString& Wanted, int From, int To) const;
     std::unique_ptr<TMemIniFile> FIni;
     // Code and description in code order, read at the first search.
     mutable std::vector<std::pair<int, QString>> FByCode;
+    mutable std::vector<TPattern> FPatterns;
+    mutable bool FPatternsRead = false;
 };
 
 // Stores Values into Section of the settings file as it is on disk now, so that what another program saved there

@@ -2,15 +2,14 @@
 #include "SynDefinition.h"
 
 #include "QvMemoControl/syntax/QvSyntax.h"
-#include "platform/AnsiCodePage.h"
+#include "platform/Exception.h"
 #include "platform/IniText.h"
+#include "tools/syntax-editor/model/SynFileForm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QSet>
 
 namespace {
@@ -322,6 +321,10 @@ void TSynDefinition::ReadVersionInfo(const QString& Name) {
     txtDate = list ? list->ReadString(Name, QStringLiteral("VersionString"), QStringLiteral("2009-01-01"))
                    : QStringLiteral("2009-01-01");
     txtVersion = list ? list->ReadString(Name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
+    // What was read is no change of the author page.
+    FBase.Author = txtAuthor;
+    FBase.Date = txtDate;
+    FBase.Version = txtVersion;
 }
 
 namespace {
@@ -344,202 +347,34 @@ QStringList DocumentLines(const TQvMemIniFile& Ini) {
     return out;
 }
 
-bool IsHeaderLine(const QString& L) { return L.startsWith(u'[') && L.endsWith(u']') && L.size() >= 2; }
-QString SectionName(const QString& L) { return L.mid(1, L.size() - 2).trimmed().toLower(); }
-// A line's key for comparing: the text before "=" (trimmed, lower case), or the whole line when it has none.
-QString LineKey(const QString& L) {
-    const qsizetype eq = L.indexOf(u'=');
-    return eq < 0 ? QStringLiteral("\x01") + L : L.left(eq).trimmed().toLower();
-}
-
-// The keys of a document's lines: for each section name (its first occurrence), its key lines in order.
-struct TDocKeys {
-    QStringList Order;
-    QHash<QString, QList<QPair<QString, QString>>> Lines;  // key -> the whole line
-};
-
-TDocKeys KeysOf(const QStringList& Lines) {
-    TDocKeys d;
-    QString section;
-    bool first = false;
-    for (const QString& l : Lines) {
-        if (IsHeaderLine(l)) {
-            section = SectionName(l);
-            first = !d.Lines.contains(section);
-            if (first) {
-                d.Order << section;
-                d.Lines[section];
-            }
-        } else if (first && !l.trimmed().isEmpty() && !l.startsWith(u';')) {
-            d.Lines[section].append({LineKey(l), l});
-        }
-    }
-    return d;
-}
-
-const QString* LineOf(const QList<QPair<QString, QString>>& Lines, const QString& Key) {
-    for (const auto& p : Lines)
-        if (p.first == Key) return &p.second;
-    return nullptr;
-}
-
-// The file's own lines with the changes from Before to After applied. A section the pages did not change keeps its
-// lines as they were (order, keys the pages never wrote, spelling); in a changed section whose key lines all
-// stand in Before as they are, a changed key's line takes the new line in its place, a key gone loses its line and
-// a new or newly set key goes at the end of the section (before its blank lines); a changed section whose lines
-// the reading rewrote (renumbered blocks, a legacy key) is written as After has it, its comments kept after its
-// header. New sections go at the end, dropped ones go with their key lines.
-QStringList PatchedLines(const QStringList& File, const QStringList& Before, const QStringList& After,
-                         const QString& HeaderBefore, const QString& HeaderAfter) {
-    const TDocKeys b = KeysOf(Before), a = KeysOf(After);
-    // The sections of the file (first occurrences): their line ranges, after the header.
-    struct TRange { qsizetype Header, End; };
-    QHash<QString, TRange> ranges;
-    QStringList order;
-    {
-        QString current;
-        qsizetype header = -1;
-        for (qsizetype i = 0; i <= File.size(); ++i) {
-            if (i < File.size() && !IsHeaderLine(File[i])) continue;
-            if (header >= 0 && !ranges.contains(current)) {
-                ranges.insert(current, {header, i});
-                order << current;
-            }
-            if (i < File.size()) {
-                current = SectionName(File[i]);
-                header = i;
-            }
-        }
-    }
-    auto keyLines = [&](const QString& Section) {
-        QList<qsizetype> l;
-        const TRange r = ranges.value(Section);
-        for (qsizetype i = r.Header + 1; i < r.End; ++i)
-            if (!File[i].trimmed().isEmpty() && !File[i].startsWith(u';')) l << i;
-        return l;
-    };
-    QHash<qsizetype, QStringList> replaceAt;  // header line -> the section's new lines (header included)
-    QSet<qsizetype> dropped;
-    for (const QString& sec : order) {
-        const auto before = b.Lines.value(sec), after = a.Lines.value(sec);
-        if (!b.Lines.contains(sec) || before == after) continue;  // untouched by the pages
-        const TRange r = ranges.value(sec);
-        if (!a.Lines.contains(sec)) {
-            dropped.insert(r.Header);
-            for (qsizetype i : keyLines(sec)) dropped.insert(i);
-            continue;
-        }
-        bool clean = true;
-        for (qsizetype i : keyLines(sec)) {
-            const QString* was = LineOf(before, LineKey(File[i]));
-            clean = clean && was && *was == File[i];
-        }
-        QStringList lines{File[r.Header]};
-        qsizetype tail = r.End;
-        while (tail > r.Header + 1 && File[tail - 1].trimmed().isEmpty()) --tail;
-        if (clean) {
-            QSet<QString> inFile;
-            for (qsizetype i = r.Header + 1; i < tail; ++i) {
-                const QString& l = File[i];
-                if (l.trimmed().isEmpty() || l.startsWith(u';')) { lines << l; continue; }
-                const QString key = LineKey(l);
-                inFile.insert(key);
-                if (const QString* now = LineOf(after, key)) lines << *now;  // the same or the new value
-            }
-            for (const auto& p : after) {
-                if (inFile.contains(p.first)) continue;
-                const QString* was = LineOf(before, p.first);
-                if (!was || *was != p.second) lines << p.second;  // new, or set by the pages
-            }
-        } else {
-            for (const auto& p : after) lines << p.second;
-            for (qsizetype i = r.Header + 1; i < tail; ++i)
-                if (File[i].startsWith(u';')) lines << File[i];
-        }
-        for (qsizetype i = tail; i < r.End; ++i) lines << File[i];
-        replaceAt.insert(r.Header, lines);
-    }
-    QStringList out;
-    for (qsizetype i = 0; i < File.size(); ++i) {
-        const QString& l = File[i];
-        if (i == 0 && l.startsWith(QLatin1String(";{"))) {
-            out << (HeaderAfter != HeaderBefore ? HeaderAfter : l);
-            continue;
-        }
-        if (replaceAt.contains(i)) {
-            out << replaceAt.value(i);
-            const QString sec = SectionName(l);
-            i = ranges.value(sec).End - 1;
-            continue;
-        }
-        if (!dropped.contains(i)) out << l;
-    }
-    if (!File.value(0).startsWith(QLatin1String(";{")) && HeaderAfter != HeaderBefore) out.prepend(HeaderAfter);
-    for (const QString& sec : a.Order) {
-        if (ranges.contains(sec) || b.Lines.contains(sec)) continue;
-        if (!out.isEmpty() && !out.last().trimmed().isEmpty()) out << QString();
-        for (const QString& l : After)  // the section's header as the document writes it
-            if (IsHeaderLine(l) && SectionName(l) == sec) {
-                out << l;
-                break;
-            }
-        for (const auto& p : a.Lines.value(sec)) out << p.second;
-    }
-    return out;
-}
-
-// How a definition file's bytes are written: its mark and encoding (UTF-16, UTF-8 with or without a mark, the ANSI
-// code page for other bytes, as the reader takes them) and its line break.
-struct TFileForm {
-    enum { Utf16LE, Utf16BE, Utf8Bom, Utf8, Ansi } Kind = Utf16LE;
-    QString Break = QStringLiteral("\r\n");
-    bool FinalBreak = true;
-};
-
-TFileForm FormOf(const QByteArray& Bytes, QString& Text) {
-    TFileForm f;
-    if (Bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder d(QStringConverter::Utf16LE);
-        Text = d(Bytes.mid(2));
-    } else if (Bytes.startsWith("\xFE\xFF")) {
-        f.Kind = TFileForm::Utf16BE;
-        QStringDecoder d(QStringConverter::Utf16BE);
-        Text = d(Bytes.mid(2));
-    } else if (Bytes.startsWith("\xEF\xBB\xBF")) {
-        f.Kind = TFileForm::Utf8Bom;
-        Text = QString::fromUtf8(Bytes.mid(3));
-    } else {
-        QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        Text = d(Bytes);
-        f.Kind = TFileForm::Utf8;
-        if (d.hasError()) {
-            Text = AnsiCodePage::ToUnicode(Bytes);
-            f.Kind = TFileForm::Ansi;
-        }
-    }
-    const qsizetype lf = Text.indexOf(u'\n'), cr = Text.indexOf(u'\r');
-    if (lf >= 0 && (cr < 0 || cr > lf)) f.Break = QStringLiteral("\n");
-    else if (cr >= 0 && (lf < 0 || lf != cr + 1)) f.Break = QStringLiteral("\r");
-    f.FinalBreak = Text.isEmpty() || Text.endsWith(u'\n') || Text.endsWith(u'\r');
-    return f;
-}
-
-QByteArray EncodeForm(const TFileForm& F, const QString& Text) {
-    switch (F.Kind) {
-    case TFileForm::Utf16LE: return QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, Text);
-    case TFileForm::Utf16BE: return QByteArray("\xFE\xFF", 2) + IniText::Encode(1201, Text);
-    case TFileForm::Utf8Bom: return QByteArray("\xEF\xBB\xBF") + Text.toUtf8();
-    case TFileForm::Utf8: return Text.toUtf8();
-    case TFileForm::Ansi: return AnsiCodePage::FromUnicode(Text);
-    }
-    return Text.toUtf8();
-}
-
 QByteArray FileBytes(const QString& Path, bool* Exists = nullptr) {
     QFile f(Path);
     const bool open = f.open(QIODevice::ReadOnly);
     if (Exists) *Exists = open;
     return open ? f.readAll() : QByteArray();
+}
+
+QString CompanionOf(const QString& SyxPath) {
+    const QFileInfo fi(SyxPath);
+    return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral(".ini");
+}
+
+// Whether lines hold a section of the old format (the converter reads nothing else): at least one of its
+// headers, with a comment after it or not.
+bool HasOldFormatSection(const QStringList& Lines) {
+    static const char* const kHeaders[] = {"[options]", "[tags]", "[keywords]", "[autohint]", "[usermenu]",
+                                           "[autocomplete]", "[tagcomplete]", "[beginsample]", "[endsample]", "[end]"};
+    for (const QString& l : Lines) {
+        const QString t = l.left(l.indexOf(u';')).trimmed();
+        for (const char* h : kHeaders)
+            if (t.compare(QLatin1String(h), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+bool IsDefaultVersion(const QString& Author, const QString& Date, const QString& Version) {
+    return Author == QLatin1String("<Name>") && Version == QLatin1String("1000") &&
+           (Date == QLatin1String("2009-01-01") || Date == QLatin1String("2010-01-01"));
 }
 
 }  // namespace
@@ -682,31 +517,76 @@ void TSynDefinition::ReadFolds() {
 
 TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileName, const QString& RestorePath) {
     TLoadResult result;
-    // 1. Sniff the encoding: a byte-order mark of UTF-16 or a file shorter than two bytes is the current format,
-    // as is UTF-8 with its mark (marked modified below, so that closing offers the current form).
     const bool exists = QFileInfo::exists(FileName);
-    bool utf16 = false, utf8 = false;
-    QByteArray head;
+    QByteArray syx;
     if (exists) {
         QFile f(FileName);
-        if (f.open(QIODevice::ReadOnly)) head = f.read(10);
-        utf16 = head.size() < 2 || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
-        utf8 = !utf16 && head.startsWith("\xEF\xBB\xBF");
+        if (!f.open(QIODevice::ReadOnly))
+            throw ESynOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(FileName), f.errorString()),
+                                QDir::toNativeSeparators(FileName), f.errorString());
+        syx = f.readAll();
     }
+    bool iniExists = false;
+    const QByteArray ini = FileBytes(CompanionOf(FileName), &iniExists);
+    // A crash copy is this program's own writing: read as it stands, never taken for the old format.
+    bool converted = false;
+    ReadFiles(FileName, exists ? &syx : nullptr, iniExists ? &ini : nullptr,
+              RestorePath.isEmpty() ? TOldFormat::Convert : TOldFormat::ReadAsIs, converted);
+
+    // 13. Version texts: after a crash reload the entry is the one of the real path, not of the crash copy's.
+    const QString effective = RestorePath.isEmpty() ? FileName : RestorePath;
+    const QString name = QFileInfo(effective).fileName().chopped(std::min<qsizetype>(4, QFileInfo(effective).fileName().size()));
+    TMemIniFileW* list = VersionListFor(QFileInfo(effective).absolutePath());
+    txtAuthor = list ? list->ReadString(name, QStringLiteral("Author"), QStringLiteral("<Name>")) : QStringLiteral("<Name>");
+    txtDate = list ? list->ReadString(name, QStringLiteral("VersionString"), QStringLiteral("2010-01-01"))
+                   : QStringLiteral("2010-01-01");
+    txtVersion = list ? list->ReadString(name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
+
+    // What a save compares with. A converted file has no form of its own to keep. A crash copy stands for the
+    // definition's own files: it was written as a save to them would have been.
+    if (converted || !exists) FBase = TBase();
+    else RememberBase(syx, iniExists ? &ini : nullptr, CompanionOf(effective));
+
+    // 15.
+    CurrentPath = effective;
+    FModified = false;
+    StatusPane2.clear();
+    StatusPane1 = QFileInfo(effective).fileName();
+    ActivePage = pgOptions;
+    // 16. A converted file is saved in the current form when the user closes it. (A UTF-8 file is not marked: a
+    // save keeps the file's own form, so there is nothing to save, and closing would ask every time.)
+    if (converted) {
+        FModified = true;
+        StatusPane2 = QStringLiteral("Modified");
+    }
+    result.Converted = converted;  // 17: the caller shows the notice
+    result.FileName = effective;   // 18: the caller adds it to the recent files
+    Notify();
+    return result;
+}
+
+bool TSynDefinition::ReadFiles(const QString& FileName, const QByteArray* Syx, const QByteArray* Ini, TOldFormat Old,
+                               bool& Converted) {
+    // 1. The encoding: a byte-order mark of UTF-16 or a file shorter than two bytes is the current format, as is
+    // UTF-8 with its mark.
+    const bool exists = Syx != nullptr;
+    const QByteArray head = exists ? Syx->left(10) : QByteArray();
+    const bool utf16 = exists && (head.size() < 2 || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"));
+    const bool utf8 = exists && !utf16 && head.startsWith("\xEF\xBB\xBF");
+    Converted = false;
     // 3. The documents. The definition file's text without a mark is read as the main program reads it (UTF-8
-    // when it is valid UTF-8, else the ANSI code page), so that both programs see the same characters.
-    const QString iniName = QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + QStringLiteral(".ini");
+    // when it is valid UTF-8, else the ANSI code page), so that both programs see the same characters; the
+    // companion as the INI reading reads it.
     FSynSyx.reset();
     FSynIni.reset();
-    QStringList syxLines;
-    if (exists) syxLines = TQvSyntax::ReadDefinitionLines(FileName);
+    const QStringList syxLines = exists ? TQvSyntax::DefinitionLines(*Syx) : QStringList();
     FSynSyx = std::make_unique<TQvMemIniFile>(QString());
     {
         TElWideStringList list;
         for (const QString& l : syxLines) list.Add(l);
         FSynSyx->SetStrings(list);
     }
-    // The INI reading leaves comments out; the save puts them back where they stood.
+    // The INI reading leaves comments out; a save that writes the file whole puts them back where they stood.
     FLeadComments.clear();
     FTailComments.clear();
     FSectionComments.clear();
@@ -733,12 +613,17 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
         else FLeadComments += pending;
     }
     FSynSyx->Rename(FileName, false);
-    FSynIni = std::make_unique<TQvMemIniFile>(iniName);
+    FSynIni = std::make_unique<TQvMemIniFile>(QString());
+    if (Ini) {
+        TElWideStringList list;
+        for (const QString& l : IniText::SplitLines(IniText::DecodeDetect(*Ini))) list.Add(l);
+        FSynIni->SetStrings(list);
+    }
+    FSynIni->Rename(CompanionOf(FileName), false);
 
     // 4. Old format: an 8-bit file without the header line, unless it is plainly a current-format file (a
     // [StandardExtensions] section and no "[end]" line, which every old section needs).
-    bool converted = false;
-    if (!utf16 && !utf8 && !head.startsWith(";{")) {
+    if (Old != TOldFormat::ReadAsIs && !utf16 && !utf8 && !head.startsWith(";{")) {
         bool current = false;
         if (exists) {
             bool hasExtensions = false, hasEnd = false;
@@ -750,10 +635,17 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
             current = hasExtensions && !hasEnd;
         }
         if (!current) {
+            if (Old == TOldFormat::Refuse) return false;
+            // Bytes with no section of the old format are no definition at all: converting them would open an
+            // empty definition announced as converted.
+            if (exists && !syxLines.isEmpty() && !HasOldFormatSection(syxLines))
+                throw ESynUnreadable(QStringLiteral("The file \"%1\" cannot be read: it is no syntax definition.")
+                                         .arg(QDir::toNativeSeparators(FileName)),
+                                     QDir::toNativeSeparators(FileName), QString());
             FSynSyx->Clear();
             FSynIni->Clear();
             TQvSyntax::ConvertToNew(FileName, *FSynSyx, *FSynIni);
-            converted = true;
+            Converted = true;
         }
     }
 
@@ -775,38 +667,10 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     }
     SampleMemo.clear();           // 12
     for (const QString& line : sectionLines(*FSynIni, QStringLiteral("Sample"))) SampleMemo << valueOf(line);
-
-    // 13. Version texts: after a crash reload the entry is the one of the real path, not of the crash copy's.
-    const QString effective = RestorePath.isEmpty() ? FileName : RestorePath;
-    const QString name = QFileInfo(effective).fileName().chopped(std::min<qsizetype>(4, QFileInfo(effective).fileName().size()));
-    TMemIniFileW* list = VersionListFor(QFileInfo(effective).absolutePath());
-    txtAuthor = list ? list->ReadString(name, QStringLiteral("Author"), QStringLiteral("<Name>")) : QStringLiteral("<Name>");
-    txtDate = list ? list->ReadString(name, QStringLiteral("VersionString"), QStringLiteral("2010-01-01"))
-                   : QStringLiteral("2010-01-01");
-    txtVersion = list ? list->ReadString(name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
-
     lbFileExtensions = SynValues::SplitList(FSynSyx->ReadString(kStandardExtensions, QStringLiteral("default"), QString()));  // 14
-    // The documents as a save of the unchanged pages makes them: what a save compares with. A converted file
-    // has no form of its own to keep.
+    // The documents as a save of the unchanged pages makes them: what a save compares with.
     PutPagesIntoDocuments();
-    if (converted || !exists) FBase = TBase();
-    else RememberBase(FileName);
-
-    // 15.
-    CurrentPath = effective;
-    FModified = false;
-    StatusPane2.clear();
-    StatusPane1 = QFileInfo(effective).fileName();
-    ActivePage = pgOptions;
-    // 16. A converted or UTF-8 file is saved in the current form when the user closes it.
-    if (utf8 || converted) {
-        FModified = true;
-        StatusPane2 = QStringLiteral("Modified");
-    }
-    result.Converted = converted;  // 17: the caller shows the notice
-    result.FileName = effective;   // 18: the caller adds it to the recent files
-    Notify();
-    return result;
+    return true;
 }
 
 void TSynDefinition::PutPagesIntoDocuments() {
@@ -823,12 +687,13 @@ void TSynDefinition::PutPagesIntoDocuments() {
     setSection(*FSynIni, QStringLiteral("Hints"), HintsList);
 }
 
-void TSynDefinition::RememberBase(const QString& SyxPath) {
+void TSynDefinition::RememberBase(const QByteArray& Syx, const QByteArray* Ini, const QString& IniPath) {
     FBase = TBase();
     FBase.Known = true;
-    FBase.Syx = FileBytes(SyxPath);
-    FBase.IniPath = QFileInfo(SyxPath).path() + u'/' + QFileInfo(SyxPath).completeBaseName() + QStringLiteral(".ini");
-    FBase.Ini = FileBytes(FBase.IniPath, &FBase.IniExists);
+    FBase.Syx = Syx;
+    FBase.IniPath = IniPath;
+    FBase.IniExists = Ini != nullptr;
+    if (Ini) FBase.Ini = *Ini;
     FBase.SyxLines = DocumentLines(*FSynSyx);
     FBase.IniLines = DocumentLines(*FSynIni);
     FBase.Header = HeaderLine();
@@ -901,79 +766,138 @@ void TSynDefinition::WriteFolds() {
     else setSection(*FSynSyx, kFold, lines);
 }
 
+QByteArray TSynDefinition::WholeDefinition(const QString& Header) const {
+    TElWideStringList lines;
+    FSynSyx->GetStrings(lines);
+    // The file's own comments go back where they stood: after the header, before their section's header (after
+    // the blank line that ends the section before it), at the end.
+    QStringList out{Header};
+    if (FLeadComments.isEmpty()) out << QString();
+    else out << FLeadComments;
+    QList<QPair<QString, QStringList>> left = FSectionComments;
+    QHash<QString, int> seen;
+    for (std::int64_t i = 0; i < lines.Count(); ++i) {
+        const QString l = lines.Get(i);
+        if (l.startsWith(u'[') && l.endsWith(u']')) {
+            const QString name = SectionPlace(l, seen);
+            for (qsizetype k = 0; k < left.size(); ++k)
+                if (left[k].first == name) {
+                    out << left[k].second;
+                    left.removeAt(k);
+                    break;
+                }
+        }
+        out << l;
+    }
+    // Comments of a section that is gone, and those that ended the file.
+    for (const auto& c : left) out << c.second;
+    out << FTailComments;
+    const QString text = out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text);
+}
+
+bool TSynDefinition::ReadsBackAs(const QString& FileName, const QByteArray& Syx, const std::optional<QByteArray>& Ini,
+                                 const QStringList& SyxLines, const QStringList& IniLines, const QString& Header) const {
+    TSynDefinition probe;
+    bool converted = false;
+    try {
+        if (!probe.ReadFiles(FileName, &Syx, Ini ? &*Ini : nullptr, TOldFormat::Refuse, converted)) return false;
+    } catch (const Exception&) {
+        return false;
+    }
+    return probe.HeaderLine() == Header && SynFile::SameDocument(DocumentLines(*probe.FSynSyx), SyxLines) &&
+           SynFile::SameDocument(DocumentLines(*probe.FSynIni), IniLines);
+}
+
 bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
     if (!HasDefinition()) return false;
-    // 2. The documents belong to the target from now on, even when a later step fails.
     const QFileInfo target(FileName);
-    FSynSyx->Rename(FileName, false);
-    FSynIni->Rename(target.path() + u'/' + target.completeBaseName() + QStringLiteral(".ini"), false);
+    const QString iniPath = CompanionOf(FileName);
+    // 2. The documents belong to the target from now on, even when a later step fails (a crash copy leaves them).
+    if (!CrashCopy) {
+        FSynSyx->Rename(FileName, false);
+        FSynIni->Rename(iniPath, false);
+    }
     const QString extensions = SynValues::JoinList(lbFileExtensions);  // 3
-    PutPagesIntoDocuments();
+    PutPagesIntoDocuments();                                           // 4 to 7
     const QString header = HeaderLine();
-    const QString iniPath = target.path() + u'/' + target.completeBaseName() + QStringLiteral(".ini");
     const QStringList syxLines = DocumentLines(*FSynSyx), iniLines = DocumentLines(*FSynIni);
-    // 8, 11. The header goes in front in memory, so the definition file is written once.
-    if (CrashCopy) {
-        FSynSyx->UpdateFile();
-    } else if (FBase.Known && !FBase.Syx.isEmpty()) {
-        // The file as it was with the pages' changes alone, in its own encoding, mark and line breaks; not
-        // written at all when that gives the bytes the target already holds.
-        QString text;
-        const TFileForm form = FormOf(FBase.Syx, text);
-        static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-        QStringList file = text.split(breaks);
-        if (form.FinalBreak && !file.isEmpty() && file.last().isEmpty()) file.removeLast();
-        const QStringList patched = PatchedLines(file, FBase.SyxLines, syxLines, FBase.Header, header);
-        const QString joined = patched.join(form.Break) + (form.FinalBreak ? form.Break : QString());
-        const QByteArray bytes = EncodeForm(form, joined);
-        bool exists = false;
-        if (FileBytes(FileName, &exists) != bytes || !exists) QvIniDetail::SaveFileAtomic(FileName, bytes);
-    } else {
-        TElWideStringList lines;
-        FSynSyx->GetStrings(lines);
-        // The file's own comments go back where they stood: after the header, before their section's header
-        // (after the blank line that ends the section before it), at the end.
-        QStringList out{header};
-        if (FLeadComments.isEmpty()) out << QString();
-        else out << FLeadComments;
-        QList<QPair<QString, QStringList>> left = FSectionComments;
-        QHash<QString, int> seen;
-        for (std::int64_t i = 0; i < lines.Count(); ++i) {
-            const QString l = lines.Get(i);
-            if (l.startsWith(u'[') && l.endsWith(u']')) {
-                const QString name = SectionPlace(l, seen);
-                for (qsizetype k = 0; k < left.size(); ++k)
-                    if (left[k].first == name) {
-                        out << left[k].second;
-                        left.removeAt(k);
-                        break;
-                    }
-            }
-            out << l;
+
+    // 8, 9, 11. What the files become. A definition read from its files is written as those files with the pages'
+    // changes alone, in their own encoding, mark and line breaks, comments and order; a crash copy is written as
+    // a save to the definition's own files would be, so that saving the restored definition later patches the
+    // original in the same way. Whatever is written must read back as the definition being saved; where a patch
+    // does not (lines the reading would take otherwise), that file is written whole.
+    std::optional<QByteArray> syxPatched, iniPatched;
+    if (FBase.Known && !FBase.Syx.isEmpty()) {
+        SynFile::TForm form;
+        const QStringList file = SynFile::LinesOf(FBase.Syx, SynFile::TReader::Definition, &form);
+        syxPatched = SynFile::BytesOf(form, SynFile::Patched(file, FBase.SyxLines, syxLines, FBase.Header, header));
+    }
+    const QByteArray syxWhole = WholeDefinition(header);
+    TElWideStringList iniList;
+    FSynIni->GetStrings(iniList);
+    const QByteArray iniWhole = QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, iniList.Text());
+    // The companion: patched when there was one; none when there was none, nothing changed on its pages and it
+    // stays where it was; else whole.
+    bool iniNone = false;
+    if (FBase.Known && FBase.IniExists) {
+        SynFile::TForm form;
+        const QStringList file = SynFile::LinesOf(FBase.Ini, SynFile::TReader::Companion, &form);
+        iniPatched = SynFile::BytesOf(form, SynFile::Patched(file, FBase.IniLines, iniLines, QString(), QString()));
+    } else if (FBase.Known && SynFile::SameDocument(iniLines, FBase.IniLines) &&
+               (CrashCopy || QFileInfo(iniPath).absoluteFilePath() == QFileInfo(FBase.IniPath).absoluteFilePath())) {
+        iniNone = true;
+    }
+    struct TChoice {
+        QByteArray Syx;
+        std::optional<QByteArray> Ini;
+    };
+    const std::optional<QByteArray> iniFirst = iniNone ? std::nullopt : std::optional<QByteArray>(iniPatched ? *iniPatched : iniWhole);
+    QList<TChoice> choices;
+    if (syxPatched) choices.append({*syxPatched, iniFirst});
+    choices.append({syxWhole, iniFirst});
+    if (iniPatched || iniNone) {
+        if (syxPatched) choices.append({*syxPatched, iniWhole});
+        choices.append({syxWhole, iniWhole});
+    }
+    TChoice chosen = choices.last();
+    for (const TChoice& c : choices)
+        if (ReadsBackAs(FileName, c.Syx, c.Ini, syxLines, iniLines, header)) {
+            chosen = c;
+            break;
         }
-        // Comments of a section that is gone, and those that ended the file.
-        for (const auto& c : left) out << c.second;
-        out << FTailComments;
-        const QString text = out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        QvIniDetail::SaveFileAtomic(FileName, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
-    }
-    // 9. The companion only when its pages changed: unchanged, it stays (or is copied as it was to a new place).
-    if (CrashCopy || !FBase.Known || iniLines != FBase.IniLines) {
-        FSynIni->UpdateFile();
-    } else if (QFileInfo(iniPath).absoluteFilePath() != QFileInfo(FBase.IniPath).absoluteFilePath()) {
-        if (FBase.IniExists) QvIniDetail::SaveFileAtomic(iniPath, FBase.Ini);
-        else FSynIni->UpdateFile();
-    }
+    // Written only where the bytes differ from what the file holds.
+    auto put = [&](const QString& Path, const QByteArray& Bytes) {
+        bool exists = false;
+        if (!CrashCopy && FileBytes(Path, &exists) == Bytes && exists) return;
+        try {
+            QvIniDetail::SaveFileAtomic(Path, Bytes);
+        } catch (const EFCreateError& e) {
+            // The system's reason follows the file's name in the message.
+            const QString prefix = QStringLiteral("Cannot create file \"%1\". ").arg(Path);
+            const QString reason = e.Message().startsWith(prefix) ? e.Message().mid(prefix.size()) : e.Message();
+            throw ESynCreateError(e.Message(), QDir::toNativeSeparators(Path), reason);
+        }
+    };
+    put(FileName, chosen.Syx);
+    if (chosen.Ini) put(iniPath, *chosen.Ini);
+    else if (CrashCopy) QFile::remove(iniPath);  // an older copy's companion must not come back with this one
     if (CrashCopy) return true;  // 10
-    // 12. The version entry, in the list of the target's folder: when the author page changed it, or the list has
-    // none and the texts are not the defaults a missing entry reads as.
+
+    // 12. The version entry, in the list of the target's folder: when the author page changed it, or the list
+    // has none and the texts are not the placeholders a missing entry reads as.
     if (TMemIniFileW* list = VersionListFor(target.absolutePath())) {
         const QString name = target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size()));
+        const bool has = list->SectionExists(name);
         const bool changed = !FBase.Known || txtAuthor != FBase.Author || txtDate != FBase.Date ||
                              txtVersion != FBase.Version || extensions != FBase.Extensions;
-        const bool defaults = txtAuthor == QLatin1String("<Name>") && txtDate == QLatin1String("2010-01-01") &&
-                              txtVersion == QLatin1String("1000");
-        if (changed || (!list->SectionExists(name) && !defaults)) {
+        const bool differs =
+            list->ReadString(name, QStringLiteral("Author"), QString()) != txtAuthor ||
+            list->ReadString(name, QStringLiteral("VersionString"), QString()) != txtDate ||
+            list->ReadString(name, QStringLiteral("Version"), QString()) != txtVersion ||
+            list->ReadString(name, QStringLiteral("Extensions"), QString()) != extensions + u'|';
+        if (has ? changed && differs : !IsDefaultVersion(txtAuthor, txtDate, txtVersion)) {
             list->WriteString(name, QStringLiteral("Author"), txtAuthor);
             list->WriteString(name, QStringLiteral("VersionString"), txtDate);
             list->WriteString(name, QStringLiteral("Version"), txtVersion);
@@ -981,7 +905,7 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
             list->UpdateFile();
         }
     }
-    RememberBase(FileName);
+    RememberBase(chosen.Syx, chosen.Ini ? &*chosen.Ini : nullptr, iniPath);
     FModified = false;  // 13
     StatusPane2 = QStringLiteral("Saved!");
     StatusPane1 = target.fileName();

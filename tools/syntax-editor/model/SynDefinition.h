@@ -6,6 +6,7 @@
 
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
+#include "platform/Exception.h"
 
 #include <QString>
 #include <QPair>
@@ -13,7 +14,38 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// The errors of the definition's files, with the file and the system's reason apart, so that the window says them
+// in its language: a file that cannot be opened or written, and one that is neither a definition nor one of the
+// old format the converter reads.
+template <class Base>
+class TSynFileError : public Base {
+public:
+    TSynFileError(const QString& Message, QString Path, QString Reason)
+        : Base(Message), FPath(std::move(Path)), FReason(std::move(Reason)) {}
+    const QString& Path() const { return FPath; }
+    const QString& Reason() const { return FReason; }
+
+private:
+    QString FPath, FReason;
+};
+class ESynOpenError : public TSynFileError<EFOpenError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynOpenError"); }
+};
+class ESynCreateError : public TSynFileError<EFCreateError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynCreateError"); }
+};
+class ESynUnreadable : public TSynFileError<EReadError> {
+public:
+    using TSynFileError::TSynFileError;
+    QString ClassName() const override { return QStringLiteral("ESynUnreadable"); }
+};
 
 // The stored value forms shared by the reader, the writer and the pages.
 namespace SynValues {
@@ -150,11 +182,23 @@ private:
     void WriteBlocks();
     void WriteFolds();
     void Notify();
+    // What a load does with an 8-bit file without the header line that is not plainly of the current format.
+    enum class TOldFormat { Convert, ReadAsIs, Refuse };
+    // The documents and the pages from the two files' bytes (null: no such file); false when the definition
+    // file is of the old format and Old is Refuse. Converting reads FileName.
+    bool ReadFiles(const QString& FileName, const QByteArray* Syx, const QByteArray* Ini, TOldFormat Old,
+                   bool& Converted);
+    // The definition file written whole: header, the document, the file's comments where they stood.
+    QByteArray WholeDefinition(const QString& Header) const;
+    // Whether these bytes (Ini: none when absent) load as the documents SyxLines and IniLines with Header.
+    bool ReadsBackAs(const QString& FileName, const QByteArray& Syx, const std::optional<QByteArray>& Ini,
+                     const QStringList& SyxLines, const QStringList& IniLines, const QString& Header) const;
     // Steps 3 to 7 of a save: the pages' values into the two documents. A load runs them too, so that the
     // documents as read and as saved compare key by key and a save writes only what the pages changed.
     void PutPagesIntoDocuments();
     // What the open definition was read from (or last written to): the two files' bytes, the documents' lines
-    // after PutPagesIntoDocuments, the header and the version texts.
+    // after PutPagesIntoDocuments, the header and the version texts. IniPath: the companion the bytes stand for
+    // (the definition's own after a crash reload).
     struct TBase {
         bool Known = false;
         QString IniPath;
@@ -164,7 +208,7 @@ private:
         QString Header, Author, Date, Version, Extensions;
     };
     TBase FBase;
-    void RememberBase(const QString& SyxPath);
+    void RememberBase(const QByteArray& Syx, const QByteArray* Ini, const QString& IniPath);
 
     QString FDataFolder;
     // Lines of the rewritten sections that the pages do not show, kept in file order and written after the keys

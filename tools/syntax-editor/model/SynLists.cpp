@@ -73,7 +73,12 @@ QStringList SplitWords(const QString& Group, const QString& Value) {
     return out;
 }
 
-QString JoinWords(const QString& Group, const QStringList& Items) {
+namespace {
+// Whether a word value ends without its last "|" ("a|b" rather than "a|b|").
+bool OpenEnded(const QString& Value) { return !Value.isEmpty() && !Value.endsWith(u'|'); }
+}  // namespace
+
+QString JoinWords(const QString& Group, const QStringList& Items, const QString& Stored) {
     if (!Items.isEmpty() && IsExpressionGroup(Group)) return Items.first();
     QString out;
     qsizetype n = 0;
@@ -83,16 +88,19 @@ QString JoinWords(const QString& Group, const QStringList& Items) {
         out += s;
         out += u'|';
     }
+    if (OpenEnded(Stored) && !Items.isEmpty() && !Items.last().isEmpty()) out.chop(1);
     return out;
 }
 
 QString AppendWords(const QString& Value, const QStringList& Items) {
+    if (Items.isEmpty()) return Value;
     QString out = Value;
-    if (!out.isEmpty() && !out.endsWith(u'|') && !Items.isEmpty()) out += u'|';
+    if (OpenEnded(out)) out += u'|';
     for (const QString& s : Items) {
         out += s;
         out += u'|';
     }
+    if (OpenEnded(Value) && !Items.last().isEmpty()) out.chop(1);
     return out;
 }
 

@@ -42,8 +42,11 @@ bool IsExpressionGroup(const QString& Group);
 // Word lists: pieces before each "|" (empty ones included) and a non-empty rest; an expression group's non-empty
 // value is its only item.
 QStringList SplitWords(const QString& Group, const QString& Value);
-QString JoinWords(const QString& Group, const QStringList& Items);
-// The stored value with Items appended, a missing last "|" put in first.
+// Each item followed by "|"; Stored, the value the items replace, keeps its own end: one that had no last "|"
+// (as the shipped definitions) is written without one, unless the last item is empty and needs it.
+QString JoinWords(const QString& Group, const QStringList& Items, const QString& Stored = QString());
+// The stored value with Items appended, a missing "|" put in between; the value's end stays as it was (no last
+// "|" when it had none).
 QString AppendWords(const QString& Value, const QStringList& Items);
 
 // Completion values: entries separated by "##", references ("@name") stored by name alone.

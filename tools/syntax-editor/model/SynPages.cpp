@@ -46,13 +46,16 @@ THintParts SplitHintLine(const QString& Line) {
     return p;
 }
 
-QString BuildHintLine(int Type, const QString& Edit, const QString& MemoText) {
+QString BuildHintLine(int Type, const QString& Edit, const QString& MemoText, const QString& Old) {
     QString memo = MemoText;
     memo.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
     memo.replace(u'\n', QStringLiteral("\\n"));
     const QChar bar(BrokenBar);
-    if (Type == 0) return QStringLiteral("1=") + memo + bar + Edit;
-    return (Type == 2 ? QStringLiteral("3=") : QStringLiteral("2=")) + Edit + bar + memo;
+    const QString key = !Old.isEmpty() && Old.contains(u'=') && HintTypeIndex(Old) == Type
+                            ? keyOfLine(Old)
+                            : QString(QChar(u'1' + Type));
+    if (Type == 0) return key + u'=' + memo + bar + Edit;
+    return key + u'=' + Edit + bar + memo;
 }
 
 QString HintMemoText(const QString& Stored) {

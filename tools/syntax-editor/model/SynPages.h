@@ -19,8 +19,9 @@ struct THintParts {
     QString Memo;     // Header (type 1) or Desc (types 2, 3), backslash-n as stored
 };
 THintParts SplitHintLine(const QString& Line);
-// The line from the type index and the two editors; the memo's line breaks become backslash + "n".
-QString BuildHintLine(int Type, const QString& Edit, const QString& MemoText);
+// The line from the type index and the two editors; the memo's line breaks become backslash + "n". Its key is the
+// type's ("1", "2", "3"), or Old's key when Old (the line it replaces) is of that type already.
+QString BuildHintLine(int Type, const QString& Edit, const QString& MemoText, const QString& Old = QString());
 // The memo text of a stored part: backslash + "n" becomes a line break.
 QString HintMemoText(const QString& Stored);
 // The line converted to the target type index (the line itself when it has that type already).

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     // oneline.json: one 20 MB row (the QScintilla loader's figure comes from ../shared/peers in the same run)
     const QString oneline = kCorpus + QStringLiteral("/oneline.json");
     const File files[] = {{"log100", log, "UTF-8"}, {"cjk", cjk, "UTF-8"}, {"cjk_utf16", utf16, "UTF-16"},
-                          {"oneline", oneline, "UTF-8"}};
+                          {"oneline", oneline, "UTF-8"}, {"big_cpp", kCorpus + QStringLiteral("/big.cpp"), "UTF-8"}};
     mallopt(M_TRIM_THRESHOLD, 1 << 30); // freed rows stay with the process for the warm loads
     for (const auto& f : files) {
         auto reg = [&](const char* kind, auto&&... args) {

@@ -80,10 +80,16 @@ TEST(MemoInsertTextCmds, StripTagsAndHtmlLineBreaks)
         EXPECT_EQ(MemoLines(*m), QStringList({"one x", "y"}));
     }
     {
-        SCOPED_TRACE("nothing selected: nothing done");
-        auto m = InsertCmdMemo({"<b>one</b>"});
+        SCOPED_TRACE("nothing selected: the caret's line");
+        auto m = InsertCmdMemo({"<b>one</b>", "<i>two</i>"});
+        m->SetTextCursor(3, 1, true);
+        InsertFourSteps(*m, [&] { m->acnStripTags(); }, {"<b>one</b>", "two"});
+    }
+    {
+        SCOPED_TRACE("a line without tags is left alone");
+        auto m = InsertCmdMemo({"plain"});
         m->acnStripTags();
-        EXPECT_EQ(MemoLines(*m), QStringList({"<b>one</b>"}));
+        EXPECT_EQ(MemoLines(*m), QStringList({"plain"}));
         EXPECT_EQ(UndoSteps(*m), 0);
     }
     {
@@ -98,6 +104,31 @@ TEST(MemoInsertTextCmds, StripTagsAndHtmlLineBreaks)
         InsertSelect(*m, 0, 0, 0, 3);
         m->acnAddHtmlLineBreaks();
         EXPECT_EQ(MemoLines(*m), QStringList({"a<br />", "b<br />", "c<br />", "d"}));
+    }
+}
+
+// What a tag is: a ">" inside a quoted value ends none, a comment ends at "-->", and a script's or style sheet's
+// contents are kept as they are up to the element's end tag.
+TEST(MemoInsertTextCmds, StripTagsReadsTagsAsTheyAreWritten)
+{
+    const struct {
+        QStringList In, Out;
+    } cases[] = {
+        {{"<p title=\"a>b\">q</p>"}, {"q"}},
+        {{"<a href='x>y' title=\"it's\">link</a> after"}, {"link after"}},
+        {{"x<!-- a > b -->y"}, {"xy"}},
+        {{"<script>var s = \"<b>\"; if (a > b) {}</script>!"}, {"var s = \"<b>\"; if (a > b) {}!"}},
+        {{"<style type=\"text/css\">p > a { color: red }</STYLE>z"}, {"p > a { color: red }z"}},
+        {{"<p class=\"multi", "line>value\">text</p>"}, {"", "text"}},
+        {{"<script>", "if (a<b) x();", "</script>done"}, {"", "if (a<b) x();", "done"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.In.join(u'|').toStdString());
+        auto m = InsertCmdMemo(c.In);
+        const int last = int(c.In.size()) - 1;
+        InsertSelect(*m, 0, 0, int(c.In[last].size()), last);
+        m->acnStripTags();
+        EXPECT_EQ(MemoLines(*m), c.Out);
     }
 }
 

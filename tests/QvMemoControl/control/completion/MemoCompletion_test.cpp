@@ -607,8 +607,9 @@ TEST(CompletionAccept, SnippetItemsGoThroughTheSnippetInserterUnlessALetterFollo
         m.CtrlSpace();
         ASSERT_TRUE(m.Showing());
         m.KeyToFocus(Qt::Key_Return);
-        // This control has no clip of its own: the converted stops go in as written.
-        EXPECT_EQ(m.LineText(0), QStringLiteral("x = format({#1 fmt}, {#2}){#3}"));
+        // The defaults go in as text, the first stop selected.
+        EXPECT_EQ(m.LineText(0), QStringLiteral("x = format(fmt, )"));
+        EXPECT_EQ(m.Selection(), QStringLiteral("fmt"));
     }
     TCompletionMemo m(def.syx, QStringLiteral("Lang"));
     serverEntries(m);

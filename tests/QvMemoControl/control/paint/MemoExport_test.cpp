@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -154,6 +155,20 @@ TEST(MemoExport, GoldenDocumentsWholeAndFragments)
         if (c.form == 'b') m.BuildHtmlBW(fragment);
         if (c.form == 'r') m.BuildRtf(fragment);
         ExpectGolden(QString::fromLatin1(c.golden), m.HtmlText());
+        if (c.form == 'r') continue;
+        // The page's text is markup that reads back as the document's own: "<" and "&" are references, so the
+        // text block is well-formed and a whole document's lines come back in it.
+        const QString page = m.HtmlText();
+        const qsizetype from = page.indexOf(QStringLiteral("<pre")), to = page.indexOf(QStringLiteral("</pre>"));
+        ASSERT_TRUE(from >= 0 && to > from);
+        QXmlStreamReader xml(page.mid(from, to + 6 - from));
+        QString text;
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::Characters) text += xml.text();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        if (fragment) continue;
+        for (const QString& line : *c.doc)
+            if (!line.trimmed().isEmpty()) EXPECT_TRUE(text.contains(line.trimmed())) << line.toStdString();
     }
 }
 
@@ -263,7 +278,7 @@ TEST(MemoExport, HtmlLineForTheCompareReport)
     TStyle st;
     m.GetUpStyle(st, -1, false);
     EXPECT_EQ(m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), false),
-              QString(QChar(0xA0)).repeated(6) + QStringLiteral("int a<samp><</samp>b&amp;amp;c;"));
+              QString(QChar(0xA0)).repeated(6) + QStringLiteral("int a&lt;b&amp;amp;c;"));
     const QString coloured = m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), true);
     EXPECT_TRUE(coloured.contains(QStringLiteral("<span class=\"bold\" style=\"color: #0000FF;\">int</span>")))
         << coloured.toStdString();

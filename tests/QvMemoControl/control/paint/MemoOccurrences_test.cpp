@@ -232,6 +232,23 @@ TEST(MemoOccurrences, MultiLineAndWrappedFindMarks)
     EXPECT_EQ(w.Cells(wi, 0, 7, kOccFind), QStringLiteral("....##.")) << "the start, to the row's end";
     EXPECT_EQ(w.Cells(wi, 1, 7, kOccFind), QStringLiteral("##.....")) << "the rest on the continuation row";
     EXPECT_EQ(w.Cells(wi, 2, 7, kOccFind), QStringLiteral("####...")) << "a whole match";
+
+    // Without marks (a find-all marks no row of a one-line find) the rows around a cut are read: a match over the
+    // cut of a forced wrap shows on both rows, in either case when case does not count.
+    for (const bool matchCase : {true, false}) {
+        OccMemo f;
+        f.SetLinesText({QStringLiteral("abcdEF"), QStringLiteral("ghij"), QStringLiteral("xefghx"),
+                        QStringLiteral("ef"), QStringLiteral("gh")});
+        f.SetWrapped(1);
+        f.SetWrapped(4);
+        f.AddHighlightFindToList(QStringLiteral("efgh"), matchCase, false, false);
+        const QImage fi = f.Shot();
+        EXPECT_EQ(f.Cells(fi, 0, 7, kOccFind), QString::fromLatin1(matchCase ? "......." : "....##."));
+        EXPECT_EQ(f.Cells(fi, 1, 7, kOccFind), QString::fromLatin1(matchCase ? "......." : "##....."));
+        EXPECT_EQ(f.Cells(fi, 2, 7, kOccFind), QStringLiteral(".####.."));
+        EXPECT_EQ(f.Cells(fi, 3, 7, kOccFind), QStringLiteral("##....."));
+        EXPECT_EQ(f.Cells(fi, 4, 7, kOccFind), QStringLiteral("##....."));
+    }
 }
 
 // Language-server ranges: one over two lines is painted from its start to the end of its first row; they take

@@ -283,6 +283,26 @@ TEST_F(MemoTags, TypedGreaterThanClosesTheTagAsOneUndoStep)
     EXPECT_EQ(memo.LineText(0), QStringLiteral("<div class=\"a\">")) << "one undo takes the closing tag away";
 }
 
+// Each typed end tag takes the place of the one put in for it, at any depth, so nested markup typed out in full
+// is what was typed.
+TEST_F(MemoTags, TypedEndTagsOfNestedElementsReplaceTheOnesPutIn)
+{
+    memo.SetEndTagsAtCompletion(true);
+    for (const char* typed : {"<ul><li>one</li></ul>", "<div><p>x</p></div>",
+                              "<table><tr><td>1</td><td>2</td></tr></table>", "<p><b><i>x</i></b> y</p>"}) {
+        memo.Load({QString()});
+        QTest::keyClicks(&memo, QString::fromLatin1(typed));
+        EXPECT_EQ(memo.LineText(0), QString::fromLatin1(typed));
+        EXPECT_EQ(memo.CurX(), int(strlen(typed)));
+    }
+    // An end tag typed away from the one put in leaves it alone.
+    memo.Load({QString()});
+    QTest::keyClicks(&memo, QStringLiteral("<ul>"));
+    memo.Key(Qt::Key_End);
+    QTest::keyClicks(&memo, QStringLiteral("</ul>"));
+    EXPECT_EQ(memo.LineText(0), QStringLiteral("<ul></ul></ul>"));
+}
+
 // ---- highlight lists ----
 
 TEST(MemoHighlightLists, DuplicatesGreedyAndInstantRemoval)

@@ -137,11 +137,6 @@ TEST(Abbreviations, PlaceholdersBecomeClipStops)
         {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, false, 4, "<ul>\r\n        <li>{#1}</li>\r\n    </ul>", 1},
         {"a|\r\nb|", false, true, 0, "a{#1}\r\nb{#1}", 2},
         {"x ${2:b} |", false, false, 0, "x {#2 b} {#3}", 3},
-        {"foo($1, $2)$0", true, false, 0, "foo({#1}, {#2}){#3}", 3},
-        {"a($1)\r\n$0\r\nb", true, false, 0, "a({#1})\r\n{#1}\r\nb", 1},
-        {"${1|x,y|} ${2:v} $12", true, false, 0, "{#1 |x,y|} {#2 v} {#12}", 13},
-        {"\tx($1)\r\n\ty", true, false, 2, "    x({#1})\r\n      y", 1},
-        {"${1 no close", true, false, 0, "${1 no close", 1},
     };
     for (const Case& c : cases) {
         TAbbrevMemo m;
@@ -161,6 +156,72 @@ TEST(Abbreviations, PlaceholdersBecomeClipStops)
     EXPECT_FALSE(m.InsertSnippet(QStringLiteral("${v:x}")));
     EXPECT_TRUE(m.clips.isEmpty());
     EXPECT_EQ(m.AllLines(), QStringList{"x"});
+}
+
+// A language server's snippet goes in with its placeholders' defaults as text, never as markers: the first stop
+// is selected, Tab selects the next ones in the order of their numbers ($0 last), and then Tab is a tab again.
+TEST(Abbreviations, ServerSnippetsGoInWithTheirDefaultsAndTabWalksTheStops)
+{
+    struct Case {
+        QString text;
+        int column;
+        QStringList lines;
+        QStringList selected;  // the first stop's text, then each Tab's (empty: the caret alone there)
+        QList<QPoint> carets;  // the caret at each of them
+    };
+    const Case cases[] = {
+        {"add(${1:int a}, ${2:int b})$0", 0, {"add(int a, int b)"}, {"int a", "int b", ""}, {{9, 0}, {16, 0}, {17, 0}}},
+        {"foo($1, $2)$0", 2, {"  foo(, )"}, {"", "", ""}, {{6, 0}, {8, 0}, {9, 0}}},
+        {"a($1)\r\n$0\r\nb", 0, {"a()", "", "b"}, {"", ""}, {{2, 0}, {0, 1}}},
+        {"${1|x,y|} ${2:v} $12", 0, {"x v "}, {"x", "v", ""}, {{1, 0}, {3, 0}, {4, 0}}},
+        {"${2:second} ${1:first}", 0, {"second first"}, {"first", "second"}, {{12, 0}, {6, 0}}},
+        {"f(${1:x = ${2:0}})", 0, {"f(x = 0)"}, {"x = 0", "0"}, {{7, 0}, {7, 0}}},
+        {"\\$1 \\} $$", 0, {"$1 } $$"}, {}, {}},
+        {"\tx($1)\r\n\ty", 2, {"      x()", "      y"}, {""}, {{8, 0}}},
+        {"${1 no close", 0, {"${1 no close"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TAbbrevMemo m;
+        m.SetTabSize(4);
+        m.SetTabAsSpaces(true);
+        m.SetTextAt({QString(c.column, u' ')}, c.column, 0);
+        ASSERT_TRUE(m.InsertSnippet(c.text));
+        EXPECT_TRUE(m.clips.isEmpty()) << "no clip markers";
+        EXPECT_EQ(m.AllLines(), c.lines);
+        for (int i = 0; i < c.selected.size(); ++i) {
+            if (i > 0) m.Key(Qt::Key_Tab);
+            EXPECT_EQ(m.Sel(), c.selected[i]) << i;
+            EXPECT_EQ(m.Caret(), c.carets[i]) << i;
+        }
+        EXPECT_TRUE(m.SnippetStops().empty());
+        EXPECT_EQ(m.AllLines(), c.lines) << "Tab only walked";
+    }
+    // Typing in the first stop moves the next one; the caret leaving the snippet, or its stop's text edited, ends
+    // the walk, and Tab is a tab again.
+    const struct {
+        const char* name;
+        std::function<void(TAbbrevMemo&)> meanwhile;
+        QString selected;
+    } walks[] = {
+        {"typed in the first stop", [](TAbbrevMemo& m) { m.Type("123"); }, "int b"},
+        {"a line typed in it", [](TAbbrevMemo& m) { m.Type("1"); m.Key(Qt::Key_Return); }, "int b"},
+        {"the caret on another line", [](TAbbrevMemo& m) { m.Key(Qt::Key_Down); }, ""},
+        {"the next stop edited", [](TAbbrevMemo& m) {
+             m.SetTextCursor(16, 0, true);  // after its "b"
+             m.Key(Qt::Key_Backspace);
+         }, ""},
+    };
+    for (const auto& w : walks) {
+        SCOPED_TRACE(w.name);
+        TAbbrevMemo m;
+        m.SetTextAt({QString(), QStringLiteral("last")}, 0, 0);
+        ASSERT_TRUE(m.InsertSnippet(QStringLiteral("add(${1:int a}, ${2:int b})")));
+        w.meanwhile(m);
+        m.Key(Qt::Key_Tab);
+        EXPECT_EQ(m.Sel(), w.selected) << m.AllLines().join('|').toStdString();
+        if (w.selected.isEmpty()) EXPECT_TRUE(m.SnippetStops().empty());
+    }
 }
 
 TEST(Abbreviations, CssPropertyGetsItsColonAndValueMark)

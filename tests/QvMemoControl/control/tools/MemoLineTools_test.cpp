@@ -287,6 +287,52 @@ TEST(MemoTypingAids, TypedClosersStepOverTheInsertedOnes)
     EXPECT_EQ(m.AllLines(), QStringList({"()", "(a))"}));
 }
 
+// Enter right between an opener and the closer the pairing put in gives the closer a line of its own, with the
+// opener line's indentation; a closer typed later with only blanks and breaks before the inserted one steps over it
+// (a line with nothing left of the caret goes with them), so that text typed in full comes out as typed.
+TEST(MemoTypingAids, EnterPartsAnInsertedPairAndTheTypedCloserStepsOverItsLine)
+{
+    struct TCase { const char* Name; QStringList Load; QString Typed; QStringList Want; QPoint Caret; };
+    const TCase cases[] = {
+        // (The line between the two is indented one level deeper, a tab's width of spaces here.)
+        {"a block", {""}, "x {\ry;\r}", {"x {", "    y;", "}"}, {1, 2}},
+        {"indented", {"  z"}, "x {\ry;\r}", {"  zx {", "    y;", "  }"}, {3, 2}},
+        {"nested", {""}, "f() {\rif (a) {\rb;\r}\r}", {"f() {", "    if (a) {", "        b;", "    }", "}"}, {1, 4}},
+        {"a call over lines", {""}, "g(a,\rb)", {"g(a,", "b)"}, {2, 1}},
+        {"a line typed after the block", {""}, "x {\ry;\r}\rz", {"x {", "    y;", "}", "z"}, {1, 3}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolMemo m("cpp.syx", "C++");
+        m.SetAutoCloseBraces(true);
+        m.SetAutoIndent(true);
+        m.Load(c.Load);
+        m.SetTextCursor(int(c.Load.last().size()), int(c.Load.size()) - 1, true);
+        for (const QChar k : c.Typed) {
+            if (k == u'\r')
+                m.Key(Qt::Key_Return);
+            else
+                m.Type(QString(k));
+        }
+        EXPECT_EQ(m.AllLines(), c.Want);
+        EXPECT_EQ(m.Caret(), c.Caret);
+    }
+    // Right after Enter the pair stands on three lines, the caret on the middle one.
+    TToolMemo m("cpp.syx", "C++");
+    m.SetAutoCloseBraces(true);
+    m.Load({"  "});
+    m.SetTextCursor(2, 0, true);
+    m.Type(QStringLiteral("{"));
+    m.Key(Qt::Key_Return);
+    EXPECT_EQ(m.AllLines(), QStringList({"  {", "    ", "  }"}));
+    EXPECT_EQ(m.Caret(), QPoint(4, 1));
+    // A closer with other text before it is not reached from above.
+    m.Type(QStringLiteral("k"));
+    m.SetTextCursor(1, 1, true);
+    m.Type(QStringLiteral("}"));
+    EXPECT_EQ(m.AllLines(), QStringList({"  {", " }   k", "  }"}));
+}
+
 // Backspace right after an opener whose closer was put in takes both; a pair the user typed in full stays a pair.
 TEST(MemoTypingAids, BackspaceTakesTheInsertedPair)
 {

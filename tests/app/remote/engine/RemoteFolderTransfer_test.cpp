@@ -342,12 +342,16 @@ void AbortAgainst(bool Sftp) {
     const QString local = dir.path() + "/local";
     QDir().mkpath(local);
     TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    // The Abort button, pressed while the third file is in hand: on the worker, as that file's transfer begins
+    // (the window's progress report comes later, when the run may be over).
+    std::atomic<int> files{0};
+    t.OnAttempt = [&](int Attempt) {
+        if (Attempt == 1 && ++files == 3) c.Conn->FAbortFTP = true;
+        return true;
+    };
     TRun r;
     QEventLoop loop;
-    t.StartDownload(sel, home, local, false, [](const QString&) { return owAll; },
-                    [&](const QString& File, int, int) {
-                        if (File.endsWith("f2.bin")) c.Conn->FAbortFTP = true;  // the Abort button
-                    },
+    t.StartDownload(sel, home, local, false, [](const QString&) { return owAll; }, {},
                     [&](const QStringList& A, const QStringList& E) {
                         r.Arrived = A;
                         r.Errors = E;
@@ -355,8 +359,9 @@ void AbortAgainst(bool Sftp) {
                     });
     loop.exec();
     EXPECT_FALSE(t.Running());
+    EXPECT_EQ(files.load(), 3);  // nothing after the file in hand was begun
     EXPECT_GE(r.Arrived.size(), 2);
-    EXPECT_LT(r.Arrived.size(), 6);
+    EXPECT_LE(r.Arrived.size(), 3);
     for (const QString& a : r.Arrived) EXPECT_EQ(QFileInfo(a).size(), 300000) << qPrintable(a);
     EXPECT_TRUE(QDir(local).entryList(QDir::Hidden | QDir::Files).filter(".qvpart").isEmpty());
     c.Conn->FAbortFTP = false;

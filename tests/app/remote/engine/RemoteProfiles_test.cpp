@@ -15,6 +15,8 @@
 #include "app/remote/engine/RemoteProfiles.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
+#include "common/MemIni.h"
+#include "platform/remote/Keyring.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ TEST_F(RemoteProfilesTest, SavesKeepBackupSyncKeysAndBytes) {
     EXPECT_TRUE(first.contains("Exclude=*.bak|\r\n"));
     EXPECT_TRUE(first.contains("Directions=1\r\n"));
     EXPECT_FALSE(first.contains("p\xE4ssword"));
-    EXPECT_TRUE(first.contains(("Password=" + EncipherPassword(QStringLiteral("pässword"))).toLatin1()));
+    EXPECT_TRUE(first.contains("Password=S1:"));
     EXPECT_EQ(QFile(FFile).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
     // The second save keeps the backup and, with nothing changed, the bytes.
     QList<TEntry> again = LoadProfiles(FFile);
@@ -191,4 +193,78 @@ TEST_F(RemoteProfilesTest, AddressBookNamesSummaries) {
     DeleteProfileCompanion(FDir.path(), QStringLiteral("../outside"));
     EXPECT_FALSE(QFile::exists(FDir.path() + QStringLiteral("/Data/one.txt")));
     EXPECT_TRUE(QFile::exists(FDir.path() + QStringLiteral("/outside.txt")));
+}
+
+// The file form: two profiles with one password store different texts (a salt of each text's own), both read
+// back, and an older file's unsalted text is still read and kept until the password changes.
+TEST_F(RemoteProfilesTest, SaltedFileFormAndOlderTexts) {
+    if (Keyring::Available()) GTEST_SKIP() << "a desktop keyring answers in this process";
+    for (const QString& pw : {QStringLiteral("a"), QStringLiteral("Größe 123"), QString(300, u'x')}) {
+        const QString a = EncipherSaltedPassword(pw), b = EncipherSaltedPassword(pw);
+        EXPECT_NE(a, b);
+        EXPECT_TRUE(a.startsWith(QLatin1String("S1:")));
+        EXPECT_EQ(DecipherPassword(a), pw);
+        EXPECT_EQ(DecipherPassword(b), pw);
+    }
+    EXPECT_EQ(EncipherSaltedPassword(QString()), QString());
+    EXPECT_NO_THROW(DecipherPassword(QStringLiteral("S1:")));
+    EXPECT_NO_THROW(DecipherPassword(QStringLiteral("S1:!!:x")));
+    // An older file: both profiles with the one unsalted text.
+    const QByteArray old = "[Profiles]\r\nNames=A|B|\r\n[A]\r\nFTP=a\r\nPassword=HluyBWOY\r\n[B]\r\nFTP=b\r\nPassword=HluyBWOY\r\n";
+    PutTestFile(FFile, old);
+    QList<TEntry> list = LoadProfiles(FFile);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].Password, QStringLiteral("secret"));
+    EXPECT_EQ(list[1].Password, QStringLiteral("secret"));
+    EXPECT_FALSE(PasswordInFileForm(list[0]));  // nothing the user changed
+    SaveProfiles(FFile, list);
+    TMemIniFile ini(FFile, 0);
+    const QString a = ini.ReadString(QStringLiteral("A"), QStringLiteral("Password"), QString()),
+                  b = ini.ReadString(QStringLiteral("B"), QStringLiteral("Password"), QString());
+    EXPECT_TRUE(a.startsWith(QLatin1String("S1:"))) << qPrintable(a);
+    EXPECT_NE(a, b);
+    const QByteArray saved = ReadTestFile(FFile);
+    QList<TEntry> again = LoadProfiles(FFile);
+    EXPECT_EQ(again[0].Password, QStringLiteral("secret"));
+    EXPECT_EQ(again[1].Password, QStringLiteral("secret"));
+    SaveProfiles(FFile, again);
+    EXPECT_EQ(ReadTestFile(FFile), saved);  // the texts kept while the passwords are the same
+    again[1].Password = QStringLiteral("other");
+    EXPECT_TRUE(PasswordInFileForm(again[1]));  // the dialog says it goes to the file
+    TEntry fresh;
+    fresh.Name = QStringLiteral("C");
+    fresh.Password = QStringLiteral("new");
+    EXPECT_TRUE(PasswordInFileForm(fresh));
+}
+
+// A run that reaches no keyring: a profile marked for the keyring (its password there, unread now) keeps its mark
+// and no password form when the list is saved, also when the password the user typed at the connect question is
+// only in memory; one the user gives a new password in the editor goes to the file.
+TEST_F(RemoteProfilesTest, WithoutAKeyringTheKeyringMarksStay) {
+    if (Keyring::Available()) GTEST_SKIP() << "a desktop keyring answers in this process";
+    PutTestFile(FFile + QStringLiteral(".bak"), "x");
+    PutTestFile(FFile, "[Profiles]\r\nNames=K|L|F|\r\n[K]\r\nFTP=k\r\nPasswordStore=keyring\r\n"
+                       "[L]\r\nFTP=l\r\nPasswordStore=keyring\r\n[F]\r\nFTP=f\r\nPassword=HluyBWOY\r\n");
+    QList<TEntry> list = LoadProfiles(FFile);
+    ASSERT_EQ(list.size(), 3);
+    const TEntry& k = list[1];
+    ASSERT_EQ(k.Name, QStringLiteral("K"));
+    EXPECT_TRUE(k.KeyringMark);
+    EXPECT_TRUE(k.Password.isEmpty());
+    SaveProfiles(FFile, list);
+    TMemIniFile ini(FFile, 0);
+    for (const char* name : {"K", "L"}) {
+        EXPECT_EQ(ini.ReadString(QLatin1String(name), QStringLiteral("PasswordStore"), QString()), QStringLiteral("keyring")) << name;
+        EXPECT_FALSE(ini.ValueExists(QLatin1String(name), QStringLiteral("Password"))) << name;
+    }
+    EXPECT_EQ(DecipherPassword(ini.ReadString(QStringLiteral("F"), QStringLiteral("Password"), QString())), QStringLiteral("secret"));
+    // A new password given in the editor: the file form, the mark gone.
+    list = LoadProfiles(FFile);
+    list[2].Password = QStringLiteral("typed anew");  // L
+    EXPECT_TRUE(PasswordInFileForm(list[2]));
+    SaveProfiles(FFile, list);
+    const QList<TEntry> after = LoadProfiles(FFile);
+    EXPECT_TRUE(after[1].KeyringMark);
+    EXPECT_FALSE(after[2].KeyringMark);
+    EXPECT_EQ(after[2].Password, QStringLiteral("typed anew"));
 }

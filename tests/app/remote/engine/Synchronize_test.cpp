@@ -132,6 +132,7 @@ public:
     }
     QList<TSyncAction> SyncActions() override { return Actions; }
     void SyncFileDone(const QString& L) override { Done << L; }
+    void SyncStep(int Number, int Count) override { Steps << QString("%1/%2").arg(Number).arg(Count); }
     bool AskPassword(const QString&, const QString&, QString&) override { return false; }
     bool AcceptHostKey(const TRemoteHostKey&, bool, bool& Store) override {
         Store = false;
@@ -142,7 +143,7 @@ public:
     QString Text(const QString&, const QString&, const QString& D) override { return D; }
 
     QList<TSyncAction> Report, Actions;
-    QStringList ScanErrors, Done;
+    QStringList ScanErrors, Done, Steps;
     int Reports = 0;
     TSynchronizeThread* Thread = nullptr;
     std::function<void(TSyncTestHost&)> OnReport;
@@ -244,6 +245,21 @@ protected:
         return out;
     }
     QStringList Planned() const { return Plan(Host.Report, Local, Remote); }
+    // An upload run whose server sessions are killed once the file Temporary holds some of its Whole bytes;
+    // PartWay: the size it was held at.
+    TSyncOutcome SyncCutAt(const QString& Temporary, qint64 Whole, qint64& PartWay) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        std::atomic<qint64> held{-1};
+        std::thread watch([&] {
+            held = s.HoldSessionsPartWay(Sftp, QvFtpServerMode::Plain, Temporary, Whole);
+            if (Sftp) s.KillSshSessions(SIGKILL);
+            else s.KillFtpSessions(QvFtpServerMode::Plain, SIGKILL);
+        });
+        TSyncOutcome r = Sync(0);
+        watch.join();
+        PartWay = held.load();
+        return r;
+    }
     std::function<void(int, const QString&)> OnProgress;
 
     bool Sftp = false;
@@ -274,6 +290,11 @@ TEST_P(SyncRun, UploadDownloadAndBothWays) {
     EXPECT_EQ(Planned(), (QStringList{"copy L a.txt", "copy L sub/deep/b.txt", "delete R gone", "delete R old.txt"}));
     EXPECT_EQ(r.Results, (QStringList{"1", "1", "1", "1"}));
     EXPECT_FALSE(r.Aborted);
+    // Each checked action was told as it began, numbered of all checked ones, and the outcome counts them.
+    EXPECT_EQ(Host.Steps, (QStringList{"1/4", "2/4", "3/4", "4/4"}));
+    EXPECT_EQ(r.Copied, 2);
+    EXPECT_EQ(r.Deleted, 2);
+    EXPECT_EQ(r.Failed, 0);
     EXPECT_EQ(Read(Remote + "/a.txt"), Content("a", 70000));
     EXPECT_EQ(Read(Remote + "/sub/deep/b.txt"), Content("b", 5));
     EXPECT_FALSE(QFileInfo::exists(Remote + "/old.txt"));
@@ -308,6 +329,9 @@ TEST_P(SyncRun, UploadDownloadAndBothWays) {
     for (int i = 0; i < r.Results.size(); ++i)
         if (r.Results[i] == "0") undone << Host.Report[i].Source;
     EXPECT_EQ(undone, QStringList{Remote + "/sub/deep/c.txt"});
+    // The unchecked item is neither numbered nor counted.
+    EXPECT_EQ(Host.Steps, (QStringList{"1/2", "2/2"}));
+    EXPECT_EQ(r.Copied + r.Deleted + r.Failed, 2);
 
     // Both ways: a changed local file goes up, the remote-only file comes down, nothing is deleted anywhere.
     Write(Local + "/a.txt", "changed here");
@@ -369,6 +393,8 @@ TEST_P(SyncRun, FailingItemsAndAttempts) {
     TSyncOutcome r = Sync(0, {}, 2, count);
     EXPECT_EQ(Planned(), (QStringList{"copy L ok.txt", "copy L ro/a.txt"}));
     EXPECT_EQ(r.Results.count("1"), 1);
+    EXPECT_EQ(r.Copied, 1);
+    EXPECT_EQ(r.Failed, 1);
     EXPECT_EQ(Read(Remote + "/ok.txt"), "ok");
     EXPECT_EQ(attempts.count("up1"), 2);
     EXPECT_EQ(attempts.count("up2"), 1);  // ok.txt once, ro/a.txt twice
@@ -493,6 +519,9 @@ TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     EXPECT_GE(r.Results.count("1"), 1);
     EXPECT_LT(r.Results.count("1"), 150);
     EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), r.Results.count("1"));
+    // What the abort left undone is not counted as failed.
+    EXPECT_EQ(r.Copied, r.Results.count("1"));
+    EXPECT_EQ(r.Failed, 0);
 
     // The worker destroyed in the middle of the run (the program quitting): it stops and is joined.
     {
@@ -557,6 +586,50 @@ TEST_P(SyncRun, ACutUploadLeavesTheServersFileWhole) {
     EXPECT_EQ(r.Results, QStringList{"1"}) << r.Error.toStdString();
     EXPECT_TRUE(Read(Remote + "/big.bin") == newBytes);
     EXPECT_FALSE(QFileInfo::exists(temporary));
+}
+
+// A cut (the server's session processes killed) while the first of three new files uploads over the window's
+// connection: the run makes a connection of its own for the rest (the password the window logged in with, not
+// asked again), uploads the two small files, removes the part file the cut left, and records only what arrived:
+// the next scan plans the cut file again, the one after that finds nothing to do.
+TEST_P(SyncRun, ACutUploadIsPlannedAgainAndTheRestGoesOnReconnected) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    TEntry e;
+    e.Name = "Site";
+    e.Address = "localhost";
+    e.UserName = s.UserName();
+    e.Server = Sftp ? 3 : 0;
+    e.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(Dir.path()), {e});
+    constexpr qsizetype kSize = 40 * 1024 * 1024;
+    QByteArray big(kSize, Qt::Uninitialized);
+    char* const b = big.data();
+    for (qsizetype i = 0; i < kSize; ++i) b[i] = char((i * 131) & 0xFF);
+    Write(Local + "/a_big.bin", big);
+    Write(Local + "/b.txt", "bee\n");
+    Write(Local + "/c.txt", "sea\n");
+    Give();
+    const QString temporary = Remote + "/.a_big.bin.qvpart";
+    qint64 partWay = -1;
+    TSyncOutcome r = SyncCutAt(temporary, kSize, partWay);
+    ASSERT_GT(partWay, 0);
+    ASSERT_LT(partWay, kSize);
+    EXPECT_EQ(Planned(), (QStringList{"copy L a_big.bin", "copy L b.txt", "copy L c.txt"}));
+    EXPECT_EQ(r.Results, (QStringList{"0", "1", "1"})) << r.Reasons.join(" | ").toStdString();
+    EXPECT_EQ(Read(Remote + "/b.txt"), "bee\n");
+    EXPECT_EQ(Read(Remote + "/c.txt"), "sea\n");
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/a_big.bin"));
+    EXPECT_FALSE(QFileInfo::exists(temporary)) << "the part file stayed on the server";
+
+    // The next scans: the cut file again, then nothing.
+    ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
+    r = Sync(0);
+    EXPECT_EQ(Planned(), QStringList{"copy L a_big.bin"});
+    EXPECT_EQ(r.Results, QStringList{"1"}) << r.Reasons.join(" | ").toStdString();
+    EXPECT_TRUE(Read(Remote + "/a_big.bin") == big);
+    r = Sync(0);
+    EXPECT_TRUE(Planned().isEmpty()) << Planned().join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),

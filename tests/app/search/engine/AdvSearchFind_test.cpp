@@ -206,6 +206,37 @@ TEST(SearchFind, LongLineExcerpts)
     }
 }
 
+// Many results on one long line and on the short lines around it: each is listed with its own line's excerpt and
+// column (the line is measured once for all of its results).
+TEST(SearchFind, ManyResultsOnOneLongLineKeepTheirLinesAndColumns)
+{
+    QString longLine;
+    for (int i = 0; i < 2000; ++i)
+        longLine += QStringLiteral("xx#") + QString(i % 7, u'y');
+    const QString text = QStringLiteral("a#\n") + longLine + QStringLiteral("\n#b\n\n##");
+    FindRun r;
+    r.opt.sFind = QStringLiteral("#");
+    r.Find(text);
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(r.host.items.size(), 1u + 2000u + 1u + 2u);
+    int line = 0;
+    qsizetype from = 0;
+    for (const TSearchResultItem& item : r.host.items) {
+        while (lines[line].indexOf(u'#', from) < 0) {
+            ++line;
+            from = 0;
+        }
+        const qsizetype col = lines[line].indexOf(u'#', from);
+        from = col + 1;
+        ASSERT_EQ(item.Line, line);
+        ASSERT_EQ(item.PosX, col);
+        ASSERT_EQ(item.LineText[item.PosX - item.TextOffset], u'#') << line << "/" << col;
+        if (lines[line].size() <= 257) {
+            ASSERT_EQ(item.LineText, lines[line]);
+        }
+    }
+}
+
 TEST(SearchFind, ColumnBlockBounds)
 {
     FindRun r;

@@ -48,6 +48,11 @@ TEST(SearchReplace, BuildersTable)
         {"a,b", ",", "\\t", false, false, true, "a\tb"},
         {"axxb", "x*", "-", false, false, true, "-a--b-"},  // zero-length matches insert
         {"aaa", "a", "", false, false, false, ""},
+        // Every script's letters and digits are word characters and digits.
+        {"na\u00efve caf\u00e9 \u041f\u0440\u0438\u0432\u0435\u0442", "\\w+", "X", true, false, true, "X X X"},
+        {"\u041f\u0440\u0438\u0432\u0435\u0442 \u043c\u0438\u0440", "\\b\u043c\u0438\u0440\\b", "world", true, false, true,
+         "\u041f\u0440\u0438\u0432\u0435\u0442 world"},
+        {"x\u0663y 12", "\\d", "#", true, false, true, "x#y ##"},
     };
     for (const Case& c : cases) {
         ReplaceRun r;
@@ -170,6 +175,52 @@ TEST(SearchReplace, ListedItemCarriesNewLine)
     EXPECT_EQ(i.Len, 4);
     EXPECT_EQ(i.LenSource, 3);
     EXPECT_TRUE(i.Replace);
+}
+
+// Many replacements on one long line and on short lines around it, plain and by expression, replacements with a
+// break among them: each listed item shows the new line around its replacement, at its column in the new line.
+TEST(SearchReplace, ListedItemsOfALongLineShowTheirNewLine)
+{
+    QString longLine;
+    for (int i = 0; i < 1500; ++i)
+        longLine += QStringLiteral("x#") + QString(i % 5, u'y');
+    const QString text = QStringLiteral("#a\n") + longLine + QStringLiteral("\nb#\n#");
+    const struct {
+        const char* name;
+        bool regex;
+        const char* replacement;
+    } cases[] = {{"plain", false, "[]"}, {"expression", true, "<$0>"}, {"a break", false, "(\n)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplaceRun r;
+        r.opt.sFind = QStringLiteral("#");
+        r.opt.sReplace = QString::fromLatin1(c.replacement);
+        r.opt.bRegular = c.regex;
+        ASSERT_TRUE(r.Replace(text, 0, 0, true));
+        const QString put = c.regex ? QStringLiteral("<#>") : QString::fromLatin1(c.replacement);
+        ASSERT_EQ(r.result, QString(text).replace(u'#', put));
+        ASSERT_EQ(r.host.items.size(), 1u + 1500u + 2u);
+        // Each item's place in the new text, in order: the line it starts on and the column there.
+        const QStringList lines = r.result.split(u'\n');
+        qsizetype from = 0;
+        int line = 0;
+        const QString first = put.left(put.indexOf(u'\n') < 0 ? put.size() : put.indexOf(u'\n'));
+        for (const TSearchResultItem& item : r.host.items) {
+            qsizetype col = -1;
+            while ((col = lines[line].indexOf(first, from)) < 0) {
+                ++line;
+                from = 0;
+            }
+            from = col + first.size();
+            ASSERT_EQ(item.Line, line);
+            ASSERT_EQ(item.PosX, col);
+            ASSERT_EQ(item.LineText.mid(item.PosX - item.TextOffset, first.size()), first) << line << "/" << col;
+            if (put.contains(u'\n')) {
+                ++line;  // the replacement's break: the next item stands on a later line
+                from = 0;
+            }
+        }
+    }
 }
 
 TEST(SearchReplace, LimitLeavesTextUnchangedAndNamesFile)

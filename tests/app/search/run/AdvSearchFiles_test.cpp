@@ -537,7 +537,8 @@ TEST(SearchFileText, NeighboursOfANeededByteAreReadOnlyWhereCertain)
 std::vector<std::pair<qsizetype, qsizetype>> TextMatches(const QString& pattern, bool matchCase, const QString& text)
 {
     QvPcre re;
-    EXPECT_TRUE(re.Compile(pattern, QvPcre::MultiLine | QvPcre::NewlineAnyCrlf | (matchCase ? 0u : QvPcre::CaseLess)));
+    EXPECT_TRUE(re.Compile(pattern, QvPcre::MultiLine | QvPcre::NewlineAnyCrlf | QvPcre::UnicodeProperties |
+                                        (matchCase ? 0u : QvPcre::CaseLess)));
     QvPcreMatcher m(re);
     std::vector<std::pair<qsizetype, qsizetype>> out;
     qsizetype pos = 0;
@@ -595,7 +596,8 @@ TEST(SearchFileText, RawMatchesAreTheDecodedTextsMatches)
     } utf8[] = {
         {QStringLiteral("caf\u00e9 FOO_BAR(1)\n").toUtf8(), true},
         {QStringLiteral("caf\u00e9 FOO_BAR (1)\n\u00e9_(").toUtf8(), false},
-        {QStringLiteral("\u00e9FOO_BAR(1)").toUtf8(), true},          // no word character before it: \b holds
+        {QStringLiteral("\u00e9FOO_BAR(1)").toUtf8(), false},         // a letter before it: no \b there
+        {QStringLiteral("\u00e9 FOO_BAR(1)").toUtf8(), true},
         {QStringLiteral("\u00e9\nx FOO_BAR(").toUtf8() + "\xC3", true},  // bad UTF-8 on its line: decoded
     };
     for (const Utf8Case& c : utf8) {

@@ -185,7 +185,7 @@ TEST_F(SearchFolderRunTest, AnExpressionsHitsAreTheSameInEveryKindAndBreak)
                                  QString(300, u'x') + QStringLiteral(" LONG_LINE(") + QString(100, u'y'),
                                  QStringLiteral("A_B(").repeated(600)};
             if (!ascii)
-                lines << QStringLiteral("caf\u00e9 \u00e9A_B( \u00c9_B( A_\u00c9(");
+                lines << QStringLiteral("caf\u00e9 \u00e9A_B( \u00c9_B( A_\u00c9( \u00e9 A_B(");  // (\u00e9 is a letter: no \b after it)
             lines << QStringLiteral("END_IF(");
             const QString text = lines.join(b);
             const QString folder = Path(QStringLiteral("%1-%2").arg(ascii).arg(b.size() == 2 ? "crlf" : b == "\n" ? "lf" : "cr"));

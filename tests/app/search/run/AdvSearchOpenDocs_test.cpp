@@ -203,6 +203,100 @@ TEST_F(SearchOpenDocsTest, ReplaceInTheRowsAgreesWithTheWholeTextReplace)
     }
 }
 
+// A pasted line longer than the forced-wrap width is cut into rows of that width. A match that runs over a cut
+// (starting one or two characters before it) is as much a match as one inside a row: replace all (plain and
+// case-blind, which read the rows in chunks, and the expression, which reads the whole text), count, find all and
+// find next see every one, and undo gives the pasted line back; a replace whose matches all lie inside rows edits
+// those rows alone.
+TEST_F(SearchOpenDocsTest, APastedLongLineIsSearchedAcrossItsRowCuts)
+{
+    constexpr int kWidth = 64, kRows = 40;
+    QString line;
+    std::int64_t expected = 0;
+    while (line.size() < kWidth * kRows) {
+        const qsizetype cut = (line.size() / kWidth + 1) * kWidth;
+        line += QStringLiteral("..foo..");  // one inside the row
+        line += QString(cut - line.size() - 1 - expected / 2 % 2, u'.');  // one or two characters before the cut
+        line += QStringLiteral("foo");
+        expected += 2;
+    }
+    auto pasted = [&](const char* name) {
+        TQvDocumentMemo* m = Docs->NewDefaultTextFile(QString::fromLatin1(name));
+        EXPECT_TRUE(m);
+        if (!m)
+            return m;
+        m->SetForcewrapLength(kWidth);
+        m->InsertText(line, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Docs->GetMemoControl(false, false), m);
+        EXPECT_GT(m->LineCount(), kRows / 2);  // cut into rows
+        EXPECT_EQ(Text(m), line);
+        return m;
+    };
+    // Every row of the text stays within the width (a line set whole is cut again).
+    auto rowsFit = [&](TQvMemo* m) {
+        for (int r = 0; r < m->LineCount(); ++r)
+            if (m->Lines()->GetLineLength(r) > kWidth)
+                return false;
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool regular, matchCase;
+        const char* find;
+        const char* replacement;
+        std::int64_t count;
+    } replaces[] = {{"plain", false, true, "foo", "qux", expected},
+                    {"case-blind", false, false, "foo", "Q", expected},
+                    {"expression", true, true, "f[o]o", "quuuux", expected},
+                    {"inside the rows only", false, true, "..foo..", "!", expected / 2}};
+    for (const auto& c : replaces) {
+        SCOPED_TRACE(c.name);
+        TQvDocumentMemo* m = pasted(c.name);
+        ASSERT_TRUE(m);
+        TFakeSearchDriver d;
+        d.Options = Options(true);
+        d.Options.sFind = QString::fromLatin1(c.find);
+        d.Options.sReplace = QString::fromLatin1(c.replacement);
+        d.Options.bRegular = c.regular;
+        d.Options.bCase = c.matchCase;
+        d.Options.bCurrent = true;
+        d.Options.bListItemsFound = d.Options.bListItemsReplaced = false;  // counted, as the replace dialog does
+        TAdvSearchThread run(d, Docs.get(), true);
+        run.Start();
+        ASSERT_TRUE(d.RunToEnd());
+        EXPECT_EQ(d.Count, c.count);
+        const QString replaced = QString(line).replace(c.regular ? QStringLiteral("foo") : QString::fromLatin1(c.find),
+                                                       QString::fromLatin1(c.replacement));
+        EXPECT_EQ(Text(m), replaced);
+        EXPECT_TRUE(rowsFit(m));
+        m->Undo();
+        EXPECT_EQ(Text(m), line);
+        EXPECT_TRUE(rowsFit(m));
+        m->Redo();
+        EXPECT_EQ(Text(m), replaced);
+    }
+    TQvDocumentMemo* m = pasted("finds");
+    ASSERT_TRUE(m);
+    for (const bool count : {true, false}) {
+        SCOPED_TRACE(count ? "count" : "find all");
+        TFakeSearchDriver d;
+        d.Options = Options(false);
+        d.Options.sFind = QStringLiteral("foo");
+        d.Options.bCurrent = true;
+        d.Options.bCount = count;
+        TAdvSearchThread run(d, Docs.get(), true);
+        run.Start();
+        ASSERT_TRUE(d.RunToEnd());
+        EXPECT_EQ(std::int64_t(d.Items.size()), expected);  // a count lists each match for its dialog
+    }
+    m->SetTextCursor(0, 0, true);
+    std::int64_t found = 0;
+    while (m->FindText(QStringLiteral("foo"), frDownward | frCase) && found <= expected)
+        ++found;
+    EXPECT_EQ(found, expected);
+}
+
 TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
 {
     TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta alpha", 0);

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace SearchWindowReplace_test {
 using SearchWindowFixture::TSearchWindowFixture;
 struct SearchWindowReplaceTest : TSearchWindowFixture {
@@ -159,4 +161,23 @@ TEST_F(SearchWindowReplaceTest, ReplaceAllRunsOverTheDocumentAndInFilesAsksFirst
     EXPECT_TRUE(Runs[1].bReplace);
     EXPECT_EQ(Runs[1].sReplace, "1");
     EXPECT_FALSE(D->isVisible()) << "without its preview the in-files Replace hides the window";
+}
+
+// Escape on the replacement's "$" menu closes the menu, not the window; Escape then closes the window.
+TEST_F(SearchWindowReplaceTest, EscapeOnTheReplacementMenuClosesOnlyTheMenu)
+{
+    Doc("a b a");
+    TSearchModalForm* D = ModelessReplace("a", "X");
+    ASSERT_TRUE(D->isVisible());
+    const auto waitFor = [](const std::function<bool()>& Condition) {
+        for (int i = 0; i < 500 && !Condition(); ++i) QTest::qWait(10);
+        return Condition();
+    };
+    Click(D->btnReplaceRegExHelp);
+    ASSERT_TRUE(waitFor([&] { return D->popMoreReplace->isVisible(); }));
+    QTest::keyClick(D->popMoreReplace, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !D->popMoreReplace->isVisible(); }));
+    EXPECT_TRUE(D->isVisible());
+    QTest::keyClick(D->cboReplaceR, Qt::Key_Escape);
+    EXPECT_FALSE(D->isVisible());
 }

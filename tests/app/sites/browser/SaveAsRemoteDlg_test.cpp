@@ -129,18 +129,26 @@ TEST(SaveAsRemoteForm, FtpListsSortsGoesDownBackAndMakesFolders) {
     f.SortBy(0);
     EXPECT_EQ(Names(f), (QStringList{"..", "Alpha", "zeta", "small.txt", "Mid.txt", "big.bin"}));
 
-    // Open mode: two files and a folder selected give the two names each followed by ";".
+    // Open mode: two files and a folder selected give the two names apart by ";"; one file its name alone.
     f.FTPListView->clearSelection();
     Row(f, "small.txt")->setSelected(true);
+    EXPECT_EQ(f.txtFileName->text(), QLatin1String("small.txt"));
     Row(f, "Alpha")->setSelected(true);
     Row(f, "big.bin")->setSelected(true);
-    const QStringList picked = f.txtFileName->text().split(u';', Qt::SkipEmptyParts);
+    const QStringList picked = f.txtFileName->text().split(u';');
     EXPECT_EQ(QSet<QString>(picked.begin(), picked.end()), (QSet<QString>{"small.txt", "big.bin"}));
-    EXPECT_TRUE(f.txtFileName->text().endsWith(u';'));
     Shot(f, QStringLiteral("browser-open-mode"));
     f.FTPListView->clearSelection();
     EXPECT_TRUE(f.txtFileName->text().isEmpty());
     EXPECT_FALSE(f.btnOpen->isEnabled());
+    // A double-click on a file opens it (the dialog ends as with Open); on a folder it goes down into it.
+    f.show();
+    ASSERT_TRUE(f.isVisible());
+    f.OpenEntry(Row(f, "Mid.txt"));
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.txtFileName->text(), QLatin1String("Mid.txt"));
+    f.setResult(0);
 
     // Down into a folder, Back up again.
     f.OpenEntry(Row(f, "Alpha"));

@@ -26,12 +26,17 @@ namespace {
 class THost : public ISiteThreadHost {
 public:
     QString Text(const QString&, const QString&, const QString& D) override { return D; }
-    bool AskPassword(const QString& Caption, const QString&, QString& Value) override {
+    bool AskPassword(const QString& Caption, const QString& Prompt, QString& Value) override {
         OnUiThread = OnUiThread && QThread::currentThread() == qApp->thread();
         PasswordCaptions << Caption;
+        PasswordPrompts << Prompt;
         if (Passwords.isEmpty()) return false;
         Value = Passwords.takeFirst();
         return true;
+    }
+    QString KnownPassword(const QString& Profile, const QString& User) override {
+        OnUiThread = OnUiThread && QThread::currentThread() == qApp->thread();
+        return Known.value(Profile + u'|' + User);
     }
     THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool Changed) override {
         OnUiThread = OnUiThread && QThread::currentThread() == qApp->thread();
@@ -61,7 +66,8 @@ public:
     // The time-stamp records the jobs keep (the records' own class stands outside these tests).
     using TRecords = QMap<QPair<QString, QString>, QPair<double, double>>;
     std::shared_ptr<TRecords> Records = std::make_shared<TRecords>();
-    QStringList Passwords, PasswordCaptions, Errors;
+    QStringList Passwords, PasswordCaptions, PasswordPrompts, Errors;
+    QMap<QString, QString> Known;  // "profile|user": the password the program's own connection logged in with
     QList<bool> KeyChanged;
     THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptAndStore;
     int Certificates = 0;

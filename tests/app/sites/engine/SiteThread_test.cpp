@@ -124,6 +124,8 @@ TEST_P(SiteWorker, AnEmptyPasswordIsAskedOncePerProfileAndNeverStored) {
     TResult r = Run(siteListFolder, {}, Root, false, QStringLiteral("Asked"));
     EXPECT_TRUE(r.Error.isEmpty()) << qPrintable(r.Error + r.Detail);
     EXPECT_EQ(Host.PasswordCaptions, QStringList{QStringLiteral("Enter a password")});
+    // The question names whose password it is.
+    EXPECT_EQ(Host.PasswordPrompts, QStringList{QStringLiteral("Password of %1 at localhost:").arg(s.UserName())});
     Set.Disconnect();
     // FTP keeps the answer for the same profile; SFTP asks on every new connection.
     Host.Passwords = {s.Password()};
@@ -143,6 +145,46 @@ TEST_P(SiteWorker, AnEmptyPasswordIsAskedOncePerProfileAndNeverStored) {
     EXPECT_TRUE(r.Cancelled);
     EXPECT_TRUE(r.Error.isEmpty());
     EXPECT_EQ(ReadTestFile(ProfilesFilePath(Data.path())), stored);
+    EXPECT_TRUE(Host.OnUiThread);
+}
+
+// A password the program's own connection logged in with for the profile (typed in the File Commander) is taken
+// without a question; one that does not log in here is not taken again: the user is asked.
+TEST_P(SiteWorker, APasswordTheProgramsConnectionKnowsIsNotAskedAgain) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const int port = Sftp() ? s.SshPort() : s.FtpPort(QvFtpServerMode(GetParam()));
+    Profile(QStringLiteral("Shared"), QString(), port);
+    Host.Known[QStringLiteral("Shared|") + s.UserName()] = s.Password();
+    TResult r = Run(siteListFolder, {}, Root, false, QStringLiteral("Shared"));
+    EXPECT_TRUE(r.Error.isEmpty()) << qPrintable(r.Error + r.Detail);
+    EXPECT_TRUE(Host.PasswordCaptions.isEmpty());
+    // (the panel's own memory of the typed password forgotten, as after a restart of the panel)
+    auto fresh = [this] {
+        Set.Disconnect();
+        Set.TypedPasswordProfile.clear();
+        Set.TypedPassword.clear();
+    };
+    fresh();
+    // Another user name of the same profile is not that login.
+    Host.Known.clear();
+    Host.Known[QStringLiteral("Shared|someone-else")] = s.Password();
+    Host.Passwords = {s.Password()};
+    r = Run(siteListFolder, {}, Root, false, QStringLiteral("Shared"));
+    EXPECT_TRUE(r.Error.isEmpty()) << qPrintable(r.Error + r.Detail);
+    EXPECT_EQ(Host.PasswordCaptions.size(), 1);
+    fresh();
+    // A known password the server refuses: the connect fails once, and the next one asks.
+    Host.PasswordCaptions.clear();
+    Host.Known.clear();
+    Host.Known[QStringLiteral("Shared|") + s.UserName()] = QStringLiteral("changed-since");
+    r = Run(siteListFolder, {}, Root, false, QStringLiteral("Shared"));
+    EXPECT_EQ(r.Error, QStringLiteral("#1"));
+    EXPECT_TRUE(Host.PasswordCaptions.isEmpty());
+    fresh();
+    Host.Passwords = {s.Password()};
+    r = Run(siteListFolder, {}, Root, false, QStringLiteral("Shared"));
+    EXPECT_TRUE(r.Error.isEmpty()) << qPrintable(r.Error + r.Detail);
+    EXPECT_EQ(Host.PasswordCaptions.size(), 1);
     EXPECT_TRUE(Host.OnUiThread);
 }
 

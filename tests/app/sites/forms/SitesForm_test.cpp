@@ -56,6 +56,15 @@ struct TPanelHost {
     }
 };
 
+// A site of Name whose local root is the data folder itself (its Data folder made), not yet stored.
+TSiteSettings SiteInData(const QString& Data, const QString& Name) {
+    QDir().mkpath(Data + QStringLiteral("/Data"));
+    TSiteSettings s;
+    s.Name = Name;
+    s.LocalPath = Data;
+    return s;
+}
+
 void WriteSiteToStore(const QString& Data, const TSiteSettings& S) {
     auto ini = OpenSitesIni(Data);
     ASSERT_EQ(WriteSite(*ini, S), TSiteNameProblem::None);
@@ -151,12 +160,48 @@ TEST(SitesForm, MappingsAndButtonsWithoutServers) {
     EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites"));
 }
 
+// The site open when the program closed is open again in the next run's panel; after Clear none is, nor is a
+// site whose section has gone.
+TEST(SitesForm, TheLastOpenSiteIsOpenAgainInTheNextPanel) {
+    QTemporaryDir data;
+    WriteSiteToStore(data.path(), SiteInData(data.path(), QStringLiteral("Kept")));
+    QString last;
+    TPanelHost host;
+    auto hooks = [&] {
+        TSitesFormHooks k = host.Hooks(data.path());
+        k.LastSite = [&] { return last; };
+        k.KeepLastSite = [&](const QString& Name) { last = Name; };
+        return k;
+    };
+    {
+        TSitesForm f(hooks());
+        QApplication::processEvents();
+        EXPECT_TRUE(f.SiteName().isEmpty());
+        f.OpenSite(QStringLiteral("Kept"));
+        EXPECT_EQ(last, QStringLiteral("Kept"));
+        f.CloseSite(true);  // the program's close
+    }
+    EXPECT_EQ(last, QStringLiteral("Kept"));
+    {
+        TSitesForm f(hooks());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.SiteName().isEmpty(); }, 10000));
+        EXPECT_EQ(f.SiteName(), QStringLiteral("Kept"));
+        EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites - Kept"));
+        f.ClearSite();
+        EXPECT_TRUE(last.isEmpty());
+    }
+    {
+        last = QStringLiteral("Gone");
+        TSitesForm f(hooks());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_TRUE(f.SiteName().isEmpty());
+    }
+}
+
 TEST(SitesForm, ALanguageFileRetitlesMenusHintsAndTheCaption) {
     QTemporaryDir data;
-    QDir().mkpath(data.path() + QStringLiteral("/Data"));
-    TSiteSettings s;
-    s.Name = QStringLiteral("Plain");
-    s.LocalPath = data.path();
+    TSiteSettings s = SiteInData(data.path(), QStringLiteral("Plain"));
     s.Profile = QStringLiteral("Live");
     s.RemoteRootPath = QStringLiteral("/public");
     WriteSiteToStore(data.path(), s);

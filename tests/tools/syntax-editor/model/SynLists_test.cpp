@@ -24,7 +24,7 @@ TEST(SynLists, WordValuesSplitAndJoin)
     } rows[] = {
         {"abc", "if|then|else|", {"if", "then", "else"}, "if|then|else|"},
         {"abc", "a||b|", {"a", "", "b"}, "a||b|"},
-        {"abc", "a|b", {"a", "b"}, "a|b|"},
+        {"abc", "a|b", {"a", "b"}, "a|b"},  // the value's own end stays
         {"abc", "", {}, ""},
         {"#num", "[0-9]+", {"[0-9]+"}, "[0-9]+"},
         {"#num", "a|b", {"a|b"}, "a|b"},
@@ -33,18 +33,22 @@ TEST(SynLists, WordValuesSplitAndJoin)
     };
     for (const Row& r : rows) {
         EXPECT_EQ(SplitWords(r.group, r.stored), r.items) << r.stored;
-        EXPECT_EQ(JoinWords(r.group, r.items), QString::fromLatin1(r.written)) << r.stored;
+        EXPECT_EQ(JoinWords(r.group, r.items, QString::fromLatin1(r.stored)), QString::fromLatin1(r.written)) << r.stored;
     }
     // Up on "then".
     QStringList items = SplitWords("abc", "if|then|else|");
     items.swapItemsAt(0, 1);
     EXPECT_EQ(JoinWords("abc", items), "then|if|else|");
+    // A list stored without its last "|" keeps that end, unless its last word is empty; a new one gets the "|".
+    EXPECT_EQ(JoinWords("abc", {"b", "a"}, "a|b"), "b|a");
+    EXPECT_EQ(JoinWords("abc", {"a", ""}, "a|b"), "a||");
+    EXPECT_EQ(JoinWords("abc", {"a"}, ""), "a|");
     EXPECT_FALSE(IsExpressionGroup(""));
 }
 
 TEST(SynLists, AppendingPutsInAMissingSeparatorFirst)
 {
-    EXPECT_EQ(AppendWords("a|b", {"c"}), "a|b|c|");
+    EXPECT_EQ(AppendWords("a|b", {"c"}), "a|b|c");  // the value's end stays as it was
     EXPECT_EQ(AppendWords("a|", {"c", "d"}), "a|c|d|");
     EXPECT_EQ(AppendWords("", {"c"}), "c|");
     EXPECT_EQ(AppendWords("a", {}), "a");

@@ -163,10 +163,10 @@ TEST(SynReader, FormatSniffDecidesOnConversion)
         EXPECT_EQ(t.def.SyntaxOptionTree[21].Value, "Yes");
     }
     {
-        Loaded t;  // UTF-8 with its mark: current format, marked modified
+        Loaded t;  // UTF-8 with its mark: current format, and not modified, as a save keeps that form
         t.load("\xEF\xBB\xBF[Options]\nCase=1\n");
         EXPECT_FALSE(t.result.Converted);
-        EXPECT_TRUE(t.def.FModified);
+        EXPECT_FALSE(t.def.FModified);
     }
     {
         Loaded t;  // ";{}" on an 8-bit file

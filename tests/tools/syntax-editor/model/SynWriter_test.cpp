@@ -109,8 +109,12 @@ TEST(SynWriter, HeaderExtensionsAndVersionEntry)
         EXPECT_EQ(readBytes(out), QByteArray(r.header) + "\n[StandardExtensions]\ndefault=htm|html\nother=kept\n");
         EXPECT_EQ(t.section(iniOf(out), "MultiHighlight"), QStringLiteral("[MultiHighlight]\r\nSyntax=%1\r\nFile=%2\r\nASPLanguage=%3\r\n")
                                                                .arg(r.syntax, r.file, r.asp));
+        // The author texts are the placeholders a missing entry reads as: no entry is made for them.
+        EXPECT_FALSE(QFileInfo::exists(t.data.syntax() + "/_list.ver"));
+        t.def.txtAuthor = "Me";
+        t.save();
         EXPECT_EQ(t.section(t.data.syntax() + "/_list.ver", "out"),
-                  "[out]\r\nAuthor=<Name>\r\nVersionString=2010-01-01\r\nVersion=1000\r\nExtensions=htm|html|\r\n");
+                  "[out]\r\nAuthor=Me\r\nVersionString=2010-01-01\r\nVersion=1000\r\nExtensions=htm|html|\r\n");
     }
 }
 
