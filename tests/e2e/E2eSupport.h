@@ -61,6 +61,41 @@ inline QByteArray ReadAll(const QString& Path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One process as /proc tells it: its parent, its state letter ('Z': ended, not yet reaped) and its command line
+// (the arguments joined by spaces).
+struct TProcessInfo {
+    qint64 Parent = 0;
+    char State = 0;
+    QString Command;
+};
+
+// Every process on the machine now, by pid.
+inline QHash<qint64, TProcessInfo> ProcessTable() {
+    QHash<qint64, TProcessInfo> table;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields[0].isEmpty()) continue;
+        table[pid] = {fields[1].toLongLong(), fields[0][0],
+                      QString::fromUtf8(ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/cmdline"))).replace(QChar(0), u' ').trimmed()};
+    }
+    return table;
+}
+
+// Whether Pid stands below Root in Table: a child of it, a child of one of its children, and so on.
+inline bool IsBelow(const QHash<qint64, TProcessInfo>& Table, qint64 Pid, qint64 Root) {
+    qint64 up = Table.value(Pid).Parent;
+    // (Bounded: a pid ended and reused while the table was read could close a loop.)
+    for (int depth = 0; depth < 64 && up > 1; ++depth, up = Table.value(up).Parent)
+        if (up == Root) return true;
+    return false;
+}
+
 // Every child process alive now, so that a failure can show where they stand.
 inline std::set<QProcess*>& LiveChildren() {
     static std::set<QProcess*> children;

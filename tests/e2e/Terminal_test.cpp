@@ -10,31 +10,6 @@ using namespace e2e;
 
 namespace terminal_e2e {
 
-// The processes below Root (its children, theirs, ...): pid and command line (the arguments joined by spaces).
-QMap<qint64, QString> Descendants(qint64 Root) {
-    QHash<qint64, qint64> parents;
-    QHash<qint64, QString> commands;
-    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number) continue;
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const QByteArray stat = ReadAll("/proc/" + entry + "/stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
-        if (fields.size() < 2 || fields[0] == "Z") continue;  // an ended child not yet reaped is gone
-        parents[pid] = fields[1].toLongLong();
-        commands[pid] = QString::fromUtf8(ReadAll("/proc/" + entry + "/cmdline")).replace(QChar(0), u' ').trimmed();
-    }
-    QMap<qint64, QString> below;
-    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
-        qint64 up = it.value();
-        for (int depth = 0; depth < 64 && up > 1 && up != Root; ++depth) up = parents.value(up, 0);
-        if (up == Root && it.key() != Root) below[it.key()] = commands.value(it.key());
-    }
-    return below;
-}
-
 // Quillon on a fresh data folder with bash as the user's shell, the terminal panel opened by View > Panels >
 // Terminal, and the shell running and reading what is typed.
 struct TTerminalRun {
@@ -59,18 +34,17 @@ struct TTerminalRun {
     qint64 Below(const std::function<bool(const QString&)>& Matches, int Ms = 30000) {
         qint64 found = 0;
         WaitFor([&] {
-            const QMap<qint64, QString> below = Descendants(process->processId());
-            for (auto it = below.cbegin(); it != below.cend() && !found; ++it)
-                if (Matches(it.value())) found = it.key();
+            const QHash<qint64, TProcessInfo> table = ProcessTable();
+            for (auto it = table.cbegin(); it != table.cend() && !found; ++it)
+                if (it->State != 'Z' && IsBelow(table, it.key(), process->processId()) && Matches(it->Command)) found = it.key();
             return found != 0;
         }, Ms);
         return found;
     }
     // The process has ended (an ended child not yet reaped counts as gone).
     static bool Gone(qint64 Pid) {
-        const QByteArray stat = ReadAll("/proc/" + QString::number(Pid) + "/stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        return close < 0 || stat.mid(close + 2, 1) == "Z";
+        const QHash<qint64, TProcessInfo> table = ProcessTable();
+        return !table.contains(Pid) || table.value(Pid).State == 'Z';
     }
     // Text typed as a line and Return.
     void TypeLine(const QString& Text) {
