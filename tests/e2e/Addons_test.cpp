@@ -75,14 +75,10 @@ TEST(AddonsXvfb, LanguagesCheckInstallsDeuAndFraAndFraRelabels) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    // Environment > Add-ons: the fifth entry (the Languages submenu among them).
+    // Environment > Add-ons.
     qulonglong dialog = 0;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-        Keys(x.Display, window, {"alt+n"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"Down", "Down", "Down", "Down", "Return"});
-        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 5000);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "ElMenuItem207"}));
+    WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 20000);
     ASSERT_NE(dialog, 0u) << "Environment > Add-ons did not open the manager";
     Shot(x.Display, "addons.png");
     ClickIn(x.Display, dialog, 100, 146);  // Languages (the click after it is handled after it)
@@ -162,12 +158,8 @@ TEST(AddonsXvfb, ExtensionsCheckRefusesATamperedArchiveAndInstallsTheSignedOne) 
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     qulonglong dialog = 0;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-        Keys(x.Display, window, {"alt+n"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"Down", "Down", "Down", "Down", "Return"});
-        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 5000);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "ElMenuItem207"}));
+    WaitFor([&] { return (dialog = WindowByName(x.Display, "^Addons$")) != 0; }, 20000);
     ASSERT_NE(dialog, 0u) << "Environment > Add-ons did not open the manager";
     auto focused = [&] { return Xdotool(x.Display, {"getwindowfocus", "getwindowname"}, 2000).trimmed(); };
     // A prompt of the program: neither the manager (nor its transfer dialog, which has its title) nor the main window.

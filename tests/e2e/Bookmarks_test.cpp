@@ -110,8 +110,8 @@ TEST(BookmarksXvfb, NumberedBookmarksLineMarksTheListAndTheSetPopup) {
     r.Keys({"Q"});
     EXPECT_TRUE(r.SavedLine(path, 50, "Qline 50"));
 
-    // Bookmark 3 off again, 0 and 5 on: the set popup offers 1-4 and 6-9, so the fifth step down is 6, which
-    // takes the caret line's place of 5.
+    // Bookmark 3 off again, 0 and 5 on: the set popup offers 1-4 and 6-9 (0 and 5 disabled); 6 takes the caret
+    // line's place of 5.
     r.Keys({"ctrl+3", "ctrl+shift+3"});
     r.ToLine(20);
     r.Keys({"ctrl+shift+0"});
@@ -120,9 +120,10 @@ TEST(BookmarksXvfb, NumberedBookmarksLineMarksTheListAndTheSetPopup) {
     QThread::msleep(200);
     const QRect button = r.LastRect("Toolbar button LTBSetBm");
     ASSERT_GT(button.width(), 0) << "the set button's place is not in the trace";
-    r.Click(QPoint(button.x() + button.width() / 4, button.center().y()));
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(ChooseInMenu(r.X.Display, r.Copy.TraceFile(), [&] { r.Click(QPoint(button.x() + button.width() / 4, button.center().y())); },
+                             {"PopupMenuBook", "Bookmark6"}));
+    for (const char* off : {"Bookmark0", "Bookmark5"})
+        EXPECT_TRUE(TracedMenuLine(r.Copy.TraceFile(), 0, "PopupMenuBook", QStringLiteral("Name=") + off, 0).contains(" | Enabled=0 | ")) << off;
     QThread::msleep(300);
     r.Keys({"ctrl+Home", "ctrl+5", "ctrl+6", "S"});
     EXPECT_TRUE(r.SavedLine(path, 30, "Sline 30"));

@@ -40,43 +40,29 @@ int Pixels(const QString& Display, QRgb Want)
 // zygote's command line.
 qint64 PageProcessWantedNs(qint64 Root)
 {
-    QHash<qint64, qint64> parent;
-    QHash<qint64, qint64> wantedNs;
+    const QHash<qint64, TProcessInfo> table = ProcessTable();
     QSet<qint64> pages, zygotes;
-    for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = name.toLongLong(&ok);
-        if (!ok) continue;
-        const QByteArray stat = ReadAll("/proc/" + name + "/stat");
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0) continue;
-        const QList<QByteArray> f = stat.mid(close + 2).split(' ');
-        if (f.size() < 13) continue;
-        parent[pid] = f[1].toLongLong();
-        const QByteArray cmd = ReadAll("/proc/" + name + "/cmdline");
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        const QString& cmd = it->Command;
         if (!cmd.contains("QtWebEngineProcess")) continue;
-        // Each thread's time on a processor and ready for one (schedstat): what the page wants, which a loaded
-        // machine does not shrink as it shrinks the time given. (Only the engine's processes: the others'
-        // threads are many on a loaded machine, and this is read every second.)
-        qint64 wanted = 0;
-        for (const QString& task : QDir("/proc/" + name + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QList<QByteArray> t = ReadAll("/proc/" + name + "/task/" + task + "/schedstat").split(' ');
-            if (t.size() >= 2) wanted += t[0].toLongLong() + t[1].toLongLong();
-        }
-        wantedNs[pid] = wanted;
-        if (cmd.contains("--type=renderer")) pages.insert(pid);
-        if (cmd.contains("--type=zygote")) zygotes.insert(pid);
+        if (cmd.contains("--type=renderer")) pages.insert(it.key());
+        if (cmd.contains("--type=zygote")) zygotes.insert(it.key());
     }
     // The zygote's children are page processes that kept its command line.
     for (qint64 z : zygotes)
-        if (zygotes.contains(parent.value(z))) pages.insert(z);
+        if (zygotes.contains(table.value(z).Parent)) pages.insert(z);
     qint64 sum = 0;
-    for (qint64 pid : pages)
-        for (qint64 p = parent.value(pid); p > 1; p = parent.value(p))
-            if (p == Root) {
-                sum += wantedNs[pid];
-                break;
-            }
+    for (qint64 pid : pages) {
+        if (!IsBelow(table, pid, Root)) continue;
+        // Each thread's time on a processor and ready for one (schedstat): what the page wants, which a loaded
+        // machine does not shrink as it shrinks the time given. (Only the engine's processes: the others'
+        // threads are many on a loaded machine, and this is read every second.)
+        const QString task = "/proc/" + QString::number(pid) + "/task";
+        for (const QString& t : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QList<QByteArray> times = ReadAll(task + "/" + t + "/schedstat").split(' ');
+            if (times.size() >= 2) sum += times[0].toLongLong() + times[1].toLongLong();
+        }
+    }
     return sum;
 }
 

@@ -47,8 +47,8 @@ TEST(ClipPanelXvfb, NewFolderAndClipWithAVariableAndAShortcutSurviveARestart) {
     {
         TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, env, 1));
-        // View > Panels > Clips: the third item of the Panels submenu.
-        ASSERT_TRUE(Keys(x.Display, run.Window, {"alt+v", "Down", "Right", "Down", "Down", "Return"}));
+        // View > Panels > Clips.
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, run.Window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewClipsPanel"}));
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(clips + "/Keys.txt"); }, 10000));
         QThread::msleep(500);
         Xdotool(x.Display, {"mousemove", "--window", QString::number(run.Window), "1", "1"});

@@ -66,11 +66,8 @@ TEST(ClipboardHistoryXvfb, CopiesAreListedPastedOldestFirstKeptAndCleared) {
             QThread::msleep(200);
         }
         ASSERT_TRUE(Keys(x.Display, run.Window, {"ctrl+End"}));
-        // View > Panels > Clipboard History: the thirteenth item of the Panels submenu.
-        QStringList keys{"alt+v", "Down", "Right"};
-        for (int i = 0; i < 12; ++i) keys << "Down";
-        keys << "Return";
-        ASSERT_TRUE(Keys(x.Display, run.Window, keys));
+        // View > Panels > Clipboard History.
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, run.Window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewClipboardHistoryPanel"}));
         QThread::msleep(800);
         ClickHistory(x.Display, run.Window, kRowX, kRowA);
         ClickHistory(x.Display, run.Window, kRowX, kRowB, true);

@@ -127,13 +127,8 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenList
         ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
         EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
         ASSERT_TRUE(ready(window));
-        // File > Reopen is the fourth entry; its first item is the file. Each menu's keys once it has traced its
-        // entries (shown and laid out).
-        Keys(x.Display, window, {"alt+f"});
-        ASSERT_TRUE(WaitFor([&] { return trace().contains("Menu texts FileMenu | Entries="); }, 10000));
-        Xdotool(x.Display, {"key", "Down", "Down", "Down", "Right"});
-        ASSERT_TRUE(WaitFor([&] { return trace().contains("Menu texts mruReopen | Entries="); }, 10000));
-        Xdotool(x.Display, {"key", "Return"});
+        // File > Reopen: its first item is the file.
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "mruReopen", "mruEntry0"}));
         EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "Quillon - " + QRegularExpression::escape(path), 400) != 0; }, 10000))
             << ReadAll(copy.DataFolder + "/Data/MRU.txt").toHex().constData();
         QuitByKeys(x.Display, WindowByName(x.Display, "Quillon - ", 400), q);
@@ -199,12 +194,8 @@ TEST(CrashRestoreXvfb, ExitAndSaveSessionComesBackWithoutAQuestion) {
         QThread::msleep(500);
         Keys(x.Display, window, {"ctrl+Home"});
         Xdotool(x.Display, {"type", "--delay", "10", "Kept"}, 10000);
-        // File menu: "Exit and save session" is its last entry.
-        Keys(x.Display, window, {"alt+f"});
-        QThread::msleep(500);
-        Xdotool(x.Display, {"key", "Up"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"key", "Return"});
+        // File > Exit and save session.
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileExitSaveSession"}));
         ASSERT_TRUE(q->waitForFinished(15000)) << CrashFiles(copy).join(",").toStdString();
     }
     const QStringList kept = CrashFiles(copy);

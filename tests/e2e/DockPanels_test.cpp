@@ -63,11 +63,8 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
     {
         TDockRun run;
         ASSERT_TRUE(StartAndShow(copy, run, env, 2));
-        // View > Panels > Messages: the tenth item of the Panels submenu.
-        QStringList keys{"alt+v", "Down", "Right"};
-        for (int i = 0; i < 9; ++i) keys << "Down";
-        keys << "Return";
-        ASSERT_TRUE(Keys(x.Display, run.Window, keys));
+        // View > Panels > Messages.
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, run.Window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewMessagePanel"}));
         QThread::msleep(300);
         // Help > Contents and Help > Latest Changes through the menu search (Alt+H is taken by the Html menu).
         auto runEntry = [&](const char* Text) { return RunMenuSearch(x.Display, run.Window, copy.TraceFile(), Text); };

@@ -78,13 +78,10 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     }
     ASSERT_GE(mark.x(), 0);
 
-    // The tab's context menu > File op > Delete, Yes: the file lies in the trash and the window has no document.
-    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(mark.x() - 30),
-                        QString::number(mark.y() + 2), "click", "3"});
-    QThread::msleep(600);
-    Xdotool(x.Display, {"key", "Up", "Up", "Up", "Up", "Up", "Right"});
-    QThread::msleep(300);
-    Xdotool(x.Display, {"key", "Up", "Return"});
+    // The tab's context menu > File operations > Delete, Yes: the file lies in the trash and the window has no
+    // document.
+    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { ClickInWindow(x.Display, window, mark - QPoint(30, -2), 3); },
+                             {"EditorTabPopup", "tabFileOp", "tabFileDelete"}));
     qulonglong question = 0;
     ASSERT_TRUE(WaitFor([&] { return (question = Named(x.Display, "^Confirm$")) != 0; }, 10000));
     Keys(x.Display, question, {"Return"});

@@ -452,21 +452,14 @@ TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
     img.save(shots + "/typed.png");
     EXPECT_TRUE(typed) << why.toStdString() << "; picture in " << shots.toStdString() << "/typed.png";
 
-    // Edit opens on its first entry; Up wraps round to its last, Set dictionary, whose first entry is "(None)".
-    // The submenu is filled as it opens: keys for its entries wait for that, or a loaded machine sends them
-    // to the Edit menu instead.
-    auto choose = [&](const QStringList& InSubmenu) {
-        const auto fills = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count("SetDictionaryClick()"); };
-        const qsizetype before = fills();
-        Keys(x.Display, window, {"alt+e", "Up", "Right"});
-        WaitFor([&] { return fills() > before; }, 5000);
-        QThread::msleep(300);
-        Xdotool(x.Display, QStringList{"key", "--clearmodifiers"} + InSubmenu + QStringList{"Return"});
+    // Edit > Set dictionary > (None) or en_US (the submenu is filled as it opens).
+    auto choose = [&](const QString& Dictionary) {
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"EditMenu", "SetDictionary", "Text=" + Dictionary}));
     };
-    choose({});
+    choose("(None)");
     EXPECT_TRUE(WaitFor([&] { return WaveBox(GrabWindow(x.Display, window, QRect(0, 0, r.right() + 1, r.bottom() + 1)), r).isEmpty(); },
                         5000)) << "the wave stayed after (None)";
-    choose({"Down"});
+    choose("en_US");
     const bool back = waveOnSecondRow(r);
     img.save(shots + "/back.png");
     EXPECT_TRUE(back) << why.toStdString() << "; picture in " << shots.toStdString() << "/back.png";
@@ -506,14 +499,11 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
     auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
-    // Edit, then Up and Right once the menu has traced its entries (it is open and takes the keys): Up wraps round
-    // to the last entry, Set dictionary, which fills its submenu as it opens. The trace from here on is read.
+    // Edit > Set dictionary opened and left open: it fills its submenu as it opens. The trace from here on is read.
     qsizetype dictionariesFrom = 0;
     auto openDictionaries = [&] {
         dictionariesFrom = trace().size();
-        Keys(x.Display, window, {"alt+e"});
-        if (WaitFor([&] { return trace().mid(dictionariesFrom).contains("EditMenu - SetDictionary | Enabled=1 |"); }, 10000))
-            Keys(x.Display, window, {"Up", "Right"});
+        ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"EditMenu", "SetDictionary"});
     };
     // Escape for the submenu and the Edit menu, until the Edit menu is gone: the quit key then reaches the window.
     auto closeMenus = [&] {
@@ -569,7 +559,7 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(path).startsWith("helo world"); }, 10000)) << ReadAll(path).constData();
 
-    // Edit opens on its first entry; Up wraps round to its last, Set dictionary, which lists en_US checked.
+    // Edit > Set dictionary lists en_US checked.
     openDictionaries();
     EXPECT_TRUE(WaitFor([&] { return trace().mid(dictionariesFrom).contains("SetDictionaryClick() - Checked: en_US"); }, 10000))
         << trace().mid(dictionariesFrom).toStdString();

@@ -61,6 +61,41 @@ inline QByteArray ReadAll(const QString& Path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// One process as /proc tells it: its parent, its state letter ('Z': ended, not yet reaped) and its command line
+// (the arguments joined by spaces).
+struct TProcessInfo {
+    qint64 Parent = 0;
+    char State = 0;
+    QString Command;
+};
+
+// Every process on the machine now, by pid.
+inline QHash<qint64, TProcessInfo> ProcessTable() {
+    QHash<qint64, TProcessInfo> table;
+    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray stat = ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+        if (fields.size() < 2 || fields[0].isEmpty()) continue;
+        table[pid] = {fields[1].toLongLong(), fields[0][0],
+                      QString::fromUtf8(ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/cmdline"))).replace(QChar(0), u' ').trimmed()};
+    }
+    return table;
+}
+
+// Whether Pid stands below Root in Table: a child of it, a child of one of its children, and so on.
+inline bool IsBelow(const QHash<qint64, TProcessInfo>& Table, qint64 Pid, qint64 Root) {
+    qint64 up = Table.value(Pid).Parent;
+    // (Bounded: a pid ended and reused while the table was read could close a loop.)
+    for (int depth = 0; depth < 64 && up > 1; ++depth, up = Table.value(up).Parent)
+        if (up == Root) return true;
+    return false;
+}
+
 // Every child process alive now, so that a failure can show where they stand.
 inline std::set<QProcess*>& LiveChildren() {
     static std::set<QProcess*> children;
@@ -561,21 +596,108 @@ inline QRect EditorRect(const QString& line) {
                         : QRect();
 }
 
-// The screen place of the entry of the shown menu Menu whose trace line after From holds Field ("Name=<entry>" or
-// "Sub=<submenu>"), once the program has traced it ("Menu texts <menu> - <i> | Name=... | Sub=... | Rect=..."); empty
-// when it did not within Ms. Menus grow as commands are added, and which entries the keys pass over depends on
-// which are enabled: a place read from the trace stays right.
+// Moves the pointer to At on the screen and clicks there.
+inline void ClickOnScreen(const QString& Display, const QPoint& At) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())}, 3000);
+    Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")}, 3000);
+}
+
+// Clicks Button at P inside Window.
+inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
+    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window), QString::number(P.x()),
+                      QString::number(P.y()), QStringLiteral("click"), QString::number(Button)});
+}
+
+// The rectangle of the last trace line holding Needle after the first From characters of the trace.
+inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsizetype From = 0) {
+    const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).mid(From).split(u'\n');
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(Needle)) return EditorRect(lines[i]);
+    return {};
+}
+
+// The lines of a trace text that are written out in full: the piece after the last line break is a line the
+// program is still writing (or nothing), read before its end.
+inline QStringList CompleteTraceLines(const QString& Trace) {
+    QStringList lines = Trace.split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
+// The trace line of the entry of the shown menu Menu whose line after From holds Field ("Name=<entry>",
+// "Sub=<submenu>", or "Text=<text>" for an entry without a name, such as one of a list the menu fills), once the
+// program has traced it ("Menu texts <menu> - <i> | Name=... | Sub=... | Enabled=... | Rect=... | Text=..."); empty
+// when it did not within Ms.
+inline QString TracedMenuLine(const QString& TraceFile, qsizetype From, const QString& Menu, const QString& Field,
+                              int Ms = 30000) {
+    QString found;
+    const QString head = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" - ");
+    const QString inside = QStringLiteral("| ") + Field + QStringLiteral(" |"), last = QStringLiteral("| ") + Field;
+    WaitFor([&] {
+        for (QString l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile)).mid(From))) {
+            if (l.endsWith(u'\r')) l.chop(1);
+            if (l.startsWith(head) && (l.contains(inside) || l.endsWith(last))) found = l;
+        }
+        return !found.isEmpty();
+    }, Ms);
+    return found;
+}
+
+// The screen place of that entry (TracedMenuLine); empty when it was not traced within Ms. Menus grow as commands
+// are added, and which entries the keys pass over depends on which are enabled: a place read from the trace stays
+// right.
 inline QRect TracedMenuEntry(const QString& TraceFile, qsizetype From, const QString& Menu, const QString& Field,
                              int Ms = 30000) {
-    QRect r;
-    const QString head = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" - ");
-    const QString field = QStringLiteral("| ") + Field + QStringLiteral(" |");
-    WaitFor([&] {
-        for (const QString& l : QString::fromLocal8Bit(ReadAll(TraceFile)).mid(From).split(u'\n'))
-            if (l.startsWith(head) && l.contains(field)) r = EditorRect(l);
-        return r.isValid();
-    }, Ms);
-    return r;
+    return EditorRect(TracedMenuLine(TraceFile, From, Menu, Field, Ms));
+}
+
+// Chooses an entry of a menu by the names the program traces, never by counted keys: Open shows the menu named
+// Path[0] (a click on a title, a button, a right click), then each further step of Path is clicked where the menu
+// traced it, the submenus' entries first ("ViewPanels": the submenu opens and its entries are awaited), the entry
+// chosen last. A step is an entry's name (its action's, from the menu table) unless it holds '=' (a field of the
+// line as written, such as "Text=en_US"). True once the menu has closed on the last click, or, where Path ends on a
+// submenu, once that submenu has traced its entries (the menus left open, to be read). What a loaded machine lost
+// (a click, a menu that did not show) is tried once more from the start, after Escape has closed what stayed open;
+// an entry traced disabled is not clicked.
+inline bool ChooseInMenu(const QString& Display, const QString& TraceFile, const std::function<void()>& Open,
+                         const QStringList& Path) {
+    if (Path.size() < 2) return false;
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(TraceFile)); };
+    const QString hidden = QStringLiteral("Menu hidden ") + Path[0] + QStringLiteral("\r\n");
+    const QString listed = QStringLiteral("Menu texts ") + Path[0] + QStringLiteral(" | Entries=");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const qsizetype start = trace().size();
+        Open();
+        qsizetype from = start;
+        QString menu = Path[0];
+        bool clicked = true;
+        for (qsizetype i = 1; i < Path.size() && clicked; ++i) {
+            const QString step = Path[i].contains(u'=') ? Path[i] : QStringLiteral("Name=") + Path[i];
+            const QString line = TracedMenuLine(TraceFile, from, menu, step, 20000);
+            clicked = line.contains(QLatin1String(" | Enabled=1 | "));
+            if (!clicked) break;
+            menu = line.section(QStringLiteral(" | Sub="), 1).section(QStringLiteral(" | "), 0, 0);
+            from = trace().size();
+            ClickOnScreen(Display, EditorRect(line).center());
+        }
+        const QString opened = QStringLiteral("Menu texts ") + menu + QStringLiteral(" | Entries=");
+        if (clicked && WaitFor([&] { return trace().indexOf(menu.isEmpty() ? hidden : opened, from) >= 0; }, 10000)) return true;
+        for (int k = 0; k <= Path.size() && trace().indexOf(listed, start) >= 0 && trace().indexOf(hidden, start) < 0; ++k) {
+            Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
+            WaitFor([&] { return trace().indexOf(hidden, start) >= 0; }, 1000);
+        }
+    }
+    return false;
+}
+
+// An entry of Window's menu bar chosen as ChooseInMenu does: the menu Path[0] ("ViewMenu") opened by a click on its
+// title where the bar traced it ("Menu bar <i> | Menu=<menu> | Rect=...", window places), which no moved access key
+// changes. Example: {"ViewMenu", "ViewPanels", "ViewCmdPromptPanel"}.
+inline bool ChooseMenuEntry(const QString& Display, qulonglong Window, const QString& TraceFile, const QStringList& Path) {
+    if (Path.isEmpty()) return false;
+    const QString title = QStringLiteral("| Menu=") + Path[0] + QStringLiteral(" | Rect=");
+    if (!WaitFor([&] { return LastTracedRect(TraceFile, title).isValid(); }, 20000)) return false;
+    return ChooseInMenu(Display, TraceFile, [&] { ClickInWindow(Display, Window, LastTracedRect(TraceFile, title).center()); }, Path);
 }
 
 // Pixels of text drawn in a colour over a background, the antialiased ones included: each channel that differs
@@ -742,14 +864,6 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
     return dialog;
 }
 
-// The lines of a trace text that are written out in full: the piece after the last line break is a line the
-// program is still writing (or nothing), read before its end.
-inline QStringList CompleteTraceLines(const QString& Trace) {
-    QStringList lines = Trace.split(u'\n');
-    lines.removeLast();
-    return lines;
-}
-
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
 inline QStringList TracedMessages(const QString& TraceFile) {
     QStringList shown;
@@ -878,30 +992,6 @@ inline void QuitByKeys(const QString& Display, qulonglong Window, TChild& Progra
     }
 }
 
-// Macros, then Scripts to its right (opened on its first entry, New), then Downs steps down it.
-inline void OpenScriptsMenu(const QString& Display, qulonglong Window, int Downs) {
-    Keys(Display, Window, {"alt+m"});
-    QThread::msleep(400);
-    Xdotool(Display, {"key", "Right"});
-    QThread::msleep(400);
-    for (int i = 0; i < Downs; ++i) {
-        Xdotool(Display, {"key", "Down"});
-        QThread::msleep(120);
-    }
-}
-
-// Moves the pointer to At on the screen and clicks there.
-inline void ClickOnScreen(const QString& Display, const QPoint& At) {
-    Xdotool(Display, {QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())}, 3000);
-    Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")}, 3000);
-}
-
-// Clicks Button at P inside Window.
-inline void ClickInWindow(const QString& Display, qulonglong Window, const QPoint& P, int Button = 1) {
-    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window), QString::number(P.x()),
-                      QString::number(P.y()), QStringLiteral("click"), QString::number(Button)});
-}
-
 // The first contact's host-key question answered by clicks on the places the dialog trace gave: "Accept and store
 // the key" (Store) or "Accept the key for this connection only", then OK; true once the dialog is gone. (Keys sent
 // before the dialog held the focus were lost on a loaded machine, and a Down sent again moved the choice past the
@@ -945,14 +1035,6 @@ inline bool PressDialogControl(const QString& Display, qulonglong Window, const 
     ClickInWindow(Display, Window, r.center());
     QThread::msleep(300);
     return true;
-}
-
-// The rectangle of the last trace line holding Needle after the first From characters of the trace.
-inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsizetype From = 0) {
-    const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).mid(From).split(u'\n');
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (lines[i].contains(Needle)) return EditorRect(lines[i]);
-    return {};
 }
 
 // Where the Sites panel's control Name stands in the main window, by its last "Sites widget <Name> |" line.

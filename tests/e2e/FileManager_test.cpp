@@ -29,6 +29,10 @@ struct TFMRun : file_manager_run_e2e::TFileManagerRun {
         a << QString::number(Button);
         Xdotool(X.Display, a);
     }
+    // The context menu Menu that a right click on the row or column Prefix opens, its entry Entry chosen.
+    bool Context(const QString& Prefix, const QString& Menu, const QString& Entry) {
+        return ChooseInMenu(X.Display, Copy.TraceFile(), [&] { Click(At(Prefix), 3); }, {Menu, Entry});
+    }
 };
 
 }  // namespace file_manager_e2e
@@ -80,29 +84,24 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
     ASSERT_TRUE(r.Wait([&] { return r.Page().contains("Left=" + local + " |"); })) << r.Page().toStdString();
 
     // Icons from the view button, then Detailed again.
-    auto viewMenu = [&](int Downs) {
-        r.Click(r.At("button RzToolButtonView") - QPoint(12, 0));
-        QThread::msleep(500);
-        QStringList keys;
-        for (int i = 0; i < Downs; ++i) keys << "Down";
-        keys << "Return";
-        r.KeysToPopup(keys);
+    auto viewMenu = [&](const QString& Entry) {
+        ASSERT_TRUE(ChooseInMenu(r.X.Display, r.Copy.TraceFile(), [&] { r.Click(r.At("button RzToolButtonView") - QPoint(12, 0)); },
+                                 {"ElViewsMenu", Entry}))
+            << Entry.toStdString();
     };
-    viewMenu(2);
+    viewMenu("fmvIcons");
     ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=1"); })) << r.Page().toStdString();
     r.Shot("fm-icons");
-    viewMenu(5);
+    viewMenu("fmvDetailed");
     ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=4"); })) << r.Page().toStdString();
     // Show hidden off.
-    viewMenu(6);
+    viewMenu("fmvShowHidden");
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt") && !r.Has("left row .hidden"); }));
     EXPECT_FALSE(r.Has("right row .hidden"));
 
     // The size column hidden from the header's menu.
     ASSERT_TRUE(r.Has("left column 1"));
-    r.Click(r.At("left column 0"), 3);
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.Context("left column 0", "#", "Text=Size"));
     ASSERT_TRUE(r.Wait([&] { return r.Has("left column 2") && !r.Has("left column 1"); }));
     r.Shot("fm-no-size");
 
@@ -163,9 +162,7 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
         ASSERT_TRUE(r.Wait([&] { return !r.Has("remote row gone"); }));
         r.Click(r.At("remote row perm.txt"));
         QThread::msleep(300);
-        r.Click(r.At("remote row perm.txt"), 3);
-        QThread::msleep(500);
-        r.KeysToPopup({"Down", "Return"});
+        ASSERT_TRUE(r.Context("remote row perm.txt", "ElContextMenu", "cmAttributes"));
         qulonglong perm = 0;
         ASSERT_TRUE(r.Wait([&] { return (perm = WindowByName(r.X.Display, "Attributes and Permissions")) != 0; }, 8000));
         QThread::msleep(300);
@@ -264,10 +261,7 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new.txt") == "old name\n" && !QFileInfo::exists(left + "/old.txt"); }));
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row new.txt"); }));
     // The context menu: New folder (renamed as it appears), then Duplicate of a file.
-    r.Click(r.At("left row new.txt"), 3);
-    QThread::msleep(500);
-    r.Shot("fm-context");
-    r.KeysToPopup({"Down", "Down", "Return"});
+    ASSERT_TRUE(r.Context("left row new.txt", "ElContextMenu", "cmNew"));
     ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/New").isDir(); }));
     QThread::msleep(600);
     r.Shot("fm-new");
@@ -279,9 +273,7 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/made").isDir() && !QFileInfo::exists(left + "/New"); }));
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row made") && r.Has("left row new.txt"); }));
     r.Click(r.At("left row new.txt"));
-    r.Click(r.At("left row new.txt"), 3);
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(r.Context("left row new.txt", "ElContextMenu", "cmDuplicate"));
     ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new_001.txt") == "old name\n"; }));
     r.Shot("fm-after");
     r.Quit();
@@ -382,9 +374,7 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
     // The attributes dialog of the read-only file: read-only checked; the modified time changed, still read-only.
     const QDateTime before = QFileInfo(left + "/locked.txt").lastModified();
     r.Click(r.At("left row locked.txt"));
-    r.Click(r.At("left row locked.txt"), 3);
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.Context("left row locked.txt", "ElContextMenu", "cmAttributes"));
     qulonglong attr = 0;
     ASSERT_TRUE(r.Wait([&] { return (attr = WindowByName(r.X.Display, "Attributes")) != 0; }));
     QThread::msleep(400);

@@ -73,16 +73,10 @@ TEST(GlyphoraXvfb, ToolsMenuCodePageCellCopiedAsReferenceAndSettingsKept) {
     qulonglong main = 0;
     ASSERT_TRUE(WaitFor([&] { return (main = QuillonWindow(x.Display)) != 0; }, 20000));
 
-    // Tools > Glyphora: the Tools menu opens with its first enabled entry active; without a document that is
-    // Glyphora (Syntax above it needs one).
+    // Tools > Glyphora.
     qulonglong window = 0;
-    for (int i = 0; i < 3 && !window; ++i) {
-        if (i > 0) Keys(x.Display, main, {"Escape", "Escape"});  // a menu left open by the last try
-        Keys(x.Display, main, {"alt+t"});
-        QThread::msleep(500);
-        Xdotool(x.Display, {"key", "Return"});
-        WaitFor([&] { return (window = WindowByName(x.Display, "^Glyphora$", 300)) != 0; }, 10000);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, main, copy.TraceFile(), {"ToolsMenu", "ToolsAscii"}));
+    WaitFor([&] { return (window = WindowByName(x.Display, "^Glyphora$", 300)) != 0; }, 20000);
     ASSERT_NE(window, 0u);
     QThread::msleep(800);
     const QString geometry = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)});

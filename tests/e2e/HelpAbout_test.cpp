@@ -59,26 +59,16 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     EXPECT_TRUE(QFileInfo(contents).isFile());
     EXPECT_TRUE(ReadAll(contents).contains("getting-started.htm"));
 
-    // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu with
-    // its first item active, and four steps down (over RegEx, Emmet and Keys; Forum and Donation are shown only when
-    // the settings name a site) reach the entry.
+    // Help > the bug-report entry, chosen in the menu (Forum and Donation are shown only when the settings name a
+    // site).
     const QByteArray subject = QUrl::toPercentEncoding(QStringLiteral("Qv Quillon ") + QuillonVersionText +
                                                        QStringLiteral(" - Bug Report"));
     const QByteArray body = QUrl::toPercentEncoding(
         QStringLiteral("Description of the problem and steps to reproduce the issue: (") +
         QSysInfo::prettyProductName() + QStringLiteral(" (version ") + QSysInfo::kernelVersion() + QStringLiteral("))"));
     const QByteArray mail = "mailto:bugs@quillon.test?subject=" + subject + "&body=" + body;
-    for (int i = 0; i < 3 && !ReadAll(opened).contains("mailto:"); ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape", "Escape"});  // a menu left open by the last try
-        Keys(x.Display, window, {"alt+f"});
-        QThread::msleep(500);
-        Xdotool(x.Display, {"key", "Left"});
-        QThread::msleep(500);
-        for (int k = 0; k < 4; ++k) Xdotool(x.Display, {"key", "Down"});
-        QThread::msleep(300);
-        Xdotool(x.Display, {"key", "Return"});
-        WaitFor([&] { return ReadAll(opened).contains("mailto:"); }, 5000);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HelpMenu", "mHelpBugReport"}));
+    WaitFor([&] { return ReadAll(opened).contains("mailto:"); }, 20000);
     const QList<QByteArray> addresses = ReadAll(opened).trimmed().split('\n');
     ASSERT_EQ(addresses.size(), 2) << ReadAll(opened).constData();
     EXPECT_EQ(addresses[1], mail);
@@ -106,12 +96,13 @@ TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet)
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    // Each way in: the message box it brings up, its text (as the trace keeps it), and the box closed again.
-    auto message = [&](const QStringList& KeyNames) {
+    // Each way in (tried again while no box came): the message box it brings up, its text (as the trace keeps it),
+    // and the box closed again.
+    auto message = [&](const std::function<void()>& WayIn) {
         const qsizetype before = TracedMessages(copy.TraceFile()).size();
         qulonglong box = 0;
         for (int i = 0; i < 3 && !box; ++i) {
-            Keys(x.Display, window, KeyNames);
+            WayIn();
             WaitFor([&] { return (box = WindowByName(x.Display, "^Quillon$")) != 0; }, 5000);
         }
         if (!box) return QString();
@@ -122,12 +113,12 @@ TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet)
         EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$") == 0; }, 5000));
         return text;
     };
-    const QString help = message({"F1"});
+    const QString help = message([&] { Keys(x.Display, window, {"F1"}); });
     for (const QString& part : {QString("No program could open this:"), copy.App + "/Help/index.htm",
                                 QString("xdg-settings set default-web-browser"), QString("BROWSER")})
         EXPECT_TRUE(help.contains(part)) << part.toStdString() << " in: " << help.toStdString();
-    // The Tools menu opens on its first enabled entry, Glyphora; the command prompt is the next.
-    const QString prompt = message({"alt+t", "Down", "Return"});
+    // Tools > Terminal...
+    const QString prompt = message([&] { ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ToolsMenu", "ToolsCmd"}); });
     for (const QString& part : {QString("This program was not found:"), QString("quillon-missing-terminal"),
                                 QString("[Tools] Command"), copy.DataFolder + "/Quillon.ini"})
         EXPECT_TRUE(prompt.contains(part)) << part.toStdString() << " in: " << prompt.toStdString();

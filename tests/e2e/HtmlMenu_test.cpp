@@ -38,13 +38,8 @@ TEST(HtmlMenuXvfb, AnchorFromTheMenuAndBoldFromTheKeyboardMap) {
     };
 
     Keys(x.Display, window, {"ctrl+Home", "Down", "Home", "shift+End"});
-    // Html > Anchor...: the menu opens on its first enabled entry; up from there wraps to the last sub-menu,
-    // and the five sub-menus stand right after Anchor....
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    ShotIntoTempFolder(x.Display, "html-menu-open");
-    for (int i = 0; i < 6; ++i) Xdotool(x.Display, {"key", "Up"});
-    Xdotool(x.Display, {"key", "Return"});
+    // Html > Anchor...
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "HtmlOpenAnchor"}));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Anchor$")) != 0; }, 5000));
     QThread::msleep(300);
@@ -90,11 +85,9 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
         WaitFor([&] { return (got = ReadAll(path).replace("\r\n", "\n")) == Want; }, 5000);
         return got;
     };
-    // Html > Image... (just above Anchor...), browse to the picture, OK.
-    Keys(x.Display, window, {"ctrl+Home", "alt+l"});
-    QThread::msleep(500);
-    for (int i = 0; i < 7; ++i) Xdotool(x.Display, {"key", "Up"});
-    Xdotool(x.Display, {"key", "Return"});
+    // Html > Image..., browse to the picture, OK.
+    Keys(x.Display, window, {"ctrl+Home"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "HtmlOpenImage"}));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Image$")) != 0; }, 5000));
     QThread::msleep(300);
@@ -120,13 +113,7 @@ TEST(HtmlMenuXvfb, ImageBrowsedWithItsSizeAndATableFromTheEditor) {
     // Html > Table > Table Editor...: 1 row, 2 columns, border 1, a header in the weight "normal".
     Keys(x.Display, window, {"ctrl+End"});
     QThread::msleep(400);
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    ShotIntoTempFolder(x.Display, "html-table-menu");
-    for (const char* k : {"Up", "Up", "Right", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(250);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "HtmlMenuTable", "HtmlTableEditor"}));
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Table Editor$")) != 0; }, 5000));
     QThread::msleep(300);
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dialog)});

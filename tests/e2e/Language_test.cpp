@@ -48,6 +48,7 @@ TEST(LanguageXvfb, ChooserGermanSwitchBackAndRightToLeft) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy(true);
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
     TXvfb x;
     ASSERT_TRUE(x.Start());
     const QProcessEnvironment env = copy.Environment(QStringLiteral("xcb"), x.Display);
@@ -70,12 +71,8 @@ TEST(LanguageXvfb, ChooserGermanSwitchBackAndRightToLeft) {
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(d)) != 0; }, 20000));
         QThread::msleep(500);
-        // Environment is "&Umgebung" now; its Languages submenu is "&Sprachen"; English is its second entry.
-        Keys(d, window, {QStringLiteral("alt+u")});
-        QThread::msleep(400);
-        Keys(d, window, {QStringLiteral("s")});
-        QThread::msleep(400);
-        Keys(d, window, {QStringLiteral("Down"), QStringLiteral("Return")});
+        // Environment ("&Umgebung" now) > Languages ("&Sprachen") > English.
+        ASSERT_TRUE(ChooseMenuEntry(d, window, copy.TraceFile(), {"OptionsMenu", "LanguagesMenu", "Language_eng"}));
         QThread::msleep(400);
         Close(d, window, q);
         EXPECT_EQ(LanguageSetting(copy.DataFolder), QStringLiteral("eng.ini"));

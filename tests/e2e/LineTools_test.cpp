@@ -47,31 +47,9 @@ TEST(LineToolsXvfb, SortDescendingThroughTheDialogAndRevertThroughTheUndoHistory
         Xdotool(x.Display, {"mousemove", "--window", QString::number(W), QString::number(X), QString::number(Y), "click", "1"});
         QThread::msleep(300);
     };
-    // The editor has the focus (the sort command wants it); Format > Sort > Sort..., the first entry of the third
-    // item's submenu, by mouse.
+    // The editor has the focus (the sort command wants it); Format > Sort > Sort..., by mouse.
     click(window, 400, 400);
-    // The keys go to the menu once it has traced its entries; the submenu's first entry is clicked where it traced (on the screen).
-    const qsizetype menuMark = LtTrace(copy).size();
-    Keys(x.Display, window, {"alt+o"});
-    ASSERT_TRUE(WaitFor([&] { return LtTrace(copy).mid(menuMark).contains("Menu texts FormatMenu | Entries="); }, 10000));
-    const qsizetype subMark = LtTrace(copy).size();
-    Xdotool(x.Display, {"key", "Down", "Down", "Right"});
-    QRect first;
-    ASSERT_TRUE(WaitFor([&] {
-        const QStringList lines = LtTrace(copy).mid(subMark).split(u'\n');
-        for (const QString& l : lines)
-            if (l.startsWith("Menu texts ") && l.contains(" | Entries=") && !l.startsWith("Menu texts FormatMenu |")) {
-                const QString name = l.mid(11).section(" | ", 0, 0);
-                for (const QString& e : lines)
-                    if (e.startsWith("Menu texts " + name + " - 0 |")) first = EditorRect(e);
-                return first.isValid();
-            }
-        return false;
-    }, 10000));
-    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) {
-        SaveScreenshot(x.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/i120-menu.png");
-    }
-    ClickOnScreen(x.Display, first.center());
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FormatMenu", "mFormatSort", "ElMenuItem184"}));
     // Each dialog is clicked once it has traced its controls (it is laid out then); it is found by its title.
     const qulonglong sort = ShownDialog(x.Display, copy, "Advanced Sort", "btnSort");
     ASSERT_NE(sort, 0u);

@@ -54,10 +54,8 @@ TEST(MacrosXvfb, QuickRecordStopPlayUndoAndTheStopQuestion) {
     TMacroRun r(path);
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
     r.Keys({"ctrl+shift+r", "a", "b", "Return"});
-    // Macros > Stop: the menu opens on its first enabled entry, which while recording is Stop.
-    r.Keys({"alt+m"});
-    QThread::msleep(400);
-    r.Keys({"Return"});
+    // Macros > Stop.
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"MacrosMenu", "mMacroStop"}));
     const QString dir = r.Copy.DataFolder + "/Data/Macros/";
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(dir + "_QuickMacro.mcr"); }, 5000));
     EXPECT_EQ(ReadAll(dir + "_QuickMacro.mcr"), "0 0 a\r\n0 0 b\r\n4 0 \r\n");

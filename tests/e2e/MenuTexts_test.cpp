@@ -104,12 +104,8 @@ TEST(MenuTextsXvfb, GermanMenusThenEnglishWithoutARestart) {
     EXPECT_EQ(LastCaptions(copy, QStringLiteral("SetMenuLanguageEnvironment")).value(QStringLiteral("LanguagesMenu")),
               deu("Addons", "006"));
 
-    // Environment > Languages ("&Sprachen") > English, the second entry.
-    Keys(d, window, {QStringLiteral("alt+u")});
-    QThread::msleep(400);
-    Keys(d, window, {QStringLiteral("s")});
-    QThread::msleep(400);
-    Keys(d, window, {QStringLiteral("Down"), QStringLiteral("Return")});
+    // Environment > Languages ("&Sprachen") > English.
+    ASSERT_TRUE(ChooseMenuEntry(d, window, copy.TraceFile(), {"OptionsMenu", "LanguagesMenu", "Language_eng"}));
     QThread::msleep(600);
     Keys(d, window, {QStringLiteral("alt+f")});
     QThread::msleep(600);

@@ -27,20 +27,15 @@ bool LayoutQuit(const QString& Display, TLayoutRun& Run) {
     return Run.Process->state() == QProcess::NotRunning;
 }
 
-// Environment > Layouts (Up from the first item goes to Import..., then Export..., Themes, Layouts), then Keys in the submenu (its first item active).
-void LayoutsMenu(const QString& Display, qulonglong Window, const QStringList& Keys_) {
-    Keys(Display, Window, {"alt+n"});
-    QThread::msleep(300);
-    Xdotool(Display, QStringList{"key", "--delay", "80", "Up", "Up", "Up", "Up", "Right"} + Keys_);
+// Environment > Layouts > Entry (an entry's name, or "Text=<name>" for a saved layout).
+void LayoutsMenu(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Entry) {
+    ASSERT_TRUE(ChooseMenuEntry(Display, Window, TraceFile, {"OptionsMenu", "mLayouts", Entry})) << Entry.toStdString();
     QThread::msleep(800);
 }
 
-// View > Panels > Bookmarks: the fifteenth item of the Panels submenu.
-void ToggleBookmarks(const QString& Display, qulonglong Window) {
-    QStringList keys{"alt+v", "Down", "Right"};
-    for (int i = 0; i < 14; ++i) keys << "Down";
-    keys << "Return";
-    Keys(Display, Window, keys);
+// View > Panels > Bookmarks.
+void ToggleBookmarks(const QString& Display, qulonglong Window, const QString& TraceFile) {
+    ASSERT_TRUE(ChooseMenuEntry(Display, Window, TraceFile, {"ViewMenu", "ViewPanels", "ViewBookmarkPanel"}));
     QThread::msleep(800);
 }
 
@@ -83,12 +78,12 @@ TEST(NamedLayoutsXvfb, WorkLayoutBringsPanelsBackAndRestoreHidesThem) {
     const QImage plain = LayoutShot(x.Display, run.Window);
     ASSERT_TRUE(Keys(x.Display, run.Window, {"shift+alt+F11"}));
     QThread::msleep(500);
-    ToggleBookmarks(x.Display, run.Window);
+    ToggleBookmarks(x.Display, run.Window, copy.TraceFile());
     const QImage shown = LayoutShot(x.Display, run.Window);
     shown.save(QCoreApplication::applicationDirPath() + "/layouts-shown.png");
     ASSERT_GT(DifferentPixels(plain, shown), 1000) << "the panels did not show";
     // Save layout as... "work".
-    LayoutsMenu(x.Display, run.Window, {"Down", "Return"});
+    LayoutsMenu(x.Display, run.Window, copy.TraceFile(), "ElMenuItem341");
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", layouts + "/work.txt"));
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(layouts + "/work.txt") && QFile::exists(layouts + "/work.xml"); }, 5000));
     EXPECT_TRUE(LayoutUtf16(layouts + "/work.txt").contains("ShowBookmarks=1")) << LayoutUtf16(layouts + "/work.txt").toStdString();
@@ -97,12 +92,12 @@ TEST(NamedLayoutsXvfb, WorkLayoutBringsPanelsBackAndRestoreHidesThem) {
     // Both hidden again.
     ASSERT_TRUE(Keys(x.Display, run.Window, {"shift+alt+F11"}));
     QThread::msleep(500);
-    ToggleBookmarks(x.Display, run.Window);
+    ToggleBookmarks(x.Display, run.Window, copy.TraceFile());
     const QImage hidden = LayoutShot(x.Display, run.Window);
     hidden.save(QCoreApplication::applicationDirPath() + "/layouts-hidden.png");
     ASSERT_GT(DifferentPixels(hidden, shown), 1000);
-    // "work", the last item of the submenu (Up from the first): the only one listed, "_backup" is not.
-    LayoutsMenu(x.Display, run.Window, {"Up", "Return"});
+    // "work", listed below the submenu's commands.
+    LayoutsMenu(x.Display, run.Window, copy.TraceFile(), "Text=work");
     // (A loaded machine may still be laying the panels out after the menu's pause: the picture is taken again
     // until it settles on the saved layout, or the wait ends and the checks below tell how far it got.)
     QImage back;
@@ -114,11 +109,13 @@ TEST(NamedLayoutsXvfb, WorkLayoutBringsPanelsBackAndRestoreHidesThem) {
     EXPECT_TRUE(LayoutUtf16(layouts + "/_backup.txt").contains("ShowBookmarks=0"));
     const QDateTime backupTime = QFileInfo(layouts + "/_backup.txt").lastModified();
     QThread::msleep(1100);
-    // "work" again: the backup stays the first one.
-    LayoutsMenu(x.Display, run.Window, {"Up", "Return"});
+    // "work" again: the backup stays the first one, and is not listed.
+    LayoutsMenu(x.Display, run.Window, copy.TraceFile(), "Text=work");
+    EXPECT_FALSE(QString::fromLocal8Bit(ReadAll(copy.TraceFile()))
+                     .contains(QRegularExpression("Menu texts mLayouts - \\d+ \\|[^\\n]*\\| Text=_backup")));
     EXPECT_EQ(QFileInfo(layouts + "/_backup.txt").lastModified(), backupTime);
-    // Restore layout (the third item).
-    LayoutsMenu(x.Display, run.Window, {"Down", "Down", "Return"});
+    // Restore layout.
+    LayoutsMenu(x.Display, run.Window, copy.TraceFile(), "ElMenuItem343");
     const QImage restored = LayoutShot(x.Display, run.Window);
     restored.save(QCoreApplication::applicationDirPath() + "/layouts-restored.png");
     EXPECT_LT(DifferentPixels(restored, hidden), DifferentPixels(restored, shown));
@@ -142,7 +139,7 @@ TEST(NamedLayoutsXvfb, ALayoutFileWithoutKeysShowsTheDefaultPanelsAt800By580) {
     TLayoutRun run;
     ASSERT_TRUE(LayoutStart(copy, run, env));
     QThread::msleep(500);
-    LayoutsMenu(x.Display, run.Window, {"Up", "Return"});
+    LayoutsMenu(x.Display, run.Window, copy.TraceFile(), "Text=empty");
     EXPECT_TRUE(WaitFor([&] {
         return Xdotool(x.Display, {"getwindowgeometry", QString::number(run.Window)}, 3000).contains("Geometry: 800x580");
     }, 5000)) << Xdotool(x.Display, {"getwindowgeometry", QString::number(run.Window)}, 3000).toStdString();

@@ -78,8 +78,7 @@ TEST(NewDocumentNotepadXvfb, DosDocumentBinaryBoxAndTheStandInEditor) {
 
     // While the editor still runs: File > New document... answers at once.
     QThread::msleep(300);
-    Keys(x.Display, window, {"alt+f"});
-    PacedKeys(x.Display, {"Down", "Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileNewDocument"}));
     qulonglong dlg = 0;
     ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^New document$")) != 0; }, 5000));
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
@@ -112,8 +111,7 @@ TEST(NewDocumentNotepadXvfb, DosDocumentBinaryBoxAndTheStandInEditor) {
 
     // Binary ticked: the list and the mark box are greyed out, so Shift+Tab from it goes straight back to the name
     // (selecting it, so the typed letter replaces it).
-    Keys(x.Display, window, {"alt+f"});
-    PacedKeys(x.Display, {"Down", "Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileNewDocument"}));
     ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^New document$")) != 0; }, 5000));
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
     QThread::msleep(300);
@@ -168,8 +166,7 @@ TEST(NewDocumentNotepadXvfb, TheDialogsCodePageAndBreaksHoldFromTheFirstKeystrok
         SCOPED_TRACE(c.Name);
         Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
         QThread::msleep(300);
-        Keys(x.Display, window, {"alt+f"});
-        PacedKeys(x.Display, {"Down", "Return"});
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileNewDocument"}));
         qulonglong dlg = 0;
         ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^New document$")) != 0; }, 5000));
         Xdotool(x.Display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);

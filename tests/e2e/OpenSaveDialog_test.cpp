@@ -97,8 +97,7 @@ TEST(OpenSaveDialogXvfb, EncodingChoiceRecentBoxSaveAsEscapeAndTemplates) {
     ASSERT_TRUE(loaded(u8));
     QThread::msleep(300);
     auto saveAs = [&](const QString& name, const QStringList& keys) {
-        Keys(x.Display, window, {"alt+f"});
-        SlowKeys(x.Display, {"a"});
+        if (!ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileSaveAs"})) return false;
         if (!TypeIntoFileDialog(x.Display, "^Save As$", docs + "/" + name, keys)) return false;
         SlowKeys(x.Display, {"Return"});
         return WaitFor([&] { return WindowByName(x.Display, "^Save As$") == 0; }, 5000);
@@ -127,10 +126,8 @@ TEST(OpenSaveDialogXvfb, EncodingChoiceRecentBoxSaveAsEscapeAndTemplates) {
     EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Message$") == 0; }, 5000));
     QThread::msleep(800);
 
-    // File > Open template (the seventh entry's submenu) on a data folder without template folders.
-    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)}, 5000);
-    SlowKeys(x.Display, {"alt+f"});
-    SlowKeys(x.Display, {"Down", "Down", "Down", "Down", "Down", "Down", "Right", "Return"});
+    // File > Open template > Open template... on a data folder without template folders.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FileMenu", "FileOpenTemplate", "FileOpenTemplateItem"}));
     qulonglong dlg = 0;
     ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^Open$")) != 0; }, 10000));
     const QString t = copy.DataFolder + "/Templates/";

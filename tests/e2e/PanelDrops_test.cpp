@@ -172,7 +172,7 @@ TEST(PanelDropsXvfb, TextMovesAndCopiesIntoAnotherTabClipsAndHistoryEntriesGoInA
     ASSERT_TRUE(r.Saved(a, [&](const QByteArray& t) { return t == "alpha\nbeta\n" + tail; })) << ReadAll(a).constData();
 
     // View > Panels > Clips; the clip dragged from its row into the editor, the caret at the start.
-    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+v", "Down", "Right", "Down", "Down", "Return"}));
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewClipsPanel"}));
     ASSERT_TRUE(WaitFor([&] { return !r.LastRect("DragRows - ClipTree - Sig |").isEmpty(); }, 10000)) << "no clip row traced";
     QThread::msleep(500);
     const QRect sig = r.LastRect("DragRows - ClipTree - Sig |");
@@ -186,10 +186,7 @@ TEST(PanelDropsXvfb, TextMovesAndCopiesIntoAnotherTabClipsAndHistoryEntriesGoInA
     })) << "the clip is not inside the last line: " << ReadAll(a).constData();
 
     // View > Panels > Clipboard History: both entries selected, dragged into the editor: "alpha" then "beta".
-    QStringList keys{"alt+v", "Down", "Right"};
-    for (int i = 0; i < 12; ++i) keys << "Down";
-    keys << "Return";
-    ASSERT_TRUE(Keys(r.X.Display, r.Window, keys));
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewClipboardHistoryPanel"}));
     ASSERT_TRUE(WaitFor([&] {
         return !r.LastRect("DragRows - ClipboardHistory - alpha |").isEmpty() && !r.LastRect("DragRows - ClipboardHistory - beta |").isEmpty();
     }, 10000)) << "no history rows traced";

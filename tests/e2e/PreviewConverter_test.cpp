@@ -51,13 +51,8 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + file); }, 10000));
     QThread::msleep(300);
 
-    // Html > Preview as HTML... (the third entry), Add..., the converter's four fields, OK, Close.
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    for (const char* k : {"Down", "Down", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(250);
-    }
+    // Html > Preview as HTML..., Add..., the converter's four fields, OK, Close.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "PreviewAsHTML"}));
     qulonglong list = 0;
     ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(x.Display, "^ ?Preview as HTML")) != 0; }, 10000));
     ASSERT_TRUE(PressDialogControl(x.Display, list, copy.TraceFile(), "btnAdd"));

@@ -48,16 +48,10 @@ struct TPrintingSession {
             << Q->readAll().constData();
         QThread::msleep(500);
     }
-    // A File menu entry by its accelerator; Expect: the window it opens.
-    bool FileMenu(const QStringList& KeysAfter, const QString& Expect) {
-        for (int i = 0; i < 3; ++i) {
-            Keys(X.Display, Window, {"alt+f"});
-            QThread::msleep(400);
-            Xdotool(X.Display, QStringList{"key"} + KeysAfter);
-            if (WaitFor([&] { return WindowByName(X.Display, Expect) != 0; }, 4000)) return true;
-            Keys(X.Display, Window, {"Escape"});
-        }
-        return false;
+    // A File menu entry (Path: its submenus and the entry, by name); Expect: the window it opens.
+    bool FileMenu(const QStringList& Path, const QString& Expect) {
+        return ChooseMenuEntry(X.Display, Window, Copy.TraceFile(), QStringList{"FileMenu"} + Path) &&
+               WaitFor([&] { return WindowByName(X.Display, Expect) != 0; }, 20000);
     }
     bool Confirm(const QString& Title) {
         const qulonglong w = WindowByName(X.Display, Title);
@@ -93,7 +87,7 @@ TEST(PrintingXvfb, PrintToPdfWritesTheDocumentPreviewShowsItAndAbortWritesNothin
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("sample.cpp"); }, 10000));
 
     // File > Print... with "Print to PDF": the dialog, then the file name.
-    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.FileMenu({"FilePrint"}, "^Print$"));
     ASSERT_TRUE(s.Confirm("^Print$"));
     const QString pdf = docs + "/printed.pdf";
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", pdf));
@@ -104,7 +98,7 @@ TEST(PrintingXvfb, PrintToPdfWritesTheDocumentPreviewShowsItAndAbortWritesNothin
     EXPECT_TRUE(text.contains(QRegularExpression("5: +const char\\* s = \"printed\";"))) << text.toStdString();
 
     // File > Print preview: the preview window with the pages, closed with Escape.
-    ASSERT_TRUE(s.FileMenu({"v"}, "^Print$"));
+    ASSERT_TRUE(s.FileMenu({"FilePrintPreview"}, "^Print$"));
     ASSERT_TRUE(s.Confirm("^Print$"));
     qulonglong preview = 0;
     ASSERT_TRUE(WaitFor([&] { return (preview = WindowByName(s.X.Display, "^Print Preview$")) != 0; }, 10000));
@@ -114,7 +108,7 @@ TEST(PrintingXvfb, PrintToPdfWritesTheDocumentPreviewShowsItAndAbortWritesNothin
     // The long document: Abort in the progress window stops the layout and no file is written.
     Keys(s.X.Display, s.Window, {"ctrl+Tab"});
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("long.cpp"); }, 10000));
-    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.FileMenu({"FilePrint"}, "^Print$"));
     ASSERT_TRUE(s.Confirm("^Print$"));
     const QString aborted = docs + "/aborted.pdf";
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", aborted));
@@ -138,7 +132,7 @@ TEST(PrintingXvfb, APdfOfJapaneseTextHoldsThatText) {
     PutTestFile(ja, ("abc\n" + japanese + "\nxyz\n").toUtf8());
     ASSERT_NO_FATAL_FAILURE(s.Start({ja}));
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("ja.txt"); }, 10000));
-    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.FileMenu({"FilePrint"}, "^Print$"));
     ASSERT_TRUE(s.Confirm("^Print$"));
     const QString pdf = docs + "/ja.pdf";
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", pdf));
@@ -160,7 +154,7 @@ TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
     ASSERT_NO_FATAL_FAILURE(s.Start({sample}));
 
     // File > Export > As Html (Syntax)...: the syntax colour spans.
-    ASSERT_TRUE(s.FileMenu({"x", "Down", "Return"}, "^Export as Html$"));
+    ASSERT_TRUE(s.FileMenu({"FileExportMenu", "FileSaveHtml"}, "^Export as Html$"));
     const QString html = docs + "/sample.html";
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Export as Html$", html));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(html).contains("</html>"); }, 10000));
@@ -170,7 +164,7 @@ TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
     EXPECT_TRUE(h.contains("printed"));
 
     // File > Export > As RTF.
-    ASSERT_TRUE(s.FileMenu({"x", "Down", "Down", "Return"}, "^Export as RTF$"));
+    ASSERT_TRUE(s.FileMenu({"FileExportMenu", "ElMenuItem50"}, "^Export as RTF$"));
     const QString rtf = docs + "/sample.rtf";
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Export as RTF$", rtf));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(rtf).startsWith("{\\rtf"); }, 10000));
@@ -218,7 +212,7 @@ TEST(PrintingXvfb, PagesThreeToThreeGiveTheThirdPageAlone) {
     };
     // The whole document, as File > Print... with its defaults prints it.
     const QString all = docs + "/all.pdf";
-    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.FileMenu({"FilePrint"}, "^Print$"));
     ASSERT_TRUE(s.Confirm("^Print$"));
     ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", all));
     ASSERT_TRUE(WaitFor([&] { return pages(all) > 0; }, 15000));
@@ -228,7 +222,7 @@ TEST(PrintingXvfb, PagesThreeToThreeGiveTheThirdPageAlone) {
     auto printRange = [&](int From, int To) {
         const QByteArray placed = "Dialog Print | EditTo | Rect=";
         const qsizetype before = ReadAll(trace).count(placed);
-        if (!s.FileMenu({"p"}, "^Print$")) return false;
+        if (!s.FileMenu({"FilePrint"}, "^Print$")) return false;
         const qulonglong dlg = WindowByName(s.X.Display, "^Print$");
         // The dialog's places are traced once it has shown.
         if (!WaitFor([&] { return ReadAll(trace).count(placed) > before; }, 5000)) return false;

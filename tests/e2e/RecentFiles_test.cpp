@@ -187,11 +187,8 @@ TEST(DocumentListXvfb, ListsTheTabsAClickActivatesCloseClosesTheSelectedRows) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 30000));
     auto caption = [&] { return WindowCaption(x.Display, window); };
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + files.last()); }, 10000));
-    // View > Panels > Documents: the fourteenth item of the Panels submenu.
-    QStringList keys{"alt+v", "Down", "Right"};
-    for (int i = 0; i < 13; ++i) keys << "Down";
-    keys << "Return";
-    Keys(x.Display, window, keys);
+    // View > Panels > Documents.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewDocumentsPanel"}));
     QThread::msleep(800);
     Shot(x.Display, "doclist.png");
     const QPoint main = WindowTopLeft(x.Display, window);

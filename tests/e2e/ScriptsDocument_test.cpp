@@ -44,9 +44,8 @@ TEST(ScriptsDocumentXvfb, ARunOnASelectedDocumentIsOneUndoStep) {
         QThread::msleep(300);
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
-        // Macros, then Scripts to its right (opened on its first entry), down to "Run and select document...".
-        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
-        Xdotool(x.Display, {"key", "Return"});
+        // Scripts > Run and select document...
+        EXPECT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRunOnDocument"}));
         QThread::msleep(800);
         // The list of the other documents: the file is the one entry.
         Xdotool(x.Display, {"key", "Return"});
@@ -110,8 +109,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The ungrouped script on the file by "Run and select document..." (the file is the list's last entry).
     clickTab(1);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
-    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRunOnDocument"}));
     QThread::msleep(800);
     Xdotool(x.Display, {"key", "End"});
     QThread::msleep(200);
@@ -129,8 +127,7 @@ TEST(ScriptsDocumentXvfb, AGroupedRunAfterAnUndoneUngroupedRunIsOneCtrlZ) {
     // The grouped script from its tab by Scripts > Run: it works on the right-hand group's file.
     clickTab(0);
     click(300, 300);
-    OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
-    Xdotool(x.Display, {"key", "Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRun"}));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(file) == edited && runsEnded() == 2 &&
                                      QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(ended + "grouped.pas"); }, 20000)) << ReadAll(file).constData();
     click(730, 380);
@@ -175,8 +172,7 @@ TEST(ScriptsDocumentXvfb, RunOnADocumentRunsTheFocusedScriptOfTwoGroups) {
     click(fileTab.left() - 2 * fileTab.width() * 9 / 8 + fileTab.width() / 2, fileTab.center().y());
     click(300, 300);
     auto runOnDocument = [&](const char* Key) {
-        OpenScriptsMenu(x.Display, window, 12);  // past Stop, which waits for a run
-        Xdotool(x.Display, {"key", "Return"});
+        EXPECT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRunOnDocument"}));
         qulonglong chooser = 0;
         EXPECT_TRUE(WaitFor([&] { return (chooser = WindowByName(x.Display, "^Run and select document$")) != 0; }, 10000))
             << "the chooser is a dialog with its title";

@@ -41,9 +41,8 @@ TEST(ScriptsMainAppXvfb, AScriptRunFromTheMenuMakesItsTabAndRunsItsProgram) {
         QThread::msleep(500);
         Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
         QThread::msleep(300);
-        // Macros, then the menu to its right (Scripts, opened on its first entry), then down to Run.
-        OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
-        Xdotool(x.Display, {"key", "Return"});
+        // Scripts > Run.
+        EXPECT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRun"}));
         // Save As proposes the script's name in the save dialog; Return takes it.
         WaitFor([&] { return QFile::exists(out) || AnswerShown(x.Display, "^Save") > 0; }, 20000);
         EXPECT_TRUE(WaitFor([&] { return ReadAll(out) == "a\nb"; }, 20000)) << s.Name << ": " << ReadAll(out).constData();

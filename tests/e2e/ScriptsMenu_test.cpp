@@ -26,15 +26,8 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
     QThread::msleep(1000);
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
     QThread::msleep(300);
-    // New > PascalScript (the third entry of New).
-    OpenScriptsMenu(x.Display, window, 0);
-    Xdotool(x.Display, {"key", "Right"});
-    QThread::msleep(300);
-    for (int i = 0; i < 2; ++i) {
-        Xdotool(x.Display, {"key", "Down"});
-        QThread::msleep(120);
-    }
-    Xdotool(x.Display, {"key", "Return"});
+    // Scripts > New > PascalScript.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuNew", "mUSPascal"}));
     // The warning comes once; its OK is the default.
     ASSERT_TRUE(WaitFor([&] { return TracedMessages(copy.TraceFile()).size() >= 1; }, 10000));
     QThread::msleep(300);
@@ -52,8 +45,7 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
         QThread::msleep(200);
         Xdotool(x.Display, {"type", "--delay", "20", Text});
         QThread::msleep(400);
-        OpenScriptsMenu(x.Display, window, 7);  // Run (Stop, above it, waits for a run)
-        Xdotool(x.Display, {"key", "Return"});
+        EXPECT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ScriptMenu", "ScriptMenuRun"}));
     };
     const int before = int(TracedMessages(copy.TraceFile()).size());
     runText("begin ShowMessage('hi'); end.");
@@ -112,23 +104,15 @@ struct TScriptTab {
         QThread::msleep(1000);
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), "400", "300", "click", "1"});
         QThread::msleep(300);
-        OpenScriptsMenu(X.Display, Window, 0);
-        Xdotool(X.Display, {"key", "Right"});
-        QThread::msleep(300);
-        Xdotool(X.Display, {"key", "Down"});
-        QThread::msleep(120);
-        Xdotool(X.Display, {"key", "Down"});
-        QThread::msleep(120);
-        Xdotool(X.Display, {"key", "Return"});
+        if (!ChooseMenuEntry(X.Display, Window, Copy.TraceFile(), {"ScriptMenu", "ScriptMenuNew", "mUSPascal"})) return false;
         if (!WaitFor([&] { return TracedMessages(Copy.TraceFile()).size() >= 1; }, 10000)) return false;
         QThread::msleep(300);
         Xdotool(X.Display, {"key", "Return"});
         QThread::msleep(800);
         return true;
     }
-    // The script's text replaced by Text, then Scripts > Run (Downs 7) or Step (8) by keyboard (Stop, above
-    // them, waits for a run and the keys pass over it).
-    void Put(const QString& Text, int Downs) {
+    // The script's text replaced by Text, then Scripts > Entry (Run or Step).
+    void Put(const QString& Text, const char* Entry) {
         Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), "400", "300", "click", "1"});
         QThread::msleep(300);
         Xdotool(X.Display, {"key", "ctrl+Home"});
@@ -144,8 +128,7 @@ struct TScriptTab {
             Xdotool(X.Display, {"type", "--delay", "20", lines[i]});
         }
         QThread::msleep(400);
-        OpenScriptsMenu(X.Display, Window, Downs);
-        Xdotool(X.Display, {"key", "Return"});
+        EXPECT_TRUE(ChooseMenuEntry(X.Display, Window, Copy.TraceFile(), {"ScriptMenu", Entry})) << Entry;
     }
     QString Trace() { return QString::fromUtf8(ReadAll(Copy.TraceFile())); }
 };
@@ -160,14 +143,14 @@ TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     TScriptTab t;
     ASSERT_TRUE(t.Start()) << t.Trace().right(2000).toStdString();
     const QString ended = QStringLiteral("etUSRunClick() - Ended: ");
-    t.Put("begin while True do ; end.", 7);
+    t.Put("begin while True do ; end.", "ScriptMenuRun");
     // The loop runs: the run has not ended after a while.
     QThread::msleep(1500);
     ASSERT_FALSE(t.Trace().contains(ended));
     ASSERT_TRUE(ClickScriptsEntry(t.X, t.Window, t.Copy.TraceFile(), "ScriptMenuStop"));
     EXPECT_TRUE(WaitFor([&] { return t.Trace().contains(ended); }, 15000)) << t.Trace().right(3000).toStdString();
     // The halt keys end it as well.
-    t.Put("begin while True do ; end.", 7);
+    t.Put("begin while True do ; end.", "ScriptMenuRun");
     QThread::msleep(1500);
     ASSERT_EQ(t.Trace().count(ended), 1);
     Xdotool(t.X.Display, {"key", "shift+Escape"});
@@ -177,7 +160,7 @@ TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     // one) until the first message shows; after it the run halts on the next line.
     const QString step = QStringLiteral("fsScript1RunLineStep() - Line: ");
     const int messages = int(TracedMessages(t.Copy.TraceFile()).size());
-    t.Put("begin\n  ShowMessage('one');\n  ShowMessage('two');\nend.", 8);
+    t.Put("begin\n  ShowMessage('one');\n  ShowMessage('two');\nend.", "ScriptMenuStepOver");
     ASSERT_TRUE(WaitFor([&] { return t.Trace().count(step) >= 1; }, 15000)) << t.Trace().right(3000).toStdString();
     QThread::msleep(500);
     EXPECT_EQ(TracedMessages(t.Copy.TraceFile()).size(), messages);  // halted before the first line ran
@@ -212,7 +195,7 @@ TEST(ScriptsMenuXvfb, ALongRunLeavesTheWindowManagerAlone) {
     const qint64 wm = t.Wm->processId();
     const qint64 before = ResidentKb(wm);
     ASSERT_GT(before, 0);
-    t.Put("begin while True do ; end.", 7);
+    t.Put("begin while True do ; end.", "ScriptMenuRun");
     qulonglong box = 0;
     ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(t.X.Display, "^Script is running$")) != 0; }, 20000))
         << t.Trace().right(3000).toStdString();

@@ -56,12 +56,9 @@ struct TRun {
         QThread::msleep(500);
         return own;
     }
-    // The window's Macro menu (Alt+M opens it on its first item), Down Steps times, Enter.
-    void Macro(qulonglong Own, int Steps) {
-        e2e::Keys(X.Display, Own, {"alt+m"});
-        QThread::msleep(500);
-        for (int i = 0; i < Steps; ++i) Xdotool(X.Display, {"key", "Down"});
-        Xdotool(X.Display, {"key", "Return"});
+    // The window's Macros menu, its entry Entry.
+    void Macro(qulonglong Own, const QString& Entry) {
+        EXPECT_TRUE(e2e::ChooseMenuEntry(X.Display, Own, Copy.TraceFile(), {"emMacro", Entry})) << Entry.toStdString();
         QThread::msleep(600);
     }
     // The document's separate window, clicked into and holding the X focus; 0 when either fails.
@@ -102,14 +99,14 @@ TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
 
-    s.Macro(own, 0);  // Quick record
+    s.Macro(own, "MacroQuickRecAction");
     Xdotool(s.X.Display, {"type", "--delay", "40", "ab"});
     e2e::Keys(s.X.Display, own, {"Return"});
     QThread::msleep(300);
-    s.Macro(own, 1);  // Stop (Record waits while a recording runs: the menu passes over it)
+    s.Macro(own, "MacroStopAction");
     const QString list = s.Copy.DataFolder + "/Data/Macros/_macrolist.txt";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(list).contains("_QuickMacro"); }, 5000));
-    s.Macro(own, 2);  // Play (over Stop, which waits now)
+    s.Macro(own, "MacroPlayAction");
     s.Shot("separate-window-macro-played", own);
     // Saved from the window (Ctrl+S is the window's Save), then one undo and saved again.
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
@@ -213,14 +210,9 @@ TEST(SeparateWindowMacrosXvfb, PrintingFromTheWindow) {
     // File > Print... of the window; the trace mark before it.
     const auto openPrint = [&](qsizetype& Mark) {
         Mark = s.Trace().size();
-        for (int i = 0; i < 3; ++i) {
-            e2e::Keys(s.X.Display, own, {"alt+f"});
-            QThread::msleep(400);
-            Xdotool(s.X.Display, {"key", "p"});
-            // The second trace of the controls: the dialog has its place on the screen by then.
-            if (WaitFor([&] { return s.Trace().mid(Mark).count("QvPrintDialog - btnOk |") >= 2; }, 5000)) return true;
-        }
-        return false;
+        // The second trace of the controls: the dialog has its place on the screen by then.
+        return e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emFile", "PrintAction"}) &&
+               WaitFor([&] { return s.Trace().mid(Mark).count("QvPrintDialog - btnOk |") >= 2; }, 20000);
     };
     // A radio button takes clicks on its mark and caption only: near its left edge.
     const auto click = [&](const QString& Line) {
@@ -312,29 +304,24 @@ TEST(SeparateWindowMacrosXvfb, EvaluatingExpressionsInTheWindow) {
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
     const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
-    // Types Text over the whole document, selects it, and runs the evaluator's entry Down steps below the first.
-    const auto evaluate = [&](const QString& Text, int Down) {
+    // Types Text over the whole document, selects it, and runs the evaluator's entry Entry.
+    const auto evaluate = [&](const QString& Text, const char* Entry) {
         e2e::Keys(s.X.Display, own, {"ctrl+a"});
         if (!Text.isEmpty()) Xdotool(s.X.Display, {"type", "--delay", "30", Text});
         e2e::Keys(s.X.Display, own, {"ctrl+a"});
         QThread::msleep(200);
-        e2e::Keys(s.X.Display, own, {"alt+t"});
-        QThread::msleep(400);
-        Xdotool(s.X.Display, {"key", "Right"});
-        QThread::msleep(300);
-        for (int i = 0; i < Down; ++i) Xdotool(s.X.Display, {"key", "Down"});
-        Xdotool(s.X.Display, {"key", "Return"});
+        EXPECT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emTools", "emtEvaluate", Entry})) << Entry;
         QThread::msleep(400);
     };
     const auto savedAs = [&](const QByteArray& Want) {
         e2e::Keys(s.X.Display, own, {"ctrl+s"});
         return WaitFor([&] { return ReadAll(e) == Want; }, 5000);
     };
-    evaluate(QString(), 1);
+    evaluate(QString(), "EvaluateAndReplaceAction");
     EXPECT_TRUE(savedAs("5")) << ReadAll(e).constData();
-    evaluate("1+1=", 0);
+    evaluate("1+1=", "EvaluateAndPasteAction");
     EXPECT_TRUE(savedAs("1+1=2")) << ReadAll(e).constData();
-    evaluate("Pi*r*r", 1);
+    evaluate("Pi*r*r", "EvaluateAndReplaceAction");
     ASSERT_TRUE(WaitFor([&] { return focus() != own && focus() != 0; }, 5000)) << "no question for r";
     QThread::msleep(300);
     const qulonglong question = focus();
@@ -343,7 +330,7 @@ TEST(SeparateWindowMacrosXvfb, EvaluatingExpressionsInTheWindow) {
     Xdotool(s.X.Display, {"key", "Return"});
     ASSERT_TRUE(WaitFor([&] { return focus() != question; }, 5000));
     EXPECT_TRUE(savedAs(QLocale().toString(12.5663706143592, 'g', 15).toUtf8())) << ReadAll(e).constData();
-    evaluate("1+", 1);
+    evaluate("1+", "EvaluateAndReplaceAction");
     qulonglong told = 0;
     EXPECT_TRUE(WaitFor([&] { return (told = focus()) != own && told != 0; }, 5000)) << "the evaluator's message";
     s.Shot("separate-window-evaluator-error", told);
@@ -518,12 +505,8 @@ TEST(SeparateWindowMacrosXvfb, CommandPromptStartsInTheDocumentsFolder) {
     ASSERT_NE(own, 0u);
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
-    // Tools: Up from the first entry wraps round to the last, Command prompt.
-    e2e::Keys(s.X.Display, own, {"alt+t"});
-    QThread::msleep(400);
-    Xdotool(s.X.Display, {"key", "Up"});
-    QThread::msleep(200);
-    Xdotool(s.X.Display, {"key", "Return"});
+    // Tools > Terminal...
+    ASSERT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emTools", "OpenCmdPromptAction"}));
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(mark).size() > 0; }, 10000)) << "the terminal did not start";
     EXPECT_EQ(QDir(QString::fromUtf8(ReadAll(mark)).trimmed()).canonicalPath(), QDir(folder).canonicalPath());
     EXPECT_EQ(QFileInfo("/proc/" + QString::number(s.Q->processId()) + "/cwd").canonicalFilePath(), before);
@@ -544,16 +527,12 @@ TEST(SeparateWindowMacrosXvfb, WrapAtAColumnAndUnwrap) {
     Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
     QThread::msleep(300);
     e2e::Keys(s.X.Display, own, {"ctrl+Home", "Down", "shift+Down", "shift+End"});
-    // Format: Up from the first entry wraps round to the last (Remove line breaks), once more Insert line breaks.
-    const auto format = [&](int Ups) {
-        e2e::Keys(s.X.Display, own, {"alt+o"});
-        QThread::msleep(400);
-        for (int i = 0; i < Ups; ++i) Xdotool(s.X.Display, {"key", "Up"});
-        QThread::msleep(200);
-        Xdotool(s.X.Display, {"key", "Return"});
+    // Format > Insert line breaks... or Remove line breaks...
+    const auto format = [&](const char* Entry) {
+        EXPECT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emFormat", Entry})) << Entry;
     };
     const qsizetype mark = s.Trace().size();
-    format(2);
+    format("WrapLinesAtMarginAction");
     const auto control = [&](const QString& Name) {
         QString last;
         for (const QString& l : s.Trace().mid(mark).split(u'\n'))
@@ -584,7 +563,7 @@ TEST(SeparateWindowMacrosXvfb, WrapAtAColumnAndUnwrap) {
     // Remove line breaks on the whole document, the question answered with its first button.
     e2e::Keys(s.X.Display, own, {"ctrl+Home"});
     const auto focus = [&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
-    format(1);
+    format("UnwrapLinesAction");
     qulonglong question = 0;
     ASSERT_TRUE(WaitFor([&] { return (question = focus()) != own && question != 0; }, 5000)) << "no question";
     QThread::msleep(300);
@@ -640,12 +619,7 @@ TEST(SeparateWindowMacrosXvfb, AWrapThatSplitsNothingLeavesTheDocumentUnmodified
     ASSERT_EQ(saveEnabled(), 0);
 
     const qsizetype mark = s.Trace().size();
-    e2e::Keys(s.X.Display, own, {"alt+o"});
-    QThread::msleep(400);
-    Xdotool(s.X.Display, {"key", "Up"});
-    Xdotool(s.X.Display, {"key", "Up"});
-    QThread::msleep(200);
-    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emFormat", "WrapLinesAtMarginAction"}));
     const auto control = [&](const QString& Name) {
         QString last;
         for (const QString& l : s.Trace().mid(mark).split(u'\n'))
@@ -708,23 +682,16 @@ TEST(SeparateWindowMacrosXvfb, SortDialogOutlivesTheWindowAndSortsTheMainDocumen
         return true;
     };
 
-    // In the window: Format, Up past Remove and Insert line breaks to Sort, its first entry.
+    // In the window: Format > Sort > Sort...
     qsizetype mark = s.Trace().size();
-    e2e::Keys(s.X.Display, own, {"alt+o"});
-    QThread::msleep(400);
-    for (int i = 0; i < 3; ++i) Xdotool(s.X.Display, {"key", "Up"});
-    Xdotool(s.X.Display, {"key", "Right"});
-    QThread::msleep(300);
-    Xdotool(s.X.Display, {"key", "Return"});
+    ASSERT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emFormat", "emfSort", "SortAction"}));
     ASSERT_TRUE(clickSort(mark)) << "no sort dialog from the window";
     s.Shot("separate-window-sort-dialog", s.Window);
     e2e::Keys(s.X.Display, own, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "alpha\nkilo\nzulu"; }, 5000)) << ReadAll(b).constData();
 
-    // File > Close (its first entry) with the dialog left open.
-    e2e::Keys(s.X.Display, own, {"alt+f"});
-    QThread::msleep(400);
-    Xdotool(s.X.Display, {"key", "Return"});
+    // File > Close with the dialog left open.
+    ASSERT_TRUE(e2e::ChooseMenuEntry(s.X.Display, own, s.Copy.TraceFile(), {"emFile", "CloseAction"}));
     ASSERT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^" + QRegularExpression::escape(b) + "$") == 0; }, 8000))
         << "the window did not close";
     QThread::msleep(500);
@@ -740,11 +707,7 @@ TEST(SeparateWindowMacrosXvfb, SortDialogOutlivesTheWindowAndSortsTheMainDocumen
     ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 8000));
     QThread::msleep(300);
     mark = s.Trace().size();
-    e2e::Keys(s.X.Display, s.Window, {"alt+o"});
-    QThread::msleep(400);
-    e2e::Keys(s.X.Display, s.Window, {"Down", "Down", "Right"});
-    QThread::msleep(300);
-    e2e::Keys(s.X.Display, s.Window, {"Return"});
+    ASSERT_TRUE(e2e::ChooseMenuEntry(s.X.Display, s.Window, s.Copy.TraceFile(), {"FormatMenu", "mFormatSort", "ElMenuItem184"}));
     ASSERT_TRUE(clickSort(mark)) << "no sort dialog from the main window";
     EXPECT_TRUE(s.Q->state() == QProcess::Running) << "Quillon ended";
     e2e::Keys(s.X.Display, s.Window, {"ctrl+s"});

@@ -29,15 +29,9 @@ bool StartAndShow(TPortableCopy& Copy, TRun& Run, const QProcessEnvironment& Env
     return WaitFor([&] { return (Run.Window = QuillonWindow(Env.value("DISPLAY"))) != 0; }, 20000);
 }
 
-// Environment > Export... (the item before the last) or Import... (the last item): Up from the first item, or
-// from none, goes to the last.
-qulonglong OpenArchiveDialog(const QString& Display, qulonglong Window, bool Import) {
-    Keys(Display, Window, {"alt+n"});
-    QThread::msleep(300);
-    QStringList keys{"Up"};
-    if (!Import) keys << "Up";
-    keys << "Return";
-    Xdotool(Display, QStringList{"key", "--delay", "80"} + keys);
+// Environment > Export... or Import...; the export dialog's window (0 for Import, or when it did not open).
+qulonglong OpenArchiveDialog(const QString& Display, qulonglong Window, const QString& TraceFile, bool Import) {
+    EXPECT_TRUE(ChooseMenuEntry(Display, Window, TraceFile, {"OptionsMenu", Import ? "OptionsImport" : "OptionsExport"}));
     if (Import) return 0;
     qulonglong dlg = 0;
     WaitFor([&] { return (dlg = WindowByName(Display, "^Export$")) != 0; }, 10000);
@@ -134,7 +128,7 @@ TEST(SettingsArchiveXvfb, ExportKeyboardOnlyImportRestartsAndHostileArchivesAreR
         ASSERT_TRUE(StartAndShow(copy, run, env, 1));
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(kbd); }, 10000));
         exportedKbd = ReadAll(kbd);
-        const qulonglong dlg = OpenArchiveDialog(x.Display, run.Window, false);
+        const qulonglong dlg = OpenArchiveDialog(x.Display, run.Window, copy.TraceFile(), false);
         ASSERT_NE(dlg, 0u);
         CheckOnly(x.Display, dlg, {2});
         Xdotool(x.Display, {"key", "--delay", "100", "Tab", "Return"});
@@ -163,7 +157,7 @@ TEST(SettingsArchiveXvfb, ExportKeyboardOnlyImportRestartsAndHostileArchivesAreR
             const QString path = copy.Root() + "/" + h.File;
             HostileZip(path, h.Name, h.Type, h.Link);
             const int before = TracedMessages(copy.TraceFile()).size();
-            OpenArchiveDialog(x.Display, run.Window, true);
+            OpenArchiveDialog(x.Display, run.Window, copy.TraceFile(), true);
             ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
             ASSERT_TRUE(WaitFor([&] { return TracedMessages(copy.TraceFile()).size() > before; }, 10000));
             EXPECT_TRUE(ReadAll(copy.TraceFile()).contains(QFile::encodeName(path)));  // the message names the archive
@@ -176,7 +170,7 @@ TEST(SettingsArchiveXvfb, ExportKeyboardOnlyImportRestartsAndHostileArchivesAreR
         }
 
         // Item 4 ticked: the warning, and an archive only its owner can read.
-        const qulonglong dlg2 = OpenArchiveDialog(x.Display, run.Window, false);
+        const qulonglong dlg2 = OpenArchiveDialog(x.Display, run.Window, copy.TraceFile(), false);
         ASSERT_NE(dlg2, 0u);
         const int before = TracedMessages(copy.TraceFile()).size();
         CheckOnly(x.Display, dlg2, {2, 4});
@@ -194,7 +188,7 @@ TEST(SettingsArchiveXvfb, ExportKeyboardOnlyImportRestartsAndHostileArchivesAreR
         // A changed shortcut file, then the import of x.zip: a new instance with /MULTI, the old one ends.
         PutTestFile(kbd, "changed");
         const QByteArray settingsBefore = ReadAll(copy.DataFolder + "/Quillon.ini");
-        OpenArchiveDialog(x.Display, run.Window, true);
+        OpenArchiveDialog(x.Display, run.Window, copy.TraceFile(), true);
         ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", zip));
         qulonglong im = 0;
         ASSERT_TRUE(WaitFor([&] { return (im = WindowByName(x.Display, "^Import$")) != 0; }, 10000));
@@ -263,6 +257,7 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     ASSERT_TRUE(x.Start());
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n")));
     const QString data = copy.Root() + "/xdg-data", config = copy.Root() + "/xdg-config";
     QDir().mkpath(data);
@@ -292,11 +287,10 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     PutTestFile(copy.Root() + "/a.qvtest", "some text\n");
     EXPECT_EQ(XdgMime(env, {"query", "filetype", copy.Root() + "/a.qvtest"}), "application/x-qvquillon-qvtest");
     EXPECT_EQ(XdgMime(env, {"query", "default", "application/x-qvquillon-qvtest"}), "QvQuillon.qvtest.desktop");
-    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, Icon 3.
+    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, "Image 3".
     SearchSettings(x.Display, dialog, "Association");
-    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Tab", "Tab", "Tab", "space"});
-    QThread::msleep(500);
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Down", "Down", "Down", "Return"});
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Tab", "Tab", "Tab"});
+    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { Xdotool(x.Display, {"key", "space"}); }, {"popAssociate", "Text=Image 3"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(desktop).contains("X-QvQuillon-ImageIndex=3\n"); }, 10000))
         << ReadAll(desktop).constData();
     EXPECT_TRUE(ReadAll(desktop).contains("/Data/icons/3.png\n"))

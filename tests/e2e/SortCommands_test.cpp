@@ -40,12 +40,7 @@ TEST(SortCommandsXvfb, FormatSortAscendingOnASelectionAndAtThreeCarets) {
         return WaitFor([&] { return (now = ReadAll(path)) == expected; }, 5000);
     };
     auto sortAscending = [&] {
-        Keys(x.Display, window, {"alt+o"});
-        QThread::msleep(400);
-        // Sort > Sort... (the advanced sort dialog) first, then Ascending.
-        Keys(x.Display, window, {"Down", "Down", "Right", "Down"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"Return"});
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"FormatMenu", "mFormatSort", "mFormatAsc"}));
         QThread::msleep(400);
     };
 

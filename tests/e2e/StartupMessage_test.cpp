@@ -42,7 +42,7 @@ void TruncatedClipsAtStart(bool WithOpenbox) {
         ASSERT_TRUE(WaitFor([&] { return started(1); }, 60000)) << q->readAll().constData();
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-        ASSERT_TRUE(Keys(x.Display, window, {"alt+v", "Down", "Right", "Down", "Down", "Return"}));
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewClipsPanel"}));
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(copy.DataFolder + "/Data/Clips/Keys.txt"); }, 10000));
         QuitByKeys(x.Display, window, q);
         ASSERT_EQ(q->state(), QProcess::NotRunning);

@@ -101,11 +101,7 @@ TEST(TabColorsXvfb, AGroupColoursItsTabsAndThePageSetsTheActiveTab) {
     EXPECT_LT(row, ws.height() / 3);  // in the tab row, not somewhere in the text
 
     // Environment > Themes > "Customize...", which opens on the tab colour page.
-    Keys(x.Display, window, {"alt+n"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"h"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "mEnvironmentThemes"}));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
     QThread::msleep(600);

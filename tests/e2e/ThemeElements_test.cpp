@@ -86,11 +86,7 @@ TEST(ThemeElementsXvfb, ABoldCommentChosenInTheElementGridIsStoredAndPainted) {
         << before;
 
     // Environment > Themes > "Customize...".
-    Keys(x.Display, window, {"alt+n"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"h"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "mEnvironmentThemes"}));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
     QThread::msleep(600);

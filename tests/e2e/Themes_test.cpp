@@ -104,16 +104,8 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         const QRect r = WindowRect(x.Display, window);
         // (The toolbar pictures of the light icon theme are drawn in a dark grey of their own.)
         EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 5000) << "light at first";
-        // Environment > Themes > "Modern Dark" (stored as "Windows 11 Dark"): the eighth entry after "Customize..."
-        // (sorted by the names shown, Standard first).
-        Keys(x.Display, window, {"alt+n"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"h"});
-        QThread::msleep(400);
-        QStringList downs;
-        for (int i = 0; i < 8; ++i) downs << "Down";
-        Keys(x.Display, window, downs);
-        Keys(x.Display, window, {"Return"});
+        // Environment > Themes > "Modern Dark" (stored as "Windows 11 Dark").
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "Text=Modern Dark"}));
         EXPECT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
         EXPECT_TRUE(WaitFor([&] {
             const QImage img = GrabWindow(x.Display, window, r);
@@ -134,11 +126,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         EXPECT_TRUE(WaitFor([&] { return PixelsOf(GrabWindow(x.Display, window, r), darkBk) > 20000; }, 10000))
             << "still dark after the restart";
         // Environment > Themes > "Customize...", then "Glossy" in the theme list and OK.
-        Keys(x.Display, window, {"alt+n"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"h"});
-        QThread::msleep(400);
-        Keys(x.Display, window, {"Return"});
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "mEnvironmentThemes"}));
         qulonglong dialog = 0;
         ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
         QThread::msleep(500);
@@ -198,11 +186,7 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     // Environment > Themes > "Customize...", the editor colours page, the colours menu.
-    Keys(x.Display, window, {"alt+n"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"h"});
-    QThread::msleep(400);
-    Keys(x.Display, window, {"Return"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "mEnvironmentThemes"}));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
     QThread::msleep(500);

@@ -34,21 +34,11 @@ TEST(TidyXvfb, TidyAsNewDocumentAndOptionFiles) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
     QThread::msleep(300);
-    // Html > Offline validation (the fifth entry from the first, Browsers) > Tidy (HTML) (the fourth entry).
-    auto offlineMenu = [&] {
-        Keys(x.Display, window, {"alt+l"});
-        QThread::msleep(500);
-        for (const char* k : {"Down", "Down", "Down", "Down", "Right"}) {
-            Xdotool(x.Display, {"key", k});
-            QThread::msleep(200);
-        }
+    // Html > Offline validation > Tidy (HTML).
+    auto offlineMenu = [&](const char* Entry) {
+        return ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "mHTMLOfflineValidate", Entry});
     };
-    offlineMenu();
-    ShotIntoTempFolder(x.Display, "tidy-offline-menu");
-    for (const char* k : {"Down", "Down", "Down", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(200);
-    }
+    ASSERT_TRUE(offlineMenu("HtmlTidy"));
     QThread::msleep(800);
     ShotIntoTempFolder(x.Display, "tidy-new-document");
     // The new document is not saved yet; Ctrl+S writes it under its name beside the file.
@@ -58,10 +48,8 @@ TEST(TidyXvfb, TidyAsNewDocumentAndOptionFiles) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(result).contains("<p>a<b>b</b></p>"); }, 5000)) << ReadAll(result).constData();
     EXPECT_EQ(ReadAll(path), "<p>a<b>b</p>\n") << "the document itself is untouched";
 
-    // Options...: the last entry of the sub-menu; "xhtml" picked in the source box, OK.
-    offlineMenu();
-    Xdotool(x.Display, {"key", "Up"});
-    Xdotool(x.Display, {"key", "Return"});
+    // Options...; "xhtml" picked in the source box, OK.
+    ASSERT_TRUE(offlineMenu("mTidyOptions"));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Tidy Options$")) != 0; }, 5000));
     QThread::msleep(400);

@@ -35,15 +35,11 @@ struct TUpdateRun {
     }
 };
 
-// Help > Check for updates (the third item from the end of the Help menu); the dialog's window.
-qulonglong OpenUpdateDialog(const QString& Display, qulonglong Window) {
+// Help > Check for updates; the dialog's window.
+qulonglong OpenUpdateDialog(const QString& Display, qulonglong Window, const QString& TraceFile) {
     qulonglong dialog = 0;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
-        Keys(Display, Window, {"alt+h"});
-        QThread::msleep(400);
-        Keys(Display, Window, {"Up", "Up", "Up", "Return"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Check for Updates$")) != 0; }, 5000);
-    }
+    if (ChooseMenuEntry(Display, Window, TraceFile, {"HelpMenu", "mHelpCheckUpdate"}))
+        WaitFor([&] { return (dialog = WindowByName(Display, "^Check for Updates$")) != 0; }, 20000);
     return dialog;
 }
 
@@ -68,7 +64,7 @@ TEST(UpdateCheckXvfb, TheVerifiedInstallerStartsAndTheProgramEnds) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-    const qulonglong dialog = OpenUpdateDialog(x.Display, window);
+    const qulonglong dialog = OpenUpdateDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u) << "Help > Check for updates did not open the dialog";
     ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/good/info/version.ini"); }, 10000));
     // The answer taken in: its button is there for Alt+F.
@@ -110,7 +106,7 @@ TEST(UpdateCheckXvfb, ATamperedInstallerOrNoPublicKeyStartsNothing) {
         ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
-        const qulonglong dialog = OpenUpdateDialog(x.Display, window);
+        const qulonglong dialog = OpenUpdateDialog(x.Display, window, copy.TraceFile());
         ASSERT_NE(dialog, 0u);
         ASSERT_TRUE(WaitFor([&] { return run.S.RequestLog().contains("/" + name + "/info/version.ini"); }, 10000));
         ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("UpdateForm - Checked | Update=1"); }, 20000));

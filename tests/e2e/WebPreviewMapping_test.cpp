@@ -71,13 +71,8 @@ TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + file); }, 10000));
     QThread::msleep(300);
 
-    // Html > Preview (the second entry) > Mapping options... (below Mappings).
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    for (const char* k : {"Down", "Right", "Down", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(250);
-    }
+    // Html > Preview > Mapping options...
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "MappingsMenu", "MapOptions"}));
     qulonglong settings = 0;
     ASSERT_TRUE(WaitFor([&] { return (settings = WindowByName(x.Display, "^ ?Settings")) != 0; }, 10000));
     ASSERT_TRUE(PressDialogControl(x.Display, settings, copy.TraceFile(), "btnMapAdd"));
@@ -111,12 +106,7 @@ TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
 
     // Html > Preview > Get HTML source: the server's page opens as "[HTML] - index.php".
     window = QuillonWindow(x.Display);
-    Keys(x.Display, window, {"alt+l"});
-    QThread::msleep(500);
-    for (const char* k : {"Down", "Right", "Down", "Down", "Return"}) {
-        Xdotool(x.Display, {"key", k});
-        QThread::msleep(250);
-    }
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "MappingsMenu", "ElMenuItem386"}));
     const QString fetched = copy.DataFolder + "/temp/[HTML] - index.php";
     EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + fetched); }, 20000));
     EXPECT_EQ(ReadAll(fetched), "<p>made by the server</p>\n");
