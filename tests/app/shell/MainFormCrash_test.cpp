@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 
 #include <cmath>
@@ -261,6 +262,28 @@ TEST_F(TCrashFixture, RestoreQuestionsAndMarkers) {
         EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty()) << c.Name;
         Kill(form);
     }
+}
+
+// A second instance (/MULTI) on the same data folder while the first runs: the crash copies are the running
+// instance's, so nothing is asked, nothing restored and the copies stay. Once that instance is gone without
+// closing, the next start asks.
+TEST_F(TCrashFixture, CopiesOfARunningInstanceAreNotOffered) {
+    PutTestFile(Docs() + "/f.txt", "disk\r\n");
+    PutTestFile(Temp() + "/_left.txt", CrashArea::ListBytes({{"f.txt", Docs() + "/f.txt", "", true, 0}}));
+    PutTestFile(Temp() + "/f.txt", "copy\r\n");
+    QDir().mkpath(Data + "/Data");
+    auto running = std::make_unique<QLockFile>(Data + "/Data/running.lock");
+    ASSERT_TRUE(running->tryLock(0));
+    auto second = Shown();
+    EXPECT_TRUE(Questions.isEmpty()) << Questions.join(" | ").toStdString();
+    EXPECT_EQ(second->Documents()->GetPageControlFromIndex(0)->PageCount(), 0);
+    EXPECT_EQ(ReadTestFile(Temp() + "/f.txt"), "copy\r\n");
+    Kill(second);
+    running.reset();
+    auto next = Shown([](const QString&) { return mrYes; });
+    EXPECT_EQ(Questions.size(), 1);
+    ASSERT_EQ(next->Documents()->GetPageControlFromIndex(0)->PageCount(), 1);
+    EXPECT_EQ(next->Documents()->GetMemoControl(0, 0)->Text(), "copy\r\n");
 }
 
 TEST_F(TCrashFixture, DiskFileNewerThanTheCopyAsks) {

@@ -220,6 +220,26 @@ protected:
     }
 };
 
+// Panels shown at the left and at the bottom never push the window past its screen: a 1400x900 screen at 200 %
+// leaves 700x450 for the window and its frame, and the panels of a layout made at 1x are the same there. Their
+// contents shrink first, and the window can be made that small.
+TEST_F(DockPanelsTest, ShownPanelsLeaveTheWindowRoomToFitAScreenAt200Percent) {
+    auto form = Open();
+    for (const char* item : {"ViewCodeExplorerPanel", "ViewClipsPanel", "ViewProjectPanel", "ViewMessagePanel",
+                             "ViewCmdPromptPanel"})
+        form->ViewPanelClick(item);
+    for (const char* panel : {"SidePanelCodeExplorer", "BottomPanelMessage", "PanelCmdPrompt"})
+        ASSERT_TRUE(form->DockPanel(panel)->isVisible()) << panel;
+    QApplication::processEvents();
+    const QSize room(700 - 10, 450 - 40);  // less a window manager's frame
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    EXPECT_LE(least.height(), room.height()) << "least " << least.width() << "x" << least.height();
+    EXPECT_LE(least.width(), room.width()) << "least " << least.width() << "x" << least.height();
+    form->resize(room);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), room);
+}
+
 TEST_F(DockPanelsTest, APanelShowsAtItsOwnSizeAtOnce) {
     auto form = Open();
     TSizesSeen* content = nullptr;
