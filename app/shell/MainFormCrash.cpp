@@ -39,7 +39,9 @@ constexpr int kPassIntervalMs = 900000;
 // Differences of the file time beyond this (days, about 6.9 s) ask whether to take the disk version.
 constexpr double kTimeTolerance = 8e-5;
 // How long the end after SIGTERM or SIGHUP may take once the crash copies are written.
-constexpr int kSignalEndLimitMs = 3000;
+// A desktop logout gives a program about a second after SIGTERM: the process is gone by then, counted from the
+// signal (the crash copies are never cut short).
+constexpr int kSignalEndLimitMs = 800;
 
 QByteArray MarkerBytes(const QString& Line) { return QByteArray("\xEF\xBB\xBF", 3) + (Line + QStringLiteral("\r\n")).toUtf8(); }
 
@@ -336,11 +338,13 @@ void TMainForm::EndOnTerminateSignal() {
     // them): a close from inside it would take the documents away under the code that waits. The copies are
     // written, and every event loop ends instead; a question returns unanswered, which saves nothing.
     const bool nested = ClosingFlag || QThread::currentThread()->loopLevel() > 1;
+    const auto signalled = std::chrono::steady_clock::now();
     QueryEndSession(false);
     // From here on nothing is lost by cutting the end short (the copies went in by write and rename): whatever
-    // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSignalEndLimitMs));
+    // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it. The
+    // entry ends the process as soon as the close is done (no teardown of the objects after it).
+    std::thread([signalled] {
+        std::this_thread::sleep_until(signalled + std::chrono::milliseconds(kSignalEndLimitMs));
         ::_exit(0);
     }).detach();
     if (nested) QCoreApplication::exit(0);

@@ -170,6 +170,13 @@ int QuillonMain(int argc, char** argv) {
         CloseOnTerminateSignals(&form);
         form.show();
         exitCode = app.exec();
+        // Ended by SIGTERM or SIGHUP: the copies and the session are written and the window is closed; what is left
+        // is the objects' teardown (the web engine's among them), which a logout does not wait for.
+        if (form.FEndingOnSignal) {
+            if (TraceMode > 0) WriteDebugTrace(QStringLiteral("EndOnTerminateSignal() - Closed, the process ends!"));
+            std::fflush(nullptr);
+            ::_exit(exitCode);
+        }
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Qv Quillon"), QString::fromUtf8(e.what()));
         exitCode = 1;

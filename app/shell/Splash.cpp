@@ -48,7 +48,7 @@ QPixmap ProgramLogo(int Size) {
 }
 
 QString RightsLine1() { return QStringLiteral("Copyright \u00A9 the Quillon developers."); }
-QString RightsLine2() { return QStringLiteral("Quillon is free software; see ReadMe for the licence."); }
+QString RightsLine2() { return QStringLiteral("Help > Contents opens the manual; ReadMe.txt tells what the data folder holds."); }
 QString VersionLine() { return QString::fromLatin1(QuillonVersionText) + QStringLiteral(" (64-bit)"); }
 
 TSplashScreen::TSplashScreen(QWidget* Owner) : QWidget(Owner, Qt::SplashScreen | Qt::FramelessWindowHint) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QCollator>
 #include <QDir>
 #include <QHBoxLayout>
@@ -237,7 +238,8 @@ void TQvWebForm::BuildToolbar() {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         menus[i] = new QMenu(b);
         b->setMenu(menus[i]);
-        RzToolbar1->addWidget(b);
+        QAction* place = RzToolbar1->addWidget(b);
+        if (i == 2) FSupportButtonAction = place;
         *buttons[i] = b;
     }
     auto setting = [this](const char* Key, const char* Default) { return HomeSetting(Key, Default); };
@@ -309,6 +311,15 @@ void TQvWebForm::UpdateSupportItems() {
             a->setText(TextNamingSite(a->text(), address));
             a->setVisible(!address.trimmed().isEmpty());
         }
+    // Without a site, a mail address or an update server the Support button would open an empty menu: it goes.
+    bool offers = false;
+    for (const char* n : {"msHome", "msForum", "mhBug", "msEMail", "msUpdates"})
+        if (QAction* a = HelpItem(QLatin1String(n)); a && a->isVisible()) offers = true;
+    if (FSupportButtonAction) FSupportButtonAction->setVisible(offers);
+    // The article entries open the same manual page as the entries above them unless the settings name a page of
+    // their own.
+    for (const auto& [item, key] : {std::pair{"mtPerlRegEx", "PerlRegExLink"}, std::pair{"mtUnicodeArticle", "UnicodeArticleLink"}})
+        if (QAction* a = HelpItem(QLatin1String(item))) a->setVisible(!HomeSetting(key, "").trimmed().isEmpty());
 }
 
 QString TQvWebForm::HomeSetting(const char* Key, const char* Default) const {
@@ -736,10 +747,21 @@ void TQvWebForm::ShowHelpToolbar(bool Visible) { RzToolbar1->setVisible(Visible)
 
 void TQvWebForm::SetCustomize() {
     ShowHelpToolbar(!FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("ShowHelpToolbar"), true));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Base));
-    setPalette(p);
+    FollowPalette();
     UpdateItemHeights();
+}
+
+// The page is paper: the palette's base colour behind everything, the rest as the theme has it. Taken from the
+// application's palette each time, so that a page made in a light theme does not keep its white in a dark one.
+void TQvWebForm::FollowPalette() {
+    QPalette p = QApplication::palette(this);
+    p.setColor(QPalette::Window, p.color(QPalette::Base));
+    if (palette() != p) setPalette(p);
+}
+
+void TQvWebForm::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ApplicationPaletteChange) FollowPalette();
 }
 
 void TQvWebForm::SetLanguage() {
