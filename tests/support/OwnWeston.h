@@ -61,22 +61,5 @@ struct TOwnWeston {
 // Runs this test program again in the Wayland session with ChildVar set, limited to the tests of Filter.
 inline TChildRun RunSelfInWayland(const TOwnWeston& Session, const char* ChildVar, const QString& Filter, int TimeoutMs)
 {
-    TChildRun r;
-    QProcess child;
-    QProcessEnvironment env = Session.Environment();
-    env.insert(QString::fromLatin1(ChildVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Filter});
-    if (!child.waitForStarted(5000)) return r;
-    if (!child.waitForFinished(TimeoutMs)) {
-        child.kill();
-        child.waitForFinished(5000);
-        r.Output = QString::fromLocal8Bit(child.readAll());
-        return r;
-    }
-    r.Finished = true;
-    r.ExitCode = child.exitCode();
-    r.Output = QString::fromLocal8Bit(child.readAll());
-    return r;
+    return RunSelfIn(Session.Environment(), ChildVar, Filter, TimeoutMs);
 }
