@@ -384,7 +384,8 @@ QString SyntaxInfoHtml(const QString& SyntaxFile, const TSettingsText& Text) {
     const QString folder = fi.absolutePath();
     const QString list = folder + QStringLiteral("/_list.ver");
     const QString name = fi.completeBaseName();
-    if (!fi.isFile() && !QFileInfo(folder + u'/' + name + QStringLiteral(".syx")).isFile()) return QString();
+    if (!QFileInfo(list).isFile() && !fi.isFile() && !QFileInfo(folder + u'/' + name + QStringLiteral(".syx")).isFile())
+        return QString();
     // The definition list names author and version of downloaded definitions; the shipped ones have none, and
     // their files tell the date.
     TMemIniFileW ini(QFileInfo(list).isFile() ? list : QString(), 1200);
