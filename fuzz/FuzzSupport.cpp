@@ -4,6 +4,7 @@
 #include "tests/support/TestPaths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,19 @@ void EnsureApp() {
 }
 
 QString WorkDir() {
+    // A smoke run names the folder (scripts/fuzz.sh), the same on every run: the readers compare their paths too.
+    static const QString named = [] {
+        const QString d = qEnvironmentVariable("QV_FUZZ_WORKDIR");
+        if (!d.isEmpty()) {
+            QDir(d).removeRecursively();
+            if (!QDir().mkpath(d)) {
+                std::fprintf(stderr, "qvfuzz: no scratch folder %s\n", qPrintable(d));
+                std::abort();
+            }
+        }
+        return d;
+    }();
+    if (!named.isEmpty()) return named;
     static std::unique_ptr<QTemporaryDir> dir = [] {
         auto d = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qvfuzz-XXXXXX"));
         if (!d->isValid()) {
@@ -63,6 +77,10 @@ QString WriteFile(const QString& Name, QByteArrayView Bytes) {
         std::fprintf(stderr, "qvfuzz: cannot write %s\n", qPrintable(path));
         std::abort();
     }
+    // One modification time for every input file: readers compare file times (the clip synchronisation takes the
+    // newer file), and the time of the run went into the values libFuzzer mutates with.
+    static const QDateTime kInputTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    f.setFileTime(kInputTime, QFileDevice::FileModificationTime);
     return path;
 }
 

@@ -33,6 +33,11 @@ struct TFrameInfo {
     int Line = 0, FirstLine = 0;
 };
 
+QString ProgramFile() {
+    static const QString path = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return path;
+}
+
 // Looks names and lines up with addr2line, one run per module; "??" answers stay empty.
 void ResolveWithDebugInfo(QList<TFrameInfo>& Frames) {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("addr2line"));
@@ -128,6 +133,9 @@ QStringList FormatStackFrames(void* const* Frames, int Count) {
         Dl_info info{};
         if (dladdr(Frames[i], &info) != 0) {
             if (info.dli_fname) f.ModulePath = QString::fromLocal8Bit(info.dli_fname);
+            // The program itself is named as it was started ("./Quillon"), and a user tool or a script may have
+            // changed the current folder since: addr2line then found no file and the report had no names.
+            if (!f.ModulePath.isEmpty() && !QFileInfo(f.ModulePath).isAbsolute()) f.ModulePath = ProgramFile();
             f.ModuleBase = quint64(reinterpret_cast<quintptr>(info.dli_fbase));
             if (info.dli_sname) f.Symbol = DemangledSymbol(info.dli_sname);
             f.SymbolAddress = quint64(reinterpret_cast<quintptr>(info.dli_saddr));

@@ -62,6 +62,13 @@ fi
 
 pin=()
 [[ -n ${QV_FUZZ_CPUS:-} ]] && pin=(taskset -c "$QV_FUZZ_CPUS")
+# A smoke run without address-space randomisation: the comparisons libFuzzer traces include pointers (a pointer
+# compared in the code under test lands in its table of compared values), and their values went into mutated
+# inputs, so that two runs of one commit with one seed tried other inputs from the first such mutation on (a
+# failure of one CI run was not seen again in five). With the addresses fixed the same inputs run every time.
+if [[ $SMOKE == 1 ]] && command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
+  pin+=(setarch "$(uname -m)" -R)
+fi
 export ASAN_OPTIONS="detect_leaks=1 allocator_may_return_null=1 ${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
@@ -73,10 +80,26 @@ logs=$DIR/fuzz-logs
 mkdir -p "$logs"
 # The readers' scratch files (and a smoke run's corpus) in memory when the machine has a tmpfs: the library savers
 # write through QSaveFile, whose sync to a disk made the clip library's units eight times slower.
+# A smoke run's scratch folder has the same name on every run (the first of qvfuzz-smoke-00..99 that no other run
+# holds, by its lock file, which goes with this script's end), and each target works in a folder of its own name
+# there (QV_FUZZ_WORKDIR): the readers' paths are part of what they compare, and a random name differed each run.
 scratch=""
-if [[ -d /dev/shm && -w /dev/shm ]]; then scratch=$(mktemp -d /dev/shm/qvfuzz-XXXXXX); export TMPDIR=$scratch; fi
+scratch_base=/tmp
+[[ -d /dev/shm && -w /dev/shm ]] && scratch_base=/dev/shm
+if [[ $SMOKE == 1 ]]; then
+  for n in $(seq -w 0 99); do
+    exec 8>"$scratch_base/qvfuzz-smoke-$n.lock"
+    if flock -n 8; then scratch=$scratch_base/qvfuzz-smoke-$n; break; fi
+    exec 8>&-
+  done
+  [[ -n $scratch ]] || { echo "fuzz: no free smoke scratch folder in $scratch_base" >&2; exit 2; }
+  rm -rf "$scratch" && mkdir -p "$scratch"
+elif [[ $scratch_base == /dev/shm ]]; then
+  scratch=$(mktemp -d /dev/shm/qvfuzz-XXXXXX)
+fi
+[[ -n $scratch ]] && export TMPDIR=$scratch
 smoke_root=""
-if [[ $SMOKE == 1 ]]; then smoke_root=$(mktemp -d); fi
+if [[ $SMOKE == 1 ]]; then smoke_root=$scratch/corpus; mkdir -p "$smoke_root"; fi
 trap 'rm -rf ${smoke_root:+"$smoke_root"} ${scratch:+"$scratch"}' EXIT
 
 dict_of() {
@@ -100,13 +123,22 @@ run_one() {
   # A smoke run mutates the seeds alone from a fixed seed (Qt's hash order fixed too) for a fixed number of
   # inputs: on one commit it tries the same inputs each time, however loaded the machine, so a failure is repeated
   # by the same command, and every target ran 10 minutes clean before it became a CI step; a failure on a new
-  # commit is a fault to mend (docs/architecture.md, fuzz/). (libFuzzer counts the seeds among the runs.)
+  # commit is a fault to mend (docs/fuzzing.md, fuzz/README.md). (libFuzzer counts the seeds among the runs.)
   if [[ -n $smoke_root ]]; then
     local seeds
     seeds=$(find "fuzz/corpus/$t" -type f | wc -l)
-    args+=(-seed=1 -runs=$((seeds + SMOKE_RUNS)))
+    # -use_cmp=0: the values the code under test compares (a file's time, a pointer, a random id, a process id)
+    # differ from run to run, and libFuzzer put them into the inputs it made, so that two runs of one commit tried
+    # other inputs from the first such mutation on. The dictionaries still give it the formats' words. -reload=0:
+    # the output corpus is not read again by the clock (a smoke run keeps nothing there anyway). -detect_leaks=0:
+    # libFuzzer ran an input once more when its allocations and frees did not match, which a lazily made cache of
+    # Qt's did on some runs and not on others, and that extra run moved every later one; LeakSanitizer still checks
+    # the whole run when it ends.
+    args+=(-seed=1 -runs=$((seeds + SMOKE_RUNS)) -use_cmp=0 -reload=0 -detect_leaks=0)
   fi
-  "${pin[@]}" "$DIR/fuzz/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$logs/$t.log" 2>&1
+  local workdir=()
+  [[ -n $smoke_root ]] && workdir=(env "QV_FUZZ_WORKDIR=$scratch/$t")
+  "${pin[@]}" "${workdir[@]}" "$DIR/fuzz/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$logs/$t.log" 2>&1
 }
 
 failed=()

@@ -35,8 +35,6 @@ void TClipboardHistoryOptions::Write(TCustomIniFile& Ini) const {
 bool TClipboardHistory::Add(const QString& Text, const TClipboardHistoryOptions& O) {
     const qint64 limit = qint64(O.Length) * 1024;
     if (limit > 0 && Text.size() > limit) return false;
-    const int keep = std::max(0, O.Number);
-    while (FClipboardList.size() > keep) FClipboardList.removeLast();
     bool found = false;
     if (!O.Duplicates)
         for (const QString& s : FClipboardList)
@@ -45,6 +43,9 @@ bool TClipboardHistory::Add(const QString& Text, const TClipboardHistoryOptions&
                 break;
             }
     if (!found) FClipboardList.prepend(Text);
+    // As many as the setting says, the new one among them (cut before it was added, one more stayed).
+    const int keep = std::max(0, O.Number);
+    while (FClipboardList.size() > keep) FClipboardList.removeLast();
     if (OnChange) OnChange();
     return true;
 }

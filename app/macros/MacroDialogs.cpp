@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QLabel>
@@ -153,8 +154,13 @@ bool FindShortcutOwner(const IKeyboardActions* Actions, TCustomIniFile* Settings
                 Owner = Lookup(Text, "Options Side", "036", "Tools") + QStringLiteral(" (") + Actions->ActionCaption(a) + u')';
             else if (hint == QStringLiteral("\u00A4"))
                 Owner = Lookup(Text, "Macro", "001", "Macros") + QStringLiteral(" (") + Actions->ActionCaption(a) + u')';
-            else
-                Owner = a->objectName();
+            else {
+                // The command's caption as the menus show it; the internal name ("DeleteSentenceAction") only
+                // for an action without one.
+                QString caption = Actions->ActionCaption(a).section(u'\t', 0, 0);
+                caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+                Owner = caption.trimmed().isEmpty() ? a->objectName() : caption.trimmed();
+            }
             return false;
         }
     }
@@ -237,6 +243,11 @@ void TPlayMacroNTimesForm::showEvent(QShowEvent* Event)
     Labels[9]->setText(t("026", "Max number"));
     btnOk->setText(Lookup(FText, "Buttons", "100", "OK"));
     btnCancel->setText(Lookup(FText, "Buttons", "101", "Cancel"));
+    // Wide enough for the whole title beside the title bar's buttons ("Play m... times" in the narrow box): the
+    // window manager's bold title font, the buttons about 150 pixels.
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(std::max(minimumWidth(), QFontMetrics(title).horizontalAdvance(windowTitle()) + 150));
     QDialog::showEvent(Event);
     txtNumber->setFocus();
     txtNumber->selectAll();
@@ -656,6 +667,11 @@ void TMacroDialog::AssignClick()
     lblCurrent->hide();
     lblAssignedTo->clear();
     AssignShortcut();
+    // Assigned: nothing more to assign, and the row's shortcut can be removed.
+    if (Selected()) {
+        btnAssign->setEnabled(false);
+        btnRemove->setEnabled(!txtShortcut->text().isEmpty());
+    }
 }
 
 void TMacroDialog::RemoveClick()
@@ -670,6 +686,8 @@ void TMacroDialog::RemoveClick()
     }
     txtShortcut->clear();
     AssignShortcut();
+    btnAssign->setEnabled(false);
+    btnRemove->setEnabled(false);
 }
 
 QString TMacroDialog::RenamePrompt() const { return T("Macro", "44001", "New name of the macro:"); }

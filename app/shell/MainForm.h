@@ -49,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QActionGroup;
 namespace TidyRun {
@@ -848,6 +849,8 @@ public:
     void tbMacroPlayClick();
     void tbMacroManageClick();
     void PlayMacroNtimesActionExecute();
+    // The current macro, or one the user picks from the macro list when there is none yet; false when none is.
+    bool ChooseMacroToPlay(TQvDocumentMemo* Memo);
     // The texts of the macro dialogs from the language file.
     std::function<QString(const QString&, const QString&, const QString&)> MacroTexts() const;
     // Tests answer the macro dialogs: called before they would show; the dialog's result() is then taken.
@@ -876,6 +879,11 @@ public:
     // Set by the key filter when Escape is pressed during a repeated play.
     bool FMacroEscape = false;
     bool FMacroRepeating = false;
+    // The keys and clicks that came while a macro repeated, in order, each with where it went: they wait, and
+    // reach the window once the repetition has ended (a Ctrl+S typed right after OK was lost).
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FMacroHeldInput;
+    bool HoldMacroInput(QObject* Watched, QEvent* Event);
+    void ReplayMacroInput();
     // The main-window share of the player, made on first use.
     std::unique_ptr<IMacroPlayerHost> FMacroHost;
     std::unique_ptr<TMacroPlayer> FMacroPlayer;
@@ -1904,9 +1912,15 @@ public:
     void etUSOpenClick();
     void etUSSaveClick();
     void etUSSaveAsClick();
-    void etUSRunClick(bool Step);
+    // Script: the one to run, else the one in front of the user (ScriptToRun).
+    void etUSRunClick(bool Step, TQvDocumentMemo* Script = nullptr);
     void etUSStopClick();
     void ScriptMenuRunOnDocumentClick();
+    // A document the Scripts menu runs: one with a dialect's highlighter or a script file's extension.
+    static bool IsScriptDocument(const TQvDocumentMemo* Memo);
+    // The script in front of the user (the focused group's active document); null, after saying why, when that
+    // is no script or there is no document.
+    TQvDocumentMemo* ScriptToRun();
     // Scripts > Stop only while a script runs, Run and Step with a document to run or a run to go on with.
     void UpdateScriptCommands();
     void ScriptMenuRecentClick();

@@ -12,6 +12,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QWindow>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -318,6 +319,52 @@ void TMainForm::changeEvent(QEvent* Event) {
     }
 }
 
+bool TMainForm::HoldMacroInput(QObject* Watched, QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    // Only the main window's input waits: a box a run opens (a message) is answered as usual.
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    auto* window = qobject_cast<QWindow*>(Watched);
+    if (widget ? widget->window() != this : !window || window != windowHandle()) return false;
+    // The shortcut question of a key is asked again when the key is given back.
+    if (type == QEvent::ShortcutOverride) {
+        Event->accept();
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() == Qt::Key_Escape) {
+            if (type == QEvent::KeyPress) FMacroEscape = true;
+            return true;
+        }
+    }
+    // Held where it arrived first: the window system's input at its window, which hands it on as usual.
+    FMacroHeldInput.emplace_back(QPointer<QObject>(Watched), std::unique_ptr<QEvent>(Event->clone()));
+    return true;
+}
+
+void TMainForm::ReplayMacroInput() {
+    auto held = std::move(FMacroHeldInput);
+    FMacroHeldInput.clear();
+    for (auto& [receiver, event] : held) {
+        if (!receiver || ClosingFlag) continue;
+        // A key press first asks for a shortcut, as the window system's keys do: the program's own commands
+        // (Ctrl+S) are claimed there.
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event.get());
+            if (QWidget* focus = QApplication::focusWidget()) {
+                QKeyEvent ask(QEvent::ShortcutOverride, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                              ushort(key->count()));
+                ask.ignore();
+                QCoreApplication::sendEvent(focus, &ask);
+            }
+        }
+        if (receiver) QCoreApplication::sendEvent(receiver, event.get());
+    }
+}
+
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
     if (ScriptInputFilter(Watched, Event)) return true;
@@ -368,12 +415,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), hint, w);
         return true;
     }
-    // While a macro repeats, the input waits: Escape stops the repetition, other keys and clicks are dropped.
-    if (FMacroRepeating && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseButtonPress ||
-                            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) FMacroEscape = true;
-        return true;
-    }
+    // While a macro repeats, the input waits: Escape stops the repetition, other keys and clicks come afterwards.
+    if (FMacroRepeating && HoldMacroInput(Watched, Event)) return true;
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     // A key event travels from the window to the focused control and up its parents: act on it once.
     auto* w = qobject_cast<QWidget*>(Watched);

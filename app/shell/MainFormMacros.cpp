@@ -5,6 +5,7 @@
 #include "ShellUtils.h"
 #include "Trace.h"
 
+#include "app/dialogs/InputBox.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/macros/MacroDialogs.h"
 #include "app/search/AdvancedSearch.h"
@@ -371,10 +372,46 @@ void TMainForm::tbMacroManageClick()
     LoadMacros();
 }
 
+bool TMainForm::ChooseMacroToPlay(TQvDocumentMemo* Memo)
+{
+    if (!FMacroName.isEmpty()) return true;
+    // No current macro yet (after a start, before one was recorded or played): the user picks one of the list,
+    // or hears that there is none, instead of a repetition that plays nothing.
+    TMacroRecorder* r = MacroRecorderOf(Memo);
+    if (!r) return false;
+    QStringList names;
+    QList<int> shortcuts;
+    for (const QString& line : r->GetMacroList()) {
+        QString n;
+        int sc = 0;
+        SplitMacroListLine(line, n, sc);
+        if (n.isEmpty()) continue;
+        names << n;
+        shortcuts << sc;
+    }
+    if (names.isEmpty()) {
+        ShowMessage(FHelper->ReadText(QStringLiteral("Macro"), QStringLiteral("8109"),
+                                      QStringLiteral("There is no macro to play yet: record one first.")));
+        return false;
+    }
+    TInputQ box(this);
+    box.setWindowTitle(FHelper->ReadText(QStringLiteral("Macro"), QStringLiteral("014"), QStringLiteral("Play macro N times")));
+    box.Prompt->setText(FHelper->ReadText(QStringLiteral("Macro"), QStringLiteral("8110"), QStringLiteral("Choose the macro to play:")));
+    box.SetChoices(names, 0);
+    if (InputBoxShown) InputBoxShown(box);
+    if (box.exec() != QDialog::Accepted) return false;
+    const int at = int(names.indexOf(box.ComboBox1->currentText()));
+    if (at < 0) return false;
+    FMacroName = names.at(at);
+    FMacroShortcut = std::uint16_t(shortcuts.at(at));
+    r->Clear();  // the player loads it
+    return true;
+}
+
 void TMainForm::PlayMacroNtimesActionExecute()
 {
     TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
-    if (!memo) return;
+    if (!memo || !ChooseMacroToPlay(memo)) return;
     TPlayMacroNTimesForm dlg(MacroTexts(), this);
     dlg.FColumn = memo->CurX();
     dlg.FLine = memo->CurY() + 1;
@@ -467,6 +504,7 @@ void TMainForm::PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* 
         {
             F.FMacroRepeating = false;
             F.EndUpdateAll();
+            F.ReplayMacroInput();
         }
     } lock(*this);
     // Between runs the window takes its events (only Escape of the input counts), so a long run can be stopped.

@@ -254,6 +254,8 @@ TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, con
     }
     memo->SetModified(false);
     memo->setFocus();
+    // The status bar, caption and menus of the new tab (they showed the document before it).
+    FDocuments->PageControlChanged(nullptr, nullptr, true);
     UpdateScriptCommands();
     return memo;
 }
@@ -347,7 +349,7 @@ void TMainForm::etUSSaveAsClick() {
         FMRUScript->AddFile(memo->FilePath());
 }
 
-void TMainForm::etUSRunClick(bool Step) {
+void TMainForm::etUSRunClick(bool Step, TQvDocumentMemo* Script) {
     if (FRunning) {
         // A run from the editor is on: Run lets it go on without stopping, Step goes one line further.
         if (!Step && fsScript1) {
@@ -361,12 +363,18 @@ void TMainForm::etUSRunClick(bool Step) {
         return;
     }
     if (!FDocuments || !fsScript1) return;
-    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
-    TQvDocumentMemo* script = main ? FDocuments->GetMemoControlFromTab(main->currentWidget()) : nullptr;
+    // The script in front of the user, in whichever tab group it is.
+    TQvDocumentMemo* script = Script && FDocuments->IsValidMemo(Script) ? Script : ScriptToRun();
     if (!script) return;
-    // The script's Document works on the document of the right view when there is one.
-    if (TPageControl* right = FDocuments->GetPageControlFromIndex(1); right && right->PageCount() > 0)
-        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) {
+    // Its Document works on the front document of the other group of the two (the right one for a script on the
+    // left), when there is one; else on the script itself.
+    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
+    TPageControl* right = FDocuments->GetPageControlFromIndex(1);
+    const int otherView = FDocuments->GetPageControlOfMemo(script) == right ? 0 : 1;
+    if (TPageControl* other = otherView == 0 ? main : right; other && other->PageCount() > 0)
+        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(other->currentWidget()); doc && doc != script) {
+            // Document.Save and the other commands act on the active group's document.
+            FDocuments->SetActiveDocumentView(otherView);
             doc->setFocus();
             // Also when the focus arrives later (the window is not active yet after a chooser closed, or the tab
             // was just moved into the group).
@@ -441,8 +449,8 @@ void TMainForm::etUSRunClick(bool Step) {
 void TMainForm::UpdateScriptCommands() {
     if (ClosingFlag || !FDocuments) return;
     const bool running = FRunning || (fsScript1 && fsScript1->IsRunning());
-    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
-    const bool document = main && main->PageCount() > 0 && FDocuments->GetMemoControlFromTab(main->currentWidget());
+    // Any document in front: Run says so when it is no script.
+    const bool document = FDocuments->GetMemoControl(true) != nullptr;
     const auto set = [this](const char* Name, bool On) {
         if (QAction* a = MenuItem(QString::fromLatin1(Name)); a && a->isEnabled() != On) a->setEnabled(On);
     };
@@ -458,10 +466,32 @@ void TMainForm::etUSStopClick() {
     FStopped = false;
 }
 
+bool TMainForm::IsScriptDocument(const TQvDocumentMemo* Memo) {
+    if (!Memo) return false;
+    for (const TScriptDialect& d : kScriptDialects)
+        if (Memo->FSyntaxType.compare(QLatin1String(d.Syntax), Qt::CaseInsensitive) == 0) return true;
+    static const QStringList extensions{QStringLiteral("vb"), QStringLiteral("vbfs"), QStringLiteral("cpp"), QStringLiteral("cppfs"),
+                                        QStringLiteral("js"), QStringLiteral("jsfs"), QStringLiteral("pas"), QStringLiteral("pasfs")};
+    return extensions.contains(QFileInfo(Memo->FilePath()).suffix().toLower());
+}
+
+TQvDocumentMemo* TMainForm::ScriptToRun() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+    if (IsScriptDocument(memo)) return memo;
+    // A text run as a script only gives a puzzling compile error ("'begin' expected").
+    if (memo)
+        ShowMessage(LanguageText(QStringLiteral("Misc"), QStringLiteral("44003"),
+                                 QStringLiteral("\"%1\" is not a script: bring the script to run to the front of its tab group."))
+                        .arg(QFileInfo(memo->FilePath()).fileName()));
+    else
+        ShowMessage(LanguageText(QStringLiteral("Misc"), QStringLiteral("44004"), QStringLiteral("There is no script in front to run.")));
+    return nullptr;
+}
+
 void TMainForm::ScriptMenuRunOnDocumentClick() {
     if (!FDocuments || FRunning) return;
     // The script is the one in front of the user: the focused editor, in whichever tab group it is.
-    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
+    TQvDocumentMemo* script = ScriptToRun();
     TPageControl* main = FDocuments->GetPageControlFromIndex(0);
     TPageControl* right = FDocuments->GetPageControlFromIndex(1);
     if (!main || !right || !script) return;
@@ -496,7 +526,7 @@ void TMainForm::ScriptMenuRunOnDocumentClick() {
     // Bringing the script's tab to the front of the main group made that group the active one: the document's
     // group is (Document.Save and the other commands act on the active group's document).
     FDocuments->SetActiveDocumentView(1);
-    etUSRunClick(false);
+    etUSRunClick(false, script);
 }
 
 void TMainForm::ScriptMenuRecentClick() {

@@ -359,7 +359,8 @@ void TMainForm::BuildMainMenu() {
     AddItem(abbreviations, "mAbbreviationUseTab", QStringLiteral("Expand with Tab"), true);
     AddItem(abbreviations, "mAbbreviationUseSpace", QStringLiteral("Expand with Space"), true);
     top("MacrosMenu", QStringLiteral("&Macros"));
-    top("ScriptMenu", QStringLiteral("S&cripts"));
+    // Not "S&cripts": Alt+C is column mode's key.
+    top("ScriptMenu", QStringLiteral("Sc&ripts"));
     top("WindowMenu", QStringLiteral("&Window"));
     top("HelpMenu", QStringLiteral("&Help"));
     for (TQvAction* a : FActionList->Actions())

@@ -209,8 +209,12 @@ TCmdForm::TCmdForm(TTerminalType Type, QWidget* Parent) : TTerminalWidget(Type, 
         BuildPasteList();
         return false;
     };
-    cboShellCombo->lineEdit()->installEventFilter(this);
-    cboPaste->lineEdit()->installEventFilter(this);
+    // A box's keys arrive at the box itself (its field's focus proxy), which hands them to the field without
+    // passing its filters: the keys are watched on the box, the clicks on the field.
+    for (QComboBox* box : {cboShellCombo, cboPaste}) {
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
     connect(cboPaste, QOverload<int>::of(&QComboBox::activated), this, [this](int Index) { PasteChosen(Index); });
 
     connect(tbRestartCmd, &QToolButton::clicked, this, [this] { RestartShell(); });
@@ -870,7 +874,7 @@ bool TCmdForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
         return false;
     }
-    if (Watched == cboShellCombo->lineEdit() && Event->type() == QEvent::KeyPress) {
+    if ((Watched == cboShellCombo || Watched == cboShellCombo->lineEdit()) && Event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(Event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             FShellListBox->hide();
@@ -880,12 +884,12 @@ bool TCmdForm::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     }
-    if (Watched == cboPaste->lineEdit()) {
+    if (Watched == cboPaste || Watched == cboPaste->lineEdit()) {
         if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
             cboPaste->setEditText(QString());
             return true;
         }
-        if (Event->type() == QEvent::MouseButtonRelease) {
+        if (Watched == cboPaste->lineEdit() && Event->type() == QEvent::MouseButtonRelease) {
             // A release on the box opens the list, unless it ends a choice.
             if (FPasteSkipReopen > 0) --FPasteSkipReopen;
             else if (!cboPaste->view()->isVisible()) cboPaste->showPopup();

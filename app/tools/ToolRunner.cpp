@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <atomic>
@@ -60,6 +61,13 @@ public:
     std::atomic<bool> Stopped{false};
     std::atomic<bool> Active{false};
 
+    // Qt names the system call that failed ("execvp: No such file or directory"): the reason alone is told.
+    static QString StartError(const QString& Error) {
+        static const QRegularExpression call(QStringLiteral("^[a-z_][a-z0-9_]*: "));
+        QString reason = Error;
+        return reason.remove(call);
+    }
+
     TWorker(TConsoleOutputRun* O, bool Utf8)
         : Owner(O), Decoder(Utf8 ? QStringDecoder(QStringDecoder::Utf8) : QStringDecoder(QStringDecoder::System)) {}
 
@@ -88,7 +96,7 @@ public:
             Active = false;
             if (Stopped) return;
             Q_EMIT Owner->Data(QStringLiteral("\r\n"));
-            Q_EMIT Owner->Finished(0, false, Proc->errorString());
+            Q_EMIT Owner->Finished(0, false, StartError(Proc->errorString()));
         });
         Active = true;
         Proc->start(Program, Args);

@@ -1,7 +1,7 @@
 // The real program under Xvfb on a fresh data folder, by keyboard as a new user would: Scripts > New >
 // PascalScript asks its warning once and opens the template; the body replaced by ShowMessage('hi') and
 // Scripts > Run shows "hi"; a syntax error's message names its line and column. While a script runs, Scripts > Stop
-// (reached by Alt+C and the mouse) and Shift+Escape end it; Step walks it line by line and Run lets it go.
+// (reached by Alt+R and the mouse) and Shift+Escape end it; Step walks it line by line and Run lets it go.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -69,14 +69,14 @@ TEST(ScriptsMenuXvfb, NewPascalScriptRunsAndItsErrorsNameLineAndColumn) {
 }
 
 namespace scripts_menu_e2e {
-// The Scripts menu opened by its access key (Alt+C) while a script runs; the entry Entry clicked with the mouse
+// The Scripts menu opened by its access key (Alt+R) while a script runs; the entry Entry clicked with the mouse
 // where the menu traced it. True once the click went out.
 bool ClickScriptsEntry(const TXvfb& X, qulonglong Window, const QString& TraceFile, const QString& Entry) {
     const QString mark = QStringLiteral("ScriptMenu - ") + Entry + QStringLiteral(" | Enabled=1 | Rect=");
     for (int i = 0; i < 3; ++i) {
         const qsizetype before = QString::fromUtf8(ReadAll(TraceFile)).count(mark);
         if (i > 0) Xdotool(X.Display, {"key", "Escape"});
-        Keys(X.Display, Window, {"alt+c"});
+        Keys(X.Display, Window, {"alt+r"});
         QString line;
         if (!WaitFor([&] {
                 const QStringList lines = QString::fromUtf8(ReadAll(TraceFile)).split(u'\n');
@@ -153,7 +153,7 @@ struct TScriptTab {
 
 using namespace scripts_menu_e2e;
 
-// While a script runs, the Scripts menu is still reached (Alt+C) and its Stop ends an endless loop, as Shift+Escape
+// While a script runs, the Scripts menu is still reached (Alt+R) and its Stop ends an endless loop, as Shift+Escape
 // does; Step halts on the first line, Step again goes one line on, and Run lets the rest go.
 TEST(ScriptsMenuXvfb, StopEndsARunningLoopAndStepWalksTheLines) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";

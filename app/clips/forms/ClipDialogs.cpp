@@ -236,7 +236,11 @@ TUserMenuForm::TUserMenuForm(const TClipText& Text, QWidget* Parent) : QDialog(P
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
     top->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // A cell still being edited keeps what was typed in it (its name completed).
+        StringGrid1->setCurrentItem(nullptr);
+        accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(txtItem, &QLineEdit::textChanged, this, [this](const QString& S) { btnOK->setEnabled(!S.isEmpty()); });
 
@@ -279,9 +283,11 @@ TUserMenuForm::TUserMenuForm(const TClipText& Text, QWidget* Parent) : QDialog(P
 }
 
 QString TUserMenuForm::CompleteName(const QString& Typed) {
-    if (Typed.size() <= 1) return Typed;
+    // Every name, a one-letter one too, is stored between "[[" and "]]" (the body's tokens are looked for in
+    // that form), whichever way it was typed; a name between two "%" signs keeps the older form it is written in.
     QString s = Typed.trimmed();
     if (s.isEmpty()) return s;
+    if (s.size() > 2 && s.startsWith(u'%') && s.endsWith(u'%') && s.count(u'%') == 2) return s;
     if (s[0] != u'[' && (s.size() < 2 || s[1] != u'[')) s.prepend(QStringLiteral("[["));
     else if (s[0] == u'[' && (s.size() < 2 || s[1] != u'[')) s.prepend(u'[');
     const qsizetype n = s.size();
@@ -318,7 +324,8 @@ void TUserMenuForm::SetRow(int Row, const QString& Name, const QString& Value) {
 QList<QPair<QString, QString>> TUserMenuForm::Variables() const {
     QList<QPair<QString, QString>> r;
     for (int row = 1; row < kGridRows; ++row) {
-        const QString name = StringGrid1->item(row, 0)->text();
+        // Also a name the grid holds as it was loaded or set, uncompleted.
+        const QString name = CompleteName(StringGrid1->item(row, 0)->text());
         if (!name.isEmpty()) r.append({name, StringGrid1->item(row, 1)->text()});
     }
     return r;

@@ -660,6 +660,16 @@ void TQvClipForm::mSyncManualClick() {
         SaveLibrary();
     }, &errors);
     FManualSyncing = false;
+    // Asked for: every fault is told again, and a sync without one says it is done.
+    if (errors.isEmpty()) {
+        if (OnMessage)
+            OnMessage(Tx("Messages", "23116", "Clip synchronisation is done: %1 now match the sync folder.")
+                          .arg(scope == 0   ? Tx("Messages", "23117", "the abbreviations")
+                               : scope == 1 ? Tx("Messages", "23118", "the clips")
+                                            : Tx("Messages", "23119", "the clips and the abbreviations")));
+        return;
+    }
+    for (const QString& e : errors) FReportedSync.remove(e);
     ReportSync(errors);
 }
 

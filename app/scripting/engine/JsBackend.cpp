@@ -69,7 +69,7 @@ const char* const kSetup = R"JS(
   g.__qvFlush = function(start) {
     var names = Object.keys(globals);
     globals = Object.create(null);
-    for (var i = 0; i < names.length; i++) lookUp(names[i]);
+    for (var i = 0; i < names.length; i++) resolve(names[i]);
     var d = drops;
     drops = [];
     for (var i = 0; i < d.length; i++) d[i](start);
@@ -111,16 +111,18 @@ const char* const kSetup = R"JS(
     });
     return front;
   };
-  // A global name asks the host on its first use after a flush, then is a plain value until the next.
+  // A global name asks the host on its first use, then is a plain value; a flush asks again for the names used
+  // so far and writes their objects into the same plain values. So the global object changes its layout once per
+  // name: turning a value back into a getter at every flush made the engine rebuild the layout after some hundred
+  // flushes, and the rebuild calls the getters, each of which redefined its name and so started another rebuild,
+  // until the stack ran out ("Maximum call stack size exceeded" after about 127 document edits).
+  function resolve(n) {
+    var o = globals[n] = global(n);
+    Object.defineProperty(g, n, { value: o, writable: false, configurable: true });
+    return o;
+  }
   function lookUp(n) {
-    Object.defineProperty(g, n, {
-      get: function() {
-        var o = globals[n] = global(n);
-        Object.defineProperty(g, n, { value: o, writable: false, configurable: true });
-        return o;
-      },
-      configurable: true
-    });
+    Object.defineProperty(g, n, { get: function() { return resolve(n); }, configurable: true });
   }
   globalNames.forEach(lookUp);
   classNames.forEach(function(n) {
@@ -568,7 +570,7 @@ bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
         throw TScriptComponent::THalt{};
     }
     if (!R.isError()) return true;
-    Error.Message = R.property(QStringLiteral("message")).toString();
+    Error.Message = EngineMessage(R);
     if (Error.Message.isEmpty()) Error.Message = R.toString();
     Error.Line = ScriptLine(R);
     Error.Col = ErrorColumn(Error.Line, Error.Message);
@@ -576,14 +578,41 @@ bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
     return false;
 }
 
+QString TJsBackend::EngineMessage(const QJSValue& R) {
+    // The parser quotes as `this' ("Expected token `numeric literal'"): quoted as the other dialects quote.
+    static const QRegularExpression quoted(QStringLiteral("`([^`']*)'"));
+    return R.property(QStringLiteral("message")).toString().replace(quoted, QStringLiteral("'\\1'"));
+}
+
+qsizetype TJsBackend::LineStart(const QString& Text, int Line) {
+    qsizetype at = 0;
+    for (int l = 1; l < Line; ++l) {
+        while (at < Text.size() && Text.at(at) != u'\n' && Text.at(at) != u'\r') ++at;
+        if (at >= Text.size()) return -1;
+        at += Text.at(at) == u'\r' && at + 1 < Text.size() && Text.at(at + 1) == u'\n' ? 2 : 1;
+    }
+    return at;
+}
+
 int TJsBackend::ErrorColumn(int Line, const QString& Message) const {
     if (Line < 1 || Line > FSourceLines.size()) return 1;
     const QString& text = FSourceLines.at(Line - 1);
+    // An error at run time has a line but no column: the name it names, where the line has it, else where the
+    // line's text begins. An unknown name stands alone, a member after a dot.
     static const QRegularExpression undefinedName(QStringLiteral("^([A-Za-z_$][A-Za-z0-9_$]*) is not defined"));
-    if (const QRegularExpressionMatch m = undefinedName.match(Message); m.hasMatch()) {
-        const QRegularExpression word(QStringLiteral("(?<![A-Za-z0-9_$.])") + QRegularExpression::escape(m.captured(1)) +
-                                      QStringLiteral("(?![A-Za-z0-9_$])"));
-        if (const QRegularExpressionMatch at = word.match(text); at.hasMatch()) return int(at.capturedStart()) + 1;
+    static const QRegularExpression member(QStringLiteral("^(?:Cannot (?:read|set) property|Cannot call method|Unknown property|"
+                                                          "Unknown member|Property) '([A-Za-z_$][A-Za-z0-9_$]*)'"));
+    const QRegularExpressionMatch name = undefinedName.match(Message);
+    const QRegularExpressionMatch dotted = name.hasMatch() ? QRegularExpressionMatch() : member.match(Message);
+    if (name.hasMatch() || dotted.hasMatch()) {
+        const QString n = QRegularExpression::escape(name.hasMatch() ? name.captured(1) : dotted.captured(1));
+        const QRegularExpression word(name.hasMatch() ? QStringLiteral("(?<![A-Za-z0-9_$.])") + n + QStringLiteral("(?![A-Za-z0-9_$])")
+                                                      : QStringLiteral("(?<=\\.)\\s*") + n + QStringLiteral("(?![A-Za-z0-9_$])"));
+        if (const QRegularExpressionMatch at = word.match(text); at.hasMatch()) {
+            qsizetype i = at.capturedStart();
+            while (i < text.size() && text.at(i).isSpace()) ++i;
+            return int(i) + 1;
+        }
     }
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace()) ++i;
@@ -596,7 +625,8 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     int line = 0;
     // The counter is counted down inline: a call per line would cost more than the line itself.
     QStringList functions;
-    const QString body = JsPrepass(Source, QStringLiteral("(--__qvC||__qvRl(%1));"), err, line, &functions);
+    QList<std::pair<qsizetype, qsizetype>> inserted;
+    const QString body = JsPrepass(Source, QStringLiteral("(--__qvC||__qvRl(%1));"), err, line, &functions, &inserted);
     if (!err.isEmpty()) {
         Error = {err, QString(), line, 1};
         return false;
@@ -604,11 +634,23 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     Setup();
     // A syntax check that runs nothing: the text as the body of a function that is never called, on line 1.
     const QString text = body;
-    const QJSValue r = FEngine->evaluate(QStringLiteral("(function(){") + text + QStringLiteral("\n})"), QStringLiteral("script"));
+    static const QString open = QStringLiteral("(function(){");
+    QStringList trace;
+    const QJSValue r = FEngine->evaluate(open + text + QStringLiteral("\n})"), QStringLiteral("script"), 1, &trace);
     if (r.isError()) {
-        Error.Message = r.property(QStringLiteral("message")).toString();
+        Error.Message = EngineMessage(r);
         Error.Line = r.property(QStringLiteral("lineNumber")).toInt();
-        Error.Col = ErrorColumn(Error.Line, Error.Message);
+        // The engine's column comes only with the trace ("function:line:column:file"), of the checked text: it
+        // goes back to the script's own text, without the wrapper and the run-line calls.
+        const QStringList frame = trace.value(0).split(u':');
+        const int col = frame.size() > 2 && frame.at(1).toInt() == Error.Line ? frame.at(2).toInt() : 0;
+        const qsizetype at = LineStart(text, Error.Line), from = LineStart(Source, Error.Line);
+        if (col > 0 && at >= 0 && from >= 0) {
+            const qsizetype offset = at + col - 1 - (Error.Line == 1 ? open.size() : 0);
+            Error.Col = int(std::max<qsizetype>(0, JsSourceOffset(inserted, std::max<qsizetype>(0, offset)) - from)) + 1;
+        } else {
+            Error.Col = ErrorColumn(Error.Line, Error.Message);
+        }
         return false;
     }
     // The main body runs as a function, whose variables the engine reaches much faster than global ones; its

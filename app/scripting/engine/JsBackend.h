@@ -79,9 +79,12 @@ private:
     QHash<QPair<int, QString>, TSnapshot> FSnapshots;
     QString FSlowSource;  // instead, evaluated at every run (see Compile)
     QStringList FSourceLines;  // the script as written, for the column of an error
-    // The engine tells the line of an error but no column: the column of the name an "is not defined" error
-    // names, else where the line's text begins.
+    // A run-time error has a line but no column: the column of the name or member the message names, else
+    // where the line's text begins.
     int ErrorColumn(int Line, const QString& Message) const;
+    static QString EngineMessage(const QJSValue& R);
+    // The offset where line Line (from 1) of Text begins, -1 past its end.
+    static qsizetype LineStart(const QString& Text, int Line);
     QHash<int, IScriptHost*> FHosts;
     QHash<const IScriptHost*, int> FIds;
     int FNextId = 1;

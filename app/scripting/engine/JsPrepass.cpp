@@ -158,7 +158,8 @@ bool IsKeyword(const QString& W) {
 }
 }  // namespace
 
-QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, int& ErrorLine, QStringList* TopFunctions) {
+QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, int& ErrorLine, QStringList* TopFunctions,
+                  QList<std::pair<qsizetype, qsizetype>>* Inserted) {
     QVector<TJsTok> toks;
     if (!Tokenize(Source, toks, Error, ErrorLine)) return QString();
     // Insertions by source offset (kept in order).
@@ -251,11 +252,24 @@ QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, in
     QString out;
     out.reserve(Source.size() + inserts.size() * 12);
     qsizetype at = 0;
+    if (Inserted) Inserted->clear();
     for (const auto& [pos, text] : inserts) {
         out += QStringView(Source).mid(at, pos - at);
         out += text;
         at = pos;
+        if (Inserted) Inserted->append({pos, text.size()});
     }
     out += QStringView(Source).mid(at);
     return out;
+}
+
+qsizetype JsSourceOffset(const QList<std::pair<qsizetype, qsizetype>>& Inserted, qsizetype ResultOffset) {
+    qsizetype shift = 0;
+    for (const auto& [pos, length] : Inserted) {
+        if (ResultOffset < pos + shift) break;
+        // A place in the inserted text is the place it went in at.
+        if (ResultOffset < pos + shift + length) return pos;
+        shift += length;
+    }
+    return ResultOffset - shift;
 }

@@ -1,4 +1,5 @@
 // The clip library panel through its buttons, keys and drops, and its three dialogs, offscreen.
+#include "app/clips/ClipVariables.h"
 #include "app/clips/forms/ClipDialogs.h"
 #include "app/clips/forms/ClipForm.h"
 #include "app/clips/forms/ClipTreeModel.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,7 +194,8 @@ TEST_F(TClipFormFixture, EditingAnOldStyleBlockFillsTheGrid) {
     EXPECT_EQ(text, "x");
     EXPECT_EQ(name, "a");
     EXPECT_EQ(value, "1");
-    EXPECT_EQ(UnescapeClipText(A->Data.FValueA), "%%\r\na=1\r\n%%\r\ny\r\nz");
+    // Saved with its name in the one stored form (a bare name never matched a token of the body).
+    EXPECT_EQ(UnescapeClipText(A->Data.FValueA), "%%\r\n[[a]]=1\r\n%%\r\ny\r\nz");
     // A text that starts with "%%" but has no closing one loses nothing.
     A->Data.FValueA = EscapeClipText("%%abc");
     Dialog = [&](QDialog& D) {
@@ -200,6 +204,58 @@ TEST_F(TClipFormFixture, EditingAnOldStyleBlockFillsTheGrid) {
     };
     Form->tbEditItemClick();
     EXPECT_EQ(text, "%%abc");
+}
+
+// Variable names typed without "[[ ]]", a one-letter one too and one still in its editor when OK is clicked, are
+// stored bracketed, so that inserting the clip fills every one of them in.
+TEST_F(TClipFormFixture, VariableNamesTypedWithoutBracketsAreStoredInOneFormAndFilledIn) {
+    Fill();
+    Select({Mail});
+    Dialog = [&](QDialog& D) {
+        auto* f = qobject_cast<TUserMenuForm*>(&D);
+        if (!f) return false;
+        f->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        f->txtItem->setText("Greeting");
+        f->DataMemo->setPlainText("Dear [[a]], [[who]], [[c]] and %old%");
+        auto type = [&](int Row, int Column, const QString& Text) {
+            f->StringGrid1->setCurrentCell(Row, Column);
+            f->StringGrid1->editItem(f->StringGrid1->item(Row, Column));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            EXPECT_TRUE(editor) << Row << Column;
+            if (editor) {
+                editor->selectAll();
+                QTest::keyClicks(editor, Text);
+            }
+        };
+        const char* const rows[][2] = {{"a", "@i first"}, {"[c", "@i third"}, {"%old%", "@i fourth"}, {" who ", "@i second"}};
+        for (int r = 0; r < 4; ++r) {
+            type(r + 1, 1, rows[r][1]);
+            type(r + 1, 0, rows[r][0]);
+        }
+        // The last name is still being edited.
+        EXPECT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+        QTest::mouseClick(f->btnOK, Qt::LeftButton);
+        return f->result() == QDialog::Accepted;
+    };
+    Click(Form->tbAddItem);
+    TClipNode* made = Node("Greeting");
+    ASSERT_NE(made, nullptr);
+    const QString stored = UnescapeClipText(made->Data.FValueA);
+    EXPECT_EQ(stored, "%%\r\n[[a]]=@i first\r\n[[c]]=@i third\r\n%old%=@i fourth\r\n[[who]]=@i second\r\n%%\r\n"
+                      "Dear [[a]], [[who]], [[c]] and %old%");
+    // Inserted: the grid asks for all four, and every one is filled in.
+    struct TGridSource : IClipVariableSource {
+        bool InputBox(const QString&, const QString&, QString&) override { return false; }
+        bool PickFromList(const QString&, const QString&, const QStringList&, QString&) override { return false; }
+        bool PromptGrid(QList<TClipGridRow>& Rows, const TClipVariables& Variables) override {
+            for (TClipGridRow& r : Rows) r.Value = Variables.value(r.Index).Name.toUpper();
+            return true;
+        }
+    } source;
+    const ClipVars::TClipInsertion ins = ClipVars::PrepareClipInsertion(made->Data.FValueA, source);
+    EXPECT_FALSE(ins.Cancel);
+    EXPECT_EQ(ins.Text, "Dear [[A]], [[WHO]], [[C]] and %OLD%");
 }
 
 TEST_F(TClipFormFixture, ExportAndImport) {
@@ -374,7 +430,8 @@ TEST(ClipDialogs, WhoHoldsAKey) {
 
 TEST(ClipDialogs, NameCompletion) {
     const std::pair<const char*, const char*> cases[] = {
-        {"name", "[[name]]"}, {"[name", "[[name]]"}, {"[[name]", "[[name]]"}, {"[[name]]", "[[name]]"}, {"x", "x"},
+        {"name", "[[name]]"}, {"[name", "[[name]]"}, {"[[name]", "[[name]]"}, {"[[name]]", "[[name]]"}, {"x", "[[x]]"},
+        {" x ", "[[x]]"}, {"%old%", "%old%"}, {"%", "[[%]]"}, {"", ""},
     };
     for (const auto& [typed, expected] : cases) EXPECT_EQ(TUserMenuForm::CompleteName(typed), expected) << typed;
     // Typing into the grid completes as the edit ends.

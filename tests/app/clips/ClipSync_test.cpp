@@ -275,7 +275,10 @@ TEST_F(ClipSyncTest, PanelManualSyncAsksTheScopeAndOptionsGateAnEmptyFolder) {
     EXPECT_FALSE(ini.ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton")));
     EXPECT_FALSE(QFileInfo::exists(Shared() + QStringLiteral("/_Abbreviations.xml")));
     answer = 0;
+    messages.clear();
     form.mManualSync->trigger();
+    // A manual sync says when it is done.
+    EXPECT_EQ(messages, QStringList{"Clip synchronisation is done: the abbreviations now match the sync folder."});
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton"), 2), 0);
     EXPECT_TRUE(QFileInfo::exists(Shared() + QStringLiteral("/_Abbreviations.xml")));
     EXPECT_FALSE(QFileInfo::exists(Shared() + QStringLiteral("/_Clips.xml")));

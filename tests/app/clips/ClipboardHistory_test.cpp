@@ -20,7 +20,9 @@ TEST(ClipboardHistory, LimitsTable) {
     TClipboardHistoryOptions dup;
     dup.Duplicates = true;
     const Row rows[] = {
-        {"limit 3 keeps four", three, {"a", "b", "c", "d", "e"}, {"e", "d", "c", "b"}},
+        {"limit 3 keeps three", three, {"a", "b", "c", "d", "e"}, {"e", "d", "c"}},
+        {"the default keeps ten", {}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+         {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3"}},
         {"duplicate without case stays", {}, {"abc", "x", "ABC"}, {"x", "abc"}},
         {"duplicates allowed", dup, {"abc", "ABC"}, {"ABC", "abc"}},
     };

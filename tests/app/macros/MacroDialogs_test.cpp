@@ -69,6 +69,7 @@ struct MacroDialogTest : ::testing::Test {
         QDir().mkpath(Dir);
         Actions.Add("PlayMacroAction", 16461);
         Actions.Add("Tool1", 0x4000 | 0x2000 | 'T', "#", "Lint");
+        Actions.Add("DeleteSentenceAction", 0x4000 | 0x2000 | 'D', "", "Delete &sentence\tCtrl+Shift+D");
     }
     void Open(bool Recording, const QByteArray& List)
     {
@@ -112,11 +113,27 @@ TEST_F(MacroDialogTest, ShortcutBoxAndOwners)
     EXPECT_EQ(Dlg->txtShortcut->text(), "") << "letters and shifted digits are ignored";
     Key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Dlg->lblAssignedTo->text(), "Tools (Lint)");
+    // A command is named by its caption, as the menus show it, not by its internal name.
+    Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Dlg->lblAssignedTo->text(), "Delete sentence");
+    EXPECT_FALSE(Dlg->btnAssign->isEnabled());
     Key(Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Dlg->lblAssignedTo->text(), "[Unassigned]");
     ASSERT_TRUE(Dlg->btnAssign->isEnabled());
+    EXPECT_FALSE(Dlg->btnRemove->isEnabled());
     QTest::mouseClick(Dlg->btnAssign, Qt::LeftButton);
     const QString f7 = Dlg->txtShortcut->text();
+    EXPECT_EQ(Row(0)->text(2), f7);
+    // Assigned: Assign has nothing more to do, the shortcut can be removed; removed, neither.
+    EXPECT_FALSE(Dlg->btnAssign->isEnabled());
+    EXPECT_TRUE(Dlg->btnRemove->isEnabled());
+    QTest::mouseClick(Dlg->btnRemove, Qt::LeftButton);
+    EXPECT_EQ(Row(0)->text(2), "");
+    EXPECT_FALSE(Dlg->btnAssign->isEnabled());
+    EXPECT_FALSE(Dlg->btnRemove->isEnabled());
+    Dlg->txtShortcut->setFocus();
+    Key(Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::mouseClick(Dlg->btnAssign, Qt::LeftButton);
     EXPECT_EQ(Row(0)->text(2), f7);
     EXPECT_EQ(Read(Dir + "_macrolist.txt"), "other|" + QByteArray::number(KeyTextToShortCut(f7)) + "\r\nWrap|0\r\n") << "the list is sorted as the rows are";
     // Assigning a shortcut another row has moves it.

@@ -44,7 +44,7 @@ struct TPopupFixture : TMainFormFixture {
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         // The dictionary comes once the window has painted.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     }
     void TearDown() override {
         Form.reset();

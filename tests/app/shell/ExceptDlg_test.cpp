@@ -9,6 +9,8 @@
 #include "platform/StackTrace.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -79,11 +81,17 @@ TEST(ExceptReportTexts, ElapsedTimeIsTheTrueSpan) {
 
 TEST(ExceptReportTexts, OurExceptionsRecordWhereTheyWereMade) {
     QStringList stack;
+    // From another current folder, as after a user tool or a script set one: a program started as "./name" is
+    // still found by its debug information.
+    const QString before = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
     try {
         ExceptDlgTest::ThrowFromNamedPlace();
     } catch (const std::exception& e) {
         LastExceptionStackToStrings(&e, stack);
     }
+    QDir::setCurrent(before);
     ASSERT_FALSE(stack.isEmpty());
     // The innermost frame is the throwing function, named and with its source line from the debug information.
     EXPECT_TRUE(stack[0].contains("ExceptDlgTest.ThrowFromNamedPlace")) << stack.join('\n').toStdString();

@@ -5,11 +5,16 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/dialogs/InputBox.h"
+#include "app/macros/MacroDialogs.h"
 #include "app/macros/MacroFiles.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace MainFormMacrosTest {
 
@@ -193,6 +198,91 @@ TEST_F(TMacroFixture, PlayRepeated)
         EXPECT_EQ(Memo->MemoText().replace("\n", "\r\n").replace("\r\r\n", "\r\n"), c.text) << c.macro;
         EXPECT_FALSE(Form->FMacroRepeating);
     }
+}
+
+// Play N times with no current macro (after a start, before one was chosen) asks which macro of the list to play,
+// or says that there is none, instead of quietly playing nothing.
+TEST_F(TMacroFixture, PlayNTimesWithoutACurrentMacroAsksForOneOrSaysThereIsNone)
+{
+    QStringList told;
+    Form->OnShowMessage = [&told](const QString& T) { told << T; };
+    int repeatAsked = 0;
+    Form->OnPlayNTimesDialog = [&](TPlayMacroNTimesForm& D) {
+        ++repeatAsked;
+        D.txtNumber->setText("3");
+        D.setResult(QDialog::Accepted);
+    };
+    ASSERT_TRUE(Form->FMacroName.isEmpty());
+    // No macro at all: said, and no repetition is asked for.
+    Form->PlayMacroNtimesActionExecute();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("no macro")) << told[0].toStdString();
+    EXPECT_EQ(repeatAsked, 0);
+    // Two macros: the chosen one plays the given number of times and stays the current one; a cancelled choice
+    // plays nothing.
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "one.mcr", "1 0 1\r\n");
+    PutTestFile(MacroDir() + "two.mcr", "1 0 2\r\n");
+    PutTestFile(MacroDir() + "_macrolist.txt", "one|0\r\ntwo|0\r\n");
+    QStringList offered;
+    bool accept = false;
+    InputBoxShown = [&](TInputQ& Box) {
+        offered.clear();
+        for (int i = 0; i < Box.ComboBox1->count(); ++i) offered << Box.ComboBox1->itemText(i);
+        Box.ComboBox1->setCurrentIndex(1);
+        QTimer::singleShot(0, &Box, [&Box, &accept] { accept ? Box.accept() : Box.reject(); });
+    };
+    Form->PlayMacroNtimesActionExecute();
+    EXPECT_EQ(offered, (QStringList{"one", "two"}));
+    EXPECT_EQ(repeatAsked, 0);
+    EXPECT_EQ(Memo->MemoText(), "");
+    accept = true;
+    Form->PlayMacroNtimesActionExecute();
+    InputBoxShown = nullptr;
+    EXPECT_EQ(repeatAsked, 1);
+    EXPECT_EQ(Memo->MemoText(), "222");
+    EXPECT_EQ(Form->FMacroName, "two");
+    // Now there is a current macro: no question.
+    offered.clear();
+    Form->PlayMacroNtimesActionExecute();
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_EQ(Memo->MemoText(), "222222");
+    EXPECT_EQ(told.size(), 1);
+}
+
+// Keys that come while a macro repeats wait for the repetition's end (they were dropped, a Ctrl+S typed right after
+// the dialog's OK among them); Escape still ends the repetition early.
+TEST_F(TMacroFixture, KeysTypedWhileAMacroRepeatsComeAfterItAndEscapeStopsIt)
+{
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "x.mcr", "1 0 x\r\n");
+    const QString path = Dir.path() + "/repeat.txt";
+    PutTestFile(path, "");
+    Form->Documents()->OpenFile(path);
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(memo && memo->FilePath() == path);
+    memo->setFocus();
+    QApplication::setActiveWindow(Form.get());
+    QCoreApplication::processEvents();
+    Form->FMacroName = "x";
+    Form->MacroRecorderOf(memo)->Clear();
+    // Typed before the repetition takes its first events: "z", then Ctrl+S.
+    auto post = [&](int Key, Qt::KeyboardModifiers Mods, const QString& Text) {
+        for (QEvent::Type t : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(memo, new QKeyEvent(t, Key, Mods, Text));
+    };
+    post(Qt::Key_Z, Qt::NoModifier, "z");
+    post(Qt::Key_S, Qt::ControlModifier, QString(QChar(19)));
+    Form->PlayMacroRepeated(false, 50, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo->MemoText(), QString(50, u'x') + "z");
+    EXPECT_EQ(ReadTestFile(path), QByteArray(50, 'x') + "z") << "Ctrl+S saved the file after the repetition";
+    EXPECT_FALSE(memo->Modified());
+    // Escape ends it after the run it came in.
+    memo->SetText(QString());
+    post(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
+    Form->PlayMacroRepeated(false, 50, 0);
+    EXPECT_EQ(memo->MemoText(), "x");
 }
 
 TEST_F(TMacroFixture, InsertTagWrapsAndRecords)

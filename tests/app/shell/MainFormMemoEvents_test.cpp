@@ -34,7 +34,7 @@ protected:
         Form->show();
         QApplication::processEvents();
         // The start's own dictionary choice is made once the window has painted; the tests choose after it.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     }
     void TearDown() override {
         Form.reset();

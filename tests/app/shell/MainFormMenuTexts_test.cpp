@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+
+#include "platform/VirtualKeys.h"
 
 namespace {
 
@@ -74,6 +77,25 @@ TEST_F(TMenuTextWindow, MenusTakeTheActiveLanguageAtEveryOpening) {
     Open("FileMenu");
     EXPECT_EQ(Caption("FileNew"), "&New");
     EXPECT_EQ(Caption("FileOpen"), "&Open...");
+}
+
+// A menu of the menu bar opens by its underlined letter: no command's default key is Alt and that letter (Alt+C,
+// column mode, took "S&cripts" away from the Scripts menu), in either language.
+TEST_F(TMenuTextWindow, TheMenuBarsAccessKeysAreNoCommandsKeys) {
+    for (const char* language : {"eng.ini", "deu.ini"}) {
+        Start(language);
+        QStringList taken;
+        for (QAction* top : Form->menuBar()->actions()) {
+            const QString title = top->text();
+            const qsizetype amp = title.indexOf(QRegularExpression(QStringLiteral("&[^&]")));
+            if (!top->isVisible() || amp < 0) continue;
+            const QChar letter = title.at(amp + 1).toUpper();
+            const Word alt = VirtualKeys::ShortCutFromQt(QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode())));
+            if (TQvAction* a = Form->ActionList()->FindShortCut(alt)) taken << title + " / " + a->objectName();
+        }
+        EXPECT_EQ(taken, QStringList()) << language;
+        Form.reset();
+    }
 }
 
 TEST_F(TMenuTextWindow, RepeatEntryNamesTheLastMenuCommand) {

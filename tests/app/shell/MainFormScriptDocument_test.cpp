@@ -176,6 +176,42 @@ TEST_F(TDocumentFixture, AGroupedRunAfterAnUndoneUngroupedRunIsOneUndoStep) {
 
 // "Run and select document..." lists every document but the script, also the one an earlier run moved to the
 // right-hand group, and runs the script on the one picked.
+// A JScript makes any number of edits through the object model, of every kind, also in one undo group: each edit
+// used to leave something behind in the engine, until after about 127 of them the script stopped with "Maximum call
+// stack size exceeded" (and Document itself was gone from a script in BeginUndo/EndUndo).
+TEST_F(TDocumentFixture, AJScriptMakesAnyNumberOfEditsOfEachKind) {
+    TQvDocumentMemo* m = Open("edits.txt", "");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(Run("done.js", "for (var i = 0; i < 1000; i++) { Document.InsertText(\"y\"); }\nShowMessage(\"done \" + i);\n"),
+              QStringList{"done 1000"});
+    EXPECT_EQ(m->Text(), QString(1000, u'y'));
+    QStringList ten;
+    for (int i = 9990; i < 10000; ++i) ten << QString("L%1").arg(i);
+    const struct {
+        const char* Loop;
+        QString Before, After;
+    } cases[] = {
+        {"Document.InsertText('i');", "", QString(10000, u'i')},
+        {"Document.SelText = 's';", "", QString(10000, u's')},
+        {"Document.Lines[i % 10] = 'L' + i;", Lines(10), ten.join("\r\n")},
+        {"Document.BeginUndo(); Document.InsertText('u'); Document.EndUndo();", "", QString(10000, u'u')},
+    };
+    for (const auto& c : cases) {
+        m->SetText(c.Before);
+        m->SetCursor(0, 0, true);
+        EXPECT_EQ(Run("edits.js", QString("for (var i = 0; i < 10000; i++) { %1 }\nDocument.Save();\nShowMessage('done ' + i);\n").arg(c.Loop)),
+                  QStringList{"done 10000"}) << c.Loop;
+        EXPECT_EQ(ReadTestFile(m->FilePath()), c.After.toUtf8()) << c.Loop;
+    }
+    // The edits of a run in one undo group go back in one step.
+    m->SetText(QString());
+    EXPECT_EQ(Run("grouped.js", "Document.BeginUndo();\nfor (var i = 0; i < 10000; i++) Document.InsertText('g');\n"
+                                "Document.EndUndo();\nShowMessage(Document.Text.length);\n"),
+              QStringList{"10000"});
+    m->Undo();
+    EXPECT_EQ(m->Text(), QString());
+}
+
 TEST_F(TDocumentFixture, RunOnADocumentListsTheDocumentsOfBothGroups) {
     TQvDocumentMemo* doc = Open("doc.txt", Lines(3));
     TQvDocumentMemo* script = Open("mark.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + '+';\nend.");
@@ -244,6 +280,68 @@ TEST_F(TDocumentFixture, RunOnADocumentRunsTheFocusedScriptOfEitherGroup) {
     Form->ScriptMenuRunOnDocumentClick();
     EXPECT_EQ(doc->Lines()->Get(0), "line 0RL");
     EXPECT_EQ(picks, 3);
+}
+
+// Scripts > Run with two tab groups runs the script in front of the user, in whichever group, on the front
+// document of the other group; a plain text in front is no script to run, for Run as for "Run and select
+// document...", and no chooser opens for it.
+TEST_F(TDocumentFixture, RunRunsTheFocusedScriptOfEitherGroupAndNoPlainText) {
+    TQvDocumentMemo* leftDoc = Open("left.txt", Lines(2));
+    TQvDocumentMemo* left = Open("left.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'L';\nend.");
+    TQvDocumentMemo* rightDoc = Open("right.txt", Lines(2));
+    TQvDocumentMemo* right = Open("right.pas", "begin\n  Document.Lines[0] := Document.Lines[0] + 'R';\nend.");
+    ASSERT_TRUE(leftDoc && left && rightDoc && right);
+    TDocuments* docs = Form->Documents();
+    Form->ShowDocumentTabGroups(-1, 1, -1);
+    for (TQvDocumentMemo* m : {rightDoc, right})
+        TDocuments::MoveSheet(docs->GetPageControlFromIndex(0), docs->GetPageControlFromIndex(1), TDocuments::SheetOf(m));
+    int picks = 0;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        ++picks;
+        F.setResult(QDialog::Rejected);
+        return F.result();
+    };
+    auto front = [&](TQvDocumentMemo* Memo) {
+        docs->GetPageControlOfMemo(Memo)->SetActivePage(TDocuments::SheetOf(Memo));
+    };
+    auto focus = [&](TQvDocumentMemo* Memo) {
+        front(Memo);
+        docs->SetActiveDocumentView(docs->GetPageControlOfMemo(Memo) == docs->GetPageControlFromIndex(1) ? 1 : 0);
+        Memo->setFocus();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(docs->GetMemoControl(true), Memo);
+    };
+    auto run = [&] {
+        Shown.clear();
+        Form->UpdateScriptCommands();
+        ASSERT_TRUE(Form->MenuItem("ScriptMenuRun")->isEnabled());
+        Form->MenuItem("ScriptMenuRun")->trigger();
+    };
+    // The script focused in either group runs, on the other group's front text.
+    const struct {
+        TQvDocumentMemo *Other, *Script;
+        const char *Left, *Right;
+    } runs[] = {{leftDoc, right, "line 0R", "line 0"}, {rightDoc, left, "line 0R", "line 0L"}};
+    for (const auto& r : runs) {
+        front(r.Other);
+        focus(r.Script);
+        run();
+        EXPECT_EQ(Shown, QStringList());
+        EXPECT_EQ(leftDoc->Lines()->Get(0), r.Left);
+        EXPECT_EQ(rightDoc->Lines()->Get(0), r.Right);
+    }
+    // A text in front: neither command runs it, both say why.
+    focus(rightDoc);
+    run();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains("\"right.txt\" is not a script")) << Shown[0].toStdString();
+    Shown.clear();
+    Form->ScriptMenuRunOnDocumentClick();
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].contains("\"right.txt\" is not a script")) << Shown[0].toStdString();
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(rightDoc->Lines()->Get(0), "line 0L");
+    EXPECT_EQ(leftDoc->Lines()->Get(0), "line 0R");
 }
 
 // A script file opened from disk as any document (not through the Scripts menu) gets its dialect's highlighter, as

@@ -71,6 +71,12 @@ TEST_F(TScriptMenuFixture, NewScriptsWarnOnceAndTheirTemplatesRunUnchangedAndEdi
         {"mUSBasic", "New.vbfs", "FastScriptVB", "'Basic script", "ShowMessage(\"hi\")"},
         {"mUSCpp", "New.cppfs", "FastScriptCpp", "// C++ script", "{\r\n  ShowMessage(\"hi\");\r\n}"},
     };
+    // A document of another kind and line breaks before them.
+    TQvDocumentMemo* before = Form->Documents()->NewTextFile("before.html", 65001, false);
+    ASSERT_TRUE(before);
+    before->Lines()->SetNewlineType(sttUnix);
+    Form->Documents()->PageControlChanged(nullptr, nullptr, true);
+    ASSERT_EQ(Form->StatusBarPanels()->Text(1), Form->Documents()->FileKindText(before));
     bool first = true;
     for (const TCase& c : cases) {
         Shown.clear();
@@ -83,6 +89,8 @@ TEST_F(TScriptMenuFixture, NewScriptsWarnOnceAndTheirTemplatesRunUnchangedAndEdi
         ASSERT_TRUE(memo);
         EXPECT_EQ(QFileInfo(memo->FilePath()).fileName(), c.Name);
         EXPECT_EQ(memo->FSyntaxType, c.Syntax);
+        // The status bar tells the new tab's kind and line breaks, not the tab before it.
+        EXPECT_EQ(Form->StatusBarPanels()->Text(1), Form->Documents()->FileKindText(memo)) << c.Entry;
         EXPECT_TRUE(memo->Text().startsWith(c.FirstLine)) << memo->Text().toStdString();
         EXPECT_FALSE(memo->Modified());
         Shown.clear();

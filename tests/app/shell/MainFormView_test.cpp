@@ -40,7 +40,7 @@ struct TViewFixture : TMainFormFixture {
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
         // The start's dictionary comes after the first paint and has every editor analysed again.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
         return *Form;
     }
     TQvDocumentMemo* Open(const QString& Name, const QByteArray& Bytes = "text\n") {

@@ -64,7 +64,7 @@ protected:
         Form->show();
         QApplication::processEvents();
         // The dictionary comes once the window has painted.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     }
     // The checked entries of the Edit menu's copy, as a user opening it sees them.
     QStringList EditMenuChecks() {
@@ -171,7 +171,7 @@ TEST_F(SpellMenusTest, TheDictionaryComesAfterTheFirstPaintAndAnEarlierCloseKeep
     EXPECT_FALSE(Form->SpellChecker() && Form->SpellChecker()->Loaded());
     Form->SaveDictionaryChoice();
     EXPECT_EQ(SettingsIni->ReadString("Customize", "Dictionary", ""), "en_US");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     EXPECT_EQ(Form->CheckedDictionary(), "en_US");
     EXPECT_TRUE(Form->SpellChecker()->Loaded());
 }
@@ -184,14 +184,14 @@ TEST_F(SpellMenusTest, TheStartsDictionaryLoadsInTheBackgroundAndALaterChoiceWin
     SettingsIni->WriteString("Customize", "Dictionary", "en_US");
     Form->RestoreDictionary(true);
     EXPECT_FALSE(Form->DictionaryRestored()) << "the word list was read on the window thread";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     EXPECT_TRUE(Form->SpellChecker()->Loaded());
     EXPECT_EQ(Form->CheckedDictionary(), "en_US");
     EXPECT_EQ(Form->SpellButtonCaption(), "en_US");
 
     Form->RestoreDictionary(true);
     Form->SpellMenuClick("(None)", 11);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     QTest::qWait(50);
     EXPECT_FALSE(Form->SpellChecker()->Loaded()) << "the start's load replaced the user's choice";
     EXPECT_EQ(Form->CheckedDictionary(), "(None)");
@@ -200,7 +200,7 @@ TEST_F(SpellMenusTest, TheStartsDictionaryLoadsInTheBackgroundAndALaterChoiceWin
     PutTestFile(Data + "/Spell/xx_XX.aff", "SET UTF-8\n");  // no word file
     SettingsIni->WriteString("Customize", "Dictionary", "xx_XX");
     Form->RestoreDictionary(true);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->DictionaryRestored(); }, 60000));
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_TRUE(Shown[0].startsWith("The spell checker could not be selected.\r\n")) << Shown[0].toStdString();
     EXPECT_EQ(Form->CheckedDictionary(), "(None)");

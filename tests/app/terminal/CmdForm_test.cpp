@@ -328,16 +328,23 @@ TEST_F(TShownForm, TheShellKnowsTheConsoleSizeAfterAResize) {
 }  // namespace CmdFormTest
 
 // A path typed into the folder box and Enter: the shell is sent to that folder (Enter in the box's own field and
-// in the folder list that opened under it alike).
+// in the folder list that opened under it alike). The keys go where the window system sends them, to the focused
+// widget: the box, which is its field's focus proxy and hands them on to the field past its filters.
 TEST(CmdForm, EnterInTheFolderBoxChangesToTheTypedFolder) {
     TCmdForm f;
     f.show();
     f.DoReadFromCommand("/tmp> ");
     f.cboShellCombo->lineEdit()->setFocus();
     f.cboShellCombo->lineEdit()->clear();
-    QTest::keyClicks(f.cboShellCombo->lineEdit(), "/usr");
-    QTest::keyClick(f.cboShellCombo->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(f.cboShellCombo, "/usr");
+    EXPECT_EQ(f.cboShellCombo->currentText(), "/usr");
+    QTest::keyClick(f.cboShellCombo, Qt::Key_Return);
     EXPECT_EQ(f.DoWriteToCommand(), TerminalText::ChangeFolderCommand("/usr").replace("\r\n", f.FLineBreak));
+    // The field's own Enter (as a test or a program sends it) too.
+    f.cboShellCombo->lineEdit()->clear();
+    QTest::keyClicks(f.cboShellCombo->lineEdit(), "/var");
+    QTest::keyClick(f.cboShellCombo->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(f.DoWriteToCommand(), TerminalText::ChangeFolderCommand("/var").replace("\r\n", f.FLineBreak));
     // With the folder list open (its arrow) the typing replaces the box's selected text, Enter sends it.
     f.cboShellCombo->showPopup();
     ASSERT_TRUE(f.FShellListBox->isVisible());

@@ -10,8 +10,13 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace ToolRunner_test {
 
@@ -86,6 +91,9 @@ TEST(ToolRunner, UnstartableProgramIsReportedNotZero) {
     ASSERT_TRUE(r.Finished);
     EXPECT_FALSE(r.Started);
     EXPECT_FALSE(r.Error.isEmpty());
+    // The reason, not the system call that failed ("execvp: ...").
+    EXPECT_FALSE(r.Error.contains("execvp")) << r.Error.toStdString();
+    EXPECT_EQ(r.Error, QString::fromLocal8Bit(strerror(ENOENT)));
 }
 
 TEST(ToolRunner, StopEndsTheSleeperAndItsChild) {

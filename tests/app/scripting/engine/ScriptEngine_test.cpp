@@ -167,14 +167,30 @@ TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
         if (!c.Error.isEmpty()) EXPECT_EQ(r, c.Error) << c.Text.toStdString();
         EXPECT_EQ(s->ErrorUnit(), c.Unit) << c.Text.toStdString();
     }
-    // JScript names the line of its fault, and as column the unknown name or where the line's text begins.
-    for (const auto& [text, pos] : {std::pair{"var a = 1;\n\nnoSuchThing();\n", "3:1"},
-                                    std::pair{"var a = 1;\n\n  var b = a + noSuchThing;\n", "3:15"},
-                                    std::pair{"var a = 1;\n    throw new Error('bad');\n", "2:5"},
-                                    std::pair{"var a = 1;\n\t var b = ;\n", "2:3"}}) {
-        auto js = Make("JScript", text);
+    // JScript names the line of its fault; as column the engine's for a syntax error, in the script's own text
+    // (not the wrapper's or the run-line calls' put in before it), else the unknown name or member the message
+    // names, else where the line's text begins.
+    const struct {
+        const char* Text;
+        const char* Pos;
+        const char* Message;
+    } jsCases[] = {
+        {"var a = 1;\n\nnoSuchThing();\n", "3:1", "noSuchThing is not defined"},
+        {"var a = 1;\n\n  var b = a + noSuchThing;\n", "3:15", "noSuchThing is not defined"},
+        {"var a = 1;\n    throw new Error('bad');\n", "2:5", "bad"},
+        {"var a = 1;\n\t var b = ;\n", "2:11", "Expected token 'numeric literal'"},
+        {"var a = 1;\nvar q = 2;\nvar b = (a + ;\n", "3:14", "Expected token 'numeric literal'"},
+        {"var b = (a + ;\n", "1:14", "Expected token 'numeric literal'"},
+        {"{\n  var a = 1;\n  var b = (a + ;\n}\n", "3:16", "Expected token 'numeric literal'"},
+        {"ExitExtension()\n{ var x = ; }\n", "2:11", "Expected token 'numeric literal'"},
+        {"var a = {};\n  var b = a.x.y;\n", "2:15", "Cannot read property 'y' of undefined"},
+        {"var d;\nd.EndUndo();\n", "2:3", "Cannot call method 'EndUndo' of undefined"},
+    };
+    for (const auto& c : jsCases) {
+        auto js = Make("JScript", c.Text);
         Run(*js);
-        EXPECT_EQ(js->ErrorPos(), pos) << text;
+        EXPECT_EQ(js->ErrorPos(), c.Pos) << c.Text;
+        EXPECT_EQ(js->ErrorMsg(), c.Message) << c.Text;
     }
     // The unit rule refuses paths out of the two folders.
     QString text, err;
@@ -519,8 +535,8 @@ TEST_F(TScriptFixture, JScriptRunsAgainReadTheLinesAsTheyAreNow) {
 // of its own: either way an error names the script's line, also one the host raises under the bridge's frames.
 TEST_F(TScriptFixture, JScriptErrorsNameTheScriptsLineAndLengthReadsAnswerAsBefore) {
     struct { const char* Text; const char* Error; const char* Name; } cases[] = {
-        {"var a = 1;\nHost.Nope = 3;\n", "Unknown property 'Nope' of TTestHost @2:1", "start"},
-        {"var a = 1;\n\nHost.Lines = 3;\n", "Unknown property 'Lines' of TTestHost @3:1", "start"},
+        {"var a = 1;\nHost.Nope = 3;\n", "Unknown property 'Nope' of TTestHost @2:6", "start"},
+        {"var a = 1;\n\nHost.Lines = 3;\n", "Unknown property 'Lines' of TTestHost @3:6", "start"},
         {"var a = 1;\n\n\nHost.Twice();\n", "Not enough actual parameters for 'Twice' @4:1", "start"},
         {"var a = 1;\n  IntToStr();\n", "Wrong number of parameters for 'IntToStr' @2:3", "start"},
         {"var a = 1;\nfunction f() {\n  return g();\n}\n\nf();\n", "g is not defined @3:10", "start"},
@@ -528,7 +544,7 @@ TEST_F(TScriptFixture, JScriptErrorsNameTheScriptsLineAndLengthReadsAnswerAsBefo
         {"var k = 'length';\nHost.Name = [Host.length, Host.Lines.length, Host.Lines['length'], Host.Lines[k]].join('|');\nnoSuch();\n",
          "noSuch is not defined @3:1", "|zero|zero|zero"},
         {"var p = new Proxy([1, 2], {});\nHost.Name = p.length + '|' + Host.Lines.length;\nHost.Nope = 1;\n",
-         "Unknown property 'Nope' of TTestHost @3:1", "2|zero"},
+         "Unknown property 'Nope' of TTestHost @3:6", "2|zero"},
     };
     for (const auto& c : cases) {
         Host.Name = "start";
@@ -537,6 +553,34 @@ TEST_F(TScriptFixture, JScriptErrorsNameTheScriptsLineAndLengthReadsAnswerAsBefo
         EXPECT_EQ(Run(*js), c.Error) << c.Text;
         EXPECT_EQ(Host.Name, c.Name) << c.Text;
     }
+}
+
+// Every call, assignment and element write empties the script's caches of the global objects; a script that uses
+// several of them makes any number of such changes (the engine's stack ran out after about 127 of them).
+TEST_F(TScriptFixture, JScriptMakesAnyNumberOfChangesThroughSeveralGlobals) {
+    TTestHost a, b;
+    Unit.AddObject("A", &a);
+    Unit.AddObject("B", &b);
+    const struct {
+        const char* Loop;
+        QString A, B;
+    } cases[] = {
+        {"A.Twice(n); n.value = 1; B.Nothing();", "start", "start"},
+        {"A.Name = 'a' + i; B.Name = 'b' + i;", "a9999", "b9999"},
+        {"A.Lines[1] = 'a' + i; B.Lines[0] = A.Lines[1];", "start", "start"},
+    };
+    for (const auto& c : cases) {
+        a.Name = b.Name = "start";
+        a.Calls.clear();
+        auto s = Make("JScript", QStringLiteral("var n = {value: 1};\nfor (var i = 0; i < 10000; i++) { %1 }\n"
+                                                "Host.Name = 'done ' + i;\n").arg(c.Loop));
+        EXPECT_EQ(Run(*s), QString()) << c.Loop;
+        EXPECT_EQ(Host.Name, "done 10000") << c.Loop;
+        EXPECT_EQ(a.Name, c.A) << c.Loop;
+        EXPECT_EQ(b.Name, c.B) << c.Loop;
+    }
+    EXPECT_EQ(a.Lines[1], "a9999");
+    EXPECT_EQ(b.Lines[0], "a9999");
 }
 
 }  // namespace ScriptEngineTest
