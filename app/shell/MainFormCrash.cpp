@@ -79,6 +79,18 @@ double FileTimeDays(const QString& Path) {
     return DateTimeUtil::FromQDateTime(QDateTime(t.date(), t.time()));
 }
 
+// An unedited document whose file still holds what was loaded needs no copy: the restore opens the file, as it
+// does for the documents a safety pass left out. A full pass at a logout then writes only what the disk lacks
+// (copying every large file held the end for seconds). A file from a server, a new one and a password
+// document keep their copies.
+constexpr double kSameFileTime = 1.2e-5;  // days, about a second
+bool SameAsOnDisk(TQvDocumentMemo* Memo, const TCrashEntry& E) {
+    if (E.Modified || !E.Remote.isEmpty() || E.Path.isEmpty() || Memo->NewDocument() ||
+        !PasswordDocument::DocumentKey(Memo).isEmpty() || !QFileInfo(E.Path).isFile() || E.DateTime == 0)
+        return false;
+    return std::fabs(FileTimeDays(E.Path) - E.DateTime) < kSameFileTime;
+}
+
 struct TStoreSwitches {
     bool Values[7];
 };
@@ -168,13 +180,13 @@ bool TMainForm::WriteCrashArea(bool All, bool StopOnInput) {
                 e.Modified = memo->Modified();
                 e.DateTime = memo->Lines()->FileDateTime();
                 e.Name = CrashArea::CopyName(e.Path, e.Remote, used);
-                if (All || e.Modified) {
+                if (All) {
+                    memo->SetCanSaveFileInfo(true);
+                    FDocuments->FileQ().AddFiledata(memo);
+                }
+                if ((All && !SameAsOnDisk(memo, e)) || e.Modified) {
                     const QString copy = folder + u'/' + e.Name;
                     const QByteArray fp = CopyFingerprint(memo);
-                    if (All) {
-                        memo->SetCanSaveFileInfo(true);
-                        FDocuments->FileQ().AddFiledata(memo);
-                    }
                     const bool edited = FCrashDirtyAll || FCrashDirty.contains(memo);
                     if (All || edited || FCrashCopies.value(e.Name) != fp || !QFileInfo::exists(copy)) {
                         // A failing copy is silent; its entry is still written.

@@ -111,6 +111,49 @@ TEST_F(TCrashFixture, CrashSaveListsByteForByte) {
     EXPECT_FALSE(ClearTempOnExit);
 }
 
+// The full pass of a logout copies what the disk does not hold: an edited document, one whose file changed or went
+// after it was loaded. An unedited document whose file is as loaded gets its entry only, and the next start opens
+// it from its file (writing a copy of every large file held the end for seconds).
+TEST_F(TCrashFixture, AFullPassCopiesOnlyWhatTheDiskLacks) {
+    PutTestFile(Docs() + "/same.txt", "same\r\n");
+    PutTestFile(Docs() + "/edited.txt", "edited\r\n");
+    PutTestFile(Docs() + "/changed.txt", "before\r\n");
+    PutTestFile(Docs() + "/gone.txt", "gone\r\n");
+    auto form = Shown();
+    Open(*form, Docs() + "/same.txt");
+    Type(Open(*form, Docs() + "/edited.txt"), "typed");
+    Open(*form, Docs() + "/changed.txt");
+    Open(*form, Docs() + "/gone.txt");
+    PutTestFile(Docs() + "/changed.txt", "after\r\n");
+    {
+        QFile changed(Docs() + "/changed.txt");
+        ASSERT_TRUE(changed.open(QIODevice::Append));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    QFile::remove(Docs() + "/gone.txt");
+    form->CrashSave(false, false, false, true, true);
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/same.txt"));
+    EXPECT_EQ(ReadTestFile(Temp() + "/edited.txt"), "edited\r\ntyped");
+    EXPECT_EQ(ReadTestFile(Temp() + "/changed.txt"), "before\r\n");
+    EXPECT_EQ(ReadTestFile(Temp() + "/gone.txt"), "gone\r\n");
+    const QByteArray list = ReadTestFile(Temp() + "/_left.txt");
+    for (const char* name : {"same.txt", "edited.txt", "changed.txt", "gone.txt"}) EXPECT_TRUE(list.contains(QByteArray("Name=") + name)) << name;
+    Kill(form);
+
+    form = Shown([](const QString&) { return mrNo; });  // keep the copy of the file that changed
+    TDocuments* d = form->Documents();
+    ASSERT_EQ(d->GetPageControlFromIndex(0)->PageCount(), 4);
+    const char* const texts[][2] = {{"same.txt", "same\r\n"}, {"edited.txt", "edited\r\ntyped"}, {"changed.txt", "before\r\n"}, {"gone.txt", "gone\r\n"}};
+    for (int i = 0; i < 4; ++i) {
+        TQvDocumentMemo* m = d->GetMemoControl(i, 0);
+        ASSERT_TRUE(m) << i;
+        EXPECT_EQ(m->FilePath(), Docs() + "/" + texts[i][0]);
+        EXPECT_EQ(m->Text(), texts[i][1]) << texts[i][0];
+    }
+    EXPECT_FALSE(d->GetMemoControl(0, 0)->Modified());
+    EXPECT_TRUE(d->GetMemoControl(1, 0)->Modified());
+}
+
 TEST_F(TCrashFixture, SameNamedFilesInTwoFoldersRestoreEachItsOwnText) {
     PutTestFile(Docs() + "/one/x.txt", "one\r\n");
     PutTestFile(Docs() + "/two/x.txt", "two\r\n");
