@@ -547,9 +547,11 @@ void TQvWebForm::FilterChanged(int Page) {
 
 void TQvWebForm::FillNewList() {
     if (IsThemeChanging()) return;
+    // The open groups stay open, known by their template key or syntax name (their captions follow the language).
+    constexpr int KeyRole = Qt::UserRole + 1;
     QStringList expanded;
     for (int i = 0; i < ElTree1->topLevelItemCount(); ++i)
-        if (ElTree1->topLevelItem(i)->isExpanded()) expanded << ElTree1->topLevelItem(i)->text(0);
+        if (ElTree1->topLevelItem(i)->isExpanded()) expanded << ElTree1->topLevelItem(i)->data(0, KeyRole).toString();
     ElTree1->setUpdatesEnabled(false);
     ElTree1->clear();
     auto add = [this](QTreeWidgetItem* Parent, const QString& Text, int Image) {
@@ -558,6 +560,7 @@ void TQvWebForm::FillNewList() {
         if (FHost.ToolbarImage) item->setIcon(0, FHost.ToolbarImage(Image));
         return item;
     };
+    FNewListTexts = NewListTexts();
     add(nullptr, T(QStringLiteral("Misc"), QStringLiteral("384"), QStringLiteral("New document...")), 0);
     const struct {
         const char* Key;
@@ -569,6 +572,7 @@ void TQvWebForm::FillNewList() {
                   {"0004", "Language file", {QStringLiteral(".ini")}}};
     for (const auto& g : groups) {
         QTreeWidgetItem* group = add(nullptr, T(QStringLiteral("Templates"), QLatin1String(g.Key), QLatin1String(g.Caption)), kImageCollapsed);
+        group->setData(0, KeyRole, QLatin1String(g.Key));
         for (const QString& c : g.Children) add(group, c, 0);
     }
     if (FHost.Settings) {
@@ -580,6 +584,7 @@ void TQvWebForm::FillNewList() {
             const QString caption = FHost.SyntaxCaption ? FHost.SyntaxCaption(name) : name;
             if (caption.isEmpty()) continue;
             QTreeWidgetItem* group = add(nullptr, caption, kImageCollapsed);
+            group->setData(0, KeyRole, name);
             for (const QString& e : StartPageRanking::ExtChildren(FHost.Settings->ReadString(name, QStringLiteral("Ext"), QString())))
                 add(group, e, 0);
             if (templates && !FHost.DataFolder.isEmpty() && !name.contains(u'/')) {
@@ -591,10 +596,19 @@ void TQvWebForm::FillNewList() {
     }
     for (int i = 0; i < ElTree1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ElTree1->topLevelItem(i);
-        for (const QString& e : expanded)
-            if (item->text(0).compare(e, Qt::CaseInsensitive) == 0) item->setExpanded(true);
+        const QString key = item->data(0, KeyRole).toString();
+        if (!key.isEmpty() && expanded.contains(key)) item->setExpanded(true);
     }
     ElTree1->setUpdatesEnabled(true);
+}
+
+QString TQvWebForm::NewListTexts() const {
+    QStringList texts{T(QStringLiteral("Misc"), QStringLiteral("384"), QString())};
+    for (const char* key : {"0001", "0002", "0003", "0004"}) texts << T(QStringLiteral("Templates"), QLatin1String(key), QString());
+    if (FHost.Settings && FHost.SyntaxCaption)
+        for (const QString& name : FHost.Settings->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString()).split(u'|'))
+            if (!name.isEmpty()) texts << FHost.SyntaxCaption(name);
+    return texts.join(u'\n');
 }
 
 void TQvWebForm::NewTreeActivated() {
@@ -788,6 +802,8 @@ void TQvWebForm::SetLanguage() {
     for (const THelpItemDef& d : kHelpItems)
         if (QAction* a = HelpItem(QLatin1String(d.Name))) a->setText(T(home, QLatin1String(d.Key), QLatin1String(d.Caption)));
     UpdateSupportItems();
+    // The New tree's captions too, once it is filled and when they read otherwise now.
+    if (ElTree1->topLevelItemCount() > 0 && NewListTexts() != FNewListTexts) FillNewList();
 }
 
 void TQvWebForm::UpdateItemHeights() {

@@ -87,6 +87,9 @@ public:
     // Re-reads the sessions file and rebuilds the Sessions list.
     void UpdateSessions();
     void FillNewList();
+    // What the New tree's captions read in the language in force, and what they read when it was filled.
+    QString NewListTexts() const;
+    QString FNewListTexts;
     void SetLanguage();
     void SetCustomize();
     // The check box's handler; FromUser false when the recent-files window mirrors its own box.

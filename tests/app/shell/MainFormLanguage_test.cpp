@@ -8,6 +8,7 @@
 #include "app/documents/StatusPanels.h"
 #include "platform/MessageBoxTexts.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QFile>
@@ -110,9 +111,11 @@ TEST_F(TLanguageWindow, FirstStartChooserThenSwitchingThroughTheLanguagesMenu) {
 // panels as View > Panels names them, the bottom ones by their short names; a title a panel gave itself stays.
 TEST_F(TLanguageWindow, PanelsAreTitledInTheLanguageChosen) {
     PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\n30023=Clips\r\n30027=Code explorer\r\n"
-                                              "30061=Terminal\r\n[Tabs]\r\n010=Preview\r\n036=Message\r\n");
+                                              "30061=Terminal\r\n[Tabs]\r\n010=Preview\r\n036=Message\r\n"
+                                              "[Misc]\r\n221=(Selectors)\r\n");
     PutTestFile(Source + "/Language/deu.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\n30023=Textbausteine\r\n30027=Code-&Explorer\r\n"
-                                              "30061=Konsole\r\n[Tabs]\r\n010=Vorschau\r\n036=Meldungen\r\n");
+                                              "30061=Konsole\r\n[Tabs]\r\n010=Vorschau\r\n036=Meldungen\r\n"
+                                              "[Misc]\r\n221=(Selektoren)\r\n");
     Start("deu.ini");
     ASSERT_EQ(Form->Helper()->Language(), "deu.ini");
     struct TTitle {
@@ -133,12 +136,18 @@ TEST_F(TLanguageWindow, PanelsAreTitledInTheLanguageChosen) {
     QDockWidget* project = Form->DockPanel("SidePanelProject");
     ASSERT_TRUE(project);
     project->setWindowTitle("my project");
+    // The preview panel's list of pages as well (its first entry, the style sheet's selectors).
+    Form->CreatePanelContent("BottomPanelPreview");
+    auto* pages = Form->DockPanel("BottomPanelPreview")->findChild<QComboBox*>("cboFile");
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->itemText(0), "(Selektoren)");
     QMenu* languages = Languages();
     ASSERT_TRUE(languages && languages->actions().size() > 1);
     languages->actions().at(1)->trigger();
     ASSERT_EQ(Setting(), "eng.ini");
     for (const TTitle& t : titles) EXPECT_EQ(Form->DockPanel(t.Panel)->windowTitle(), t.English) << t.Panel;
     EXPECT_EQ(project->windowTitle(), "my project");
+    EXPECT_EQ(pages->itemText(0), "(Selectors)");
 }
 
 // A switch through the Languages menu is in the settings file on disk at once (the companion programs read it

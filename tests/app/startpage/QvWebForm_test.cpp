@@ -34,6 +34,7 @@ struct Page {
     QStringList Projects{"/p/one.qvproj", "/p/two.QVPROJ", "/p/three.qvproj"};
     QStringList Log;  // what the page asked of the program, in order
     bool HasMenu = true;
+    bool German = false;  // the host's texts after a switch to German
     QString Support = QStringLiteral("help@example.org");
     std::unique_ptr<TQvWebForm> Form;
 
@@ -52,7 +53,9 @@ struct Page {
         h.DataFolder = Dir.path();
         h.HomeShowing = [] { return true; };
         h.HasLanguageMenu = [this] { return HasMenu; };
-        h.Text = [](const QString& S, const QString& K, const QString& D) {
+        h.Text = [this](const QString& S, const QString& K, const QString& D) {
+            if (German && S == u"Misc" && K == u"384") return QStringLiteral("Neues Dokument...");
+            if (German && S == u"Templates" && K == u"0001") return QStringLiteral("Textdatei");
             return S == u"Home" && K == u"001" ? QStringLiteral("Lernen") : D;
         };
         h.RecentFiles = [this](bool O) { return O ? Opened : Closed; };
@@ -288,6 +291,16 @@ TEST(QvWebForm, NewTreeGroupsChildrenTemplatesAndActivation) {
     t->topLevelItem(1)->setExpanded(true);
     f.FillNewList();
     EXPECT_TRUE(t->topLevelItem(1)->isExpanded());
+    // A language switch renames the groups at once, and they stay as they were.
+    p.German = true;
+    f.SetLanguage();
+    EXPECT_EQ(t->topLevelItem(0)->text(0), "Neues Dokument...");
+    EXPECT_EQ(t->topLevelItem(1)->text(0), "Textdatei");
+    EXPECT_TRUE(t->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(t->topLevelItemCount(), 7);
+    p.German = false;
+    f.SetLanguage();
+    EXPECT_EQ(t->topLevelItem(1)->text(0), "Text file");
 
     t->setFocus();
     t->setCurrentItem(t->topLevelItem(1)->child(0));
