@@ -90,14 +90,14 @@ bool HasNoContent(const QString& Name) {
 // a layout made at 1x and started at 2x would otherwise hold the window taller than its screen (its status bar and
 // bottom panels off screen, a resize that stops short). A panel made smaller than its content clips it.
 constexpr int kPanelLeastWidth = 120, kPanelLeastHeight = 80;
-void CapPanelLeastSize(QDockWidget* Dock) {
-    QWidget* content = Dock ? Dock->widget() : nullptr;
+void CapLeastSize(QWidget* content) {
     if (!content) return;
     const QSize hint = content->minimumSizeHint();
     // (Zero would mean "no least size of its own" and bring back the content's.)
     const QSize least(std::clamp(hint.width(), 1, kPanelLeastWidth), std::clamp(hint.height(), 1, kPanelLeastHeight));
     if (content->minimumSize() != least) content->setMinimumSize(least);
 }
+void CapPanelLeastSize(QDockWidget* Dock) { CapLeastSize(Dock ? Dock->widget() : nullptr); }
 
 bool IsExplorer(const QString& Name) { return Name == u"SidePanelExplorer1" || Name == u"SidePanelExplorer2"; }
 
@@ -410,6 +410,9 @@ void TMainForm::MakePanelContent(const QString& Name) {
         content->setObjectName(Name + QStringLiteral("Content"));
         content->setProperty("QvPlaceholder", true);
     }
+    // Capped before it goes in: the dock's layout would otherwise raise the window's least size to the content's
+    // full one, and the window, grown to it (past its screen at 200 %), would stay that large.
+    CapLeastSize(content);
     p->setWidget(content);
     content->show();
     CapPanelLeastSize(p);
