@@ -767,15 +767,21 @@ void TQvWebForm::SetCustomize() {
 
 // The page is paper: the palette's base colour behind everything, the rest as the theme has it. Taken from the
 // application's palette each time, so that a page made in a light theme does not keep its white in a dark one.
+// Only the window colour is the page's own: every other role is inherited, so that a theme switch reaches the
+// page (a palette of its own in every role kept the light one's white behind the dark one's white texts) and the
+// inherited change tells it to take the new base colour.
 void TQvWebForm::FollowPalette() {
-    QPalette p = QApplication::palette(this);
-    p.setColor(QPalette::Window, p.color(QPalette::Base));
-    if (palette() != p) setPalette(p);
+    const QPalette from = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    QPalette own;
+    own.setResolveMask(0);
+    own.setColor(QPalette::Window, from.color(QPalette::Base));
+    // (An unchanged palette sends no change: the change it causes ends here.)
+    setPalette(own);
 }
 
 void TQvWebForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::ApplicationPaletteChange) FollowPalette();
+    if (Event->type() == QEvent::ApplicationPaletteChange || Event->type() == QEvent::PaletteChange) FollowPalette();
 }
 
 void TQvWebForm::SetLanguage() {

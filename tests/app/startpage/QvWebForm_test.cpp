@@ -369,3 +369,30 @@ TEST(QvWebForm, TheWebEntriesNameTheSiteTheyOpen) {
         }
     }
 }
+
+// In the main window the page is a child: a theme switch while it shows makes it dark at once, behind texts in the
+// dark theme's colour (its own palette in every role kept the light white behind the dark theme's white texts).
+TEST(QvWebForm, ThePageInAWindowFollowsAThemeSwitchAtOnce) {
+    Page p;
+    QWidget window;
+    TWebFormHost host = p.Host();
+    auto* page = new TQvWebForm(host, &window);
+    window.resize(900, 600);
+    page->resize(900, 600);
+    window.show();
+    page->SetCustomize();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, "#202020"}, std::pair{QPalette::WindowText, "#ffffff"},
+                                       std::pair{QPalette::Base, "#2b2b2b"}, std::pair{QPalette::Text, "#ffffff"}})
+        dark.setColor(role, QColor(colour));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor("#2b2b2b"));
+    EXPECT_EQ(page->Label1->palette().color(QPalette::WindowText), QColor("#ffffff"));
+    QApplication::setPalette(before);
+    QApplication::processEvents();
+    EXPECT_EQ(page->palette().color(QPalette::Window), before.color(QPalette::Base));
+    EXPECT_EQ(page->Label1->palette().color(QPalette::WindowText), before.color(QPalette::WindowText));
+}
