@@ -152,7 +152,10 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     RightsLabel->setGeometry(20, 158, 386, 20);
     Label3 = new QLabel(rights("45702", RightsLine2()), scPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(20, 182, 386, 20);
+    // Two lines where the text needs them (cut at the box's edge it lost its end).
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setGeometry(20, 180, 400, 38);
 
     scPanel2 = new QWidget(this);
     scPanel2->setObjectName(QStringLiteral("scPanel2"));

@@ -73,7 +73,10 @@ TSplashScreen::TSplashScreen(QWidget* Owner) : QWidget(Owner, Qt::SplashScreen |
     Label1->setGeometry(32, 189, 345, 19);
     Label2 = new QLabel(RightsLine2(), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(32, 208, 345, 19);
+    // Two lines where the text needs them (the box is 248 high).
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(32, 208, 345, 36);
 }
 
 TColor TSplashScreen::FillColor2() const {
