@@ -402,5 +402,15 @@ QString SyntaxInfoHtml(const QString& SyntaxFile, const TSettingsText& Text) {
             esc(date.isEmpty() && fi.isFile() ? fi.lastModified().toString(QStringLiteral("yyyy-MM-dd")) : date) +
             QStringLiteral("<br><br>");
     html += esc(T(Text, "Options Syntax", "032", QStringLiteral("Syntax file info"))) + sep;
+    // What the definition says of itself: the comment lines at its top (";{}" marks the file, it says nothing).
+    QFile syx(folder + u'/' + name + QStringLiteral(".syx"));
+    if (syx.open(QIODevice::ReadOnly)) {
+        for (int n = 0; n < 40 && !syx.atEnd(); ++n) {
+            const QString line = QString::fromUtf8(syx.readLine()).trimmed();
+            if (!line.startsWith(u';')) break;
+            const QString said = line.mid(1).trimmed();
+            if (!said.isEmpty() && said != QLatin1String("{}")) html += esc(said) + QStringLiteral("<br>");
+        }
+    }
     return html;
 }
