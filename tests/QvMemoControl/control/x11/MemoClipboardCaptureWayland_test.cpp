@@ -3,6 +3,7 @@
 // selection again each time the focus comes back, from one of the program's own dialogs too: one copy is one line.
 #include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/OwnWeston.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -17,16 +18,7 @@ namespace MemoClipboardCaptureWayland_test {
 
 const char* const kChildVar = "QV_WAYLAND_CAPTURE_CHILD";
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (condition()) return true;
-        QTest::qWait(20);
-    }
-    return condition();
-}
+bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) { return TestSupport::PumpUntil(Condition, TimeoutMs); }
 
 QStringList AllLines(const TQvMemo& m)
 {
