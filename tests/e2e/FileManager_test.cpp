@@ -372,6 +372,13 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row one.txt") && r.Has("left row folder"); }));
 
     // The attributes dialog of the read-only file: read-only checked; the modified time changed, still read-only.
+    // (A time in the middle of a year and a month, so that one step down of its first part moves it whatever the
+    // day of the run: on 1 January neither the day nor the month can go down.)
+    {
+        QProcess touch;
+        touch.start("touch", {"-m", "-d", "2020-06-15 12:30:00", left + "/locked.txt"});
+        ASSERT_TRUE(touch.waitForFinished(10000) && touch.exitCode() == 0);
+    }
     const QDateTime before = QFileInfo(left + "/locked.txt").lastModified();
     r.Click(r.At("left row locked.txt"));
     ASSERT_TRUE(r.Context("left row locked.txt", "ElContextMenu", "cmAttributes"));
