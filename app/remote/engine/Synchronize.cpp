@@ -570,6 +570,9 @@ void TSynchronizeThread::ExecuteActions() {
             // make again: the run goes on over an own connection then.
             if ((cut || !Connected()) && !reconnected && !Aborted()) {
                 reconnected = true;
+                // The cut client (the window's shared one, after all) keeps no hook of this run: the hook goes to
+                // the new connection, and the shared client called the ended run's hook on its next transfer.
+                SetProgressHook(nullptr);
                 DropOwnConnection();
                 if (FShared) FOwnAfterCut = true;
                 if (!ConnectFromProfile()) {

@@ -621,6 +621,8 @@ TEST_P(SyncRun, ACutUploadIsPlannedAgainAndTheRestGoesOnReconnected) {
     EXPECT_EQ(Read(Remote + "/c.txt"), "sea\n");
     EXPECT_FALSE(QFileInfo::exists(Remote + "/a_big.bin"));
     EXPECT_FALSE(QFileInfo::exists(temporary)) << "the part file stayed on the server";
+    // The window's shared client keeps no progress hook of the ended run (its next transfer called it).
+    EXPECT_FALSE(Sftp ? bool(Conn->Sftp().OnProgress) : bool(Conn->Ftp().OnProgress));
 
     // The next scans: the cut file again, then nothing.
     ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
