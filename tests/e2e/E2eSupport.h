@@ -851,17 +851,20 @@ inline std::vector<std::pair<int, int>> InkColumns(const QImage& img, const QRec
     return runs;
 }
 
-// Environment > Settings... by its keys; the dialog's window, 0 when it did not open.
-inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) {
+// The dialog whose caption matches Title, opened by the menu entry Path (ChooseMenuEntry; the trace is on); its
+// window, 0 when it did not open. The menus are not opened again once the entry was clicked: a dialog that came
+// late would take the clicks.
+inline qulonglong OpenDialogByMenu(const QString& Display, qulonglong Window, const QString& TraceFile, const QStringList& Path,
+                                   const QString& Title) {
     qulonglong dialog = 0;
-    for (int i = 0; i < 3 && !dialog; ++i) {
-        Keys(Display, Window, {"alt+n"});
-        QThread::msleep(300);
-        Xdotool(Display, {"key", "s"});
-        // Long before the keys go again: a dialog that came late would take them.
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 30000);
-    }
+    if (ChooseMenuEntry(Display, Window, TraceFile, Path)) WaitFor([&] { return (dialog = WindowByName(Display, Title)) != 0; }, 60000);
     return dialog;
+}
+
+// Environment > Settings...: the dialog's window, 0 when it did not open.
+inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window, const QString& TraceFile) {
+    return OpenDialogByMenu(Display, Window, TraceFile, {QStringLiteral("OptionsMenu"), QStringLiteral("OptionsSettings")},
+                            QStringLiteral("^Settings"));
 }
 
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.

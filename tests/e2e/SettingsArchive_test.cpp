@@ -273,7 +273,7 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     QThread::msleep(500);
-    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     // The list, Tab to the extension box, "qvtest", Tab to Add.
     SearchSettings(x.Display, dialog, "Association");
