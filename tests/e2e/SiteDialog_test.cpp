@@ -92,10 +92,8 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    // The site menu's first entry.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Shot(x.Display, QStringLiteral("site-dialog-0-menu"));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    // The site menu's "Create new site...".
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
     QThread::msleep(500);
@@ -192,8 +190,7 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 60000));
     // A new site with pylsp, started from the language-server tab: the end comes while the server starts. The
@@ -285,8 +282,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
     // The new site's name is typed in place once the dialog holds the focus.
@@ -418,9 +414,9 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         const QRect page = LastTracedRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
         ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
-        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
-        QThread::msleep(500);
-        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+        // Down to app.py, then Open of the tree's menu (the Menu key), by its name.
+        Xdotool(x.Display, {"key", "--delay", "150", "Down"});
+        ASSERT_TRUE(ChooseInMenu(x.Display, trace, [&] { Xdotool(x.Display, {"key", "Menu"}); }, {"popLocal", "lmOpen"}));
         const QString mark = QStringLiteral("LSPDiagnostics - ") + local + QStringLiteral("/app.py | ");
         EXPECT_TRUE(WaitFor([&] {
             const QString t = QString::fromUtf8(ReadAll(trace));
