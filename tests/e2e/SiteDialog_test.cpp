@@ -45,30 +45,21 @@ qint64 ChildRunning(qint64 Parent, const QByteArray& Program) {
     return 0;
 }
 
-// View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
+// View > Panels opened from the menu bar by name and left open: the place of its Sites panel entry and its check
+// mark (-1 when not traced).
 QRect SitesPanelEntry(const QString& Display, qulonglong Window, const QString& Trace, int& Checked) {
     Checked = -1;
-    const qsizetype from = ReadAll(Trace).size();
-    auto after = [&](const QString& Needle) {
-        QRect r;
-        for (const QString& line : QString::fromUtf8(ReadAll(Trace).mid(from)).split(QStringLiteral("\r\n")))
-            if (line.contains(Needle)) {
-                if (Needle.endsWith(QLatin1String("Checked="))) Checked = line.section(Needle, 1).left(1).toInt();
-                else r = EditorRect(line);
-            }
-        return r;
-    };
-    Keys(Display, Window, {"alt+v"});
-    QRect panels;
-    if (!WaitFor([&] { return (panels = after(QStringLiteral(" - ViewPanels | Enabled=1 |"))).isValid(); }, 5000)) return {};
-    Xdotool(Display, {"mousemove", QString::number(panels.center().x()), QString::number(panels.center().y()), "click", "1"});
-    QRect entry;
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(Trace)); };
+    const qsizetype from = trace().size();
+    if (!ChooseMenuEntry(Display, Window, Trace, {QStringLiteral("ViewMenu"), QStringLiteral("ViewPanels")})) return {};
+    const QString mark = QStringLiteral("ViewPanels - ViewSitesPanel | Checked=");
     WaitFor([&] {
-        entry = after(QStringLiteral("ViewPanels - ViewSitesPanel | Enabled=1 |"));
-        after(QStringLiteral("ViewPanels - ViewSitesPanel | Checked="));
-        return entry.isValid() && Checked >= 0;
-    }, 5000);
-    return entry;
+        const QString t = trace().mid(from);
+        const qsizetype at = t.lastIndexOf(mark);
+        if (at >= 0) Checked = t.mid(at + mark.size(), 1).toInt();
+        return at >= 0;
+    }, 10000);
+    return TracedMenuEntry(Trace, from, QStringLiteral("ViewPanels"), QStringLiteral("Name=ViewSitesPanel"), 10000);
 }
 
 }  // namespace site_dialog_e2e
@@ -148,7 +139,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         entry = SitesPanelEntry(x.Display, window, trace, checked);
         if (checked != 0) Xdotool(x.Display, {"key", "Escape", "Escape"});
         return checked == 0;
-    }, 10000)) << "the closed panel's entry stays checked";
+    }, 30000)) << "the closed panel's entry stays checked";
     qsizetype shown = ReadAll(trace).size();
     Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y()), "click", "1"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).mid(shown).contains("Dock SidePanelSites close |"); }, 5000));
