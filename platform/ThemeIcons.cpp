@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -169,6 +171,90 @@ private:
     QString FKey, FSvg;
 };
 
+// ---- Save All and Save As where the theme does not tell them from Save
+// Some themes (Adwaita) have no "save all", and a "save as" that reads as "save" at toolbar size: three buttons
+// that look alike. There the theme's save picture is drawn twice (Save All) or with a pen over its corner (Save As).
+
+enum class TSaveVariant { All, As };
+
+// The share of the 16-pixel pictures' pixels that differ in coverage or colour.
+double PictureDifference(const QIcon& A, const QIcon& B) {
+    const QImage a = A.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    const QImage b = B.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32).scaled(16, 16);
+    int differ = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int coverage = std::abs(qAlpha(p) - qAlpha(q));
+            const int colour = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            if (coverage > 64 || (std::min(qAlpha(p), qAlpha(q)) > 64 && colour > 96)) ++differ;
+        }
+    return differ / 256.0;
+}
+
+class TSaveVariantEngine : public QIconEngine {
+public:
+    TSaveVariantEngine(QIcon Save, TSaveVariant Kind, QString Name) : FSave(std::move(Save)), FKind(Kind), FName(std::move(Name)) {}
+
+    QIconEngine* clone() const override { return new TSaveVariantEngine(FSave, FKind, FName); }
+    QString key() const override { return QStringLiteral("QuillonSaveVariant"); }
+    QString iconName() override { return FName; }
+    bool isNull() override { return FSave.isNull(); }
+    QSize actualSize(const QSize& Size, QIcon::Mode, QIcon::State) override { return Size; }
+    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override { return FSave.availableSizes(Mode, State); }
+
+    void paint(QPainter* Painter, const QRect& Rect, QIcon::Mode Mode, QIcon::State State) override {
+        const qreal dpr = Painter->device() ? Painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap pm = pixmap(Rect.size() * dpr, Mode, State);
+        pm.setDevicePixelRatio(dpr);
+        Painter->drawPixmap(Rect.topLeft(), pm);
+    }
+
+    QPixmap pixmap(const QSize& Size, QIcon::Mode Mode, QIcon::State State) override {
+        if (Size.isEmpty()) return QPixmap();
+        QPixmap pm(Size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const int w = Size.width(), h = Size.height();
+        if (FKind == TSaveVariant::All) {
+            // Two sheets of the save picture, the second in front and lower left.
+            const QSize part(std::max(1, int(std::lround(w * 0.72))), std::max(1, int(std::lround(h * 0.72))));
+            p.drawPixmap(QRect(QPoint(w - part.width(), 0), part), FSave.pixmap(part, Mode, State));
+            p.drawPixmap(QRect(QPoint(0, h - part.height()), part), FSave.pixmap(part, Mode, State));
+        } else {
+            p.drawPixmap(QRect(QPoint(0, 0), Size), FSave.pixmap(Size, Mode, State));
+            // A pen across the lower right corner, outlined in the window colour so that it reads on the picture.
+            const QColor ink = Mode == QIcon::Disabled ? QColor(128, 128, 128) : QColor(0xd9, 0x78, 0x1e);
+            const QColor edge = qGuiApp ? QGuiApplication::palette().color(QPalette::Active, QPalette::Window) : QColor(Qt::white);
+            const QPointF tip(w * 0.45, h * 0.95), end(w * 0.97, h * 0.43);
+            p.setPen(QPen(edge, std::max(2.0, w / 4.0), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(tip, end);
+            p.setPen(QPen(ink, std::max(1.0, w / 8.0), Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(tip, end);
+        }
+        return pm;
+    }
+
+private:
+    QIcon FSave;
+    TSaveVariant FKind;
+    QString FName;
+};
+
+// Name's picture from a theme that has the three as a set (a "save all" of its own, unlike its "save"); from any
+// other theme both variants are drawn over its save picture, so that the three still read as one set.
+QIcon SaveVariant(const QString& Name, TSaveVariant Kind) {
+    const QIcon own = QIcon::hasThemeIcon(Name) ? QIcon::fromTheme(Name) : QIcon();
+    if (!QIcon::hasThemeIcon(QStringLiteral("document-save"))) return own;
+    const QIcon save = QIcon::fromTheme(QStringLiteral("document-save"));
+    const QString allName = QStringLiteral("document-save-all");
+    const bool set = QIcon::hasThemeIcon(allName) && PictureDifference(QIcon::fromTheme(allName), save) >= 0.12;
+    if (set && !own.isNull()) return own;
+    return QIcon(new TSaveVariantEngine(save, Kind, Name));
+}
+
 // ---- the toolbar image list's pictures by index: freedesktop names first, then names common in themes (Breeze),
 // then, where no theme has one, a drawing of ours.
 
@@ -263,7 +349,7 @@ const std::map<int, QString>& ImageTable() {
             {150, "document-new"},
             {151, "document-open"},
             {152, "document-save"},
-            {153, "document-save-all|document-save"},
+            {153, "document-save-all"},
             {154, "document-save-as"},
             {155, "document-close|window-close"},
             {156, "configure|preferences-system|preferences-other"},
@@ -367,6 +453,9 @@ QIcon Named(const QString& Names) {
         if (name.startsWith(OwnPrefix)) {
             QIcon own = Own(name.mid(OwnPrefix.size()));
             if (!own.isNull()) return own;
+        } else if (name == QLatin1String("document-save-all") || name == QLatin1String("document-save-as")) {
+            QIcon variant = SaveVariant(name, name.endsWith(QLatin1String("all")) ? TSaveVariant::All : TSaveVariant::As);
+            if (!variant.isNull()) return variant;
         } else if (QIcon::hasThemeIcon(name)) {
             return QIcon::fromTheme(name);
         }

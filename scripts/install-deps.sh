@@ -11,7 +11,7 @@ PKGS=(
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
   libssh-dev nettle-dev libcmark-gfm-dev libcmark-gfm-extensions-dev cmark-gfm libtidy-dev tidy libjs-highlight.js libarchive-dev librhash-dev qt6-webengine-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool libxdo-dev xclip x11-utils imagemagick fonts-dejavu-core fonts-droid-fallback fonts-ipaexfont-gothic libxcb1-dev dbus-daemon dbus-bin poppler-utils
+  xvfb xdotool libxdo-dev xclip x11-utils weston wl-clipboard qt6-wayland imagemagick fonts-dejavu-core fonts-droid-fallback fonts-ipaexfont-gothic libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd php-cli openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils shared-mime-info libarchive-tools zip unzip

@@ -330,7 +330,7 @@ public:
     void acnCutBookmarkedLines();
     void acnDelBookmarkedLines();
     // Capture pastes every text copied anywhere (under X11; a Wayland session tells only the focused program)
-    // as a new line, once per burst of changes.
+    // as a new line, once per burst of changes, and only a text that differs from the one it took last.
     void acnSetClipboardCapture();
     void acnRemoveClipboardCapture();
     // Fired after a captured text was pasted, with the pane it went into.
@@ -712,6 +712,7 @@ protected:
     QStringList FCEFavoriteList;
     TCEListItemTypes FCEListItemTypes = 0;
     QTimer* FClipboardCaptureTimer = nullptr;   // a child of the control
+    QString FClipboardCaptureLast;               // the text capture took last (or found when it started)
     int FClipEndLine = -1, FClipStartLine = -1, FClipTabIndex = -1, FClipTabs = 0;
     bool FClipEditing = false;       // the clip goes in, or its markers are replaced by their defaults
     bool FLSPHeldForClip = false;    // changes were kept from the language server while a clip lasted

@@ -41,6 +41,7 @@
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -498,6 +499,10 @@ void TOptionDialog::SetLanguageText(QObject* Target, const QString& Section, con
     }
 }
 
+void TOptionDialog::SetLanguageItems(QComboBox* Combo, std::function<QStringList()> Items) {
+    if (Combo && Items) FLanguageItems.emplace_back(Combo, std::move(Items));
+}
+
 void TOptionDialog::SetLanguage() {
     const QString lang = FSettings.ReadString(QStringLiteral("Customize"), QStringLiteral("Language"), QStringLiteral("eng.ini"));
     if (!FCurrentLang.isEmpty() && FCurrentLang.compare(lang, Qt::CaseInsensitive) == 0) return;
@@ -530,6 +535,11 @@ void TOptionDialog::SetLanguage() {
         else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(t);
         else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(t);
         else if (auto* g = qobject_cast<QGroupBox*>(o)) g->setTitle(t);
+    }
+    for (const auto& [combo, items] : FLanguageItems) {
+        if (!combo) continue;
+        const QStringList texts = items();
+        for (int i = 0; i < std::min<int>(combo->count(), int(texts.size())); ++i) combo->setItemText(i, texts[i]);
     }
     // The index holds the captions: a new language builds it anew.
     const bool rebuild = !FCurrentLang.isEmpty();

@@ -193,6 +193,9 @@ public:
     void WriteNotByTheUser(const std::function<void()>& Write);
     // Sets a widget's text from the language file on every SetLanguage (Default when both files lack it).
     void SetLanguageText(QObject* Target, const QString& Section, const QString& Key, const QString& Default);
+    // The first entries of Combo are language texts: Items gives them anew at every language switch (the dialog
+    // lives on between showings), the current entry staying the same.
+    void SetLanguageItems(QComboBox* Combo, std::function<QStringList()> Items);
     void SetLanguage();
 
     // Frame.
@@ -293,6 +296,7 @@ private:
     QString FDataFolder;
     TReadText FReadText;
     std::vector<TOptionBinding> FBindings;
+    std::vector<std::pair<QPointer<QComboBox>, std::function<QStringList()>>> FLanguageItems;
     bool FLoading = false;
     bool FClosingByBox = false;
     bool FShowing = false;

@@ -47,6 +47,12 @@ void BuildDisplayPage(TOptionDialog& D) {
         for (int i = 0; i < 7; ++i)
             qualities << d->LangText(QString::fromLatin1(kLC), QString::number(127 + i), QString::fromLatin1(kQualities[i]));
         QComboBox* quality = k.Combo("cboMemoFontQuality", qualities, false, row);
+        d->SetLanguageItems(quality, [d] {
+            QStringList texts;
+            for (int i = 0; i < 7; ++i)
+                texts << d->LangText(QString::fromLatin1(kLC), QString::number(127 + i), QString::fromLatin1(kQualities[i]));
+            return texts;
+        });
         k.Same();
         QLabel* note = k.Label("lblMemoFontQuality", nullptr, nullptr, QString(), row, false);
         row->addStretch(1);

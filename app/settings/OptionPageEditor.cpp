@@ -270,7 +270,7 @@ void BuildEditorPage(TOptionDialog& D) {
     check("cbURLAware", "178", QStringLiteral("URL Aware"), "URLAware", false);
     check("cbResetUndo", "018", QStringLiteral("Reset Undo/Redo buffer with save"), "ResetUndo", false);
     {
-        QGroupBox* g = k.Group("gbASPLang", kLE, "034", QStringLiteral("Default ASP .NET Source language"));
+        QGroupBox* g = k.Group("gbASPLang", kLE, "034", QStringLiteral("Default source language of ASP.NET pages"));
         // Names of languages: no text of the language file replaces them.
         QRadioButton* cs = k.Radio("rbCSharp", nullptr, nullptr, QStringLiteral("C#"), g);
         QRadioButton* vb = k.Radio("rbVBNET", nullptr, nullptr, QStringLiteral("VB .NET"), g);

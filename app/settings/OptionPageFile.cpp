@@ -68,6 +68,9 @@ void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key, int 
     }
     Combo->addItems(names);
     TOptionDialog* d = &K.D;
+    d->SetLanguageItems(Combo, [d] {
+        return QStringList{SystemDefaultEncodingText(d->LangText(QString::fromLatin1(kLE), QStringLiteral("042"), QStringLiteral("System default (%1)")))};
+    });
     TMemIniFileW* ini = &K.D.Settings();
     const QString key = QString::fromLatin1(Key);
     QObject::connect(Combo, &QComboBox::currentIndexChanged, d, [d, ini, key, Combo](int I) {
@@ -255,13 +258,18 @@ void BuildFilePage(TOptionDialog& D) {
         k.BindCheck(bom, lsEditor, kEM, "DefaultEncodingBOM", NewDocumentDefaults::UseBOM(nullptr));
         row->addStretch(1);
     }
-    const QStringList types{D.LangText(QString::fromLatin1(kLE), QStringLiteral("089"), QStringLiteral("Windows")),
-                            D.LangText(QString::fromLatin1(kLE), QStringLiteral("090"), QStringLiteral("Unix")),
-                            D.LangText(QString::fromLatin1(kLE), QStringLiteral("091"), QStringLiteral("Mac"))};
+    TOptionDialog* dialog = &D;
+    const auto lineBreakTypes = [dialog] {
+        return QStringList{dialog->LangText(QString::fromLatin1(kLE), QStringLiteral("089"), QStringLiteral("Windows")),
+                           dialog->LangText(QString::fromLatin1(kLE), QStringLiteral("090"), QStringLiteral("Unix")),
+                           dialog->LangText(QString::fromLatin1(kLE), QStringLiteral("091"), QStringLiteral("Mac"))};
+    };
+    const QStringList types = lineBreakTypes();
     {
         QHBoxLayout* row = k.Row();
         k.Label("lblNewDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
         QComboBox* type = k.Combo("cboNewDefaultType", types, false, row);
+        D.SetLanguageItems(type, lineBreakTypes);
         row->addStretch(1);
         k.BindLineBreak(type, lsEditor, kEM, "TypeWin", "TypeUnix", "TypeMac", NewDocumentDefaults::LineBreak(nullptr));
     }
@@ -306,6 +314,7 @@ void BuildFilePage(TOptionDialog& D) {
         QHBoxLayout* row = k.Row();
         k.Label("lblOpenDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
         QComboBox* type = k.Combo("cboOpenDefaultType", types, false, row);
+        D.SetLanguageItems(type, lineBreakTypes);
         row->addStretch(1);
         // Unstored, a file without line breaks of its own gets the type of new documents.
         k.BindLineBreak(type, lsEditor, kEM, "OpenTypeWin", "OpenTypeUnix", "OpenTypeMac", NewDocumentDefaults::LineBreak(ini));

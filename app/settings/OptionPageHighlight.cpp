@@ -263,6 +263,9 @@ void SelectCurrentHighlighter(TOptionDialog& D) {
     int at = -1;
     for (int i = 0; i < combo->count() && at < 0; ++i)
         if (combo->itemText(i).compare(D.FCurrentHighlighterName, Qt::CaseInsensitive) == 0) at = i;
+    // A document without a highlighter of the list (plain text): the first one, so that the page shows settings
+    // and Info... has a definition to tell about, never an empty choice.
+    if (at < 0 && combo->count() > 0) at = 0;
     {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(at);

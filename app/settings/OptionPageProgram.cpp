@@ -194,12 +194,25 @@ void BuildProgramPage(TOptionDialog& D) {
     // Update.
     k.Section("panelUpdate");
     {
+        // No update server is built in: until the settings name one ([Customize] UpdateServer) nothing is checked,
+        // and the boxes say so instead of looking as if they did something.
+        const bool server = !ini->ReadString(QString::fromLatin1(kCU), QStringLiteral("UpdateServer"), QString()).trimmed().isEmpty();
         QCheckBox* update = k.Check("cbCheckUpdate", "Addons", "047", QStringLiteral("Check for update"));
         QCheckBox* minor = k.Check("cbCheckForMinorUpdates", "Addons", "089", QStringLiteral("Check for minor updates"));
-        k.BindCheck(update, lsCompare, kCU, "AutoUpdateCheck", true, [update, minor] { minor->setEnabled(update->isChecked()); });
+        k.BindCheck(update, lsCompare, kCU, "AutoUpdateCheck", true,
+                    [update, minor, server] { minor->setEnabled(server && update->isChecked()); });
         k.BindCheck(minor, lsCompare, kCU, "AutoUpdateCheckMinor", true);
-        check("cbCheckBetaUpdate", "Addons", "048", QStringLiteral("Check for beta"), "AutoUpdateCheckBeta", false, {},
-              lsCompare);
+        QCheckBox* beta = check("cbCheckBetaUpdate", "Addons", "048", QStringLiteral("Check for beta"), "AutoUpdateCheckBeta",
+                                false, {}, lsCompare);
+        update->setEnabled(server);
+        beta->setEnabled(server);
+        if (!server) {
+            QLabel* why = k.Label("lblNoUpdateServer", "Addons", "090",
+                                  QStringLiteral("No update server is set ([Customize] UpdateServer in the settings file), so no "
+                                                 "check is made."),
+                                  nullptr, false);
+            why->setWordWrap(true);
+        }
     }
 }
 

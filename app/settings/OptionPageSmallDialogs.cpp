@@ -41,7 +41,7 @@ bool ShowSyntaxInfo(TOptionDialog& D) {
     if (D.FSyntaxFileName.isEmpty() || D.FSyntaxPath.isEmpty()) return false;
     const QString html = SyntaxInfoHtml(D.FSyntaxPath, SmallDialogText(D));
     if (html.isEmpty()) {
-        // The information comes from the definition list beside the definitions; without it the user is told so.
+        // Neither the definition nor its list is there: the user is told so.
         D.Message(D.LangText(QStringLiteral("Options Syntax"), QStringLiteral("035"),
                              QStringLiteral("There is no definition list (_list.ver) in %1: no information to show."))
                       .replace(QStringLiteral("%1"), QFileInfo(D.FSyntaxPath).absolutePath()));

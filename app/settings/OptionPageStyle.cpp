@@ -265,8 +265,11 @@ void BuildStylePage(TOptionDialog& D) {
 
     // Menu toolbar and images.
     k.Section("scExPanel91");
-    const QStringList four{lang(kLC, "155", "Very Small"), lang(kLC, "156", "Small"), lang(kLC, "157", "Normal"),
+    const auto sizeNames = [lang] {
+        return QStringList{lang(kLC, "155", "Very Small"), lang(kLC, "156", "Small"), lang(kLC, "157", "Normal"),
                            lang(kLC, "158", "Large")};
+    };
+    const QStringList four = sizeNames();
     const struct {
         const char* Label;
         const char* LangKey;
@@ -282,6 +285,7 @@ void BuildStylePage(TOptionDialog& D) {
         QHBoxLayout* row = k.Row();
         k.Label(s.Label, kLC, s.LangKey, QString::fromLatin1(s.Caption), row)->setMinimumWidth(180);
         QComboBox* c = k.Combo(s.Name, s.Four ? four : four.mid(1), false, row);
+        D.SetLanguageItems(c, [sizeNames, four = s.Four] { return four ? sizeNames() : sizeNames().mid(1); });
         row->addStretch(1);
         D.Bind({st, k.Page, c, nullptr, Cu(), QString::fromLatin1(s.Key), otInt, s.Default, lfIndex, {}, {}});
     }
@@ -322,6 +326,7 @@ void BuildStylePage(TOptionDialog& D) {
         QHBoxLayout* row = k.Row();
         k.Label("lblDocumentTabPosition", kLC, "181", QStringLiteral("Where to display document tabs"), row);
         QComboBox* c = k.Combo("cboDocumentTabPosition", {lang(kLC, "182", "Top"), lang(kLC, "183", "Bottom")}, false, row);
+        D.SetLanguageItems(c, [lang] { return QStringList{lang(kLC, "182", "Top"), lang(kLC, "183", "Bottom")}; });
         row->addStretch(1);
         D.Bind({st, k.Page, c, nullptr, Cu(), QStringLiteral("BottomTabs"), otInt, 0, lfIndex, {}, [ini, c] {
                     c->setCurrentIndex(ini->ReadBool(Cu(), QStringLiteral("BottomTabs"), false) ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -382,9 +383,13 @@ QString SyntaxInfoHtml(const QString& SyntaxFile, const TSettingsText& Text) {
     const QFileInfo fi(SyntaxFile);
     const QString folder = fi.absolutePath();
     const QString list = folder + QStringLiteral("/_list.ver");
-    if (!QFileInfo(list).isFile()) return QString();
-    TMemIniFileW ini(list, 1200);
     const QString name = fi.completeBaseName();
+    if (!QFileInfo(list).isFile() && !fi.isFile() && !QFileInfo(folder + u'/' + name + QStringLiteral(".syx")).isFile())
+        return QString();
+    // The definition list names author and version of downloaded definitions; the shipped ones have none, and
+    // their files tell the date.
+    TMemIniFileW ini(QFileInfo(list).isFile() ? list : QString(), 1200);
+    const QString date = ini.ReadString(name, QStringLiteral("VersionString"), QString());
     const QString sep = QStringLiteral("<br>----------------------------------------<br>");
     auto esc = [](const QString& S) { return S.toHtmlEscaped(); };
     QString html = esc(T(Text, "Options Syntax", "030", QStringLiteral("Files"))) + sep;
@@ -394,7 +399,18 @@ QString SyntaxInfoHtml(const QString& SyntaxFile, const TSettingsText& Text) {
     html += esc(T(Text, "FTP", "623", QStringLiteral("Name"))) + QStringLiteral(": ") +
             esc(ini.ReadString(name, QStringLiteral("Author"), QString())) + QStringLiteral("<br>");
     html += esc(T(Text, "FTP", "626", QStringLiteral("Date"))) + QStringLiteral(": ") +
-            esc(ini.ReadString(name, QStringLiteral("VersionString"), QString())) + QStringLiteral("<br><br>");
+            esc(date.isEmpty() && fi.isFile() ? fi.lastModified().toString(QStringLiteral("yyyy-MM-dd")) : date) +
+            QStringLiteral("<br><br>");
     html += esc(T(Text, "Options Syntax", "032", QStringLiteral("Syntax file info"))) + sep;
+    // What the definition says of itself: the comment lines at its top (";{}" marks the file, it says nothing).
+    QFile syx(folder + u'/' + name + QStringLiteral(".syx"));
+    if (syx.open(QIODevice::ReadOnly)) {
+        for (int n = 0; n < 40 && !syx.atEnd(); ++n) {
+            const QString line = QString::fromUtf8(syx.readLine()).trimmed();
+            if (!line.startsWith(u';')) break;
+            const QString said = line.mid(1).trimmed();
+            if (!said.isEmpty() && said != QLatin1String("{}")) html += esc(said) + QStringLiteral("<br>");
+        }
+    }
     return html;
 }

@@ -1,6 +1,8 @@
 // The About box.
 #include "About.h"
 
+#include <QApplication>
+
 #include "Splash.h"
 
 #include "common/MemIni.h"
@@ -66,10 +68,14 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     scPanel1->setObjectName(QStringLiteral("scPanel1"));
     scPanel1->setGeometry(0, 0, 440, 264 - 45);
     scPanel1->setAutoFillBackground(true);
-    QPalette white = scPanel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    scPanel1->setPalette(white);
+    // The page is the theme's paper (white in a light theme, the dark one's base in a dark theme), its text the
+    // theme's text colour: a white box in a dark theme glared.
+    const QPalette theme = QApplication::palette();
+    const bool dark = theme.color(QPalette::Base).lightness() < 128;
+    QPalette page = scPanel1->palette();
+    page.setColor(QPalette::Window, dark ? theme.color(QPalette::Base) : QColor(Qt::white));
+    page.setColor(QPalette::WindowText, dark ? theme.color(QPalette::Text) : QColor(Qt::black));
+    scPanel1->setPalette(page);
 
     scGPImage1 = new QLabel(scPanel1);
     scGPImage1->setObjectName(QStringLiteral("scGPImage1"));
@@ -93,7 +99,9 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     Version->setAlignment(Qt::AlignBottom | (RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     if (RightToLeft) Version->setLayoutDirection(Qt::RightToLeft);
 
-    ElPanel1 = new TAboutGradientPanel(scPanel1, QColor(0xFA, 0xFA, 0xFA), QColor(0xE0, 0xE0, 0xE0));
+    const QColor paper = page.color(QPalette::Window);
+    ElPanel1 = dark ? new TAboutGradientPanel(scPanel1, paper.lighter(130), paper.lighter(110))
+                    : new TAboutGradientPanel(scPanel1, QColor(0xFA, 0xFA, 0xFA), QColor(0xE0, 0xE0, 0xE0));
     ElPanel1->setObjectName(QStringLiteral("ElPanel1"));
     ElPanel1->setGeometry(170, 74, 244, 66);
     Label2 = new QLabel(QStringLiteral("www"), ElPanel1);
@@ -106,7 +114,7 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     const QString site = setting("Help", "OnlineHelpHost", "").trimmed();
     // No support address is built in: without one the E-mail line stays empty.
     const QString support = setting("BugReport", "SupportAddress", "").trimmed();
-    ElURLLabel2 = AboutLink(ElPanel1, QUrl(site).host().isEmpty() ? site : QUrl(site).host(), site, QColor(80, 80, 112));
+    ElURLLabel2 = AboutLink(ElPanel1, QUrl(site).host().isEmpty() ? site : QUrl(site).host(), site, dark ? theme.color(QPalette::Link) : QColor(80, 80, 112));
     ElURLLabel2->setObjectName(QStringLiteral("ElURLLabel2"));
     // The addresses get the room from the labels on: the system's fonts are wider than the ones the places were
     // measured for.
@@ -118,7 +126,8 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
         ElURLLabel2->unsetCursor();
         ElURLLabel2->setGeometry(9, 6, 231, 20);
     }
-    ElURLLabel3 = AboutLink(ElPanel1, support, QStringLiteral("mailto:") + support, QColor(64, 64, 96));
+    ElURLLabel3 = AboutLink(ElPanel1, support, QStringLiteral("mailto:") + support,
+                            dark ? theme.color(QPalette::Link) : QColor(64, 64, 96));
     ElURLLabel3->setObjectName(QStringLiteral("ElURLLabel3"));
     ElURLLabel3->setGeometry(62, 32, 178, 20);
     Label1->setVisible(!support.isEmpty());
@@ -143,7 +152,10 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     RightsLabel->setGeometry(20, 158, 386, 20);
     Label3 = new QLabel(rights("45702", RightsLine2()), scPanel1);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(20, 182, 386, 20);
+    // Two lines where the text needs them (cut at the box's edge it lost its end).
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setGeometry(20, 180, 400, 38);
 
     scPanel2 = new QWidget(this);
     scPanel2->setObjectName(QStringLiteral("scPanel2"));

@@ -23,6 +23,43 @@ bool HasMultiSwitch(const QStringList& Arguments) {
     });
 }
 
+TEarlyOption ReadEarlyOption(const QStringList& Arguments) {
+    for (const QString& a : Arguments) {
+        if (!a.startsWith(QStringLiteral("--"))) continue;
+        if (a == u"--help") return {TEarlyOption::Help, a};
+        if (a == u"--version") return {TEarlyOption::Version, a};
+        return {TEarlyOption::Unknown, a};
+    }
+    return {};
+}
+
+QString UsageText(const QString& Program) {
+    static const char* const kSwitches[][2] = {
+        {"/L:n", "go to line n of the file"},
+        {"/R", "open read-only"},
+        {"/RL", "reload a file that is already open"},
+        {"/HEX", "open in the hex view"},
+        {"/BIN", "open as a binary file"},
+        {"/CP=n", "open with code page n (for example /CP=65001 for UTF-8)"},
+        {"/C", "close the files named after it"},
+        {"/MONITOR", "watch the files for changes (log files)"},
+        {"/DIR folder", "the folder new files are saved in"},
+        {"/COMPARE a b", "open the two files side by side and compare them"},
+        {"/NOREOPEN", "do not reopen the documents of the last session"},
+        {"/MULTI", "start another window beside the running one"},
+        {"/SETTINGS file", "use another settings file"},
+        {"--help", "show this help and exit"},
+        {"--version", "show the version and exit"},
+    };
+    QString text = QStringLiteral("Usage: %1 [switches] [files]\n\n"
+                                  "Opens the files in tabs; names with * open every matching file. A second start hands\n"
+                                  "its files to the running window unless /MULTI is given.\n\n")
+                       .arg(Program);
+    for (const auto& s : kSwitches)
+        text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(s[0]), -18).arg(QString::fromLatin1(s[1]));
+    return text;
+}
+
 void GetDirList(QString Dir, QStringList& List, bool, bool IncludeDir, const QString& Filter) {
     if (Dir.isEmpty()) Dir = QDir::currentPath();
     if (!Dir.endsWith(u'/')) Dir += u'/';

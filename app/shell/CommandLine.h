@@ -13,6 +13,17 @@ bool HasNoReopenSwitch(const QStringList& Arguments);
 // True when the command line holds the switch "multi" after "/" or "-" (any case).
 bool HasMultiSwitch(const QStringList& Arguments);
 
+// The options answered before anything starts, as Linux programs do: "--help" prints the usage, "--version" the
+// version, and any other argument that begins with "--" is an unknown option (an error, not a file to open).
+// The first of them decides.
+struct TEarlyOption {
+    enum TKind { None, Help, Version, Unknown } Kind = None;
+    QString Argument;  // the unknown option as given
+};
+TEarlyOption ReadEarlyOption(const QStringList& Arguments);
+// The usage: the command, the switches and what they do (English: no language file is read before the start).
+QString UsageText(const QString& Program);
+
 // Files of Dir that match the mask Filter (folders skipped), prefixed with Dir when IncludeDir, sorted; never
 // recursive. An empty Dir is the current folder; an unreadable one adds nothing.
 void GetDirList(QString Dir, QStringList& List, bool Recursive, bool IncludeDir, const QString& Filter);

@@ -3,7 +3,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QMainWindow>
+#include <QRegion>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -20,9 +22,54 @@ void TDockManager::Attach(QMainWindow* Window) {
 // The window makes (and reuses) the tab bars of its panel groups while it lays them out, and sets them to cut
 // their titles each time it makes one: after each layout they are set again.
 bool TDockManager::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == FWindow && (Event->type() == QEvent::LayoutRequest || Event->type() == QEvent::ChildPolished))
+    if (Watched == FWindow && (Event->type() == QEvent::LayoutRequest || Event->type() == QEvent::ChildPolished)) {
         ShowWholeTabTitles(FWindow);
+        for (QTabBar* bar : FWindow->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+            if (!FWatchedBars.contains(bar)) {
+                FWatchedBars.insert(bar);
+                bar->installEventFilter(this);
+                connect(bar, &QObject::destroyed, this, [this, bar] { FWatchedBars.remove(bar); });
+            }
+    } else if (Event->type() == QEvent::Paint) {
+        // Every scroll of a bar (its arrows, a new current tab, a resize, a title) ends in a paint.
+        if (auto* bar = qobject_cast<QTabBar*>(Watched)) HidePartTabs(bar);
+    }
     return QObject::eventFilter(Watched, Event);
+}
+
+QRegion TDockManager::PartTabMask(const QTabBar* Bar) {
+    const bool vertical = Bar->shape() == QTabBar::RoundedWest || Bar->shape() == QTabBar::RoundedEast ||
+                          Bar->shape() == QTabBar::TriangularWest || Bar->shape() == QTabBar::TriangularEast;
+    // The room the tabs scroll in: the bar without its scroll arrows (at its end, or one at each end).
+    int from = 0, to = vertical ? Bar->height() - 1 : Bar->width() - 1;
+    bool scrolls = false;
+    for (const QToolButton* arrow : Bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!arrow->isVisible()) continue;
+        scrolls = true;
+        const QRect g = arrow->geometry();
+        const int start = vertical ? g.top() : g.left(), end = vertical ? g.bottom() : g.right();
+        if ((start + end) / 2 > (from + to) / 2) to = std::min(to, start - 1);
+        else from = std::max(from, end + 1);
+    }
+    if (!scrolls) return QRegion();
+    QRegion hidden;
+    for (int i = 0; i < Bar->count(); ++i) {
+        const QRect r = Bar->tabRect(i);
+        const int start = vertical ? r.top() : r.left(), end = vertical ? r.bottom() : r.right();
+        if (end < from || start > to || (start >= from && end <= to)) continue;
+        hidden += vertical ? QRect(r.left(), std::max(start, from), r.width(), std::min(end, to) - std::max(start, from) + 1)
+                           : QRect(std::max(start, from), r.top(), std::min(end, to) - std::max(start, from) + 1, r.height());
+    }
+    return hidden.isEmpty() ? QRegion() : QRegion(Bar->rect()) - hidden;
+}
+
+void TDockManager::HidePartTabs(QTabBar* Bar) {
+    const QRegion mask = PartTabMask(Bar);
+    if (mask.isEmpty()) {
+        if (!Bar->mask().isEmpty()) Bar->clearMask();
+    } else if (Bar->mask() != mask) {
+        Bar->setMask(mask);
+    }
 }
 
 void TDockManager::ShowWholeTabTitles(QMainWindow* Window) {

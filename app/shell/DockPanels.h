@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSet>
 #include <QString>
 
@@ -15,6 +16,7 @@
 
 class QDockWidget;
 class QMainWindow;
+class QTabBar;
 
 #include "DockLayoutFile.h"
 
@@ -81,12 +83,17 @@ public:
     // The tab bars of panels that share a place show each title whole, scrolling when they do not fit: cut to
     // "P…" a tab names nothing.
     static void ShowWholeTabTitles(QMainWindow* Window);
+    // A bar whose tabs scroll shows whole tabs only: a tab the arrows or the bar's end would cut is left out (the
+    // region Bar keeps; empty when nothing is cut), as the label under the arrows named nothing.
+    static QRegion PartTabMask(const QTabBar* Bar);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     static Qt::DockWidgetArea EdgeArea(TPanelEdge Edge);
+    static void HidePartTabs(QTabBar* Bar);
+    QSet<const QTabBar*> FWatchedBars;
     QPointer<QMainWindow> FWindow;
     QList<QPointer<QDockWidget>> FPanels;
     QSet<const QDockWidget*> FOutOfLayout;

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -85,6 +86,19 @@ bool HasNoContent(const QString& Name) {
            Name == u"BottomPanelSearch";
 }
 
+// A panel's content asks for no more than a modest least size: the window's own least size adds up its panels', and
+// a layout made at 1x and started at 2x would otherwise hold the window taller than its screen (its status bar and
+// bottom panels off screen, a resize that stops short). A panel made smaller than its content clips it.
+constexpr int kPanelLeastWidth = 120, kPanelLeastHeight = 80;
+void CapLeastSize(QWidget* content) {
+    if (!content) return;
+    const QSize hint = content->minimumSizeHint();
+    // (Zero would mean "no least size of its own" and bring back the content's.)
+    const QSize least(std::clamp(hint.width(), 1, kPanelLeastWidth), std::clamp(hint.height(), 1, kPanelLeastHeight));
+    if (content->minimumSize() != least) content->setMinimumSize(least);
+}
+void CapPanelLeastSize(QDockWidget* Dock) { CapLeastSize(Dock ? Dock->widget() : nullptr); }
+
 bool IsExplorer(const QString& Name) { return Name == u"SidePanelExplorer1" || Name == u"SidePanelExplorer2"; }
 
 // The close button of a panel: the dock hides itself, the window flips the View item.
@@ -100,26 +114,42 @@ private:
     TMainForm* FForm;
 };
 
+// The bottom panels' View items say "... panel": their titles are short names of their own.
+struct TPanelTitle {
+    const char* Name;
+    const char* Section;
+    const char* Key;
+};
+const TPanelTitle kBottomTitles[] = {
+    {"BottomPanelMessage", "Tabs", "036"},   {"PanelCmdPrompt", "Menu", "30061"},
+    {"BottomPanelSymbols", "Tabs", "037"},   {"BottomPanelPreview", "Tabs", "010"},
+    {"panelProjectTodo", "Tabs", "038"},     {"PanelLSPFindReferences", "Tabs", "039"},
+    {"PanelDiagnostics", "Tabs", "040"},
+};
 
 }  // namespace
 
-// The side panels are titled (on their tabs too) as View > Panels names them, in the user's language; a title a
-// panel gave itself (the project's name, the site shown) stays.
-void TMainForm::RetitleSidePanels() {
+// The panels are titled (on their tabs too) in the user's language: the side panels as View > Panels names them,
+// the bottom ones by their short names; a title a panel gave itself (the project's name, the site shown) stays.
+void TMainForm::RetitlePanels() {
     static const char* const kShownTitle = "LanguageTitle";
     if (!FHelper) return;
     int count = 0;
     const TMenuEntryDef* entries = MainMenuEntries(count);
     for (const TPanelDef& d : kPanels) {
-        if (d.Area != Qt::LeftDockWidgetArea && d.Area != Qt::RightDockWidgetArea) continue;
         QDockWidget* dock = DockPanel(QString::fromLatin1(d.Name));
-        const TMenuEntryDef* item = nullptr;
-        for (int i = 0; i < count && !item; ++i)
-            if (*d.Item && qstrcmp(entries[i].Name, d.Item) == 0) item = &entries[i];
-        if (!dock || !item) continue;
+        if (!dock) continue;
+        const char *section = nullptr, *key = nullptr;
+        if (d.Area == Qt::BottomDockWidgetArea) {
+            for (const TPanelTitle& t : kBottomTitles)
+                if (qstrcmp(t.Name, d.Name) == 0) section = t.Section, key = t.Key;
+        } else {
+            for (int i = 0; i < count && !section; ++i)
+                if (*d.Item && qstrcmp(entries[i].Name, d.Item) == 0) section = entries[i].Section, key = entries[i].Key;
+        }
+        if (!section) continue;
         // The menu's items take their texts when it opens: the text is read from the language here.
-        const QString title = FHelper->ReadText(QString::fromLatin1(item->Section), QString::fromLatin1(item->Key),
-                                                QString::fromLatin1(item->Caption))
+        const QString title = FHelper->ReadText(QString::fromLatin1(section), QString::fromLatin1(key), QString::fromUtf8(d.Caption))
                                   .remove(u'&')
                                   .trimmed();
         const QString now = dock->windowTitle();
@@ -143,6 +173,7 @@ void TMainForm::SetupDockPanels() {
         // command that brings it up).
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { QueueSyncPanelItems(); });
         connect(dock, &QDockWidget::visibilityChanged, this, [this, name, dock](bool Visible) {
+            if (Visible) CapPanelLeastSize(dock);
             // Panels a layout shows get their contents from CreateVisiblePanelForms.
             if (!Visible || LMDDockManager1->Applying()) return;
             PanelEnter(name);
@@ -379,8 +410,12 @@ void TMainForm::MakePanelContent(const QString& Name) {
         content->setObjectName(Name + QStringLiteral("Content"));
         content->setProperty("QvPlaceholder", true);
     }
+    // Capped before it goes in: the dock's layout would otherwise raise the window's least size to the content's
+    // full one, and the window, grown to it (past its screen at 200 %), would stay that large.
+    CapLeastSize(content);
     p->setWidget(content);
     content->show();
+    CapPanelLeastSize(p);
 }
 
 TTerminalWidget* TMainForm::CreateCmdPromptForm(QTabWidget* PageControl, int Kind) {

@@ -72,6 +72,7 @@ class TSearchModalForm;
 class ISearchWindowHost;
 class TSearchResultsPanel;
 class QLabel;
+class QLockFile;
 class QToolBar;
 class QToolButton;
 class QTabWidget;
@@ -201,6 +202,9 @@ public:
     bool FExitSaveSession = false;
     bool FSessionEnded = false;
     bool FEndingOnSignal = false;
+    // Held while this window runs: crash copies left beside a lock another running instance holds are that
+    // instance's own, not a previous run's that ended without closing (see FormShow).
+    std::unique_ptr<QLockFile> FRunningLock;
     bool FRestartApplication = false;
     bool FMainformActive = false;
     QPointer<TQvAction> FLastAction;
@@ -1365,7 +1369,7 @@ public:
     std::function<bool()> OnNetworkOnline;
 private:
     void SetupDockPanels();
-    void RetitleSidePanels();
+    void RetitlePanels();
     void SetupHelpCommands();
     bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
     // Hands Target to the desktop's opener; a missing opener, or one that finds no program for it, is reported

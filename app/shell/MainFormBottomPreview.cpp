@@ -239,6 +239,7 @@ void TMainForm::SetupBottomPreview()
         panel->OnCustomize = [this] { BottomPreviewCustomizeClick(); };
         BottomPreviewLoadPreviewFiles(panel);
         BottomPreviewSetPreviewFile(panel);
+        if (FHelper) FHelper->AddLanguageForm(panel, [panel] { panel->SetLanguage(); });
         return panel;
     });
     // The analysis marks an HTML, style sheet or Markdown editor; a switch of documents refreshes as well, at once

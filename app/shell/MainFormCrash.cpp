@@ -40,7 +40,9 @@ constexpr int kPassIntervalMs = 900000;
 // Differences of the file time beyond this (days, about 6.9 s) ask whether to take the disk version.
 constexpr double kTimeTolerance = 8e-5;
 // How long the end after SIGTERM or SIGHUP may take once the crash copies are written.
-constexpr int kSignalEndLimitMs = 3000;
+// A desktop logout gives a program about a second after SIGTERM: the process is gone by then, counted from the
+// signal (the crash copies are never cut short).
+constexpr int kSignalEndLimitMs = 800;
 
 QByteArray MarkerBytes(const QString& Line) { return QByteArray("\xEF\xBB\xBF", 3) + (Line + QStringLiteral("\r\n")).toUtf8(); }
 
@@ -76,6 +78,18 @@ double FileTimeDays(const QString& Path) {
     const QDateTime t = QFileInfo(Path).lastModified().toUTC();
     if (!t.isValid()) return 0;
     return DateTimeUtil::FromQDateTime(QDateTime(t.date(), t.time()));
+}
+
+// An unedited document whose file still holds what was loaded needs no copy: the restore opens the file, as it
+// does for the documents a safety pass left out. A full pass at a logout then writes only what the disk lacks
+// (copying every large file held the end for seconds). A file from a server, a new one and a password
+// document keep their copies.
+constexpr double kSameFileTime = 1.2e-5;  // days, about a second
+bool SameAsOnDisk(TQvDocumentMemo* Memo, const TCrashEntry& E) {
+    if (E.Modified || !E.Remote.isEmpty() || E.Path.isEmpty() || Memo->NewDocument() ||
+        !PasswordDocument::DocumentKey(Memo).isEmpty() || !QFileInfo(E.Path).isFile() || E.DateTime == 0)
+        return false;
+    return std::fabs(FileTimeDays(E.Path) - E.DateTime) < kSameFileTime;
 }
 
 struct TStoreSwitches {
@@ -167,13 +181,13 @@ bool TMainForm::WriteCrashArea(bool All, bool StopOnInput) {
                 e.Modified = memo->Modified();
                 e.DateTime = memo->Lines()->FileDateTime();
                 e.Name = CrashArea::CopyName(e.Path, e.Remote, used);
-                if (All || e.Modified) {
+                if (All) {
+                    memo->SetCanSaveFileInfo(true);
+                    FDocuments->FileQ().AddFiledata(memo);
+                }
+                if ((All && !SameAsOnDisk(memo, e)) || e.Modified) {
                     const QString copy = folder + u'/' + e.Name;
                     const QByteArray fp = CopyFingerprint(memo);
-                    if (All) {
-                        memo->SetCanSaveFileInfo(true);
-                        FDocuments->FileQ().AddFiledata(memo);
-                    }
                     const bool edited = FCrashDirtyAll || FCrashDirty.contains(memo);
                     if (All || edited || FCrashCopies.value(e.Name) != fp || !QFileInfo::exists(copy)) {
                         // A failing copy is silent; its entry is still written.
@@ -337,11 +351,13 @@ void TMainForm::EndOnTerminateSignal() {
     // them): a close from inside it would take the documents away under the code that waits. The copies are
     // written, and every event loop ends instead; a question returns unanswered, which saves nothing.
     const bool nested = ClosingFlag || QThread::currentThread()->loopLevel() > 1;
+    const auto signalled = std::chrono::steady_clock::now();
     QueryEndSession(false);
     // From here on nothing is lost by cutting the end short (the copies went in by write and rename): whatever
-    // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it.
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kSignalEndLimitMs));
+    // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it. The
+    // entry ends the process as soon as the close is done (no teardown of the objects after it).
+    std::thread([signalled] {
+        std::this_thread::sleep_until(signalled + std::chrono::milliseconds(kSignalEndLimitMs));
         ::_exit(0);
     }).detach();
     if (nested) QCoreApplication::exit(0);

@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>

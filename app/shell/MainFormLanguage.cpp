@@ -116,7 +116,7 @@ void TMainFormHelper::SetLanguage(bool bForce) {
         first->setText(ReadText(QStringLiteral("Templates"), QStringLiteral("0001"), QString()));
         if (first->isChecked() && form->tbSyntax) form->tbSyntax->setText(first->text());
     }
-    form->RetitleSidePanels();
+    form->RetitlePanels();
     // 16.
     SetBidiMode(Language::LanguageIdentifier(name), false);
     // The status bar's fields are written when the caret or the tab moves: they follow the new language now.

@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -98,8 +99,16 @@ void TMainForm::FormShow() {
     if (FHelper && FHelper->FFormVisible) return;
     const QString data = GetUserDataFolder();
     // 7. Crash markers.
-    // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well.
-    const bool crashed = CrashArea::HasRestoreFiles(GetTempDir(data));
+    // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well. A second
+    // instance (/MULTI) shares the data folder: while the first runs, its lock is held and the copies are its own.
+    // The lock of a run that ended without closing is stale (its process is gone) and is taken over.
+    if (!FRunningLock) {
+        QDir().mkpath(data + QStringLiteral("/Data"));
+        FRunningLock = std::make_unique<QLockFile>(data + QStringLiteral("/Data/running.lock"));
+        FRunningLock->setStaleLockTime(0);
+        if (!FRunningLock->tryLock(0)) TraceStep(QStringLiteral("FormShow() - Another instance runs on this data folder!"));
+    }
+    const bool crashed = FRunningLock->isLocked() && CrashArea::HasRestoreFiles(GetTempDir(data));
     if (crashed) TraceStep(QStringLiteral("FormShow() - Crash files exists!"));
     // 8.
     FRunAsAdmin = IsRunAsAdmin();

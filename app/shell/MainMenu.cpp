@@ -159,7 +159,7 @@ struct TEncodingItem {
     int CodePage;  // 0: the ANSI code page
     bool Bom;
 };
-const TEncodingItem kEncodings[] = {{"mEncodingAnsi", "ANSI", 0, false},
+const TEncodingItem kEncodings[] = {{"mEncodingAnsi", "Locale's 8-bit code page", 0, false},
                                     {"mEncodingUTF8NoBOM", "UTF-8", 65001, false},
                                     {"mEncodingUTF8", "UTF-8 with BOM", 65001, true},
                                     {"mEncodingUTF16", "UTF-16 LE", 1200, true},

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -88,6 +89,26 @@ QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
 }
 
 int QuillonMain(int argc, char** argv) {
+    // --help, --version and unknown options are answered on the terminal before any window or file is made.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+        const QString program = argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QStringLiteral("Quillon");
+        const TEarlyOption early = ReadEarlyOption(arguments);
+        switch (early.Kind) {
+        case TEarlyOption::Help:
+            std::fputs(UsageText(program).toLocal8Bit().constData(), stdout);
+            return 0;
+        case TEarlyOption::Version:
+            std::fprintf(stdout, "Quillon %s\n", QString::fromLatin1(QuillonVersionText).remove(QStringLiteral("Version ")).toLocal8Bit().constData());
+            return 0;
+        case TEarlyOption::Unknown:
+            std::fprintf(stderr, "%s: unknown option '%s'\nTry '%s --help' for the switches it takes.\n",
+                         program.toLocal8Bit().constData(), early.Argument.toLocal8Bit().constData(), program.toLocal8Bit().constData());
+            return 2;
+        case TEarlyOption::None: break;
+        }
+    }
     // No Qt::AA_ShareOpenGLContexts here: with it the application object makes an OpenGL context at once (Mesa's
     // driver loaded into every start). The web engine is loaded at its first view, after the shared context it
     // needs has been made (MakeWebView).
@@ -149,6 +170,13 @@ int QuillonMain(int argc, char** argv) {
         CloseOnTerminateSignals(&form);
         form.show();
         exitCode = app.exec();
+        // Ended by SIGTERM or SIGHUP: the copies and the session are written and the window is closed; what is left
+        // is the objects' teardown (the web engine's among them), which a logout does not wait for.
+        if (form.FEndingOnSignal) {
+            if (TraceMode > 0) WriteDebugTrace(QStringLiteral("EndOnTerminateSignal() - Closed, the process ends!"));
+            std::fflush(nullptr);
+            ::_exit(exitCode);
+        }
     } catch (const std::exception& e) {
         QMessageBox::critical(nullptr, QStringLiteral("Qv Quillon"), QString::fromUtf8(e.what()));
         exitCode = 1;

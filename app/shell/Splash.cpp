@@ -48,7 +48,7 @@ QPixmap ProgramLogo(int Size) {
 }
 
 QString RightsLine1() { return QStringLiteral("Copyright \u00A9 the Quillon developers."); }
-QString RightsLine2() { return QStringLiteral("Quillon is free software; see ReadMe for the licence."); }
+QString RightsLine2() { return QStringLiteral("Help > Contents opens the manual; ReadMe.txt tells what the data folder holds."); }
 QString VersionLine() { return QString::fromLatin1(QuillonVersionText) + QStringLiteral(" (64-bit)"); }
 
 TSplashScreen::TSplashScreen(QWidget* Owner) : QWidget(Owner, Qt::SplashScreen | Qt::FramelessWindowHint) {
@@ -73,7 +73,10 @@ TSplashScreen::TSplashScreen(QWidget* Owner) : QWidget(Owner, Qt::SplashScreen |
     Label1->setGeometry(32, 189, 345, 19);
     Label2 = new QLabel(RightsLine2(), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(32, 208, 345, 19);
+    // Two lines where the text needs them (the box is 248 high).
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(32, 208, 345, 36);
 }
 
 TColor TSplashScreen::FillColor2() const {

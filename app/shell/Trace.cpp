@@ -356,29 +356,50 @@ void TraceTreeRows(QTreeWidget* Tree, const QString& Name, bool Paths, int Delay
 
 namespace {
 
+// A widget's place in its window, traced when it shows, moves or changes size, and when one of the widgets it sits
+// in does and so takes it elsewhere (a panel's content put into its dock, a toolbar row above it that appears): a
+// test clicks where the last line says, and a widget that only moved with its parent kept its old place there.
 class TPlaceTrace : public QObject {
 public:
-    TPlaceTrace(QObject* Parent, const QString& Prefix) : QObject(Parent), FPrefix(Prefix) {}
+    TPlaceTrace(QWidget* W, const QString& Prefix) : QObject(W), FW(W), FPrefix(Prefix) { WatchAncestors(); }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         const QEvent::Type t = Event->type();
-        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) {
-            auto* w = static_cast<QWidget*>(Watched);
-            if (w->isVisible()) WriteDebugTrace(FPrefix + u' ' + w->objectName() + TraceRect(w, w->rect()));
+        if (t == QEvent::ParentChange) WatchAncestors();
+        if (t != QEvent::Show && t != QEvent::Move && t != QEvent::Resize && t != QEvent::ParentChange) return false;
+        if (!FW->isVisible()) return false;
+        const QString line = FPrefix + u' ' + FW->objectName() + TraceRect(FW, FW->rect());
+        // The widget's own events write their line as they always did; an ancestor's only a place that changed.
+        if (Watched == FW || line != FLast) {
+            WriteDebugTrace(line);
+            FLast = line;
         }
         return false;
     }
 
 private:
-    QString FPrefix;
+    void WatchAncestors() {
+        for (const QPointer<QWidget>& w : FWatched)
+            if (w) w->removeEventFilter(this);
+        FWatched.clear();
+        for (QWidget* w = FW; w; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            FWatched << w;
+            if (w->isWindow()) break;
+        }
+    }
+
+    QWidget* FW;
+    QString FPrefix, FLast;
+    QList<QPointer<QWidget>> FWatched;
 };
 
 }  // namespace
 
 void TracePlace(QWidget* W, const QString& Prefix) {
     if (TraceMode <= 0 || !W) return;
-    W->installEventFilter(new TPlaceTrace(W, Prefix));
+    new TPlaceTrace(W, Prefix);
 }
 
 QString TraceRect(const QWidget* W, const QRect& R) {

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QCollator>
 #include <QDir>
 #include <QHBoxLayout>
@@ -238,7 +239,8 @@ void TQvWebForm::BuildToolbar() {
         menus[i] = new QMenu(b);
         menus[i]->setObjectName(QStringLiteral("RzToolButton%1Menu").arg(i + 1));
         b->setMenu(menus[i]);
-        RzToolbar1->addWidget(b);
+        QAction* place = RzToolbar1->addWidget(b);
+        if (i == 2) FSupportButtonAction = place;
         *buttons[i] = b;
     }
     auto setting = [this](const char* Key, const char* Default) { return HomeSetting(Key, Default); };
@@ -310,6 +312,15 @@ void TQvWebForm::UpdateSupportItems() {
             a->setText(TextNamingSite(a->text(), address));
             a->setVisible(!address.trimmed().isEmpty());
         }
+    // Without a site, a mail address or an update server the Support button would open an empty menu: it goes.
+    bool offers = false;
+    for (const char* n : {"msHome", "msForum", "mhBug", "msEMail", "msUpdates"})
+        if (QAction* a = HelpItem(QLatin1String(n)); a && a->isVisible()) offers = true;
+    if (FSupportButtonAction) FSupportButtonAction->setVisible(offers);
+    // The article entries open the same manual page as the entries above them unless the settings name a page of
+    // their own.
+    for (const auto& [item, key] : {std::pair{"mtPerlRegEx", "PerlRegExLink"}, std::pair{"mtUnicodeArticle", "UnicodeArticleLink"}})
+        if (QAction* a = HelpItem(QLatin1String(item))) a->setVisible(!HomeSetting(key, "").trimmed().isEmpty());
 }
 
 QString TQvWebForm::HomeSetting(const char* Key, const char* Default) const {
@@ -537,9 +548,11 @@ void TQvWebForm::FilterChanged(int Page) {
 
 void TQvWebForm::FillNewList() {
     if (IsThemeChanging()) return;
+    // The open groups stay open, known by their template key or syntax name (their captions follow the language).
+    constexpr int KeyRole = Qt::UserRole + 1;
     QStringList expanded;
     for (int i = 0; i < ElTree1->topLevelItemCount(); ++i)
-        if (ElTree1->topLevelItem(i)->isExpanded()) expanded << ElTree1->topLevelItem(i)->text(0);
+        if (ElTree1->topLevelItem(i)->isExpanded()) expanded << ElTree1->topLevelItem(i)->data(0, KeyRole).toString();
     ElTree1->setUpdatesEnabled(false);
     ElTree1->clear();
     auto add = [this](QTreeWidgetItem* Parent, const QString& Text, int Image) {
@@ -548,6 +561,7 @@ void TQvWebForm::FillNewList() {
         if (FHost.ToolbarImage) item->setIcon(0, FHost.ToolbarImage(Image));
         return item;
     };
+    FNewListTexts = NewListTexts();
     add(nullptr, T(QStringLiteral("Misc"), QStringLiteral("384"), QStringLiteral("New document...")), 0);
     const struct {
         const char* Key;
@@ -559,6 +573,7 @@ void TQvWebForm::FillNewList() {
                   {"0004", "Language file", {QStringLiteral(".ini")}}};
     for (const auto& g : groups) {
         QTreeWidgetItem* group = add(nullptr, T(QStringLiteral("Templates"), QLatin1String(g.Key), QLatin1String(g.Caption)), kImageCollapsed);
+        group->setData(0, KeyRole, QLatin1String(g.Key));
         for (const QString& c : g.Children) add(group, c, 0);
     }
     if (FHost.Settings) {
@@ -570,6 +585,7 @@ void TQvWebForm::FillNewList() {
             const QString caption = FHost.SyntaxCaption ? FHost.SyntaxCaption(name) : name;
             if (caption.isEmpty()) continue;
             QTreeWidgetItem* group = add(nullptr, caption, kImageCollapsed);
+            group->setData(0, KeyRole, name);
             for (const QString& e : StartPageRanking::ExtChildren(FHost.Settings->ReadString(name, QStringLiteral("Ext"), QString())))
                 add(group, e, 0);
             if (templates && !FHost.DataFolder.isEmpty() && !name.contains(u'/')) {
@@ -581,10 +597,19 @@ void TQvWebForm::FillNewList() {
     }
     for (int i = 0; i < ElTree1->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = ElTree1->topLevelItem(i);
-        for (const QString& e : expanded)
-            if (item->text(0).compare(e, Qt::CaseInsensitive) == 0) item->setExpanded(true);
+        const QString key = item->data(0, KeyRole).toString();
+        if (!key.isEmpty() && expanded.contains(key)) item->setExpanded(true);
     }
     ElTree1->setUpdatesEnabled(true);
+}
+
+QString TQvWebForm::NewListTexts() const {
+    QStringList texts{T(QStringLiteral("Misc"), QStringLiteral("384"), QString())};
+    for (const char* key : {"0001", "0002", "0003", "0004"}) texts << T(QStringLiteral("Templates"), QLatin1String(key), QString());
+    if (FHost.Settings && FHost.SyntaxCaption)
+        for (const QString& name : FHost.Settings->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString()).split(u'|'))
+            if (!name.isEmpty()) texts << FHost.SyntaxCaption(name);
+    return texts.join(u'\n');
 }
 
 void TQvWebForm::NewTreeActivated() {
@@ -737,10 +762,27 @@ void TQvWebForm::ShowHelpToolbar(bool Visible) { RzToolbar1->setVisible(Visible)
 
 void TQvWebForm::SetCustomize() {
     ShowHelpToolbar(!FHost.Settings || FHost.Settings->ReadBool(QStringLiteral("Customize"), QStringLiteral("ShowHelpToolbar"), true));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Base));
-    setPalette(p);
+    FollowPalette();
     UpdateItemHeights();
+}
+
+// The page is paper: the palette's base colour behind everything, the rest as the theme has it. Taken from the
+// application's palette each time, so that a page made in a light theme does not keep its white in a dark one.
+// Only the window colour is the page's own: every other role is inherited, so that a theme switch reaches the
+// page (a palette of its own in every role kept the light one's white behind the dark one's white texts) and the
+// inherited change tells it to take the new base colour.
+void TQvWebForm::FollowPalette() {
+    const QPalette from = parentWidget() ? parentWidget()->palette() : QApplication::palette(this);
+    QPalette own;
+    own.setResolveMask(0);
+    own.setColor(QPalette::Window, from.color(QPalette::Base));
+    // (An unchanged palette sends no change: the change it causes ends here.)
+    setPalette(own);
+}
+
+void TQvWebForm::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ApplicationPaletteChange || Event->type() == QEvent::PaletteChange) FollowPalette();
 }
 
 void TQvWebForm::SetLanguage() {
@@ -767,6 +809,8 @@ void TQvWebForm::SetLanguage() {
     for (const THelpItemDef& d : kHelpItems)
         if (QAction* a = HelpItem(QLatin1String(d.Name))) a->setText(T(home, QLatin1String(d.Key), QLatin1String(d.Caption)));
     UpdateSupportItems();
+    // The New tree's captions too, once it is filled and when they read otherwise now.
+    if (ElTree1->topLevelItemCount() > 0 && NewListTexts() != FNewListTexts) FillNewList();
 }
 
 void TQvWebForm::UpdateItemHeights() {

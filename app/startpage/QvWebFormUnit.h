@@ -87,6 +87,9 @@ public:
     // Re-reads the sessions file and rebuilds the Sessions list.
     void UpdateSessions();
     void FillNewList();
+    // What the New tree's captions read in the language in force, and what they read when it was filled.
+    QString NewListTexts() const;
+    QString FNewListTexts;
     void SetLanguage();
     void SetCustomize();
     // The check box's handler; FromUser false when the recent-files window mirrors its own box.
@@ -144,6 +147,8 @@ public:
     QString FileFilter() const { return FFileFilter; }
 
 protected:
+    // A theme switch while the page shows: the page's paper follows the new palette at once.
+    void changeEvent(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -154,6 +159,7 @@ private:
     void BuildPages();
     // The mail entries shown only with a support address; the web entries naming their site.
     void UpdateSupportItems();
+    void FollowPalette();
     QString HomeSetting(const char* Key, const char* Default) const;
     QString HomeSiteAddress() const;
     QString ForumAddress() const;
@@ -180,4 +186,5 @@ private:
     bool FCtrlDown = false;
     bool FSplitterSet = false;
     QList<QAction*> FHelpItems;
+    QAction* FSupportButtonAction = nullptr;  // the Support button's place on the bar (hidden with nothing to offer)
 };

@@ -35,7 +35,9 @@ int CheckSide(const QWidget* W) {
 void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Checked) {
     P.save();
     P.setRenderHint(QPainter::Antialiasing, true);
-    P.setPen(QPen(Pal.color(QPalette::Mid), 1));
+    // The frame is the text colour most of the way towards the fill: a dark theme's shadow colour (#242424 on
+    // #2B2B2B) left the box unseen.
+    P.setPen(QPen(Blend(Pal.color(QPalette::Text), Pal.color(QPalette::Base), 0.7), 1));
     P.setBrush(Pal.color(QPalette::Base));
     P.drawRect(QRectF(Box).adjusted(0.5, 0.5, -0.5, -0.5));
     if (Checked) {

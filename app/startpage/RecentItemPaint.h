@@ -25,7 +25,7 @@ QColor Darker(const QColor& C, double Part);
 QColor Blend(const QColor& A, const QColor& B, double PartA);
 // The side of the check box: 16 pixels at 96 DPI, scaled by the screen of W.
 int CheckSide(const QWidget* W);
-// The check box: window colour framed in the shadow colour, a two-stroke mark in the text colour when Checked.
+// The check box: the base colour framed in the text colour taken towards it, a two-stroke mark in the text colour when Checked.
 void DrawCheckBox(QPainter& P, const QRect& Box, const QPalette& Pal, bool Checked);
 // S from the left of Area (runs clipped at its right edge, each vertically centred in its height) in Font and
 // Color; the characters that occur in Filter in bold and, unless Selected, in Highlight. Flags add to

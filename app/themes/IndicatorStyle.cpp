@@ -34,6 +34,22 @@ QColor TIndicatorFrameStyle::FrameColour(const QPalette& Palette, bool Enabled) 
     return Mix(text, fill, Enabled ? 0.7 : 0.45);
 }
 
+void TIndicatorFrameStyle::drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option,
+                                              QPainter* Painter, const QWidget* Widget) const {
+    if (Control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(Option)) {
+            QStyleOptionSlider lighter(*bar);
+            for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                const QColor button = lighter.palette.color(g, QPalette::Button);
+                lighter.palette.setColor(g, QPalette::Button, Mix(lighter.palette.color(g, QPalette::WindowText), button, 0.3));
+            }
+            QProxyStyle::drawComplexControl(Control, &lighter, Painter, Widget);
+            return;
+        }
+    }
+    QProxyStyle::drawComplexControl(Control, Option, Painter, Widget);
+}
+
 void TIndicatorFrameStyle::drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                                          const QWidget* Widget) const {
     QProxyStyle::drawPrimitive(Element, Option, Painter, Widget);

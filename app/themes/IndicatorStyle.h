@@ -13,6 +13,11 @@ public:
     void drawPrimitive(PrimitiveElement Element, const QStyleOption* Option, QPainter* Painter,
                        const QWidget* Widget = nullptr) const override;
 
+    // Scroll bars: the handle is the button colour taken towards the text colour, so that it stands out of its
+    // groove (the base style's dark handle on a dark groove hardly showed).
+    void drawComplexControl(ComplexControl Control, const QStyleOptionComplex* Option, QPainter* Painter,
+                            const QWidget* Widget = nullptr) const override;
+
     // The frame's colour: the text colour taken most of the way towards the fill, so that it reads as a frame,
     // not as a mark; a disabled box's frame is fainter but still seen.
     static QColor FrameColour(const QPalette& Palette, bool Enabled);

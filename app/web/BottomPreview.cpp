@@ -28,10 +28,6 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
     ElToolbar = new QToolBar(this);
     ElToolbar->setObjectName(QStringLiteral("ElToolbar"));
     ElToolbar->setIconSize(QSize(16, 16));
-    const auto text = [](const char* Key, const char* Default) {
-        const QString t = TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QLatin1String(Key));
-        return t.isEmpty() ? QString::fromUtf8(Default) : t;
-    };
     // From the left: the page choice for style sheets, the sample files dialog, refresh, the options menu.
     cboFile = new QComboBox(ElToolbar);
     cboFile->setObjectName(QStringLiteral("cboFile"));
@@ -41,11 +37,11 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
     ElToolbar->addSeparator();
     BottomPreviewCustomize = ElToolbar->addAction(
         QIcon::fromTheme(QStringLiteral("document-properties"), style()->standardIcon(QStyle::SP_FileDialogContentsView)),
-        text("31010", "Sample pages..."));
+        QString());
     BottomPreviewCustomize->setObjectName(QStringLiteral("BottomPreviewCustomize"));
     ElToolbar->addSeparator();
     tbRefresh = ElToolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)),
-                                     text("27010", "Refresh"));
+                                     QString());
     tbRefresh->setObjectName(QStringLiteral("BottomPreviewRefresh"));
     ElToolbar->addSeparator();
     ElPopupMenu1 = new QMenu(this);
@@ -63,22 +59,20 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
     ElPopupMenu1->addSeparator();
     tbAuto = ElPopupMenu1->addAction(QStringLiteral("Auto"));
     tbAuto->setObjectName(QStringLiteral("mAutoUpdate"));
-    tbAuto->setToolTip(text("27011", "Refresh automatically"));
     tbAuto->setCheckable(true);
     tbAuto->setChecked(true);
     tbRuler = ElPopupMenu1->addAction(QStringLiteral("Ruler"));
     tbRuler->setObjectName(QStringLiteral("mShowRuler"));
-    tbRuler->setToolTip(text("27012", "Ruler"));
     tbRuler->setCheckable(true);
     tbRuler->setChecked(true);
     BottomPreviewOptions = new QToolButton(ElToolbar);
     BottomPreviewOptions->setObjectName(QStringLiteral("BottomPreviewOptions"));
     BottomPreviewOptions->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    BottomPreviewOptions->setToolTip(text("31011", "Options"));
     BottomPreviewOptions->setMenu(ElPopupMenu1);
     BottomPreviewOptions->setPopupMode(QToolButton::InstantPopup);
     ElToolbar->addWidget(BottomPreviewOptions);
     LoadPreviewFiles({});
+    SetLanguage();
     l->addWidget(ElToolbar);
 
     ElRulerTop = new TPreviewRuler(Qt::Horizontal, this);
@@ -133,6 +127,20 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
         }
     }
     ShowRulers(tbRuler->isChecked());
+}
+
+void TBottomPreviewPanel::SetLanguage()
+{
+    const auto text = [](const char* Key, const char* Default) {
+        const QString t = TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QLatin1String(Key));
+        return t.isEmpty() ? QString::fromUtf8(Default) : t;
+    };
+    BottomPreviewCustomize->setText(text("31010", "Sample pages..."));
+    tbRefresh->setText(text("27010", "Refresh"));
+    tbAuto->setToolTip(text("27011", "Refresh automatically"));
+    tbRuler->setToolTip(text("27012", "Ruler"));
+    BottomPreviewOptions->setToolTip(text("31011", "Options"));
+    if (cboFile->count() > 0) cboFile->setItemText(0, text("221", "(Selectors of the style sheet)"));
 }
 
 void TBottomPreviewPanel::LoadPreviewFiles(const QStringList& Files)

@@ -29,6 +29,8 @@ public:
     QComboBox* cboFile = nullptr;  // for a style sheet: entry 0 the selector page, others sample files
     // Entry 0 (Misc 221) and the sample files; nothing selected but entry 0's place is kept by the caller.
     void LoadPreviewFiles(const QStringList& Files);
+    // The texts of the bar and the combo's first entry from the language in force (at creation and at a switch).
+    void SetLanguage();
     QStackedWidget* BottomPreviewPageControl1 = nullptr;
     TPreviewRuler *ElRulerTop = nullptr, *ElRulerLeft = nullptr;
 

@@ -218,8 +218,8 @@ TEST(CrashRestoreXvfb, ExitAndSaveSessionComesBackWithoutAQuestion) {
 }
 
 // SIGTERM and SIGHUP end the program with an unsaved edit as a logout needs: no question, the process gone within a
-// few seconds, the edit in the crash area; the next start brings it back without asking, modified, and Ctrl+S
-// writes it. SIGTERM comes while the program's close waits on its save question (the case that held a logout),
+// second without the teardown after the close, the edit in the crash area; the next start brings it back without
+// asking, modified, and Ctrl+S writes it. SIGTERM comes while the program's close waits on its save question (the case that held a logout),
 // and while closing the tab asks; SIGHUP with the edit alone.
 TEST(CrashRestoreXvfb, TerminateAndHangUpEndWithoutAQuestionAndTheNextStartBringsTheEditBack) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -265,10 +265,15 @@ TEST(CrashRestoreXvfb, TerminateAndHangUpEndWithoutAQuestionAndTheNextStartBring
             ended.start();
             ::kill(pid_t(q->processId()), c.Signal);
             ASSERT_TRUE(q->waitForFinished(15000)) << "still running: " << ReadAll(copy.TraceFile()).right(3000).constData();
-            // Measured, not bound: a loaded machine may stretch it, the program's own limit is 3 s after the copies.
+            // Measured, not bound: a loaded machine may stretch it, the program's own limit is 0.8 s after the signal
+            // (never before the copies are written).
             RecordProperty(std::string("end_ms_") + c.Typed, int(ended.elapsed()));
             EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
-            EXPECT_TRUE(ReadAll(copy.TraceFile()).contains("EndOnTerminateSignal() - Crash save and end!"));
+            const QByteArray trace = ReadAll(copy.TraceFile());
+            EXPECT_TRUE(trace.contains("EndOnTerminateSignal() - Crash save and end!"));
+            // The process ends once the close is done (or at the limit): the objects' teardown, which held a logout
+            // for 1.4 to 2.2 s, is not waited for.
+            EXPECT_FALSE(trace.contains(">finalization")) << trace.right(2000).constData();
         }
         const QStringList kept = CrashFiles(copy);
         EXPECT_TRUE(kept.contains("_QueryEndSession.txt") && kept.contains("_left.txt") && kept.contains("edited.txt"))

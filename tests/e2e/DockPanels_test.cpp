@@ -206,3 +206,41 @@ TEST(DockPanelsXvfb, PanelTicksFollowThePanelsAsEachIsOpenedAndClosed) {
     ShotIntoTempFolder(x.Display, QStringLiteral("panel-ticks"));
     Quit(x.Display, run);
 }
+
+// A layout made at 100 % (the code explorer at the left, the messages at the bottom) started at 200 %: the window
+// fits its screen once the panels' contents are made (they grew it to the contents' full least size, past the
+// screen's bottom with the status bar), and it can be made larger and smaller.
+TEST(DockPanelsXvfb, ALayoutMadeAt100PercentFitsTheScreenAt200Percent) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Window]\r\nLeft=20\r\nTop=20\r\nWidth=1050\r\nHeight=675\r\n"));
+    PutTestFile(copy.DataFolder + "/Data/DockLayout.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DockLayout Version=\"1\">\n"
+                "    <Panel Name=\"SidePanelCodeExplorer\" Area=\"Left\" Order=\"0\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"BottomPanelMessage\" Area=\"Bottom\" Order=\"0\" Size=\"200\" Visible=\"true\" Floating=\"false\"/>\n"
+                "</DockLayout>\n");
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("QT_SCALE_FACTOR", "2");
+    TDockRun run;
+    ASSERT_TRUE(StartAndShow(copy, run, env, 1)) << ReadAll(copy.TraceFile()).right(2000).constData();
+    ASSERT_TRUE(ReadAll(copy.TraceFile()).contains("Dock SidePanelCodeExplorer | Visible=1"))
+        << ReadAll(copy.TraceFile()).right(3000).constData();
+    const auto size = [&] {
+        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(run.Window)}, 3000);
+        const QString wh = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0).trimmed();
+        return QSize(wh.section(u'x', 0, 0).toInt(), wh.section(u'x', 1, 1).toInt());
+    };
+    // The screen is 1280 x 1024 pixels.
+    const QSize shown = size();
+    EXPECT_LE(shown.height(), 1024) << shown.width() << "x" << shown.height();
+    EXPECT_LE(shown.width(), 1280) << shown.width() << "x" << shown.height();
+    for (const QSize want : {QSize(1260, 1000), QSize(700, 620)}) {
+        Xdotool(x.Display, {"windowsize", QString::number(run.Window), QString::number(want.width()), QString::number(want.height())}, 3000);
+        EXPECT_TRUE(WaitFor([&] { return size() == want; }, 10000)) << size().width() << "x" << size().height();
+    }
+    Quit(x.Display, run);
+}

@@ -217,6 +217,35 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     EXPECT_EQ(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral(">FormCreate()")), 1);
 }
 
+// --help and --version print and end as Linux programs do, an unknown option is an error on stderr: no window,
+// no document named after the option, nothing written to the data folder.
+TEST(QuillonInstances, HelpVersionAndUnknownOptionsAnswerOnTheTerminal) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    const struct {
+        const char* Option;
+        int ExitCode;
+        const char* Out;
+        const char* Err;
+    } cases[] = {
+        {"--help", 0, "Usage: Quillon [switches] [files]\n", ""},
+        {"--version", 0, "Quillon 0.1.0\n", ""},
+        {"--bogus", 2, "", "Quillon: unknown option '--bogus'\n"},
+    };
+    for (const auto& c : cases) {
+        TChild q;
+        q->setProcessChannelMode(QProcess::SeparateChannels);
+        copy.Start(q, {QString::fromLatin1(c.Option)}, copy.Environment(QStringLiteral("offscreen")));
+        ASSERT_TRUE(q->waitForFinished(20000)) << c.Option << ": the program started instead of answering";
+        EXPECT_EQ(q->exitStatus(), QProcess::NormalExit) << c.Option;
+        EXPECT_EQ(q->exitCode(), c.ExitCode) << c.Option;
+        const QByteArray out = q->readAllStandardOutput(), err = q->readAllStandardError();
+        EXPECT_TRUE(*c.Out ? out.startsWith(c.Out) : out.isEmpty()) << c.Option << ": " << out.constData();
+        EXPECT_TRUE(*c.Err ? err.startsWith(c.Err) : !err.contains(c.Option)) << c.Option << ": " << err.constData();
+        EXPECT_FALSE(QFileInfo::exists(copy.DataFolder + QStringLiteral("/Data"))) << c.Option;
+    }
+}
+
 TEST(QuillonInstances, MultiSwitchStartsASecondInstance) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);

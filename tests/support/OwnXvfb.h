@@ -44,16 +44,13 @@ struct TChildRun {
     QString Output;  // standard output and error, merged
 };
 
-// Runs this test program again on Display with ChildVar set, limited to the tests of Filter.
-inline TChildRun RunSelfOnDisplay(const QString& Display, const char* ChildVar, const QString& Filter, int TimeoutMs)
+// Runs this test program again in Env with ChildVar set, limited to the tests of Filter.
+inline TChildRun RunSelfIn(QProcessEnvironment Env, const char* ChildVar, const QString& Filter, int TimeoutMs)
 {
     TChildRun r;
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), Display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(ChildVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
+    Env.insert(QString::fromLatin1(ChildVar), QStringLiteral("1"));
+    child.setProcessEnvironment(Env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + Filter});
     if (!child.waitForStarted(5000)) return r;
@@ -67,4 +64,13 @@ inline TChildRun RunSelfOnDisplay(const QString& Display, const char* ChildVar, 
     r.ExitCode = child.exitCode();
     r.Output = QString::fromLocal8Bit(child.readAll());
     return r;
+}
+
+// Runs this test program again on Display (the X11 platform) with ChildVar set, limited to the tests of Filter.
+inline TChildRun RunSelfOnDisplay(const QString& Display, const char* ChildVar, const QString& Filter, int TimeoutMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return RunSelfIn(env, ChildVar, Filter, TimeoutMs);
 }

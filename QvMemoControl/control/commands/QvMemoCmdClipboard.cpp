@@ -4,7 +4,10 @@
 //
 // Capture listens to the clipboard's change signal: under X11 every program's copy reaches it, a Wayland session
 // tells a program only while it has the focus. The signal comes only for changes, none when listening starts, so
-// the first change is a copy like any other.
+// the first change is a copy like any other. A Wayland compositor offers the selection again each time one of the
+// program's windows takes the focus (a dialog closing is enough), and the signal cannot tell that from a copy:
+// capture takes a text only when it differs from the one it took last, the clipboard's text when it started
+// counting as taken.
 #include "QvMemoControl/control/QvMemo.h"
 
 #include "QvMemoControl/control/QvMemoClipboardAccess.h"
@@ -229,6 +232,8 @@ void TQvMemo::acnSetClipboardCapture()
 {
     FInitClipboardCapture = true;
     if (!FClipboardCaptureLink) {
+        const QClipboard* now = QGuiApplication::clipboard();
+        FClipboardCaptureLast = now ? now->text() : QString();
         if (QClipboard* clip = QGuiApplication::clipboard())
             FClipboardCaptureLink = connect(clip, &QClipboard::dataChanged, this, [this] {
                 const QClipboard* c = QGuiApplication::clipboard();
@@ -250,12 +255,17 @@ void TQvMemo::acnRemoveClipboardCapture()
     FNextInChain = 0;
     FCaptureClipboard = false;
     FInitClipboardCapture = false;
+    FClipboardCaptureLast.clear();
 }
 
 void TQvMemo::ClipboardCaptureTimerTimer()
 {
     if (FClipboardCaptureTimer) FClipboardCaptureTimer->stop();
     if (!FCaptureClipboard) return;
+    const QClipboard* clip = QGuiApplication::clipboard();
+    const QString offered = clip ? clip->text() : QString();
+    if (offered == FClipboardCaptureLast) return;
+    FClipboardCaptureLast = offered;
     TQvMemo* target = this;
     if (auto* partner = qobject_cast<TQvMemo*>(SplitMemo()); partner && partner->hasFocus()) target = partner;
     // What another program copied is on the system clipboard, whichever of the host's own clipboards the

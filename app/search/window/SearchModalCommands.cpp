@@ -747,6 +747,7 @@ void TSearchModalForm::btnShowLessTab1Click()
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
         resize(width(), FDialogHeight);
+        FitToPage();
     }
     const QString Less = FHost.ActiveLanguageText(QStringLiteral("FindReplace"), QString::fromLatin1(FShrunk ? "231" : "230"));
     btnShowLessTab1->setText(!Less.isEmpty() ? Less : FShrunk ? QStringLiteral("Show more") : QStringLiteral("Show less"));
@@ -1091,6 +1092,34 @@ void TSearchModalForm::showEvent(QShowEvent* Event)
         FormShow();
 }
 
+void TSearchModalForm::FitToPage()
+{
+    const int Page = FPages->currentIndex();
+    for (int P = 0; P < FPages->count(); ++P)
+        FPages->widget(P)->setSizePolicy(QSizePolicy::Preferred, P == Page ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    const int Left = FFittedPage;
+    FFittedPage = Page;
+    if (FShrunk)
+        return;
+    if (Left == 3)
+        FGotoHeight = height();
+    // The pager's own hint is cached by the window's layout until its next pass: asked now, it must be new.
+    FPages->updateGeometry();
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    if (Page == 3) {
+        setMaximumHeight(QWIDGETSIZE_MAX);
+        if (FGotoHeight > height())
+            resize(width(), FGotoHeight);
+        return;
+    }
+    const int Fit = std::max(sizeHint().height(), minimumSizeHint().height());
+    setMaximumHeight(Fit);
+    resize(width(), Fit);
+}
+
 void TSearchModalForm::FormShow()
 {
     TCustomIniFile& Ini = FHost.Settings();
@@ -1098,10 +1127,9 @@ void TSearchModalForm::FormShow()
     QWidget* Main = FHost.MainWindow();
     const QRect M = Main ? Main->frameGeometry() : QRect(0, 0, 0, 0);
     FClosedByCommand = false;
-    if (FShrunk) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-    }
+    // The stored height is the window's; the page shown fits it below.
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
     const int StoredH = Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchHeight"), -1);
     const int StoredW = Ini.ReadInteger(SWindow, QStringLiteral("ModalSearchWidth"), -1);
     const QSize Restored = ScreenFit::RestoredSize(QSize(std::max(StoredW, 1), std::max(StoredH, 1)), Sc, screen());
@@ -1198,6 +1226,9 @@ void TSearchModalForm::FormShow()
         C->setEditText(T);
     }
     ArrangeReplaceButtons();
+    FGotoHeight = H;
+    FFittedPage = -1;
+    FitToPage();
 }
 
 void TSearchModalForm::ArrangeReplaceButtons()

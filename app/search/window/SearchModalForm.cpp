@@ -117,6 +117,7 @@ TSearchModalForm::TSearchModalForm(ISearchWindowHost& Host, QWidget* Parent) : Q
             W->setFocus();
     });
     connect(btnShowLessTab1, &QPushButton::clicked, this, &TSearchModalForm::btnShowLessTab1Click);
+    connect(FPages, &QStackedWidget::currentChanged, this, [this] { FitToPage(); });
 
     // The window sees keys and wheel turns before its controls.
     for (QWidget* W : findChildren<QWidget*>())

@@ -171,6 +171,10 @@ public:
     void btnCountInFilesClick();
     void btnCancelClick();
     void btnShowLessTab1Click();
+    // The window's height follows the page shown: a page with nothing to grow is as tall as its fields and
+    // groups (the tallest page held the others over an empty band), the Go to page's lists take the height the
+    // user gives them.
+    void FitToPage();
     void mFavoritesAddClick();
     void mFavoritesRemoveClick();
     void mDeleteCurrentItemClick();
@@ -308,6 +312,8 @@ private:
     int FScopeIndexFind = 0;
     int FFavoritesCount = 0;
     int FDialogHeight = 0, FDialogShrinkHeight = 0;
+    // The Go to page's height while another page is shown; the page fitted last.
+    int FGotoHeight = 0, FFittedPage = -1;
     int FMRUMax = 10;
     int FOpacity = 255;
     bool FShrunk = false;

@@ -518,7 +518,10 @@ void TSitesForm::SetLanguage() {
     stRemote->setToolTip(Txt("Hints", "15005", "Remote server"));
     stTest->setToolTip(Txt("Hints", "15006", "Test server"));
     btnStop->setToolTip(Txt("Buttons", "107", "Abort"));
-    if (!FSiteName.isEmpty() && H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites") + QStringLiteral(" - ") + FSiteName);
+    // The panel's title follows a switch too, with or without a site shown.
+    if (H.SetCaption)
+        H.SetCaption(FSiteName.isEmpty() ? Txt("Tabs", "15000", "Sites")
+                                         : Txt("Tabs", "15000", "Sites") + QStringLiteral(" - ") + FSiteName);
     SetCurrentServer(FCurrentServer);
 }
 

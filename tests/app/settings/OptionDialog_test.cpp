@@ -522,6 +522,39 @@ TEST_F(TOptionSearchFixture, ANewLanguageRebuildsTheIndexAndTheSameOneDoesNothin
     EXPECT_EQ(Dialog->BarButton(0)->text(), "Allgemein");
 }
 
+// The dialog lives on between showings: a language switch reaches the entries of its lists as well as its labels,
+// and each list keeps its choice.
+TEST_F(TOptionSearchFixture, ALanguageSwitchReachesTheListEntries) {
+    bool german = false;
+    Recreate([&](const QString& S, const QString& K, const QString& D) {
+        if (!german) return D;
+        if (S == "Options EditMisc" && K == "042") return QString("Systemvorgabe (%1)");
+        if (S == "Options EditMisc" && K == "090") return QString("Unix (LF)");
+        if (S == "Options Customize" && K == "183") return QString("Unten");
+        if (S == "Options Customize" && K == "156") return QString("Klein");
+        return D;
+    });
+    Show();
+    auto* encoding = Dialog->findChild<QComboBox*>("cboDefaultOpenEncoding");
+    auto* type = Dialog->findChild<QComboBox*>("cboOpenDefaultType");
+    auto* tabs = Dialog->findChild<QComboBox*>("cboDocumentTabPosition");
+    auto* toolbar = Dialog->findChild<QComboBox*>("cboPanelToolbarSize");
+    ASSERT_TRUE(encoding && type && tabs && toolbar);
+    EXPECT_TRUE(encoding->itemText(0).startsWith("System default ("));
+    const int chosen = type->currentIndex();
+    Dialog->reject();
+    german = true;
+    Ini->WriteString("Customize", "Language", "deu.ini");
+    Dialog->SetLanguage();
+    Show();
+    EXPECT_TRUE(encoding->itemText(0).startsWith("Systemvorgabe (")) << encoding->itemText(0).toStdString();
+    EXPECT_EQ(type->itemText(1), "Unix (LF)");
+    EXPECT_EQ(type->currentIndex(), chosen);
+    EXPECT_EQ(tabs->itemText(1), "Unten");
+    EXPECT_EQ(toolbar->itemText(1), "Klein");
+    EXPECT_EQ(Dialog->findChild<QComboBox*>("cboToolbarSize")->itemText(0), "Klein");
+}
+
 TEST(OptionSearchColours, MixingMovesEachChannelTowardsTheHighlight) {
     struct TCase {
         QColor Font, Highlight;

@@ -403,6 +403,12 @@ TEST(SettingsSmallForms, SyntaxInfoEscapesTheListValuesAndShowsThemAsText) {
     EXPECT_TRUE(shown.contains(dir.filePath("Syntax/php.syx")));
     EXPECT_TRUE(w.testAttribute(Qt::WA_DeleteOnClose));
     EXPECT_FALSE(w.isModal());
+    // The definition's own comment lines at its top are its info, as text.
+    ExtraWrite(dir.filePath("Syntax/php.syx"), ";{}\r\n; PHP <b>scripts</b>\r\n;\r\n[Options]\r\n; not the top\r\n");
+    w.txtInfo->setHtml(SyntaxInfoHtml(dir.filePath("Syntax/php.syx"), {}));
+    const QString info = w.txtInfo->toPlainText();
+    EXPECT_TRUE(info.contains(QStringLiteral("Syntax file info")) && info.contains(QStringLiteral("PHP <b>scripts</b>"))) << info.toStdString();
+    EXPECT_FALSE(info.contains(QStringLiteral("{}")) || info.contains(QStringLiteral("not the top"))) << info.toStdString();
 }
 
 // ---- the HTML sub-highlighter picker ----

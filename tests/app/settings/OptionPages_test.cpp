@@ -257,7 +257,10 @@ TEST_F(TOptionPagesFixture, ProgramPageShowsItsDefaultsWithNoSettingsFile) {
                  {"cbNavigationHistoryHints", "0"}, {"cbNavigationHistoryMainTabs", "0"}, {"cbShowMessageTabs", "0"},
                  {"cbFollowActive", "1"}, {"cbDisplaySelection", "1"}, {"cbCheckUpdate", "1"},
                  {"cbCheckForMinorUpdates", "1"}, {"cbCheckBetaUpdate", "0"}});
-    EXPECT_TRUE(W("cbCheckForMinorUpdates")->isEnabled());
+    // No update server is set: the update boxes are off limits and a line says why.
+    EXPECT_FALSE(W("cbCheckUpdate")->isEnabled());
+    EXPECT_FALSE(W("cbCheckForMinorUpdates")->isEnabled());
+    EXPECT_TRUE(W("lblNoUpdateServer"));
     EXPECT_FALSE(W("lblProgramIconRestart")->isVisible());
     // No icon pictures in this data folder: the install error once the dialog is up, and an empty preview.
     EXPECT_TRUE(W<QLabel>("imgProgramIcon")->pixmap().isNull());

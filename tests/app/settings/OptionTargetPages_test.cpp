@@ -228,10 +228,11 @@ TEST_F(TTargetPagesFixture, HighlighterListIsRebuiltOnEveryShowingWithoutDuplica
     Ini->WriteString("Syntaxlist", "Count", "0");
     Dialog->show();
     EXPECT_EQ(items(W<QComboBox>("cboHighlighter")), want.mid(2));
-    // A document without a listed highlighter opens tab 3 with none chosen; choosing one loads it.
+    // A document without a listed highlighter opens tab 3 on the first one (never an empty choice); choosing
+    // one loads it.
     Dialog->FCurrentHighlighterName = "Text file";
     Target(TOptionDialog::pgHighlight, 3);
-    EXPECT_EQ(W<QComboBox>("cboHighlighter")->currentIndex(), -1);
+    EXPECT_EQ(W<QComboBox>("cboHighlighter")->currentIndex(), 0);
     W<QComboBox>("cboHighlighter")->setCurrentIndex(0);
     EXPECT_EQ(Dialog->Styles, "FastScriptCpp");
 }
@@ -247,12 +248,10 @@ TEST_F(TTargetPagesFixture, HighlighterMenuEditsOnlyAChosenHighlighterAndSaysWhe
     OptionPages::HighlighterMenuEdit(*Dialog);
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_EQ(Messages.last(), "Sorry! But I can not find the Tessaly.");
-    // Info... without a definition list beside the definitions says so instead of opening nothing.
+    // Info... without a definition list beside the definitions (the shipped data has none) tells of the files.
     Messages.clear();
-    EXPECT_FALSE(OptionPages::ShowSyntaxInfo(*Dialog));
-    ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(Messages[0].contains("_list.ver")) << Messages[0].toStdString();
-    EXPECT_TRUE(Messages[0].contains(Dir.filePath("Syntax/User defined")));
+    EXPECT_TRUE(OptionPages::ShowSyntaxInfo(*Dialog));
+    EXPECT_TRUE(Messages.isEmpty()) << Messages.join(" | ").toStdString();
     // The font page shares the selector and the target.
     Target(TOptionDialog::pgFonts, 3);
     EXPECT_TRUE(Dialog->Page(TOptionDialog::pgFonts)->isAncestorOf(W("cboHighlighter")));

@@ -109,11 +109,17 @@ TEST_F(TMainFormFixture, TheAboutBoxsRightsLinesSpeakTheChosenLanguage) {
             auto* box = qobject_cast<TAboutBox*>(D);
             ASSERT_TRUE(box);
             lines << box->RightsLabel->text() << box->Label3->text();
+            // Each line is seen whole in the box (cut at its edge, the second lost its end).
+            for (const QLabel* l : {box->RightsLabel, box->Label3}) {
+                const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
+                                                : l->fontMetrics().horizontalAdvance(l->text()) <= l->width();
+                EXPECT_TRUE(fits) << l->text().toStdString();
+            }
         };
         form->MenuItem("HelpAbout")->trigger();
         const bool german = QLatin1String(file) == "deu.ini";
         EXPECT_EQ(lines, german ? QStringList({QString::fromUtf8("Copyright \u00A9 die Quillon-Entwickler."),
-                                               "Quillon ist freie Software; die Lizenz steht in der ReadMe."})
+                                               QString::fromUtf8("Hilfe > Inhalt öffnet das Handbuch; ReadMe.txt sagt, was der Datenordner enthält.")})
                                 : QStringList({RightsLine1(), RightsLine2()}));
         form.reset();
         SettingsIni.reset();

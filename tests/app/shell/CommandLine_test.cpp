@@ -158,3 +158,29 @@ TEST(CommandLine, HandOverRules) {
         EXPECT_EQ(r.Calls, c.Expected) << c.Name;
     }
 }
+
+// --help, --version and unknown "--" options are answered before the start; the first of them decides, and the
+// program's own switches and file names are none of them.
+TEST(CommandLine, EarlyOptions) {
+    const struct {
+        QStringList Args;
+        TEarlyOption::TKind Kind;
+        const char* Argument;
+    } cases[] = {
+        {{}, TEarlyOption::None, ""},
+        {{"/MULTI", "-multi", "a.txt", "/home/u/-x.txt", "-"}, TEarlyOption::None, ""},
+        {{"--help"}, TEarlyOption::Help, "--help"},
+        {{"a.txt", "--version"}, TEarlyOption::Version, "--version"},
+        {{"--verbose", "--help"}, TEarlyOption::Unknown, "--verbose"},
+        {{"--help", "--bogus"}, TEarlyOption::Help, "--help"},
+        {{"--HELP"}, TEarlyOption::Unknown, "--HELP"},
+    };
+    for (const auto& c : cases) {
+        const TEarlyOption o = ReadEarlyOption(c.Args);
+        EXPECT_EQ(o.Kind, c.Kind) << c.Args.join(' ').toStdString();
+        if (c.Kind != TEarlyOption::None) EXPECT_EQ(o.Argument, QString::fromLatin1(c.Argument));
+    }
+    const QString usage = UsageText("Quillon");
+    EXPECT_TRUE(usage.startsWith("Usage: Quillon [switches] [files]\n"));
+    for (const char* s : {"/L:n", "/MULTI", "/SETTINGS file", "--help", "--version"}) EXPECT_TRUE(usage.contains(s)) << s;
+}

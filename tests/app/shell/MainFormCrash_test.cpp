@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QThread>
 
 #include <cmath>
@@ -108,6 +109,49 @@ TEST_F(TCrashFixture, CrashSaveListsByteForByte) {
         EXPECT_FALSE(QFileInfo::exists(Temp() + "/" + none)) << none;
     // A normal end after a crash save keeps the area.
     EXPECT_FALSE(ClearTempOnExit);
+}
+
+// The full pass of a logout copies what the disk does not hold: an edited document, one whose file changed or went
+// after it was loaded. An unedited document whose file is as loaded gets its entry only, and the next start opens
+// it from its file (writing a copy of every large file held the end for seconds).
+TEST_F(TCrashFixture, AFullPassCopiesOnlyWhatTheDiskLacks) {
+    PutTestFile(Docs() + "/same.txt", "same\r\n");
+    PutTestFile(Docs() + "/edited.txt", "edited\r\n");
+    PutTestFile(Docs() + "/changed.txt", "before\r\n");
+    PutTestFile(Docs() + "/gone.txt", "gone\r\n");
+    auto form = Shown();
+    Open(*form, Docs() + "/same.txt");
+    Type(Open(*form, Docs() + "/edited.txt"), "typed");
+    Open(*form, Docs() + "/changed.txt");
+    Open(*form, Docs() + "/gone.txt");
+    PutTestFile(Docs() + "/changed.txt", "after\r\n");
+    {
+        QFile changed(Docs() + "/changed.txt");
+        ASSERT_TRUE(changed.open(QIODevice::Append));
+        ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    }
+    QFile::remove(Docs() + "/gone.txt");
+    form->CrashSave(false, false, false, true, true);
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/same.txt"));
+    EXPECT_EQ(ReadTestFile(Temp() + "/edited.txt"), "edited\r\ntyped");
+    EXPECT_EQ(ReadTestFile(Temp() + "/changed.txt"), "before\r\n");
+    EXPECT_EQ(ReadTestFile(Temp() + "/gone.txt"), "gone\r\n");
+    const QByteArray list = ReadTestFile(Temp() + "/_left.txt");
+    for (const char* name : {"same.txt", "edited.txt", "changed.txt", "gone.txt"}) EXPECT_TRUE(list.contains(QByteArray("Name=") + name)) << name;
+    Kill(form);
+
+    form = Shown([](const QString&) { return mrNo; });  // keep the copy of the file that changed
+    TDocuments* d = form->Documents();
+    ASSERT_EQ(d->GetPageControlFromIndex(0)->PageCount(), 4);
+    const char* const texts[][2] = {{"same.txt", "same\r\n"}, {"edited.txt", "edited\r\ntyped"}, {"changed.txt", "before\r\n"}, {"gone.txt", "gone\r\n"}};
+    for (int i = 0; i < 4; ++i) {
+        TQvDocumentMemo* m = d->GetMemoControl(i, 0);
+        ASSERT_TRUE(m) << i;
+        EXPECT_EQ(m->FilePath(), Docs() + "/" + texts[i][0]);
+        EXPECT_EQ(m->Text(), texts[i][1]) << texts[i][0];
+    }
+    EXPECT_FALSE(d->GetMemoControl(0, 0)->Modified());
+    EXPECT_TRUE(d->GetMemoControl(1, 0)->Modified());
 }
 
 TEST_F(TCrashFixture, SameNamedFilesInTwoFoldersRestoreEachItsOwnText) {
@@ -261,6 +305,28 @@ TEST_F(TCrashFixture, RestoreQuestionsAndMarkers) {
         EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty()) << c.Name;
         Kill(form);
     }
+}
+
+// A second instance (/MULTI) on the same data folder while the first runs: the crash copies are the running
+// instance's, so nothing is asked, nothing restored and the copies stay. Once that instance is gone without
+// closing, the next start asks.
+TEST_F(TCrashFixture, CopiesOfARunningInstanceAreNotOffered) {
+    PutTestFile(Docs() + "/f.txt", "disk\r\n");
+    PutTestFile(Temp() + "/_left.txt", CrashArea::ListBytes({{"f.txt", Docs() + "/f.txt", "", true, 0}}));
+    PutTestFile(Temp() + "/f.txt", "copy\r\n");
+    QDir().mkpath(Data + "/Data");
+    auto running = std::make_unique<QLockFile>(Data + "/Data/running.lock");
+    ASSERT_TRUE(running->tryLock(0));
+    auto second = Shown();
+    EXPECT_TRUE(Questions.isEmpty()) << Questions.join(" | ").toStdString();
+    EXPECT_EQ(second->Documents()->GetPageControlFromIndex(0)->PageCount(), 0);
+    EXPECT_EQ(ReadTestFile(Temp() + "/f.txt"), "copy\r\n");
+    Kill(second);
+    running.reset();
+    auto next = Shown([](const QString&) { return mrYes; });
+    EXPECT_EQ(Questions.size(), 1);
+    ASSERT_EQ(next->Documents()->GetPageControlFromIndex(0)->PageCount(), 1);
+    EXPECT_EQ(next->Documents()->GetMemoControl(0, 0)->Text(), "copy\r\n");
 }
 
 TEST_F(TCrashFixture, DiskFileNewerThanTheCopyAsks) {

@@ -195,6 +195,41 @@ TEST(ThemeIcons, EveryImageIndexOfTheTableHasAPictureAndTheVariantFollowsThePale
     ThemeIcons::FollowPalette(QGuiApplication::palette());
 }
 
+// Save, Save All and Save As are three pictures one tells apart in every installed theme: Adwaita (GNOME) has no
+// "save all" and a "save as" a few pixels from "save", where they are drawn over the save picture.
+TEST(ThemeIcons, SaveSaveAllAndSaveAsLookDifferentInEveryTheme) {
+    const auto share = [](const QIcon& A, const QIcon& B) {
+        const QImage a = A.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage b = B.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int differ = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                differ += std::abs(qAlpha(p) - qAlpha(q)) > 64 ||
+                          (std::min(qAlpha(p), qAlpha(q)) > 64 &&
+                           std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 96);
+            }
+        return differ / 256.0;
+    };
+    ThemeIcons::FollowPalette(QGuiApplication::palette());  // the installed themes' folders
+    const QString before = QIcon::themeName();
+    int themes = 0;
+    for (const char* theme : {"breeze", "breeze-dark", "Adwaita"}) {
+        QIcon::setThemeName(QString::fromLatin1(theme));
+        if (!QIcon::hasThemeIcon("document-save") || QIcon::fromTheme("document-save").name() != "document-save") continue;
+        ++themes;
+        const QIcon save = ThemeIcons::Named("document-save"), all = ThemeIcons::ForImage(153), as = ThemeIcons::ForImage(154);
+        ASSERT_FALSE(save.isNull() || all.isNull() || as.isNull()) << theme;
+        EXPECT_EQ(ThemeIcons::Source(all), "theme:document-save-all") << theme;
+        EXPECT_GE(share(save, all), 0.08) << theme << ": Save All";
+        EXPECT_GE(share(save, as), 0.08) << theme << ": Save As";
+        EXPECT_GE(share(all, as), 0.08) << theme << ": Save All and Save As";
+        EXPECT_NE(as.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), as.pixmap(QSize(16, 16)).toImage()) << theme;
+    }
+    QIcon::setThemeName(before);
+    EXPECT_GT(themes, 0) << "no icon theme installed (scripts/install-deps.sh)";
+}
+
 TEST_F(TDesktopLook, WithoutSettingsPlainTextAndSourceFilesHaveTabWidthFour) {
     Form = Create({"/NOREOPEN"});
     for (const char* name : {"a.txt", "b.cpp"}) {

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -203,6 +206,31 @@ TEST_F(DockPanelsTest, PanelsSharingASideShowTheirWholeTitlesOnTheirTabs) {
     QStringList titles;
     for (int i = 0; i < bar->count(); ++i) titles << bar->tabText(i);
     for (const auto& p : left) EXPECT_TRUE(titles.contains(form->DockPanel(p[0])->windowTitle())) << p[0];
+
+    // Only whole tabs show, before and after scrolling: a tab the arrows or the bar's end would cut is left out
+    // (its label ran on under the arrows).
+    QList<QToolButton*> arrows;
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible()) arrows << b;
+    ASSERT_FALSE(arrows.isEmpty()) << "the bar scrolls";
+    std::sort(arrows.begin(), arrows.end(), [](QToolButton* a, QToolButton* b) { return a->x() < b->x(); });
+    const QRect room(0, 0, arrows.front()->x(), bar->height());
+    auto onlyWholeTabs = [&](const std::string& When) {
+        bar->repaint();
+        const QRegion shown = bar->mask().isEmpty() ? QRegion(bar->rect()) : bar->mask();
+        int whole = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRegion seen = shown & (bar->tabRect(i) & room);
+            EXPECT_TRUE(seen.isEmpty() || seen == QRegion(bar->tabRect(i))) << When << ": " << bar->tabText(i).toStdString();
+            if (!seen.isEmpty()) ++whole;
+        }
+        EXPECT_GE(whole, 1) << When;
+    };
+    onlyWholeTabs("at the start");
+    for (int i = 0; i < 4; ++i) {
+        arrows.back()->click();
+        onlyWholeTabs("after " + std::to_string(i + 1) + " scrolls");
+    }
 }
 
 // The sizes a panel's content saw while it showed: the characters panel fills its grid for each, so a second
@@ -219,6 +247,26 @@ protected:
         if (isVisible()) Seen << Now();
     }
 };
+
+// Panels shown at the left and at the bottom never push the window past its screen: a 1400x900 screen at 200 %
+// leaves 700x450 for the window and its frame, and the panels of a layout made at 1x are the same there. Their
+// contents shrink first, and the window can be made that small.
+TEST_F(DockPanelsTest, ShownPanelsLeaveTheWindowRoomToFitAScreenAt200Percent) {
+    auto form = Open();
+    for (const char* item : {"ViewCodeExplorerPanel", "ViewClipsPanel", "ViewProjectPanel", "ViewMessagePanel",
+                             "ViewCmdPromptPanel"})
+        form->ViewPanelClick(item);
+    for (const char* panel : {"SidePanelCodeExplorer", "BottomPanelMessage", "PanelCmdPrompt"})
+        ASSERT_TRUE(form->DockPanel(panel)->isVisible()) << panel;
+    QApplication::processEvents();
+    const QSize room(700 - 10, 450 - 40);  // less a window manager's frame
+    const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+    EXPECT_LE(least.height(), room.height()) << "least " << least.width() << "x" << least.height();
+    EXPECT_LE(least.width(), room.width()) << "least " << least.width() << "x" << least.height();
+    form->resize(room);
+    QApplication::processEvents();
+    EXPECT_EQ(form->size(), room);
+}
 
 TEST_F(DockPanelsTest, APanelShowsAtItsOwnSizeAtOnce) {
     auto form = Open();

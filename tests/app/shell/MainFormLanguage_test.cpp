@@ -8,6 +8,7 @@
 #include "app/documents/StatusPanels.h"
 #include "platform/MessageBoxTexts.h"
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QFile>
@@ -106,27 +107,47 @@ TEST_F(TLanguageWindow, FirstStartChooserThenSwitchingThroughTheLanguagesMenu) {
     EXPECT_FALSE(languages->actions().at(2)->isChecked());
 }
 
-// The side panels (and their tabs) are titled as View > Panels names them in the language chosen; a title a panel
-// gave itself stays through a switch.
-TEST_F(TLanguageWindow, SidePanelsAreTitledInTheLanguageChosen) {
-    PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\n30023=Clips\r\n30027=Code explorer\r\n");
-    PutTestFile(Source + "/Language/deu.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\n30023=Textbausteine\r\n30027=Code-&Explorer\r\n");
+// The panels (and their tabs) are titled in the language chosen, from the start and through a switch: the side
+// panels as View > Panels names them, the bottom ones by their short names; a title a panel gave itself stays.
+TEST_F(TLanguageWindow, PanelsAreTitledInTheLanguageChosen) {
+    PutTestFile(Source + "/Language/eng.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\n30023=Clips\r\n30027=Code explorer\r\n"
+                                              "30061=Terminal\r\n[Tabs]\r\n010=Preview\r\n036=Message\r\n"
+                                              "[Misc]\r\n221=(Selectors)\r\n");
+    PutTestFile(Source + "/Language/deu.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\n30023=Textbausteine\r\n30027=Code-&Explorer\r\n"
+                                              "30061=Konsole\r\n[Tabs]\r\n010=Vorschau\r\n036=Meldungen\r\n"
+                                              "[Misc]\r\n221=(Selektoren)\r\n");
     Start("deu.ini");
     ASSERT_EQ(Form->Helper()->Language(), "deu.ini");
-    QDockWidget* clips = Form->DockPanel("SidePanelClips");
-    QDockWidget* code = Form->DockPanel("SidePanelCodeExplorer");
+    struct TTitle {
+        const char* Panel;
+        const char* German;
+        const char* English;
+    };
+    const TTitle titles[] = {{"SidePanelClips", "Textbausteine", "Clips"},
+                             {"SidePanelCodeExplorer", "Code-Explorer", "Code explorer"},
+                             {"BottomPanelPreview", "Vorschau", "Preview"},
+                             {"BottomPanelMessage", "Meldungen", "Message"},
+                             {"PanelCmdPrompt", "Konsole", "Terminal"}};
+    for (const TTitle& t : titles) {
+        QDockWidget* dock = Form->DockPanel(t.Panel);
+        ASSERT_TRUE(dock) << t.Panel;
+        EXPECT_EQ(dock->windowTitle(), t.German) << t.Panel;
+    }
     QDockWidget* project = Form->DockPanel("SidePanelProject");
-    ASSERT_TRUE(clips && code && project);
-    EXPECT_EQ(clips->windowTitle(), "Textbausteine");
-    EXPECT_EQ(code->windowTitle(), "Code-Explorer");
+    ASSERT_TRUE(project);
     project->setWindowTitle("my project");
+    // The preview panel's list of pages as well (its first entry, the style sheet's selectors).
+    Form->CreatePanelContent("BottomPanelPreview");
+    auto* pages = Form->DockPanel("BottomPanelPreview")->findChild<QComboBox*>("cboFile");
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->itemText(0), "(Selektoren)");
     QMenu* languages = Languages();
     ASSERT_TRUE(languages && languages->actions().size() > 1);
     languages->actions().at(1)->trigger();
     ASSERT_EQ(Setting(), "eng.ini");
-    EXPECT_EQ(clips->windowTitle(), "Clips");
-    EXPECT_EQ(code->windowTitle(), "Code explorer");
+    for (const TTitle& t : titles) EXPECT_EQ(Form->DockPanel(t.Panel)->windowTitle(), t.English) << t.Panel;
     EXPECT_EQ(project->windowTitle(), "my project");
+    EXPECT_EQ(pages->itemText(0), "(Selectors)");
 }
 
 // A switch through the Languages menu is in the settings file on disk at once (the companion programs read it

@@ -287,7 +287,8 @@ TEST_F(TPickerFixture, CharactersPanelInserts)
     EXPECT_EQ(chars->CellHint(QString(QChar(0xA9))), "U+00A9 : COPYRIGHT SIGN");
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 0)).center());
     EXPECT_EQ(Memo->MemoText(), QString(QChar(0xA9)));
-    // Two cells wide: one column.
+    // Two cells wide: one column. (The grid's own rule: the least size the panel gives its content is lifted.)
+    chars->setMinimumSize(1, 1);
     chars->resize(2 * 28, 150);
     chars->SetCells();
     EXPECT_EQ(g->columnCount(), 1);

@@ -34,6 +34,7 @@ struct Page {
     QStringList Projects{"/p/one.qvproj", "/p/two.QVPROJ", "/p/three.qvproj"};
     QStringList Log;  // what the page asked of the program, in order
     bool HasMenu = true;
+    bool German = false;  // the host's texts after a switch to German
     QString Support = QStringLiteral("help@example.org");
     std::unique_ptr<TQvWebForm> Form;
 
@@ -52,7 +53,9 @@ struct Page {
         h.DataFolder = Dir.path();
         h.HomeShowing = [] { return true; };
         h.HasLanguageMenu = [this] { return HasMenu; };
-        h.Text = [](const QString& S, const QString& K, const QString& D) {
+        h.Text = [this](const QString& S, const QString& K, const QString& D) {
+            if (German && S == u"Misc" && K == u"384") return QStringLiteral("Neues Dokument...");
+            if (German && S == u"Templates" && K == u"0001") return QStringLiteral("Textdatei");
             return S == u"Home" && K == u"001" ? QStringLiteral("Lernen") : D;
         };
         h.RecentFiles = [this](bool O) { return O ? Opened : Closed; };
@@ -288,6 +291,16 @@ TEST(QvWebForm, NewTreeGroupsChildrenTemplatesAndActivation) {
     t->topLevelItem(1)->setExpanded(true);
     f.FillNewList();
     EXPECT_TRUE(t->topLevelItem(1)->isExpanded());
+    // A language switch renames the groups at once, and they stay as they were.
+    p.German = true;
+    f.SetLanguage();
+    EXPECT_EQ(t->topLevelItem(0)->text(0), "Neues Dokument...");
+    EXPECT_EQ(t->topLevelItem(1)->text(0), "Textdatei");
+    EXPECT_TRUE(t->topLevelItem(1)->isExpanded());
+    EXPECT_EQ(t->topLevelItemCount(), 7);
+    p.German = false;
+    f.SetLanguage();
+    EXPECT_EQ(t->topLevelItem(1)->text(0), "Text file");
 
     t->setFocus();
     t->setCurrentItem(t->topLevelItem(1)->child(0));
@@ -355,4 +368,31 @@ TEST(QvWebForm, TheWebEntriesNameTheSiteTheyOpen) {
             if (named) EXPECT_EQ(a->text(), c.Text) << c.Item;
         }
     }
+}
+
+// In the main window the page is a child: a theme switch while it shows makes it dark at once, behind texts in the
+// dark theme's colour (its own palette in every role kept the light white behind the dark theme's white texts).
+TEST(QvWebForm, ThePageInAWindowFollowsAThemeSwitchAtOnce) {
+    Page p;
+    QWidget window;
+    TWebFormHost host = p.Host();
+    auto* page = new TQvWebForm(host, &window);
+    window.resize(900, 600);
+    page->resize(900, 600);
+    window.show();
+    page->SetCustomize();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, "#202020"}, std::pair{QPalette::WindowText, "#ffffff"},
+                                       std::pair{QPalette::Base, "#2b2b2b"}, std::pair{QPalette::Text, "#ffffff"}})
+        dark.setColor(role, QColor(colour));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    EXPECT_EQ(page->palette().color(QPalette::Window), QColor("#2b2b2b"));
+    EXPECT_EQ(page->Label1->palette().color(QPalette::WindowText), QColor("#ffffff"));
+    QApplication::setPalette(before);
+    QApplication::processEvents();
+    EXPECT_EQ(page->palette().color(QPalette::Window), before.color(QPalette::Base));
+    EXPECT_EQ(page->Label1->palette().color(QPalette::WindowText), before.color(QPalette::WindowText));
 }

@@ -5,6 +5,7 @@
 // the active document and the sessions mode.
 #include "app/startpage/FavoriteFiles.h"
 #include "app/startpage/RecentDlg.h"
+#include "app/startpage/RecentItemPaint.h"
 #include "app/startpage/Sessions.h"
 #include "common/MemIni.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +23,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <unistd.h>
 
@@ -298,4 +304,38 @@ TEST(RecentDlg, SessionsModeOrderDescriptionsAndOpening) {
     w.Click(0);
     EXPECT_EQ(w.Take(), QStringList{"session Alpha"});
     EXPECT_FALSE(w.Form->isVisible());
+}
+
+// The check boxes of the recent lists are seen on their rows in a light and a dark palette: their frame stands out
+// of the base colour as a control's edge must (3:1).
+TEST(RecentItemPaint, CheckBoxFramesStandOutOfTheirRows) {
+    const auto luminance = [](const QColor& C) {
+        const auto channel = [](double V) { return V <= 0.03928 ? V / 12.92 : std::pow((V + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+    };
+    const struct {
+        const char* Name;
+        const char *Base, *Text, *Mid;
+    } palettes[] = {{"light", "#FFFFFF", "#000000", "#A0A0A0"}, {"Windows11 Modern Dark", "#2B2B2B", "#FFFFFF", "#242424"}};
+    for (const auto& p : palettes) {
+        QPalette pal;
+        pal.setColor(QPalette::Base, QColor(p.Base));
+        pal.setColor(QPalette::Text, QColor(p.Text));
+        pal.setColor(QPalette::WindowText, QColor(p.Text));
+        pal.setColor(QPalette::Mid, QColor(p.Mid));
+        QImage row(24, 24, QImage::Format_RGB32);
+        row.fill(QColor(p.Base));
+        {
+            QPainter painter(&row);
+            RecentItemPaint::DrawCheckBox(painter, QRect(4, 4, 16, 16), pal, false);
+        }
+        const double base = luminance(QColor(p.Base));
+        double best = 1;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x) {
+                const double l = luminance(QColor(row.pixel(x, y)));
+                best = std::max(best, (std::max(l, base) + 0.05) / (std::min(l, base) + 0.05));
+            }
+        EXPECT_GE(best, 3.0) << p.Name;
+    }
 }

@@ -2,6 +2,7 @@
 // colour it answers is taken, a cancelled pick ends without one, and without a portal picking is not offered.
 #include "platform/ScreenColorPicker.h"
 #include "tests/support/SessionBus.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -49,16 +50,7 @@ private:
     QDBusConnection FBus;
 };
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (condition()) return true;
-        QTest::qWait(20);
-    }
-    return condition();
-}
+bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) { return TestSupport::PumpUntil(Condition, TimeoutMs); }
 
 TEST(ScreenColorPortal, TakesThePortalsColourAndEndsOnCancel)
 {

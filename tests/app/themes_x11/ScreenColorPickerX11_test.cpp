@@ -5,6 +5,7 @@
 #include "app/themes/WebColorForm.h"
 #include "platform/ScreenColorPicker.h"
 #include "tests/support/OwnXvfb.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,16 +27,7 @@ namespace ScreenColorPickerX11_test {
 const char* const kChildVar = "QV_X11_PICKER_CHILD";
 constexpr TColor kSwatch = Colors::Rgb(0x33, 0x66, 0xCC);
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < timeoutMs) {
-        if (condition()) return true;
-        QTest::qWait(20);
-    }
-    return condition();
-}
+bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) { return TestSupport::PumpUntil(Condition, TimeoutMs); }
 
 // Whether some client holds the pointer: another connection's grab of the root window fails while it does.
 bool PointerGrabbedElsewhere()

@@ -1,6 +1,7 @@
 #include "SearchWindowFixture.h"
 
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -25,7 +26,8 @@ TEST_F(SearchWindowStateTest, StoredSizeIsScaledAndTitleBarCloseStoresOnlyPlacem
     Ini().WriteInteger("Window", "ModalSearchHeight", 500);
     TSearchModalForm* D = Dlg();
     D->PixelsPerInch = 144;
-    ShowModeless(2);
+    // The Go to page takes the stored height (the other pages fit their fields).
+    ShowModeless(3);
     EXPECT_EQ(D->width(), 750);
     EXPECT_EQ(D->height(), 750);
     D->cboTypesInFiles->setEditText("*.cpp");
@@ -41,6 +43,39 @@ TEST_F(SearchWindowStateTest, StoredSizeIsScaledAndTitleBarCloseStoresOnlyPlacem
     EXPECT_FALSE(Ini().ValueExists("Replace", "Ext"));
     EXPECT_FALSE(Ini().ValueExists("Replace", "Backup"));
     EXPECT_FALSE(Ini().ValueExists("Find", "Scope"));
+}
+
+// Each page is as tall as what it shows: no empty band above "Show less" on the shorter pages, whichever page
+// was shown before and whatever height was stored; the Go to page keeps the height the user gave it.
+TEST_F(SearchWindowStateTest, TheWindowFitsThePageShown)
+{
+    Doc("x");
+    Ini().WriteInteger("Window", "ModalSearchHeight", 650);
+    TSearchModalForm* D = ShowModeless(0);
+    QStackedWidget* Pages = D->findChild<QStackedWidget*>();
+    ASSERT_TRUE(Pages);
+    const auto Band = [&] {
+        int Bottom = 0;
+        for (QWidget* W : Pages->currentWidget()->findChildren<QWidget*>())
+            if (W->isVisibleTo(D)) Bottom = std::max(Bottom, W->mapTo(D, QPoint(0, W->height())).y());
+        return D->btnShowLessTab1->y() - Bottom;
+    };
+    for (int Page : {0, 1, 2, 0, 1}) {
+        D->scToolPager1->setCurrentIndex(Page);
+        QApplication::processEvents();
+        EXPECT_LE(Band(), 40) << "page " << Page;
+    }
+    D->scToolPager1->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(D->height(), 650);
+    D->resize(D->width(), 700);
+    QApplication::processEvents();
+    D->scToolPager1->setCurrentIndex(0);
+    QApplication::processEvents();
+    EXPECT_LT(D->height(), 700);
+    D->scToolPager1->setCurrentIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(D->height(), 700);
 }
 
 TEST_F(SearchWindowStateTest, CtrlShiftWheelChangesOpacityInSteps)
