@@ -192,10 +192,13 @@ void TExternalMemoForm::BuildMenus() {
         if (!a) {
             a = new QAction(this);
             if (IsEncodingItem(name)) {
+                // Named as the table names it (the trace and the tests know it by that; its text follows the language).
+                a->setObjectName(name);
                 a->setCheckable(true);
                 encodings->addAction(a);
                 connect(a, &QAction::triggered, this, [this, name] { EncodingItemClick(name); });
             } else if (name == QLatin1String("emfCRLF") || name == QLatin1String("emfLF") || name == QLatin1String("emfCR")) {
+                a->setObjectName(name);
                 a->setCheckable(true);
                 newlines->addAction(a);
                 connect(a, &QAction::triggered, this, [this, name] { NewlineItemClick(name); });

@@ -283,6 +283,7 @@ TQvExplorerForm::TQvExplorerForm(TExplorerHost Host, const QString& Name, const 
         m.setObjectName(QStringLiteral("ElColumnsMenu"));
         for (int c = 1; c < ecCount; ++c) {
             QAction* a = m.addAction(FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            a->setObjectName(QLatin1String(kColumnNames[c]));
             a->setCheckable(true);
             a->setChecked(!ReportView1->header()->isSectionHidden(c));
             connect(a, &QAction::toggled, this, [this, c](bool On) { SetColumnShown(c, On); });

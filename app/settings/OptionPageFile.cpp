@@ -138,6 +138,7 @@ void BuildAssociations(TPageKit& k) {
         QString caption = word + u' ' + QString::number(n);
         if (n == 8) caption += QStringLiteral(" (") + dp->LangText(QStringLiteral("Options Customize"), QStringLiteral("127"), QStringLiteral("Default")) + u')';
         QAction* a = menu->addAction(QIcon(icons + QString::number(n) + QStringLiteral(".png")), caption);
+        a->setObjectName(QStringLiteral("AssociateImage") + QString::number(n));
         a->setCheckable(true);
         a->setData(n);
         group->addAction(a);

@@ -77,7 +77,8 @@ void TMainForm::SetThemesMenu(bool bUpdate) {
     for (const QString& name : names) {
         if (name.isEmpty()) continue;
         auto* item = new QAction(Themes::ThemeDisplayName(name, standard).replace(u'&', QStringLiteral("&&")), group);
-        item->setObjectName(QStringLiteral("ThemeItem"));
+        // Named by the stored name (what the entry shows follows the language and the product names).
+        item->setObjectName(QStringLiteral("ThemeItem") + QString(name).remove(u' '));
         item->setProperty(kThemeProp.toLatin1().constData(), name);
         item->setCheckable(true);
         item->setChecked(name == active);

@@ -237,6 +237,7 @@ void TQvWebForm::BuildToolbar() {
         b->setPopupMode(QToolButton::InstantPopup);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         menus[i] = new QMenu(b);
+        menus[i]->setObjectName(QStringLiteral("RzToolButton%1Menu").arg(i + 1));
         b->setMenu(menus[i]);
         QAction* place = RzToolbar1->addWidget(b);
         if (i == 2) FSupportButtonAction = place;

@@ -2,6 +2,7 @@
 // makes a client certificate (each page photographed when QV_E2E_SHOTS names a folder), the new certificate is
 // selected, the profile is saved, and the remote files panel connects with it to the vsftpd that requires one.
 #include "E2eSupport.h"
+#include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,15 +19,9 @@ using namespace e2e;
 
 namespace client_cert_e2e {
 
-struct TCertRun : TProgramRun {
+struct TCertRun : remote_panel_e2e::TPanelRun {
     // The last place the dialog trace gave for the control Name.
     QRect Control(const QString& Name) const { return DialogControl(Copy.TraceFile(), Name); }
-    QRect PanelRect(const QString& Prefix) const {
-        QRect r;
-        for (const QString& line : Trace().split(u'\n'))
-            if (line.startsWith(Prefix)) r = EditorRect(line);
-        return r;
-    }
     void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) { ClickInWindow(X.Display, Win, At, Button); }
     // Clicks the control Name of the dialog window Win once the trace has placed it.
     bool Press(qulonglong Win, const QString& Name) { return PressDialogControl(X.Display, Win, Copy.TraceFile(), Name); }
@@ -34,10 +29,6 @@ struct TCertRun : TProgramRun {
         Press(Win, Field);
         Xdotool(X.Display, {"key", "--clearmodifiers", "ctrl+a"});
         Xdotool(X.Display, {"type", "--delay", "20", Text}, 20000);
-    }
-    void Shot(const QString& Name) {
-        if (Shots.isEmpty()) return;
-        SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");
     }
 };
 
@@ -138,31 +129,10 @@ TEST(ClientCertificateXvfb, WizardCertificateLogsInToTheServerThatRequiresOne) {
     // The server told to trust the new certificate (as its administrator would), then the panel connects.
     s.TrustClientCert(cer);
     ASSERT_EQ(s.FtpPort(QvFtpServerMode::ClientCert), port) << qPrintable(s.LastError());
-    auto toggle = [&] {
-        const qsizetype mark = r.Trace().size();
-        Keys(r.X.Display, r.Window, {"alt+v"});
-        QRect panels;
-        WaitFor([&] {
-            for (const QString& line : r.Trace().mid(mark).split(u'\n'))
-                if (line.contains(" - ViewPanels | Enabled=1")) panels = EditorRect(line);
-            return panels.isValid();
-        }, 5000);
-        if (!panels.isValid()) return;
-        auto click = [&](int X, int Y) { Xdotool(r.X.Display, {"mousemove", QString::number(X), QString::number(Y), "click", "1"}); };
-        click(panels.center().x(), panels.center().y());
-        QThread::msleep(500);
-        click(panels.right() + 60, panels.center().y() + panels.height());
-    };
-    auto connectButton = [&] {
-        const QRect b = r.PanelRect("FTPPanel button tbFTPConnect |");
-        return b.isValid() ? QPoint(b.right() - 3, b.center().y()) : QPoint();
-    };
-    toggle();
-    if (!WaitFor([&] { return connectButton() != QPoint(); }, 4000)) toggle();
-    ASSERT_TRUE(WaitFor([&] { return connectButton() != QPoint(); }, 6000));
-    r.ClickIn(r.Window, connectButton());
-    QThread::msleep(500);
-    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Down", "Return"});
+    // View > Panels > FTP, then the profile from the connect button's menu, each chosen by name.
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Certified"}));
     const bool listed = WaitFor([&] { return r.Trace().contains("FTPPanel row certified.txt |"); }, 20000);
     r.Shot("cert-connected");
     EXPECT_TRUE(listed) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(2000).toStdString();

@@ -536,35 +536,6 @@ inline bool AnswerNameDialog(const QString& Display, const QString& Title, const
     return false;
 }
 
-// Clicks the centre of the place Where gives (read again before each try: a panel may still be settling) and waits
-// until the popup menu it opens traces its entry Entry (once more after Escape if a loaded machine lost the click):
-// the keys that follow then reach the open menu.
-inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const std::function<QRect()>& Where,
-                           const QString& TraceFile, const QString& Menu, const QString& Entry) {
-    const QByteArray traced = (Menu + QStringLiteral(" - ") + Entry + QStringLiteral(" | Enabled=")).toUtf8();
-    for (int i = 0; i < 4; ++i) {
-        const qsizetype before = ReadAll(TraceFile).count(traced);
-        if (i > 0) {
-            Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
-            QThread::msleep(500);
-        }
-        const QRect R = Where();
-        Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
-                          QString::number(R.center().x()), QString::number(R.center().y())});
-        QThread::msleep(200);
-        Xdotool(Display, {QStringLiteral("click"), QStringLiteral("1")});
-        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 20000)) {
-            QThread::msleep(150);
-            return true;
-        }
-    }
-    return false;
-}
-inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRect& R, const QString& TraceFile,
-                           const QString& Menu, const QString& Entry) {
-    return ClickOpensMenu(Display, Window, [R] { return R; }, TraceFile, Menu, Entry);
-}
-
 // The last traced place of a widget ("<prefix> <name> | Rect=..." in its window's coordinates), once there is one;
 // main toolbar buttons trace as "Main toolbar <name>".
 inline QRect TracedPlace(const QString& TraceFile, const QString& Prefix, const QString& Name, int Ms = 10000) {
@@ -851,17 +822,20 @@ inline std::vector<std::pair<int, int>> InkColumns(const QImage& img, const QRec
     return runs;
 }
 
-// Environment > Settings... by its keys; the dialog's window, 0 when it did not open.
-inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) {
+// The dialog whose caption matches Title, opened by the menu entry Path (ChooseMenuEntry; the trace is on); its
+// window, 0 when it did not open. The menus are not opened again once the entry was clicked: a dialog that came
+// late would take the clicks.
+inline qulonglong OpenDialogByMenu(const QString& Display, qulonglong Window, const QString& TraceFile, const QStringList& Path,
+                                   const QString& Title) {
     qulonglong dialog = 0;
-    for (int i = 0; i < 3 && !dialog; ++i) {
-        Keys(Display, Window, {"alt+n"});
-        QThread::msleep(300);
-        Xdotool(Display, {"key", "s"});
-        // Long before the keys go again: a dialog that came late would take them.
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 30000);
-    }
+    if (ChooseMenuEntry(Display, Window, TraceFile, Path)) WaitFor([&] { return (dialog = WindowByName(Display, Title)) != 0; }, 60000);
     return dialog;
+}
+
+// Environment > Settings...: the dialog's window, 0 when it did not open.
+inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window, const QString& TraceFile) {
+    return OpenDialogByMenu(Display, Window, TraceFile, {QStringLiteral("OptionsMenu"), QStringLiteral("OptionsSettings")},
+                            QStringLiteral("^Settings"));
 }
 
 // The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
@@ -1040,6 +1014,14 @@ inline bool PressDialogControl(const QString& Display, qulonglong Window, const 
 // Where the Sites panel's control Name stands in the main window, by its last "Sites widget <Name> |" line.
 inline QRect SitesWidgetRect(const QString& TraceFile, const QString& Name) {
     return LastTracedRect(TraceFile, QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"));
+}
+
+// The Sites panel's site menu and its entry Entry chosen by name ("msNew", or "Text=<site>" for a site of the
+// user's), the menu opened by a click on the site button where the panel placed it last (it may still be settling).
+inline bool ChooseSiteMenuEntry(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Entry) {
+    return ChooseInMenu(Display, TraceFile,
+                        [&] { ClickInWindow(Display, Window, SitesWidgetRect(TraceFile, QStringLiteral("stSites")).center()); },
+                        {QStringLiteral("popMenuSites"), Entry});
 }
 
 // Ctrl+H until the trace says the menu search box holds the focus (Ctrl+H again while it does not): keys typed

@@ -178,14 +178,9 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         // Hide the last details column (Owner) from the header's menu.
         const QRect header = EditorRect(r.Line(e1, "header"));
         ASSERT_TRUE(header.isValid());
-        bool columnsOpen = false;
-        for (int i = 0; i < 3 && !columnsOpen; ++i) {
-            mark = r.Mark();
-            r.Click(QPoint(header.x() + 20, header.center().y()), 3);
-            columnsOpen = WaitFor([&] { return r.Trace().mid(mark).contains("Menu texts ElColumnsMenu | Entries="); }, 5000);
-        }
-        ASSERT_TRUE(columnsOpen);
-        Xdotool(x.Display, {"key", "Up", "Return"});
+        mark = r.Mark();
+        ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { r.Click(QPoint(header.x() + 20, header.center().y()), 3); },
+                                 {"ElColumnsMenu", "System.FileOwner"}));
         EXPECT_TRUE(WaitFor([&] { return r.State(e1, mark).contains("Hidden=System.FileOwner"); }, 10000))
             << r.State(e1).toStdString();
         EXPECT_TRUE(r.State(e1).contains("Path=" + proj + "/A/B/D |")) << r.State(e1).toStdString();
@@ -194,16 +189,9 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         ASSERT_TRUE(r.MenuEntry("Explorer 2"));
         ASSERT_TRUE(r.Shows(e2, home, 0, 15000)) << r.State(e2).toStdString();
         ASSERT_TRUE(r.Enter(e2, "proj", proj));
-        // The keys go to the views menu once it is open (it traces its entries): a click a loaded machine lost is
-        // given again.
-        bool viewsOpen = false;
-        for (int i = 0; i < 3 && !viewsOpen; ++i) {
-            mark = r.Mark();
-            ASSERT_TRUE(r.ClickButton(e2, "exViews"));
-            viewsOpen = WaitFor([&] { return r.Trace().mid(mark).contains("Menu texts ElViewsMenu | Entries="); }, 5000);
-        }
-        ASSERT_TRUE(viewsOpen);
-        Xdotool(x.Display, {"key", "Down", "Down", "Down", "Down", "Return"});
+        // The views menu's List.
+        mark = r.Mark();
+        ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { r.ClickButton(e2, "exViews"); }, {"ElViewsMenu", "fmvList"}));
         EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 10000)) << r.State(e2).toStdString();
         ExplorerShot(x.Display, "file-explorer-second.png");
         EXPECT_FALSE(r.Trace().mid(archiveMark).contains("Pack.ZIP | CP="));

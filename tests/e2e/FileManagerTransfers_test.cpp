@@ -122,10 +122,9 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     ASSERT_TRUE(r.Wait([&] { return (ow = WindowByName(r.X.Display, "Overwrite file")) != 0; }, 10000)) << r.Trace().right(2000).toStdString();
     QThread::msleep(400);
     r.Shot("fm-overwrite");
-    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(ow)});
-    // Yes, Yes to all, Newer, No, Never: the third choice, then OK.
-    r.KeysToPopup({"Down", "Down"});
-    QThread::msleep(200);
+    // "Newer" clicked where the dialog traced it, then OK (Return) once it holds the keys.
+    ASSERT_TRUE(PressDialogControl(r.X.Display, ow, r.Copy.TraceFile(), "rbYesOlder"));
+    ASSERT_TRUE(WaitForDialogFocus(r.X.Display, ow, r.Copy.TraceFile(), "rbYesOlder", 60000)) << r.Trace().right(2000).toStdString();
     r.KeysToPopup({"Return"});
     ASSERT_TRUE(r.Wait([&] { return ReadAll(home + "/b.txt") == "beta changed here\n"; }, 15000)) << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "Overwrite file") == 0; }, 5000));

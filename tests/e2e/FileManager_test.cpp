@@ -101,7 +101,7 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
 
     // The size column hidden from the header's menu.
     ASSERT_TRUE(r.Has("left column 1"));
-    ASSERT_TRUE(r.Context("left column 0", "#", "Text=Size"));
+    ASSERT_TRUE(r.Context("left column 0", "popFMColumns", "fmColumnSize"));
     ASSERT_TRUE(r.Wait([&] { return r.Has("left column 2") && !r.Has("left column 1"); }));
     r.Shot("fm-no-size");
 

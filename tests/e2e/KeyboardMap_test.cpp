@@ -26,16 +26,9 @@ qulonglong StartOn(const TPortableCopy& Copy, const TXvfb& X, TChild& Q, const Q
     return window;
 }
 
-// Environment > Customize keyboard...; the dialog's window, 0 when it did not open.
-qulonglong OpenKeyboardDialog(const QString& Display, qulonglong Window) {
-    qulonglong dialog = 0;
-    for (int i = 0; i < 3 && !dialog; ++i) {
-        Keys(Display, Window, {"alt+n"});
-        QThread::msleep(300);
-        Xdotool(Display, {"key", "k"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Customize keyboard$")) != 0; }, 4000);
-    }
-    return dialog;
+// Environment > Customize keyboard...: the dialog's window, 0 when it did not open.
+qulonglong OpenKeyboardDialog(const QString& Display, qulonglong Window, const QString& TraceFile) {
+    return OpenDialogByMenu(Display, Window, TraceFile, {"OptionsMenu", "OptionsKeyboard"}, "^Customize keyboard$");
 }
 
 // A traced portable copy with one document.
@@ -70,7 +63,7 @@ TEST(KeyboardMapXvfb, SecondShortcutAssignedInTheDialogSavesAndSurvivesARestart)
     // The first run writes the design-time shortcuts as the map.
     ASSERT_TRUE(WaitFor([&] { return ReadAll(map).contains("\r\nSaveAction=Ctrl+S\r\n"); }, 10000));
 
-    qulonglong dialog = OpenKeyboardDialog(x.Display, window);
+    qulonglong dialog = OpenKeyboardDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     Xdotool(x.Display, {"type", "--delay", "30", "save"});
     KbdShot(x.Display, "kbd-typed-save");
@@ -106,7 +99,7 @@ TEST(KeyboardMapXvfb, SecondShortcutAssignedInTheDialogSavesAndSurvivesARestart)
     EXPECT_TRUE(WaitFor([&] { return ReadAll(doc) == "abc hello\n"; }, 5000)) << ReadAll(doc).constData();
 
     // The first box: an owner named, keys that form no shortcut ignored; Esc cancels without a write.
-    dialog = OpenKeyboardDialog(x.Display, window);
+    dialog = OpenKeyboardDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     Xdotool(x.Display, {"key", "Tab"});
     Xdotool(x.Display, {"type", "s"});

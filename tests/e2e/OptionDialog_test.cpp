@@ -41,6 +41,7 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);  // the menu walk reads where the entries stand
     ASSERT_TRUE(copy.InstallDataFolder(kOptSettings));
     const QString ini = copy.DataFolder + "/Quillon.ini";
     TXvfb x;
@@ -52,7 +53,7 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
         QThread::msleep(500);
         ASSERT_TRUE(QFile::remove(ini));
-        const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+        const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
         ASSERT_NE(dialog, 0u);
         ASSERT_TRUE(CancelSettings(x.Display, dialog));
         EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nKept=1\r\n"); }, 3000));
@@ -71,7 +72,7 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     QThread::msleep(500);
     ASSERT_TRUE(QFile::remove(alt));
-    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(CancelSettings(x.Display, dialog));
     EXPECT_TRUE(WaitFor([&] { return Utf16Text(alt).contains("\r\nAlt=1\r\n"); }, 3000));

@@ -41,6 +41,7 @@ TEST(OptionPagesXvfb, SpaceMarksOnAndFoldingOffAreStored) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);  // the menu walk reads where the entries stand
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n")));
     const QString ini = copy.DataFolder + "/Quillon.ini";
     const QString source = copy.Root() + "/three.cpp";
@@ -52,7 +53,7 @@ TEST(OptionPagesXvfb, SpaceMarksOnAndFoldingOffAreStored) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     QThread::msleep(500);
-    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     Choose(x.Display, dialog, "Show space characters");
     Key(x.Display, "space");
@@ -69,6 +70,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);  // the menu walk reads where the entries stand
     // No automatic update check: its answer saves the settings file whenever it comes, on a loaded machine in the
     // middle of the steps below, and the file read at the dialog's opening would no longer be the one to compare.
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\nAutoUpdateCheck=0\r\n")));
@@ -82,7 +84,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     QThread::msleep(500);
 
     // Editor page, then Cancel: the file is as it was when the dialog opened.
-    qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     QThread::msleep(300);
     const QByteArray opened = ReadAll(ini);
@@ -96,7 +98,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
 
     // File page, from what it shows unstored (UTF-8 without a mark, Unix): UTF-16 (third entry) with its mark and
     // Windows line breaks; the other pages' rules.
-    dialog = OpenSettingsDialog(x.Display, window);
+    dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     Choose(x.Display, dialog, "Default encoding");
     Key(x.Display, "Down");

@@ -550,10 +550,8 @@ TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
     EXPECT_TRUE(WaitFor([&] { return (dialog = WindowNamed(x.Display, QStringLiteral("^Save As$"))) != 0; }, 10000));
     if (dialog) SendKeys(x.Display, dialog, QStringLiteral("Escape"));
     EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Save As$")) == 0; }, 5000));
-    // Alt+F and the Close entry by its accelerator: the document goes and the caption is the program's name.
-    SendKeys(x.Display, window, QStringLiteral("alt+f"));
-    QThread::msleep(400);
-    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("c")});
+    // File > Close: the document goes and the caption is the program's name.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {QStringLiteral("FileMenu"), QStringLiteral("mFileClose")}));
     EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Quillon( \\[Administrator\\])?$"), 400) == window; }, 5000));
     SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
     EXPECT_TRUE(q->waitForFinished(10000));

@@ -57,33 +57,6 @@ void TypeAndSave(TPanelRun& R, const QRect& Editor, const QString& Text) {
         << R.Trace().mid(mark).toStdString();
 }
 
-// Opens the top menu of Key and clicks through the traced entries of Path ("Menu - Entry"), submenus included.
-bool ClickMenu(TPanelRun& R, const QString& Key, const QStringList& Path) {
-    qsizetype mark = R.Mark();
-    // The menu's key again, after Escape, while its first entry is not traced: a loaded machine can lose the key.
-    bool first = true;
-    for (const QString& step : Path) {
-        QRect at;
-        const auto traced = [&] { return (at = R.LastRect(step + QStringLiteral(" | Enabled=1"), mark)).isValid(); };
-        if (first) {
-            first = false;
-            bool opened = false;
-            for (int i = 0; i < 3 && !opened; ++i) {
-                if (i > 0) R.Keys({"Escape"});
-                R.Keys({Key});
-                opened = WaitFor(traced, 5000);
-            }
-            if (!opened) return false;
-        } else if (!WaitFor(traced, 8000)) {
-            return false;
-        }
-        mark = R.Mark();
-        Xdotool(R.X.Display, {"mousemove", QString::number(at.center().x()), QString::number(at.center().y()), "click", "1"});
-        QThread::msleep(300);
-    }
-    return true;
-}
-
 // The remote folder browser asks for the profile first: the only one is taken.
 bool ConnectFromProfiles(TPanelRun& R) {
     qulonglong dlg = 0;
@@ -174,12 +147,9 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
     ASSERT_TRUE(StartAndWait(r, {}));
 
     // The panel, connected with the profile; a double-click on a.txt opens it as a remote document.
-    r.TogglePanel();
-    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
-    r.Click(r.Arrow("tbFTPConnect"));
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Box FTP"}));
     ASSERT_TRUE(r.WaitRow("a.txt", 15000)) << r.Rows().join(',').toStdString();
     qsizetype mark = r.Mark();
     r.Click(r.Row("a.txt"), 1, 2);
@@ -228,7 +198,8 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
 
     // File > FTP > Save As (Remote): the browser, opened into "sub", saves the document there byte-exact.
     mark = r.Mark();
-    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - FileFTP", "FileFTP - FileFTPSaveAs"})) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"FileMenu", "FileFTP", "FileFTPSaveAs"}))
+        << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(ConnectFromProfiles(r));
     QPoint row;
     ASSERT_TRUE(WaitFor([&] { return (row = BrowserRow(r, "sub", mark)) != QPoint(); }, 15000)) << r.Trace().mid(mark).toStdString();
@@ -242,7 +213,7 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
 
     // File > Reopen: the remote a.txt closed in the last run reopens from the server.
     mark = r.Mark();
-    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - mruReopen"}));
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"FileMenu", "mruReopen"}));
     int entry = -1;
     ASSERT_TRUE(WaitFor([&] {
         for (const QString& line : r.Trace().mid(mark).split(u'\n'))
@@ -253,8 +224,8 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
             }
         return entry >= 0;
     }, 8000)) << r.Trace().mid(mark).toStdString();
-    const QRect item = r.LastRect(QString("mruReopen - mruEntry%1 | Enabled=1").arg(entry), mark);
-    ASSERT_TRUE(item.isValid());
+    const QRect item = TracedMenuEntry(r.Copy.TraceFile(), mark, "mruReopen", QString("Name=mruEntry%1").arg(entry));
+    ASSERT_TRUE(item.isValid()) << r.Trace().mid(mark).toStdString();
     ClickScreen(r, item.center());
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 15000)) << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
@@ -263,7 +234,7 @@ TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
 
     // File > Open from server, two files selected in the browser: two documents open.
     mark = r.Mark();
-    ASSERT_TRUE(ClickMenu(r, "alt+f", {"FileMenu - ElMenuItem367"}));
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"FileMenu", "ElMenuItem367"}));
     ASSERT_TRUE(ConnectFromProfiles(r));
     QPoint b, c;
     ASSERT_TRUE(WaitFor([&] { return (b = BrowserRow(r, "b.txt", mark)) != QPoint() && (c = BrowserRow(r, "c.txt", mark)) != QPoint(); }, 15000))
@@ -333,12 +304,9 @@ TEST(RemoteDocumentsXvfb, PanelDoubleClickDownloadShowsProgressAndAborts) {
     ASSERT_TRUE(SlowServer(r, "docs-panel-abort", home)) << qPrintable(s.LastError());
     ASSERT_TRUE(r.X.Start());
     ASSERT_TRUE(StartAndWait(r, {}));
-    r.TogglePanel();
-    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
-    r.Click(r.Arrow("tbFTPConnect"));
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Slow"}));
     ASSERT_TRUE(r.WaitRow("twenty.txt", 20000)) << r.Rows().join(',').toStdString();
 
     qsizetype mark = r.Mark();
@@ -413,12 +381,9 @@ TEST_P(RemoteDocumentSaveXvfb, ASaveWithTheServerStoppedGivesOneMessage) {
     SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
     ASSERT_TRUE(r.X.Start());
     ASSERT_TRUE(StartAndWait(r, {}));
-    r.TogglePanel();
-    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
-    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
-    r.Click(r.Arrow("tbFTPConnect"));
-    QThread::msleep(500);
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.TogglePanel()) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Box"}));
     if (sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, r.Copy.TraceFile(), false)) << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.WaitRow("one.txt", 20000)) << r.Rows().join(',').toStdString();
     qsizetype mark = r.Mark();

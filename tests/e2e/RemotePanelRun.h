@@ -64,19 +64,17 @@ struct TPanelRun : TProgramRun {
         const QRect r = LastRect(QStringLiteral("FTPPanel row ") + Name + QStringLiteral(" |"));
         return r.isValid() ? QPoint(r.x() + 30, r.center().y()) : QPoint();
     }
-    // Clicks Button at At until the popup menu Menu has traced its entries (it has shown and settled): the keys that
-    // follow then reach the menu, not the panel or the editor below it. One more click after Escape when a loaded
-    // machine lost the first.
-    bool OpenMenu(const QPoint& At, int Button, const QString& Menu) {
-        const QString shown = QStringLiteral("Menu texts ") + Menu + QStringLiteral(" | Entries=");
-        for (int i = 0; i < 2; ++i) {
+    // The entry Path[1] of the popup menu Path[0] that a click of Button at At opens, chosen by name (ChooseInMenu;
+    // "Text=<profile>" for an entry the menu fills from the user's data). With Shots set, the menu shown is pictured
+    // as ShotName first.
+    bool ChooseFrom(const QPoint& At, int Button, const QStringList& Path, const QString& ShotName = QString()) {
+        return ChooseInMenu(X.Display, Copy.TraceFile(), [&] {
             const qsizetype from = Mark();
-            if (i > 0) KeysToPopup({"Escape"});
             Click(At, Button);
-            if (WaitFor([&] { return Trace().mid(from).contains(shown); }, 20000)) return true;
-        }
-        ADD_FAILURE() << "the menu " << Menu.toStdString() << " did not show";
-        return false;
+            const QString shown = QStringLiteral("Menu texts ") + Path.value(0) + QStringLiteral(" | Entries=");
+            if (!Shots.isEmpty() && !ShotName.isEmpty() && WaitFor([&] { return Trace().mid(from).contains(shown); }, 20000))
+                Shot(ShotName);
+        }, Path);
     }
     // Ms: a safety bound only (the listing comes when the server and a loaded machine give it).
     bool WaitPath(const QString& P, int Ms = 60000) {
@@ -91,33 +89,9 @@ struct TPanelRun : TProgramRun {
             return false;
         }, Ms);
     }
-    // View > Panels > FTP (a panel shown at start is hidden by the first toggle), each menu clicked where it traced
-    // its entry once it had shown; the menu opened again (Escape first) when a loaded machine lost a key or click.
-    // True once the FTP entry was clicked.
-    bool TogglePanel() {
-        auto traced = [&](qsizetype From, const QString& Needle) {
-            QRect r;
-            for (const QString& line : Trace().mid(From).split(u'\n'))
-                if (line.contains(Needle)) r = e2e::EditorRect(line);
-            return r;
-        };
-        auto click = [&](const QRect& R) {
-            e2e::Xdotool(X.Display, {"mousemove", QString::number(R.center().x()), QString::number(R.center().y()), "click", "1"});
-        };
-        for (int i = 0; i < 3; ++i) {
-            const qsizetype mark = Mark();
-            if (i > 0) Xdotool(X.Display, {"key", "Escape", "Escape", "Escape"});
-            Keys({"alt+v"});
-            QRect panels, ftp;
-            if (!e2e::WaitFor([&] { return (panels = traced(mark, " - ViewPanels | Enabled=1")).isValid(); }, 20000)) continue;
-            click(panels);
-            if (!e2e::WaitFor([&] { return (ftp = traced(mark, "| Name=ViewFTPPanel |")).isValid(); }, 20000))
-                continue;
-            click(ftp);
-            return true;
-        }
-        return false;
-    }
+    // View > Panels > FTP (a panel shown at start is hidden by the first toggle), chosen by name; true once the FTP
+    // entry was clicked.
+    bool TogglePanel() { return ChooseMenuEntry(X.Display, Window, Copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewFTPPanel"}); }
     void Shot(const QString& Name) {
         if (Shots.isEmpty()) return;
         SaveScreenshot(X.Display, Shots + u'/' + Name + ".png");

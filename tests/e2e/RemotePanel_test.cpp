@@ -73,8 +73,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.Shot("panel-empty");
 
     // Connect from the profile drop-down: the first profile.
-    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Box FTP"}));
     ASSERT_TRUE(r.WaitRow("a.txt")) << r.Rows().join(',').toStdString();
     EXPECT_EQ(r.Path(), home);
     EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();
@@ -97,12 +96,11 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     ASSERT_TRUE(AnswerNameDialog(r.X.Display, "Create new folder", "x", r.Copy.TraceFile()));
     ASSERT_TRUE(r.WaitRow("x")) << r.Rows().join(',').toStdString();
     EXPECT_TRUE(QFileInfo(home + "/x").isDir());
-    // Rename of the context menu (its seventh enabled entry) edits the caption in place.
+    // Rename of the context menu edits the caption in place.
     r.Click(r.Row("x"));
     QThread::msleep(300);
-    ASSERT_TRUE(r.OpenMenu(r.Row("x"), 3, "ElContextMenu"));
     const qsizetype renaming = r.Mark();
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(r.ChooseFrom(r.Row("x"), 3, {"ElContextMenu", "cmRename"}));
     // The caption is typed over once the panel says its editor has the keys (typed before, they went to the list).
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(renaming).contains("FTPPanel editing | Focus=1"); }, 60000))
         << r.Trace().right(1500).toStdString();
@@ -114,9 +112,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(1500).toStdString();
 
     // The favourite of the Back button's menu opens its folder.
-    ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPBack"), 1, "ElFTPFavoritesMenu"));
-    r.Shot("favourites-menu");
-    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPBack"), 1, {"ElFTPFavoritesMenu", "Text=Web"}, "favourites-menu"));
     r.WaitPath(home + "/www");
 
     // The log shows the commands sent.
@@ -149,10 +145,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.Click(r.Row("locked"), 1, 2);
     r.WaitPath(home + "/locked");
     auto uploadCurrent = [&] {
-        // Context menu: Attributes, New file, New folder, Edit, Upload current.
-        if (!r.OpenMenu(QPoint(list.center().x(), list.bottom() - 10), 3, "ElContextMenu")) return;
-        r.Shot("context-menu");
-        r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
+        EXPECT_TRUE(r.ChooseFrom(QPoint(list.center().x(), list.bottom() - 10), 3, {"ElContextMenu", "cmUploadCurrent"}, "context-menu"));
     };
     uploadCurrent();
     // (The refused upload is tried again, as any failed one, before the failure is told: seconds on a loaded
@@ -173,8 +166,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         // Disconnect, then the SFTP profile: the host-key question, accepted for this connection.
         r.Click(r.Button("tbFTPDisconnect"));
         r.WaitPath("/");
-        ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
-        r.KeysToPopup({"Down", "Down", "Return"});
+        ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Box SFTP"}));
         const bool asked = WaitFor([&] { return WindowByName(r.X.Display, "Untrusted key") != 0; }, 60000);
         r.Shot("sftp-connect");
         ASSERT_TRUE(asked) << r.Trace().right(3000).toStdString();

@@ -281,18 +281,25 @@ TEST(ReplaceToolXvfb, TheSeparateWindowsMenusSearchBarAndStatusPanels) {
     const qulonglong own = s.OpenInNewWindow(a);
     ASSERT_NE(own, 0u);
     s.Click(own, QPoint(300, 200));
-    // The Edit menu opened by the keyboard (Alt, one to the right, down): the test language's texts.
-    Keys(s.X.Display, own, {"alt"});
-    Keys(s.X.Display, own, {"Right", "Down"});
-    QThread::msleep(500);
+    // The Edit menu opened from its title where the window's menu bar traced it: the test language's texts.
+    const QString trace = s.Copy.TraceFile();
+    QRect title;
+    ASSERT_TRUE(WaitFor([&] { return (title = LastTracedRect(trace, "| Menu=emEdit | Rect=")).isValid(); }, 20000));
+    // (Clicked once more when a loaded machine lost the click: nothing showed.)
+    qsizetype edit = 0;
+    QString duplicate;
+    for (int i = 0; i < 2 && duplicate.isEmpty(); ++i) {
+        edit = s.Trace().size();
+        ClickInWindow(s.X.Display, own, title.center());
+        duplicate = TracedMenuLine(trace, edit, "emEdit", "Name=DupLineAction", 20000);
+    }
+    EXPECT_TRUE(duplicate.endsWith("| Text=Zeile doppeln")) << duplicate.toStdString();
     s.Shot("separate-window-edit-menu");
-    Keys(s.X.Display, own, {"Escape", "Escape"});
-    // Format > Encoding > UTF-16 (the fourth item), then Format > Newline format > LF (the second).
-    Keys(s.X.Display, own, {"alt"});
-    Keys(s.X.Display, own, {"Right", "Right", "Right", "Right", "Down", "Right", "Down", "Down", "Down", "Return"});
-    QThread::msleep(300);
-    Keys(s.X.Display, own, {"alt"});
-    Keys(s.X.Display, own, {"Right", "Right", "Right", "Right", "Down", "Down", "Right", "Down", "Return"});
+    Keys(s.X.Display, own, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().indexOf("Menu hidden emEdit", edit) >= 0; }, 10000));
+    // Format > Encoding > UTF-16 (with its mark), then Format > Newline format > LF, by their names.
+    ASSERT_TRUE(ChooseMenuEntry(s.X.Display, own, trace, {"emFormat", "emfEncoding", "emfUTF16"}));
+    ASSERT_TRUE(ChooseMenuEntry(s.X.Display, own, trace, {"emFormat", "emfNewlineFormat", "emfLF"}));
     QThread::msleep(300);
     s.Shot("separate-window-utf16", own);
     Keys(s.X.Display, own, {"ctrl+s"});

@@ -273,7 +273,7 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     QThread::msleep(500);
-    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     // The list, Tab to the extension box, "qvtest", Tab to Add.
     SearchSettings(x.Display, dialog, "Association");
@@ -287,10 +287,10 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     PutTestFile(copy.Root() + "/a.qvtest", "some text\n");
     EXPECT_EQ(XdgMime(env, {"query", "filetype", copy.Root() + "/a.qvtest"}), "application/x-qvquillon-qvtest");
     EXPECT_EQ(XdgMime(env, {"query", "default", "application/x-qvquillon-qvtest"}), "QvQuillon.qvtest.desktop");
-    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, "Image 3".
+    // The row chosen in the list, Tab past the box and Delete to the icon button: its menu, picture 3.
     SearchSettings(x.Display, dialog, "Association");
     Xdotool(x.Display, {"key", "--delay", "150", "Down", "Tab", "Tab", "Tab"});
-    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { Xdotool(x.Display, {"key", "space"}); }, {"popAssociate", "Text=Image 3"}));
+    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] { Xdotool(x.Display, {"key", "space"}); }, {"popAssociate", "AssociateImage3"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(desktop).contains("X-QvQuillon-ImageIndex=3\n"); }, 10000))
         << ReadAll(desktop).constData();
     EXPECT_TRUE(ReadAll(desktop).contains("/Data/icons/3.png\n"))

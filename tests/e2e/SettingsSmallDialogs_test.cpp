@@ -99,12 +99,9 @@ TEST(SettingsSmallDialogsXvfb, SetStoresThePickedFileNameTheBinaryListAddsADotte
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
 
-    // Environment > Settings...: Alt+N once the main window has the focus, "s" once the menu shows.
+    // Environment > Settings..., its entry chosen by name.
     qsizetype from = step.Mark();
-    ASSERT_TRUE(step.Focus(window));
-    Keys(x.Display, window, {"alt+n"});
-    ASSERT_TRUE(step.Traced("Menu texts OptionsMenu | Entries=", from));
-    Xdotool(x.Display, {"key", "s"});
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "OptionsSettings"}));
     ASSERT_TRUE(step.Control("Settings", "BitBtn1", from).isValid()) << "no settings dialog";
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^Settings")) != 0; }, 10000));

@@ -73,9 +73,8 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    // The site menu, its last entry (the site) by Up and Return.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return SitesWidgetRect(trace, QStringLiteral("stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
+    // The site from the site menu.
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, "Text=Shop"));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     // The editor of page.html (the active tab): type at its start, Ctrl+S.
     const QRect trees = SitesWidgetRect(trace, QStringLiteral("ElPageControl1"));
@@ -117,10 +116,10 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(page.x() + 40),
                         QString::number(page.y() + 10), "click", "1"});
     QThread::msleep(300);
-    // The rows: the root, page.html (uploaded above), remote.html.
-    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down", "Menu"});
-    QThread::msleep(600);
-    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+    // The rows: the root, page.html (uploaded above), remote.html; Down to remote.html, then Open of the tree's
+    // menu (the Menu key), by its name.
+    Xdotool(x.Display, {"key", "--delay", "150", "Down", "Down"});
+    ASSERT_TRUE(ChooseInMenu(x.Display, trace, [&] { Xdotool(x.Display, {"key", "Menu"}); }, {"popRemote", "rmOpen"}));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).mid(mark).contains("LoadFile() - Loaded: "); }, 20000))
         << ReadAll(trace).right(1500).constData();
     QRect editor;

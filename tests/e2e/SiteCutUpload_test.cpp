@@ -92,8 +92,7 @@ void StartSite(TSiteCutRun& r, QvRemoteServers& s, bool Sftp, const QString& Fol
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 120000));
     ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 120000));
     ASSERT_FALSE(ShowSitesPanel(r.X.Display, r.Window, trace).isEmpty()) << r.Trace().right(2000).toStdString();
-    ASSERT_TRUE(ClickOpensMenu(r.X.Display, r.Window, [&] { return r.Widget("stSites"); }, trace, "popMenuSites", "msNew"));
-    Xdotool(r.X.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(r.X.Display, r.Window, trace, "Text=Shop"));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 60000));
     r.Click("stRemote");
     if (Sftp) ASSERT_TRUE(AnswerHostKey(r.X.Display, trace));

@@ -45,30 +45,21 @@ qint64 ChildRunning(qint64 Parent, const QByteArray& Program) {
     return 0;
 }
 
-// View > Panels opened by its keys: the place of its Sites panel entry and its check mark (-1 when not traced).
+// View > Panels opened from the menu bar by name and left open: the place of its Sites panel entry and its check
+// mark (-1 when not traced).
 QRect SitesPanelEntry(const QString& Display, qulonglong Window, const QString& Trace, int& Checked) {
     Checked = -1;
-    const qsizetype from = ReadAll(Trace).size();
-    auto after = [&](const QString& Needle) {
-        QRect r;
-        for (const QString& line : QString::fromUtf8(ReadAll(Trace).mid(from)).split(QStringLiteral("\r\n")))
-            if (line.contains(Needle)) {
-                if (Needle.endsWith(QLatin1String("Checked="))) Checked = line.section(Needle, 1).left(1).toInt();
-                else r = EditorRect(line);
-            }
-        return r;
-    };
-    Keys(Display, Window, {"alt+v"});
-    QRect panels;
-    if (!WaitFor([&] { return (panels = after(QStringLiteral(" - ViewPanels | Enabled=1 |"))).isValid(); }, 5000)) return {};
-    Xdotool(Display, {"mousemove", QString::number(panels.center().x()), QString::number(panels.center().y()), "click", "1"});
-    QRect entry;
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(Trace)); };
+    const qsizetype from = trace().size();
+    if (!ChooseMenuEntry(Display, Window, Trace, {QStringLiteral("ViewMenu"), QStringLiteral("ViewPanels")})) return {};
+    const QString mark = QStringLiteral("ViewPanels - ViewSitesPanel | Checked=");
     WaitFor([&] {
-        entry = after(QStringLiteral("ViewPanels - ViewSitesPanel | Enabled=1 |"));
-        after(QStringLiteral("ViewPanels - ViewSitesPanel | Checked="));
-        return entry.isValid() && Checked >= 0;
-    }, 5000);
-    return entry;
+        const QString t = trace().mid(from);
+        const qsizetype at = t.lastIndexOf(mark);
+        if (at >= 0) Checked = t.mid(at + mark.size(), 1).toInt();
+        return at >= 0;
+    }, 10000);
+    return TracedMenuEntry(Trace, from, QStringLiteral("ViewPanels"), QStringLiteral("Name=ViewSitesPanel"), 10000);
 }
 
 }  // namespace site_dialog_e2e
@@ -92,10 +83,8 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    // The site menu's first entry.
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Shot(x.Display, QStringLiteral("site-dialog-0-menu"));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    // The site menu's "Create new site...".
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
     QThread::msleep(500);
@@ -150,7 +139,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
         entry = SitesPanelEntry(x.Display, window, trace, checked);
         if (checked != 0) Xdotool(x.Display, {"key", "Escape", "Escape"});
         return checked == 0;
-    }, 10000)) << "the closed panel's entry stays checked";
+    }, 30000)) << "the closed panel's entry stays checked";
     qsizetype shown = ReadAll(trace).size();
     Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y()), "click", "1"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).mid(shown).contains("Dock SidePanelSites close |"); }, 5000));
@@ -192,8 +181,7 @@ TEST(SiteDialogXvfb, EndsCleanlyWithTheDialogOpenAndAServerStarting) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 60000));
     // A new site with pylsp, started from the language-server tab: the end comes while the server starts. The
@@ -285,8 +273,7 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastTracedRect(trace, QStringLiteral("Sites widget stSites |")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, QStringLiteral("msNew")));
     qulonglong dialog = 0;
     ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Sites$")) != 0; }, 10000));
     // The new site's name is typed in place once the dialog holds the focus.
@@ -418,9 +405,9 @@ TEST(SiteDialogXvfb, RemoteFolderChosenWithTheBrowser) {
         const QRect page = LastTracedRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
         ClickInWindow(x.Display, window, page.topLeft() + QPoint(40, 10));
         QThread::msleep(300);
-        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Menu"});
-        QThread::msleep(500);
-        Xdotool(x.Display, {"key", "--delay", "150", "Down", "Return"});
+        // Down to app.py, then Open of the tree's menu (the Menu key), by its name.
+        Xdotool(x.Display, {"key", "--delay", "150", "Down"});
+        ASSERT_TRUE(ChooseInMenu(x.Display, trace, [&] { Xdotool(x.Display, {"key", "Menu"}); }, {"popLocal", "lmOpen"}));
         const QString mark = QStringLiteral("LSPDiagnostics - ") + local + QStringLiteral("/app.py | ");
         EXPECT_TRUE(WaitFor([&] {
             const QString t = QString::fromUtf8(ReadAll(trace));

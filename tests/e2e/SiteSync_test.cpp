@@ -75,8 +75,7 @@ TEST(SiteSyncXvfb, WholeSiteBothWaysThenSyncInfo) {
     // The Sites panel through the menu search, the site from its menu, the remote tree listed.
     const QRect sites = ShowSitesPanel(x.Display, window, trace);
     ASSERT_FALSE(sites.isEmpty());
-    ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return LastRect(trace, QStringLiteral("Sites widget stSites")); }, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-    Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, "Text=Shop"));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     ClickInWindow(x.Display, window, LastRect(trace, QStringLiteral("Sites widget stRemote")).center());
     ASSERT_TRUE(AnswerHostKey(x.Display, trace));

@@ -107,13 +107,9 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-1-panel"));
     ASSERT_FALSE(sites.isEmpty()) << ReadAll(trace).right(3000).constData();
-    // The site menu: its site is the last entry.
-    auto pickFromMenu = [&](const QStringList& KeyNames) {
-        ASSERT_TRUE(ClickOpensMenu(x.Display, window, [&] { return SitesWidgetRect(trace, QStringLiteral("stSites")); }, trace,
-                                   QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
-        Xdotool(x.Display, QStringList{"key", "--delay", "100"} + KeyNames);
-    };
-    pickFromMenu({"Up", "Return"});
+    // The site menu's entries by name, its site by the site's name.
+    auto pickFromMenu = [&](const QString& Entry) { ASSERT_TRUE(ChooseSiteMenuEntry(x.Display, window, trace, Entry)); };
+    pickFromMenu(QStringLiteral("Text=Shop"));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     EXPECT_EQ(SitesTreeItems(trace, QStringLiteral("LocalTreeView")),
               QStringLiteral("Shop (%1)|>css|>index.html").arg(local));
@@ -136,15 +132,15 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-4-test"));
     EXPECT_TRUE(TracedMessages(trace).isEmpty()) << TracedMessages(trace).join(u'\n').toStdString();
-    // Clear: the entry after "Create new site...".
+    // Clear.
     const int plain = int(ReadAll(trace).count("Sites caption: Sites\r\n"));
-    pickFromMenu({"Down", "Down", "Return"});
+    pickFromMenu(QStringLiteral("msClear"));
     EXPECT_TRUE(WaitFor([&] { return int(ReadAll(trace).count("Sites caption: Sites\r\n")) > plain; }, 10000));
     EXPECT_EQ(SitesTreeItems(trace, QStringLiteral("LocalTreeView")), QString());
     SitesShot(x.Display, QStringLiteral("sites-5-cleared"));
     // Open again, connect to the remote server and quit with the connection open.
     const int before = int(ReadAll(trace).count("Sites caption: Sites - Shop"));
-    pickFromMenu({"Up", "Return"});
+    pickFromMenu(QStringLiteral("Text=Shop"));
     ASSERT_TRUE(WaitFor([&] { return int(ReadAll(trace).count("Sites caption: Sites - Shop")) > before; }, 10000));
     const int listed = int(ReadAll(trace).count("Sites tree RemoteTreeView"));
     SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stRemote")));

@@ -354,8 +354,7 @@ TEST(StallsXvfb, AnFtpListingOfTenThousandFilesWithDatesInTheRemotePanel) {
         ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 60000)) << r.Trace().right(2000).toStdString();
 
         const qsizetype from = r.Mark();
-        ASSERT_TRUE(r.OpenMenu(r.Arrow("tbFTPConnect"), 1, "pmFTPConnect"));
-        r.KeysToPopup({"Down", "Return"});
+        ASSERT_TRUE(r.ChooseFrom(r.Arrow("tbFTPConnect"), 1, {"pmFTPConnect", "Text=Many FTP"}));
         // Safety bounds only: the rows, then every date.
         ASSERT_TRUE(r.WaitRow("f00000.txt", 120000)) << r.Trace().right(2000).toStdString();
         ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains(QRegularExpression("Remote dates \\| Count=\\d+ \\| Last=1")); }, 180000))

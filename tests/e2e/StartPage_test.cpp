@@ -182,20 +182,18 @@ TEST(StartPageXvfb, SessionsPageRestoresASessionSupportChecksForUpdates) {
         << since().right(600).toStdString();
     EXPECT_TRUE(WaitFor([&] { return caption().endsWith(".txt"); }, 5000)) << caption().toStdString();
 
-    // Support is the third button of the Home page's help toolbar; Up picks its last entry, Check for Updates.
+    // Support is the third button of the Home page's help toolbar; its menu's Check for Updates, by name.
     Keys(x.Display, window, {"alt+F8"});
     ASSERT_TRUE(WaitFor([&] { return caption().endsWith("Home"); }, 5000));
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
         SaveScreenshot(x.Display, qEnvironmentVariable("QV_SHOTS") + "/home-help.png");
     const QPoint origin = WindowTopLeft(x.Display, window);
     qulonglong dialog = 0;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    ASSERT_TRUE(ChooseInMenu(x.Display, copy.TraceFile(), [&] {
         Xdotool(x.Display, {"mousemove", QString::number(origin.x() + kSupportButton.x()), QString::number(origin.y() + kSupportButton.y())}, 3000);
         Xdotool(x.Display, {"click", "1"}, 3000);
-        QThread::msleep(400);
-        Xdotool(x.Display, {"key", "Up", "Return"}, 3000);
-        WaitFor([&] { return (dialog = WindowByName(x.Display, "^Check for Updates$")) != 0; }, 5000);
-    }
+    }, {"RzToolButton3Menu", "msUpdates"}));
+    WaitFor([&] { return (dialog = WindowByName(x.Display, "^Check for Updates$")) != 0; }, 60000);
     EXPECT_NE(dialog, 0u) << "Support > Check for Updates opened no update dialog";
     if (qEnvironmentVariableIsSet("QV_SHOTS"))
         SaveScreenshot(x.Display, qEnvironmentVariable("QV_SHOTS") + "/home-update.png");

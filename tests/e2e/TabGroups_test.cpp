@@ -112,11 +112,10 @@ TEST(TabGroupsXvfb, DualViewTakesADocumentToTheRightAndBackAndStoresOneColumn) {
     ASSERT_TRUE(r.TraceHas("PageControlChanged() - Tab: " + b, mark)) << r.Trace().mid(mark).toStdString();
     const QRect tab = r.LastRect("PageControlChanged() - Tab: " + b, mark);
     mark = r.Trace().size();
-    r.Click(tab.center(), 3);
+    ASSERT_TRUE(ChooseInMenu(r.X.Display, r.Copy.TraceFile(), [&] { r.Click(tab.center(), 3); },
+                             {"EditorTabPopup", "tabMove", "tabMoveToRight"}))
+        << r.Trace().mid(mark).toStdString();
     ASSERT_TRUE(r.TraceHas("EditorTabPopup - tabMove", mark)) << r.Trace().mid(mark).toStdString();
-    r.KeysToFocus({"Down", "Right"});
-    QThread::msleep(300);
-    r.KeysToFocus({"Return"});
     ASSERT_TRUE(WaitFor([&] {
         const QRect e = r.LastRect("PageControlChanged() - Active: " + b, mark);
         return e.width() > 0 && e.x() >= whole.x() + whole.width() / 2 - 10;

@@ -141,7 +141,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     // Font and tabs, "Source Files" (the active document's C++ is preselected): the tab-size mark, 8, OK. Each
     // click waits for the page it needs to have been traced.
     mark = TraceMark(copy);
-    qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     const QRect fonts = Control(copy, mark, "BarMenuFonts");
     ASSERT_TRUE(fonts.isValid());
@@ -184,7 +184,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     // Highlight and margins, "Text Files" (its own first section shown above the others): line numbers off,
     // Apply.
     mark = TraceMark(copy);
-    dialog = OpenSettingsDialog(x.Display, window);
+    dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     const QRect highlight = Control(copy, mark, "BarMenuHighlight");
     ASSERT_TRUE(highlight.isValid());

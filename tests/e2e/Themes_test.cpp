@@ -105,7 +105,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         // (The toolbar pictures of the light icon theme are drawn in a dark grey of their own.)
         EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 5000) << "light at first";
         // Environment > Themes > "Modern Dark" (stored as "Windows 11 Dark").
-        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "Text=Modern Dark"}));
+        ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "ThemeItemWindows11Dark"}));
         EXPECT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
         EXPECT_TRUE(WaitFor([&] {
             const QImage img = GrabWindow(x.Display, window, r);

@@ -93,7 +93,7 @@ TEST(WheelUnderPointerXvfb, SettingsPageScrollsOverASpinBoxListsAndEditorByThree
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     QThread::msleep(800);
 
-    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window, copy.TraceFile());
     ASSERT_NE(dialog, 0u);
     // The spin box beside "Open large files as plain text" (the search leaves the focus on the check box): two
     // notches move the page, the value stays.

@@ -41,7 +41,7 @@ inline QStringList LeftInEnglish(const TEntries& English, const TEntries& German
         if (!english.contains(place)) continue;
         ++Compared;
         // The window styles' entries are their product names.
-        if (place.endsWith(QStringLiteral(" ThemeItem"))) continue;
+        if (place.section(u' ', -1).startsWith(QStringLiteral("ThemeItem"))) continue;
         if (text == english.value(place) && !SameInGerman(text)) left << place + QStringLiteral(": ") + text;
     }
     return left;

@@ -175,12 +175,15 @@ TFMLocalPane::TFMLocalPane(bool Left, QWidget* Parent) : QWidget(Parent), FLeft(
     connect(DetailView->header(), &QHeaderView::sectionClicked, this, [this](int C) { HeaderClick(C); });
     connect(DetailView->header(), &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
         QMenu m(this);
+        m.setObjectName(QStringLiteral("popFMColumns"));
+        static const char* const kColumnEntries[] = {"fmColumnName", "fmColumnSize", "fmColumnType", "fmColumnDate"};
         const QStringList names{Text ? Text("FTP", "623", "Name") : QStringLiteral("Name"),
                                 Text ? Text("FTP", "624", "Size") : QStringLiteral("Size"),
                                 Text ? Text("FTP", "625", "Type") : QStringLiteral("Type"),
                                 Text ? Text("FTP", "626", "Date") : QStringLiteral("Date")};
         for (int c = 1; c < 4; ++c) {
             QAction* a = m.addAction(names[c]);
+            a->setObjectName(QLatin1String(kColumnEntries[c]));
             a->setCheckable(true);
             a->setChecked(ColumnShown(c));
             connect(a, &QAction::toggled, this, [this, c](bool On) {
