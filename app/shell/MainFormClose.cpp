@@ -138,6 +138,9 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
             if (FDocCommands) FDocCommands->ProgramClosing = false;
             CanClose = false;
             for (std::size_t i = 0; i < kStoppedItems.size(); ++i) ElTimerPool1->SetEnabled(kStoppedItems[i], wasEnabled[i]);
+            // The questions brought each edited document to the front while the fields were not written: the one
+            // left on view gets its position and encoding back.
+            RefreshStatusBarTexts();
             return;
         }
         SaveExplorerPanels();

@@ -88,6 +88,9 @@ TEST_F(TMainFormFixture, CancelledCloseThenNo) {
     TQvDocumentMemo* memo = form->Documents()->NewTextFile("a.txt", 0, false);
     ASSERT_TRUE(memo);
     memo->SetModified(true);
+    // A second, unedited document on view: the question brings the edited one to the front.
+    ASSERT_TRUE(form->Documents()->NewTextFile("b.txt", 0, false));
+    QApplication::processEvents();
     QList<int> answers{mrCancel, mrNo};
     QStringList questions;
     form->DocumentCommands()->Prompt = [&](const QString&, const QString& Text, int) {
@@ -100,6 +103,9 @@ TEST_F(TMainFormFixture, CancelledCloseThenNo) {
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(ClosingFlag);
     EXPECT_TRUE(memo->Modified());
+    // The document left on view shows its position and encoding again.
+    EXPECT_FALSE(form->StatusBarPanels()->Text(6).isEmpty());
+    EXPECT_FALSE(form->StatusBarPanels()->Text(7).isEmpty());
     for (const auto& [item, on] : before) EXPECT_EQ(pool->Enabled(item), on) << "item " << item;
     EXPECT_TRUE(DebugList().contains(
         "FormCloseQuery() - Something is wrong and files were not closed properly or the user canceled!"));
