@@ -120,6 +120,8 @@ void StartDates(TRemoteConnection& C, const QString& Folder, const QList<TRemote
 }  // namespace
 
 QString FTPGetCurrentDir(TRemoteConnection& C) {
+    // The clients belong to a worker meanwhile: the folder shown is the answer.
+    if (C.WorkerBusy.load()) return FolderBox(C);
     if (C.IsSftp()) {
         const QString box = FolderBox(C);
         try {
@@ -146,7 +148,9 @@ QString FTPGetCurrentDir(TRemoteConnection& C) {
 }
 
 QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, int SizeUnit) {
-    if (ListingUnderWay == &C) return FolderBox(C);
+    // A listing asked for while a worker uses the clients (a timer's, a posted one) leaves the list as it is: the
+    // worker's end lists the folder again.
+    if (ListingUnderWay == &C || C.WorkerBusy.load()) return FolderBox(C);
     // A newer listing ends the date questions of the one before.
     C.Dates.reset();
     struct TUnderWay {

@@ -257,6 +257,7 @@ void TMainForm::SetupFileManager() {
             QStringList names;
             if (!h->HasRemote()) return names;
             TRemoteConnection& r = h->Remote();
+            if (r.WorkerBusy.load()) return names;
             if (r.IsSftp()) return GetFTPTreeList(r, Path);
             // FTP: the client lists the folder from inside it.
             if (!r.CheckFTPConnection()) throw Exception(h->ReadString(QStringLiteral("Messages"), QStringLiteral("022"),

@@ -524,6 +524,9 @@ bool TRemoteConnection::CheckFTPConnection() {
             return false;
         }
     }
+    // While a worker uses the client (a sync, a folder transfer, a delete) the window only looks at it: a NOOP sent
+    // from here would run beside the worker's transfer on the same handle.
+    if (WorkerBusy.load()) return FC.Ftp->Connected();
     // At most one reconnect.
     try {
         if (FC.Ftp->Connected()) {

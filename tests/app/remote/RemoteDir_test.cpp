@@ -18,6 +18,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -286,6 +289,55 @@ TEST_F(RemoteDirServers, FtpCutConnectionResetsThePanel) {
     EXPECT_EQ(Connect(false), QString());
     ChangeFTPDir(*Conn, QStringLiteral("/"), false, 1);
     EXPECT_FALSE(Panel.Rows.isEmpty());
+}
+
+// A worker (a sync, a folder transfer) holds the shared FTP client while the window's own paths come by (a listing
+// posted meanwhile, the folder asked for, the connection checked): they leave the client to the worker, whose
+// uploads all arrive, and the list as it was; once the worker is done, the window lists again. Before, their NOOP,
+// PWD and LIST ran on the same handle beside the worker's transfers.
+TEST_F(RemoteDirServers, TheWindowLeavesTheFtpClientToAWorkerUsingIt) {
+    const QString home = MakeTree();
+    const QString skip = Connect(false);
+    SKIP_UNLESS(skip);
+    ASSERT_EQ(ChangeFTPDir(*Conn, home, false, 1), home);
+    const QList<TRemoteRow> rows = Panel.Rows;
+    QTemporaryDir tmp;
+    const QString local = tmp.filePath(QStringLiteral("w.txt"));
+    PutFile(local);
+    QDir().mkpath(home + QStringLiteral("/up"));
+    QvRemoteServers::Get().GiveToUser(home);
+    constexpr int kFiles = 150;
+    Conn->WorkerBusy = true;
+    std::atomic<bool> done{false};
+    QStringList failures;  // the worker's own
+    std::thread worker([&] {
+        for (int i = 0; i < kFiles; ++i) {
+            try {
+                Ftp.Put(local, home + QStringLiteral("/up/w%1.txt").arg(i), false);
+            } catch (const Exception& e) {
+                failures << e.Message();
+            }
+        }
+        done = true;
+    });
+    int asks = 0;
+    while (!done.load()) {
+        EXPECT_TRUE(Conn->CheckFTPConnection());
+        EXPECT_EQ(ChangeFTPDir(*Conn, home + QStringLiteral("/www"), false, 1), home);
+        EXPECT_EQ(FTPGetCurrentDir(*Conn), home);
+        ++asks;
+        QCoreApplication::processEvents();
+    }
+    worker.join();
+    Conn->WorkerBusy = false;
+    EXPECT_GT(asks, 0);
+    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
+    EXPECT_EQ(QDir(home + QStringLiteral("/up")).entryList(QDir::Files).size(), kFiles);
+    EXPECT_EQ(Panel.Rows, rows);
+    EXPECT_EQ(ChangeFTPDir(*Conn, home + QStringLiteral("/www"), false, 1), home + QStringLiteral("/www"));
+    EXPECT_EQ(Panel.Names(), (QStringList{"..", "in"}));
+    EXPECT_TRUE(Host.Errors.isEmpty()) << qPrintable(Host.Errors.join(u'\n'));
+    QDir(home + QStringLiteral("/up")).removeRecursively();
 }
 
 TEST_F(RemoteDirServers, SftpFoldersLinksAndEmptyFolder) {
