@@ -179,7 +179,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         ASSERT_TRUE(pressClosing("LSPForm", "btnOk"));
         ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd,remote"); }, 10000))
             << ControlLine(trace(), "LSPTemplateForm", "cboTemplates").toStdString();
-        ASSERT_TRUE(press("LSPTemplateForm", "btnClose"));
+        ASSERT_TRUE(pressClosing("LSPTemplateForm", "btnClose"));
         Keys(x.Display, window, {"ctrl+q"});
         ASSERT_TRUE(q->waitForFinished(15000));
     }
@@ -206,7 +206,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
         const QString l = ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1");
         return l.contains("TCP Socket (as client)") && l.contains("Port: 4100");
     }, 5000)) << ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1").toStdString();
-    ASSERT_TRUE(press("LSPTemplateForm", "btnClose"));
+    ASSERT_TRUE(pressClosing("LSPTemplateForm", "btnClose"));
     ASSERT_TRUE(gone("LSPTemplateForm"));
 
     // ---- the project's settings: a server from the template, started and stopped, then Cancel
@@ -218,7 +218,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
     Xdotool(x.Display, {"key", "Down"});  // the first template, "clangd"
     ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 5000))
         << ControlLine(trace(), "LSPForm", "EditCommand").toStdString();
-    ASSERT_TRUE(press("LSPForm", "btnOk"));
+    ASSERT_TRUE(pressClosing("LSPForm", "btnOk"));
     ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 5000));
     ASSERT_TRUE(press("ProjectSettings", "btnLSPStart"));
     // The first start of a server asks whether it may run: yes.
@@ -248,7 +248,7 @@ TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) 
     EXPECT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "FHintWnd").contains("Text=The program this command starts."); }, 5000))
         << ControlLine(trace(), "ProjectSettings", "FHintWnd").toStdString();
     ASSERT_TRUE(typeInto("ProjectSettings", "txtCompiler", "make"));
-    ASSERT_TRUE(press("ProjectSettings", "btnOk"));
+    ASSERT_TRUE(pressClosing("ProjectSettings", "btnOk"));
     ASSERT_TRUE(WaitFor([&] { return Utf16Text(ReadAll(proj + "/p.qvpcfg")) != Utf16Text(before); }, 10000));
     const QString after = Utf16Text(ReadAll(proj + "/p.qvpcfg"));
     EXPECT_TRUE(after.contains("[CompilerDebug]\r\nCompiler=make\r\n")) << after.toStdString();
@@ -305,7 +305,7 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
     // The marks follow as the programs answer (the dialog does not wait for them).
     EXPECT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").endsWith("| Installed=" + installed.join(u',')); }, 60000))
         << ControlLine(d.Trace(), "LSPTemplateForm", "cboTemplates").toStdString();
-    ASSERT_TRUE(d.Press("LSPTemplateForm", "btnClose"));
+    ASSERT_TRUE(d.PressClosing("LSPTemplateForm", "btnClose"));
     ASSERT_TRUE(d.Gone("LSPTemplateForm"));
 
     // Project > New, saved into the project's folder.
@@ -328,7 +328,7 @@ TEST(LanguageServerDialogsXvfb, ShippedTemplatesServeANewProjectsCFile) {
         << ControlLine(d.Trace(), "LSPForm", "LabelInstalled").toStdString();
     ASSERT_TRUE(d.PressClosing("LSPForm", "btnOk"));
     ASSERT_TRUE(WaitFor([&] { return ControlLine(d.Trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 60000));
-    ASSERT_TRUE(d.Press("ProjectSettings", "btnOk"));
+    ASSERT_TRUE(d.PressClosing("ProjectSettings", "btnOk"));
     // The server starts (its first start asks whether it may) and is given the open C file.
     EXPECT_TRUE(WaitFor([&] {
         AnswerShown(x.Display, "^Confirm");

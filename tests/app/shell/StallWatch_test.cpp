@@ -152,6 +152,14 @@ TEST_F(TStallWatchFixture, ABurstOfShortDeliveriesAndAWaitingNestedLoopAreNoHold
         QCoreApplication::processEvents();
     }
     EXPECT_GE(all.elapsed(), 100);
+    // A hold the machine made (the thread off its processor: on a run queue, its pages read back, two test runs
+    // on every core) carries next to no processor time of the thread's; the burst taken as one hold would carry the
+    // firings' 100 ms and more.
+    QStringList worked;
+    for (const QString& l : Stalls())
+        if (Figure(l, "Cpu") >= 40) worked << l;
+    EXPECT_TRUE(worked.isEmpty()) << Stalls().join(u'\n').toStdString();
+    const qsizetype before = Stalls().size();
     // A handler that runs a loop of its own (a modal dialog) for 150 ms, waiting inside it.
     QTimer modal(&Panel);
     QObject::connect(&modal, &QTimer::timeout, [] {
@@ -161,6 +169,7 @@ TEST_F(TStallWatchFixture, ABurstOfShortDeliveriesAndAWaitingNestedLoopAreNoHold
     });
     modal.start(1000);
     Fire(modal);
-    EXPECT_TRUE(Stalls().isEmpty()) << Stalls().join(u'\n').toStdString();
+    // The outer hold ends where the nested loop waits: no hold as long as the wait inside it.
+    for (const QString& l : Stalls().mid(before)) EXPECT_LT(l.section(u' ', 1, 1).toInt(), 150) << l.toStdString();
     EXPECT_GE(all.elapsed(), 250);
 }
