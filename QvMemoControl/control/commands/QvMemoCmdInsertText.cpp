@@ -63,6 +63,9 @@ public:
                 if (!FRawEnd.isEmpty() && c == u'<' && QStringView(l).mid(i).startsWith(FRawEnd, Qt::CaseInsensitive)) {
                     FRawEnd.clear();
                     FState = sTag;
+                    // An end tag opens no raw text: the name read at its ">" is its own, not the element's.
+                    FName.clear();
+                    FNameDone = false;
                 } else if (!FRawEnd.isEmpty()) {
                     kept += c;
                 } else if (c == u'<' && QStringView(l).mid(i).startsWith(QLatin1String("<!--"))) {

@@ -121,6 +121,7 @@ TEST(MemoInsertTextCmds, StripTagsReadsTagsAsTheyAreWritten)
         {{"<style type=\"text/css\">p > a { color: red }</STYLE>z"}, {"p > a { color: red }z"}},
         {{"<p class=\"multi", "line>value\">text</p>"}, {"", "text"}},
         {{"<script>", "if (a<b) x();", "</script>done"}, {"", "if (a<b) x();", "done"}},
+        {{"<script>x</script><b>y</b>", "<style>p{}</style><i>z</i>"}, {"xy", "p{}z"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.In.join(u'|').toStdString());
