@@ -41,11 +41,11 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& 
     const QString pw = str("Password", {});
     // A section that lost its mark with its password (a run without a keyring did that before) while the keyring
     // still holds the profile's entry: the entry is the password, and the next save marks the section again.
-    if (!keyring && pw.isEmpty() && Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")))
-        keyring = true;
+    const std::optional<QString> kept =
+        keyring || pw.isEmpty() ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")) : std::nullopt;
+    if (kept) keyring = true;
     e.KeyringMark = keyring;
-    e.Password = keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")).value_or(QString())
-                 : pw.isEmpty() ? QString() : DecipherPassword(pw);
+    e.Password = keyring ? kept.value_or(QString()) : pw.isEmpty() ? QString() : DecipherPassword(pw);
     e.ReadPassword = e.Password;
     e.remote = str("Remote", {});
     e.local = str("Local", {});
@@ -92,7 +92,8 @@ bool KeepInKeyring(const QString& File, const TEntry& e) {
             if (e.KeyringMark && !read.isEmpty()) Keyring::Remove(owner, e.Name, kind);
             continue;
         }
-        if (e.KeyringMark && secret == read) continue;  // there already
+        // Written again even when it is the one read: a profile renamed or copied in the list carries its mark and
+        // its password over to a name the keyring holds nothing under.
         const QString label = kind == u"proxy" ? QStringLiteral("Quillon profile %1 (proxy)").arg(e.Name)
                                                : QStringLiteral("Quillon profile %1").arg(e.Name);
         if (!Keyring::Store(owner, e.Name, kind, label, secret)) return false;
