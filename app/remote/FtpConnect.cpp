@@ -410,10 +410,6 @@ bool TFTPConnect::SaveList() {
         for (const TEntry& e : Entrys)
             if (PasswordInFileForm(e)) inFile << e.Name;
         SaveProfiles(ProfilesFilePath(DataFolder()), Entrys);
-        for (TEntry& e : Entrys) {
-            e.ReadPassword = e.Password;
-            e.ReadProxyPass = e.ProxyPass;
-        }
         if (!inFile.isEmpty()) {
             const QString msg = ConnectText("FTP", "43004",
                                             "No desktop keyring answers: the password of %1 is kept in the profile file, "

@@ -165,16 +165,12 @@ bool TMainFormHelper::LSPReplaced(TLSPClient* Client, int Kind, int Id) const
 void TMainFormHelper::LSPForgetRequests(TLSPClient* Client)
 {
     // Files lent to the last run: the new one has none open.
-    for (auto it = FLSPLentFiles.begin(); it != FLSPLentFiles.end();)
-        it = it->first == Client ? FLSPLentFiles.erase(it) : std::next(it);
-    for (auto it = FLSPLentAnswers.begin(); it != FLSPLentAnswers.end();)
-        it = it->first.first == Client ? FLSPLentAnswers.erase(it) : std::next(it);
-    for (auto it = FLSPWrittenOpen.begin(); it != FLSPWrittenOpen.end();)
-        it = it->first.first == Client ? FLSPWrittenOpen.erase(it) : std::next(it);
-    for (auto it = FLSPNewest.begin(); it != FLSPNewest.end();)
-        it = it->first.first == Client ? FLSPNewest.erase(it) : std::next(it);
-    for (auto it = FLSPAskers.begin(); it != FLSPAskers.end();)
-        it = it->first.first == Client ? FLSPAskers.erase(it) : std::next(it);
+    std::erase_if(FLSPLentFiles, [Client](const auto& e) { return e.first == Client; });
+    const auto ofClient = [Client](const auto& e) { return e.first.first == Client; };
+    std::erase_if(FLSPLentAnswers, ofClient);
+    std::erase_if(FLSPWrittenOpen, ofClient);
+    std::erase_if(FLSPNewest, ofClient);
+    std::erase_if(FLSPAskers, ofClient);
 }
 
 bool TMainFormHelper::LSPCompletionStillFits(TQvMemo* Memo) const

@@ -386,22 +386,25 @@ int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient
     const TQvMemo* editor = form && form->Documents() ? form->Documents()->GetMemoControl(sz) : nullptr;
     const bool open = editor && editor->LSPSyncronized();
     const QString uri = PathToFileUri(sz);
-    if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument)) {
-        int encoding = 0;
-        bool bom = false;
-        const QString text = ReadTextFileDetect(sz, encoding, bom);
-        TLSPDidOpenTextDocumentParams p;
-        p.textDocument.uri = uri;
-        p.textDocument.languageId = id;
-        p.textDocument.version = 0;
-        p.textDocument.text = text;
-        client->SendNotification(lspDidOpenTextDocument, &p);
-        FLSPLentFiles.insert({client, uri});
-    }
+    if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument))
+        LSPLendFile(client, sz, uri, id);
     const int request = client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
                                             QvLsp::TLSPResponseHandler());
     if (FLSPLentFiles.contains({client, uri})) FLSPLentAnswers[{client, request}] = uri;
     return request;
+}
+
+void TMainFormHelper::LSPLendFile(TLSPClient* Client, const QString& Path, const QString& Uri, const QString& LanguageId)
+{
+    int encoding = 0;
+    bool bom = false;
+    TLSPDidOpenTextDocumentParams p;
+    p.textDocument.uri = Uri;
+    p.textDocument.languageId = LanguageId;
+    p.textDocument.version = 0;
+    p.textDocument.text = ReadTextFileDetect(Path, encoding, bom);
+    Client->SendNotification(lspDidOpenTextDocument, &p);
+    FLSPLentFiles.insert({Client, Uri});
 }
 
 void TMainFormHelper::LSPReturnLentFile(TLSPClient* Client, int Id)
@@ -442,15 +445,7 @@ void TMainFormHelper::LSPAnnounceWrittenFiles(const QStringList& Paths)
             c.textDocument.uri = uri;
             client->SendNotification(lspDidCloseTextDocument, &c);
         }
-        int encoding = 0;
-        bool bom = false;
-        TLSPDidOpenTextDocumentParams p;
-        p.textDocument.uri = uri;
-        p.textDocument.languageId = languageId;
-        p.textDocument.version = 0;
-        p.textDocument.text = ReadTextFileDetect(path, encoding, bom);
-        client->SendNotification(lspDidOpenTextDocument, &p);
-        FLSPLentFiles.insert({client, uri});
+        LSPLendFile(client, path, uri, languageId);
         const int opening = ++FLSPWrittenOpenings;
         FLSPWrittenOpen[{client, uri}] = opening;
         // A server that publishes no diagnostics for it gets it closed after a while.

@@ -520,6 +520,8 @@ public:
     // Files no editor holds, opened to a server for an outline request, and the requests that wait on them.
     std::set<std::pair<const QvLsp::TLSPClient*, QString>> FLSPLentFiles;
     std::map<std::pair<const QvLsp::TLSPClient*, int>, QString> FLSPLentAnswers;
+    // Opens a file no editor holds to Client from its disk text, until its requests are answered.
+    void LSPLendFile(QvLsp::TLSPClient* Client, const QString& Path, const QString& Uri, const QString& LanguageId);
     void LSPReturnLentFile(QvLsp::TLSPClient* Client, int Id);
     // Files a workspace edit wrote on disk: each server that serves one hears that it changed
     // (workspace/didChangeWatchedFiles) and gets it opened with its new text until it has read it (its

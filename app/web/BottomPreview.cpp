@@ -132,8 +132,7 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
 void TBottomPreviewPanel::SetLanguage()
 {
     const auto text = [](const char* Key, const char* Default) {
-        const QString t = TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QLatin1String(Key));
-        return t.isEmpty() ? QString::fromUtf8(Default) : t;
+        return TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QLatin1String(Key), QString::fromUtf8(Default));
     };
     BottomPreviewCustomize->setText(text("31010", "Sample pages..."));
     tbRefresh->setText(text("27010", "Refresh"));
@@ -147,7 +146,8 @@ void TBottomPreviewPanel::LoadPreviewFiles(const QStringList& Files)
 {
     const QSignalBlocker block(cboFile);
     cboFile->clear();
-    cboFile->addItem(TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QStringLiteral("221")));
+    cboFile->addItem(TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QStringLiteral("221"),
+                                                  QStringLiteral("(Selectors of the style sheet)")));
     cboFile->addItems(Files);
 }
 

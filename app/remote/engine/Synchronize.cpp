@@ -270,10 +270,8 @@ void TSynchronizeThread::ShowFile(int What, const QString& File) {
 
 void TSynchronizeThread::Execute() {
     FOut = TSyncOutcome();
-    bool own = false;
     try {
         if (!FShared) {
-            own = true;
             if (!ConnectFromProfile()) {
                 FAbort = true;
                 if (!FConnectError.isEmpty()) FOut.Error = FConnectError;
@@ -337,8 +335,8 @@ void TSynchronizeThread::Execute() {
         if (!Stopped()) EndRun();
     } catch (...) {
     }
-    if (own || FOwnAfterCut) DropOwnConnection();
-    FOwnAfterCut = false;
+    // The run's own connection, made at its start or after a cut of the shared one (none: nothing happens).
+    DropOwnConnection();
     FOut.Aborted = FAbort.load();
     PostUnlessStopped([this, out = FOut] {
         if (FThread && FThread->joinable()) FThread->join();
@@ -574,7 +572,6 @@ void TSynchronizeThread::ExecuteActions() {
                 // the new connection, and the shared client called the ended run's hook on its next transfer.
                 SetProgressHook(nullptr);
                 DropOwnConnection();
-                if (FShared) FOwnAfterCut = true;
                 if (!ConnectFromProfile()) {
                     for (qsizetype k = i; k < n; ++k)
                         if (items[k].Checked) {

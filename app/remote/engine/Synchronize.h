@@ -210,7 +210,6 @@ protected:
     TRemoteConnection* FShared;
     TSyncOrder FOrder;
     QString FConnectError;
-    bool FOwnAfterCut = false;  // the shared connection was cut and the run made an own one for its rest
     // The message of the last failed attempt of a transfer (the worker), for the report's row.
     QString FLastError;
 
