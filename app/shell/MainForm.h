@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 
 #include <QElapsedTimer>
 
@@ -879,6 +880,10 @@ public:
     // Set by the key filter when Escape is pressed during a repeated play.
     bool FMacroEscape = false;
     bool FMacroRepeating = false;
+    // A question a repeated play raises is asked once: its answer holds for the rest of the repetition, and any
+    // answer but a yes ends it (FMacroEscape). Keyed by caption, text and buttons.
+    std::map<QString, int> FMacroAnswers;
+    int AskOncePerRepetition(const QString& Caption, const QString& Text, int Buttons, const std::function<int()>& Ask);
     // The keys and clicks that came while a macro repeated, in order, each with where it went: they wait, and
     // reach the window once the repetition has ended (a Ctrl+S typed right after OK was lost).
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FMacroHeldInput;
