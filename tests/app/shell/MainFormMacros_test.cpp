@@ -423,6 +423,35 @@ TEST_F(TMacroFixture, ARepeatedPlayAsksItsQuestionOnceAndEscapeEndsTheRepetition
     EXPECT_EQ(Asked, 1) << "No ends it as well";
 }
 
+// Replace in the find window records while a macro records (it stopped the recording with a question), and the
+// macro replays the find and the replacement.
+TEST_F(TMacroFixture, ReplaceInTheFindWindowIsRecorded)
+{
+    Memo->SetText("cat dog cat dog cat");
+    Memo->SetTextCursor(0, 0, true);
+    Form->tbMacroSpeedRecClick();
+    TSearchModalForm* d = Form->EnsureSearchDlg();
+    d->SetModalForm(false);
+    d->ShowSearch(1);
+    d->cboFindR->setEditText("cat");
+    d->cboReplaceR->setEditText("cow");
+    d->rbReplaceCursor->setChecked(true);
+    d->btnReplace->click();
+    d->btnReplace->click();
+    d->hide();
+    ASSERT_TRUE(Form->FMacroRecording) << "the recording goes on";
+    Form->tbMacroStopClick();
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(Memo->LineText(0), "cow dog cat dog cat");
+    EXPECT_TRUE(FileOf("_QuickMacro.mcr").contains("129 0 cow\r\n")) << FileOf("_QuickMacro.mcr").constData();
+    Memo->SetText("cat cat cat");
+    Memo->SetTextCursor(0, 0, true);
+    Form->tbMacroPlayClick();
+    EXPECT_EQ(Memo->LineText(0), "cow cat cat") << "find, replace, find";
+    EXPECT_EQ(Memo->SelStartX(), 4);
+    EXPECT_EQ(Memo->SelEndX(), 7);
+}
+
 TEST_F(TMacroFixture, InsertTagWrapsAndRecords)
 {
     struct Case {
