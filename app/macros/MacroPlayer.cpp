@@ -181,6 +181,7 @@ bool TMacroPlayer::Play(QObject* Sender)
                 break;
             }
             i = next;
+            if (FHost.MacroStopAsked()) break;
         }
     }
     FLastRunMoved = memo->CurX() != x0 || memo->CurY() != y0 || (undo && undo->Count() - undoBefore > 2);

@@ -30,6 +30,8 @@ public:
     virtual void MacroRunCommand(TMacroCmd Cmd, int Count, const QString& Text, QObject* Sender) = 0;
     // The word-wise move settings, read at every step.
     virtual void MacroWordSettings(bool& SkipSymbols, bool& OnlyBeginnings) = 0;
+    // The user asked to stop (No or Escape on a question of a repeated play): the run ends after this step.
+    virtual bool MacroStopAsked() { return false; }
 };
 
 class TMacroPlayer {

@@ -144,6 +144,8 @@ public:
         }
     }
 
+    bool MacroStopAsked() override { return F.FMacroRepeating && F.FMacroEscape; }
+
     void MacroWordSettings(bool& SkipSymbols, bool& OnlyBeginnings) override
     {
         SkipSymbols = OnlyBeginnings = false;
@@ -487,6 +489,8 @@ void TMainForm::PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* 
         TMainForm& F;
         explicit TLock(TMainForm& Form) : F(Form)
         {
+            // Once more before the lock: the place of the dialog that started it would stay on the screen.
+            F.repaint();
             F.BeginUpdateAll();
             F.FMacroRepeating = true;
             F.FMacroEscape = false;
@@ -537,7 +541,11 @@ int TMainForm::AskOncePerRepetition(const QString& Caption, const QString& Text,
 {
     const QString key = Caption + QChar(0) + Text + QChar(0) + QString::number(Buttons);
     if (const auto it = FMacroAnswers.find(key); it != FMacroAnswers.end()) return it->second;
+    // The question is asked over the document as the runs so far left it, not over a picture of its start.
+    setUpdatesEnabled(true);
+    repaint();
     const int answer = Ask();
+    if (FMacroRepeating) setUpdatesEnabled(false);
     FMacroAnswers.emplace(key, answer);
     // No, Cancel, Abort, Escape or the close box: the user wants no more of it, the repetition ends after
     // this run (whose steps still see the answer).

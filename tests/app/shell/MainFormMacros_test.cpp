@@ -385,16 +385,18 @@ TEST_F(TMacroFixture, ARepeatedPlayAsksItsQuestionOnceAndEscapeEndsTheRepetition
     QDir().mkpath(MacroDir());
     // Find "x" (Match case): from the second play on, every play reaches the end of the document.
     PutTestFile(MacroDir() + "wrap.mcr", "128 1 x\r\n");
-    auto play = [&] {
+    // The same, then "!" over the match.
+    PutTestFile(MacroDir() + "mark.mcr", "128 1 x\r\n1 0 !\r\n");
+    auto play = [&](const char* Macro) {
         Memo->SetText("a x b");
         Memo->SetTextCursor(0, 0, true);
-        Form->FMacroName = "wrap";
+        Form->FMacroName = Macro;
         Form->MacroRecorderOf(Memo)->Clear();
         Form->PlayMacroRepeated(false, 1000, 0);
         EXPECT_FALSE(Form->FMacroRepeating);
     };
     Answer = mrYes;
-    play();
+    play("wrap");
     EXPECT_EQ(Asked, 1) << "Yes holds for the rest of the repetition";
     EXPECT_EQ(Memo->Selection(), "x");
 
@@ -412,14 +414,14 @@ TEST_F(TMacroFixture, ARepeatedPlayAsksItsQuestionOnceAndEscapeEndsTheRepetition
         QTest::keyClick(box, Qt::Key_Escape);
     });
     escape.start(10);
-    play();
+    play("mark");
     escape.stop();
     EXPECT_EQ(boxes, 1) << "one Escape ended the whole repetition";
-    EXPECT_EQ(Memo->MemoText(), "a x b");
+    EXPECT_EQ(Memo->MemoText(), "a ! b") << "the first run's mark, and nothing after the Escape";
     // The next repetition asks again.
     Form->Helper()->OnPrompt = [this](const QString&, const QString&, int, TPromptType) { return ++Asked, mrNo; };
     Asked = 0;
-    play();
+    play("wrap");
     EXPECT_EQ(Asked, 1) << "No ends it as well";
 }
 
