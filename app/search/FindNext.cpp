@@ -343,13 +343,13 @@ int TMainSearch::FindRecordedStep(bool bUp, const QString& Text, TQvFindOptions 
     struct TKept {
         TMainSearch& S;
         QString FindText = S.FFindText, ReplaceText = S.FReplaceText;
-        TQvFindOptions Options = S.FFindOptions;
+        TQvFindOptions FindOptions = S.FFindOptions;
         bool FindNew = S.FFindNew, RecordedStep = S.FRecordedStep;
         ~TKept()
         {
             S.FFindText = FindText;
             S.FReplaceText = ReplaceText;
-            S.FFindOptions = Options;
+            S.FFindOptions = FindOptions;
             S.FFindNew = FindNew;
             S.FRecordedStep = RecordedStep;
         }
