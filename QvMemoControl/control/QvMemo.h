@@ -2263,6 +2263,10 @@ protected:
     // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
     struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    // The caret an edit of the typing aids stood at, for its undo record (-1: the record's own).
+    QPoint FTypingAidCaret{-1, -1};
+    // Undo of a record: the typing aids' closers (and the caret, where the record kept one) as before its change.
+    void RestoreTypingAidState(const TUndo::TTypingAidState& state);
     TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
     {
         return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};

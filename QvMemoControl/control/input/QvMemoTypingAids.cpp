@@ -98,17 +98,21 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
         FAutoClosers.removeLast();
     }
     if (!multi && q >= 0 && !FAutoClosers.isEmpty() && FAutoClosers.back().Ch == ch && (cy > FCurY || cx == x)) {
-        FAutoClosers.removeLast();
         if (cy > FCurY) {
             // Only blanks and breaks before the closer: they go. A line with nothing left of the caret goes whole,
-            // so the closer keeps its own line and indentation; else the closer comes up to the caret.
+            // so the closer keeps its own line and indentation; else the closer comes up to the caret. Its undo
+            // gives back the caret and the remembered closer (the record takes them before it forgets it).
             bool emptyLeft = true;
             for (int i = 0; i < x && i < line.size() && emptyLeft; ++i) emptyLeft = line[i] == u' ' || line[i] == u'\t';
             const int fromX = emptyLeft ? 0 : std::min(x, int(line.size()));
             SetSelectionFields(fromX, FCurY, emptyLeft ? 0 : cx, cy);
+            FTypingAidCaret = QPoint(x, FCurY);
             DeleteSelection(true, true, false, false);
+            FTypingAidCaret = QPoint(-1, -1);
+            FAutoClosers.removeLast();
             SetTextCursor((emptyLeft ? cx : fromX) + 1, FCurY, true);
         } else {
+            FAutoClosers.removeLast();
             step(1);
         }
         return true;
@@ -188,9 +192,12 @@ bool TQvCustomMemo::BackspacePair()
     if (!AutoCloserPlace(c, cy, cx) || cy != FCurY || x <= 0 || cx != x) return false;
     const qsizetype q = kPairClosers.indexOf(c.Ch);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
-    FAutoClosers.removeLast();
+    // The record takes the caret and the remembered closer before the pair goes, for its undo.
     SetSelectionFields(x - 1, FCurY, x + 1, FCurY);
+    FTypingAidCaret = QPoint(x, FCurY);
     DeleteSelection(true, true, false, false);
+    FTypingAidCaret = QPoint(-1, -1);
+    FAutoClosers.removeLast();
     return true;
 }
 
