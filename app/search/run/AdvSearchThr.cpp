@@ -41,16 +41,18 @@ void IAdvSearchDriver::AddReplaceAllUndo(std::unique_ptr<TReplaceAllUndo> undo, 
 namespace {
 
 // The 0-based offset of (x, y) in a text with LF breaks.
-qsizetype OffsetOf(const QString& text, int x, int y)
+// The offset in the editor's LF text of a place given in rows: a row that a wrap continues (a long line the store
+// holds in rows, or word wrap) follows its line without a break.
+qsizetype LfOffsetOfRow(const TQvMemoStrings& lines, int x, int y)
 {
+    const int n = lines.GetCount();
     qsizetype pos = 0;
-    for (int line = 0; line < y; ++line) {
-        const qsizetype lf = text.indexOf(u'\n', pos);
-        if (lf < 0)
-            return text.size();
-        pos = lf + 1;
+    for (int r = 0; r < y && r < n; ++r) {
+        pos += lines.GetLineLength(r);
+        if (r + 1 < n && !lines.IsLineWrapped(r + 1))
+            ++pos;
     }
-    return std::min<qsizetype>(pos + std::max(0, x), text.size());
+    return pos + std::max(0, x);
 }
 
 // One searcher per core the process may run on.
@@ -121,6 +123,7 @@ public:
         QString Text, FilePath;
         int CurX = 0, CurY = 0;
         int SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;  // ordered
+        qsizetype CaretOffset = 0, SelStartOffset = 0, SelEndOffset = 0;  // the same in the LF text
         bool ReadOnly = false, ColumnMode = false, Binary = false, LSP = false;
         int LineCount = 0, BytesPerRow = 16;
         std::vector<QString> BlockLines;  // lines SelStartY..SelEndY of a column block
@@ -747,6 +750,9 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 s.BlockLines.push_back(m.LineText(y));
         } else if (!inLines) {
             s.Text = m.MemoTextLF();
+            s.CaretOffset = std::min(LfOffsetOfRow(lines, s.CurX, s.CurY), s.Text.size());
+            s.SelStartOffset = std::min(LfOffsetOfRow(lines, s.SelStartX, s.SelStartY), s.Text.size());
+            s.SelEndOffset = std::min(LfOffsetOfRow(lines, s.SelEndX, s.SelEndY), s.Text.size());
         }
     });
     if (!s.Taken) {
@@ -797,10 +803,10 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
         qsizetype start = 0, stop = 0;
         if (currentScope && !columnBlock) {
             if (o.bFromSelection) {
-                start = OffsetOf(s.Text, s.SelStartX, s.SelStartY);
-                stop = OffsetOf(s.Text, s.SelEndX, s.SelEndY);
+                start = s.SelStartOffset;
+                stop = s.SelEndOffset;
             } else if (o.bFromCursor) {
-                start = OffsetOf(s.Text, s.CurX, s.CurY);
+                start = s.CaretOffset;
             }
         }
         const std::int64_t before = e.SearchCount();
