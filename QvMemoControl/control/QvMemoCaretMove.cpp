@@ -243,7 +243,26 @@ void TQvCustomMemo::MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWord
                 SetCurX(FCurX + dx);
             }
         };
-        if (dx < 0 && FCurX + dx < 0 && !collapse) {
+        // A long line the store holds in rows (the forced wrap) is one line: the seam between two of its rows is
+        // one caret stop (the next row's start), reached from either side.
+        const bool seamStep = dY == 0 && !collapse && !FColumnMode && !FWordWrap;
+        if (seamStep && dx > 0 && GetWrapped(FCurY + 1) && FCurX + dx >= LineLength(FCurY)) {
+            int x = FCurX + dx, y = FCurY;
+            while (GetWrapped(y + 1) && x >= LineLength(y)) {
+                x -= LineLength(y);
+                ++y;
+            }
+            SetCurY(y);
+            SetCurX(x);
+        } else if (seamStep && dx < 0 && GetWrapped(FCurY) && FCurX + dx < 0) {
+            int x = FCurX + dx, y = FCurY;
+            while (x < 0 && GetWrapped(y)) {
+                --y;
+                x += LineLength(y);
+            }
+            SetCurY(y);
+            SetCurX(std::max(0, x));
+        } else if (dx < 0 && FCurX + dx < 0 && !collapse) {
             if (!FWordWrap && !FBackspacing && (!FNotepadCursor || FColumnMode)) {
                 SetCurX(0);
             } else {
@@ -304,6 +323,11 @@ void TQvCustomMemo::GoHome(TShiftState shift, bool)
         SetCurY(0);
     } else {
         if (FWordWrap && FCurX == 0 && GetWrapped(FCurY)) SetCurY(GetWrapStartLine(FCurY));
+        // A later row of a long line the store holds in rows goes to the line's start, as from its first row.
+        if (!FWordWrap && GetWrapped(FCurY)) {
+            SetCurY(GetWrapStartLine(FCurY));
+            SetCurX(LineLength(FCurY));
+        }
         const QString s = LineText(FCurY);
         const int f = FirstNonBlank(s);
         if (FHomeKeyToLineStart) {

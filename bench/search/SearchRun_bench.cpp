@@ -336,6 +336,66 @@ void BM_ReplaceAllOpenDocument(benchmark::State& state)
     state.counters["peak_over_text"] = double(peakKb - baseKb) / double(textKb);
 }
 
+// A pasted line of 20 MB with 208,400 matches (held in rows of the forced wrap) as the active document of its
+// own documents; a replacement longer than the match; the peak over the text's UTF-16 size, measured, not judged.
+TDocuments* LongLineDocuments(long& textKb)
+{
+    static TDocuments* docs = nullptr;
+    static long kb = 0;
+    if (!docs) {
+        auto* dir = new QTemporaryDir;
+        QDir().mkpath(dir->path() + "/Data");
+        auto* host = new TBenchDocsHost(dir->path());
+        docs = new TDocuments(*host);
+        docs->ApplySettings();
+        auto* window = new QWidget;
+        window->resize(800, 600);
+        docs->Panels()->setParent(window);
+        docs->Panels()->resize(800, 600);
+        window->show();
+        QString line;
+        line.reserve(20 * 1024 * 1024 + 1024);
+        for (int i = 0; i < 208400; ++i) {
+            line += QStringLiteral("alpha");
+            line += QString(90 + i % 7, u'.');
+        }
+        kb = long(line.size() * 2 / 1024);
+        TQvDocumentMemo* m = docs->NewTextFile(QStringLiteral("oneline.txt"), 0, false);
+        m->InsertText(line, false);
+        m->ClearUndoList();
+    }
+    textKb = kb;
+    return docs;
+}
+
+void BM_ReplaceAllLongLine(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LongLineDocuments(textKb);
+    TQvDocumentMemo* m = docs->GetMemoControl();
+    long peakKb = 0, baseKb = 0;
+    int undos = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        baseKb = StatusKb("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        const double cpu0 = ProcessCpuMs();
+        ReplaceOnce(*docs, QStringLiteral("alpha"), QStringLiteral("omega-omega"), undos);
+        cpu += ProcessCpuMs() - cpu0;
+        state.PauseTiming();
+        peakKb = StatusKb("VmHWM:");
+        m->Undo();
+        m->ClearUndoList();
+        state.ResumeTiming();
+    }
+    state.counters["undo_records"] = undos;
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["peak_over_text"] = double(peakKb - baseKb) / double(textKb);
+    state.counters["peak_mb"] = double(peakKb - baseKb) / 1024.0;
+}
+
 void BM_ReplaceAllOpenDocumentUndo(benchmark::State& state)
 {
     long textKb = 0;
@@ -599,6 +659,7 @@ BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchma
 BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllLongLine)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawExpressionFilter)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);

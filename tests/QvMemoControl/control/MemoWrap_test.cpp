@@ -3,6 +3,8 @@
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
+#include <QTest>
+
 class MemoWrap : public ::testing::Test {
 protected:
     void SetUp() override { SetVisibleColumns(memo, 20); }
@@ -434,4 +436,47 @@ TEST(MemoWrapLongRows, EndOnAForcedRowGoesToTheLinesEnd)
     memo.GoEnd(0, false);
     EXPECT_EQ(memo.CurY(), 0);
     EXPECT_EQ(memo.CurX(), 5);
+}
+
+// A line a forced wrap cut is one line for the caret: the seam between two rows is one caret stop from either side
+// (Shift+Right five times selects five characters across it), the character at the seam is the next row's first
+// (no line break there), and Home from a later row goes to the line's start.
+TEST(MemoWrapLongRows, TheSeamIsOneCaretStopAndHomeGoesToTheLinesStart)
+{
+    TRecordingMemo memo;
+    memo.SetProcessShortcuts(true);
+    SetVisibleColumns(memo, 40);
+    memo.SetForcewrapLength(20);
+    QString line;
+    for (int i = 0; i < 100; ++i) line += QChar(u'a' + i % 26);
+    memo.SetLinesText({QStringLiteral("first"), line, QStringLiteral("last")});
+    memo.MemoLines()->SetLineString(1, line);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo.ForceWrap());
+    ASSERT_TRUE(memo.MemoLines()->IsLineWrapped(2));
+    const int w = memo.LineLength(1);
+    ASSERT_LE(w, 20);
+    // Five steps right from two before the seam: five characters, the caret three into the next row.
+    memo.SetTextCursor(w - 2, 1, true);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    // (The selection's two ends: two characters of the first row and three of the next.)
+    EXPECT_EQ(QRect(QPoint(memo.SelStartX(), memo.SelStartY()), QPoint(memo.SelEndX(), memo.SelEndY())),
+              QRect(QPoint(w - 2, 1), QPoint(3, 2)));
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(3, 2));
+    // And back: five steps left to where it started.
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&memo, Qt::Key_Left);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(w - 2, 1));
+    // At the end of a row that the next continues the character is the next row's first, not a line break.
+    memo.SetTextCursor(w, 1, true);
+    EXPECT_EQ(memo.CharValueAtCursor(), int(line.at(w).unicode()));
+    QTest::keyClick(&memo, Qt::Key_Right);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(1, 2)) << "the row's end and the next row's start are one place";
+    // Home from the fourth row of the line: its start.
+    memo.SetTextCursor(5, 4, true);
+    QTest::keyClick(&memo, Qt::Key_Home);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(0, 1));
+    // Left at the start of the line's first row goes nowhere else (no line above is joined).
+    memo.SetTextCursor(0, 1, true);
+    QTest::keyClick(&memo, Qt::Key_Left);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(0, 1));
 }
