@@ -35,6 +35,8 @@ void TQvCustomMemo::Undo()
         u->Undo();
         if (u->Pos() != pos + 1) aid = {};   // nothing undone, or the list failed and was emptied
     }
+    // The rows of a long line are those of its text again, as a load makes them.
+    RecutForcedLineAfterUndo(FCurY);
     if (aid.Kept) RestoreTypingAidState(aid);
 }
 
