@@ -34,8 +34,10 @@ void IAdvSearchDriver::AddReplaceAllUndo(std::unique_ptr<TReplaceAllUndo> undo, 
 {
     if (!memo || !undo)
         return;
-    memo->InternalUndoList()->Add(std::move(undo));
-    memo->SetModified(true);
+    // A stored record marks the document changed through the undo list, so that its undo comes back to the saved
+    // state; only a change no record holds sets the flag that undo cannot clear.
+    if (memo->InternalUndoList()->Add(std::move(undo)) != 0)
+        memo->SetModified(true);
 }
 
 namespace {

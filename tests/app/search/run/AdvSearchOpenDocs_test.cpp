@@ -374,6 +374,7 @@ TEST_F(SearchOpenDocsTest, ReplaceAllOnATwentyMegabyteLineGivesPerlsBytesAndOneU
         run.Start();
         ASSERT_TRUE(d.RunToEnd(300000));
         EXPECT_EQ(d.End.ErrorMessage, QString());
+        EXPECT_TRUE(m->Modified());
         if (!c.selection)
             EXPECT_EQ(d.Count, kMatches);
         // (Compared whole, shown by size: a difference of 20 MB is no message.)
@@ -382,6 +383,8 @@ TEST_F(SearchOpenDocsTest, ReplaceAllOnATwentyMegabyteLineGivesPerlsBytesAndOneU
         m->Undo();
         const QByteArray undone = Text(m).toLatin1();
         EXPECT_TRUE(undone == bytes) << "one undo: " << undone.size() << " bytes, the original's " << bytes.size();
+        if (!c.pasted)
+            EXPECT_FALSE(m->Modified()) << "the undo comes back to the file as opened";
     }
 }
 
