@@ -2267,6 +2267,8 @@ protected:
     QPoint FTypingAidCaret{-1, -1};
     // Undo of a record: the typing aids' closers (and the caret, where the record kept one) as before its change.
     void RestoreTypingAidState(const TUndo::TTypingAidState& state);
+    // Deletes the selection for a typing aid, its undo record keeping the caret at caretX, caretY.
+    void DeleteForTypingAid(int caretX, int caretY);
     TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
     {
         return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};

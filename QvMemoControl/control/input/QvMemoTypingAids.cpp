@@ -106,9 +106,7 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
             for (int i = 0; i < x && i < line.size() && emptyLeft; ++i) emptyLeft = line[i] == u' ' || line[i] == u'\t';
             const int fromX = emptyLeft ? 0 : std::min(x, int(line.size()));
             SetSelectionFields(fromX, FCurY, emptyLeft ? 0 : cx, cy);
-            FTypingAidCaret = QPoint(x, FCurY);
-            DeleteSelection(true, true, false, false);
-            FTypingAidCaret = QPoint(-1, -1);
+            DeleteForTypingAid(x, FCurY);
             FAutoClosers.removeLast();
             SetTextCursor((emptyLeft ? cx : fromX) + 1, FCurY, true);
         } else {
@@ -146,6 +144,17 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
         return true;
     }
     return false;
+}
+
+void TQvCustomMemo::DeleteForTypingAid(int caretX, int caretY)
+{
+    // The record's undo puts the caret back where the key was pressed, not over the deleted selection.
+    struct TCaretFor {
+        QPoint& P;
+        ~TCaretFor() { P = QPoint(-1, -1); }
+    } forget{FTypingAidCaret};
+    FTypingAidCaret = QPoint(caretX, caretY);
+    DeleteSelection(true, true, false, false);
 }
 
 bool TQvCustomMemo::AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const
@@ -194,9 +203,7 @@ bool TQvCustomMemo::BackspacePair()
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
     // The record takes the caret and the remembered closer before the pair goes, for its undo.
     SetSelectionFields(x - 1, FCurY, x + 1, FCurY);
-    FTypingAidCaret = QPoint(x, FCurY);
-    DeleteSelection(true, true, false, false);
-    FTypingAidCaret = QPoint(-1, -1);
+    DeleteForTypingAid(x, FCurY);
     FAutoClosers.removeLast();
     return true;
 }
