@@ -145,6 +145,10 @@ public:
     std::vector<std::unique_ptr<TReplaceAllUndo>> Undos;  // made on the user-interface thread, in order
     std::vector<TReplaceAllRecordData> Records;            // waiting to become Undos
     std::vector<int> OpsBeforeRecord;                       // Ops applied before each record
+    // A replace's listed items wait for the pass's end: a pass that fails (out of memory, a limit) leaves the text
+    // as it was, and lists nothing as replaced.
+    bool HoldItems = false;
+    std::vector<std::pair<TSearchResultItem, bool>> Held;
 
     void Reset(const QPointer<TQvMemo>& memo)
     {
@@ -153,14 +157,45 @@ public:
         Ops.clear();
         Records.clear();
         OpsBeforeRecord.clear();
+        HoldItems = false;
+        Held.clear();
         FLines = 0;
         FApplied = 0;
+    }
+    // The held items of a pass: reported when it replaced, dropped when it failed.
+    void EndHeldItems(bool failed)
+    {
+        HoldItems = false;
+        if (failed || Held.empty()) {
+            Held.clear();
+            return;
+        }
+        // In reports of a few hundred, so that the window thread takes them in batches as it took them one by one.
+        auto items = std::make_shared<std::vector<std::pair<TSearchResultItem, bool>>>(std::move(Held));
+        Held.clear();
+        constexpr std::size_t kPerReport = 256;
+        for (std::size_t from = 0; from < items->size(); from += kPerReport) {
+            const std::size_t to = std::min(items->size(), from + kPerReport);
+            FRun.Report([items, from, to](IAdvSearchDriver& d) {
+                for (std::size_t i = from; i < to; ++i) {
+                    const auto& [item, preview] = (*items)[i];
+                    if (preview)
+                        d.AddPreviewItem(item);
+                    else
+                        d.AddSearchItem(item);
+                }
+            }, to - from);
+        }
     }
 
     void AddSearchFileCount() override { FRun.Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); }); }
     bool Aborted() const override { return FRun.FHandOver.Aborted(); }
     void AddResultItem(const TSearchResultItem& item, bool preview) override
     {
+        if (HoldItems) {
+            Held.emplace_back(item, preview);
+            return;
+        }
         FRun.Report([item, preview](IAdvSearchDriver& d) {
             if (preview)
                 d.AddPreviewItem(item);
@@ -797,7 +832,10 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
             });
             return more;
         };
+        const QString errorBefore = e.ErrorMessage();
+        h.HoldItems = true;
         setText = e.ReplaceInLines(s.FilePath, next);
+        h.EndHeldItems(e.ErrorMessage() != errorBefore);
         FSearchCount += e.SearchCount() - before;
         if (e.SearchCount() != before)
             Report([n = FSearchCount](IAdvSearchDriver& d) { d.SetSearchCount(n); });
@@ -855,8 +893,11 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 setText = !o.bPreview;
             } else {
                 e.SetText(s.Text);
+                const QString errorBefore = e.ErrorMessage();
+                h.HoldItems = true;
                 if (e.ReplaceInText(s.FilePath, start, stop, newText) && !o.bPreview)
                     setText = true;
+                h.EndHeldItems(e.ErrorMessage() != errorBefore);
             }
         }
         FSearchCount += e.SearchCount() - before;

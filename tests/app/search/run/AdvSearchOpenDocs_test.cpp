@@ -423,6 +423,29 @@ TEST_F(SearchOpenDocsTest, ReplaceAllOfTwoMillionMatchesInAHundredMegabyteFileGi
     EXPECT_TRUE(undone == bytes) << "one undo: " << undone.size() << " bytes, the original's " << bytes.size();
 }
 
+// A replace whose pass fails (here an expression that reaches its match limit after three matches) leaves the text
+// as it was and tells so: the error, no count and no item listed as replaced.
+TEST_F(SearchOpenDocsTest, AFailedReplaceListsNothingAsReplaced)
+{
+    const QByteArray bytes = "xb xb xb\n" + QByteArray(40, 'a') + "\n";
+    TQvDocumentMemo* m = Open(QStringLiteral("limit.txt"), bytes, 0);
+    ASSERT_TRUE(m);
+    TFakeSearchDriver d;
+    d.Options = Options(true);
+    d.Options.sFind = QStringLiteral("xb|(a+)+c");
+    d.Options.sReplace = QStringLiteral("Z");
+    d.Options.bRegular = true;
+    d.Options.bCurrent = true;
+    TAdvSearchThread run(d, Docs.get(), true);
+    run.Start();
+    ASSERT_TRUE(d.RunToEnd());
+    EXPECT_TRUE(d.End.ErrorMessage.contains(QStringLiteral("limit"))) << d.End.ErrorMessage.toStdString();
+    EXPECT_EQ(Text(m).toLatin1(), bytes);
+    EXPECT_FALSE(m->Modified());
+    EXPECT_EQ(d.Count, 0);
+    EXPECT_TRUE(d.Items.empty()) << d.Items.size() << " items listed";
+}
+
 TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
 {
     TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta alpha", 0);
