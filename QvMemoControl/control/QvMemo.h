@@ -2263,6 +2263,12 @@ protected:
     // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
     struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    // The caret an edit of the typing aids stood at, for its undo record (-1: the record's own).
+    QPoint FTypingAidCaret{-1, -1};
+    // Undo of a record: the typing aids' closers (and the caret, where the record kept one) as before its change.
+    void RestoreTypingAidState(const TUndo::TTypingAidState& state);
+    // Deletes the selection for a typing aid, its undo record keeping the caret at caretX, caretY.
+    void DeleteForTypingAid(int caretX, int caretY);
     TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
     {
         return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};
@@ -2508,6 +2514,13 @@ protected:
     QString KbTrimmedLine(int line) const;
     int KbWordLeft(bool bSkipWordSymbols);
     int KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    // Whether Ctrl+Left stops at c with b before it, Ctrl+Right at c1 with c0 before it.
+    bool KbWordLeftStop(QChar b, QChar c, bool bSkipWordSymbols) const;
+    bool KbWordRightStop(QChar c0, QChar c1, bool bSkipWordSymbols, bool bDeleteWord) const;
+    // Ctrl+Left and Ctrl+Right over the seams of a long line the store holds in rows (the forced wrap): the word
+    // motion goes on in the next (previous) row where the seam is inside a word.
+    int KbWordRightOverSeams(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    int KbWordLeftOverSeams(bool bSkipWordSymbols, int& y);
     int KbWordStartLeft(bool bSkipWordSymbols, int& y);
     int KbWordStartRight(bool bSkipWordSymbols, int& y);
     void KbScrollLine(int dY);
@@ -2589,6 +2602,10 @@ protected:
     bool HardWrapLine(int first, const QString& text, bool bPixels);
     void RebuildAllRows(bool bJoin);
     int FRewrapStart = 0, FRewrapLineEnd = -1;
+    // RewrapLine cuts a giant line's rows as a load does (no row ended early at an old boundary): an undo step
+    // gives a force-wrapped line the rows of its text (RecutForcedLineAfterUndo).
+    bool FRewrapAsLoaded = false;
+    void RecutForcedLineAfterUndo(int row);
     int FVertMax = 0, FVertPage = 0, FHorzMax = 0, FHorzPage = 0;   // the bars' maximum and page as the rules count
     QList<int> FRewrapOld, FRewrapNew;   // starts of the replaced rows and of their new rows, plus the end
     void WaitForThreadPass(bool bRaisePriority);

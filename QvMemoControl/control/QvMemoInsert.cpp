@@ -59,6 +59,14 @@ QV_TYPING_PATH TQvCustomMemo::TEditGuard::~TEditGuard()
 QV_TYPING_PATH void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
 {
     if (FTextDiffMode && FDiffModeUndoList) FDiffModeModified = true;
+    if (u && !u->TypingAidState().Kept) {
+        TUndo::TTypingAidState& aid = u->TypingAidState();
+        aid.Kept = true;
+        aid.Closers.reserve(std::size_t(FAutoClosers.size()));
+        for (const TAutoCloser& c : FAutoClosers) aid.Closers.push_back({c.FromBottom, c.FromEnd, c.Ch.unicode()});
+        aid.CaretX = FTypingAidCaret.x();
+        aid.CaretY = FTypingAidCaret.y();
+    }
     if (TQvUndoList* list = InternalUndoList()) list->Add(std::move(u));
 }
 
