@@ -217,7 +217,7 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     EXPECT_EQ(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral(">FormCreate()")), 1);
 }
 
-// --help and --version print and end as Linux programs do, an unknown option is an error on stderr: no window,
+// --help and --version (and -h, /?, -v) print and end as Linux programs do, an unknown option is an error on stderr: no window,
 // no document named after the option, nothing written to the data folder.
 TEST(QuillonInstances, HelpVersionAndUnknownOptionsAnswerOnTheTerminal) {
     TPortableCopy copy;
@@ -231,6 +231,10 @@ TEST(QuillonInstances, HelpVersionAndUnknownOptionsAnswerOnTheTerminal) {
         {"--help", 0, "Usage: Quillon [switches] [files]\n", ""},
         {"--version", 0, "Quillon 0.1.0\n", ""},
         {"--bogus", 2, "", "Quillon: unknown option '--bogus'\n"},
+        {"-h", 0, "Usage: Quillon [switches] [files]\n", ""},
+        {"/?", 0, "Usage: Quillon [switches] [files]\n", ""},
+        {"-v", 0, "Quillon 0.1.0\n", ""},
+        {"-x", 2, "", "Quillon: unknown option '-x'\n"},
     };
     for (const auto& c : cases) {
         TChild q;
