@@ -1303,6 +1303,8 @@ public:
     // The View > Panels item's click (Item: the item's name) and a toggle action's execute.
     void ViewPanelClick(const QString& Item);
     void TogglePanelActionExecute(const QString& Action);
+    // The focus leaves a panel that went behind another panel's tab or hid, for the document.
+    void KeepFocusOffPanel(QDockWidget* Panel);
     void ViewMessagePanelClick() { ViewPanelClick(QStringLiteral("ViewMessagePanel")); }
     // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
     // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
