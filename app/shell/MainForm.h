@@ -303,6 +303,9 @@ private:
 
     void BuildWindow();
     void LoadRecentLists();
+    // The texts of the recent lists' and the dictionary menu's own entries, in the active language (built once, they
+    // stayed in the old language after a switch until the next start).
+    void SetRecentAndSpellMenusLanguage();
     void SaveRecentLists();
     void CompareTwoFiles(const QString& Left, const QString& Right) override;
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);

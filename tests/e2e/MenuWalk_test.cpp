@@ -321,3 +321,53 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
     for (const QString& n : walk.NotOpened) EXPECT_TRUE(n.endsWith(QStringLiteral("(disabled)"))) << n.toStdString();
     QuitByKeys(x.Display, window, q);
 }
+
+// A switch of language needs no restart: started in English and switched by Environment > Languages > Deutsch,
+// every menu bar menu and submenu reads as a fresh start in German reads, entry by entry.
+TEST(MenuWalkXvfb, AfterASwitchToGermanEveryEntryReadsAsAtAGermanStart) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QMap<QString, QString> fresh;
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched" : "fresh");
+        TPortableCopy copy(true);
+        ASSERT_TRUE(copy.Ok);
+        copy.EnableTrace();
+        ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=") + (switched ? "eng.ini" : "deu.ini") + "\r\n"));
+        const QString page = copy.Root() + QStringLiteral("/walk.html");
+        PutTestFile(page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
+        TXvfb x;
+        ASSERT_TRUE(x.Start());
+        TChild q;
+        copy.Start(q, {page}, copy.Environment(QStringLiteral("xcb"), x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000));
+        if (switched) {
+            ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "LanguagesMenu", "Language_deu"}));
+            // The menu bar laid out again in German (its File menu "Datei").
+            ASSERT_TRUE(WaitFor([&] {
+                const QString t = TraceText(copy);
+                const qsizetype at = t.lastIndexOf(QStringLiteral("| Menu=FileMenu | "));
+                return at >= 0 && t.mid(at).section(u'\r', 0, 0).contains(QStringLiteral("Datei"));
+            }, 20000))
+                << "the menu bar did not switch";
+        }
+        TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
+        ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
+        WriteWalk(switched ? QStringLiteral("deu-switched") : QStringLiteral("deu-fresh"), walk.Entries);
+        QMap<QString, QString> texts;
+        // (The recent list names the copy's own file.)
+        for (const auto& [place, text] : walk.Entries) texts.insert(place, QString(text).replace(copy.Root(), QStringLiteral("<copy>")));
+        if (!switched) {
+            fresh = texts;
+            EXPECT_GT(fresh.size(), 300);
+        } else {
+            QStringList differ;
+            for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+                if (texts.contains(it.key()) && texts.value(it.key()) != it.value())
+                    differ << it.key() + QStringLiteral(": \"") + texts.value(it.key()) + QStringLiteral("\", at a German start \"") + it.value() + u'"';
+            EXPECT_TRUE(differ.isEmpty()) << differ.size() << " entries differ after the switch:\n" << differ.join(u'\n').toStdString();
+        }
+        QuitByKeys(x.Display, window, q);
+    }
+}
