@@ -84,6 +84,8 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
         panel->hide();
         if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, true, true);
         BottomPanelSearch = panel;
+        // A switch of language retitles it while it shows.
+        if (FHelper) FHelper->AddLanguageForm(panel, [panel] { panel->SetTexts(); });
         HookTextMenus();
     }
     return BottomPanelSearch;
