@@ -1,5 +1,6 @@
 #include "DocList.h"
 
+#include "app/dialogs/MinimumRowDelegate.h"
 #include "common/MemIni.h"
 
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -18,19 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-// Rows of at least Height pixels. A style sheet on the list gave them the height before, and with it the list
-// stopped following the window theme (a light list in a dark theme).
-class TRowHeightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int Height = 20;
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(Option, Index);
-        s.setHeight(std::max(s.height(), Height));
-        return s;
-    }
-};
 
 const QString kSection = QStringLiteral("SidebarDocumentList");
 constexpr int kHintRole = Qt::UserRole + 1;
@@ -234,9 +221,9 @@ void TDocumentListForm::SetCustomize() {
     mOptSortAsc->setChecked(FSorted);
     mOptSortNone->setChecked(!FSorted);
     const int h = std::max(fontMetrics().height() + 4, 20);
-    auto* rows = dynamic_cast<TRowHeightDelegate*>(Listbox1->itemDelegate());
+    auto* rows = dynamic_cast<TMinimumRowDelegate*>(Listbox1->itemDelegate());
     if (!rows) {
-        rows = new TRowHeightDelegate(Listbox1);
+        rows = new TMinimumRowDelegate(Listbox1);
         Listbox1->setItemDelegate(rows);
     }
     rows->Height = h;

@@ -181,6 +181,17 @@ QPoint TracedCentre(const QString& Trace, const QString& Head) {
     return {};
 }
 
+// The program started on Page (a small HTML document) on X's display: its main window once its caption names the
+// page, 0 when it did not come.
+qulonglong StartOnPage(const TPortableCopy& Copy, const TXvfb& X, TChild& Q, const QString& Page) {
+    PutTestFile(Page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
+    Copy.Start(Q, {Page}, Copy.Environment(QStringLiteral("xcb"), X.Display));
+    qulonglong window = 0;
+    if (!WaitFor([&] { return (window = QuillonWindow(X.Display)) != 0; }, 20000)) return 0;
+    const QString name = QFileInfo(Page).fileName();
+    return WaitFor([&] { return WindowCaption(X.Display, window).contains(name); }, 20000) ? window : 0;
+}
+
 void WriteWalk(const QString& Language, const MenuLanguage::TEntries& Entries) {
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/qv-shots"));
     QFile f(QDir::tempPath() + QStringLiteral("/qv-shots/menu-walk-") + Language + QStringLiteral(".txt"));
@@ -202,18 +213,11 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
         ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=") + QLatin1String(language) + QStringLiteral("\r\n")));
         // An HTML document open, so that the editor's and the Html menu's submenus can open.
         const QString page = copy.Root() + QStringLiteral("/walk.html");
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
-        file.close();
         TXvfb x;
         ASSERT_TRUE(x.Start());
         TChild q;
-        copy.Start(q, {page}, copy.Environment(QStringLiteral("xcb"), x.Display));
-        qulonglong window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-        ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000))
-            << WindowCaption(x.Display, window).toStdString();
+        const qulonglong window = StartOnPage(copy, x, q, page);
+        ASSERT_NE(window, 0u) << q->readAll().constData();
 
         TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
         ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
@@ -334,14 +338,11 @@ TEST(MenuWalkXvfb, AfterASwitchToGermanEveryEntryReadsAsAtAGermanStart) {
         copy.EnableTrace();
         ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=") + (switched ? "eng.ini" : "deu.ini") + "\r\n"));
         const QString page = copy.Root() + QStringLiteral("/walk.html");
-        PutTestFile(page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
         TXvfb x;
         ASSERT_TRUE(x.Start());
         TChild q;
-        copy.Start(q, {page}, copy.Environment(QStringLiteral("xcb"), x.Display));
-        qulonglong window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-        ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000));
+        const qulonglong window = StartOnPage(copy, x, q, page);
+        ASSERT_NE(window, 0u) << q->readAll().constData();
         if (switched) {
             ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "LanguagesMenu", "Language_deu"}));
             // The menu bar laid out again in German (its File menu "Datei").
