@@ -726,15 +726,7 @@ QString TCmdForm::DoWriteToCommand() {
         // empty input line, so the next command is not read as "exit" and what follows.
         FCmdResponseString.clear();
         if (allow && FCmdThread) FCmdThread->RequestStop();
-        if (!allow) {
-            FEchoPending = false;
-            FLastCommand.clear();
-            AppendText(QStringLiteral("\r\n") +
-                       Text("Misc", "14035", "This shell stays open: \"exit\" does not close the panel's last tab. Close the panel to hide it.") +
-                       QStringLiteral("\r\n") + FShellPrompt);
-            CaretToEnd();
-            FCaretPos = QPoint(memo->CurX(), memo->CurY());
-        }
+        if (!allow) SayExitRefused();
         return QString();
     }
     if (FCmdResponseString == QStringLiteral("php -a") + FLineBreak) {
@@ -759,6 +751,16 @@ QString TCmdForm::DoWriteToCommand() {
     QString out;
     out.swap(FCmdResponseString);
     return out;
+}
+
+void TCmdForm::SayExitRefused() {
+    FEchoPending = false;
+    FLastCommand.clear();
+    AppendText(QStringLiteral("\r\n") +
+               Text("Misc", "14035", "This shell stays open: \"exit\" does not close the panel's last tab. Close the panel to hide it.") +
+               QStringLiteral("\r\n") + FShellPrompt);
+    CaretToEnd();
+    FCaretPos = QPoint(memo->CurX(), memo->CurY());
 }
 
 void TCmdForm::StartInterpreterMode(bool Php) {
@@ -990,6 +992,15 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
         // The terminal echoes every line it is given, the interpreter's too: the typed copy is cut when the echo
         // arrives, so nothing is added here (PHP's prompt line aside).
         if (FPHPInteractiveMode) AppendText(QStringLiteral("\r\nphp > "));
+        // A refused "exit" is answered at once: keys typed next go to a new, empty input line.
+        bool allow = true;
+        if (!FPHPInteractiveMode && !FPythonInteractiveMode && IsExitCommand(input + FLineBreak, FLineBreak) && OnExitTerminalQuary)
+            OnExitTerminalQuary(this, allow);
+        if (!allow) {
+            SayExitRefused();
+            Key = 0;
+            return;
+        }
         FLastCommand = input;
         SendText(input + FLineBreak);
         Key = 0;

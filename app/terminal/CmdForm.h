@@ -136,6 +136,8 @@ private:
     void FocusTerminal();
     // The focus taken when the user asked for it; a show by itself (a start, a layout, a theme) leaves it.
     void TakeWantedFocus();
+    // A refused "exit": the console says why and gives a new, empty input line.
+    void SayExitRefused();
     // The console is on screen: shown, and not behind another panel's tab (Qt moves a tab in the back off its
     // place without hiding it, so it keeps a focus it had).
     bool ConsoleOnScreen() const;
