@@ -239,7 +239,8 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
 }
 
 // The dark theme reaches the panels' lists and their column headers: with Modern Dark chosen from the menu, the
-// Documents list, the Bookmarks list and its header, and the Message list are dark, none left light.
+// lists of the Documents, Code explorer, Bookmarks (and its header), Clips, Message and Clipboard History panels
+// are dark, none left light.
 TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
     TPortableCopy copy;
@@ -254,8 +255,11 @@ TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
     PutTestFile(copy.DataFolder + "/Data/DockLayout.xml",
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DockLayout Version=\"1\">\n"
                 "    <Panel Name=\"SidePanelDocuments\" Area=\"Left\" Order=\"0\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"SidePanelCodeExplorer\" Area=\"Left\" Order=\"1\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
                 "    <Panel Name=\"SidePanelBookmarks\" Area=\"Right\" Order=\"0\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"SidePanelClips\" Area=\"Right\" Order=\"1\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
                 "    <Panel Name=\"BottomPanelMessage\" Area=\"Bottom\" Order=\"0\" Size=\"180\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"PanelClipboardHistory\" Area=\"Bottom\" Order=\"1\" Size=\"180\" Visible=\"true\" Floating=\"false\"/>\n"
                 "</DockLayout>\n");
     const QString file = copy.Root() + "/src/a.txt";
     PutTestFile(file, "one\ntwo\n");
@@ -275,7 +279,8 @@ TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
     const QImage img = GrabWindow(x.Display, window, r);
     ThemesShot(x.Display, "themes-dark-panels.png");
     // Light pixels (lightness above 200) in each panel's content: a light list or header leaves thousands.
-    for (const char* panel : {"SidePanelDocuments", "SidePanelBookmarks", "BottomPanelMessage"}) {
+    for (const char* panel : {"SidePanelDocuments", "SidePanelCodeExplorer", "SidePanelBookmarks", "SidePanelClips",
+                              "BottomPanelMessage", "PanelClipboardHistory"}) {
         // Below the panel's title and toolbar, left of its close button: its list (and the Bookmarks' header).
         const QRect close = LastTracedRect(copy.TraceFile(), QStringLiteral("Dock %1 close | Rect=").arg(QLatin1String(panel)));
         ASSERT_TRUE(close.isValid()) << panel;
