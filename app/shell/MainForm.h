@@ -304,6 +304,9 @@ private:
 
     void BuildWindow();
     void LoadRecentLists();
+    // The texts of the recent lists' and the dictionary menu's own entries, in the active language (built once, they
+    // stayed in the old language after a switch until the next start).
+    void SetRecentAndSpellMenusLanguage();
     void SaveRecentLists();
     void CompareTwoFiles(const QString& Left, const QString& Right) override;
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);
@@ -1308,6 +1311,8 @@ public:
     // The View > Panels item's click (Item: the item's name) and a toggle action's execute.
     void ViewPanelClick(const QString& Item);
     void TogglePanelActionExecute(const QString& Action);
+    // The focus leaves a panel that went behind another panel's tab or hid, for the document.
+    void KeepFocusOffPanel(QDockWidget* Panel);
     void ViewMessagePanelClick() { ViewPanelClick(QStringLiteral("ViewMessagePanel")); }
     // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
     // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
