@@ -1,0 +1,201 @@
+// Every change of a document a server has open reaches the server, whatever made it, and an edit the server
+// answers with is applied only to the text version it was computed for. The scripted fake server keeps its
+// copy of the document from the notifications it reads; after each command the copy must equal the editor.
+#include "LSPServersFixture.h"
+
+#include "app/shell/MainForm.h"
+#include "app/shell/MainFormHelper.h"
+
+#include <QClipboard>
+
+#include <functional>
+
+namespace {
+
+const QByteArray kIncremental =
+    "reply initialize {\"capabilities\":{\"textDocumentSync\":{\"openClose\":true,\"change\":2},"
+    "\"renameProvider\":true,\"documentFormattingProvider\":true,\"hoverProvider\":true}}\n";
+
+struct LSPEveryEdit : LSPServers {
+    TQvDocumentMemo* M = nullptr;
+
+    void Start(const QByteArray& More = {}) {
+        Open({{"fake", Script(kIncremental + More)}});
+        F->Helper()->TimerLSPProjectTimer();
+        ASSERT_TRUE(Running("fake"));
+        M = OpenDoc(Proj + "/main.cpp");
+        ASSERT_TRUE(M);
+        ASSERT_TRUE(LspWait([&] { return Received("textDocument/didOpen").size() == 1; }, 5000));
+        ASSERT_TRUE(CopyIs(M));
+    }
+    void Trigger(const char* Action) {
+        TQvAction* a = F->FindAction(QString::fromLatin1(Action));
+        ASSERT_TRUE(a) << Action;
+        a->trigger();
+    }
+    void RunScript(const QString& Code) {
+        const QString path = Dir.path() + "/scripts/s.js";
+        PutTestFile(path, Code.toUtf8());
+        F->ScriptRun(path);
+    }
+    QString Text() const { return M->Lines()->GetTextWithLinefeeds(); }
+    // The server's copy after the event loop had its turn: no other edit or request has to push it out.
+    ::testing::AssertionResult Level(const QString& What) {
+        if (CopyIs(M)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << What.toStdString() << ": the server holds\n"
+                                             << Copy().second.toStdString() << "\nthe editor\n" << Text().toStdString();
+    }
+};
+
+// Each command, its undo and its redo; after every one the server's copy is the editor's text, without a
+// further key or request to carry the change.
+TEST_F(LSPEveryEdit, EveryCommandThatChangesTextReachesTheServer)
+{
+    Start();
+    QStringList shown;
+    F->OnShowMessage = [&](const QString& S) { shown << S; };
+    struct TStep {
+        const char* Name;
+        std::function<void()> Do;
+    };
+    const std::vector<TStep> steps = {
+        {"typing a line", [&] {
+             M->SetCursor(11, 0, true);
+             QTest::keyClick(M, Qt::Key_Return);
+             QTest::keyClicks(M, "  int cnt = 1, 1;");
+         }},
+        {"typing a word", [&] { QTest::keyClicks(M, " word"); }},
+        {"Backspace", [&] { QTest::keyClick(M, Qt::Key_Backspace); }},
+        {"Delete", [&] {
+             M->SetCursor(0, 0, true);
+             QTest::keyClick(M, Qt::Key_Delete);
+         }},
+        {"paste", [&] {
+             QApplication::clipboard()->setText("a\nb");
+             M->SetCursor(0, 1, true);
+             Trigger("PasteAction");
+         }},
+        {"duplicate line", [&] { Trigger("DupLineAction"); }},
+        {"delete line", [&] { Trigger("DelLineAction"); }},
+        {"move lines up", [&] { Trigger("MoveLinesUpAction"); }},
+        {"indent", [&] {
+             M->SetSelection2(0, 0, 0, 2, false, false);
+             Trigger("IndentAction");
+         }},
+        {"comment", [&] { Trigger("CommentAction"); }},
+        {"upper case", [&] {
+             Trigger("SelectAllAction");
+             Trigger("UppercaseAction");
+         }},
+        {"column insert", [&] {
+             M->SetCursor(0, 0, true);
+             M->SetColumnMode(true);
+             M->SetSelection2(1, 0, 1, 2, false, false);
+             QTest::keyClicks(M, "x");
+             M->SetColumnMode(false);
+         }},
+        {"Replace All from a script", [&] { RunScript("Document.ReplaceAll('INT', 'long', false, false, false, true);"); }},
+        {"a macro", [&] {
+             M->SetCursor(0, 0, true);
+             F->tbMacroSpeedRecClick();
+             QTest::keyClicks(M, "m");
+             QTest::keyClick(M, Qt::Key_Return);
+             F->tbMacroStopClick();
+             F->tbMacroPlayClick();
+         }},
+    };
+    for (const TStep& s : steps) {
+        s.Do();
+        ASSERT_TRUE(Level(s.Name));
+        M->Undo();
+        ASSERT_TRUE(Level(QString("the undo of ") + s.Name));
+        M->Redo();
+        ASSERT_TRUE(Level(QString("the redo of ") + s.Name));
+    }
+    // A change of the line breaks (no undo step of its own).
+    M->Lines()->SetNewlineType(sttUnix);
+    ASSERT_TRUE(Level("line breaks"));
+    // The undo of typed text by the menu's command, one character at a time and the whole burst.
+    QTest::keyClicks(M, "zz");
+    Trigger("UndoAction");
+    ASSERT_TRUE(Level("Edit > Undo of typed text"));
+    Trigger("RedoAction");
+    ASSERT_TRUE(Level("Edit > Redo of typed text"));
+    // A reload from disk gives the file's text.
+    PutTestFile(Proj + "/main.cpp", "int reloaded() {\r\n  return 2;\r\n}\r\n");
+    // (the edits are not saved first)
+    F->Helper()->OnPrompt = [](const QString&, const QString&, int, TPromptType) { return int(mrNo); };
+    RunScript("Document.Reload(true);");
+    ASSERT_TRUE(LspWait([&] { return Text().startsWith("int reloaded"); }, 5000));
+    ASSERT_TRUE(Level("a reload from disk"));
+    // Versions only grow, one per change the server heard of.
+    EXPECT_TRUE(LspWait([&] { return Copy().first == M->Version(); }, 5000));
+    F->Helper()->CloseLSPServer("fake", false);
+}
+
+// A rename and a format answer that come after the editor's text moved on are refused with a message and change
+// nothing; the same answers for the current version apply.
+TEST_F(LSPEveryEdit, AnswersForAnOlderVersionAreRefused)
+{
+    const QByteArray uri = PathToFileUri(Dir.path() + "/proj/main.cpp").toUtf8();
+    const QByteArray edit = "{\"range\":{\"start\":{\"line\":0,\"character\":4},\"end\":{\"line\":0,\"character\":8}},\"newText\":\"start\"}";
+    Start("idle textDocument/rename 400\nidle textDocument/formatting 400\n"
+          "reply textDocument/rename {\"changes\":{\"" + uri + "\":[" + edit + "]}}\n"
+          "reply textDocument/formatting [" + edit + "]\n"
+          "reply textDocument/hover {\"contents\":\"x\"}\n"
+          "send-after textDocument/hover {\"jsonrpc\":\"2.0\",\"id\":78,\"method\":\"workspace/applyEdit\",\"params\":"
+          "{\"edit\":{\"documentChanges\":[{\"textDocument\":{\"uri\":\"" + uri + "\",\"version\":999},\"edits\":[" + edit + "]}]}}}\n");
+    F->Helper()->OnRunFormattingOptions = [](TFormattingOptionsForm&) { return true; };
+    const auto refused = [&] {
+        int n = 0;
+        for (const QString& s : Messages()) n += s.startsWith("Edit refused:") && s.contains("older version");
+        return n;
+    };
+    struct TAsk {
+        const char* Name;
+        const char* Method;
+        std::function<void()> Send;
+    };
+    const std::vector<TAsk> asks = {
+        {"rename", "textDocument/rename", [&] { F->Helper()->LSPSendRenameRequest(M, "start"); }},
+        {"format", "textDocument/formatting", [&] { F->Helper()->LSPSendFormatDocumentRequest(M); }},
+    };
+    int expected = 0;
+    for (const TAsk& a : asks) {
+        // Typed after the request went: the answer is for the text before the key.
+        M->SetCursor(0, 2, true);
+        const int before = int(Received(a.Method).size());
+        a.Send();
+        ASSERT_TRUE(LspWait([&] { return int(Received(a.Method).size()) == before + 1; }, 5000)) << a.Name;
+        QTest::keyClicks(M, "q");
+        const QString typed = Text();
+        ASSERT_TRUE(LspWait([&] { return refused() == expected + 1; }, 5000)) << a.Name << Messages().join('\n').toStdString();
+        ++expected;
+        EXPECT_EQ(Text(), typed) << a.Name;
+        // Undone, the text is the one asked about, but its version is newer still: refused too.
+        M->Undo();
+        ASSERT_TRUE(Level(QString("the undo after ") + a.Name));
+        // Asked again with nothing typed: applied.
+        a.Send();
+        ASSERT_TRUE(LspWait([&] { return M->LineText(0).startsWith("int start"); }, 5000)) << a.Name;
+        EXPECT_EQ(refused(), expected) << a.Name;
+        ASSERT_TRUE(Level(QString("the applied ") + a.Name));
+        M->Undo();
+        ASSERT_TRUE(Level(QString("the undo of the applied ") + a.Name));
+    }
+    // The server's own edit names a version the editor never had.
+    const QString text = Text();
+    ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
+    auto answer = [&] {
+        for (const QJsonObject& o : Received())
+            if (o.value("id").toInt() == 78 && o.contains("result")) return o.value("result").toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(LspWait([&] { return !answer().isEmpty(); }, 5000));
+    EXPECT_FALSE(answer().value("applied").toBool());
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(refused(), expected + 1);
+    F->Helper()->CloseLSPServer("fake", false);
+}
+
+}  // namespace
