@@ -178,6 +178,8 @@ TQvMemoStrings::TQvMemoStrings(IQvMemoEditor* memo) : FMemo(memo)
 TQvMemoStrings::~TQvMemoStrings()
 {
     OnChange = nullptr;
+    // The editor is going (it owns the store): freeing the rows tells it nothing.
+    FMemo = nullptr;
     OnChanging = nullptr;
     FVisibleCount = 0;
     std::vector<TAttribute*> attrs;

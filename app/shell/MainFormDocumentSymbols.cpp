@@ -99,7 +99,8 @@ void TMainForm::SetupDocumentSymbols()
         if (OnRunSymbolsFilter) h.RunFilterDialog = [self](int& Filter) { return self && self->OnRunSymbolsFilter(Filter); };
         h.TextStamp = [self](const QString& Path) {
             TQvDocumentMemo* m = self && self->Documents() ? self->Documents()->GetMemoControl(Path) : nullptr;
-            if (!m) return -1;
+            // (an editor whose text no server has yet counts as the file: its open asks again itself)
+            if (!m || !m->LSPSyncronized()) return -1;
             m->FlushLSPChanges();
             return m->Version();
         };

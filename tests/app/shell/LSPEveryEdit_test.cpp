@@ -39,6 +39,14 @@ struct LSPEveryEdit : LSPServers {
         F->ScriptRun(path);
     }
     QString Text() const { return M->Lines()->GetTextWithLinefeeds(); }
+    // The real servers keep no copy file: the editor's text equals the file's until edited.
+    ::testing::AssertionResult CopyIsText(TQvMemo* Memo, const char* File) {
+        QFile f(Proj + "/" + File);
+        if (!f.open(QIODevice::ReadOnly)) return ::testing::AssertionFailure() << File;
+        const QString disk = QString::fromUtf8(f.readAll());
+        if (Memo->Lines()->GetTextWithLinefeeds().replace("\r\n", "\n") == disk) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << File << " opened with other text";
+    }
     // The server's copy after the event loop had its turn: no other edit or request has to push it out.
     ::testing::AssertionResult Level(const QString& What) {
         if (CopyIs(M)) return ::testing::AssertionSuccess();
@@ -196,6 +204,62 @@ TEST_F(LSPEveryEdit, AnswersForAnOlderVersionAreRefused)
     EXPECT_EQ(Text(), text);
     EXPECT_EQ(refused(), expected + 1);
     F->Helper()->CloseLSPServer("fake", false);
+}
+
+// The recipe with the real servers: type a line, Ctrl+Z, Rename. The rename must change the code as it stands,
+// not the undone line the server would otherwise still hold.
+TEST_F(LSPEveryEdit, TypeALineUndoAndRenameWithClangdAndPylsp)
+{
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd and pylsp are needed (scripts/install-deps.sh)";
+    ShipEnglish();
+    Open({{"clangd", "--log=error", "cpp;h=cpp|", clangd}, {"pylsp", "", "py=python|", pylsp}});
+    PutTestFile(Proj + "/count.cpp", "int count() {\n  int cnt = 0;\n\n  return cnt;\n}\n");
+    PutTestFile(Proj + "/compile_commands.json",
+                "[{\"directory\": \"" + Proj.toUtf8() + "\", \"file\": \"count.cpp\", \"command\": \"c++ -c count.cpp\"}]\n");
+    PutTestFile(Proj + "/calc.py", "def calc(a, b):\n    return a + b\n\n\nprint(calc(2, 3))\n");
+    F->Helper()->TimerLSPProjectTimer();
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("clangd is running!") && Messages().contains("pylsp is running!"); },
+                        30000)) << Messages().join('|').toStdString();
+    struct TCase {
+        const char* File;
+        const char* Typed;
+        QPoint TypeAt, Symbol;
+        const char* NewName;
+        const char* After;
+    };
+    const TCase cases[] = {
+        {"count.cpp", "  cnt = cnt + 1, 1;", {0, 2}, {6, 1}, "total", "int count() {\n  int total = 0;\n\n  return total;\n}\n"},
+        {"calc.py", "    b = 1, 1", {0, 1}, {4, 0}, "add", "def add(a, b):\n    return a + b\n\n\nprint(add(2, 3))\n"},
+    };
+    for (const TCase& c : cases) {
+        TQvDocumentMemo* m = OpenDoc(Proj + "/" + c.File);
+        ASSERT_TRUE(m) << c.File;
+        M = m;
+        ASSERT_TRUE(CopyIsText(m, c.File));
+        m->SetCursor(c.TypeAt.x(), c.TypeAt.y(), true);
+        QTest::keyClicks(m, c.Typed);
+        QTest::keyClick(m, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_FALSE(m->Lines()->GetTextWithLinefeeds().contains("1, 1")) << c.File;
+        // The server's answer is for the text it holds: it must hold the editor's.
+        m->SetCursor(c.Symbol.x(), c.Symbol.y(), true);
+        F->Helper()->PinLSPMenuPlace(nullptr);
+        const QPoint at = m->CharCellRect(c.Symbol.x(), c.Symbol.y()).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), m->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(m, &move);
+        const auto text = [&] { return m->Lines()->GetTextWithLinefeeds().replace("\r\n", "\n"); };
+        int n = 0;
+        ASSERT_TRUE(LspWait([&] {
+            if (text() == c.After) return true;
+            // A server still reading the file answers with nothing: asked again.
+            if (n++ % 200 == 0) F->Helper()->LSPSendRenameRequest(m, c.NewName);
+            return false;
+        }, 30000)) << c.File << ": " << text().toStdString();
+        // What follows is right too: nothing else arrives.
+        EXPECT_EQ(text(), QString::fromUtf8(c.After)) << c.File;
+    }
+    F->Helper()->CloseLSPServer("clangd", false);
+    F->Helper()->CloseLSPServer("pylsp", false);
 }
 
 }  // namespace
