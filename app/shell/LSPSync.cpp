@@ -66,6 +66,20 @@ QPoint MousePos(TQvMemo* M)
 
 QString WholeText(TQvMemo* M) { return M->Lines() ? M->Lines()->GetTextWithLinefeeds() : QString(); }
 
+// Every open document of the six groups, in order.
+template <typename Fn>
+void ForEachOpenDocument(QObject* Helper, Fn&& F)
+{
+    TMainForm* form = SyncFormOf(Helper);
+    if (!form || !form->Documents()) return;
+    TDocuments* d = form->Documents();
+    for (int g = 0; g < 6; ++g) {
+        QTabWidget* pc = d->GetPageControlFromIndex(g);
+        for (int i = 0; pc && i < pc->count(); ++i)
+            if (TQvDocumentMemo* m = d->GetMemoControl(i, g)) F(m);
+    }
+}
+
 bool Before(const TLSPPosition& A, const TLSPPosition& B)
 {
     return A.line < B.line || (A.line == B.line && A.character < B.character);
@@ -170,34 +184,23 @@ void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sen
 
 void TMainFormHelper::LSPFlushOpenDocuments()
 {
-    TMainForm* form = SyncFormOf(this);
-    if (!form || !form->Documents()) return;
-    TDocuments* d = form->Documents();
-    for (int g = 0; g < 6; ++g) {
-        QTabWidget* pc = d->GetPageControlFromIndex(g);
-        for (int i = 0; pc && i < pc->count(); ++i)
-            if (TQvDocumentMemo* m = d->GetMemoControl(i, g); m && m->LSPSyncronized()) m->FlushLSPChanges();
-    }
+    ForEachOpenDocument(this, [](TQvDocumentMemo* m) {
+        if (m->LSPSyncronized()) m->FlushLSPChanges();
+    });
 }
 
 void TMainFormHelper::LSPNoteVersions(TLSPClient* Client, int Id)
 {
     if (!Client || Id <= 0) return;
-    TMainForm* form = SyncFormOf(this);
-    if (!form || !form->Documents()) return;
     // Answers that never came are dropped when the record grows.
     if (FLSPAskedVersions.size() > 64) FLSPAskedVersions.erase(FLSPAskedVersions.begin());
     TLSPVersions& v = FLSPAskedVersions[{Client, Id}];
-    TDocuments* d = form->Documents();
-    for (int g = 0; g < 6; ++g) {
-        QTabWidget* pc = d->GetPageControlFromIndex(g);
-        for (int i = 0; pc && i < pc->count(); ++i)
-            if (TQvDocumentMemo* m = d->GetMemoControl(i, g); m && m->LSPSyncronized()) {
-                // (its changes went before the request: LSPClientFor or the flush of all)
-                m->FlushLSPChanges();
-                v[PathToFileUri(m->FilePath())] = m->Version();
-            }
-    }
+    ForEachOpenDocument(this, [&v](TQvDocumentMemo* m) {
+        if (!m->LSPSyncronized()) return;
+        // (its changes went before the request: LSPClientFor or the flush of all)
+        m->FlushLSPChanges();
+        v[PathToFileUri(m->FilePath())] = m->Version();
+    });
 }
 
 TMainFormHelper::TLSPVersions TMainFormHelper::LSPTakeVersions(TLSPClient* Client, int Id, bool* Found)
@@ -212,15 +215,8 @@ TMainFormHelper::TLSPVersions TMainFormHelper::LSPTakeVersions(TLSPClient* Clien
 
 void TMainFormHelper::LSPSendDidOpenNotificationForAllOpenFiles(TLSPClient* Sender)
 {
-    TMainForm* form = SyncFormOf(this);
-    if (!form || !form->Documents()) return;
     // The documents of separate windows come first once those windows exist; then the six groups in order.
-    TDocuments* d = form->Documents();
-    for (int g = 0; g < 6; ++g) {
-        QTabWidget* pc = d->GetPageControlFromIndex(g);
-        for (int i = 0; pc && i < pc->count(); ++i)
-            if (TQvDocumentMemo* m = d->GetMemoControl(i, g)) LSPSendDidOpenNotification(m, Sender);
-    }
+    ForEachOpenDocument(this, [this, Sender](TQvDocumentMemo* m) { LSPSendDidOpenNotification(m, Sender); });
 }
 
 void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
