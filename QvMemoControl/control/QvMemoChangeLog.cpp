@@ -150,12 +150,9 @@ void TQvCustomMemo::PostLSPFlush()
 
 void TQvCustomMemo::TextEdited()
 {
-    // (under the store's lock, from the edit primitive: only a note)
-    if (!FLSPSyncronized) {
-        Store().TakeTextEditNote();
-        return;
-    }
-    PostLSPFlush();
+    // (under the store's lock, from the edit primitive: only a note.) Without a server the note stays taken, so
+    // that the store calls no more; SetLSPSyncronized gives it back.
+    if (FLSPSyncronized) PostLSPFlush();
 }
 
 void TQvCustomMemo::LSPMemoChangeSet(int startY, int endY, bool bChangeEvent)

@@ -2074,6 +2074,8 @@ void TQvMemoStrings::Clear()
             if (Slot(i).FAttr)
                 attrs.push_back(Slot(i).FAttr);
         }
+        if (FRowCount > 0)
+            NoteTextEdit();
         FRowCount = 0;
         FGapStart = 0;
         FStyleBound = 0;

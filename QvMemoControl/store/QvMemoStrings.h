@@ -775,10 +775,14 @@ private:
     mutable std::atomic<std::uint64_t> FTextEdits{0};
     mutable std::atomic<bool> FTextEditNoted{false};
     // Every primitive that changes the text passes here (see TextEdits).
+    // (writers hold the store's lock, so a plain increment of the atomic is enough; a load of millions of rows
+    // pays no locked instruction per row, and no call once the editor has the note)
     void NoteTextEdit() const noexcept
     {
-        FTextEdits.fetch_add(1, std::memory_order_acq_rel);
-        if (FMemo && !FTextEditNoted.exchange(true, std::memory_order_acq_rel)) FMemo->TextEdited();
+        FTextEdits.store(FTextEdits.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        if (FMemo && !FTextEditNoted.load(std::memory_order_relaxed) &&
+            !FTextEditNoted.exchange(true, std::memory_order_acq_rel))
+            FMemo->TextEdited();
     }
     mutable std::recursive_mutex FLock;
     TQvRow* FRows = nullptr;

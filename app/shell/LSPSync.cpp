@@ -529,6 +529,8 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
         }
     }
     if (!client) return;
+    // The workspace's symbols of the texts as they are in the editors.
+    LSPFlushOpenDocuments();
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     LSPNoteNewest(client, lspWorkspaceSymbol,
                   client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler()));

@@ -141,6 +141,11 @@ void TMainForm::SetupDocumentSymbols()
             if (!self || !self->Documents()) return;
             if (!M || M == self->Documents()->GetMemoControl()) pause->start();
         };
+        // Made from a saved layout at a start, before anything hands it the files: the open documents and the
+        // active one's outline come once the window is up.
+        QTimer::singleShot(0, form, [self] {
+            if (self && !self->ProgramClosing()) self->HandDocumentSymbolsFiles();
+        });
         connect(qApp, &QApplication::focusChanged, this, [self, panel](QWidget*, QWidget* Now) {
             if (!self || !panel || !Now || self->ProgramClosing() || !SettingsIni) return;
             if (!SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)) return;
