@@ -307,7 +307,7 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value, const TLSP
             then = a != AskedAt->end() ? a->second : -1;
         }
         if (then != now || (t->Memo->LSPSyncronized() && !t->Memo->LSPInStep()))
-            return refuse(t->Path, reason("41009", "the server computed it for an older version of the text (version %1, the editor holds version %2)")
+            return refuse(t->Path, reason("41009", "the server computed it for version %1 of the text, the editor holds version %2")
                                        .arg(then).arg(now));
     }
     for (TEditTarget& t : targets) {
@@ -400,7 +400,7 @@ void TMainFormHelper::LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotat
             LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("41000"), QStringLiteral("Edit refused: %1 (%2). No file was changed."))
                            .arg(Memo->FilePath(),
                                 ReadText(QStringLiteral("Messages"), QStringLiteral("41009"),
-                                         QStringLiteral("the server computed it for an older version of the text (version %1, the editor holds version %2)"))
+                                         QStringLiteral("the server computed it for version %1 of the text, the editor holds version %2"))
                                     .arg(then).arg(now)),
                        true);
             return;

@@ -143,8 +143,8 @@ void TMainForm::SetupDocumentSymbols()
         };
         // Made from a saved layout at a start, before anything hands it the files: the open documents and the
         // active one's outline come once the window is up.
-        QTimer::singleShot(0, form, [self] {
-            if (self && !self->ProgramClosing()) self->HandDocumentSymbolsFiles();
+        QTimer::singleShot(0, form, [self, panel] {
+            if (self && panel && !self->ProgramClosing() && panel->ComboBox1->count() == 0) self->HandDocumentSymbolsFiles();
         });
         connect(qApp, &QApplication::focusChanged, this, [self, panel](QWidget*, QWidget* Now) {
             if (!self || !panel || !Now || self->ProgramClosing() || !SettingsIni) return;

@@ -136,6 +136,16 @@ TEST_F(LSPEveryEdit, EveryCommandThatChangesTextReachesTheServer)
     RunScript("Document.Reload(true);");
     ASSERT_TRUE(LspWait([&] { return Text().startsWith("int reloaded"); }, 5000));
     ASSERT_TRUE(Level("a reload from disk"));
+    // Reopened with another code page: the text the same bytes give there.
+    PutTestFile(Proj + "/main.cpp", "int x; // \xC0\xC1\r\n");
+    RunScript("Document.Reload(true);");
+    // (bytes that are not UTF-8 are kept in the editor as they are, which no server's UTF-8 can carry)
+    ASSERT_TRUE(LspWait([&] { return Text().startsWith("int x;"); }, 5000));
+    QAction* cyrillic = F->MenuItem("feCyrillic");
+    ASSERT_TRUE(cyrillic);
+    cyrillic->trigger();
+    ASSERT_TRUE(LspWait([&] { return Text().contains(QString::fromUtf8("\xD0\x90\xD0\x91")); }, 5000)) << Text().toStdString();
+    ASSERT_TRUE(Level("reopened with the Cyrillic code page"));
     // Versions only grow, one per change the server heard of.
     EXPECT_TRUE(LspWait([&] { return Copy().first == M->Version(); }, 5000));
     F->Helper()->CloseLSPServer("fake", false);
@@ -156,7 +166,7 @@ TEST_F(LSPEveryEdit, AnswersForAnOlderVersionAreRefused)
     F->Helper()->OnRunFormattingOptions = [](TFormattingOptionsForm&) { return true; };
     const auto refused = [&] {
         int n = 0;
-        for (const QString& s : Messages()) n += s.startsWith("Edit refused:") && s.contains("older version");
+        for (const QString& s : Messages()) n += s.startsWith("Edit refused:") && s.contains("the server computed it for version");
         return n;
     };
     struct TAsk {
