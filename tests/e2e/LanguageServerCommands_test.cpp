@@ -100,21 +100,9 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     PutTestFile(app, "from lib import helper\nx=1\nprint(helper(x))\n");
     PutTestFile(proj + "/p.qvproj", ("[Files]\r\nmain.cpp\r\nutil.cpp\r\nutil.h\r\nfmt.cpp\r\napp.py\r\nlib.py\r\n\r\n[Settings]\r\n" +
                                      proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg",
-                Utf16WithMark(
-                    "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" + clangd +
-                    "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" + proj +
-                    "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + pylsp +
-                    "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + proj + "\r\n"));
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {proj + "/p.qvproj", app, fmt, main}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
+    r.WriteClangdAndPylspSettings(clangd, pylsp);
     // Each server's first start asks whether it may run: yes.
-    ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(r.X.Display, "^Confirm");
-        const QString t = r.Trace();
-        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
-    }, 90000)) << r.Trace().right(3000).toStdString();
+    ASSERT_TRUE(r.StartServed({proj + "/p.qvproj", app, fmt, main}, {"clangd", "pylsp"})) << r.Trace().right(3000).toStdString();
 
     // The missing semicolon: clangd's error on the token after it, line 5.
     ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
@@ -281,20 +269,8 @@ TEST(LanguageServerCommandsXvfb, TypeALineUndoItAndRenameWithClangdAndPylsp) {
                 "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"count.cpp\", \"command\": \"c++ -c count.cpp\"}]\n");
     PutTestFile(proj + "/p.qvproj", ("[Files]\r\ncount.cpp\r\ncalc.py\r\n\r\n[Settings]\r\n" + proj +
                                      "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg",
-                Utf16WithMark(
-                    "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" + clangd +
-                    "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" + proj +
-                    "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + pylsp +
-                    "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + proj + "\r\n"));
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {proj + "/p.qvproj", py, cpp}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(r.X.Display, "^Confirm");
-        const QString t = r.Trace();
-        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
-    }, 90000)) << r.Trace().right(3000).toStdString();
+    r.WriteClangdAndPylspSettings(clangd, pylsp);
+    ASSERT_TRUE(r.StartServed({proj + "/p.qvproj", py, cpp}, {"clangd", "pylsp"})) << r.Trace().right(3000).toStdString();
     struct TCase {
         QString Path;
         const char* Typed;

@@ -204,11 +204,7 @@ TEST_F(LSPEveryEdit, AnswersForAnOlderVersionAreRefused)
     // The server's own edit names a version the editor never had.
     const QString text = Text();
     ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
-    auto answer = [&] {
-        for (const QJsonObject& o : Received())
-            if (o.value("id").toInt() == 78 && o.contains("result")) return o.value("result").toObject();
-        return QJsonObject();
-    };
+    auto answer = [&] { return ClientResult(78); };
     ASSERT_TRUE(LspWait([&] { return !answer().isEmpty(); }, 5000));
     EXPECT_FALSE(answer().value("applied").toBool());
     EXPECT_EQ(Text(), text);
