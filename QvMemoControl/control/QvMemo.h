@@ -1458,7 +1458,17 @@ public:
     void LSPMemoChangeInsert(int startY, int endY, bool bChangeEvent) override;
     void LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent) override;
     void LSPMemoChangeAll();
-    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
+    // Every edit reaches the server, whatever made it: the store counts its text changes (TextEdits), each
+    // record notes the count at which the server's copy equals the store, and where they differ (an edit that
+    // made no record) a record of the whole text brings the copy level. OnMemoChange fires at the edit's end;
+    // after an edit that fired none, the store's change note fires it from the event loop.
+    void FireMemoChange() override;
+    // The server's copy is level with the store and every record has gone to the server.
+    bool LSPInStep() const noexcept;
+    // Brings the change list level with the store and hands it on (OnMemoChange): asked before every request
+    // that depends on the text, so that no request reaches a server ahead of an edit.
+    void FlushLSPChanges();
+    void TextEdited() override;
     void ApplyChange(const QString& newText, const TLSPRange& range);
     void SetLineText(const QString& AText, int Index);   // the lines from Index on; no undo record
 
@@ -2431,6 +2441,22 @@ protected:
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.
     int FLSPLineCount = -1, FLSPLastLength = -1;
+    // The store's TextEdits when the change list last described the store (see FireMemoChange); a flush from
+    // the event loop that met a running edit waits for the edit's end.
+    std::uint64_t FLSPStamp = 0;
+    bool FLSPFlushAtEditEnd = false;
+    bool LSPOutOfStep() const noexcept;
+    void RecordWholeTextForLSP();
+    void PostLSPFlush();
+    // Around a rewrap, which changes rows but not the text: a copy level before stays level.
+    struct TLSPTextKept {
+        TQvCustomMemo* M;
+        bool Level;
+        TLSPTextKept(TQvCustomMemo* m, bool textKept) : M(m), Level(textKept && !m->LSPOutOfStep()) {}
+        ~TLSPTextKept() { if (Level) M->FLSPStamp = M->Store().TextEdits(); }
+        TLSPTextKept(const TLSPTextKept&) = delete;
+        TLSPTextKept& operator=(const TLSPTextKept&) = delete;
+    };
     // Guards of every edit: the thread halted and the store's OnChange detached, both restored on every
     // way out (also when an exception passes).
     class TEditGuard {

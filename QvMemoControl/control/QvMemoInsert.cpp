@@ -53,6 +53,10 @@ QV_TYPING_PATH TQvCustomMemo::TEditGuard::~TEditGuard()
             // a destructor must not throw; the next edit or a full rewrap repairs the rows
         }
     }
+    // A flush that met this edit, or an edit that changed the store without a record: the server hears of it
+    // once the command that runs it is done.
+    if (FMemo->FWrapEditDepth == 0 && (std::exchange(FMemo->FLSPFlushAtEditEnd, false) || FMemo->LSPOutOfStep()))
+        FMemo->PostLSPFlush();
     if (!FWasHalted) FMemo->SuspendThread(false);
 }
 

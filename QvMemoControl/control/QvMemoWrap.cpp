@@ -551,6 +551,7 @@ void LogicalToRow(const TQvMemoStrings& st, int& x, int& y, const QList<int>& fi
 
 void TQvCustomMemo::RebuildAllRows(bool bJoin)
 {
+    const TLSPTextKept kept(this, true);
     TQvMemoStrings& st = Store();
     // Caret, selection and top line as logical positions, restored on the new rows.
     QList<int> firsts = FirstRows(st);
@@ -615,6 +616,8 @@ void TQvCustomMemo::InvalidateWrap(int from, int last, bool bRepaint, bool bAllo
 {
     if (FInvalidatingWrap || LineCount() == 0 || (!FWordWrap && !FForceWrap) || FClosing) return;
     if (FBinaryMode) bAllowHardWrap = false;
+    // (a hard wrap at the margin breaks lines: that is an edit)
+    const TLSPTextKept kept(this, !(bAllowHardWrap && FHardWrapAtRightMargin));
     if (VisiblePosCount() < 16 && !FBinaryMode && !(FForceWrap && !FWordWrap)) {
         Invalidate();
         return;
