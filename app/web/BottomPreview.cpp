@@ -172,6 +172,9 @@ TEnginePreviewForm* TBottomPreviewPanel::Engine(int Page)
         }
         FForms[Page] = Page == 0 ? static_cast<TEnginePreviewForm*>(new TIEPreviewForm(sheet)) : new TChromePreviewForm(sheet);
         sheet->layout()->addWidget(FForms[Page]);
+        FForms[Page]->OnLoadFinished = [this, Page](bool) {
+            if (Page == BottomPreviewPageControl1PageIndex()) FRendering = false;
+        };
         FForms[Page]->show();
     }
     return FForms[Page];
@@ -193,6 +196,7 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
     FAddress = Address;
     if (TEnginePreviewForm* f = ActiveEngine()) {
         f->FHome = Address;
+        FRendering = f->WebBrowserHtml != nullptr;
         f->LoadURL(Address);
     }
 }
@@ -200,6 +204,7 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
 void TBottomPreviewPanel::Suspend()
 {
     FAddress.clear();
+    FRendering = false;
     for (TEnginePreviewForm* f : FForms)
         if (f) f->LoadURL(QStringLiteral("about:blank"));
 }

@@ -41,6 +41,9 @@ public:
     void SetPage(int Page);
     void Navigate(const QString& Address);
     QString Address() const { return FAddress; }
+    // The page last navigated to is still loading (its scripts, the code colouring of a Markdown page among
+    // them, run until its load has finished).
+    bool Rendering() const { return FRendering; }
     void ShowRulers(bool Show);
     // The panel is hidden: its engines leave their pages (no script of them runs on) and the address is
     // forgotten, so that the next showing loads the document again. Makes no engine.
@@ -55,4 +58,5 @@ public:
 private:
     TEnginePreviewForm* FForms[2] = {nullptr, nullptr};
     QString FAddress;
+    bool FRendering = false;
 };

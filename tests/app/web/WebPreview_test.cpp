@@ -519,10 +519,16 @@ TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
     QSet<QString> written;
     const QString doc = dir.path() + "/readme.md";
     PutTestFile(doc, "x");
-    const QString page = MarkdownPage::Write("```cpp\nint main() { return 0; }\n```\n", doc, real, "xcode", written);
+    // A second block far below the view: coloured only once it is scrolled near.
+    QString far;
+    for (int i = 0; i < 400; ++i) far += QStringLiteral("Paragraph %1.\n\n").arg(i);
+    const QString page = MarkdownPage::Write("```cpp\nint main() { return 0; }\n```\n\n" + far + "```cpp\nint g() { return 1; }\n```\n",
+                                             doc, real, "xcode", written);
     ASSERT_FALSE(page.isEmpty());
+    // (Shown: the page colours the blocks near the view.)
     QWebEngineView view;
     view.resize(400, 300);
+    view.show();
     view.load(QUrl::fromLocalFile(page));
     bool loaded = false;
     QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool Ok) { loaded = Ok; });
@@ -537,4 +543,15 @@ TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
         },
         30000))
         << classes.toStdString();
+    QString last;
+    auto lastSpans = [&] {
+        last.clear();
+        view.page()->runJavaScript("var b = document.querySelectorAll('pre code'); b[b.length - 1].querySelectorAll('span').length",
+                                   [&](const QVariant& V) { last = V.toString(); });
+        return QTest::qWaitFor([&] { return !last.isEmpty(); }, 30000);
+    };
+    ASSERT_TRUE(lastSpans());
+    EXPECT_EQ(last, "0") << "a block far from the view is not coloured";
+    view.page()->runJavaScript("window.scrollTo(0, document.body.scrollHeight)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSpans() && last != "0"; }, 30000)) << last.toStdString();
 }
