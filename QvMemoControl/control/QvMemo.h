@@ -2278,9 +2278,10 @@ protected:
     bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
     // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
     bool EnterBetweenPair();
-    // The end tags "Close HTML tags" put in, innermost last (each by its row and its distance from the row's end):
-    // the same end tag typed right before one takes its place.
-    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; };
+    // The end tags "Close HTML tags" put in, innermost last: the same end tag typed right before one takes its
+    // place. LinesFromEnd: its row counted from the last one (a line broken before it, or typed above it, keeps
+    // it); FromEnd: its place from its row's end.
+    struct TAutoEndTag { int LinesFromEnd = -1, FromEnd = 0; QString Tag; };
     QList<TAutoEndTag> FAutoEndTags;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.

@@ -326,6 +326,24 @@ TEST_F(TProgramAbbrevFixture, FieldsAreWalkedAndOneUndoTakesTheExpansionBack) {
     noMarker("items");
 }
 
+// With the end tags put in (Close HTML tags on), an end tag typed by hand steps over the one the editor put in,
+// also when that one stands on a later line: a list typed line by line ends with one "</ul>".
+TEST_F(TProgramAbbrevFixture, ATypedEndTagStepsOverTheOneThatWasPutIn) {
+    TQvDocumentMemo* m = Open("l.html");
+    ASSERT_TRUE(m);
+    m->SetEndTagsAtCompletion(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "<ul>");
+    QTest::keyClick(m, Qt::Key_Return);
+    QTest::keyClicks(m, "<li>a</li>");
+    QTest::keyClick(m, Qt::Key_Return);
+    QTest::keyClicks(m, "</ul>");
+    const QString text = m->MemoText();
+    EXPECT_EQ(text.count("</ul>"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("</li>"), 1) << text.toStdString();
+    EXPECT_EQ(text.trimmed().remove(u'\r').remove(u'\t'), "<ul>\n<li>a</li>\n</ul>") << text.toStdString();
+}
+
 // Inside an element whose end tag the editor put in (Close HTML tags on), Tab still expands the abbreviation typed
 // after the start tag, and the next Tabs walk its items.
 TEST_F(TProgramAbbrevFixture, TabExpandsAndWalksInsideAnElement) {
