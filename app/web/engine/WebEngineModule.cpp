@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -138,7 +139,10 @@ public:
         guard->OnRefused = [this](const QUrl& Url, const QUrl& Page) { Refused(Url.toDisplayString(), Page); };
         page->setUrlRequestInterceptor(guard);
         setPage(page);
-        connect(this, &QWebEngineView::loadStarted, this, [this] { if (OnLoadStarted) OnLoadStarted(); });
+        connect(this, &QWebEngineView::loadStarted, this, [this] {
+            FRefused.clear();
+            if (OnLoadStarted) OnLoadStarted();
+        });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool Ok) { if (OnLoadFinished) OnLoadFinished(Ok); });
         connect(this, &QWebEngineView::titleChanged, this, [this](const QString& T) { if (OnTitleChanged) OnTitleChanged(T); });
         connect(this, &QWebEngineView::urlChanged, this, [this] { if (OnUrlChanged) OnUrlChanged(); });
@@ -176,6 +180,9 @@ public:
     }
     void Refused(const QString& What, const QUrl& Page)
     {
+        // Each refusal once a load (a page retrying in a loop fills no list).
+        if (FRefused.contains(What)) return;
+        FRefused.insert(What);
         // Reported once the engine has left the request: the handler may show a panel.
         QTimer::singleShot(0, this, [self = QPointer<TView>(this), What, Page] {
             if (self && self->OnRefused) self->OnRefused(What, Page);
@@ -287,6 +294,7 @@ private:
     }
     quint64 FSettleRun = 0;
     QString FFolder;
+    QSet<QString> FRefused;  // what this load was refused, told already
 };
 
 TPage::TPage(QWebEngineProfile* Profile, TView* View) : QWebEnginePage(Profile, View), FView(View) {}
