@@ -2429,6 +2429,8 @@ protected:
     void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
     std::vector<TSnippetStopPlace> FSnippetStops;
+    // Where an insertion replacing the selection starts (bx, by), and its visual column there.
+    int InsertionStart(int& bx, int& by);
     // Inserts Text at (bx, by) and keeps its stops (sorted by number here) as places; the first is selected.
     void PlaceSnippet(const QString& Text, std::vector<TSnippetStopText>& Stops, int bx, int by);
     // The expansion with its placeholders as clip markers "{#n}" (stops edited together as carets).

@@ -188,16 +188,23 @@ QString TQvCustomMemo::LogicalLineOf(int line) const
     return GetUnwrappedLine(row);
 }
 
-bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
+int TQvCustomMemo::InsertionStart(int& bx, int& by)
 {
-    int bx = FCurX, by = FCurY;
+    bx = FCurX;
+    by = FCurY;
     if (CanCopy()) {
         int ex = FSelEndX, ey = FSelEndY;
         bx = FSelStartX;
         by = FSelStartY;
         OrderTextPositions(bx, by, ex, ey);
     }
-    const int base = FromRealCursorPos(by, bx);
+    return FromRealCursorPos(by, bx);
+}
+
+bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
+{
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
     QStringList lines = ASnippet.split(kAbbrevCRLF);
     for (int li = 0; li < lines.size(); ++li) {
         lines[li] = StringToVisual(lines[li]);
@@ -252,14 +259,8 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
 {
     // Stops of one number on several lines are edited together as carets: that walk is the clip's.
     if (bMultiCursorTabs) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
-    int bx = FCurX, by = FCurY;
-    if (CanCopy()) {
-        int ex = FSelEndX, ey = FSelEndY;
-        bx = FSelStartX;
-        by = FSelStartY;
-        OrderTextPositions(bx, by, ex, ey);
-    }
-    const int base = FromRealCursorPos(by, bx);
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
     const QStringList lines = Text.split(kAbbrevCRLF);
     // The expansion's placeholders ("${n}", "${n:default}") keep their numbers; its caret marks ("|", "\|" being
     // a bar of the text itself) are numbered on from the highest placeholder before them, line by line.
@@ -388,14 +389,8 @@ void TQvCustomMemo::ExpandClip(const QString& AName, const QString& AValue, int 
 
 bool TQvCustomMemo::InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs)
 {
-    int bx = FCurX, by = FCurY;
-    if (CanCopy()) {
-        int ex = FSelEndX, ey = FSelEndY;
-        bx = FSelStartX;
-        by = FSelStartY;
-        OrderTextPositions(bx, by, ex, ey);
-    }
-    const int base = FromRealCursorPos(by, bx);
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
     QStringList lines = Text.split(kAbbrevCRLF);
     int counter = 1;
     for (int li = 0; li < lines.size(); ++li) {
