@@ -59,9 +59,9 @@ bool InsideFolder(const QString& Path, const QString& Folder)
 }
 
 // What a page of a local file may not reach, as the setting above leaves it open: a WebSocket (any address: the
-// loopback listener of another program is the way out), a file outside the page's folder in a frame, and a file
-// read by a script, a worker or a plug-in. Links and the page's own subresources (pictures, style sheets, scripts)
-// load as before.
+// loopback listener of another program is the way out), a file outside the page's folder in a frame, an object or
+// as a worker, and a file read by a script (fetch, XHR, also a worker's) or a plug-in. Links and the page's own
+// subresources (pictures, style sheets, scripts) load as before.
 class TLocalPageGuard : public QWebEngineUrlRequestInterceptor {
 public:
     explicit TLocalPageGuard(QObject* Parent) : QWebEngineUrlRequestInterceptor(Parent) {}
@@ -81,11 +81,12 @@ public:
             return true;
         case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
         case QWebEngineUrlRequestInfo::ResourceTypeObject:
-            return url.isLocalFile() && !InsideFolder(url.toLocalFile(), folder);
-        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        // A worker's own script may come from the page's folder: what it reads by script is refused below.
         case QWebEngineUrlRequestInfo::ResourceTypeWorker:
         case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
         case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+            return url.isLocalFile() && !InsideFolder(url.toLocalFile(), folder);
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
         case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
         case QWebEngineUrlRequestInfo::ResourceTypePing:
         case QWebEngineUrlRequestInfo::ResourceTypeCspReport:

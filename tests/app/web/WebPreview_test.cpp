@@ -437,6 +437,8 @@ TEST_F(PreviewEngine, ALocalPageReadsNoFileAndOpensNoConnection)
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     const QString secret = Dir.path() + "/private/Quillon.ini";
     PutTestFile(secret, "password=hunter2");
+    PutTestFile(Dir.path() + "/site/worker.js", QString("fetch('%1').then(r => r.text()).then(t => postMessage(t), () => postMessage('refused'));")
+                                                    .arg(QUrl::fromLocalFile(secret).toString()).toUtf8());
     PutTestFile(Dir.path() + "/site/inner.html", "<html><body><script>parent.postMessage('inner', '*')</script></body></html>");
     const QString page = Dir.path() + "/site/index.html";
     { QImage im(4, 4, QImage::Format_RGB32); im.fill(Qt::red); im.save(Dir.path() + "/site/pic.png"); }
@@ -446,7 +448,9 @@ TEST_F(PreviewEngine, ALocalPageReadsNoFileAndOpensNoConnection)
 <script>
 addEventListener("message", e => { window.inner = e.data; });
 const got = {};
-function report(k, v) { got[k] = v; if (Object.keys(got).length == 3) document.title = "done " + JSON.stringify(got); }
+function report(k, v) { got[k] = v; if (Object.keys(got).length == 4) document.title = "done " + JSON.stringify(got); }
+try { const wk = new Worker("worker.js"); wk.onmessage = e => report("worker", e.data); wk.onerror = () => report("worker", "no worker"); }
+catch (e) { report("worker", "no worker"); }
 fetch("%1").then(r => r.text()).then(t => report("fetch", t), () => report("fetch", "refused"));
 const x = new XMLHttpRequest();
 x.onload = () => report("xhr", x.responseText); x.onerror = () => report("xhr", "refused");
@@ -468,7 +472,10 @@ catch (e) { report("ws", "refused"); }
     EXPECT_FALSE(listener.hasPendingConnections()) << "the page reached the listener";
     const QString title = c->WebBrowserHtml->Title();
     EXPECT_FALSE(title.contains("hunter2")) << title.toStdString();
-    EXPECT_EQ(title, R"(done {"fetch":"refused","xhr":"refused","ws":"refused"})") << title.toStdString();
+    for (const char* key : {R"("fetch":"refused")", R"("xhr":"refused")", R"("ws":"refused")"}) EXPECT_TRUE(title.contains(key)) << title.toStdString();
+    // A worker of the page's own folder runs, and is refused the file as the page is (or, where the engine
+    // starts no worker for a local page, none runs).
+    EXPECT_TRUE(title.contains(R"("worker":"refused")") || title.contains(R"("worker":"no worker")")) << title.toStdString();
 
     // The frame of the page's own folder shows, and so does its picture; the file of another folder does not, and
     // each refusal is told.
