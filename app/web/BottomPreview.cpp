@@ -5,6 +5,7 @@
 #include "ChromePreview.h"
 #include "IEPreview.h"
 #include "QvPreviewFormUnit.h"
+#include "WebView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -173,7 +174,11 @@ TEnginePreviewForm* TBottomPreviewPanel::Engine(int Page)
         FForms[Page] = Page == 0 ? static_cast<TEnginePreviewForm*>(new TIEPreviewForm(sheet)) : new TChromePreviewForm(sheet);
         sheet->layout()->addWidget(FForms[Page]);
         FForms[Page]->OnLoadFinished = [this, Page](bool) {
-            if (Page == BottomPreviewPageControl1PageIndex()) FRendering = false;
+            // The end of the load left for this address (a load stopped for it ends first); a file's page by
+            // its path.
+            TEnginePreviewForm* f = FForms[Page];
+            if (Page != BottomPreviewPageControl1PageIndex() || !f || !f->WebBrowserHtml) return;
+            if (!FAddress.startsWith(u'/') || f->WebBrowserHtml->Url().toLocalFile() == FAddress) FRendering = false;
         };
         FForms[Page]->show();
     }
@@ -197,6 +202,7 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
     if (TEnginePreviewForm* f = ActiveEngine()) {
         f->FHome = Address;
         FRendering = f->WebBrowserHtml != nullptr;
+        FRenderStart.start();
         f->LoadURL(Address);
     }
 }
