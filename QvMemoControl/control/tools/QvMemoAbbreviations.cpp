@@ -317,6 +317,9 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
     for (size_t i = 0; i < parsed.size(); ++i)
         for (size_t k = i + 1; k < parsed.size(); ++k)
             if (parsed[i].Number == parsed[k].Number) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
+    // Tab in the last field leaves the expansion: the caret goes after it (a stop there already is that end).
+    const bool endStop = std::any_of(parsed.begin(), parsed.end(), [&](const TParsedStop& p) { return p.Offset == text.size(); });
+    if (!parsed.empty() && !endStop) parsed.push_back({0, text.size(), 0});
     SetLetRefresh(true);
     PlaceSnippet(text, parsed, bx, by);
     return true;

@@ -294,6 +294,7 @@ TEST_F(TProgramAbbrevFixture, FieldsAreWalkedAndOneUndoTakesTheExpansionBack) {
     QTest::keyClicks(m, "main");
     EXPECT_FALSE(m->CompletionShowing());
     EXPECT_EQ(m->LineText(0), "<link rel=\"stylesheet\" href=\"main.css\" />");
+    QTest::keyClick(m, Qt::Key_Tab);
     m->Undo();
     m->Undo();
     noMarker("link undone");

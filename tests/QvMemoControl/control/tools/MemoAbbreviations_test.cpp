@@ -138,7 +138,7 @@ TEST(Abbreviations, PlaceholdersBecomeStopsOrClipStops)
     };
     const Case cases[] = {
         {"${1:name} ${2} |", false, 0, "name  ", "name", 2, 0},
-        {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, 4, "    <ul>\r\n        <li></li>\r\n    </ul>", "", 0, 0},
+        {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, 4, "    <ul>\r\n        <li></li>\r\n    </ul>", "", 1, 0},  // the end waits
         {"a|\r\nb|", true, 0, "a{#1}\r\nb{#1}", "", 0, 2},
         {"x ${2:b} |", false, 0, "x b ", "b", 1, 0},
         {"p ${1:a} \\| ${1:a}", false, 0, "p {#1 a} | {#1 a}", "", 0, 1},  // one number twice: carets
@@ -264,7 +264,7 @@ TEST(ClipStops, TabExpandsStepsThroughTheStopsAndTypesNoTab)
     const QStringList empty{"<div>", "\t<ul>", "\t\t<li></li>", "\t\t<li></li>", "\t\t<li></li>", "\t</ul>", "</div>"};
     EXPECT_EQ(m.AllLines(), empty);
     EXPECT_EQ(m.Caret(), QPoint(6, 2));
-    EXPECT_EQ(m.SnippetStops().size(), 2u);
+    EXPECT_EQ(m.SnippetStops().size(), 3u);  // the other two items, then the expansion's end
     m.Type(QStringLiteral("one"));
     m.Key(Qt::Key_Tab);
     EXPECT_EQ(m.Caret(), QPoint(6, 3));
@@ -275,7 +275,10 @@ TEST(ClipStops, TabExpandsStepsThroughTheStopsAndTypesNoTab)
     EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li>one</li>", "\t\t<li>two</li>", "\t\t<li>three</li>",
                                          "\t</ul>", "</div>"}));
     EXPECT_EQ(m.hostCalls, 1);   // the fields were walked: "one" and "two" were never expanded
-    // Past the last stop Tab works as usual again.
+    // Tab in the last field leaves the expansion (the caret after it); from there Tab works as usual again.
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Caret(), QPoint(6, 6));
+    EXPECT_EQ(m.hostCalls, 1);
     EXPECT_TRUE(m.SnippetStops().empty());
     EXPECT_EQ(m.ClipTabs(), 0);
 
