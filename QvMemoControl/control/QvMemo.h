@@ -548,9 +548,16 @@ public:
     // ---- abbreviations, snippets and clip stops (QvMemoAbbreviations.cpp) ----
     // The abbreviation left of the caret, empty when there is none; with bSetSelection it is also selected.
     QString ExtractAbbreviationAtCursor(bool bSetSelection);
-    // An expansion (or a language-server snippet) in place of the selection, its placeholders turned into clip
-    // stops; false, with nothing inserted, when a placeholder number is not a whole number.
+    // An expansion in place of the selection, in one edit (one undo takes it back): its placeholders' defaults
+    // go in as text and its stops are kept as places that Tab walks (as a language server's snippet's); stops
+    // edited together as carets (bMultiCursorTabs) are clip stops. False, with nothing inserted, when a
+    // placeholder number is not a whole number.
     bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
+    // A stop of a text about to go in: its number, and its default's offset and length in the text.
+    struct TSnippetStopText {
+        int Number;
+        qsizetype Offset, Length;
+    };
     // A language server's snippet in place of the selection: its placeholders' defaults go in as text (no
     // markers), the first stop is selected, and the others are kept as places for Tab; false, with nothing
     // inserted, when a stop is not a whole number.
@@ -2287,9 +2294,10 @@ protected:
     bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
     // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
     bool EnterBetweenPair();
-    // The end tags "Close HTML tags" put in, innermost last (each by its row and its distance from the row's end):
-    // the same end tag typed right before one takes its place.
-    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; };
+    // The end tags "Close HTML tags" put in, innermost last: the same end tag typed right before one takes its
+    // place. LinesFromEnd: its row counted from the last one (a line broken before it, or typed above it, keeps
+    // it); FromEnd: its place from its row's end.
+    struct TAutoEndTag { int LinesFromEnd = -1, FromEnd = 0; QString Tag; };
     QList<TAutoEndTag> FAutoEndTags;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
@@ -2437,6 +2445,12 @@ protected:
     void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
     std::vector<TSnippetStopPlace> FSnippetStops;
+    // Where an insertion replacing the selection starts (bx, by), and its visual column there.
+    int InsertionStart(int& bx, int& by);
+    // Inserts Text at (bx, by) and keeps its stops (sorted by number here) as places; the first is selected.
+    void PlaceSnippet(const QString& Text, std::vector<TSnippetStopText>& Stops, int bx, int by);
+    // The expansion with its placeholders as clip markers "{#n}" (stops edited together as carets).
+    bool InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs);
     int FSnippetFirstLine = -1, FSnippetLastLineFromEnd = -1;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.

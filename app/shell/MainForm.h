@@ -1810,6 +1810,11 @@ public:
     // written, unless another document or a newer text came meanwhile (FMarkdownRuns counts the requests).
     void BottomPreviewMarkdownLater(TQvMemo* Memo);
     quint64 FMarkdownRuns = 0;
+    // One page is built at a time; a request meanwhile is made once that one is done (FMarkdownAgain).
+    bool FMarkdownBuilding = false, FMarkdownAgain = false;
+    // The document typed in since the last tick of FBottomPreviewTimer: its page is made at the first tick
+    // without a change (typing paused), and not while the panel still renders the page before.
+    QPointer<TQvMemo> FBottomPreviewTypedIn;
     QString FBottomPreviewHomePath;
     QPointer<TQvMemo> FBottomPreviewMemo;
     QTimer FBottomPreviewTimer;
