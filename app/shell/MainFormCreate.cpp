@@ -1,4 +1,5 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
+#include "app/datafolder/InstanceSlot.h"
 #include "MainForm.h"
 #include "StallWatch.h"
 #include "app/scripting/ScriptDialogs.h"
