@@ -370,8 +370,9 @@ public:
     QString CrashFolderOf(int Slot) const;
     // Empties this instance's crash folder (for slot 0 the files of "temp", its subfolders kept).
     void ClearCrashFolder() const;
-    // Restores one crash folder (this instance's own or one an ended instance left) and empties it.
-    void RestoreCrashFolder(const QString& Folder, bool Ask);
+    // Restores one crash folder (this instance's own or one an ended instance left) and empties it. Answer: the
+    // answer to the restore question of an earlier folder of the same start (0 before one was asked).
+    void RestoreCrashFolder(const QString& Folder, bool Ask, int& Answer);
     // Whether a slot no living process holds left a crash folder with something to restore.
     bool HasAbandonedCrashFiles() const;
     // Sessions: s names a section of the sessions file Sf2 (nil: Data/Sessions.ini is opened).

@@ -432,7 +432,8 @@ void TMainForm::KeepCrashDocumentsRecent(const QString& Folder) {
 }
 
 void TMainForm::RestoreCrashFiles(bool Ask) {
-    RestoreCrashFolder(CrashFolder(), Ask);
+    int answer = 0;
+    RestoreCrashFolder(CrashFolder(), Ask, answer);
     // The crash folders of instances that ended without closing (two windows killed together, a /MULTI window
     // among them): each one's documents come back here, each folder locked while it is read, so that two
     // starts never restore the same one; a folder whose instance still runs is never touched.
@@ -445,13 +446,13 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
         [&](int Slot) {
             TraceStep(QStringLiteral("RestoreCrashFiles() - Ended instance! Slot=") + QString::number(Slot));
             const QString folder = CrashFolderOf(Slot);
-            RestoreCrashFolder(folder, Ask);
+            RestoreCrashFolder(folder, Ask, answer);
             // Slot 0's folder is the data folder's temporary folder, which stays.
             if (Slot > 0) QDir(folder).removeRecursively();
         });
 }
 
-void TMainForm::RestoreCrashFolder(const QString& folder, bool Ask) {
+void TMainForm::RestoreCrashFolder(const QString& folder, bool Ask, int& Answer) {
     auto exists = [&](const QString& Name) { return QFileInfo::exists(folder + u'/' + Name); };
     if (!FDocuments || (!CrashArea::HasRestoreFiles(folder) && !exists(CrashArea::SessionFileName()))) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">RestoreCrashFiles()"), true);
@@ -508,11 +509,14 @@ void TMainForm::RestoreCrashFolder(const QString& folder, bool Ask) {
         Ask = true;
     } else if (Ask && !endSession && !exists(CrashArea::ElevatedFileName()) && SettingsIni &&
                SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("ShowCrashOpenDialog"), true)) {
-        const int answer = CrashPrompt(
-            LanguageText(QStringLiteral("Messages"), QStringLiteral("134"),
-                         QStringLiteral("The program was not closed properly the last time. Do you want to open the "
-                                        "documents that were open then?")),
-            pbYes | pbNo | pbYesToAll);
+        // One question for all the folders of a start (two windows that went down together).
+        const int answer = Answer ? Answer
+                                  : CrashPrompt(LanguageText(QStringLiteral("Messages"), QStringLiteral("134"),
+                                                             QStringLiteral("The program was not closed properly the last "
+                                                                            "time. Do you want to open the documents that "
+                                                                            "were open then?")),
+                                                pbYes | pbNo | pbYesToAll);
+        Answer = answer;
         if (answer == mrYesToAll) {
             SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("ShowCrashOpenDialog"), false);
         } else if (answer != mrYes) {
