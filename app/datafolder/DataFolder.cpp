@@ -136,6 +136,12 @@ void BackupSettingsFile(const QString& DataFolder) {
     QFile::copy(ini, bak);
 }
 
+QString ManualFolderOf(const QString& ProgramFolder) {
+    for (const QString& folder : {ProgramFolder + QStringLiteral("/Help"), ProgramFolder + QStringLiteral("/../share/quillon/Help")})
+        if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);
+    return QString();
+}
+
 QString GetTempDir(const QString& DataFolder) { return DataFolder + QStringLiteral("/temp"); }
 
 void ClearTempFolder(const QString& DataFolder) {

@@ -45,6 +45,10 @@ void EnsureSettingsFile(const QString& DataFolder, const QString& ProgramFolder)
 // Copies "/Quillon.ini" over "/Quillon.ini.bak" when it exists; a failure is silent.
 void BackupSettingsFile(const QString& DataFolder);
 
+// The shipped manual's folder for a program in ProgramFolder: its "Help" (the build tree, a portable copy), else an
+// installation's "../share/quillon/Help"; empty when neither holds the manual's index page.
+QString ManualFolderOf(const QString& ProgramFolder);
+
 // Data folder + "/temp" (created when missing); ClearTempFolder deletes its files and keeps its subfolders.
 QString GetTempDir(const QString& DataFolder);
 void ClearTempFolder(const QString& DataFolder);

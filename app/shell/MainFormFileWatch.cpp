@@ -2,6 +2,7 @@
 // and changes the file watcher reports, the reload question, the question before a save over such a file, the
 // Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
 // the .editorconfig writer.
+#include "app/language/SaveOverChange.h"
 #include "MainForm.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
@@ -226,23 +227,10 @@ int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, b
 
 int TMainForm::AskSaveOverChange(const QString& Title, const QString& Text) {
     if (OnAskSaveOverChange) return OnAskSaveOverChange(Title, Text);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("SaveOverChangeQuestion"));
-    box.setInformativeText(Text);
-    auto tr = [this](const char* K, const char* D) {
-        return LanguageText(QStringLiteral("Buttons"), QLatin1String(K), QString::fromUtf8(D));
-    };
-    QPushButton* reload = box.addButton(tr("ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
-    QPushButton* overwrite = box.addButton(tr("OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(tr("207", "Cancel"), QMessageBox::RejectRole);
-    // Nothing is lost by Enter or Escape.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    QAbstractButton* c = box.clickedButton();
-    if (c == reload) return soReload;
-    if (c == overwrite) return soOverwrite;
-    return soCancel;
+    return Language::AskSaveOverChange(this, QStringLiteral("Quillon"), Title, Text,
+                                       [this](const QString& Section, const QString& Key, const QString& Default) {
+                                           return LanguageText(Section, Key, Default);
+                                       });
 }
 
 void TMainForm::WatchOpenFiles(const QStringList& Paths) {

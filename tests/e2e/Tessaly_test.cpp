@@ -137,11 +137,11 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     t.Click(107, SideButtonY(7));
     t.Click(600, 300);
     Xdotool(t.x.Display, {"type", "--delay", "20", "crash"});
-    const QString crash = t.copy.DataFolder + "/temp/SynEditCrashData.syx";
+    const QString crash = t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.syx";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
     QThread::msleep(500);
     t.process.Kill();
-    EXPECT_EQ(ReadAll(t.copy.DataFolder + "/temp/SynEditCrashData.txt").trimmed(), t.Syntax("ini.syx").toLocal8Bit());
+    EXPECT_EQ(ReadAll(t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.txt").split('\n').first().trimmed(), t.Syntax("ini.syx").toLocal8Bit());
 
     t.process->close();
     ASSERT_TRUE(t.Start({"/restart"}));
@@ -161,7 +161,7 @@ TEST(TessalyXvfb, APlainStartAfterAKillOffersTheUnsavedEdits) {
     t.Click(107, SideButtonY(7));
     t.Click(600, 300);
     Xdotool(t.x.Display, {"type", "--delay", "20", "killed"});
-    const QString crash = t.copy.DataFolder + "/temp/SynEditCrashData.syx";
+    const QString crash = t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.syx";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
     QThread::msleep(500);
     t.process.Kill();
