@@ -1,7 +1,7 @@
 // Saving documents: the editor's write with backups, Save, Save As, Save Copy As, As Encrypted and Save All,
 // plus the lookups and settings the document commands share.
-#include "app/language/SaveOverChange.h"
 #include "DocumentCommands.h"
+#include "app/language/SaveOverChange.h"
 #include "PasswordDocument.h"
 #include "EncodingLoss.h"
 #include "ExternalChange.h"

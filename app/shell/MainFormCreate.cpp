@@ -1,7 +1,7 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
-#include "app/datafolder/InstanceSlot.h"
 #include "MainForm.h"
 #include "StallWatch.h"
+#include "app/datafolder/InstanceSlot.h"
 #include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptSettings.h"

@@ -2,8 +2,8 @@
 // and changes the file watcher reports, the reload question, the question before a save over such a file, the
 // Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
 // the .editorconfig writer.
-#include "app/language/SaveOverChange.h"
 #include "MainForm.h"
+#include "app/language/SaveOverChange.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
