@@ -136,6 +136,30 @@ void BackupSettingsFile(const QString& DataFolder) {
     QFile::copy(ini, bak);
 }
 
+bool SettingsFileUnreadable(const QString& Path, QString* Reason) {
+    if (!QFileInfo(Path).isFile()) return false;
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (Reason) *Reason = f.errorString();
+        return true;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) return false;
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else if (bytes.startsWith("\xFE\xFF")) {
+        QByteArray swapped = bytes.mid(2);
+        for (qsizetype i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(swapped.constData()), swapped.size() / 2);
+    } else text = QString::fromUtf8(bytes);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView t = line.trimmed();
+        if (t.size() > 2 && t.startsWith(u'[') && t.endsWith(u']')) return false;
+    }
+    if (Reason) *Reason = QStringLiteral("no settings in it");
+    return true;
+}
+
 QString ManualFolderOf(const QString& ProgramFolder) {
     for (const QString& folder : {ProgramFolder + QStringLiteral("/Help"), ProgramFolder + QStringLiteral("/../share/quillon/Help")})
         if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);

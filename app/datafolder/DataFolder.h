@@ -42,6 +42,10 @@ QString SettingsFileName(const QStringList& Arguments, const QString& DataFolder
 // When data folder + "/Quillon.ini" is missing: its ".bak" copy, else the program folder's "_Quillon.ini"
 // template; neither copy overwrites, failures are silent.
 void EnsureSettingsFile(const QString& DataFolder, const QString& ProgramFolder);
+// Whether the settings file at Path is there but cannot be used: it may not be read, or it holds bytes that are no
+// settings (not one "[section]" line in its text). Reason names why. Such a file is never written over: a program
+// says so and starts from its defaults, leaving the file as it is.
+bool SettingsFileUnreadable(const QString& Path, QString* Reason = nullptr);
 // Copies "/Quillon.ini" over "/Quillon.ini.bak" when it exists; a failure is silent.
 void BackupSettingsFile(const QString& DataFolder);
 
