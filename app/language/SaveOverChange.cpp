@@ -34,9 +34,10 @@ TSaveOverChangeChoice AskSaveOverChange(QWidget* Parent, const QString& Caption,
     QMessageBox box(QMessageBox::Warning, Caption, Title, QMessageBox::NoButton, Parent);
     box.setObjectName(QStringLiteral("SaveOverChangeQuestion"));
     box.setInformativeText(Text);
-    QPushButton* reload = box.addButton(Lookup(Tr, "Buttons", "ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
-    QPushButton* overwrite = box.addButton(Lookup(Tr, "Buttons", "OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(Lookup(Tr, "Buttons", "207", "Cancel"), QMessageBox::RejectRole);
+    const auto button = [&](const char* Key, const char* Default) { return Lookup(Tr, "Buttons", Key, Default); };
+    QPushButton* reload = box.addButton(button("ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite = box.addButton(button("OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(button("207", "Cancel"), QMessageBox::RejectRole);
     // Nothing is lost by Enter or Escape.
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
