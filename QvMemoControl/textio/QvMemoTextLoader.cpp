@@ -830,10 +830,7 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
 
     const bool detect = s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll);
     if (block.isEmpty()) {
-        // An empty file has nothing to detect from: a code page asked for (or remembered for the file) holds.
-        r.CodePage = s.CodePage != QvText::CpAutoDetect && s.CodePage > 0 ? s.CodePage
-                     : detect && s.Utf8Locale && !s.SaveCodePage   ? QvText::CpUtf8
-                                                                   : s.DefaultEncoding;
+        r.CodePage = detect && s.Utf8Locale && !s.SaveCodePage ? QvText::CpUtf8 : s.DefaultEncoding;
         r.StreamEnd = dev.isSequential() ? 0 : dev.size();
         return r;
     }
