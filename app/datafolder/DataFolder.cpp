@@ -160,6 +160,18 @@ bool SettingsFileUnreadable(const QString& Path, QString* Reason) {
     return true;
 }
 
+QString UnreadableSettingsText(const QString& DataFolder, const QString& Path, const QString& Reason) {
+    QString text = QStringLiteral("The settings file \"%1\" cannot be read (%2). It is left as it is; this run uses the "
+                                  "defaults and does not save its settings.");
+    const QString eng = DataFolder + QStringLiteral("/Language/eng.ini");
+    if (QFileInfo(eng).isFile()) {
+        TMemIniFileW lang(eng, 65001, TMemIniFile::rmKeepValues);
+        const QString t = lang.ReadString(QStringLiteral("Messages"), QStringLiteral("SettingsUnreadable"), QString());
+        if (!t.trimmed().isEmpty()) text = t;
+    }
+    return text.arg(QDir::toNativeSeparators(Path), Reason);
+}
+
 QString ManualFolderOf(const QString& ProgramFolder) {
     for (const QString& folder : {ProgramFolder + QStringLiteral("/Help"), ProgramFolder + QStringLiteral("/../share/quillon/Help")})
         if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);

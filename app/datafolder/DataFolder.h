@@ -46,6 +46,10 @@ void EnsureSettingsFile(const QString& DataFolder, const QString& ProgramFolder)
 // settings (not one "[section]" line in its text). Reason names why. Such a file is never written over: a program
 // says so and starts from its defaults, leaving the file as it is.
 bool SettingsFileUnreadable(const QString& Path, QString* Reason = nullptr);
+// What a companion program says about such a file when it starts: [Messages] SettingsUnreadable of the data
+// folder's English language file (the settings, which name the language, are what cannot be read), else the same
+// text built in.
+QString UnreadableSettingsText(const QString& DataFolder, const QString& Path, const QString& Reason);
 // Copies "/Quillon.ini" over "/Quillon.ini.bak" when it exists; a failure is silent.
 void BackupSettingsFile(const QString& DataFolder);
 

@@ -207,6 +207,12 @@ public:
     // the crash folder of that slot; the folders of slots whose process is gone are restored at a start (see
     // FormShow and RestoreCrashFiles).
     std::unique_ptr<TInstanceSlot> FInstanceSlot;
+    // A settings file the start could not read: its path, why, and where it was moved (empty: left alone). Said
+    // once the window shows.
+    struct TSettingsNotice {
+        QString Path, Problem, Aside;
+    } FSettingsNotice;
+    void SaySettingsNotice();
     bool FRestartApplication = false;
     bool FMainformActive = false;
     QPointer<TQvAction> FLastAction;

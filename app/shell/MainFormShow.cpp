@@ -187,6 +187,7 @@ void TMainForm::FormShow() {
             TraceStep(QStringLiteral("FormShow() - Display a blank document!"));
         }
     }
+    if (!FSettingsNotice.Path.isEmpty()) QTimer::singleShot(0, this, [this] { SaySettingsNotice(); });
     // 32. The command line.
     TCommandLineResult pass;
     try {
@@ -356,4 +357,19 @@ void TMainForm::KeepFrameInsideScreen(int Tries) {
     const QRect frame = geometry().marginsAdded(margins);
     const QRect kept = ScreenFit::KeptInside(frame, ScreenFit::AvailableAt(frame.center()));
     if (kept != frame) setGeometry(kept.marginsRemoved(margins));
+}
+
+void TMainForm::SaySettingsNotice() {
+    const TSettingsNotice n = std::exchange(FSettingsNotice, TSettingsNotice{});
+    if (n.Path.isEmpty()) return;
+    const QString path = QDir::toNativeSeparators(n.Path);
+    ShowMessage(n.Aside.isEmpty()
+                    ? LanguageText(QStringLiteral("Messages"), QStringLiteral("SettingsUnreadable"),
+                                   QStringLiteral("The settings file \"%1\" cannot be read (%2). It is left as it is; this "
+                                                  "run uses the defaults and does not save its settings."))
+                          .arg(path, n.Problem)
+                    : LanguageText(QStringLiteral("Messages"), QStringLiteral("SettingsMovedAside"),
+                                   QStringLiteral("The settings file \"%1\" cannot be read (%2). It was moved aside as "
+                                                  "\"%3\"; the program starts with the default settings."))
+                          .arg(path, n.Problem, QDir::toNativeSeparators(n.Aside)));
 }

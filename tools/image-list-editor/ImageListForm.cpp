@@ -46,7 +46,8 @@ const QString kOwn = QStringLiteral("Pictavo");
 // The main program's language file, as its settings name it; none when either is missing.
 std::unique_ptr<TMemIniFileW> OpenLanguage(const QString& DataFolder) {
     const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
-    if (!QFileInfo(settings).isFile()) return nullptr;
+    // A settings file that cannot be read names no language (the window says so once it shows).
+    if (!QFileInfo(settings).isFile() || SettingsFileUnreadable(settings)) return nullptr;
     TMemIniFileW ini(settings, IniText::FileCodePage(settings), TMemIniFile::rmKeepValues);
     // A file name only: the language file stays inside the Language folder.
     const QString name = QFileInfo(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),

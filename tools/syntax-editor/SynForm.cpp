@@ -159,6 +159,8 @@ TSynEnvironment TSynEnvironment::Open(const QString& DataFolder, const QString& 
     env.ProgramFolder = ProgramFolder;
     const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
     if (!QFileInfo::exists(settings)) return env;
+    // A settings file that cannot be read is said at the start and left as it is (this program never writes it).
+    if (SettingsFileUnreadable(settings, &env.SettingsProblem)) return env;
     env.Settings = std::make_unique<TMemIniFileW>(settings, 1200, TMemIniFile::rmKeepValues);
     const QString name = env.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),
                                                   QStringLiteral("eng.ini"));
@@ -1114,6 +1116,9 @@ void TSynForm::OpenFile(const QString& FileName) {
 }
 
 void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
+    if (!FEnv.SettingsProblem.isEmpty())
+        ShowMessage(windowTitle(), UnreadableSettingsText(FEnv.DataFolder, FEnv.DataFolder + QStringLiteral("/Quillon.ini"),
+                                                          FEnv.SettingsProblem));
     if (!Arguments.isEmpty() && Arguments.first().startsWith(QLatin1String("/RESTART"), Qt::CaseInsensitive)) {
         LoadCrashData();
         return;

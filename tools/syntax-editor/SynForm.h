@@ -43,6 +43,8 @@ struct TSynEnvironment {
     QString ProgramFolder;
     std::unique_ptr<TMemIniFileW> Settings;  // Quillon.ini, read only
     std::unique_ptr<TMemIniFileW> Language;  // the language file [Customize] Language names
+    // Why Quillon.ini is there but cannot be read (then neither file is open); said when the command line runs.
+    QString SettingsProblem;
     // Opens both by the program's rule (settings only when Quillon.ini exists, the language only then).
     static TSynEnvironment Open(const QString& DataFolder, const QString& ProgramFolder);
 };

@@ -354,3 +354,19 @@ TEST(ImageListForm, ASaveOverAListAnotherWriterChangedAsks) {
     ImageListFile::ReadFile(list, read);
     EXPECT_EQ(read.Count(), 4);
 }
+
+// A Quillon.ini that cannot be read names no language and still holds its bytes after the window ran and closed.
+TEST(ImageListForm, AnUnreadableSettingsFileIsLeftAlone) {
+    QTemporaryDir data;
+    QByteArray broken(4096, '\x01');
+    for (int i = 0; i < broken.size(); ++i) broken[i] = char((i * 37 + 11) % 251);
+    broken.replace('[', '(');
+    PutTestFile(data.filePath("Quillon.ini"), broken);
+    EXPECT_TRUE(SettingsFileUnreadable(data.filePath("Quillon.ini")));
+    {
+        TImageListForm form(data.path());
+        form.show();
+        form.close();
+    }
+    EXPECT_EQ(ReadTestFile(data.filePath("Quillon.ini")), broken);
+}

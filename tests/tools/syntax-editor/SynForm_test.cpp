@@ -600,3 +600,25 @@ TEST(SynForm, UntouchedCompanionNewDefinitionAndMissingCommandLineFiles)
     EXPECT_TRUE(w.messages[0].contains("nowhere.syx")) << w.messages[0].toStdString();
     EXPECT_EQ(w.form->Definition().CurrentPath, def);
 }
+
+// A Quillon.ini that cannot be read is said at the start and still holds its bytes after the window ran and closed.
+TEST(SynForm, AnUnreadableSettingsFileIsSaidAndLeftAlone)
+{
+    Window w(kLanguage, false);
+    QByteArray broken(4096, '\x01');
+    for (int i = 0; i < broken.size(); ++i) broken[i] = char((i * 37 + 11) % 251);
+    broken.replace('[', '(');
+    writeBytes(w.data.root() + "/Quillon.ini", broken);
+    TSynEnvironment env = TSynEnvironment::Open(w.data.root(), w.data.root() + "/app");
+    EXPECT_FALSE(env.Settings);
+    QStringList messages;
+    {
+        TSynForm form(env);
+        form.ShowMessage = [&](const QString&, const QString& m) { messages << m; };
+        form.ProcessCommandLine({});
+        form.close();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Quillon.ini")) << messages[0].toStdString();
+    EXPECT_EQ(readBytes(w.data.root() + "/Quillon.ini"), broken);
+}
