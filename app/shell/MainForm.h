@@ -38,6 +38,7 @@
 #include "platform/LineDiff.h"
 
 #include <QHash>
+#include "platform/FileStamp.h"
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -213,6 +214,13 @@ public:
         QString Path, Problem, Aside;
     } FSettingsNotice;
     void SaySettingsNotice();
+    // The definitions the open documents use, with the stamps of their two files, taken when the window goes to
+    // the back; when it comes to the front again, each document whose definition another program (Tessaly) saved
+    // meanwhile takes the new one.
+    QHash<QString, QPair<TFileStamp, TFileStamp>> FDefinitionStamps;
+    QHash<QString, QPair<TFileStamp, TFileStamp>> DefinitionStamps() const;
+    void NoteDefinitionStamps();
+    void TakeChangedDefinitions();
     bool FRestartApplication = false;
     bool FMainformActive = false;
     QPointer<TQvAction> FLastAction;

@@ -167,7 +167,37 @@ void TMainForm::TimerExternalChangeTimer() {
         CheckMemoTimeStamp();
     } else if (active == this) {
         ElTimerPool1->SetEnabled(TTimerPool::ExternalChange, false);
+        TakeChangedDefinitions();
         if (!FDocuments || !FDocuments->FCrashOpen) CheckMemoTimeStamp();
+    }
+}
+
+QHash<QString, QPair<TFileStamp, TFileStamp>> TMainForm::DefinitionStamps() const {
+    QHash<QString, QPair<TFileStamp, TFileStamp>> stamps;
+    if (!FDocuments) return stamps;
+    for (TQvDocumentMemo* memo : findChildren<TQvDocumentMemo*>()) {
+        const QString path = FDocuments->Syntax().DefinitionFileOf(memo->FSyntaxType);
+        if (path.isEmpty() || stamps.contains(path)) continue;
+        stamps.insert(path, {FileStampOf(path), FileStampOf(path.chopped(4) + QStringLiteral(".ini"))});
+    }
+    return stamps;
+}
+
+void TMainForm::NoteDefinitionStamps() { FDefinitionStamps = DefinitionStamps(); }
+
+void TMainForm::TakeChangedDefinitions() {
+    if (FDefinitionStamps.isEmpty() || !FDocuments || ProgramClosing()) return;
+    const auto before = std::exchange(FDefinitionStamps, {});
+    const auto now = DefinitionStamps();
+    TQvDocumentMemo* active = FDocuments->GetMemoControl(true);
+    for (TQvDocumentMemo* memo : findChildren<TQvDocumentMemo*>()) {
+        const QString name = memo->FSyntaxType;
+        const QString path = FDocuments->Syntax().DefinitionFileOf(name);
+        if (path.isEmpty() || !before.contains(path) || before.value(path) == now.value(path)) continue;
+        TraceStep(QStringLiteral("TakeChangedDefinitions() - ") + name + QStringLiteral(" | ") + memo->FilePath());
+        QString text;
+        FDocuments->Syntax().SetSyntaxStyle(QString(), memo, text, memo == active, name);
+        memo->update();
     }
 }
 
