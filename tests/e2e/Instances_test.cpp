@@ -13,17 +13,6 @@ using namespace e2e;
 
 namespace InstancesE2e {
 
-// The restore question (a small window named "Confirm", beside the main windows, which are wider).
-qulonglong RestoreQuestionBox(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Confirm$"}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 700) return id.toULongLong();
-    }
-    return 0;
-}
-
 QSet<QString> FilesIn(const QString& Folder) {
     const QStringList f = QDir(Folder).entryList(QDir::Files);
     return QSet<QString>(f.begin(), f.end());
@@ -79,7 +68,7 @@ TEST(InstancesXvfb, TwoMultiWindowsKilledTogetherBothEditsComeBack) {
     const qsizetype from = ReadAll(copy.TraceFile()).size();
     copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong box = 0;
-    ASSERT_TRUE(WaitFor([&] { return (box = RestoreQuestionBox(x.Display)) != 0; }, 30000))
+    ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 30000))
         << ReadAll(copy.TraceFile()).right(3000).constData();
     Xdotool(x.Display, {"windowfocus", "--sync", QString::number(box)}, 5000);
     WaitForFocus(x.Display, box, 5000);
@@ -88,7 +77,7 @@ TEST(InstancesXvfb, TwoMultiWindowsKilledTogetherBothEditsComeBack) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(from).contains("RestoreCrashFiles() - Ended instance! Slot=1"); }, 20000));
     EXPECT_TRUE(WaitFor([&] { return FilesIn(temp).isEmpty() && !QFileInfo::exists(temp + "/Instance1"); }, 20000))
         << QStringList(FilesIn(temp).values()).join(",").toStdString();
-    EXPECT_EQ(RestoreQuestionBox(x.Display), 0u);
+    EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(from).contains("StartupTimer() - Done!"); }, 20000));
