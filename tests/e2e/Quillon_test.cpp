@@ -324,7 +324,7 @@ TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
         << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return trace().contains(QStringLiteral("FormShow() - DONE!")); }, 10000));
 
-    // Two second starts within 300 ms: one pass, sorted, the caret on line 40 of the last file opened. On a loaded
+    // Two second starts within 300 ms: one pass, the caret on line 40 of the last file opened. On a loaded
     // machine the second start can take longer than the pass's 300 ms to hand over: each then gets a pass of its
     // own, which must still open both files, and the caret check is left out.
     TChild s1, s2;
@@ -352,10 +352,14 @@ TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
     if (passes.size() == 1) {
         EXPECT_TRUE(passes[0].contains(a) && passes[0].contains(b) && passes[0].contains(QStringLiteral("/L:40|")))
             << passes[0].toStdString();
+        // Files open in the order named, so the pass ends on whichever start handed over last: /L:40 puts the
+        // caret of the editor active after the pass, the last file opened, on line 40.
+        const QString last = passes[0].lastIndexOf(a) > passes[0].lastIndexOf(b) ? a : b;
         QThread::msleep(300);
         Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("X")}, 5000);
         SendKeys(x.Display, window, QStringLiteral("ctrl+s"));
-        EXPECT_TRUE(WaitFor([&] { return ReadAll(b).contains("\nline 39\nXline 40\n"); }, 5000)) << ReadAll(b).left(400).constData();
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(last).contains("\nline 39\nXline 40\n"); }, 5000))
+            << ReadAll(last).left(400).constData();
     }
 
     // /C closes an open document; /COMPARE compares the two files in this window.
