@@ -68,6 +68,7 @@
     X(sftp_close) \
     X(sftp_closedir) \
     X(sftp_dir_eof) \
+    X(sftp_extension_supported) \
     X(sftp_free) \
     X(sftp_fstat) \
     X(sftp_get_error) \
@@ -86,6 +87,9 @@
     X(sftp_stat) \
     X(sftp_unlink) \
     X(sftp_write) \
+    X(ssh_channel_is_eof) \
+    X(ssh_channel_read_timeout) \
+    X(ssh_channel_write) \
     X(ssh_clean_pubkey_hash) \
     X(ssh_connect) \
     X(ssh_disconnect) \
@@ -123,7 +127,7 @@ struct TTransferApi {
 #undef QV_TRANSFER_MEMBER
 };
 
-inline constexpr int kTransferModuleVersion = 1;
+inline constexpr int kTransferModuleVersion = 2;
 inline constexpr const char* kTransferEntry = "QuillonTransferModule";
 inline constexpr const char* kTransferLibrary = "libQuillonTransfer.so";
 

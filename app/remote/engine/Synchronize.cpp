@@ -60,7 +60,7 @@ bool SyncIsFolderInList(const QString& Path, const QStringList& List) {
 
 bool SyncOwnFile(const QString& Name) {
     return Name.startsWith(QLatin1String("_qvtemp")) ||
-           (Name.startsWith(u'.') && Name.endsWith(QLatin1String(".qvpart")));
+           (Name.startsWith(u'.') && (Name.endsWith(QLatin1String(".qvpart")) || Name.endsWith(QLatin1String(".qvold"))));
 }
 
 bool SyncTakesPart(const QString& Name, bool IncludeHidden) {
