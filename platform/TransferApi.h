@@ -110,6 +110,7 @@
     X(ssh_pki_generate) \
     X(ssh_pki_import_privkey_file) \
     X(ssh_send_ignore) \
+    X(ssh_set_blocking) \
     X(ssh_string_free_char) \
     X(ssh_userauth_kbdint) \
     X(ssh_userauth_kbdint_getinstruction) \

@@ -103,6 +103,7 @@
 #define ssh_pki_generate (QvTransfer().ssh_pki_generate)
 #define ssh_pki_import_privkey_file (QvTransfer().ssh_pki_import_privkey_file)
 #define ssh_send_ignore (QvTransfer().ssh_send_ignore)
+#define ssh_set_blocking (QvTransfer().ssh_set_blocking)
 #define ssh_string_free_char (QvTransfer().ssh_string_free_char)
 #define ssh_userauth_kbdint (QvTransfer().ssh_userauth_kbdint)
 #define ssh_userauth_kbdint_getinstruction (QvTransfer().ssh_userauth_kbdint_getinstruction)

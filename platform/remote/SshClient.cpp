@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include "platform/TransferCalls.h"
@@ -336,11 +337,27 @@ void TScSSHClient::Connect() {
     const int no = 0;
     (void)yes;
     ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &no);
-    if (ssh_connect(s) != SSH_OK) {
-        const QString err = SshError(s);
-        D->Free();
-        throw ESSHError(QStringLiteral("Cannot connect to %1:%2: %3").arg(HostName).arg(Port).arg(err));
+    // The connection and the key exchange without blocking: a server that takes the connection and says nothing
+    // holds the call up to the time-out, and Abort (from another thread) ends it within a fraction of a second.
+    ssh_set_blocking(s, 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int rc = ssh_connect(s);
+        if (rc == SSH_OK) break;
+        QString err;
+        if (rc != SSH_AGAIN) err = SshError(s);
+        else if (FAbort.load()) err = QStringLiteral("aborted");
+        else if (clock.elapsed() >= timeout * 1000) err = QStringLiteral("Timeout connecting to %1").arg(HostName);
+        if (!err.isEmpty()) {
+            D->Free();
+            throw ESSHError(QStringLiteral("Cannot connect to %1:%2: %3").arg(HostName).arg(Port).arg(err));
+        }
+        const int fd = ssh_get_fd(s);
+        pollfd p{fd, POLLIN, 0};
+        if (fd < 0 || ::poll(&p, 1, 50) < 0) ::poll(nullptr, 0, 20);
     }
+    ssh_set_blocking(s, 1);
     if (KeepAliveSeconds > 0) {
         const int fd = ssh_get_fd(s);
         const int on = 1;
