@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QMetaObject>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 
 #include <chrono>
@@ -506,19 +508,54 @@ bool TRemoteConnection::FTPConnected() const {
     return FC.Ftp->Connected() || (FC.Ssh->Connected() && FC.Sftp->Active());
 }
 
+void TRemoteConnection::OffThread(const std::function<void()>& Work) {
+    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
+        Work();
+        return;
+    }
+    std::exception_ptr error;
+    const bool busy = WorkerBusy.exchange(true);
+    QEventLoop loop;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Only a quit of the whole program ends the loop before Work: the command under way is then cut.
+    if (!done.load()) {
+        if (FSFTPConnect) FC.Sftp->Abort();
+        else FC.Ftp->Abort();
+    }
+    worker.join();
+    // The quit the worker posted, when the loop had already ended otherwise.
+    QCoreApplication::removePostedEvents(&loop);
+    WorkerBusy = busy;
+    if (error) std::rethrow_exception(error);
+}
+
 bool TRemoteConnection::CheckFTPConnection() {
     if (FThread) return false;
     if (FSFTPConnect) {
+        // While a worker uses the clients they are only looked at, never probed or closed.
+        if (WorkerBusy.load()) return FC.Ssh->Connected() && FC.Sftp->Active();
         try {
-            // A connection the server dropped (a cut, a restart) is made again once. While a worker uses the
-            // clients they are only looked at, never probed or closed.
-            const bool standing = WorkerBusy.load() ? FC.Ssh->Connected() && FC.Sftp->Active() : FC.Sftp->Alive(true);
-            if (!standing) {
-                FC.Sftp->Disconnect();
-                FC.Ssh->Connect();
-                FC.Sftp->Initialize();
-            }
-            return FC.Ssh->Connected() && FC.Sftp->Active();
+            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread.
+            bool up = false;
+            OffThread([&] {
+                if (!FC.Sftp->Alive(true)) {
+                    FC.Sftp->Disconnect();
+                    FC.Ssh->Connect();
+                    FC.Sftp->Initialize();
+                }
+                up = FC.Ssh->Connected() && FC.Sftp->Active();
+            });
+            return up;
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());
             return false;
@@ -527,21 +564,21 @@ bool TRemoteConnection::CheckFTPConnection() {
     // While a worker uses the client (a sync, a folder transfer, a delete) the window only looks at it: a NOOP sent
     // from here would run beside the worker's transfer on the same handle.
     if (WorkerBusy.load()) return FC.Ftp->Connected();
+    auto noop = [&] {
+        bool up = false;
+        OffThread([&] {
+            try {
+                FC.Ftp->Noop();
+                up = true;
+            } catch (const Exception&) {
+            }
+        });
+        return up;
+    };
     // At most one reconnect.
-    try {
-        if (FC.Ftp->Connected()) {
-            FC.Ftp->Noop();
-            return true;
-        }
-    } catch (const Exception&) {
-    }
+    if (FC.Ftp->Connected() && noop()) return true;
     if (!FTPReconnect()) return false;
-    try {
-        FC.Ftp->Noop();
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    return noop();
 }
 
 bool TRemoteConnection::FTPReconnect() {
@@ -567,7 +604,10 @@ bool TRemoteConnection::FTPReconnect() {
     FShared = std::make_shared<TShared>();
     SetUpHooks();
     try {
-        ConnectFtpAskingCertificate(FShared, Txt("FTP", "201", "Connecting..."));
+        // Beside the window thread: its certificate question comes to this thread handed over.
+        const QString connecting = Txt("FTP", "201", "Connecting...");
+        auto S = FShared;
+        OffThread([&] { ConnectFtpAskingCertificate(S, connecting); });
         FConnected = FC.Ftp->Connected();
     } catch (const Exception&) {
     }
@@ -579,7 +619,7 @@ bool TRemoteConnection::FTPReconnect() {
         return false;
     }
     try {
-        if (!FOldPublishPath.isEmpty()) FC.Ftp->ChangeDir(FOldPublishPath);
+        if (!FOldPublishPath.isEmpty()) OffThread([&] { FC.Ftp->ChangeDir(FOldPublishPath); });
     } catch (const Exception&) {
     }
     FHost.RemoteStatus(Txt("FTP", "202", "Done"));

@@ -158,6 +158,11 @@ public:
     bool ListDateTime() const { return FFTPListDateTime; }
     QTimer& KeepAliveTimer() { return *FKeepAlive; }
     void KeepFTPAliveTimerTimer();
+    // Runs Work (calls of the clients) on a thread of its own while this, the user-interface thread, goes on
+    // painting and taking posted calls (the work's own questions, handed over): a slow or silent server never holds
+    // the window. User input waits in the queue meanwhile, and WorkerBusy is set, so no other command and no
+    // keep-alive tick reaches the clients. Work's exception reaches the caller. On another thread Work runs there.
+    void OffThread(const std::function<void()>& Work);
     // Set while a worker uses the shared connection: the keep-alive tick then sends nothing.
     std::atomic<bool> WorkerBusy{false};
     std::atomic<bool> FAbortFTP{false};
