@@ -145,6 +145,41 @@ struct TRun : TProgramRun {
     // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
     QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
 };
+
+// The program started on a data folder with Profile alone, its File Commander on Local connected with it (SFTP:
+// the host key accepted) until the remote list shows Row, then its Sync dialog opened: the dialog's window, 0 when
+// a step did not come. From: the trace's size before the Sync button's press.
+qulonglong OpenSyncDialog(TRun& r, const QString& Local, const TEntry& Profile, bool Sftp, const QString& Row, qsizetype& From) {
+    if (!r.Copy.Ok) return 0;
+    r.Copy.EnableTrace(true);
+    if (!r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + Local + "\r\nExplPathRight=" + Local + "\r\n")) return 0;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {Profile});
+    if (!r.X.Start()) return 0;
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    if (!WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000)) return 0;
+    if (!WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) return 0;
+    if (!Keys(r.X.Display, r.Window, {"alt+F12"})) return 0;
+    if (!WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000)) return 0;
+    const QRect connectButton = r.Last("FMPanel button fmtConnect");
+    ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+    if (Sftp) {
+        if (!file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display)) return 0;
+    } else {
+        qulonglong list = 0;
+        if (!WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000)) return 0;
+        if (!WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000)) return 0;
+        ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
+    }
+    if (!WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("FMPanel remote row " + Row.toUtf8()); }, 60000)) return 0;
+    if (!WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000)) return 0;
+    From = ReadAll(r.Copy.TraceFile()).size();
+    const QRect b = r.Last("FMPanel button fmtSync");
+    ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000)) return 0;
+    if (!WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000)) return 0;
+    return dlg;
+}
 }  // namespace fm_sync_stalls
 
 using namespace stalls_e2e;
@@ -398,35 +433,9 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         const TEntry profile = sftp ? file_manager_run_e2e::SuiteSftpProfile(s, remote) : file_manager_run_e2e::SuiteFtpProfile(s, remote);
         ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
         fm_sync_stalls::TRun r;
-        ASSERT_TRUE(r.Copy.Ok);
-        r.Copy.EnableTrace(true);
-        ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
-        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {profile});
-        ASSERT_TRUE(r.X.Start());
-        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
-        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
-        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
-        ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
-        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
-        const QRect connectButton = r.Last("FMPanel button fmtConnect");
-        ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
-        if (sftp) {
-            ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
-        } else {
-            qulonglong list = 0;
-            ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000));
-            ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000));
-            ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
-        }
-        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
-        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
-
-        const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
-        const QRect b = r.Last("FMPanel button fmtSync");
-        ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
-        qulonglong dlg = 0;
-        ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
-        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
+        qsizetype from = 0;
+        const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, sftp, "r.txt", from);
+        ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
         // Scan, then Run (the same button) once the report lists the planned actions.
         ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
         ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
@@ -450,6 +459,60 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
         QDir(remote).removeRecursively();
     }
+}
+
+// Abort pressed while a folder synchronisation uploads a file over the slowed FTP server (64 KB/s: the file alone
+// would take some 24 s): the window goes on at once (no hold over the bound from the press on), the run ends
+// within seconds, and the server's file is the one it was.
+TEST(StallsXvfb, AbortInARunningFolderSync) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    QTemporaryDir work;
+    const QString local = work.path() + "/files", remote = s.Home() + "/stall-abort";
+    QDir(remote).removeRecursively();
+    QByteArray oldBytes(700 * 1024, 'o'), newBytes(1536 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < newBytes.size(); ++i) newBytes.data()[i] = char((i * 137 + 7) & 0xFF);
+    PutTestFile(remote + "/big.bin", oldBytes);
+    {
+        QFile f(remote + "/big.bin");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime);
+    }
+    PutTestFile(local + "/big.bin", newBytes);
+    s.GiveToUser(s.Home());
+    TEntry profile = file_manager_run_e2e::SuiteFtpProfile(s, remote);
+    profile.Port = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
+    fm_sync_stalls::TRun r;
+    qsizetype opened = 0;
+    const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, false, "big.bin", opened);
+    ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+    // The part file on the server takes bytes: the file is in hand. Then Abort.
+    const QString part = remote + "/.big.bin.qvpart";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << r.Trace().right(2000).toStdString();
+    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+    ASSERT_TRUE(r.Last("Dialog Synchronize | btnAbort").isValid()) << r.Trace().right(2000).toStdString();
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnAbort").center());
+    // (a safety bound only: the file alone would take 24 s)
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 15000)) << r.Trace().right(2000).toStdString();
+    EXPECT_TRUE(ReadAll(remote + "/big.bin") == oldBytes) << "the server's file changed";
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(part); }, 10000)) << "the part file stayed";
+    // The dialog closed, the panel's list back: the window's connection is looked at again.
+    EXPECT_TRUE(WaitFor([&] {
+        const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+        if (w == 0) return true;
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+        Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+        return false;
+    }, 20000));
+    QThread::msleep(1500);
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "abort in a folder sync");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+    QDir(remote).removeRecursively();
 }
 
 // A long line arriving by a paste (2 MB and 20 MB of one-line JSON, copied from the opened file into a new

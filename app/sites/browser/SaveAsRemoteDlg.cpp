@@ -255,8 +255,9 @@ bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequ
     }
     const QString target = r.User + u'@' + r.Host + u':' + QString::number(r.Port);
     QString error, start;
-    if (r.Kind == TRemoteKind::Sftp) {
-        FSFTPConnect = true;
+    FSFTPConnect = r.Kind == TRemoteKind::Sftp;
+    std::function<void()> work;
+    if (FSFTPConnect) {
         if (r.SshLogin == 0) {
             r.SshPrivateKeyFile = ScFileStorage.PrivateKeyFile(SshKeyName);
             if (r.SshPrivateKeyFile.isEmpty()) {
@@ -265,7 +266,7 @@ bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequ
             }
         }
         ScSSHClient.Apply(r);
-        const bool aborted = RunConnect(target, [&] {
+        work = [&] {
             try {
                 if (FConnecting->Stop.load()) return;
                 ScSSHClient.Connect();
@@ -281,48 +282,38 @@ bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequ
             } catch (const Exception&) {
                 start = QStringLiteral("/");
             }
-        });
-        if (aborted) {
-            Disconnect();
-            return false;
-        }
-        if (!error.isEmpty()) {
-            FHost.RemoteError(error);
-            return false;
-        }
-        ListFolder(start);
-        return true;
-    }
-    FSFTPConnect = false;
-    if (r.Host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) r.Host = QStringLiteral("127.0.0.1");
-    // An untrusted certificate passes only with the trust stored for the profile by the shared connection.
-    const QString trusted = FHost.TrustedFingerprint(Profile);
-    IdFTP1.OnVerifyCertificate = [trusted](const TRemoteCertInfo& Info) {
-        return !Info.Sha256Fingerprint.isEmpty() && Info.Sha256Fingerprint == trusted;
-    };
-    const bool aborted = RunConnect(target, [&] {
-        try {
-            if (FConnecting->Stop.load()) return;
-            IdFTP1.Connect(r);
-        } catch (const Exception& e) {
-            error = e.Message();
-            return;
-        }
-        start = RemoteFolder;
-        if (start.isEmpty()) {
+        };
+    } else {
+        if (r.Host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) r.Host = QStringLiteral("127.0.0.1");
+        // An untrusted certificate passes only with the trust stored for the profile by the shared connection.
+        const QString trusted = FHost.TrustedFingerprint(Profile);
+        IdFTP1.OnVerifyCertificate = [trusted](const TRemoteCertInfo& Info) {
+            return !Info.Sha256Fingerprint.isEmpty() && Info.Sha256Fingerprint == trusted;
+        };
+        work = [&] {
             try {
-                start = IdFTP1.RetrieveCurrentDir();
+                if (FConnecting->Stop.load()) return;
+                IdFTP1.Connect(r);
+            } catch (const Exception& e) {
+                error = e.Message();
+                return;
+            }
+            start = RemoteFolder;
+            if (start.isEmpty()) {
+                try {
+                    start = IdFTP1.RetrieveCurrentDir();
+                } catch (const Exception&) {
+                    start = QStringLiteral("/");
+                }
+            }
+            try {
+                IdFTP1.ChangeDir(start);
             } catch (const Exception&) {
                 start = QStringLiteral("/");
             }
-        }
-        try {
-            IdFTP1.ChangeDir(start);
-        } catch (const Exception&) {
-            start = QStringLiteral("/");
-        }
-    });
-    if (aborted) {
+        };
+    }
+    if (RunConnect(target, work)) {
         Disconnect();
         return false;
     }

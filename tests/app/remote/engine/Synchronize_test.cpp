@@ -683,6 +683,9 @@ TEST_P(SyncRun, AbortStopsTheFileInHandAndLeavesTheServersFile) {
     EXPECT_EQ(r.Results, QStringList{"0"});
     EXPECT_EQ(QCryptographicHash::hash(Read(Remote + "/big.bin"), QCryptographicHash::Md5), oldDigest) << "the server's file changed";
     EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
+    // Recorded as not synced: the next scan plans it again (and the window's connection serves it).
+    Sync(0, [](TSyncTestHost& H) { H.Thread->Stop(); });
+    EXPECT_EQ(Planned(), QStringList{"copy L big.bin"});
 }
 
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),
