@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -513,6 +514,51 @@ TEST(StallsXvfb, AbortInARunningFolderSync) {
     ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "abort in a folder sync");
     QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
     QDir(remote).removeRecursively();
+}
+
+// File > Open from server with a profile whose server takes the connection and says nothing: the connect runs
+// beside the window thread (no hold over the bound while it waits), the connecting dialog names the server, and
+// its Abort ends the connect: the dialog and the browser close, and no error box comes.
+TEST(StallsXvfb, OpenFromServerAtASilentServer) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTcpServer silent;  // (the kernel takes the connection into the backlog; nothing ever answers)
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    remote_panel_e2e::TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry e;
+    e.Name = "Silent";
+    e.Address = "127.0.0.1";
+    e.UserName = "nobody";
+    e.Password = "x";
+    e.Port = silent.serverPort();
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"FileMenu", "ElMenuItem367"}));
+    qulonglong profiles = 0;
+    ASSERT_TRUE(WaitFor([&] { return (profiles = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 10000));
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(profiles)});
+    QThread::msleep(700);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Down", "Return"});
+    qulonglong connecting = 0;
+    ASSERT_TRUE(WaitFor([&] { return (connecting = WindowByName(r.X.Display, "^Connecting")) != 0; }, 10000))
+        << r.Trace().right(2000).toStdString();
+    // The server stays silent a while; the window answers meanwhile.
+    QThread::msleep(1500);
+    r.Shot("open-from-server-silent");
+    ASSERT_TRUE(PressDialogControl(r.X.Display, connecting, r.Copy.TraceFile(), "TntBitBtn1"));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Connecting") == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Open") == 0; }, 5000)) << "the browser stayed";
+    EXPECT_TRUE(TracedMessages(r.Copy.TraceFile()).isEmpty()) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "open from server at a silent server");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
 }
 
 // A long line arriving by a paste (2 MB and 20 MB of one-line JSON, copied from the opened file into a new
