@@ -481,6 +481,7 @@ namespace {
 struct TSftpPending {
     QString Target, Part, Aside;
     bool Complete = false;  // the part file was written whole: only a rename may since have replaced the target
+    bool Active = true;     // its upload still runs (on another connection): not to be touched
 };
 std::mutex gSftpPendingLock;
 QHash<QString, QList<TSftpPending>>& SftpPending() {
@@ -509,6 +510,14 @@ void SftpPendingComplete(const QString& Server, const QString& Target) {
     if (it == SftpPending().end()) return;
     for (TSftpPending& e : *it)
         if (e.Target == Target) e.Complete = true;
+}
+
+void SftpPendingIdle(const QString& Server, const QString& Target) {
+    std::lock_guard l(gSftpPendingLock);
+    auto it = SftpPending().find(Server);
+    if (it == SftpPending().end()) return;
+    for (TSftpPending& e : *it)
+        if (e.Target == Target) e.Active = false;
 }
 
 QList<TSftpPending> SftpPendingOf(const QString& Server) {
@@ -576,6 +585,7 @@ QString TScSFTPClient::ServerKey() const {
 void TScSFTPClient::RecoverCutUploads() {
     const QString server = ServerKey();
     for (const TSftpPending& p : SftpPendingOf(server)) {
+        if (p.Active) continue;
         try {
             if (!FActive.load()) return;
             const bool target = Exists(p.Target), aside = !p.Aside.isEmpty() && Exists(p.Aside), part = Exists(p.Part);
@@ -865,6 +875,11 @@ void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint
         WriteRemote(Local, Remote, 0);
     };
     SftpPendingAdd(server, {Remote, tmp, mode >= 0 ? aside : QString()});
+    // However the call ends, what it left is the next connection's to put right (if it was not dropped).
+    struct TIdle {
+        QString Server, Target;
+        ~TIdle() { SftpPendingIdle(Server, Target); }
+    } idle{server, Remote};
     try {
         WriteRemote(Local, tmp, 0);
     } catch (const ERemoteAborted&) {
@@ -1091,6 +1106,10 @@ void TScSFTPClient::RenameFile(const QString& From, const QString& To, bool Over
     const QString server = ServerKey();
     const bool existed = Exists(To);
     if (existed) SftpPendingAdd(server, {To, QString(), RemoteAsideName(To), true});
+    struct TIdle {
+        QString Server, Target;
+        ~TIdle() { SftpPendingIdle(Server, Target); }
+    } idle{server, To};
     const TReplaceEnd end = Replace(From, To, existed);
     if (end != TReplaceEnd::AsideLeft && existed) SftpPendingDrop(server, To);
     if (end == TReplaceEnd::Refused) SftpFail(f, this, OnError, QStringLiteral("Cannot rename"), From);
