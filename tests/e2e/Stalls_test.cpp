@@ -181,6 +181,13 @@ qulonglong OpenSyncDialog(TRun& r, const QString& Local, const TEntry& Profile, 
     if (!WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000)) return 0;
     return dlg;
 }
+// Scan, then Run (the same button) once the report lists the planned actions; false when the report did not come.
+bool ScanAndRun(TRun& r, qulonglong Dialog) {
+    ClickInWindow(r.X.Display, Dialog, r.Last("Dialog Synchronize | btnScan").center());
+    if (!WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) return false;
+    ClickInWindow(r.X.Display, Dialog, r.Last("Dialog Synchronize | btnScan").center());
+    return true;
+}
 }  // namespace fm_sync_stalls
 
 using namespace stalls_e2e;
@@ -437,10 +444,7 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         qsizetype from = 0;
         const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, sftp, "r.txt", from);
         ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
-        // Scan, then Run (the same button) once the report lists the planned actions.
-        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
-        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
-        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        ASSERT_TRUE(fm_sync_stalls::ScanAndRun(r, dlg)) << r.Trace().right(2000).toStdString();
         ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
         QProcess find;
         find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
@@ -489,9 +493,7 @@ TEST(StallsXvfb, AbortInARunningFolderSync) {
     qsizetype opened = 0;
     const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, false, "big.bin", opened);
     ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
-    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
-    ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
-    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+    ASSERT_TRUE(fm_sync_stalls::ScanAndRun(r, dlg)) << r.Trace().right(2000).toStdString();
     // The part file on the server takes bytes: the file is in hand. Then Abort.
     const QString part = remote + "/.big.bin.qvpart";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << r.Trace().right(2000).toStdString();

@@ -201,22 +201,28 @@ protected:
         ssh.KeyStorage = &keys;
         sftp.SSHClient = &ssh;
         Conn = std::make_unique<TRemoteConnection>(RemoteHost, TRemoteClients{&ftp, &ssh, &sftp, &keys});
-        TRemoteConnectOrder o;
-        o.ProfileName = "Site";
-        o.Request.Host = "localhost";
-        o.Request.User = s.UserName();
-        o.Request.Password = s.Password();
-        o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
-        o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
-        ASSERT_GT(o.Request.Port, 0);
-        Conn->FTPConnect(o);
-        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
+        ConnectTo(Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain));
+        if (HasFatalFailure()) return;
         TEntry e;
         e.Name = "Site";
         SaveProfiles(ProfilesFilePath(Dir.path()), {e});
     }
     void TearDown() override {
         if (Conn) Conn->FTPDisconnect();
+    }
+    // The window's connection to the suite's server on Port (of the fixture's kind).
+    void ConnectTo(int Port) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        TRemoteConnectOrder o;
+        o.ProfileName = "Site";
+        o.Request.Host = "localhost";
+        o.Request.User = s.UserName();
+        o.Request.Password = s.Password();
+        o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        o.Request.Port = Port;
+        ASSERT_GT(o.Request.Port, 0) << qPrintable(s.LastError());
+        Conn->FTPConnect(o);
+        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
     }
     void Give() { QvRemoteServers::Get().GiveToUser(Remote); }
     void Exclude(const QString& V) {
@@ -648,16 +654,8 @@ TEST_P(SyncRun, AbortStopsTheFileInHandAndLeavesTheServersFile) {
     QvRemoteServers& s = QvRemoteServers::Get();
     if (!Sftp) {
         Conn->FTPDisconnect();
-        TRemoteConnectOrder o;
-        o.ProfileName = "Site";
-        o.Request.Host = "localhost";
-        o.Request.User = s.UserName();
-        o.Request.Password = s.Password();
-        o.Request.Kind = TRemoteKind::Ftp;
-        o.Request.Port = s.FtpPort(QvFtpServerMode::Slow);
-        ASSERT_GT(o.Request.Port, 0) << qPrintable(s.LastError());
-        Conn->FTPConnect(o);
-        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
+        ConnectTo(s.FtpPort(QvFtpServerMode::Slow));
+        if (HasFatalFailure()) return;
     }
     const qsizetype size = Sftp ? 200 * 1024 * 1024 : 1536 * 1024;
     QByteArray oldBytes(size / 2, Qt::Uninitialized), newBytes(size, Qt::Uninitialized);
