@@ -496,6 +496,11 @@ struct TFtpClient::TImpl {
         // A stopped or stalled transfer leaves the control connection in the middle of a command: it is cut here,
         // so that the closing sends no QUIT whose answer the server gives only when the cut data has drained.
         if (Stalled || Q->FAbort.load()) CutControl();
+        // A stop, whatever error the cut control connection made of it (a receive error when the cut came first).
+        if (Q->FAbort.load()) {
+            Q->FConnected = false;
+            throw ERemoteAborted(QStringLiteral("The operation was aborted after %1 bytes.").arg(Moved));
+        }
         if (Stalled) {
             Q->FConnected = false;
             throw EFTPError(QStringLiteral("%1 failed: no data moved for %2 s [%3 bytes transferred]")

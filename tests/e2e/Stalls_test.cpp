@@ -503,6 +503,7 @@ TEST(StallsXvfb, AbortInARunningFolderSync) {
     // Ended within a second of the press (the bound leaves room for a loaded machine; the file alone would take
     // 24 s, and a transfer whose bytes wait in the buffers is given up as stalled only after 10 s).
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 5000)) << r.Trace().right(2000).toStdString();
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-sync-aborted.png");
     EXPECT_TRUE(ReadAll(remote + "/big.bin") == oldBytes) << "the server's file changed";
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(part); }, 10000)) << "the part file stayed";
     // The dialog closed, the panel's list back: the window's connection is looked at again.

@@ -679,6 +679,7 @@ TEST_P(SyncRun, AbortStopsTheFileInHandAndLeavesTheServersFile) {
     EXPECT_LT(took, 1000);
     EXPECT_TRUE(r.Aborted);
     EXPECT_EQ(r.Results, QStringList{"0"});
+    EXPECT_EQ(r.Failed, 0) << "the stopped file was counted as failed";
     EXPECT_EQ(QCryptographicHash::hash(Read(Remote + "/big.bin"), QCryptographicHash::Md5), oldDigest) << "the server's file changed";
     EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
     // Recorded as not synced: the next scan plans it again (and the window's connection serves it).
