@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -539,23 +540,80 @@ void TRemoteConnection::OffThread(const std::function<void()>& Work) {
     if (error) std::rethrow_exception(error);
 }
 
+bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
+                            const std::function<void()>& Stop) {
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        Work();
+        return false;
+    }
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    // The end is told through an object of this call only: once it is gone, a late tell closes nobody's dialog.
+    QObject tell;
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&tell, [&Host] { Host.CloseConnecting(); }, Qt::QueuedConnection);
+    });
+    const bool aborted = Host.RunConnecting(Target);
+    if (aborted && Stop) Stop();
+    // (A host that shows no dialog, or one closed otherwise, waits here; the window paints and takes the work's
+    // questions meanwhile.)
+    if (!done.load()) {
+        QEventLoop wait;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
+            if (done.load()) wait.quit();
+        });
+        tick.start(20);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    QCoreApplication::removePostedEvents(&tell);
+    if (error && !aborted) std::rethrow_exception(error);
+    return aborted;
+}
+
+bool TRemoteConnection::ConnectOffThread(const QString& Target, const std::function<void()>& Work) {
+    if (QThread::currentThread() != thread()) {
+        Work();
+        return false;
+    }
+    const bool busy = WorkerBusy.exchange(true);
+    struct TRestore {
+        std::atomic<bool>& Busy;
+        bool Was;
+        ~TRestore() { Busy = Was; }
+    } restore{WorkerBusy, busy};
+    return RunConnectBesideWindow(FHost, Target, Work, [this] {
+        FC.Ftp->Abort();
+        FC.Ssh->Abort();
+        FC.Sftp->Abort();
+    });
+}
+
 bool TRemoteConnection::CheckFTPConnection() {
     if (FThread) return false;
     if (FSFTPConnect) {
         // While a worker uses the clients they are only looked at, never probed or closed.
         if (WorkerBusy.load()) return FC.Ssh->Connected() && FC.Sftp->Active();
         try {
-            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread.
-            bool up = false;
-            OffThread([&] {
-                if (!FC.Sftp->Alive(true)) {
+            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread,
+            // under the connecting dialog.
+            bool standing = false;
+            OffThread([&] { standing = FC.Sftp->Alive(true); });
+            if (!standing &&
+                ConnectOffThread(FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port), [&] {
                     FC.Sftp->Disconnect();
                     FC.Ssh->Connect();
                     FC.Sftp->Initialize();
-                }
-                up = FC.Ssh->Connected() && FC.Sftp->Active();
-            });
-            return up;
+                }))
+                return false;
+            return FC.Ssh->Connected() && FC.Sftp->Active();
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());
             return false;
@@ -607,8 +665,9 @@ bool TRemoteConnection::FTPReconnect() {
         // Beside the window thread: its certificate question comes to this thread handed over.
         const QString connecting = Txt("FTP", "201", "Connecting...");
         auto S = FShared;
-        OffThread([&] { ConnectFtpAskingCertificate(S, connecting); });
-        FConnected = FC.Ftp->Connected();
+        const bool aborted = ConnectOffThread(FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port),
+                                              [&] { ConnectFtpAskingCertificate(S, connecting); });
+        FConnected = !aborted && FC.Ftp->Connected();
     } catch (const Exception&) {
     }
     FTransferDataFTP = false;

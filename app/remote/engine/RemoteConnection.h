@@ -67,6 +67,13 @@ public:
     virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
 };
 
+// Runs Work on a thread of its own under the host's connecting dialog (Target shown in it): the window goes on
+// painting and answering the work's handed-over questions. The dialog's Abort (Esc, its close box) calls Stop,
+// which tells the clients to end what they do, and the call then waits for Work's end. True when the user aborted
+// (Work's exception is then dropped; otherwise it reaches the caller). Off the application's thread Work runs there.
+bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
+                            const std::function<void()>& Stop);
+
 // What the remote panels (remote files panel, the file manager's remote pane) offer the connection.
 class IRemotePanel {
 public:
@@ -163,6 +170,10 @@ public:
     // the window. User input waits in the queue meanwhile, and WorkerBusy is set, so no other command and no
     // keep-alive tick reaches the clients. Work's exception reaches the caller. On another thread Work runs there.
     void OffThread(const std::function<void()>& Work);
+    // The same for a connect, under the connecting dialog (RunConnecting, Target shown): its Abort stops the
+    // clients, which end what they do within a fraction of a second. True when the user aborted (Work's exception
+    // is then dropped).
+    bool ConnectOffThread(const QString& Target, const std::function<void()>& Work);
     // Set while a worker uses the shared connection: the keep-alive tick then sends nothing.
     std::atomic<bool> WorkerBusy{false};
     std::atomic<bool> FAbortFTP{false};

@@ -6,7 +6,6 @@
 #include "app/remote/engine/RemoteConnection.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QThread>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,7 +20,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <thread>
 
 QString BrowserSizeText(qint64 Bytes, int Unit) {
     auto num = [](double v) {
@@ -200,16 +198,7 @@ T TSaveAsRemoteForm::OnWindow(std::function<T()> Ask, T Fallback) {
 bool TSaveAsRemoteForm::RunConnect(const QString& Target, const std::function<void()>& Work) {
     auto state = std::make_shared<TConnectState>();
     FConnecting = state;
-    std::atomic<bool> done{false};
-    // The end is told through an object of this call only: once it is gone, a late tell closes nobody's dialog.
-    QObject tell;
-    std::thread worker([&] {
-        Work();
-        done = true;
-        QMetaObject::invokeMethod(&tell, [this] { FHost.CloseConnecting(); }, Qt::QueuedConnection);
-    });
-    const bool aborted = FHost.RunConnecting(Target);
-    if (aborted) {
+    const bool aborted = RunConnectBesideWindow(FHost, Target, Work, [this, state] {
         {
             std::lock_guard l(state->M);
             state->Terminate = true;
@@ -219,20 +208,7 @@ bool TSaveAsRemoteForm::RunConnect(const QString& Target, const std::function<vo
         ScSSHClient.Abort();
         ScSFTPClient.Abort();
         IdFTP1.Abort();
-    }
-    // After Abort the clients end what they do within a fraction of a second (a host that shows no dialog waits
-    // here for the whole connect); the window goes on painting and answering the thread's questions meanwhile.
-    if (!done.load()) {
-        QEventLoop wait;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
-            if (done.load()) wait.quit();
-        });
-        tick.start(20);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    worker.join();
-    QCoreApplication::removePostedEvents(&tell);
+    });
     FConnecting.reset();
     return aborted;
 }
