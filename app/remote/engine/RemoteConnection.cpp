@@ -509,71 +509,77 @@ bool TRemoteConnection::FTPConnected() const {
     return FC.Ftp->Connected() || (FC.Ssh->Connected() && FC.Sftp->Active());
 }
 
-void TRemoteConnection::OffThread(const std::function<void()>& Work) {
-    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
-        Work();
-        return;
-    }
-    std::exception_ptr error;
-    const bool busy = WorkerBusy.exchange(true);
-    QEventLoop loop;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        try {
-            Work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Only a quit of the whole program ends the loop before Work: the command under way is then cut.
-    if (!done.load()) {
-        if (FSFTPConnect) FC.Sftp->Abort();
-        else FC.Ftp->Abort();
-    }
-    worker.join();
-    // The quit the worker posted, when the loop had already ended otherwise.
-    QCoreApplication::removePostedEvents(&loop);
-    WorkerBusy = busy;
-    if (error) std::rethrow_exception(error);
-}
+namespace {
 
-bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
-                            const std::function<void()>& Stop) {
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        Work();
-        return false;
-    }
-    std::exception_ptr error;
+// Runs Work on a thread of its own. Meanwhile Host's connecting dialog shows (when Host is given; Work's end closes
+// it), then this thread waits with a loop of its own (painting, posted calls, no user input) until Work has ended.
+// Stop is called after the dialog's Abort, and when the loop ended before Work (the whole program quits). True
+// after the Abort. Work's exception is left in Error.
+bool RunBeside(IRemoteHost* Host, const QString& Target, const std::function<void()>& Work,
+               const std::function<void()>& Stop, std::exception_ptr& Error) {
     std::atomic<bool> done{false};
-    // The end is told through an object of this call only: once it is gone, a late tell closes nobody's dialog.
+    // The end is told through an object of this call only: once it is gone, a late tell reaches nobody.
     QObject tell;
+    QEventLoop wait;
     std::thread worker([&] {
         try {
             Work();
         } catch (...) {
-            error = std::current_exception();
+            Error = std::current_exception();
         }
         done = true;
-        QMetaObject::invokeMethod(&tell, [&Host] { Host.CloseConnecting(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&tell, [&] {
+            if (Host) Host->CloseConnecting();
+            wait.quit();
+        }, Qt::QueuedConnection);
     });
-    const bool aborted = Host.RunConnecting(Target);
+    const bool aborted = Host && Host->RunConnecting(Target);
     if (aborted && Stop) Stop();
-    // (A host that shows no dialog, or one closed otherwise, waits here; the window paints and takes the work's
-    // questions meanwhile.)
+    // (Also a host that shows no dialog, or one closed otherwise, waits here.)
     if (!done.load()) {
-        QEventLoop wait;
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
             if (done.load()) wait.quit();
         });
         tick.start(20);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!done.load() && !aborted && Stop) Stop();
     }
     worker.join();
     QCoreApplication::removePostedEvents(&tell);
+    return aborted;
+}
+
+bool OnApplicationThread(const QObject* Owner) {
+    return QCoreApplication::instance() && QThread::currentThread() == (Owner ? Owner->thread() : QCoreApplication::instance()->thread());
+}
+
+}  // namespace
+
+void TRemoteConnection::OffThread(const std::function<void()>& Work) {
+    if (!OnApplicationThread(this)) {
+        Work();
+        return;
+    }
+    std::exception_ptr error;
+    const bool busy = WorkerBusy.exchange(true);
+    // Only a quit of the whole program ends the wait before Work: the command under way is then cut.
+    RunBeside(nullptr, QString(), Work, [this] {
+        if (FSFTPConnect) FC.Sftp->Abort();
+        else FC.Ftp->Abort();
+    }, error);
+    WorkerBusy = busy;
+    if (error) std::rethrow_exception(error);
+}
+
+bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
+                            const std::function<void()>& Stop) {
+    if (!OnApplicationThread(nullptr)) {
+        Work();
+        return false;
+    }
+    std::exception_ptr error;
+    const bool aborted = RunBeside(&Host, Target, Work, Stop, error);
     if (error && !aborted) std::rethrow_exception(error);
     return aborted;
 }
