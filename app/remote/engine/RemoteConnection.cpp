@@ -241,7 +241,7 @@ void TRemoteConnection::FTPConnect(const TRemoteConnectOrder& Order, const std::
             FTPDisconnect();
             if (Another) Another();
             break;
-        case 1: FTPReconnect(); break;
+        case 1: FTPReconnect(true); break;
         case 2: FTPDisconnect(); break;
         default: break;
         }
@@ -608,17 +608,10 @@ bool TRemoteConnection::CheckFTPConnection() {
         // While a worker uses the clients they are only looked at, never probed or closed.
         if (WorkerBusy.load()) return FC.Ssh->Connected() && FC.Sftp->Active();
         try {
-            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread,
-            // under the connecting dialog.
+            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread.
             bool standing = false;
             OffThread([&] { standing = FC.Sftp->Alive(true); });
-            if (!standing &&
-                ConnectOffThread(FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port), [&] {
-                    FC.Sftp->Disconnect();
-                    FC.Ssh->Connect();
-                    FC.Sftp->Initialize();
-                }))
-                return false;
+            if (!standing) OffThread([&] { SftpConnectAgain(); });
             return FC.Ssh->Connected() && FC.Sftp->Active();
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());
@@ -645,8 +638,24 @@ bool TRemoteConnection::CheckFTPConnection() {
     return noop();
 }
 
-bool TRemoteConnection::FTPReconnect() {
-    if (FSFTPConnect) return CheckFTPConnection();
+void TRemoteConnection::SftpConnectAgain() {
+    FC.Sftp->Disconnect();
+    FC.Ssh->Connect();
+    FC.Sftp->Initialize();
+}
+
+bool TRemoteConnection::FTPReconnect(bool UnderDialog) {
+    const QString target = FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port);
+    if (FSFTPConnect) {
+        if (!UnderDialog || FThread || WorkerBusy.load()) return CheckFTPConnection();
+        try {
+            if (ConnectOffThread(target, [&] { SftpConnectAgain(); })) return false;
+        } catch (const Exception& e) {
+            FHost.RemoteError(e.Message());
+            return false;
+        }
+        return FC.Ssh->Connected() && FC.Sftp->Active();
+    }
     FC.Ftp->Disconnect();
     if (FShared) {
         std::lock_guard l(FShared->M);
@@ -671,8 +680,10 @@ bool TRemoteConnection::FTPReconnect() {
         // Beside the window thread: its certificate question comes to this thread handed over.
         const QString connecting = Txt("FTP", "201", "Connecting...");
         auto S = FShared;
-        const bool aborted = ConnectOffThread(FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port),
-                                              [&] { ConnectFtpAskingCertificate(S, connecting); });
+        const auto connect = [&] { ConnectFtpAskingCertificate(S, connecting); };
+        bool aborted = false;
+        if (UnderDialog) aborted = ConnectOffThread(target, connect);
+        else OffThread(connect);
         FConnected = !aborted && FC.Ftp->Connected();
     } catch (const Exception&) {
     }

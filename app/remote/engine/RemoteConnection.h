@@ -136,7 +136,10 @@ public:
     void FTPConnect(const TRemoteConnectOrder& Order, const std::function<void()>& Another = {});
     bool FTPConnected() const;
     bool CheckFTPConnection();
-    bool FTPReconnect();
+    // Logs in again with the connection's request, beside the window thread; a reconnect the user asked for
+    // (UnderDialog) runs under the connecting dialog, whose Abort ends it (a program's own one takes no input
+    // meanwhile, so that no click goes to a dialog that comes and goes).
+    bool FTPReconnect(bool UnderDialog = false);
     void FTPDisconnect();
     // The remote abort command.
     void Abort(const std::function<void()>& ConnectChoices = {});
@@ -208,6 +211,7 @@ private:
     void ThreadRun(std::shared_ptr<TShared> S);
     void SetUpHooks();
     void ConnectThreadsDone();
+    void SftpConnectAgain();  // the SSH connection and the SFTP channel made anew (raises what they raise)
     void ConnectFtpAskingCertificate(const std::shared_ptr<TShared>& S, const QString& Connecting);
     void Log(const QString& Line);
     void FlushLog();

@@ -325,9 +325,10 @@ TEST_F(RemoteConnection, LoginQuestionAndKeepAlive) {
     EXPECT_EQ(Panel.Folder, QStringLiteral("/"));
 }
 
-// A connection the server dropped is made again beside the window thread under the connecting dialog, for FTP
-// and SFTP; that dialog's Abort ends the reconnect, which then leaves the connection closed without a message.
-TEST_F(RemoteConnection, ADroppedConnectionIsMadeAgainUnderTheConnectingDialog) {
+// A connection the server dropped is made again beside the window thread, for FTP and SFTP: found by the
+// program's own check, without a dialog (input waits meanwhile); asked for by the user (the reconnect question's
+// "reconnect"), under the connecting dialog, whose Abort ends it and leaves the connection closed without a message.
+TEST_F(RemoteConnection, ADroppedConnectionIsMadeAgainAndTheUsersReconnectHasAnAbort) {
     for (const int mode : {int(QvFtpServerMode::Plain), -1}) {
         SCOPED_TRACE(mode < 0 ? "sftp" : "ftp");
         QString skip;
@@ -335,21 +336,30 @@ TEST_F(RemoteConnection, ADroppedConnectionIsMadeAgainUnderTheConnectingDialog) 
         if (!skip.isEmpty()) continue;
         Conn->FTPConnect(o);
         ASSERT_TRUE(Conn->FTPConnected());
-        const int shown = Host.ConnectingShown;
         auto drop = [&] {
             if (mode < 0) QvRemoteServers::Get().KillSshSessions(SIGKILL);
             else Ftp.Disconnect();
         };
+        int shown = Host.ConnectingShown;
         drop();
         EXPECT_TRUE(Conn->CheckFTPConnection()) << qPrintable(Host.Errors.join(u'\n'));
+        EXPECT_EQ(Host.ConnectingShown, shown);
+        // The user's reconnect: under the dialog, which names the server.
+        Host.ReconnectAnswer = 1;
+        drop();
+        Conn->FTPConnect(o);
         EXPECT_EQ(Host.ConnectingShown, shown + 1);
         EXPECT_TRUE(Host.Target.contains(QString::number(o.Request.Port))) << qPrintable(Host.Target);
+        EXPECT_TRUE(Conn->FTPConnected());
+        // Its Abort.
         drop();
         Host.AbortConnecting = true;
-        const qsizetype errors = Host.Errors.size() + Host.Messages.size();
-        EXPECT_FALSE(Conn->CheckFTPConnection());
+        const qsizetype said = Host.Errors.size() + Host.Messages.size();
+        Conn->FTPConnect(o);
         Host.AbortConnecting = false;
-        EXPECT_EQ(Host.Errors.size() + Host.Messages.size(), errors) << qPrintable((Host.Errors + Host.Messages).join(u'\n'));
+        Host.ReconnectAnswer = -1;
+        EXPECT_EQ(Host.ConnectingShown, shown + 2);
+        EXPECT_EQ(Host.Errors.size() + Host.Messages.size(), said) << qPrintable((Host.Errors + Host.Messages).join(u'\n'));
         Conn->FTPDisconnect();
     }
 }
