@@ -68,6 +68,7 @@
     X(sftp_close) \
     X(sftp_closedir) \
     X(sftp_dir_eof) \
+    X(sftp_extension_supported) \
     X(sftp_free) \
     X(sftp_fstat) \
     X(sftp_get_error) \
@@ -86,6 +87,9 @@
     X(sftp_stat) \
     X(sftp_unlink) \
     X(sftp_write) \
+    X(ssh_channel_is_eof) \
+    X(ssh_channel_read_timeout) \
+    X(ssh_channel_write) \
     X(ssh_clean_pubkey_hash) \
     X(ssh_connect) \
     X(ssh_disconnect) \
@@ -106,6 +110,7 @@
     X(ssh_pki_generate) \
     X(ssh_pki_import_privkey_file) \
     X(ssh_send_ignore) \
+    X(ssh_set_blocking) \
     X(ssh_string_free_char) \
     X(ssh_userauth_kbdint) \
     X(ssh_userauth_kbdint_getinstruction) \
@@ -123,7 +128,7 @@ struct TTransferApi {
 #undef QV_TRANSFER_MEMBER
 };
 
-inline constexpr int kTransferModuleVersion = 1;
+inline constexpr int kTransferModuleVersion = 2;
 inline constexpr const char* kTransferEntry = "QuillonTransferModule";
 inline constexpr const char* kTransferLibrary = "libQuillonTransfer.so";
 

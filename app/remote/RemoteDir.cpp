@@ -52,36 +52,7 @@ void ReadSftp(TRemoteConnection& C, const QString& Path, int SizeUnit, QList<TRe
 // painting and taking the connection's log lines and date batches: a slow server's answer and the parsing of a
 // large listing never hold the window. The user's input waits in the queue until Work is done, so no other
 // command reaches the client meanwhile, and the keep-alive tick sends nothing. Work's exception reaches the caller.
-void OffWindowThread(TRemoteConnection& C, const std::function<void()>& Work) {
-    std::exception_ptr error;
-    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        Work();
-        return;
-    }
-    const bool busy = C.WorkerBusy.exchange(true);
-    QEventLoop loop;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        try {
-            Work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // Only a quit of the whole program ends the loop before Work: the command under way is then cut.
-    if (!done.load()) {
-        if (C.IsSftp()) C.Sftp().Abort();
-        else C.Ftp().Abort();
-    }
-    worker.join();
-    // The quit the worker posted, when the loop had already ended otherwise.
-    QCoreApplication::removePostedEvents(&loop);
-    C.WorkerBusy = busy;
-    if (error) std::rethrow_exception(error);
-}
+void OffWindowThread(TRemoteConnection& C, const std::function<void()>& Work) { C.OffThread(Work); }
 
 // Whether the FTP connection still stands: its NOOP off the window thread; the reconnect (which may ask the user)
 // only after a failed one.

@@ -100,7 +100,8 @@ public:
         FConnectForm = &dlg;
         const int r = dlg.exec();
         FConnectForm = nullptr;
-        return r == TConnectForm::kAbort;
+        // Abort, Esc or the close box: only CloseConnecting accepts the dialog.
+        return r != QDialog::Accepted;
     }
     void CloseConnecting() override {
         if (FConnectForm && FConnectForm->isVisible()) FConnectForm->done(QDialog::Accepted);

@@ -1,6 +1,7 @@
 #include "platform/remote/FtpClient.h"
 
 #include <QElapsedTimer>
+#include <sys/socket.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -78,6 +79,13 @@ struct TFtpClient::TImpl {
     CURLM* M = nullptr;
     // The control connection's socket, once libcurl has made it.
     curl_socket_t ControlSock = CURL_SOCKET_BAD;
+    std::mutex SockLock;  // ControlSock's number against its closing, for Abort from another thread
+    // Cuts the control connection (any thread): a wait of libcurl's own inside the perform (the reply to a stopped
+    // upload, read before the perform returns) ends at once instead of at its next progress call.
+    void CutControl() {
+        std::lock_guard l(SockLock);
+        if (ControlSock != CURL_SOCKET_BAD) ::shutdown(ControlSock, SHUT_RDWR);
+    }
     char ErrorBuf[CURL_ERROR_SIZE] = {};
     // Replies of the current perform, line by line, and the commands sent.
     QStringList Replies;
@@ -99,7 +107,13 @@ struct TFtpClient::TImpl {
 
     // Closes the connection (QUIT on a live control connection, within QuitMs) and both handles.
     void CloseHandles(long QuitMs = 2000) {
-        if (H) curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, QuitMs);
+        // The QUIT of the closing waits for its reply by the reply limit alone (libcurl leaves the whole-transfer
+        // limit out while it disconnects): a server still taking the data of a stopped upload answers only when
+        // that is through, which held a stop for the reply limit (10 s).
+        if (H) {
+            curl_easy_setopt(H, CURLOPT_TIMEOUT_MS, QuitMs);
+            curl_easy_setopt(H, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1L, QuitMs / 1000)));
+        }
         if (M) {
             // The connection lies in the stack's cache; the stack closes it with the limits of the handle added
             // last, so the handle is added once more before the stack goes.
@@ -145,6 +159,12 @@ struct TFtpClient::TImpl {
                 result = CURLE_RECV_ERROR;
                 break;
             }
+            // A stop ends the perform in any state too (the progress callback is not called in every one).
+            if (Q->FAbort.load()) {
+                CutControl();
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
             if (Moved != seenMoved || Replies.size() + Sent.size() != seenLines) {
                 seenMoved = Moved;
                 seenLines = Replies.size() + Sent.size();
@@ -167,7 +187,8 @@ struct TFtpClient::TImpl {
                 control.events = CURL_WAIT_POLLIN;
                 extra = 1;
             }
-            if (curl_multi_poll(M, extra ? &control : nullptr, extra, 1000, nullptr) != CURLM_OK) {
+            // (a short wait: the stop and the bound above are looked at after each)
+            if (curl_multi_poll(M, extra ? &control : nullptr, extra, 200, nullptr) != CURLM_OK) {
                 result = CURLE_RECV_ERROR;
                 break;
             }
@@ -208,12 +229,17 @@ struct TFtpClient::TImpl {
     // A connection made before the perform has sent a command is the control connection; later ones carry data.
     static int SockOptCb(void* User, curl_socket_t Fd, curlsocktype Purpose) {
         auto* d = static_cast<TImpl*>(User);
-        if (Purpose == CURLSOCKTYPE_IPCXN && d->Sent.isEmpty()) d->ControlSock = Fd;
+        if (Purpose == CURLSOCKTYPE_IPCXN && d->Sent.isEmpty()) {
+            std::lock_guard l(d->SockLock);
+            d->ControlSock = Fd;
+        }
         return CURL_SOCKOPT_OK;
     }
 
     static int CloseSocketCb(void* User, curl_socket_t Fd) {
         auto* d = static_cast<TImpl*>(User);
+        // (under the lock: Abort, on another thread, never shuts a number that a new socket took meanwhile)
+        std::lock_guard l(d->SockLock);
         if (Fd == d->ControlSock) d->ControlSock = CURL_SOCKET_BAD;
         return ::close(Fd);
     }
@@ -467,6 +493,14 @@ struct TFtpClient::TImpl {
         QString reply = LastReply();
         if (reply.size() > 600) reply = reply.left(600) + QStringLiteral("...");
         const QString lib = QString::fromUtf8(ErrorBuf[0] ? ErrorBuf : curl_easy_strerror(rc));
+        // A stopped or stalled transfer leaves the control connection in the middle of a command: it is cut here,
+        // so that the closing sends no QUIT whose answer the server gives only when the cut data has drained.
+        if (Stalled || Q->FAbort.load()) CutControl();
+        // A stop, whatever error the cut control connection made of it (a receive error when the cut came first).
+        if (Q->FAbort.load()) {
+            Q->FConnected = false;
+            throw ERemoteAborted(QStringLiteral("The operation was aborted after %1 bytes.").arg(Moved));
+        }
         if (Stalled) {
             Q->FConnected = false;
             throw EFTPError(QStringLiteral("%1 failed: no data moved for %2 s [%3 bytes transferred]")
@@ -625,8 +659,15 @@ void TFtpClient::Disconnect() {
     FConnected = false;
 }
 
+void TFtpClient::Reconnect() {
+    const TRemoteRequest r = FRequest;
+    const QStringList trusted = D->AcceptedFingerprints;
+    ConnectWith(r, trusted);
+}
+
 void TFtpClient::Abort() {
     FAbort = true;
+    D->CutControl();
 }
 
 QString TFtpClient::ResolvePath(const QString& Name) const {

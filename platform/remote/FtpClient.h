@@ -46,6 +46,8 @@ public:
     // Stops the running command or transfer (any thread); the call in progress raises ERemoteAborted and the
     // connection is closed. A later Connect starts clean.
     void Abort();
+    // Logs in again with the last request and the certificates accepted for it (after an Abort: the stop is over).
+    void Reconnect();
     bool AbortRequested() const { return FAbort.load(); }
 
     const TRemoteRequest& Request() const { return FRequest; }

@@ -111,6 +111,15 @@ inline QString RemoteUploadTempName(const QString& Path) {
     return Path.left(slash + 1) + u'.' + Path.mid(slash + 1) + QStringLiteral(".qvpart");
 }
 
+// The name the server's old file goes to while an upload replaces it on a server that has no atomic replace
+// ("/d/.name.qvold"): the new file is renamed in only once the old one is safe under this name, and the old one is
+// removed last. Empty when the path has no folder part.
+inline QString RemoteAsideName(const QString& Path) {
+    const qsizetype slash = Path.lastIndexOf(u'/');
+    if (slash < 0 || slash + 1 >= Path.size()) return QString();
+    return Path.left(slash + 1) + u'.' + Path.mid(slash + 1) + QStringLiteral(".qvold");
+}
+
 // Called with each command sent and each reply line received (passwords already masked).
 using TRemoteLineHook = std::function<void(bool Sent, const QString& Line)>;
 // Byte progress of a transfer: bytes done (including a resumed start), total (-1 unknown).

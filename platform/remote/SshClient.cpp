@@ -5,12 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QElapsedTimer>
 #include <QSaveFile>
 #include <QTimeZone>
 #include <deque>
+#include <mutex>
 #include <fcntl.h>
 #include <libssh/libssh.h>
 #include <libssh/sftp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include "platform/TransferCalls.h"
@@ -333,11 +337,27 @@ void TScSSHClient::Connect() {
     const int no = 0;
     (void)yes;
     ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &no);
-    if (ssh_connect(s) != SSH_OK) {
-        const QString err = SshError(s);
-        D->Free();
-        throw ESSHError(QStringLiteral("Cannot connect to %1:%2: %3").arg(HostName).arg(Port).arg(err));
+    // The connection and the key exchange without blocking: a server that takes the connection and says nothing
+    // holds the call up to the time-out, and Abort (from another thread) ends it within a fraction of a second.
+    ssh_set_blocking(s, 0);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int rc = ssh_connect(s);
+        if (rc == SSH_OK) break;
+        QString err;
+        if (rc != SSH_AGAIN) err = SshError(s);
+        else if (FAbort.load()) err = QStringLiteral("aborted");
+        else if (clock.elapsed() >= timeout * 1000) err = QStringLiteral("Timeout connecting to %1").arg(HostName);
+        if (!err.isEmpty()) {
+            D->Free();
+            throw ESSHError(QStringLiteral("Cannot connect to %1:%2: %3").arg(HostName).arg(Port).arg(err));
+        }
+        const int fd = ssh_get_fd(s);
+        pollfd p{fd, POLLIN, 0};
+        if (fd < 0 || ::poll(&p, 1, 50) < 0) ::poll(nullptr, 0, 20);
     }
+    ssh_set_blocking(s, 1);
     if (KeepAliveSeconds > 0) {
         const int fd = ssh_get_fd(s);
         const int on = 1;
@@ -453,6 +473,75 @@ bool TScSSHClient::SendKeepAlive() {
 
 // ---- SFTP client
 
+namespace {
+
+// The uploads under way per server ("user@host:port"), from the first byte of their part file until the
+// replace is over: what a cut leaves on the server (a part file, the old file set aside) is put right by the
+// next connection to that server (Initialize), whichever client of this program makes it.
+struct TSftpPending {
+    QString Target, Part, Aside;
+    bool Complete = false;  // the part file was written whole: only a rename may since have replaced the target
+    bool Active = true;     // its upload still runs (on another connection): not to be touched
+};
+std::mutex gSftpPendingLock;
+QHash<QString, QList<TSftpPending>>& SftpPending() {
+    static QHash<QString, QList<TSftpPending>> pending;
+    return pending;
+}
+
+void SftpPendingAdd(const QString& Server, const TSftpPending& P) {
+    std::lock_guard l(gSftpPendingLock);
+    QList<TSftpPending>& list = SftpPending()[Server];
+    list.removeIf([&](const TSftpPending& e) { return e.Target == P.Target; });
+    list.append(P);
+}
+
+void SftpPendingDrop(const QString& Server, const QString& Target) {
+    std::lock_guard l(gSftpPendingLock);
+    auto it = SftpPending().find(Server);
+    if (it == SftpPending().end()) return;
+    it->removeIf([&](const TSftpPending& e) { return e.Target == Target; });
+    if (it->isEmpty()) SftpPending().erase(it);
+}
+
+void SftpPendingComplete(const QString& Server, const QString& Target) {
+    std::lock_guard l(gSftpPendingLock);
+    auto it = SftpPending().find(Server);
+    if (it == SftpPending().end()) return;
+    for (TSftpPending& e : *it)
+        if (e.Target == Target) e.Complete = true;
+}
+
+void SftpPendingIdle(const QString& Server, const QString& Target) {
+    std::lock_guard l(gSftpPendingLock);
+    auto it = SftpPending().find(Server);
+    if (it == SftpPending().end()) return;
+    for (TSftpPending& e : *it)
+        if (e.Target == Target) e.Active = false;
+}
+
+QList<TSftpPending> SftpPendingOf(const QString& Server) {
+    std::lock_guard l(gSftpPendingLock);
+    return SftpPending().value(Server);
+}
+
+void SftpPutU32(QByteArray& B, quint32 V) {
+    B.append(char(V >> 24)).append(char(V >> 16)).append(char(V >> 8)).append(char(V));
+}
+void SftpPutString(QByteArray& B, const QByteArray& S) {
+    SftpPutU32(B, quint32(S.size()));
+    B.append(S);
+}
+[[noreturn]] void SftpFail(sftp_session F, TScSFTPClient* c, const std::function<void(const QString&)>& OnError,
+                           const QString& What, const QString& Path);
+
+quint32 SftpU32(const QByteArray& B, qsizetype At) {
+    return (quint32(uchar(B[At])) << 24) | (quint32(uchar(B[At + 1])) << 16) | (quint32(uchar(B[At + 2])) << 8) |
+           quint32(uchar(B[At + 3]));
+}
+
+}  // namespace
+
 struct TScSFTPClient::TImpl {
     sftp_session F = nullptr;
     void Free() {
@@ -486,6 +575,53 @@ void TScSFTPClient::Initialize() {
     }
     FActive = true;
     if (OnConnect) OnConnect();
+    RecoverCutUploads();
+}
+
+QString TScSFTPClient::ServerKey() const {
+    return SSHClient ? QStringLiteral("%1@%2:%3").arg(SSHClient->User, SSHClient->HostName).arg(SSHClient->Port) : QString();
+}
+
+void TScSFTPClient::RecoverCutUploads() {
+    const QString server = ServerKey();
+    for (const TSftpPending& p : SftpPendingOf(server)) {
+        if (p.Active) continue;
+        try {
+            if (!FActive.load()) return;
+            const bool target = Exists(p.Target), aside = !p.Aside.isEmpty() && Exists(p.Aside), part = Exists(p.Part);
+            QStringList said;
+            if (!target && aside) {
+                // Cut between setting the old file aside and renaming the new one in: the old one goes back.
+                if (sftp_rename(D->F, p.Aside.toUtf8().constData(), p.Target.toUtf8().constData()) != 0)
+                    SftpFail(D->F, this, OnError, QStringLiteral("Cannot rename"), p.Aside);
+                said << QStringLiteral("%1: the upload was cut while it replaced the file; the server's earlier copy was put "
+                                       "back from %2.")
+                            .arg(p.Target, p.Aside);
+            } else if (target && aside) {
+                // Cut after the new file was renamed in: only the old copy is left to remove.
+                if (sftp_unlink(D->F, p.Aside.toUtf8().constData()) != 0)
+                    SftpFail(D->F, this, OnError, QStringLiteral("Cannot remove"), p.Aside);
+                said << QStringLiteral("%1 holds the uploaded file; its earlier copy %2 was removed.").arg(p.Target, p.Aside);
+            } else if (target && !part && p.Complete) {
+                said << QStringLiteral("%1 holds the uploaded file.").arg(p.Target);
+            } else if (target) {
+                said << QStringLiteral("%1 keeps the server's earlier copy; the upload was cut before it replaced it.").arg(p.Target);
+            } else if (part) {
+                said << QStringLiteral("%1 was not stored: the upload was cut before it was renamed in.").arg(p.Target);
+            }
+            if (part) {
+                if (sftp_unlink(D->F, p.Part.toUtf8().constData()) != 0)
+                    SftpFail(D->F, this, OnError, QStringLiteral("Cannot remove"), p.Part);
+                said << QStringLiteral("The part file %1 of the cut upload of %2 was removed.").arg(p.Part, p.Target);
+            }
+            SftpPendingDrop(server, p.Target);
+            if (OnNote)
+                for (const QString& line : said) OnNote(line);
+        } catch (const ERemoteError&) {
+            // (the next connection tries again)
+            return;
+        }
+    }
 }
 
 bool TScSFTPClient::Alive(bool Probe) {
@@ -510,7 +646,7 @@ void TScSFTPClient::Disconnect() {
 
 namespace {
 
-[[noreturn]] void SftpFail(sftp_session F, TScSFTPClient* c, const std::function<void(const QString&)>& OnError,
+void SftpFail(sftp_session F, TScSFTPClient* c, const std::function<void(const QString&)>& OnError,
                            const QString& What, const QString& Path) {
     QString reason;
     switch (F ? sftp_get_error(F) : -1) {
@@ -718,18 +854,32 @@ void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint
     const QString tmp = RemoteUploadTempName(Remote);
     if (Offset > 0 || tmp.isEmpty()) return WriteRemote(Local, Remote, Offset);
     sftp_session f = SftpNeed(D, FActive);
+    const QString server = ServerKey(), aside = RemoteAsideName(Remote);
     int mode = -1;
     if (sftp_attributes a = sftp_stat(f, Remote.toUtf8().constData())) {
         mode = int(a->permissions & 07777);
         sftp_attributes_free(a);
+    } else if (!aside.isEmpty() && sftp_get_error(f) == SSH_FX_NO_SUCH_FILE && Exists(aside)) {
+        // A replace cut in an earlier run left the old file aside and nothing under its name: it goes back first.
+        RenameFile(aside, Remote, false);
+        if (OnNote) OnNote(QStringLiteral("%1: the server's earlier copy was put back from %2.").arg(Remote, aside));
+        return UploadFile(Local, Remote, Offset);
     }
     auto removeTmp = [&] {
-        if (D->F && FActive.load()) sftp_unlink(D->F, tmp.toUtf8().constData());
+        if (D->F && FActive.load() && !Lost() &&
+            (sftp_unlink(D->F, tmp.toUtf8().constData()) == 0 || sftp_get_error(D->F) == SSH_FX_NO_SUCH_FILE))
+            SftpPendingDrop(server, Remote);
     };
     auto inPlace = [&](const QString& Why) {
         if (OnNote) OnNote(QStringLiteral("%1: %2; the file is written in place.").arg(Remote, Why));
         WriteRemote(Local, Remote, 0);
     };
+    SftpPendingAdd(server, {Remote, tmp, mode >= 0 ? aside : QString()});
+    // However the call ends, what it left is the next connection's to put right (if it was not dropped).
+    struct TIdle {
+        QString Server, Target;
+        ~TIdle() { SftpPendingIdle(Server, Target); }
+    } idle{server, Remote};
     try {
         WriteRemote(Local, tmp, 0);
     } catch (const ERemoteAborted&) {
@@ -739,25 +889,143 @@ void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint
                                  .arg(FLastBytes));
     } catch (const ESFTPError& e) {
         // A folder that takes no new file while the file itself may be written: the old way.
-        if (mode >= 0 && FLastBytes == 0 && FActive.load() && sftp_get_error(f) == SSH_FX_PERMISSION_DENIED)
+        if (mode >= 0 && FLastBytes == 0 && FActive.load() && !Lost() && sftp_get_error(f) == SSH_FX_PERMISSION_DENIED) {
+            SftpPendingDrop(server, Remote);
             return inPlace(QStringLiteral("no temporary file can be made in its folder"));
+        }
         const QString reason = QString(e.Message()).replace(tmp, QStringLiteral("the temporary file"));
         removeTmp();
         throw ESFTPError(QStringLiteral("The upload of %1 failed (%2)%3").arg(Remote, reason,
                                                                           mode >= 0 ? QStringLiteral("; the server's file is unchanged.")
                                                                                     : QStringLiteral(".")));
     }
-    if (mode >= 0 && sftp_chmod(f, tmp.toUtf8().constData(), mode_t(mode)) != 0 && OnNote)
+    SftpPendingComplete(server, Remote);
+    if (mode >= 0 && sftp_chmod(f, tmp.toUtf8().constData(), mode_t(mode)) != 0 && !Lost() && OnNote)
         OnNote(QStringLiteral("%1: the permissions %2 could not be kept.").arg(Remote).arg(mode, 4, 8, QLatin1Char('0')));
-    try {
-        // libssh sends posix-rename@openssh.com when the server offers it (an atomic replace); RenameFile
-        // removes the old file first where the plain rename refuses.
-        RenameFile(tmp, Remote, true);
-    } catch (const ESFTPError&) {
-        if (!FActive.load()) throw;
+    const TReplaceEnd end = Replace(tmp, Remote, mode >= 0);
+    if (end == TReplaceEnd::Refused) {
         inPlace(QStringLiteral("the server cannot rename the uploaded file over it"));
         removeTmp();
     }
+    if (end != TReplaceEnd::AsideLeft) SftpPendingDrop(server, Remote);
+}
+
+bool TScSFTPClient::Lost() const {
+    ssh_session s = SSHClient && SSHClient->Connected() ? static_cast<ssh_session>(SSHClient->Session()) : nullptr;
+    return !s || !ssh_is_connected(s) || !D->F;
+}
+
+int TScSFTPClient::PosixRename(const QString& From, const QString& To) {
+    sftp_session f = SftpNeed(D, FActive);
+    if (sftp_extension_supported(f, "posix-rename@openssh.com", "1") != 1) return 0;
+    // libssh (0.10) has no call for it: the request goes on the channel as an SSH_FXP_EXTENDED packet and its
+    // status reply is read off the channel here. Nothing else is in flight on this channel between operations.
+    const quint32 id = ++f->id_counter;
+    QByteArray body;
+    body.append(char(200));  // SSH_FXP_EXTENDED
+    SftpPutU32(body, id);
+    SftpPutString(body, QByteArrayLiteral("posix-rename@openssh.com"));
+    SftpPutString(body, From.toUtf8());
+    SftpPutString(body, To.toUtf8());
+    QByteArray packet;
+    SftpPutU32(packet, quint32(body.size()));
+    packet += body;
+    auto lost = [&](const QString& Why) -> int {
+        // The answer may still come: the channel can no longer be read in step, so the connection goes.
+        Disconnect();
+        if (SSHClient) SSHClient->Disconnect();
+        const QString msg = QStringLiteral("Cannot rename %1: %2").arg(From, Why);
+        if (OnError) OnError(msg);
+        throw ESFTPError(msg);
+    };
+    if (ssh_channel_write(f->channel, packet.constData(), uint32_t(packet.size())) != packet.size())
+        return lost(QStringLiteral("Connection lost"));
+    const int timeoutMs = std::max(1, SSHClient ? SSHClient->Timeout : 10) * 1000;
+    QElapsedTimer clock;
+    clock.start();
+    auto read = [&](QByteArray& Into, qsizetype Size) {
+        Into.resize(Size);
+        qsizetype got = 0;
+        while (got < Size) {
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0) return lost(QStringLiteral("No answer")), false;
+            const int n = ssh_channel_read_timeout(f->channel, Into.data() + got, uint32_t(Size - got), 0, int(std::min<qint64>(left, 250)));
+            if (n < 0 || (n == 0 && ssh_channel_is_eof(f->channel))) return lost(QStringLiteral("Connection lost")), false;
+            got += n;
+        }
+        return true;
+    };
+    QByteArray head, reply;
+    read(head, 4);
+    const quint32 len = SftpU32(head, 0);
+    if (len < 9 || len > 256 * 1024) return lost(QStringLiteral("A broken answer"));
+    read(reply, qsizetype(len));
+    if (uchar(reply[0]) != 101 || SftpU32(reply, 1) != id) return lost(QStringLiteral("A broken answer"));  // SSH_FXP_STATUS
+    const quint32 status = SftpU32(reply, 5);
+    if (status == SSH_FX_OK) return 1;
+    f->errnum = int(status);
+    return -1;
+}
+
+TScSFTPClient::TReplaceEnd TScSFTPClient::Replace(const QString& From, const QString& To, bool Existed) {
+    sftp_session f = SftpNeed(D, FActive);
+    const QByteArray from = From.toUtf8(), to = To.toUtf8();
+    const QString aside = RemoteAsideName(To);
+    auto cut = [&](const QString& Where) {
+        const QString msg = QStringLiteral("The connection was lost while %1 was replaced: %2 The next connection puts this "
+                                           "right.")
+                                .arg(To, Where);
+        if (OnError) OnError(msg);
+        throw ESFTPError(msg);
+    };
+    if (Existed) {
+        // An atomic replace where the server offers it: the old file or the new one is under the name at every moment.
+        int posix = 0;
+        try {
+            posix = PosixRename(From, To);
+        } catch (const ESFTPError&) {
+            cut(QStringLiteral("the server holds its earlier copy or the uploaded one under the name; the uploaded one "
+                               "may be at %1.")
+                    .arg(From));
+        }
+        if (posix == 1) {
+            if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+            return TReplaceEnd::Done;
+        }
+    }
+    if (sftp_rename(f, from.constData(), to.constData()) == 0) {
+        if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+        return TReplaceEnd::Done;
+    }
+    if (Lost())
+        cut(QStringLiteral("the server holds its earlier copy or the uploaded one under the name; the uploaded one may be at "
+                           "%1.")
+                .arg(From));
+    if (aside.isEmpty() || !Exists(To)) return TReplaceEnd::Refused;
+    // A plain SFTP rename never replaces: the old file goes aside, the new one in, and only then the old one away,
+    // so that a cut at any step leaves a whole file under the name or beside it.
+    if (Exists(aside) && sftp_unlink(f, aside.toUtf8().constData()) != 0) return TReplaceEnd::Refused;
+    if (sftp_rename(f, to.constData(), aside.toUtf8().constData()) != 0) {
+        if (Lost())
+            cut(QStringLiteral("the server's copy is under its name or at %1, the uploaded one at %2.").arg(aside, From));
+        return TReplaceEnd::Refused;
+    }
+    if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), To, QString());
+    if (sftp_rename(f, from.constData(), to.constData()) != 0) {
+        if (Lost()) cut(QStringLiteral("the server's copy is at %1, the uploaded one at %2.").arg(aside, From));
+        // Refused after all: the old file goes back under its name.
+        if (sftp_rename(f, aside.toUtf8().constData(), to.constData()) != 0)
+            cut(QStringLiteral("the server's copy is at %1, the uploaded one at %2.").arg(aside, From));
+        return TReplaceEnd::Refused;
+    }
+    if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+    if (sftp_unlink(f, aside.toUtf8().constData()) != 0) {
+        // The replace is done; only the old copy is left, which the next connection removes.
+        if (OnNote) OnNote(QStringLiteral("%1 was replaced; its earlier copy is left at %2 until the next connection.").arg(To, aside));
+        return TReplaceEnd::AsideLeft;
+    }
+    if (OnSuccess) OnSuccess(QStringLiteral("RemoveFile"), aside, QString());
+    return TReplaceEnd::Done;
 }
 
 void TScSFTPClient::WriteRemote(const QString& Local, const QString& Remote, qint64 Offset) {
@@ -829,11 +1097,20 @@ void TScSFTPClient::RemoveFile(const QString& Path) {
 void TScSFTPClient::RenameFile(const QString& From, const QString& To, bool Overwrite) {
     sftp_session f = SftpNeed(D, FActive);
     const QByteArray from = From.toUtf8(), to = To.toUtf8();
-    if (sftp_rename(f, from.constData(), to.constData()) != 0) {
-        // A plain SFTP rename never replaces; with overwrite the target goes first.
-        if (!Overwrite || !Exists(To) || sftp_unlink(f, to.constData()) != 0 ||
-            sftp_rename(f, from.constData(), to.constData()) != 0)
-            SftpFail(f, this, OnError, QStringLiteral("Cannot rename"), From);
+    if (!Overwrite) {
+        if (sftp_rename(f, from.constData(), to.constData()) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot rename"), From);
+        if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+        return;
     }
-    if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+    // Over an existing file: the same safe replace as an upload's.
+    const QString server = ServerKey();
+    const bool existed = Exists(To);
+    if (existed) SftpPendingAdd(server, {To, QString(), RemoteAsideName(To), true});
+    struct TIdle {
+        QString Server, Target;
+        ~TIdle() { SftpPendingIdle(Server, Target); }
+    } idle{server, To};
+    const TReplaceEnd end = Replace(From, To, existed);
+    if (end != TReplaceEnd::AsideLeft && existed) SftpPendingDrop(server, To);
+    if (end == TReplaceEnd::Refused) SftpFail(f, this, OnError, QStringLiteral("Cannot rename"), From);
 }

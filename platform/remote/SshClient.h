@@ -141,20 +141,36 @@ public:
     // Downloads into a local file: replaced when Offset is 0, else continued from Offset.
     void DownloadFile(const QString& Remote, const QString& Local, qint64 Offset = 0);
     // Uploads a local file. With Offset 0 it goes to a temporary name beside the target and is renamed over it
-    // when complete, with the old file's permissions (posix-rename@openssh.com where offered, else remove then
-    // rename); a failed upload removes the temporary file where it can, and the server's file stays whole. Only
-    // a folder that takes no new file, or a server that cannot rename, gets the file written in place (OnNote
-    // says so). With an Offset above 0 the remote file is continued in place from Offset on.
+    // when complete, with the old file's permissions: atomically by posix-rename@openssh.com where the server
+    // offers and grants it, else the old file is renamed aside (RemoteAsideName), the new one renamed in and the
+    // old one removed last. A failed upload removes the temporary file where it can, and the server's file stays
+    // whole; what a cut connection leaves (the part file, the old file aside) is put right by the next connection
+    // to that server (Initialize; OnNote says what it found), and the error says where each copy is. Only a
+    // folder that takes no new file, or a server that cannot rename, gets the file written in place (OnNote says
+    // so). With an Offset above 0 the remote file is continued in place from Offset on.
     void UploadFile(const QString& Local, const QString& Remote, qint64 Offset = 0);
     void MakeDirectory(const QString& Path);
     void RemoveDirectory(const QString& Path);
     void RemoveFile(const QString& Path);
+    // With Overwrite an existing To is replaced as an upload replaces its target.
     void RenameFile(const QString& From, const QString& To, bool Overwrite);
     qint64 LastTransferBytes() const { return FLastBytes; }
 
     struct TImpl;
 
 private:
+    enum class TReplaceEnd { Done, AsideLeft, Refused };
+    // Renames From over To (Existed: To is there): Refused leaves both as they were; a cut connection raises
+    // ESFTPError saying where each copy is.
+    TReplaceEnd Replace(const QString& From, const QString& To, bool Existed);
+    // posix-rename@openssh.com: 1 done, 0 not offered, -1 refused (sftp_get_error says why); a cut raises.
+    int PosixRename(const QString& From, const QString& To);
+    // Whether the connection under the channel is gone.
+    bool Lost() const;
+    // "user@host:port" of the SSH client: the uploads under way are kept per server.
+    QString ServerKey() const;
+    // Puts right what cut uploads to this server left (called by Initialize).
+    void RecoverCutUploads();
     // Writes the local file to that remote name (created or truncated, or continued from Offset).
     void WriteRemote(const QString& Local, const QString& Remote, qint64 Offset);
     std::unique_ptr<TImpl> D;

@@ -121,6 +121,8 @@ void CutUploadAgainst(bool Sftp) {
     // leaves no temporary file; the cut was told once.
     ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row big.bin"); }, 15000))
         << r.Block().join('\n').toStdString();
+    // The connection back (the panel's list made again over it): the part file the cut left is gone already.
+    EXPECT_TRUE(r.Wait([&] { return !QFileInfo::exists(temporary); }, 15000)) << "the part file stayed until the next upload";
     ASSERT_TRUE(r.UploadReplacing("big.bin")) << r.Trace().mid(mark).toStdString();
     EXPECT_TRUE(r.Wait([&] { return QFileInfo(target).size() == kSize && !QFileInfo::exists(temporary) && ReadTestFile(target) == newBytes; }, 60000))
         << r.Trace().right(2000).toStdString();

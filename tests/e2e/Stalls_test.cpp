@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,48 @@ struct TRun : TProgramRun {
     // The last traced place of a control: "FMPanel button fmtSync" or "Dialog Synchronize | btnScan".
     QRect Last(const QString& Prefix) const { return LastTracedRect(Copy.TraceFile(), Prefix + QStringLiteral(" | Rect=")); }
 };
+
+// The program started on a data folder with Profile alone, its File Commander on Local connected with it (SFTP:
+// the host key accepted) until the remote list shows Row, then its Sync dialog opened: the dialog's window, 0 when
+// a step did not come. From: the trace's size before the Sync button's press.
+qulonglong OpenSyncDialog(TRun& r, const QString& Local, const TEntry& Profile, bool Sftp, const QString& Row, qsizetype& From) {
+    if (!r.Copy.Ok) return 0;
+    r.Copy.EnableTrace(true);
+    if (!r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + Local + "\r\nExplPathRight=" + Local + "\r\n")) return 0;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {Profile});
+    if (!r.X.Start()) return 0;
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    if (!WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000)) return 0;
+    if (!WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) return 0;
+    if (!Keys(r.X.Display, r.Window, {"alt+F12"})) return 0;
+    if (!WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000)) return 0;
+    const QRect connectButton = r.Last("FMPanel button fmtConnect");
+    ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
+    if (Sftp) {
+        if (!file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display)) return 0;
+    } else {
+        qulonglong list = 0;
+        if (!WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000)) return 0;
+        if (!WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000)) return 0;
+        ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
+    }
+    if (!WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("FMPanel remote row " + Row.toUtf8()); }, 60000)) return 0;
+    if (!WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000)) return 0;
+    From = ReadAll(r.Copy.TraceFile()).size();
+    const QRect b = r.Last("FMPanel button fmtSync");
+    ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000)) return 0;
+    if (!WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000)) return 0;
+    return dlg;
+}
+// Scan, then Run (the same button) once the report lists the planned actions; false when the report did not come.
+bool ScanAndRun(TRun& r, qulonglong Dialog) {
+    ClickInWindow(r.X.Display, Dialog, r.Last("Dialog Synchronize | btnScan").center());
+    if (!WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) return false;
+    ClickInWindow(r.X.Display, Dialog, r.Last("Dialog Synchronize | btnScan").center());
+    return true;
+}
 }  // namespace fm_sync_stalls
 
 using namespace stalls_e2e;
@@ -398,39 +441,10 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         const TEntry profile = sftp ? file_manager_run_e2e::SuiteSftpProfile(s, remote) : file_manager_run_e2e::SuiteFtpProfile(s, remote);
         ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
         fm_sync_stalls::TRun r;
-        ASSERT_TRUE(r.Copy.Ok);
-        r.Copy.EnableTrace(true);
-        ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
-        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {profile});
-        ASSERT_TRUE(r.X.Start());
-        r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
-        ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
-        ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
-        ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
-        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtConnect").isValid(); }, 30000));
-        const QRect connectButton = r.Last("FMPanel button fmtConnect");
-        ClickInWindow(r.X.Display, r.Window, QPoint(connectButton.x() + 10, connectButton.center().y()));
-        if (sftp) {
-            ASSERT_TRUE(file_manager_run_e2e::ConnectWithFirstProfile(r.X.Display));
-        } else {
-            qulonglong list = 0;
-            ASSERT_TRUE(WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 30000));
-            ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog FTP Profiles | btnConnect").isValid(); }, 30000));
-            ClickInWindow(r.X.Display, list, r.Last("Dialog FTP Profiles | btnConnect").center());
-        }
-        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("FMPanel remote row r.txt"); }, 60000)) << r.Trace().right(2000).toStdString();
-        ASSERT_TRUE(WaitFor([&] { return r.Last("FMPanel button fmtSync").isValid(); }, 30000));
-
-        const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
-        const QRect b = r.Last("FMPanel button fmtSync");
-        ClickInWindow(r.X.Display, r.Window, QPoint(b.x() + 10, b.center().y()));
-        qulonglong dlg = 0;
-        ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(r.X.Display, "^ ?Synchronize$")) != 0; }, 30000));
-        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | btnScan").isValid(); }, 30000));
-        // Scan, then Run (the same button) once the report lists the planned actions.
-        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
-        ASSERT_TRUE(WaitFor([&] { return r.Last("Dialog Synchronize | ListView1").isValid(); }, 120000)) << r.Trace().right(2000).toStdString();
-        ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnScan").center());
+        qsizetype from = 0;
+        const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, sftp, "r.txt", from);
+        ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(fm_sync_stalls::ScanAndRun(r, dlg)) << r.Trace().right(2000).toStdString();
         ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 180000)) << r.Trace().right(2000).toStdString();
         QProcess find;
         find.start("find", {remote, "-type", "f", "-name", "f*.txt"});
@@ -450,6 +464,105 @@ TEST(StallsXvfb, AFolderSyncOfAThousandFiles) {
         QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
         QDir(remote).removeRecursively();
     }
+}
+
+// Abort pressed while a folder synchronisation uploads a file over the slowed FTP server (64 KB/s: the file alone
+// would take some 24 s): the window goes on at once (no hold over the bound from the press on), the run ends
+// within seconds, and the server's file is the one it was.
+TEST(StallsXvfb, AbortInARunningFolderSync) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    QTemporaryDir work;
+    const QString local = work.path() + "/files", remote = s.Home() + "/stall-abort";
+    QDir(remote).removeRecursively();
+    QByteArray oldBytes(700 * 1024, 'o'), newBytes(1536 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < newBytes.size(); ++i) newBytes.data()[i] = char((i * 137 + 7) & 0xFF);
+    PutTestFile(remote + "/big.bin", oldBytes);
+    {
+        QFile f(remote + "/big.bin");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime);
+    }
+    PutTestFile(local + "/big.bin", newBytes);
+    s.GiveToUser(s.Home());
+    TEntry profile = file_manager_run_e2e::SuiteFtpProfile(s, remote);
+    profile.Port = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(profile.Port, 0) << qPrintable(s.LastError());
+    fm_sync_stalls::TRun r;
+    qsizetype opened = 0;
+    const qulonglong dlg = fm_sync_stalls::OpenSyncDialog(r, local, profile, false, "big.bin", opened);
+    ASSERT_NE(dlg, 0u) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(fm_sync_stalls::ScanAndRun(r, dlg)) << r.Trace().right(2000).toStdString();
+    // The part file on the server takes bytes: the file is in hand. Then Abort.
+    const QString part = remote + "/.big.bin.qvpart";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo(part).size() > 0; }, 60000)) << r.Trace().right(2000).toStdString();
+    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+    ASSERT_TRUE(r.Last("Dialog Synchronize | btnAbort").isValid()) << r.Trace().right(2000).toStdString();
+    ClickInWindow(r.X.Display, dlg, r.Last("Dialog Synchronize | btnAbort").center());
+    // Ended within a second of the press (the bound leaves room for a loaded machine; the file alone would take
+    // 24 s, and a transfer whose bytes wait in the buffers is given up as stalled only after 10 s).
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(from).contains("Synchronize run ended"); }, 5000)) << r.Trace().right(2000).toStdString();
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) SaveScreenshot(r.X.Display, qEnvironmentVariable("QV_E2E_SHOTS") + "/stalls-sync-aborted.png");
+    EXPECT_TRUE(ReadAll(remote + "/big.bin") == oldBytes) << "the server's file changed";
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(part); }, 10000)) << "the part file stayed";
+    // The dialog closed, the panel's list back: the window's connection is looked at again.
+    EXPECT_TRUE(WaitFor([&] {
+        const qulonglong w = WindowByName(r.X.Display, "^ ?Synchronize$");
+        if (w == 0) return true;
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(w)});
+        Xdotool(r.X.Display, {"key", "--clearmodifiers", "Escape"});
+        return false;
+    }, 20000));
+    QThread::msleep(1500);
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "abort in a folder sync");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+    QDir(remote).removeRecursively();
+}
+
+// File > Open from server with a profile whose server takes the connection and says nothing: the connect runs
+// beside the window thread (no hold over the bound while it waits), the connecting dialog names the server, and
+// its Abort ends the connect: the dialog and the browser close, and no error box comes.
+TEST(StallsXvfb, OpenFromServerAtASilentServer) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTcpServer silent;  // (the kernel takes the connection into the backlog; nothing ever answers)
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    remote_panel_e2e::TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    TEntry e;
+    e.Name = "Silent";
+    e.Address = "127.0.0.1";
+    e.UserName = "nobody";
+    e.Password = "x";
+    e.Port = silent.serverPort();
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 120000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000));
+    const qsizetype from = ReadAll(r.Copy.TraceFile()).size();
+    ASSERT_TRUE(ChooseMenuEntry(r.X.Display, r.Window, r.Copy.TraceFile(), {"FileMenu", "ElMenuItem367"}));
+    qulonglong profiles = 0;
+    ASSERT_TRUE(WaitFor([&] { return (profiles = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 10000));
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(profiles)});
+    QThread::msleep(700);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Down", "Return"});
+    qulonglong connecting = 0;
+    ASSERT_TRUE(WaitFor([&] { return (connecting = WindowByName(r.X.Display, "^Connecting")) != 0; }, 10000))
+        << r.Trace().right(2000).toStdString();
+    // The server stays silent a while; the window answers meanwhile.
+    QThread::msleep(1500);
+    r.Shot("open-from-server-silent");
+    ASSERT_TRUE(PressDialogControl(r.X.Display, connecting, r.Copy.TraceFile(), "TntBitBtn1"));
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Connecting") == 0; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^Open") == 0; }, 5000)) << "the browser stayed";
+    EXPECT_TRUE(TracedMessages(r.Copy.TraceFile()).isEmpty()) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    ExpectNoTracedHoldOver(r.Copy.TraceFile(), from, kBoundMs, "open from server at a silent server");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
 }
 
 // A long line arriving by a paste (2 MB and 20 MB of one-line JSON, copied from the opened file into a new

@@ -235,6 +235,7 @@ struct QvRemoteServers::TImpl {
     pid_t SshPid = 0;
     int SshPortNo = 0;
     bool SshKeyMade = false;
+    QString SftpOptions;
 
     QString P(const QString& Name) const { return Dir + u'/' + Name; }
 
@@ -635,15 +636,25 @@ int QvRemoteServers::SshPort() {
     // sshd wants its privilege-separation folder, which the service would make.
     QDir().mkpath(QStringLiteral("/run/sshd"));
     if (!D->SshPortNo) D->SshPortNo = QvrsFreePort(false);
+    // With options the SFTP server is the program (through the user's shell), its log lines (-e) appended to a
+    // file of the fixture; sshd's own SFTP server cannot log without a system log.
+    QString sftp = QStringLiteral("internal-sftp");
+    if (!D->SftpOptions.isEmpty()) {
+        const QString log = D->P(QStringLiteral("sftp.log"));
+        QvrsWrite(log, QByteArray());
+        ::chmod(QFile::encodeName(log).constData(), 0666);
+        sftp = QStringLiteral("/usr/lib/openssh/sftp-server -e %1 2>>%2").arg(D->SftpOptions, log);
+    }
     const QString conf = QStringLiteral(
                              "Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nUsePAM yes\n"
                              "PasswordAuthentication yes\nKbdInteractiveAuthentication yes\nPubkeyAuthentication yes\n"
                              "AuthorizedKeysFile %4/%u\nStrictModes no\nPermitRootLogin no\nAllowUsers %5\n"
-                             "Subsystem sftp internal-sftp\nLogLevel ERROR\nPrintMotd no\nUseDNS no\nMaxStartups 100\n"
+                             "Subsystem sftp %6\nLogLevel ERROR\nPrintMotd no\nUseDNS no\nMaxStartups 100\n"
                              "MaxAuthTries 20\n")
                              .arg(D->SshPortNo)
                              .arg(D->P(QStringLiteral("host_key")), D->P(QStringLiteral("sshd.pid")),
-                                  D->P(QStringLiteral("authorized")), D->User);
+                                  D->P(QStringLiteral("authorized")), D->User,
+                                  sftp);
     const QString confPath = D->P(QStringLiteral("sshd_config"));
     QvrsWrite(confPath, conf.toUtf8());
     const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/sshd"), QStringLiteral("-D"), QStringLiteral("-e"),
@@ -768,6 +779,18 @@ qint64 QvRemoteServers::HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, cons
     send(SIGCONT);
     signal(SIGCONT);
     return now < 0 ? 0 : now;
+}
+
+void QvRemoteServers::SetSftpOptions(const QString& Options) {
+    if (D->SftpOptions == Options && D->SshPid) return;
+    KillSsh();
+    D->SftpOptions = Options;
+    SshPort();
+}
+
+QString QvRemoteServers::SftpLog() const {
+    QFile log(D->P(QStringLiteral("sftp.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
 }
 
 void QvRemoteServers::RestartSsh(bool NewHostKey) {

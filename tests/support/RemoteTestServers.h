@@ -65,6 +65,11 @@ public:
     // held at: between 1 and Whole - 1
     // when it worked (the sessions then stay stopped until killed), else 0 or Whole with the sessions running.
     qint64 HoldSessionsPartWay(bool Ssh, QvFtpServerMode Mode, const QString& File, qint64 Whole, int TimeoutMs = 30000);
+    // Restarts sshd on the same port with OpenSSH's sftp-server program and these options of it ("-l INFO" logs
+    // every request, "-P posix-rename" refuses the atomic replace); "" for sshd's own SFTP server again.
+    void SetSftpOptions(const QString& Options);
+    // What the sftp-server program of those options logged so far.
+    QString SftpLog() const;
     // Restarts sshd on the same port, with a new host key when asked.
     void RestartSsh(bool NewHostKey);
 

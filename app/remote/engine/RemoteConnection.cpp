@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QMessageAuthenticationCode>
 #include <QMetaObject>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 
@@ -238,7 +241,7 @@ void TRemoteConnection::FTPConnect(const TRemoteConnectOrder& Order, const std::
             FTPDisconnect();
             if (Another) Another();
             break;
-        case 1: FTPReconnect(); break;
+        case 1: FTPReconnect(true); break;
         case 2: FTPDisconnect(); break;
         default: break;
         }
@@ -506,18 +509,109 @@ bool TRemoteConnection::FTPConnected() const {
     return FC.Ftp->Connected() || (FC.Ssh->Connected() && FC.Sftp->Active());
 }
 
+namespace {
+
+// Runs Work on a thread of its own. Meanwhile Host's connecting dialog shows (when Host is given; Work's end closes
+// it), then this thread waits with a loop of its own (painting, posted calls, no user input) until Work has ended.
+// Stop is called after the dialog's Abort, and when the loop ended before Work (the whole program quits). True
+// after the Abort. Work's exception is left in Error.
+bool RunBeside(IRemoteHost* Host, const QString& Target, const std::function<void()>& Work,
+               const std::function<void()>& Stop, std::exception_ptr& Error) {
+    std::atomic<bool> done{false};
+    // The end is told through an object of this call only: once it is gone, a late tell reaches nobody.
+    QObject tell;
+    QEventLoop wait;
+    std::thread worker([&] {
+        try {
+            Work();
+        } catch (...) {
+            Error = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&tell, [&] {
+            if (Host) Host->CloseConnecting();
+            wait.quit();
+        }, Qt::QueuedConnection);
+    });
+    const bool aborted = Host && Host->RunConnecting(Target);
+    if (aborted && Stop) Stop();
+    // (Also a host that shows no dialog, or one closed otherwise, waits here.)
+    if (!done.load()) {
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
+            if (done.load()) wait.quit();
+        });
+        tick.start(20);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!done.load() && !aborted && Stop) Stop();
+    }
+    worker.join();
+    QCoreApplication::removePostedEvents(&tell);
+    return aborted;
+}
+
+bool OnApplicationThread(const QObject* Owner) {
+    return QCoreApplication::instance() && QThread::currentThread() == (Owner ? Owner->thread() : QCoreApplication::instance()->thread());
+}
+
+}  // namespace
+
+void TRemoteConnection::OffThread(const std::function<void()>& Work) {
+    if (!OnApplicationThread(this)) {
+        Work();
+        return;
+    }
+    std::exception_ptr error;
+    const bool busy = WorkerBusy.exchange(true);
+    // Only a quit of the whole program ends the wait before Work: the command under way is then cut.
+    RunBeside(nullptr, QString(), Work, [this] {
+        if (FSFTPConnect) FC.Sftp->Abort();
+        else FC.Ftp->Abort();
+    }, error);
+    WorkerBusy = busy;
+    if (error) std::rethrow_exception(error);
+}
+
+bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
+                            const std::function<void()>& Stop) {
+    if (!OnApplicationThread(nullptr)) {
+        Work();
+        return false;
+    }
+    std::exception_ptr error;
+    const bool aborted = RunBeside(&Host, Target, Work, Stop, error);
+    if (error && !aborted) std::rethrow_exception(error);
+    return aborted;
+}
+
+bool TRemoteConnection::ConnectOffThread(const QString& Target, const std::function<void()>& Work) {
+    if (QThread::currentThread() != thread()) {
+        Work();
+        return false;
+    }
+    const bool busy = WorkerBusy.exchange(true);
+    struct TRestore {
+        std::atomic<bool>& Busy;
+        bool Was;
+        ~TRestore() { Busy = Was; }
+    } restore{WorkerBusy, busy};
+    return RunConnectBesideWindow(FHost, Target, Work, [this] {
+        FC.Ftp->Abort();
+        FC.Ssh->Abort();
+        FC.Sftp->Abort();
+    });
+}
+
 bool TRemoteConnection::CheckFTPConnection() {
     if (FThread) return false;
     if (FSFTPConnect) {
+        // While a worker uses the clients they are only looked at, never probed or closed.
+        if (WorkerBusy.load()) return FC.Ssh->Connected() && FC.Sftp->Active();
         try {
-            // A connection the server dropped (a cut, a restart) is made again once. While a worker uses the
-            // clients they are only looked at, never probed or closed.
-            const bool standing = WorkerBusy.load() ? FC.Ssh->Connected() && FC.Sftp->Active() : FC.Sftp->Alive(true);
-            if (!standing) {
-                FC.Sftp->Disconnect();
-                FC.Ssh->Connect();
-                FC.Sftp->Initialize();
-            }
+            // A connection the server dropped (a cut, a restart) is made again once, beside the window thread.
+            bool standing = false;
+            OffThread([&] { standing = FC.Sftp->Alive(true); });
+            if (!standing) OffThread([&] { SftpConnectAgain(); });
             return FC.Ssh->Connected() && FC.Sftp->Active();
         } catch (const Exception& e) {
             FHost.RemoteError(e.Message());
@@ -527,25 +621,41 @@ bool TRemoteConnection::CheckFTPConnection() {
     // While a worker uses the client (a sync, a folder transfer, a delete) the window only looks at it: a NOOP sent
     // from here would run beside the worker's transfer on the same handle.
     if (WorkerBusy.load()) return FC.Ftp->Connected();
+    auto noop = [&] {
+        bool up = false;
+        OffThread([&] {
+            try {
+                FC.Ftp->Noop();
+                up = true;
+            } catch (const Exception&) {
+            }
+        });
+        return up;
+    };
     // At most one reconnect.
-    try {
-        if (FC.Ftp->Connected()) {
-            FC.Ftp->Noop();
-            return true;
-        }
-    } catch (const Exception&) {
-    }
+    if (FC.Ftp->Connected() && noop()) return true;
     if (!FTPReconnect()) return false;
-    try {
-        FC.Ftp->Noop();
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
+    return noop();
 }
 
-bool TRemoteConnection::FTPReconnect() {
-    if (FSFTPConnect) return CheckFTPConnection();
+void TRemoteConnection::SftpConnectAgain() {
+    FC.Sftp->Disconnect();
+    FC.Ssh->Connect();
+    FC.Sftp->Initialize();
+}
+
+bool TRemoteConnection::FTPReconnect(bool UnderDialog) {
+    const QString target = FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port);
+    if (FSFTPConnect) {
+        if (!UnderDialog || FThread || WorkerBusy.load()) return CheckFTPConnection();
+        try {
+            if (ConnectOffThread(target, [&] { SftpConnectAgain(); })) return false;
+        } catch (const Exception& e) {
+            FHost.RemoteError(e.Message());
+            return false;
+        }
+        return FC.Ssh->Connected() && FC.Sftp->Active();
+    }
     FC.Ftp->Disconnect();
     if (FShared) {
         std::lock_guard l(FShared->M);
@@ -567,8 +677,14 @@ bool TRemoteConnection::FTPReconnect() {
     FShared = std::make_shared<TShared>();
     SetUpHooks();
     try {
-        ConnectFtpAskingCertificate(FShared, Txt("FTP", "201", "Connecting..."));
-        FConnected = FC.Ftp->Connected();
+        // Beside the window thread: its certificate question comes to this thread handed over.
+        const QString connecting = Txt("FTP", "201", "Connecting...");
+        auto S = FShared;
+        const auto connect = [&] { ConnectFtpAskingCertificate(S, connecting); };
+        bool aborted = false;
+        if (UnderDialog) aborted = ConnectOffThread(target, connect);
+        else OffThread(connect);
+        FConnected = !aborted && FC.Ftp->Connected();
     } catch (const Exception&) {
     }
     FTransferDataFTP = false;
@@ -579,7 +695,7 @@ bool TRemoteConnection::FTPReconnect() {
         return false;
     }
     try {
-        if (!FOldPublishPath.isEmpty()) FC.Ftp->ChangeDir(FOldPublishPath);
+        if (!FOldPublishPath.isEmpty()) OffThread([&] { FC.Ftp->ChangeDir(FOldPublishPath); });
     } catch (const Exception&) {
     }
     FHost.RemoteStatus(Txt("FTP", "202", "Done"));

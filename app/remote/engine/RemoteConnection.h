@@ -67,6 +67,13 @@ public:
     virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
 };
 
+// Runs Work on a thread of its own under the host's connecting dialog (Target shown in it): the window goes on
+// painting and answering the work's handed-over questions. The dialog's Abort (Esc, its close box) calls Stop,
+// which tells the clients to end what they do, and the call then waits for Work's end. True when the user aborted
+// (Work's exception is then dropped; otherwise it reaches the caller). Off the application's thread Work runs there.
+bool RunConnectBesideWindow(IRemoteHost& Host, const QString& Target, const std::function<void()>& Work,
+                            const std::function<void()>& Stop);
+
 // What the remote panels (remote files panel, the file manager's remote pane) offer the connection.
 class IRemotePanel {
 public:
@@ -129,7 +136,10 @@ public:
     void FTPConnect(const TRemoteConnectOrder& Order, const std::function<void()>& Another = {});
     bool FTPConnected() const;
     bool CheckFTPConnection();
-    bool FTPReconnect();
+    // Logs in again with the connection's request, beside the window thread; a reconnect the user asked for
+    // (UnderDialog) runs under the connecting dialog, whose Abort ends it (a program's own one takes no input
+    // meanwhile, so that no click goes to a dialog that comes and goes).
+    bool FTPReconnect(bool UnderDialog = false);
     void FTPDisconnect();
     // The remote abort command.
     void Abort(const std::function<void()>& ConnectChoices = {});
@@ -158,6 +168,15 @@ public:
     bool ListDateTime() const { return FFTPListDateTime; }
     QTimer& KeepAliveTimer() { return *FKeepAlive; }
     void KeepFTPAliveTimerTimer();
+    // Runs Work (calls of the clients) on a thread of its own while this, the user-interface thread, goes on
+    // painting and taking posted calls (the work's own questions, handed over): a slow or silent server never holds
+    // the window. User input waits in the queue meanwhile, and WorkerBusy is set, so no other command and no
+    // keep-alive tick reaches the clients. Work's exception reaches the caller. On another thread Work runs there.
+    void OffThread(const std::function<void()>& Work);
+    // The same for a connect, under the connecting dialog (RunConnecting, Target shown): its Abort stops the
+    // clients, which end what they do within a fraction of a second. True when the user aborted (Work's exception
+    // is then dropped).
+    bool ConnectOffThread(const QString& Target, const std::function<void()>& Work);
     // Set while a worker uses the shared connection: the keep-alive tick then sends nothing.
     std::atomic<bool> WorkerBusy{false};
     std::atomic<bool> FAbortFTP{false};
@@ -192,6 +211,7 @@ private:
     void ThreadRun(std::shared_ptr<TShared> S);
     void SetUpHooks();
     void ConnectThreadsDone();
+    void SftpConnectAgain();  // the SSH connection and the SFTP channel made anew (raises what they raise)
     void ConnectFtpAskingCertificate(const std::shared_ptr<TShared>& S, const QString& Connecting);
     void Log(const QString& Line);
     void FlushLog();

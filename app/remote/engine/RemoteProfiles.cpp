@@ -39,10 +39,12 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& 
     e.UserName = str("User", {});
     bool keyring = str("PasswordStore", {}) == kStoreKeyring;
     const QString pw = str("Password", {});
+    e.KeyringName = keyring ? str("KeyringName", Name) : Name;
+    if (e.KeyringName.isEmpty()) e.KeyringName = Name;
     // A section that lost its mark with its password (a run without a keyring did that before) while the keyring
     // still holds the profile's entry: the entry is the password, and the next save marks the section again.
     const std::optional<QString> kept =
-        keyring || pw.isEmpty() ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("password")) : std::nullopt;
+        keyring || pw.isEmpty() ? Keyring::Lookup(KeyringOwner(File), e.KeyringName, QStringLiteral("password")) : std::nullopt;
     if (kept) keyring = true;
     e.KeyringMark = keyring;
     e.Password = keyring ? kept.value_or(QString()) : pw.isEmpty() ? QString() : DecipherPassword(pw);
@@ -70,7 +72,7 @@ TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name, const QString& 
     e.ProxyUser = str("ProxyUser", {});
     const QString ppw = str("ProxyPassword", {});
     e.ProxyPass = !ppw.isEmpty() ? DecipherPassword(ppw)
-                  : keyring ? Keyring::Lookup(KeyringOwner(File), Name, QStringLiteral("proxy")).value_or(QString())
+                  : keyring ? Keyring::Lookup(KeyringOwner(File), e.KeyringName, QStringLiteral("proxy")).value_or(QString())
                             : QString();
     e.ReadProxyPass = e.ProxyPass;
     e.ProxyPort = str("ProxyPort", {});
@@ -125,9 +127,15 @@ void WriteProfileSection(TMemIniFile& Ini, const TEntry& e, const QString& File)
         Ini.DeleteKey(n, QStringLiteral("Password"));
         Ini.DeleteKey(n, QStringLiteral("ProxyPassword"));
         str("PasswordStore", kStoreKeyring);
+        // Unread by a run without the keyring, the passwords stay under the name the keyring has them by: a profile
+        // renamed or copied in such a run says which, and a run with the keyring stores them under its own name.
+        const QString held = e.KeyringName.isEmpty() ? n : e.KeyringName;
+        if (!Keyring::Available() && held != n) str("KeyringName", held);
+        else Ini.DeleteKey(n, QStringLiteral("KeyringName"));
     } else {
         str("Password", FileForm(Ini, n, QStringLiteral("Password"), e.Password));
         Ini.DeleteKey(n, kStoreKey);
+        Ini.DeleteKey(n, QStringLiteral("KeyringName"));
     }
     str("Remote", e.remote);
     str("Local", e.local);
@@ -295,6 +303,13 @@ void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries) {
         WriteProfileSection(ini, e, FileName);
     }
     ini.WriteString(kProfilesSection, QStringLiteral("Names"), names);
+    // The keyring entries under the name a profile had when a run without the keyring renamed it: once stored under
+    // the new name above, they go, unless a listed profile (the original of a copy) still has that name.
+    if (Keyring::Available())
+        for (const TEntry& e : Entries)
+            if (!e.KeyringName.isEmpty() && e.KeyringName != e.Name && !kept.contains(e.KeyringName) && !e.Password.isEmpty() &&
+                Keyring::Lookup(KeyringOwner(FileName), e.Name, QStringLiteral("password")) == e.Password)
+                for (const char* kind : {"password", "proxy"}) Keyring::Remove(KeyringOwner(FileName), e.KeyringName, QLatin1String(kind));
     // Owner-only from the start: the file holds the (enciphered) passwords.
     if (existed) OwnerOnly(FileName);
     ini.UpdateFile();

@@ -31,6 +31,10 @@ struct TEntry {
     // that reaches no keyring). A new profile has neither.
     bool KeyringMark = false;
     QString ReadPassword, ReadProxyPass;
+    // The name the keyring holds the passwords under: the profile's own, or the name it had when a run without a
+    // keyring renamed or copied it (the section keeps it as "KeyringName" until a run with the keyring stores the
+    // passwords under the new name).
+    QString KeyringName;
 };
 
 // The profile file under a data folder.

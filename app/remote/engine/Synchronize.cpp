@@ -60,7 +60,7 @@ bool SyncIsFolderInList(const QString& Path, const QStringList& List) {
 
 bool SyncOwnFile(const QString& Name) {
     return Name.startsWith(QLatin1String("_qvtemp")) ||
-           (Name.startsWith(u'.') && Name.endsWith(QLatin1String(".qvpart")));
+           (Name.startsWith(u'.') && (Name.endsWith(QLatin1String(".qvpart")) || Name.endsWith(QLatin1String(".qvold"))));
 }
 
 bool SyncTakesPart(const QString& Name, bool IncludeHidden) {
@@ -255,8 +255,12 @@ void TSynchronizeThread::Run() {
 
 void TSynchronizeThread::Stop() {
     FAbort = true;
-    std::lock_guard l(FS->M);
-    FS->Cv.notify_all();
+    {
+        std::lock_guard l(FS->M);
+        FS->Cv.notify_all();
+    }
+    // The transfer in hand ends too (its part file removed, the target left as it was), not only the items after it.
+    if (Running()) BreakOff();
 }
 
 bool TSynchronizeThread::Attempt(bool Upload, int N) {
@@ -518,6 +522,8 @@ void TSynchronizeThread::Record(const QString& Local, const QString& Remote) {
 }
 
 void TSynchronizeThread::Bytes(qint64 Done, qint64 Total) {
+    // A stop that came while the client began a call of its own (which clears its flag) ends the call here.
+    if (Aborted()) BreakOff();
     qint64 rate = 0;
     if (!FBytes.Take(Done, Total, rate)) return;
     PostUnlessStopped([this, file = FBytes.File(), Done, Total, rate] { FHost.SyncBytes(file, Done, Total, rate); });
@@ -832,8 +838,12 @@ protected:
 
     void BreakOff() override {
         std::lock_guard l(FS2);
-        if (FOwn) FOwn->Abort();
-        else if (FShared && Running()) FShared->Ftp().Abort();
+        if (FOwn) {
+            FOwn->Abort();
+        } else if (FShared && Running()) {
+            FBrokeShared = true;
+            FShared->Ftp().Abort();
+        }
     }
 
     QList<TRemoteEntry> List(const QString& Folder) override {
@@ -848,6 +858,14 @@ protected:
     }
 
     void EndRun() override {
+        // A stop broke off the shared client's call: the window's connection is logged in again here, beside the
+        // window, instead of by the window's next look at it.
+        if (FBrokeShared.exchange(false) && FShared && !FOwn && !FShared->Ftp().Request().Host.isEmpty()) {
+            try {
+                FShared->Ftp().Reconnect();
+            } catch (const Exception&) {
+            }
+        }
         // The shared client goes back to the folder its panel shows.
         if (FStartSet && !FStart.isEmpty() && C().Connected() && C().CurrentDir() != FStart) {
             try {
@@ -960,6 +978,7 @@ protected:
 private:
     std::mutex FS2;
     std::unique_ptr<TFtpClient> FOwn;
+    std::atomic<bool> FBrokeShared{false};
     QString FStart;
     bool FStartSet = false;
 };

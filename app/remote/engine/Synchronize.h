@@ -38,8 +38,8 @@ bool SyncIsExcluded(const QString& Path, const QStringList& Patterns);
 // The selection tests: an entry equals the path or begins it (files), or the path begins an entry (folders).
 bool SyncIsFileInList(const QString& Path, const QStringList& List);
 bool SyncIsFolderInList(const QString& Path, const QStringList& List);
-// Files the program writes into a user's folder for itself (previews "_qvtemp...", partial downloads
-// ".<name>.qvpart"): never copied or deleted by a synchronisation.
+// Files the program writes into a user's folder for itself (previews "_qvtemp...", partial transfers
+// ".<name>.qvpart", a replaced file's old copy ".<name>.qvold"): never copied or deleted by a synchronisation.
 bool SyncOwnFile(const QString& Name);
 // Whether a listed or local name takes part: never ".", "..", names that would leave their folder, own files;
 // without IncludeHidden no name of more than one character that begins with ".".

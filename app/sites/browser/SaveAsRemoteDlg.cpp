@@ -2,9 +2,11 @@
 
 #include "app/dialogs/InputBox.h"
 #include "app/remote/FtpConnect.h"
+#include "app/remote/engine/HandOver.h"
 #include "app/remote/engine/RemoteConnection.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
 #include <cmath>
 
 QString BrowserSizeText(qint64 Bytes, int Unit) {
@@ -87,6 +90,7 @@ TSaveAsRemoteForm::TSaveAsRemoteForm(IRemoteHost& Host, const QString& DataFolde
                         {FTPListView, "FTPListView"}, {txtFileName, "txtFileName"}, {btnSave, "btnSave"},
                         {btnOpen, "btnOpen"}, {btnCancel, "btnCancel"}})
         w->setObjectName(QLatin1String(n));
+    FPost = new TThreadPost(this);
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
@@ -94,18 +98,32 @@ TSaveAsRemoteForm::TSaveAsRemoteForm(IRemoteHost& Host, const QString& DataFolde
     ScFileStorage.Path = FDataFolder + QStringLiteral("/Data/Cert");
     ScSSHClient.KeyStorage = &ScFileStorage;
     ScSFTPClient.SSHClient = &ScSSHClient;
+    // The connect runs on a thread of its own (RunConnect): its questions go to the window thread and end
+    // unanswered when the user aborts.
     ScSSHClient.OnServerKeyValidate = [this](const TRemoteHostKey& Key) {
         const QString name = TScFileStorage::HostKeyName(ScSSHClient.HostName, FFTPProfileName);
         const int standing = TRemoteConnection::HostKeyStanding(ScFileStorage, name, ScSSHClient.HostName, ScSSHClient.Port, Key);
         if (standing == 1) return true;
-        const THostKeyAnswer a = FHost.AskHostKey(Key, standing < 0);
-        if (a == THostKeyAnswer::AcceptAndStore) ScFileStorage.StoreHostKey(name, Key);
-        return a != THostKeyAnswer::Refuse;
+        return OnWindow<bool>([this, Key, standing, name] {
+            const THostKeyAnswer a = FHost.AskHostKey(Key, standing < 0);
+            if (a == THostKeyAnswer::AcceptAndStore) ScFileStorage.StoreHostKey(name, Key);
+            return a != THostKeyAnswer::Refuse;
+        }, false);
     };
     ScSSHClient.OnAuthenticationPrompt = [this](const QString& N, const QString& I, const QList<TRemotePrompt>& P,
                                                 QStringList& A) {
         if (TRemoteConnection::AnswersWithoutAsking(P, ScSSHClient.Password, A)) return true;
-        return FHost.AskPrompts(N, I, P, A);
+        struct TOut {
+            bool Ok = false;
+            QStringList A;
+        };
+        const TOut o = OnWindow<TOut>([this, N, I, P] {
+            TOut t;
+            t.Ok = FHost.AskPrompts(N, I, P, t.A);
+            return t;
+        }, TOut{});
+        A = o.A;
+        return o.Ok;
     };
 
     connect(Timer1, &QTimer::timeout, this, [this] {
@@ -171,18 +189,51 @@ bool TSaveAsRemoteForm::Connect() {
     return ConnectProfile(profile, r, folder, key);
 }
 
+template <typename T>
+T TSaveAsRemoteForm::OnWindow(std::function<T()> Ask, T Fallback) {
+    if (QThread::currentThread() == thread() || !FConnecting) return Ask();
+    return RemoteHandOver::Ask<T>(*FPost, FConnecting, std::move(Ask), std::move(Fallback));
+}
+
+bool TSaveAsRemoteForm::RunConnect(const QString& Target, const std::function<void()>& Work) {
+    auto state = std::make_shared<TConnectState>();
+    FConnecting = state;
+    const bool aborted = RunConnectBesideWindow(FHost, Target, Work, [this, state] {
+        {
+            std::lock_guard l(state->M);
+            state->Terminate = true;
+            state->Cv.notify_all();
+        }
+        state->Stop = true;
+        ScSSHClient.Abort();
+        ScSFTPClient.Abort();
+        IdFTP1.Abort();
+    });
+    FConnecting.reset();
+    return aborted;
+}
+
 bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequest& Request, const QString& RemoteFolder,
                                        const QString& SshKeyName) {
     FFTPProfileName = Profile;
     // "localhost" is the loopback address, as every connect of a profile takes it.
     FRemoteAddress = Request.Host == QLatin1String("localhost") ? QStringLiteral("127.0.0.1") : Request.Host;
     TRemoteRequest r = Request;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct TRestore {
-        ~TRestore() { QApplication::restoreOverrideCursor(); }
-    } restore;
-    if (r.Kind == TRemoteKind::Sftp) {
-        FSFTPConnect = true;
+    // A profile without a stored password: asked for, as the site panel asks, instead of a login refused.
+    const bool passwordLogin = r.Kind != TRemoteKind::Sftp || r.SshLogin == 1;
+    if (r.Password.isEmpty() && passwordLogin && !r.User.isEmpty() && r.User.compare(QLatin1String("anonymous"), Qt::CaseInsensitive) != 0) {
+        const QString caption = Txt("FTP", "209", "Enter a password");
+        const QString prompt = FHost.Text(QStringLiteral("FTP"), QStringLiteral("43006"), QStringLiteral("Password of %1 at %2:")).arg(r.User, r.Host);
+        QString value;
+        const bool given = AskPassword ? AskPassword(caption, prompt, value) : ::ShowInputBox(caption, prompt, value, true, false, this);
+        if (!given) return false;
+        r.Password = value;
+    }
+    const QString target = r.User + u'@' + r.Host + u':' + QString::number(r.Port);
+    QString error, start;
+    FSFTPConnect = r.Kind == TRemoteKind::Sftp;
+    std::function<void()> work;
+    if (FSFTPConnect) {
         if (r.SshLogin == 0) {
             r.SshPrivateKeyFile = ScFileStorage.PrivateKeyFile(SshKeyName);
             if (r.SshPrivateKeyFile.isEmpty()) {
@@ -190,49 +241,61 @@ bool TSaveAsRemoteForm::ConnectProfile(const QString& Profile, const TRemoteRequ
                 return false;
             }
         }
-        try {
-            ScSSHClient.Apply(r);
-            ScSSHClient.Connect();
-            ScSFTPClient.Initialize();
-        } catch (const Exception& e) {
-            FHost.RemoteError(e.Message());
-            return false;
-        }
-        QString start = RemoteFolder.isEmpty() ? QStringLiteral(".") : RemoteFolder;
-        try {
-            start = ScSFTPClient.RealPath(start);
-            ScSFTPClient.ReadDirectory(start);
-        } catch (const Exception&) {
-            start = QStringLiteral("/");
-        }
-        ListFolder(start);
-        return true;
+        ScSSHClient.Apply(r);
+        work = [&] {
+            try {
+                if (FConnecting->Stop.load()) return;
+                ScSSHClient.Connect();
+                ScSFTPClient.Initialize();
+            } catch (const Exception& e) {
+                error = e.Message();
+                return;
+            }
+            start = RemoteFolder.isEmpty() ? QStringLiteral(".") : RemoteFolder;
+            try {
+                start = ScSFTPClient.RealPath(start);
+                ScSFTPClient.ReadDirectory(start);
+            } catch (const Exception&) {
+                start = QStringLiteral("/");
+            }
+        };
+    } else {
+        if (r.Host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) r.Host = QStringLiteral("127.0.0.1");
+        // An untrusted certificate passes only with the trust stored for the profile by the shared connection.
+        const QString trusted = FHost.TrustedFingerprint(Profile);
+        IdFTP1.OnVerifyCertificate = [trusted](const TRemoteCertInfo& Info) {
+            return !Info.Sha256Fingerprint.isEmpty() && Info.Sha256Fingerprint == trusted;
+        };
+        work = [&] {
+            try {
+                if (FConnecting->Stop.load()) return;
+                IdFTP1.Connect(r);
+            } catch (const Exception& e) {
+                error = e.Message();
+                return;
+            }
+            start = RemoteFolder;
+            if (start.isEmpty()) {
+                try {
+                    start = IdFTP1.RetrieveCurrentDir();
+                } catch (const Exception&) {
+                    start = QStringLiteral("/");
+                }
+            }
+            try {
+                IdFTP1.ChangeDir(start);
+            } catch (const Exception&) {
+                start = QStringLiteral("/");
+            }
+        };
     }
-    FSFTPConnect = false;
-    if (r.Host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0) r.Host = QStringLiteral("127.0.0.1");
-    // An untrusted certificate passes only with the trust stored for the profile by the shared connection.
-    const QString trusted = FHost.TrustedFingerprint(Profile);
-    IdFTP1.OnVerifyCertificate = [trusted](const TRemoteCertInfo& Info) {
-        return !Info.Sha256Fingerprint.isEmpty() && Info.Sha256Fingerprint == trusted;
-    };
-    try {
-        IdFTP1.Connect(r);
-    } catch (const Exception& e) {
-        FHost.RemoteError(e.Message());
+    if (RunConnect(target, work)) {
+        Disconnect();
         return false;
     }
-    QString start = RemoteFolder;
-    if (start.isEmpty()) {
-        try {
-            start = IdFTP1.RetrieveCurrentDir();
-        } catch (const Exception&) {
-            start = QStringLiteral("/");
-        }
-    }
-    try {
-        IdFTP1.ChangeDir(start);
-    } catch (const Exception&) {
-        start = QStringLiteral("/");
+    if (!error.isEmpty()) {
+        FHost.RemoteError(error);
+        return false;
     }
     ListFolder(start);
     return true;

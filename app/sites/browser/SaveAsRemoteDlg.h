@@ -7,8 +7,12 @@
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/RemoteRequest.h"
 #include "platform/remote/SshClient.h"
+#include "platform/ThreadPost.h"
 
 #include <QDialog>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 
@@ -56,7 +60,12 @@ public:
     // The new-folder name box (unset: the input box); false cancels.
     std::function<bool(QString& Name)> AskFolderName;
 
-    // Connects with a profile's request and lists its start folder (or "/"); false after a reported failure.
+    // The password question of a profile that stores none (unset: the password input box); false cancels.
+    std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> AskPassword;
+
+    // Connects with a profile's request and lists its start folder (or "/"); false after a reported failure, a
+    // cancelled password question or Abort. The connect runs off the window thread while the connecting
+    // dialog (the host's RunConnecting) shows the server and its Abort.
     bool ConnectProfile(const QString& Profile, const TRemoteRequest& Request, const QString& RemoteFolder,
                         const QString& SshKeyName = QString());
     bool Connect();
@@ -71,6 +80,19 @@ protected:
     void showEvent(QShowEvent* Event) override;
 
 private:
+    struct TConnectState {
+        std::mutex M;
+        std::condition_variable Cv;
+        bool Terminate = false;
+        std::atomic<bool> Stop{false};
+    };
+    // Runs Work on a thread while the connecting dialog shows; true when the user aborted (the clients were
+    // told to stop and Work has ended).
+    bool RunConnect(const QString& Target, const std::function<void()>& Work);
+    // A question of the connect thread, asked on the window thread (Fallback once aborted).
+    template <typename T> T OnWindow(std::function<T()> Ask, T Fallback);
+    std::shared_ptr<TConnectState> FConnecting;
+    TThreadPost* FPost = nullptr;
     void AddRow(const TRemoteRow& Row);
     void ApplySort();
     void SelectionChanged();

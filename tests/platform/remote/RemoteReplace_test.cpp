@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
+#include <csignal>
 #include <sys/stat.h>
 
 #include "RemoteTestServers.h"
@@ -158,19 +159,106 @@ TEST(RemoteReplace, ACutUploadLeavesTheServersFileWholeAndTheNextOneReplacesIt) 
         EXPECT_TRUE(ReadTestFile(target) == oldBytes) << "the server's file changed";
         EXPECT_EQ(ModeOf(target), 0640);
         // Over FTP the client logs in again for a moment and removes the part file (an SFTP session that was
-        // killed cannot: the next whole upload replaces it).
+        // killed cannot: the next connection to the server removes it).
         if (c.Mode >= 0) EXPECT_EQ(LeftOver(folder), QStringList());
 
         // A new connection: the whole upload replaces the file and keeps its permissions.
         std::unique_ptr<TUploader> again = MakeUploader(c, &skip);
         ASSERT_TRUE(again);
         again->Connect();
+        EXPECT_EQ(LeftOver(folder), QStringList());
         ASSERT_NO_THROW(again->Upload(source, target));
         EXPECT_TRUE(ReadTestFile(target) == newBytes);
         EXPECT_EQ(ModeOf(target), 0640);
         EXPECT_EQ(LeftOver(folder), QStringList());
         QDir(folder).removeRecursively();
     }
+}
+
+// A replace cut between any two of its steps (the server's session held still, then killed): the server keeps a
+// whole file, the old or the new one, under its name or beside it, the error says where, and the next connection
+// puts the old one back or removes what is left and says which file the name now holds. With the server's atomic
+// replace (posix-rename@openssh.com, seen in its log) and without it (refused by the server: the old file goes
+// aside, the new one in, the old one away).
+TEST(RemoteReplace, ACutBetweenTheStepsOfAReplaceLeavesAWholeFileThatTheNextConnectionPutsRight) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (const QString skip = s.SshSkipReason(); !skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QByteArray oldBytes = Pattern(256 * 1024, 5), newBytes = Pattern(300 * 1024, 6);
+    QTemporaryDir local;
+    const QString source = local.filePath(QStringLiteral("page.bin"));
+    PutTestFile(source, newBytes);
+    struct TCase {
+        const char* Name;
+        QString Options;
+        int Steps;  // the steps' ends: the part file written, then each rename and removal
+    };
+    const TCase cases[] = {{"atomic", QStringLiteral("-l INFO"), 2}, {"aside", QStringLiteral("-l INFO -P posix-rename"), 4}};
+    for (const TCase& c : cases) {
+        s.SetSftpOptions(c.Options);
+        ASSERT_GT(s.SshPort(), 0) << qPrintable(s.LastError());
+        for (int cutAt = 1; cutAt <= c.Steps; ++cutAt) {
+            SCOPED_TRACE(std::string(c.Name) + " cut after step " + std::to_string(cutAt));
+            const QString folder = s.Home() + QStringLiteral("/stepcut");
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            const QString target = folder + QStringLiteral("/page.bin");
+            PutTestFile(target, oldBytes);
+            s.GiveToUser(folder);
+            const qsizetype logFrom = s.SftpLog().size();
+
+            TSftpUploader up;
+            up.Connect();
+            int step = 0;
+            up.F.OnSuccess = [&](const QString& Op, const QString& Name, const QString&) {
+                const bool end = (Op == QLatin1String("Close") && Name == RemoteUploadTempName(target)) ||
+                                 Op == QLatin1String("RenameFile") || Op == QLatin1String("RemoveFile");
+                if (end && ++step == cutAt) {
+                    s.KillSshSessions(SIGSTOP);
+                    s.KillSshSessions(SIGKILL);
+                }
+            };
+            QString message;
+            try {
+                up.Upload(source, target);
+            } catch (const ERemoteError& e) {
+                message = e.Message();
+            }
+            ASSERT_EQ(step, cutAt) << qPrintable(message);
+            if (cutAt < c.Steps) {
+                // (Cut once the new file is in, only the old copy's removal is left: the upload is done, its log says
+                // where the old copy is.)
+                if (message.isEmpty()) message = up.Log.join(u'\n');
+                EXPECT_TRUE(message.contains(target)) << qPrintable(message);
+                // The old file is nowhere lost: under its name or set aside.
+                const bool whole = ReadTestFile(target) == oldBytes || ReadTestFile(target) == newBytes ||
+                                   ReadTestFile(RemoteAsideName(target)) == oldBytes;
+                EXPECT_TRUE(whole);
+                if (QFileInfo::exists(RemoteAsideName(target)))
+                    EXPECT_TRUE(message.contains(RemoteAsideName(target))) << qPrintable(message);
+            }
+
+            TSftpUploader next;
+            next.Connect();
+            const QString said = next.Log.join(u'\n');
+            const QByteArray now = ReadTestFile(target);
+            EXPECT_TRUE(now == oldBytes || now == newBytes) << "no whole file under the name";
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("page.bin")});
+            if (cutAt < c.Steps) {
+                EXPECT_TRUE(said.contains(target)) << qPrintable(said);
+                EXPECT_TRUE(said.contains(now == oldBytes ? QStringLiteral("earlier copy") : QStringLiteral("uploaded file")))
+                    << qPrintable(said);
+            }
+            // Set aside, the old file is what comes back; once the new one was renamed in, it stays.
+            if (c.Steps == 2 || cutAt == 1) EXPECT_TRUE(now == (cutAt == 1 ? oldBytes : newBytes));
+            else EXPECT_TRUE(now == (cutAt == 2 ? oldBytes : newBytes));
+            const QString log = s.SftpLog().mid(logFrom);
+            if (c.Steps == 2 && cutAt == c.Steps)
+                EXPECT_TRUE(log.contains(QStringLiteral("posix-rename old \"%1\"").arg(RemoteUploadTempName(target))))
+                    << qPrintable(log);
+        }
+    }
+    s.SetSftpOptions(QString());
+    QDir(s.Home() + QStringLiteral("/stepcut")).removeRecursively();
 }
 
 // The user's stop part-way: the call ends as stopped (not as a failure), the server's file is the old one and no

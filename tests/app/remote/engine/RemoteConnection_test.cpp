@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QEventLoop>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -53,9 +56,15 @@ public:
     }
     bool RunConnecting(const QString& T) override {
         Target = T;
+        ++ConnectingShown;
         QEventLoop loop;
         FLoop = &loop;
         FAborted = false;
+        if (AbortConnecting) QTimer::singleShot(0, &loop, [this] {
+            FAborted = true;
+            AbortedAt.start();
+            FLoop->quit();
+        });
         loop.exec();
         FLoop = nullptr;
         return FAborted;
@@ -92,6 +101,8 @@ public:
     THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptAndStore;
     QMap<QString, QString> Trust;
     bool AbortOnCountdown = false;
+    bool AbortConnecting = false;  // the connecting dialog's Abort at once
+    int ConnectingShown = 0;
     QElapsedTimer AbortedAt, ClosedAt;
 
 private:
@@ -312,6 +323,45 @@ TEST_F(RemoteConnection, LoginQuestionAndKeepAlive) {
     Conn->FTPDisconnect();
     EXPECT_FALSE(Conn->KeepAliveTimer().isActive());
     EXPECT_EQ(Panel.Folder, QStringLiteral("/"));
+}
+
+// A connection the server dropped is made again beside the window thread, for FTP and SFTP: found by the
+// program's own check, without a dialog (input waits meanwhile); asked for by the user (the reconnect question's
+// "reconnect"), under the connecting dialog, whose Abort ends it and leaves the connection closed without a message.
+TEST_F(RemoteConnection, ADroppedConnectionIsMadeAgainAndTheUsersReconnectHasAnAbort) {
+    for (const int mode : {int(QvFtpServerMode::Plain), -1}) {
+        SCOPED_TRACE(mode < 0 ? "sftp" : "ftp");
+        QString skip;
+        const TRemoteConnectOrder o = Order(mode, &skip);
+        if (!skip.isEmpty()) continue;
+        Conn->FTPConnect(o);
+        ASSERT_TRUE(Conn->FTPConnected());
+        auto drop = [&] {
+            if (mode < 0) QvRemoteServers::Get().KillSshSessions(SIGKILL);
+            else Ftp.Disconnect();
+        };
+        int shown = Host.ConnectingShown;
+        drop();
+        EXPECT_TRUE(Conn->CheckFTPConnection()) << qPrintable(Host.Errors.join(u'\n'));
+        EXPECT_EQ(Host.ConnectingShown, shown);
+        // The user's reconnect: under the dialog, which names the server.
+        Host.ReconnectAnswer = 1;
+        drop();
+        Conn->FTPConnect(o);
+        EXPECT_EQ(Host.ConnectingShown, shown + 1);
+        EXPECT_TRUE(Host.Target.contains(QString::number(o.Request.Port))) << qPrintable(Host.Target);
+        EXPECT_TRUE(Conn->FTPConnected());
+        // Its Abort.
+        drop();
+        Host.AbortConnecting = true;
+        const qsizetype said = Host.Errors.size() + Host.Messages.size();
+        Conn->FTPConnect(o);
+        Host.AbortConnecting = false;
+        Host.ReconnectAnswer = -1;
+        EXPECT_EQ(Host.ConnectingShown, shown + 2);
+        EXPECT_EQ(Host.Errors.size() + Host.Messages.size(), said) << qPrintable((Host.Errors + Host.Messages).join(u'\n'));
+        Conn->FTPDisconnect();
+    }
 }
 
 // Another certificate for the same profile asks again; No ends the connect; the expired and the other-host

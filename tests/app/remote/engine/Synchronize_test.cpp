@@ -9,6 +9,7 @@
 #include "tests/support/AcceptingRemoteHost.h"
 #include "tests/support/RemoteTestServers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -133,6 +134,9 @@ public:
     QList<TSyncAction> SyncActions() override { return Actions; }
     void SyncFileDone(const QString& L) override { Done << L; }
     void SyncStep(int Number, int Count) override { Steps << QString("%1/%2").arg(Number).arg(Count); }
+    void SyncBytes(const QString&, qint64 Done, qint64 Total, qint64) override {
+        if (OnBytes) OnBytes(Done, Total);
+    }
     bool AskPassword(const QString&, const QString&, QString&) override { return false; }
     bool AcceptHostKey(const TRemoteHostKey&, bool, bool& Store) override {
         Store = false;
@@ -148,6 +152,7 @@ public:
     TSynchronizeThread* Thread = nullptr;
     std::function<void(TSyncTestHost&)> OnReport;
     std::function<void(int What, const QString& File)> OnProgress;
+    std::function<void(qint64 Done, qint64 Total)> OnBytes;
     std::unique_ptr<QObject> Context = std::make_unique<QObject>();
 };
 
@@ -196,22 +201,28 @@ protected:
         ssh.KeyStorage = &keys;
         sftp.SSHClient = &ssh;
         Conn = std::make_unique<TRemoteConnection>(RemoteHost, TRemoteClients{&ftp, &ssh, &sftp, &keys});
-        TRemoteConnectOrder o;
-        o.ProfileName = "Site";
-        o.Request.Host = "localhost";
-        o.Request.User = s.UserName();
-        o.Request.Password = s.Password();
-        o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
-        o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
-        ASSERT_GT(o.Request.Port, 0);
-        Conn->FTPConnect(o);
-        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
+        ConnectTo(Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain));
+        if (HasFatalFailure()) return;
         TEntry e;
         e.Name = "Site";
         SaveProfiles(ProfilesFilePath(Dir.path()), {e});
     }
     void TearDown() override {
         if (Conn) Conn->FTPDisconnect();
+    }
+    // The window's connection to the suite's server on Port (of the fixture's kind).
+    void ConnectTo(int Port) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        TRemoteConnectOrder o;
+        o.ProfileName = "Site";
+        o.Request.Host = "localhost";
+        o.Request.User = s.UserName();
+        o.Request.Password = s.Password();
+        o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        o.Request.Port = Port;
+        ASSERT_GT(o.Request.Port, 0) << qPrintable(s.LastError());
+        Conn->FTPConnect(o);
+        ASSERT_TRUE(Conn->FTPConnected()) << RemoteHost.Messages.join('\n').toStdString();
     }
     void Give() { QvRemoteServers::Get().GiveToUser(Remote); }
     void Exclude(const QString& V) {
@@ -234,6 +245,7 @@ protected:
         Host.Thread = t.get();
         Host.OnReport = OnReport ? OnReport : [](TSyncTestHost& H) { H.Thread->Run(); };
         Host.OnProgress = OnProgress;
+        Host.OnBytes = OnBytes;
         TSyncOutcome out;
         QEventLoop loop;
         t->Start([&](const TSyncOutcome& O) {
@@ -261,6 +273,7 @@ protected:
         return r;
     }
     std::function<void(int, const QString&)> OnProgress;
+    std::function<void(qint64, qint64)> OnBytes;
 
     bool Sftp = false;
     QTemporaryDir Dir;
@@ -507,7 +520,7 @@ TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     EXPECT_TRUE(r.Aborted);
     EXPECT_TRUE(QDir(Remote).entryList(QDir::Files).isEmpty());
 
-    // During the run: the item under way finishes, the rest stays undone.
+    // During the run: the item under way is broken off (or was whole already), the rest stays undone.
     current = nullptr;
     OnProgress = [&](int What, const QString&) {
         if (What == spCopying && Host.Thread) Host.Thread->Stop();
@@ -516,8 +529,8 @@ TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     EXPECT_TRUE(r.Aborted);
     EXPECT_TRUE(r.Reported);
     ASSERT_EQ(r.Results.size(), 150);
-    EXPECT_GE(r.Results.count("1"), 1);
     EXPECT_LT(r.Results.count("1"), 150);
+    EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), r.Results.count("1"));
     // What the abort left undone is not counted as failed.
     EXPECT_EQ(r.Copied, r.Results.count("1"));
@@ -634,7 +647,48 @@ TEST_P(SyncRun, ACutUploadIsPlannedAgainAndTheRestGoesOnReconnected) {
     EXPECT_TRUE(Planned().isEmpty()) << Planned().join(" | ").toStdString();
 }
 
+// Abort while a file is in hand, over the slowed FTP server (64 KB/s: the file would take some 24 s) and with a
+// large file over SFTP: the transfer ends within a second of the press, its part file is removed, the server's
+// file is the one it was (its digest), and the run lists the file as not synced.
+TEST_P(SyncRun, AbortStopsTheFileInHandAndLeavesTheServersFile) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!Sftp) {
+        Conn->FTPDisconnect();
+        ConnectTo(s.FtpPort(QvFtpServerMode::Slow));
+        if (HasFatalFailure()) return;
+    }
+    const qsizetype size = Sftp ? 200 * 1024 * 1024 : 1536 * 1024;
+    QByteArray oldBytes(size / 2, Qt::Uninitialized), newBytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < oldBytes.size(); ++i) oldBytes.data()[i] = char((i * 131) & 0xFF);
+    for (qsizetype i = 0; i < newBytes.size(); ++i) newBytes.data()[i] = char((i * 137 + 7) & 0xFF);
+    const QByteArray oldDigest = QCryptographicHash::hash(oldBytes, QCryptographicHash::Md5);
+    Write(Remote + "/big.bin", oldBytes, 3600);
+    Give();
+    Write(Local + "/big.bin", newBytes);
+    QElapsedTimer pressed;
+    OnBytes = [&](qint64 Done, qint64) {
+        if (Done > 0 && !pressed.isValid() && Host.Thread) {
+            pressed.start();
+            Host.Thread->Stop();  // (on the window thread, as the button's press)
+        }
+    };
+    const TSyncOutcome r = Sync(0);
+    const qint64 took = pressed.isValid() ? pressed.elapsed() : -1;
+    OnBytes = nullptr;
+    ASSERT_GE(took, 0) << "no bytes were told before the run ended";
+    EXPECT_LT(took, 1000);
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_EQ(r.Results, QStringList{"0"});
+    EXPECT_EQ(r.Failed, 0) << "the stopped file was counted as failed";
+    EXPECT_EQ(QCryptographicHash::hash(Read(Remote + "/big.bin"), QCryptographicHash::Md5), oldDigest) << "the server's file changed";
+    EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
+    // Recorded as not synced: the next scan plans it again (and the window's connection serves it).
+    Sync(0, [](TSyncTestHost& H) { H.Thread->Stop(); });
+    EXPECT_EQ(Planned(), QStringList{"copy L big.bin"});
+}
+
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Sftp" : "Ftp"; });
 
 }  // namespace sync_test
+

@@ -11,7 +11,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -31,7 +36,9 @@ public:
     }
     bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
     int AskReconnect() override { return -1; }
-    bool RunConnecting(const QString&) override { return false; }
+    // The connecting dialog: unset, none is shown (the browser waits for the connect itself).
+    std::function<bool(const QString&)> Connecting;
+    bool RunConnecting(const QString& T) override { return Connecting ? Connecting(T) : false; }
     void CloseConnecting() override {}
     void ShowCountdown(const QString&) override {}
     void ShowFailedLog(const QString&, const QStringList&) override {}
@@ -230,4 +237,104 @@ TEST(SaveAsRemoteForm, SaveModeNameRules) {
     Shot(f, QStringLiteral("browser-save-mode"));
     f.txtFileName->clear();
     EXPECT_FALSE(f.btnSave->isEnabled());
+}
+
+// A server that takes the connection and says nothing: the connect runs beside the window thread, whose loop goes
+// on (the connecting dialog's, here the host's), and its Abort ends the connect within a second, for FTP and SFTP.
+TEST(SaveAsRemoteForm, AConnectToASilentServerLeavesTheWindowFreeAndAbortEndsIt) {
+    struct TSilent : QThread {
+        quint16 Port = 0;
+        std::atomic<bool> Ready{false};
+        void run() override {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost, 0);
+            Port = server.serverPort();
+            Ready = true;
+            exec();  // accepts (the backlog) and never answers
+        }
+    } silent;
+    silent.start();
+    while (!silent.Ready.load()) QThread::msleep(5);
+    for (const bool sftp : {false, true}) {
+        SCOPED_TRACE(sftp ? "sftp" : "ftp");
+        QTemporaryDir data;
+        THost host;
+        int longestGap = 0;
+        QElapsedTimer aborted;
+        bool asked = false;
+        host.Connecting = [&](const QString& Target) {
+            asked = true;
+            EXPECT_TRUE(Target.contains(QString::number(silent.Port))) << qPrintable(Target);
+            // The dialog's loop: its ticks come at their pace while the server stays silent; then Abort.
+            QEventLoop loop;
+            QElapsedTimer run, tick;
+            run.start();
+            tick.start();
+            QTimer t;
+            QObject::connect(&t, &QTimer::timeout, &loop, [&] {
+                longestGap = std::max(longestGap, int(tick.restart()));
+                if (run.elapsed() > 600) loop.quit();
+            });
+            t.start(10);
+            loop.exec();
+            aborted.start();
+            return true;
+        };
+        TSaveAsRemoteForm f(host, data.path());
+        TRemoteRequest r;
+        r.Kind = sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        r.Host = QStringLiteral("127.0.0.1");
+        r.Port = silent.Port;
+        r.User = QStringLiteral("nobody");
+        r.Password = QStringLiteral("x");
+        r.SshLogin = 1;
+        r.Passive = true;
+        r.ConnectTimeoutMs = 10000;
+        EXPECT_FALSE(f.ConnectProfile(QStringLiteral("Silent"), r, QString()));
+        ASSERT_TRUE(asked) << "the connect ran on the window thread";
+        EXPECT_LT(aborted.elapsed(), 1000);
+        EXPECT_LT(longestGap, 200);
+        EXPECT_EQ(host.Errors, QStringList());
+    }
+    silent.quit();
+    silent.wait();
+}
+
+// A profile that stores no password: the browser asks for it (the site panel's question) and connects with the
+// answer; a cancelled question connects to nothing and shows no error.
+TEST(SaveAsRemoteForm, AProfileWithoutAStoredPasswordIsAskedForIt) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    for (const bool sftp : {false, true}) {
+        SCOPED_TRACE(sftp ? "sftp" : "ftp");
+        const QString skip = sftp ? s.SshSkipReason() : s.FtpSkipReason();
+        if (!skip.isEmpty()) {
+            std::printf("[  SKIPPED ] %s\n", qPrintable(skip));
+            continue;
+        }
+        const QString root = MakeTree();
+        const int port = sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+        ASSERT_GT(port, 0) << qPrintable(s.LastError());
+        TRemoteRequest r;
+        r.Kind = sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        r.Host = QStringLiteral("127.0.0.1");
+        r.Port = port;
+        r.User = s.UserName();
+        r.SshLogin = 1;
+        r.Passive = true;
+        for (const bool answer : {false, true}) {
+            QTemporaryDir data;
+            THost host;
+            TSaveAsRemoteForm f(host, data.path());
+            QString prompt;
+            f.AskPassword = [&](const QString&, const QString& P, QString& Value) {
+                prompt = P;
+                Value = s.Password();
+                return answer;
+            };
+            EXPECT_EQ(f.ConnectProfile(QStringLiteral("No password"), r, root), answer) << qPrintable(host.Errors.join(u'\n'));
+            EXPECT_TRUE(prompt.contains(s.UserName())) << qPrintable(prompt);
+            EXPECT_EQ(host.Errors, QStringList());
+            if (answer) EXPECT_TRUE(Names(f).contains(QStringLiteral("small.txt")));
+        }
+    }
 }
