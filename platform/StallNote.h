@@ -30,3 +30,17 @@ private:
     const char* FPrevious = nullptr;
     bool FSet = false;
 };
+
+#include <mutex>
+
+// A recursive mutex whose contended lock is noted by Name: the window thread waiting for a worker that holds it is
+// named in the hold's line.
+template <const char* Name>
+class TNotedRecursiveMutex : public std::recursive_mutex {
+public:
+    void lock() {
+        if (std::recursive_mutex::try_lock()) return;
+        const TStallNote note(Name);
+        std::recursive_mutex::lock();
+    }
+};

@@ -30,16 +30,21 @@ inline QByteArray ReadProc(const QString& Path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The processes below Root now, by pid (their parents from /proc/<pid>/stat).
+// The fields of /proc/<Pid>/stat after the name ("state ppid ..."; the name may hold spaces and parentheses).
+inline QList<QByteArray> StatFields(const QString& Pid) {
+    const QByteArray stat = ReadProc(QStringLiteral("/proc/") + Pid + QStringLiteral("/stat"));
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+}
+
+// The processes below Root now, by pid.
 inline QList<qint64> Below(qint64 Root) {
     QHash<qint64, qint64> parent;
     for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool number = false;
         const qint64 pid = name.toLongLong(&number);
         if (!number) continue;
-        const QByteArray stat = ReadProc(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+        const QList<QByteArray> fields = StatFields(name);
         if (fields.size() > 1) parent[pid] = fields[1].toLongLong();
     }
     QList<qint64> below;
