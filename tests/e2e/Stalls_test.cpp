@@ -229,6 +229,8 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
         // The load, from the program's start (the file is read on the window thread: 100 MB takes longer than the
         // bound).
         r.ExpectNoHoldOver(0, f.LoadBoundMs, (QByteArray("load ") + f.Name).constData());
+        // The start's own writes are done first: the slow disk is for what the timers write while the keys come.
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("StartupTimer() - Done!"); }, 60000));
         QThread::msleep(300);
         ASSERT_TRUE(r.SlowDiskFrom());
         const qsizetype from = r.Mark();
