@@ -5,6 +5,8 @@
 #include "QvIniFiles.h"
 #include "platform/StallNote.h"
 
+#include <QCoreApplication>
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,7 +39,11 @@ public:
             std::lock_guard lock(FLock);
             if (FPending.find(FileName) == FPending.end()) FOrder.push_back(FileName);
             FPending[FileName] = std::move(Write);
-            if (!FThread.joinable()) FThread = std::thread([this] { Run(); });
+            if (!FThread.joinable()) {
+                FThread = std::thread([this] { Run(); });
+                // The application's end waits for the queue, before the statics the writer uses go.
+                if (QCoreApplication::instance()) qAddPostRoutine(QvFileWrites::Wait);
+            }
         }
         FChanged.notify_all();
     }
