@@ -201,6 +201,6 @@ TEST_F(TStallWatchFixture, AHoldNamesWhatTheWindowThreadSleptIn) {
     QFile::remove(TraceFileName());
     // No note: the call, and the kernel's place of the wait after it.
     const QString slept = HoldOf([] { QThread::msleep(150); });
-    EXPECT_TRUE(slept.contains(QLatin1String("| Blocked=")) && slept.section(QLatin1String("| Blocked="), 1).startsWith(QLatin1String("clock_nanosleep")))
-        << slept.toStdString();
+    // (nanosleep or clock_nanosleep, as the C library makes the call)
+    EXPECT_TRUE(slept.section(QLatin1String("| Blocked="), 1).section(u' ', 0, 0).endsWith(QLatin1String("nanosleep"))) << slept.toStdString();
 }
