@@ -548,9 +548,16 @@ public:
     // ---- abbreviations, snippets and clip stops (QvMemoAbbreviations.cpp) ----
     // The abbreviation left of the caret, empty when there is none; with bSetSelection it is also selected.
     QString ExtractAbbreviationAtCursor(bool bSetSelection);
-    // An expansion (or a language-server snippet) in place of the selection, its placeholders turned into clip
-    // stops; false, with nothing inserted, when a placeholder number is not a whole number.
+    // An expansion in place of the selection, in one edit (one undo takes it back): its placeholders' defaults
+    // go in as text and its stops are kept as places that Tab walks (as a language server's snippet's); stops
+    // edited together as carets (bMultiCursorTabs) are clip stops. False, with nothing inserted, when a
+    // placeholder number is not a whole number.
     bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
+    // A stop of a text about to go in: its number, and its default's offset and length in the text.
+    struct TSnippetStopText {
+        int Number;
+        qsizetype Offset, Length;
+    };
     // A language server's snippet in place of the selection: its placeholders' defaults go in as text (no
     // markers), the first stop is selected, and the others are kept as places for Tab; false, with nothing
     // inserted, when a stop is not a whole number.
@@ -1458,7 +1465,17 @@ public:
     void LSPMemoChangeInsert(int startY, int endY, bool bChangeEvent) override;
     void LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent) override;
     void LSPMemoChangeAll();
-    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
+    // Every edit reaches the server, whatever made it: the store counts its text changes (TextEdits), each
+    // record notes the count at which the server's copy equals the store, and where they differ (an edit that
+    // made no record) a record of the whole text brings the copy level. OnMemoChange fires at the edit's end;
+    // after an edit that fired none, the store's change note fires it from the event loop.
+    void FireMemoChange() override;
+    // The server's copy is level with the store and every record has gone to the server.
+    bool LSPInStep() const noexcept;
+    // Brings the change list level with the store and hands it on (OnMemoChange): asked before every request
+    // that depends on the text, so that no request reaches a server ahead of an edit.
+    void FlushLSPChanges();
+    void TextEdited() override;
     void ApplyChange(const QString& newText, const TLSPRange& range);
     void SetLineText(const QString& AText, int Index);   // the lines from Index on; no undo record
 
@@ -2263,6 +2280,12 @@ protected:
     // Typing such a closer right before it, or with only blanks and line breaks between, steps over it.
     struct TAutoCloser { int FromBottom = 0, FromEnd = 0; QChar Ch; };
     QVector<TAutoCloser> FAutoClosers;
+    // The caret an edit of the typing aids stood at, for its undo record (-1: the record's own).
+    QPoint FTypingAidCaret{-1, -1};
+    // Undo of a record: the typing aids' closers (and the caret, where the record kept one) as before its change.
+    void RestoreTypingAidState(const TUndo::TTypingAidState& state);
+    // Deletes the selection for a typing aid, its undo record keeping the caret at caretX, caretY.
+    void DeleteForTypingAid(int caretX, int caretY);
     TAutoCloser AutoCloserAt(int y, int x, QChar ch) const
     {
         return {LineCount() - 1 - y, int(LineText(y).size()) - x, ch};
@@ -2271,9 +2294,10 @@ protected:
     bool AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const;
     // Enter right between an opener and the closer the pairing put in: the closer goes to a line of its own.
     bool EnterBetweenPair();
-    // The end tags "Close HTML tags" put in, innermost last (each by its row and its distance from the row's end):
-    // the same end tag typed right before one takes its place.
-    struct TAutoEndTag { int Y = -1, FromEnd = 0; QString Tag; };
+    // The end tags "Close HTML tags" put in, innermost last: the same end tag typed right before one takes its
+    // place. LinesFromEnd: its row counted from the last one (a line broken before it, or typed above it, keeps
+    // it); FromEnd: its place from its row's end.
+    struct TAutoEndTag { int LinesFromEnd = -1, FromEnd = 0; QString Tag; };
     QList<TAutoEndTag> FAutoEndTags;
     QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
@@ -2421,10 +2445,32 @@ protected:
     void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
     std::vector<TSnippetStopPlace> FSnippetStops;
+    // Where an insertion replacing the selection starts (bx, by), and its visual column there.
+    int InsertionStart(int& bx, int& by);
+    // Inserts Text at (bx, by) and keeps its stops (sorted by number here) as places; the first is selected.
+    void PlaceSnippet(const QString& Text, std::vector<TSnippetStopText>& Stops, int bx, int by);
+    // The expansion with its placeholders as clip markers "{#n}" (stops edited together as carets).
+    bool InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs);
     int FSnippetFirstLine = -1, FSnippetLastLineFromEnd = -1;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.
     int FLSPLineCount = -1, FLSPLastLength = -1;
+    // The store's TextEdits when the change list last described the store (see FireMemoChange); a flush from
+    // the event loop that met a running edit waits for the edit's end.
+    std::uint64_t FLSPStamp = 0;
+    bool FLSPFlushAtEditEnd = false;
+    bool LSPOutOfStep() const noexcept;
+    void RecordWholeTextForLSP();
+    void PostLSPFlush();
+    // Around a rewrap, which changes rows but not the text: a copy level before stays level.
+    struct TLSPTextKept {
+        TQvCustomMemo* M;
+        bool Level;
+        TLSPTextKept(TQvCustomMemo* m, bool textKept) : M(m), Level(textKept && !m->LSPOutOfStep()) {}
+        ~TLSPTextKept() { if (Level) M->FLSPStamp = M->Store().TextEdits(); }
+        TLSPTextKept(const TLSPTextKept&) = delete;
+        TLSPTextKept& operator=(const TLSPTextKept&) = delete;
+    };
     // Guards of every edit: the thread halted and the store's OnChange detached, both restored on every
     // way out (also when an exception passes).
     class TEditGuard {
@@ -2508,6 +2554,13 @@ protected:
     QString KbTrimmedLine(int line) const;
     int KbWordLeft(bool bSkipWordSymbols);
     int KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    // Whether Ctrl+Left stops at c with b before it, Ctrl+Right at c1 with c0 before it.
+    bool KbWordLeftStop(QChar b, QChar c, bool bSkipWordSymbols) const;
+    bool KbWordRightStop(QChar c0, QChar c1, bool bSkipWordSymbols, bool bDeleteWord) const;
+    // Ctrl+Left and Ctrl+Right over the seams of a long line the store holds in rows (the forced wrap): the word
+    // motion goes on in the next (previous) row where the seam is inside a word.
+    int KbWordRightOverSeams(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    int KbWordLeftOverSeams(bool bSkipWordSymbols, int& y);
     int KbWordStartLeft(bool bSkipWordSymbols, int& y);
     int KbWordStartRight(bool bSkipWordSymbols, int& y);
     void KbScrollLine(int dY);
@@ -2589,6 +2642,10 @@ protected:
     bool HardWrapLine(int first, const QString& text, bool bPixels);
     void RebuildAllRows(bool bJoin);
     int FRewrapStart = 0, FRewrapLineEnd = -1;
+    // RewrapLine cuts a giant line's rows as a load does (no row ended early at an old boundary): an undo step
+    // gives a force-wrapped line the rows of its text (RecutForcedLineAfterUndo).
+    bool FRewrapAsLoaded = false;
+    void RecutForcedLineAfterUndo(int row);
     int FVertMax = 0, FVertPage = 0, FHorzMax = 0, FHorzPage = 0;   // the bars' maximum and page as the rules count
     QList<int> FRewrapOld, FRewrapNew;   // starts of the replaced rows and of their new rows, plus the end
     void WaitForThreadPass(bool bRaisePriority);

@@ -589,6 +589,8 @@ int TQvCustomMemo::CharValueAtCursor() const
     if (FCurX < 0 || FCurY < 0) return -1;
     if (LineLength(FCurY) >= FCurX + 1) return LineText(FCurY).at(FCurX).unicode();
     if (FCurY >= LineCount() - 1) return -1;
+    // A row the next one continues ends in no break: the character at the caret is the next row's first.
+    if (GetWrapped(FCurY + 1)) return LineLength(FCurY + 1) > 0 ? LineText(FCurY + 1).at(0).unicode() : -1;
     const std::uint16_t f = Store().RowFlags2(FCurY + 1);
     const bool cr = f & kLinefeedCRMask, lf = f & kLinefeedLFMask;
     if (cr && !lf) return -13;

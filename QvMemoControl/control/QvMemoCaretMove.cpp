@@ -83,22 +83,81 @@ void TQvCustomMemo::KbScrollLine(int dY)
 
 // ---- word steps; each answers the column and sets y to the line, or answers -1 for no move ----
 
+bool TQvCustomMemo::KbWordLeftStop(QChar b, QChar c, bool bSkipWordSymbols) const
+{
+    const auto space = [](QChar ch) { return ch.isSpace(); };
+    if (bSkipWordSymbols) return IsLetterOrDigit(c) && (IsCachedDelimiter(b) || space(b) || IsJoiner(b));
+    return ((IsLetterOrDigit(c) || IsJoiner(c)) && (IsCachedDelimiter(b) || space(b))) ||
+           (IsCachedDelimiter(c) && space(b)) || IsOpenBracket(c) || IsOpenBracket(b);
+}
+
+bool TQvCustomMemo::KbWordRightStop(QChar c0, QChar c1, bool bSkipWordSymbols, bool bDeleteWord) const
+{
+    const auto space = [](QChar ch) { return ch.isSpace(); };
+    if (bDeleteWord)
+        return bSkipWordSymbols ? IsLetterOrDigit(c0) && (IsCachedDelimiter(c1) || space(c1))
+                                : ((IsLetterOrDigit(c0) || IsJoiner(c0)) && (IsCachedDelimiter(c1) || space(c1))) ||
+                                      (IsCachedDelimiter(c0) && (IsLetterOrDigit(c1) || space(c1)));
+    return ((IsLetterOrDigit(c0) || IsJoiner(c0)) && (IsCachedDelimiter(c1) || space(c1))) ||
+           (!bSkipWordSymbols && ((IsCachedDelimiter(c0) && space(c1)) || IsCloseBracket(c0) || IsCloseBracket(c1)));
+}
+
+int TQvCustomMemo::KbWordRightOverSeams(bool bSkipWordSymbols, bool bDeleteWord, int& y)
+{
+    if (FWordWrap || FColumnMode) return KbWordRight(bSkipWordSymbols, bDeleteWord, y);
+    const int x0 = FCurX, y0 = FCurY;
+    // The end of a row that the next continues is the next row's start.
+    if (FCurX >= LineLength(FCurY) && GetWrapped(FCurY + 1)) FCurX = 0, ++FCurY;
+    int x = KbWordRight(bSkipWordSymbols, bDeleteWord, y);
+    // Stopped by the row's end: the seam is a stop only where the word ends there, else the motion goes on.
+    while (x >= 0 && y == FCurY && x >= LineLength(y) && GetWrapped(y + 1) && LineLength(y) > 0 &&
+           LineLength(y + 1) > 0) {
+        if (KbWordRightStop(LineText(y).back(), LineText(y + 1).at(0), bSkipWordSymbols, bDeleteWord)) {
+            x = 0;
+            ++y;
+            break;
+        }
+        FCurX = 0;
+        FCurY = y + 1;
+        x = KbWordRight(bSkipWordSymbols, bDeleteWord, y);
+    }
+    FCurX = x0;
+    FCurY = y0;
+    return x;
+}
+
+int TQvCustomMemo::KbWordLeftOverSeams(bool bSkipWordSymbols, int& y)
+{
+    y = FCurY;
+    if (FWordWrap || FColumnMode) return KbWordLeft(bSkipWordSymbols);
+    const int x0 = FCurX, y0 = FCurY;
+    // The start of a continued row is the end of the row before it.
+    if (FCurX == 0 && GetWrapped(FCurY)) {
+        --FCurY;
+        FCurX = LineLength(FCurY);
+    }
+    int x = KbWordLeft(bSkipWordSymbols);   // (it may step to the row above: FCurY follows)
+    y = FCurY;
+    while (x == 0 && GetWrapped(y) && LineLength(y) > 0 && LineLength(y - 1) > 0 &&
+           !KbWordLeftStop(LineText(y - 1).back(), LineText(y).at(0), bSkipWordSymbols)) {
+        FCurY = y - 1;
+        FCurX = LineLength(FCurY);
+        x = KbWordLeft(bSkipWordSymbols);
+        y = FCurY;
+    }
+    FCurX = x0;
+    FCurY = y0;
+    return x;
+}
+
 int TQvCustomMemo::KbWordLeft(bool bSkipWordSymbols)
 {
     const QString t = KbTrimmedLine(FCurY);
     int p = FCurX - 1;
     if (FColumnMode && p < 0) return -1;
     if (p > t.size()) p = int(t.size()) - 1;
-    auto space = [](QChar c) { return c.isSpace(); };
     while (p > 0) {
-        const QChar c = At(t, p), b = At(t, p - 1);
-        if (bSkipWordSymbols) {
-            if (IsLetterOrDigit(c) && (IsCachedDelimiter(b) || space(b) || IsJoiner(b))) break;
-        } else {
-            if ((IsLetterOrDigit(c) || IsJoiner(c)) && (IsCachedDelimiter(b) || space(b))) break;
-            if (IsCachedDelimiter(c) && space(b)) break;
-            if (IsOpenBracket(c) || IsOpenBracket(b)) break;
-        }
+        if (KbWordLeftStop(At(t, p - 1), At(t, p), bSkipWordSymbols)) break;
         --p;
     }
     if (p < 0) {
@@ -117,21 +176,8 @@ int TQvCustomMemo::KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y)
     const int n = int(t.size());
     int p = FCurX + 1;
     if (FColumnMode && p > n) return -1;
-    auto space = [](QChar c) { return c.isSpace(); };
     while (p < n) {
-        const QChar c0 = t.at(p - 1), c1 = t.at(p);
-        bool stop;
-        if (bDeleteWord) {
-            stop = bSkipWordSymbols
-                       ? IsLetterOrDigit(c0) && (IsCachedDelimiter(c1) || space(c1))
-                       : ((IsLetterOrDigit(c0) || IsJoiner(c0)) && (IsCachedDelimiter(c1) || space(c1))) ||
-                             (IsCachedDelimiter(c0) && (IsLetterOrDigit(c1) || space(c1)));
-        } else {
-            stop = ((IsLetterOrDigit(c0) || IsJoiner(c0)) && (IsCachedDelimiter(c1) || space(c1))) ||
-                   (!bSkipWordSymbols &&
-                    ((IsCachedDelimiter(c0) && space(c1)) || IsCloseBracket(c0) || IsCloseBracket(c1)));
-        }
-        if (stop) break;
+        if (KbWordRightStop(t.at(p - 1), t.at(p), bSkipWordSymbols, bDeleteWord)) break;
         ++p;
     }
     if (p > n) {
@@ -209,11 +255,11 @@ void TQvCustomMemo::MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWord
             int y = FCurY, x;
             if (dx > 0)
                 x = bOnlyBeginningOfWord ? KbWordStartRight(bSkipWordSymbols, y)
-                                         : KbWordRight(bSkipWordSymbols, bDeleteWord, y);
+                                         : KbWordRightOverSeams(bSkipWordSymbols, bDeleteWord, y);
             else if (bOnlyBeginningOfWord)
                 x = KbWordStartLeft(bSkipWordSymbols, y);
             else
-                x = KbWordLeft(bSkipWordSymbols), y = FCurY;
+                x = KbWordLeftOverSeams(bSkipWordSymbols, y);
             if (x >= 0) {
                 if (y != FCurY) SetCurY(y);
                 SetCurX(x);
@@ -243,7 +289,26 @@ void TQvCustomMemo::MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWord
                 SetCurX(FCurX + dx);
             }
         };
-        if (dx < 0 && FCurX + dx < 0 && !collapse) {
+        // A long line the store holds in rows (the forced wrap) is one line: the seam between two of its rows is
+        // one caret stop (the next row's start), reached from either side.
+        const bool seamStep = dY == 0 && !collapse && !FColumnMode && !FWordWrap;
+        if (seamStep && dx > 0 && GetWrapped(FCurY + 1) && FCurX + dx >= LineLength(FCurY)) {
+            int x = FCurX + dx, y = FCurY;
+            while (GetWrapped(y + 1) && x >= LineLength(y)) {
+                x -= LineLength(y);
+                ++y;
+            }
+            SetCurY(y);
+            SetCurX(x);
+        } else if (seamStep && dx < 0 && GetWrapped(FCurY) && FCurX + dx < 0) {
+            int x = FCurX + dx, y = FCurY;
+            while (x < 0 && GetWrapped(y)) {
+                --y;
+                x += LineLength(y);
+            }
+            SetCurY(y);
+            SetCurX(std::max(0, x));
+        } else if (dx < 0 && FCurX + dx < 0 && !collapse) {
             if (!FWordWrap && !FBackspacing && (!FNotepadCursor || FColumnMode)) {
                 SetCurX(0);
             } else {
@@ -304,6 +369,11 @@ void TQvCustomMemo::GoHome(TShiftState shift, bool)
         SetCurY(0);
     } else {
         if (FWordWrap && FCurX == 0 && GetWrapped(FCurY)) SetCurY(GetWrapStartLine(FCurY));
+        // A later row of a long line the store holds in rows goes to the line's start, as from its first row.
+        if (!FWordWrap && GetWrapped(FCurY)) {
+            SetCurY(GetWrapStartLine(FCurY));
+            SetCurX(LineLength(FCurY));
+        }
         const QString s = LineText(FCurY);
         const int f = FirstNonBlank(s);
         if (FHomeKeyToLineStart) {

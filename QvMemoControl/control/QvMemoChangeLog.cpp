@@ -79,6 +79,8 @@ void TQvCustomMemo::PrimeLSPState()
     const TLogical L{Store(), Wrapping(FWordWrap, FForceWrap)};
     FLSPLineCount = L.Count();
     FLSPLastLength = L.LastLength();
+    // Every record is made right after the change it describes: the records now describe the store.
+    FLSPStamp = Store().TextEdits();
 }
 
 void TQvCustomMemo::SetLSPSyncronized(bool value)
@@ -86,6 +88,71 @@ void TQvCustomMemo::SetLSPSyncronized(bool value)
     FLSPSyncronized = value;
     // The client opens the document with its whole text: the server's copy starts as the store.
     if (value) PrimeLSPState();
+    Store().TakeTextEditNote();
+}
+
+bool TQvCustomMemo::LSPOutOfStep() const noexcept
+{
+    return FLSPSyncronized && FLSPStamp != Store().TextEdits();
+}
+
+bool TQvCustomMemo::LSPInStep() const noexcept
+{
+    return !FLSPSyncronized || (!LSPOutOfStep() && FMemoChanges.isEmpty());
+}
+
+void TQvCustomMemo::RecordWholeTextForLSP()
+{
+    // The whole text with the document's own breaks (none after the last line unless it has one): the sender
+    // writes this record as a whole-text change, so the server's copy equals the editor's text.
+    TLSPTextDocumentContentChangeEvent e;
+    const int n = LineCount();
+    e.text = Lines() ? Lines()->GetTextWithLinefeeds() : QString();
+    e.range.start = {0, 0};
+    e.range.end = {std::uint32_t(n > 0 ? n - 1 : 0), std::uint32_t(n > 0 ? LineText(n - 1).size() : 0)};
+    e.rangeLength = 1;
+    // Whatever the list held before is in this text.
+    FMemoChanges.clear();
+    FMemoChanges << e;
+    PrimeLSPState();
+}
+
+void TQvCustomMemo::FireMemoChange()
+{
+    // An edit that changed the store without a record of its own: outside a running edit, the text as it is
+    // now goes instead (inside one, the edit's own records may still follow; its end flushes).
+    if (FWrapEditDepth == 0 && LSPOutOfStep()) RecordWholeTextForLSP();
+    if (OnMemoChange) OnMemoChange(this);
+}
+
+void TQvCustomMemo::FlushLSPChanges()
+{
+    if (!FLSPSyncronized) return;
+    if (LSPOutOfStep()) RecordWholeTextForLSP();
+    if (!FMemoChanges.isEmpty()) FireMemoChange();
+}
+
+void TQvCustomMemo::PostLSPFlush()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Store().TakeTextEditNote();
+            if (FClosing) return;
+            if (FWrapEditDepth > 0) {
+                FLSPFlushAtEditEnd = true;   // the edit running now is not done
+                return;
+            }
+            FlushLSPChanges();
+        },
+        Qt::QueuedConnection);
+}
+
+void TQvCustomMemo::TextEdited()
+{
+    // (under the store's lock, from the edit primitive: only a note.) Without a server the note stays taken, so
+    // that the store calls no more; SetLSPSyncronized gives it back.
+    if (FLSPSyncronized) PostLSPFlush();
 }
 
 void TQvCustomMemo::LSPMemoChangeSet(int startY, int endY, bool bChangeEvent)
@@ -175,16 +242,7 @@ void TQvCustomMemo::LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent)
 
 void TQvCustomMemo::LSPMemoChangeAll()
 {
-    // The whole text with the document's own breaks (none after the last line unless it has one): the sender
-    // writes this record as a whole-text change, so the server's copy equals the editor's text.
-    TLSPTextDocumentContentChangeEvent e;
-    const int n = LineCount();
-    e.text = Lines() ? Lines()->GetTextWithLinefeeds() : QString();
-    e.range.start = {0, 0};
-    e.range.end = {std::uint32_t(n > 0 ? n - 1 : 0), std::uint32_t(n > 0 ? LineText(n - 1).size() : 0)};
-    e.rangeLength = 1;
-    FMemoChanges << e;
-    PrimeLSPState();
+    RecordWholeTextForLSP();
     FireMemoChange();
 }
 

@@ -85,11 +85,14 @@ void TQvCustomMemo::SetColSelText(const QString& AValue, bool bAllColumns, bool 
         c.left = c.right = FromRealCursorPos(FCurY, FCurX);
         c.top = c.bottom = FCurY;
     }
+    // Only the selected rows give up their text: a clip with more lines than the block goes on below it at the
+    // block's column, into the rows as they are (short ones padded), and fewer lines replace that many rows.
+    const int blockBottom = c.bottom;
     if (c.top != c.bottom && !(bAllColumns && n == 1)) c.bottom = c.top + n - 1;
     const bool width = c.left != c.right;
     const int caretV0 = c.left, top = c.top;
     const int insEnd = (bAllColumns && n == 1) ? c.bottom : top + n - 1;
-    const int removeEnd = std::min(c.bottom, LineCount() - 1);
+    const int removeEnd = std::min({c.bottom, blockBottom, LineCount() - 1});
 
     TEditGuard guard(this);
     std::vector<TColLineEdit> edits;
@@ -155,7 +158,7 @@ void TQvCustomMemo::SetColSelText(const QString& AValue, bool bAllColumns, bool 
             u = std::move(r);
         }
         u->SetUndoData(this, 0, 0, caretV0, top, endV, bAllColumns ? c.bottom : lastLine, value, true);
-        u->SetSelection(this, c.left, top, c.right, c.bottom);
+        u->SetSelection(this, c.left, top, c.right, std::min(c.bottom, blockBottom));
         u->SetUnicodeText(pieces.join(QStringLiteral("\r\n")));
         u->SetAddedLines(added);
         u->SetAllColumns(bAllColumns);

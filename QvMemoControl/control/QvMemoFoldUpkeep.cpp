@@ -200,8 +200,16 @@ void TQvCustomMemo::UpdateFoldData(bool bRedraw)
             FOldCurX = TextLength(FCurY, FCurX);
         }
     }
+    // The stored selection comes back only where both its ends are in view: the first key typed replaces a
+    // selection, and it must never take text the user did not select in this run and cannot see.
+    const auto inView = [this](int Line) {
+        if (FCellSize.H <= 0) return false;
+        const int rows = EditorRect(true, -1).height() / FCellSize.H;
+        const int row = VisibleLinesAbove(Line) - TopLine();
+        return rows > 0 && row >= 0 && row < rows;
+    };
     if (!(FOpenSelStart == FOpenSelEnd) && FOpenSelStart.Y >= 0 && FOpenSelEnd.Y >= 0 && FOpenSelStart.Y < n &&
-        FOpenSelEnd.Y < n) {
+        FOpenSelEnd.Y < n && inView(FOpenSelStart.Y) && inView(FOpenSelEnd.Y)) {
         SetSelection2(FOpenSelStart.x, FOpenSelStart.Y, FOpenSelEnd.x, FOpenSelEnd.Y, false, false);
         if (FSmartHighlightOptions.Enabled) FAutoHighlightWordString = Selection();
     }

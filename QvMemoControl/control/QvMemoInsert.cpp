@@ -53,12 +53,24 @@ QV_TYPING_PATH TQvCustomMemo::TEditGuard::~TEditGuard()
             // a destructor must not throw; the next edit or a full rewrap repairs the rows
         }
     }
+    // A flush that met this edit, or an edit that changed the store without a record: the server hears of it
+    // once the command that runs it is done.
+    if (FMemo->FWrapEditDepth == 0 && (std::exchange(FMemo->FLSPFlushAtEditEnd, false) || FMemo->LSPOutOfStep()))
+        FMemo->PostLSPFlush();
     if (!FWasHalted) FMemo->SuspendThread(false);
 }
 
 QV_TYPING_PATH void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
 {
     if (FTextDiffMode && FDiffModeUndoList) FDiffModeModified = true;
+    if (u && !u->TypingAidState().Kept) {
+        TUndo::TTypingAidState& aid = u->TypingAidState();
+        aid.Kept = true;
+        aid.Closers.reserve(std::size_t(FAutoClosers.size()));
+        for (const TAutoCloser& c : FAutoClosers) aid.Closers.push_back({c.FromBottom, c.FromEnd, c.Ch.unicode()});
+        aid.CaretX = FTypingAidCaret.x();
+        aid.CaretY = FTypingAidCaret.y();
+    }
     if (TQvUndoList* list = InternalUndoList()) list->Add(std::move(u));
 }
 

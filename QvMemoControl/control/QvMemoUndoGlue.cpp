@@ -17,14 +17,42 @@ void TQvCustomMemo::Undo()
         SetSyncEdit(false);
         DrawSyncBlock();
     }
-    // The layout work the step's records ask for runs once when the step ends (also on a throw).
-    struct TStep {
-        TQvCustomMemo* M;
-        ~TStep() { M->EndUndoStep(); }
-    } step{this};
-    BeginUndoStep();
-    TEditGuard wrapAfter(this, false);   // the step's records work on rows; the rewrap follows the whole step
-    if (TQvUndoList* u = InternalUndoList()) u->Undo();
+    // What the typing aids remembered before the change goes back with it; group markers keep none.
+    TUndo::TTypingAidState aid;
+    {
+        // The layout work the step's records ask for runs once when the step ends (also on a throw).
+        struct TStep {
+            TQvCustomMemo* M;
+            ~TStep() { M->EndUndoStep(); }
+        } step{this};
+        BeginUndoStep();
+        TEditGuard wrapAfter(this, false);   // the step's records work on rows; the rewrap follows the whole step
+        TQvUndoList* u = InternalUndoList();
+        if (!u) return;
+        const int pos = u->Pos();
+        if (pos >= 0 && pos < u->Count())
+            if (const TUndo* top = u->Get(pos); top && !top->IsMarker()) aid = top->TypingAidState();
+        u->Undo();
+        if (u->Pos() != pos + 1) aid = {};   // nothing undone, or the list failed and was emptied
+    }
+    // The rows of a long line are those of its text again, as a load makes them.
+    RecutForcedLineAfterUndo(FCurY);
+    if (aid.Kept) RestoreTypingAidState(aid);
+}
+
+void TQvCustomMemo::RestoreTypingAidState(const TUndo::TTypingAidState& state)
+{
+    FAutoClosers.clear();
+    for (const TUndo::TTypingAidState::TCloser& c : state.Closers) {
+        const TAutoCloser closer{c.FromBottom, c.FromEnd, QChar(c.Ch)};
+        int y = -1, x = -1;
+        if (AutoCloserPlace(closer, y, x)) FAutoClosers.append(closer);
+    }
+    if (state.CaretY >= 0 && state.CaretY < LineCount() && state.CaretX >= 0 &&
+        state.CaretX <= LineText(state.CaretY).size()) {
+        ClearSelection(true);
+        SetTextCursor(state.CaretX, state.CaretY, true);
+    }
 }
 
 void TQvCustomMemo::Redo()

@@ -290,8 +290,8 @@ int TQvCustomMemo::RewrapLine(int first, int from, int last, bool& bChanged)
     TQvMemoStrings& st = Store();
     const int count = LineCount();
     // The line's end is found as its rows are read; a giant line is told by a bounded look ahead.
-    bool giant = from - first > kGiantLineRows;
-    for (int k = 1; !giant && k <= kGiantLineRows + 1; ++k)
+    bool giant = !FRewrapAsLoaded && from - first > kGiantLineRows;
+    for (int k = 1; !giant && !FRewrapAsLoaded && k <= kGiantLineRows + 1; ++k)
         if (from + k >= count || !st.IsLineWrapped(from + k))
             break;
         else if (k > kGiantLineRows - (from - first))
@@ -402,6 +402,48 @@ int TQvCustomMemo::RewrapLine(int first, int from, int last, bool& bChanged)
     return gained;
 }
 
+// After an undo step: the force-wrapped line of `row` gets the rows a load of its text makes where that costs only
+// the rows that differ. An edit of a giant line ends its rows early at old boundaries (RewrapLine), so that the step
+// costs a few rows; its undo kept those rows, a row break where the undone text was. The rows from the first that
+// differs from a load's to the last are cut again when they hold whole rows of a load (the undo of the inserts
+// that parted them); a step that leaves the line longer or shorter keeps its cut, as the deletion made it
+// (ForcedCutKeepsDeletion), so that it costs its row and not the rest of the line.
+void TQvCustomMemo::RecutForcedLineAfterUndo(int row)
+{
+    if (!FForceWrap || FWordWrap || FBinaryMode || FHexView || FHardWrapAtRightMargin || FClosing) return;
+    if (row < 0 || row >= LineCount()) return;
+    const TQvMemoStrings& st = Store();
+    const int first = GetWrapStartLine(row);
+    const int count = LineCount();
+    if (first + 1 >= count || !st.IsLineWrapped(first + 1)) return;
+    const int width = FForcewrapLength;
+    // A load's rows are all `width` long but the last (one less where a surrogate pair would be parted).
+    int from = -1, to = -1;
+    bool toLast = false;
+    for (int r = first; r < count && (r == first || st.IsLineWrapped(r)); ++r) {
+        const bool lastRow = r + 1 >= count || !st.IsLineWrapped(r + 1);
+        const int len = st.GetLineLength(r);
+        const bool asLoaded = lastRow ? len > 0 && len <= width : len == width || len == width - 1;
+        if (!asLoaded) {
+            if (from < 0) from = r;
+            to = r;
+            toLast = lastRow;
+        }
+    }
+    if (from < 0) return;
+    qsizetype units = 0;
+    for (int r = from; r <= to; ++r) units += st.GetLineLength(r);
+    if (!toLast && units % width != 0) return;
+    FRewrapAsLoaded = true;
+    try {
+        InvalidateWrap(from, to, true, false, false);
+    } catch (...) {
+        FRewrapAsLoaded = false;
+        throw;
+    }
+    FRewrapAsLoaded = false;
+}
+
 void TQvCustomMemo::MapRewrapPos(int& x, int& y, int gained) const
 {
     const int r = FRewrapStart;
@@ -509,6 +551,7 @@ void LogicalToRow(const TQvMemoStrings& st, int& x, int& y, const QList<int>& fi
 
 void TQvCustomMemo::RebuildAllRows(bool bJoin)
 {
+    const TLSPTextKept kept(this, true);
     TQvMemoStrings& st = Store();
     // Caret, selection and top line as logical positions, restored on the new rows.
     QList<int> firsts = FirstRows(st);
@@ -573,6 +616,8 @@ void TQvCustomMemo::InvalidateWrap(int from, int last, bool bRepaint, bool bAllo
 {
     if (FInvalidatingWrap || LineCount() == 0 || (!FWordWrap && !FForceWrap) || FClosing) return;
     if (FBinaryMode) bAllowHardWrap = false;
+    // (a hard wrap at the margin breaks lines: that is an edit)
+    const TLSPTextKept kept(this, !(bAllowHardWrap && FHardWrapAtRightMargin));
     if (VisiblePosCount() < 16 && !FBinaryMode && !(FForceWrap && !FWordWrap)) {
         Invalidate();
         return;

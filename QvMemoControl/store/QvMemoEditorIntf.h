@@ -51,6 +51,11 @@ public:
     // A row of the store became longer than ForcewrapLength (an edit or a new row, not a load or a rewrap): the
     // editor gives it the rows a loaded line of that length gets. Called under the store's lock: note, never edit.
     virtual void LongRowStored(int row, qsizetype length) {}
+    // The store's text changed (a row's text, rows inserted, removed or moved, a line break) since the editor last
+    // took the note (TQvMemoStrings::TakeTextEditNote): told once per note, from the store's edit primitives, so
+    // that whoever keeps a copy of the text (a language server) hears of every change, whatever made it. Called
+    // under the store's lock: note, never edit.
+    virtual void TextEdited() {}
     virtual bool HardWrapAtRightMargin() const = 0;
     virtual bool WrapAtColumn() const = 0;
     virtual int WrapAtColumnValue() const = 0;

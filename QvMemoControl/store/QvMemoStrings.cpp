@@ -23,6 +23,8 @@ QV_TYPING_PATH TStyle::~TStyle() = default;
 
 namespace {
 
+constexpr std::uint16_t kBreakBits = kLinefeedCRMask | kLinefeedLFMask;
+
 const QString kSortedMsg = QStringLiteral("Operation not allowed on sorted list");
 const QString kIndexMsg = QStringLiteral("List index out of bounds (%d)");
 
@@ -176,6 +178,8 @@ TQvMemoStrings::TQvMemoStrings(IQvMemoEditor* memo) : FMemo(memo)
 TQvMemoStrings::~TQvMemoStrings()
 {
     OnChange = nullptr;
+    // The editor is going (it owns the store): freeing the rows tells it nothing.
+    FMemo = nullptr;
     OnChanging = nullptr;
     FVisibleCount = 0;
     std::vector<TAttribute*> attrs;
@@ -235,6 +239,7 @@ void TQvMemoStrings::MoveGap(std::int64_t to) noexcept
 TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 {
     HexRowsChanged(Index - 1);
+    NoteTextEdit();
     GrowFor(FRowCount + n);
     MoveGap(Index);
     TQvRow* at = FRows + Index;
@@ -248,6 +253,7 @@ TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 void TQvMemoStrings::RemoveSlots(int Index, int n)
 {
     HexRowsChanged(Index - 1);
+    NoteTextEdit();
     // The removed slots join the gap at its end.
     MoveGap(Index);
     FRowCount -= n;
@@ -333,6 +339,7 @@ QV_TYPING_PATH void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
     HexSlotChanged(r);
     if (r.FText) {
+        NoteTextEdit();
         DropCache(r.FText);
         if (QvRowInArena(r))
             TQvRowArena::Free(r.FText);
@@ -379,6 +386,7 @@ QV_TYPING_PATH void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
 void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
 {
     HexSlotChanged(r);
+    NoteTextEdit();
     r.FText = nullptr;
     r.FLength = 0;
     r.FWide = false;
@@ -1045,6 +1053,8 @@ void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
     TAttribute& d = *Materialize(Slot(Index));
     if (&d == &A)
         return;
+    if (((d.FBooleanArray ^ A.FBooleanArray) & kWrappedMask) || ((d.FBooleanArray2 ^ A.FBooleanArray2) & kBreakBits))
+        NoteTextEdit();
     d.FBooleanArray = A.FBooleanArray;
     d.FBooleanArray2 = std::uint16_t((d.FBooleanArray2 & ~3u) | (A.FBooleanArray2 & 3u));
     d.Bookmark = A.Bookmark;
@@ -1073,6 +1083,8 @@ TObject* TQvMemoStrings::ExtractObject(std::int64_t Index)
     TQvRow& r = Slot(Index);
     TAttribute* a = Materialize(r);
     HexSlotChanged(r);
+    if ((a->FBooleanArray & kWrappedMask) || (a->FBooleanArray2 & kBreakBits) != (DefaultLinefeedFlags() & kBreakBits))
+        NoteTextEdit();
     r.FAttr = nullptr;
     r.FFlags = 0;
     r.FFlags2 = DefaultLinefeedFlags();
@@ -1095,6 +1107,17 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
         Lock lk(FLock);
         TQvRow& r = Slot(Index);
         RowsChangedAt(Index);
+        const std::uint32_t wrapBefore = Flags(r) & kWrappedMask;
+        const std::uint16_t breakBefore = Flags2(r) & kBreakBits;
+        struct TBreakCheck {
+            const TQvMemoStrings& S;
+            TQvRow& R;
+            std::uint32_t W;
+            std::uint16_t B;
+            ~TBreakCheck() {
+                if ((Flags(R) & kWrappedMask) != W || (Flags2(R) & kBreakBits) != B) S.NoteTextEdit();
+            }
+        } check{*this, r, wrapBefore, breakBefore};
         if (r.FAttr != a) {
             delete r.FAttr;
             FreeCompact(r);   // the adopted object stands for every field of the row
@@ -1647,6 +1670,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 QV_TYPING_PATH void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
 {
     HexRowChanged(Index);
+    NoteTextEdit();
     Lock lk(FLock);
     TQvRow& r = Slot(Index);
     const qsizetype len = RowLength(r);
@@ -2028,6 +2052,7 @@ void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
         FreeRowText(r);
         FreeCompact(r);
         HexSlotChanged(r);
+        NoteTextEdit();   // its line break becomes the default one
         a = r.FAttr;
         r.FAttr = nullptr;
         r.FFlags = 0;
@@ -2049,6 +2074,8 @@ void TQvMemoStrings::Clear()
             if (Slot(i).FAttr)
                 attrs.push_back(Slot(i).FAttr);
         }
+        if (FRowCount > 0)
+            NoteTextEdit();
         FRowCount = 0;
         FGapStart = 0;
         FStyleBound = 0;
@@ -2175,6 +2202,7 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
         Lock lk(FLock);
         std::swap(Slot(Index1), Slot(Index2));
         RowsChangedAt(std::min(Index1, Index2));
+        NoteTextEdit();
         if (std::min(Index1, Index2) < FStyleBound)
             FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(Index1, Index2) + 1);
     }
@@ -2202,6 +2230,7 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
         Lock lk(FLock);
         std::swap(Slot(IndexA), Slot(IndexB));
         RowsChangedAt(std::min(IndexA, IndexB));
+        NoteTextEdit();
         if (std::min(IndexA, IndexB) < FStyleBound)
             FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(IndexA, IndexB) + 1);
     }
@@ -2263,6 +2292,7 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
         };
         qs(0, FRowCount - 1);
         ResetWrapCache();
+        NoteTextEdit();
         if (FStyleBound > 0)
             FStyleBound = FRowCount;  // a state may now stand on any row
     }

@@ -111,6 +111,14 @@ public:
     IQvMemoEditor* Memo() const noexcept { return FMemo; }
     void SetMemo(IQvMemoEditor* memo) noexcept { FMemo = memo; }
 
+    // Counts every change of the text the store holds, made by any edit primitive (a row's text, rows inserted,
+    // removed or moved, a line break, the Wrapped bit that joins a row to the line before it); attributes,
+    // styles and marks do not count. A copy of the text taken at one count is the store's text while the count
+    // stays (a rewrap counts too, without changing the text: its caller may say so).
+    std::uint64_t TextEdits() const noexcept { return FTextEdits.load(std::memory_order_acquire); }
+    // The editor took the note of the last TextEdited: the next change tells it again.
+    void TakeTextEditNote() noexcept { FTextEditNoted.store(false, std::memory_order_release); }
+
     // ---- Storage primitives of the base list ----
     QString Get(std::int64_t Index) const override;       // empty outside the rows
     // Whether S is the buffer Get hands out for the row now (its text unchanged since), without making one.
@@ -687,7 +695,10 @@ private:
     static std::uint16_t& Flags2(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
     void StoreFlags(TQvRow& r, std::uint32_t v) const noexcept {
         // Of the first flag word only the Wrapped bit tells a unit (the break before the row).
-        if ((Flags(r) ^ v) & kWrappedMask) HexSlotChanged(r);
+        if ((Flags(r) ^ v) & kWrappedMask) {
+            HexSlotChanged(r);
+            NoteTextEdit();
+        }
         std::atomic_ref<std::uint32_t>(FlagWord(r)).store(v, std::memory_order_relaxed);
     }
     static std::uint32_t Flags(const TQvRow& r) noexcept {
@@ -767,6 +778,18 @@ private:
     int FirstRowOfLine(int refRow, int refLine, int line) const;
 
     IQvMemoEditor* FMemo;
+    mutable std::atomic<std::uint64_t> FTextEdits{0};
+    mutable std::atomic<bool> FTextEditNoted{false};
+    // Every primitive that changes the text passes here (see TextEdits).
+    // (writers hold the store's lock, so a plain increment of the atomic is enough; a load of millions of rows
+    // pays no locked instruction per row, and no call once the editor has the note)
+    void NoteTextEdit() const noexcept
+    {
+        FTextEdits.store(FTextEdits.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+        if (FMemo && !FTextEditNoted.load(std::memory_order_relaxed) &&
+            !FTextEditNoted.exchange(true, std::memory_order_acq_rel))
+            FMemo->TextEdited();
+    }
     mutable TQvStoreLock FLock;
     TQvRow* FRows = nullptr;
     std::int64_t FRowCount = 0;

@@ -742,6 +742,7 @@ void TQvMemoStrings::SetNewlineType(TSysTextType Value)
         std::uint16_t& f = Flags2Ref(Slot(i));
         f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | bits);
     }
+    NoteTextEdit();
 }
 
 QByteArray TQvMemoStrings::RowBreaks() const
@@ -767,6 +768,7 @@ void TQvMemoStrings::SetRowBreaks(TSysTextType Value, const QByteArray& breaks)
         f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | ((b & 1) ? kLinefeedCRMask : 0) |
                           ((b & 2) ? kLinefeedLFMask : 0));
     }
+    NoteTextEdit();
 }
 
 void TQvMemoStrings::ConvertAnsiLinesToAnsi(int cp)

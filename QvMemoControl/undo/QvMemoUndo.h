@@ -108,6 +108,22 @@ public:
     QV_UNDO_PROPERTY(QString, UnicodeText)
     QV_UNDO_PROPERTY(QString, ZipText)
 
+    // What the editor's typing aids remembered before the change (the closers a pairing put in, each by its row
+    // counted from the last one and its distance from the row's end), and the caret where the change's own undo
+    // would leave another one (a pair taken by one Backspace): undo gives both back, so that a closer typed after
+    // the undo steps over the remembered one as it did before the change.
+    struct TTypingAidState {
+        struct TCloser {
+            int FromBottom = 0, FromEnd = 0;
+            char16_t Ch = 0;
+        };
+        bool Kept = false;
+        std::vector<TCloser> Closers;
+        int CaretX = -1, CaretY = -1;
+    };
+    TTypingAidState& TypingAidState() { return FTypingAidState; }
+    const TTypingAidState& TypingAidState() const { return FTypingAidState; }
+
     // Compare filler lines the change removed (owned).
     using TDiffInfoList = std::vector<std::unique_ptr<TDiffInfo>>;
     TDiffInfoList& DisabledLines() { return FDisabledLines; }
@@ -165,6 +181,7 @@ protected:
     bool FOwnCaret = false;   // see PlacesCaretOnUndo
     int FDiffKindLocal = 0, FDiffKindRemote = 0;
     TDiffInfoList FDisabledLines;
+    TTypingAidState FTypingAidState;
     QString FEndString;
     IQvMemoUndoHost* FMasterMemo = nullptr;
     bool FDiffSyncChange = false;

@@ -384,8 +384,12 @@ void TClipLibrary::Save(bool UserChange) {
             const QString id = u'#' + QString::number(counter);
             WriteItem(w, n.Caption, QString(), QString(), d.FShortcut, ckFolder, id);
             if (!d.FShortcut.isEmpty()) keys << d.FShortcut + u'|' + n.Caption + u'|' + id;
-        } else if (k == ckAbbrev || k == ckSnippet) {
+        } else if (k == ckAbbrev) {
             WriteItem(w, n.Caption, d.FValueA, QString(), QString(), k, QStringLiteral("-1"));
+        } else if (k == ckSnippet) {
+            // A snippet's key inserts it as a clip's does.
+            WriteItem(w, n.Caption, d.FValueA, QString(), d.FShortcut, k, QStringLiteral("-1"));
+            if (!d.FShortcut.isEmpty()) keys << d.FShortcut + u'|' + d.FValueA + u'|' + QString::number(d.FValueA.size());
         } else if (k == ckAbbrevFolder || k == ckAbbrevRoot || k == ckSnippetRoot) {
             WriteItem(w, n.Caption, QString(), QString(), QString(), k, QStringLiteral("-1"));
         } else {

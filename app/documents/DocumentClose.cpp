@@ -94,6 +94,9 @@ void TDocumentCommands::RemovePage(QTabWidget* PageControl, int Index) {
         if (RemoveSplitView(m)) return;   // the second pane's tab is gone already
     }
     if (TQvMemo* memo = PageMemo(page)) {
+        // Every way a tab goes (one, chosen ones, a group, all) keeps the file's state for its next open from the
+        // recent lists: caret, view, and the code page a reopen with another encoding chose.
+        if (OnRecordFileData) OnRecordFileData(memo);
         if (OnLSPDidClose) OnLSPDidClose(memo);
         memo->StopTimersAndThreads(true);
         PasswordDocument::SetDocumentKey(memo, QString());
@@ -154,7 +157,6 @@ bool TDocumentCommands::ClosePage(QObject* Sender, QWidget* aTab, TQvMemo* aMemo
             const bool unmodified = !memo || !memo->Modified();
             // Pages without an editor count as allowed; an editor without a file on disk does not matter here.
             RecordClosed(path, true, unmodified);
-            if (TQvMemo* m = PageMemo(page); m && OnRecordFileData) OnRecordFileData(m);
             RemovePage(pc, index);
             result = true;
         }

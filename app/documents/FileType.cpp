@@ -107,11 +107,14 @@ int CharsetFromHtmlMeta(const QString& HeaderText, int ChosenCodePage) {
         at = next;
     const qsizetype lt = HeaderText.lastIndexOf(u'<', at);
     if (lt < 0 || HeaderText.mid(lt + 1, 4).compare(QStringLiteral("meta"), Qt::CaseInsensitive) != 0) return -1;
-    const qsizetype start = at + key.size();
+    // The HTML5 form quotes the value (<meta charset="windows-1251">), the older one ends it with the quote of
+    // its content attribute; a browser reads both.
+    qsizetype start = at + key.size();
+    if (start < HeaderText.size() && (HeaderText.at(start) == u'"' || HeaderText.at(start) == u'\'')) ++start;
     qsizetype end = start + 1;
     while (end < HeaderText.size()) {
         const QChar c = HeaderText.at(end);
-        if (c == u' ' || c == u'"' || c == u'>') break;
+        if (c == u' ' || c == u'"' || c == u'\'' || c == u'>' || c == u';' || c == u'/') break;
         ++end;
     }
     const QString value = HeaderText.mid(start, std::min(end, HeaderText.size()) - start);

@@ -42,6 +42,17 @@ int CodeAtCaret(const TQvMemo& Memo) {
         return c;
     }
     if (y >= int(lines->GetCount()) - 1) return -1;
+    // The end of a row that the next one continues (a long line held in rows, or a wrap) is no line break: the
+    // character at the caret is the next row's first.
+    if (lines->IsLineWrapped(y + 1)) {
+        const TQvRow* next = lines->GetPointerToListItem(y + 1);
+        const int n = RowLen(next);
+        if (n == 0) return -1;
+        const char16_t c = RowChar(*next, 0);
+        if (QChar::isHighSurrogate(c) && n > 1 && QChar::isLowSurrogate(RowChar(*next, 1)))
+            return int(QChar::surrogateToUcs4(c, RowChar(*next, 1)));
+        return c;
+    }
     const std::uint16_t f = lines->RowFlags2(y + 1);
     const bool cr = f & kLinefeedCRMask, lf = f & kLinefeedLFMask;
     if (cr && !lf) return -13;

@@ -175,6 +175,7 @@ QString TEmmet::ExpandAbbreviation(const QString& AString, const QString& ASynta
         FTagList.clear();
         return QString();
     }
+    if (FExpandOptions.EmptyAttributeTabStops && type == QLatin1String("xml")) result.replace(QLatin1String("=\"\""), QLatin1String("=\"|\""));
     if (FExpandOptions.AlwaysReturnIndexedTabStops || (FTabStopIndex >= 1 && result.contains(u'|')))
         result = BarsToTabStops(result);
     if (result.size() > FMaxOutput) return QString();

@@ -19,6 +19,8 @@ struct TExpandOptions {
     bool AddSlashToEmptyTags = true;
     bool AlwaysAddNewLine = false;
     bool AlwaysReturnIndexedTabStops = false;
+    // An attribute left empty (src="") is a field to fill in, walked with the other stops (markup only).
+    bool EmptyAttributeTabStops = false;
     bool CommentTags = false;
     bool IndentChilds = true;
     bool SingleLine = false;
@@ -35,8 +37,8 @@ TExpandOptions DefaultExpandOptions(const QString& Syntax);
 // "asp" or "jsp" for those documents (their HTML parts take the options of the page's language), else Profile.
 QString SnippetsOptionProfile(const QString& SyntaxCaption, const QString& Profile);
 // The options of Section read from the option file at this moment (missing keys, missing file and values that are no
-// number give the defaults; 0 is false, any other number true). AlwaysReturnIndexedTabStops and TabSize stay as
-// the defaults; the commands set them.
+// number give the defaults; 0 is false, any other number true). AlwaysReturnIndexedTabStops,
+// EmptyAttributeTabStops and TabSize stay as the defaults; the commands set them.
 TExpandOptions ReadExpandOptions(const QString& ConfigFile, const QString& Section);
 
 // The engine's profile for the syntax at the caret: SyntaxCaption is the syntax button's text (the document's

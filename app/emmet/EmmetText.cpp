@@ -3,6 +3,7 @@
 #include "EmmetDetail.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <limits>
@@ -58,7 +59,10 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
     const bool important = name.size() > 1 && name.endsWith(u'!');
     if (important) name.chop(1);
     QString v;
-    if (!FindSnippet(name, v) || v.isEmpty()) {
+    // "pos:a", "d:f", "ta:c": the value after a colon names the snippet written without it ("posa").
+    const bool found = FindSnippet(name, v) ||
+                       (name.count(u':') == 1 && !name.startsWith(u':') && !name.endsWith(u':') && FindSnippet(QString(name).remove(u':'), v));
+    if (!found || v.isEmpty()) {
         v = CssWithValues(name);
         // "bd+": the full form, the property's placeholders written out with their defaults.
         if (v.isEmpty() && name.size() > 1 && name.endsWith(u'+') && FindSnippet(name.left(name.size() - 1), v))
@@ -93,6 +97,24 @@ QString TEmmet::ExpandCSS(const QString& abbreviation) {
     return Unescape(result);
 }
 
+namespace {
+
+// A number of a property's abbreviation with its unit written out ("p" %, "e" em, "x" ex, "r" rem); a whole
+// number without one is in pixels, except for the properties that take plain numbers.
+QString CssNumber(const QString& digits, QString unit, const QString& property)
+{
+    if (unit == u"p") unit = QStringLiteral("%");
+    else if (unit == u"e") unit = QStringLiteral("em");
+    else if (unit == u"x") unit = QStringLiteral("ex");
+    else if (unit == u"r") unit = QStringLiteral("rem");
+    else if (unit.isEmpty() && !digits.contains(u'.') && digits.toDouble() != 0 && property != u"line-height" &&
+             property != u"z-index" && property != u"opacity" && property != u"font-weight")
+        unit = QStringLiteral("px");
+    return digits + unit;
+}
+
+}  // namespace
+
 QString TEmmet::CssWithValues(const QString& name) {
     // "c#f00", "bgc#fc0": a property abbreviation followed by a colour; one or two hex digits stand for the
     // digits repeated ("#f" is #fff, "#fc" #fcfcfc).
@@ -118,6 +140,33 @@ QString TEmmet::CssWithValues(const QString& name) {
     // "m10", "w100p", "m10-20", "m-5", "lh1.5": a property abbreviation followed by numbers, each with an optional
     // unit ("p" %, "e" em, "x" ex, "r" rem, or written out); the first number may be negative, later ones are
     // separated by "-" (a second "-" makes one negative).
+    // "bd1-s#f": numbers, keywords ("s" solid, "d" dashed, "dt" dotted, "db" double, "n" none, "a" auto) and a
+    // closing colour, each its own value in order.
+    static const QRegularExpression mixed(QStringLiteral("^([a-z]+)(\\d[0-9a-z.%]*(?:-[0-9a-z.%]+)*)(?:#([0-9a-fA-F]{1,3}|[0-9a-fA-F]{6}))?$"));
+    if (const QRegularExpressionMatch x = mixed.match(name); x.hasMatch() && (x.hasCaptured(3) || x.captured(2).contains(QRegularExpression(QStringLiteral("-[a-z]"))))) {
+        if (!openProperty(x.captured(1), snippet, colon)) return QString();
+        static const QHash<QString, QString> keywords = {{QStringLiteral("s"), QStringLiteral("solid")},   {QStringLiteral("d"), QStringLiteral("dashed")},
+                                                         {QStringLiteral("dt"), QStringLiteral("dotted")}, {QStringLiteral("db"), QStringLiteral("double")},
+                                                         {QStringLiteral("n"), QStringLiteral("none")},    {QStringLiteral("a"), QStringLiteral("auto")}};
+        static const QRegularExpression number(QStringLiteral("^(\\d+\\.?\\d*)([a-z%]*)$"));
+        QStringList values;
+        for (const QString& token : x.captured(2).split(u'-')) {
+            if (const auto k = keywords.constFind(token); k != keywords.constEnd()) {
+                values << *k;
+                continue;
+            }
+            const QRegularExpressionMatch n = number.match(token);
+            if (!n.hasMatch()) return QString();
+            values << CssNumber(n.captured(1), n.captured(2), snippet.left(colon));
+        }
+        if (x.hasCaptured(3)) {
+            QString hex = x.captured(3);
+            if (hex.size() == 1) hex = QString(3, hex[0]);
+            else if (hex.size() == 2) hex = hex + hex + hex;
+            values << u'#' + hex;
+        }
+        return snippet.left(colon + 1) + values.join(u' ') + u';';
+    }
     static const QRegularExpression whole(QStringLiteral("^([a-z]+)(-?(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*(?:-{1,2}(?:\\d+\\.?\\d*|\\.\\d+)[a-z%]*)*)$"));
     const QRegularExpressionMatch m = whole.match(name);
     if (!m.hasMatch() || !openProperty(m.captured(1), snippet, colon)) return QString();
@@ -128,16 +177,7 @@ QString TEmmet::CssWithValues(const QString& name) {
         const QRegularExpressionMatch n = it.next();
         // A "-" that only separates two numbers is no sign.
         const bool negative = !n.captured(1).isEmpty() && (n.capturedStart() == 0 || rest[n.capturedStart() - 1] == u'-');
-        const QString digits = n.captured(2);
-        QString unit = n.captured(3);
-        if (unit == u"p") unit = QStringLiteral("%");
-        else if (unit == u"e") unit = QStringLiteral("em");
-        else if (unit == u"x") unit = QStringLiteral("ex");
-        else if (unit == u"r") unit = QStringLiteral("rem");
-        else if (unit.isEmpty() && !digits.contains(u'.') && digits.toDouble() != 0 && snippet.left(colon) != u"line-height" &&
-                 snippet.left(colon) != u"z-index" && snippet.left(colon) != u"opacity" && snippet.left(colon) != u"font-weight")
-            unit = QStringLiteral("px");
-        values << (negative ? QStringLiteral("-") : QString()) + digits + unit;
+        values << (negative ? QStringLiteral("-") : QString()) + CssNumber(n.captured(2), n.captured(3), snippet.left(colon));
     }
     return snippet.left(colon + 1) + values.join(u' ') + u';';
 }

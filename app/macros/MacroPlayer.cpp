@@ -51,6 +51,7 @@ bool TMacroPlayer::Play(QObject* Sender)
     if (!rec->Loaded() && !FHost.MacroLoadCurrent(rec)) return true;
     // 3.
     bool found = false, condition = false, result = true;
+    QString findString;
     FMacroLoopStart = FMacroLoopEnd = -1;
     FMacroLoopValue = 0;
     const int n = rec->ItemCount();
@@ -90,9 +91,14 @@ bool TMacroPlayer::Play(QObject* Sender)
             }
             int next = i + 1;
             switch (cmd) {
+            // A find step searches for the text it recorded; a step without one (written by hand) for the
+            // text of the run's last cmdFindString, else for the user's current search text.
             case cmdFindNext:
-            case cmdFindPrevious: result = FHost.MacroFind(cmd, count, QString()); break;
-            case cmdFindString: found = FHost.MacroFind(cmd, count, text); break;
+            case cmdFindPrevious: result = FHost.MacroFind(cmd, count, text.isEmpty() ? findString : text); break;
+            case cmdFindString:
+                findString = text;
+                found = FHost.MacroFind(cmd, count, text);
+                break;
             case cmdFindAll:
             case cmdReplaceAll: {
                 QString find = text, repl;
@@ -175,6 +181,7 @@ bool TMacroPlayer::Play(QObject* Sender)
                 break;
             }
             i = next;
+            if (FHost.MacroStopAsked()) break;
         }
     }
     FLastRunMoved = memo->CurX() != x0 || memo->CurY() != y0 || (undo && undo->Count() - undoBefore > 2);

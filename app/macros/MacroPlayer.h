@@ -20,8 +20,8 @@ public:
     virtual TMacroRecorder* MacroRecorderOf(TQvMemo* Memo) = 0;
     // Loads the current macro into a recorder that holds none; false when it could not (the host says why).
     virtual bool MacroLoadCurrent(TMacroRecorder* Recorder) = 0;
-    // One find step: Text is the search text for cmdFindString (made the current one), empty otherwise;
-    // OptionBits are the step's find bits. True when a match was found.
+    // One find step with the step's search text (empty: the user's current one) and find bits, for this
+    // search only: the user's search text and options stay. True when a match was found.
     virtual bool MacroFind(TMacroCmd Cmd, int OptionBits, const QString& Text) = 0;
     // A find-all or replace-all step in the current document.
     virtual void MacroAdvancedSearch(bool bReplace, int OptionBits, const QString& Find, const QString& Replace) = 0;
@@ -30,6 +30,8 @@ public:
     virtual void MacroRunCommand(TMacroCmd Cmd, int Count, const QString& Text, QObject* Sender) = 0;
     // The word-wise move settings, read at every step.
     virtual void MacroWordSettings(bool& SkipSymbols, bool& OnlyBeginnings) = 0;
+    // The user asked to stop (No or Escape on a question of a repeated play): the run ends after this step.
+    virtual bool MacroStopAsked() { return false; }
 };
 
 class TMacroPlayer {

@@ -193,11 +193,27 @@ void TDocumentSymbolsForm::AddFiles(const QStringList& Paths)
         return QString::localeAwareCompare(A.name, B.name) < 0;
     });
     int keep = -1;
+    QStringList listed;
     for (const TDocumentInfo& i : infos) {
+        if (listed.contains(i.path)) continue;
+        listed << i.path;
         if (!chosen.isEmpty() && i.path == chosen) keep = ComboBox1->count();
         ComboBox1->addItem(i.name, QStringList{i.name, i.path});
     }
     ComboBox1->setCurrentIndex(keep);
+    // A page of a file that left the list (a closed project's, a closed document's) shows nothing current.
+    for (int i = ElPageControl1->count() - 1; i >= 0; --i) {
+        QWidget* w = ElPageControl1->widget(i);
+        const QString path = w->toolTip();
+        if (listed.contains(path)) continue;
+        for (auto it = FAsked.begin(); it != FAsked.end();) it = it->second == path ? FAsked.erase(it) : std::next(it);
+        FAskedStamp.erase(path);
+        if (FCurrentTree && FCurrentTree->parentWidget() == w) FCurrentTree = nullptr;
+        ElPageControl1->removeWidget(w);
+        delete w;
+    }
+    if (!FCurrentTree)
+        if (QWidget* p = ElPageControl1->currentWidget()) FCurrentTree = p->findChild<QTreeWidget*>();
 }
 
 int TDocumentSymbolsForm::FindPage(const QString& Path) const
@@ -229,8 +245,17 @@ void TDocumentSymbolsForm::ComboBox1Select()
         AskSymbols(path);
     } else {
         ElPageControl1->setCurrentIndex(page);
+        // Edited since its outline was asked: the outline of the text as it is now.
+        RefreshStalePage(path);
     }
     UpdateTracking(FCurrentTree);
+}
+
+bool TDocumentSymbolsForm::Lists(const QString& Path) const
+{
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (EntryPath(ComboBox1, i) == Path) return true;
+    return false;
 }
 
 void TDocumentSymbolsForm::ActivePage(const QString& Path)
@@ -399,6 +424,7 @@ void TDocumentSymbolsForm::Clear()
         delete w;
     }
     FAsked.clear();
+    FAskedStamp.clear();
     FCurrentTree = nullptr;
 }
 
@@ -414,10 +440,19 @@ void TDocumentSymbolsForm::RefreshEmptyPage(const QString& Path)
     if (QTreeWidget* t = PageTree(Path); t && t->topLevelItemCount() == 0) AskSymbols(Path);
 }
 
+void TDocumentSymbolsForm::RefreshStalePage(const QString& Path)
+{
+    if (FindPage(Path) < 0) return;
+    const auto it = FAskedStamp.find(Path);
+    if (it == FAskedStamp.end() || it->second != StampOf(Path)) AskSymbols(Path);
+}
+
 void TDocumentSymbolsForm::AskSymbols(const QString& Path)
 {
     const int id = H.SendDocumentSymbols ? H.SendDocumentSymbols(Path) : -1;
     if (id < 0) return;
+    // (after the request: it sent the editor's pending changes first)
+    FAskedStamp[Path] = StampOf(Path);
     // An answer to an earlier request for the file, should it come after this one's, is dropped.
     for (auto it = FAsked.begin(); it != FAsked.end();) it = it->second == Path ? FAsked.erase(it) : std::next(it);
     FAsked[id] = Path;

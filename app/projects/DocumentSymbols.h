@@ -37,6 +37,9 @@ struct TDocumentSymbolsHost {
     std::function<void(const QString& Key, int Value)> WriteInteger;
     // Runs the kind filter dialog on Filter; false when cancelled. Unset: the real dialog.
     std::function<bool(int& Filter)> RunFilterDialog;
+    // What stands for the text of Path now (an open editor's version of the text; -1 when no editor holds it):
+    // an outline asked at another stamp is asked again when its file is chosen.
+    std::function<int(const QString& Path)> TextStamp;
 };
 
 // One outline or search result entry.
@@ -64,7 +67,7 @@ public:
     // Outlines nested deeper than this are cut off there (with a log line).
     static constexpr int kMaxSymbolDepth = 550;
 
-    // Replaces the file entries by one per path (sorted by file name); the pages shown so far stay.
+    // Replaces the file entries by one per path (sorted by file name); the pages of files no longer listed go.
     void AddFiles(const QStringList& Paths);
     // Selects the entry of Path (compared exactly) as if the user chose it; an unlisted path changes nothing.
     void ActivePage(const QString& Path);
@@ -75,6 +78,8 @@ public:
     // Asks again for the outline of Path when the panel has a page for it that is empty (asked while no
     // editor held the file, and the server had nothing or failed).
     void RefreshEmptyPage(const QString& Path);
+    // Asks again for the outline of Path when the panel has a page for it asked at another text stamp.
+    void RefreshStalePage(const QString& Path);
     void Clear();
     void SetLanguage();
     void SetCustomize();
@@ -86,6 +91,7 @@ public:
     void ElTreeSearchClick();
     void TreeClick(QTreeWidget* Tree, bool Double);
     int FindPage(const QString& Path) const;
+    bool Lists(const QString& Path) const;
     QTreeWidget* CurrentTree() const { return FCurrentTree; }
     QTreeWidget* PageTree(const QString& Path) const;
     std::uint32_t SymbolSetting() const { return FSymbolSetting; }
@@ -119,5 +125,8 @@ private:
     std::uint32_t FSymbolSetting = 0xFFFFFFFFu;
     // The file each outline request was sent for.
     std::map<int, QString> FAsked;
+    // The text stamp each file's outline was last asked at.
+    std::map<QString, int> FAskedStamp;
+    int StampOf(const QString& Path) const { return H.TextStamp ? H.TextStamp(Path) : -1; }
     bool FShown = false;
 };

@@ -5,6 +5,7 @@
 
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/dialogs/EditFavorites.h"
+#include "app/dialogs/MinimumRowDelegate.h"
 
 #include "common/QvUniUtils.h"
 
@@ -29,19 +30,6 @@
 
 using namespace ProjectNodeKind;
 
-namespace {
-// Rows at least Height pixels tall; drawn as Qt draws them.
-class TMinimumRowDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    int Height = 0;
-    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(Option, Index);
-        s.setHeight(std::max(s.height(), Height));
-        return s;
-    }
-};
-}  // namespace
 
 void TProjectForm::SetupTreeActions() {
     PopMenu = new QMenu(this);

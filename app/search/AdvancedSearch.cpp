@@ -210,6 +210,7 @@ void TAdvancedSearch::AdvancedSearch()
 
 void TAdvancedSearch::WaitForRun(const TAdvSearchOptions& O)
 {
+    FLastRunAborted = false;
     if (O.bSilent) {
         QEventLoop wait;
         FSilentWait = &wait;
@@ -221,6 +222,7 @@ void TAdvancedSearch::WaitForRun(const TAdvSearchOptions& O)
         if (answer == TSearchProgress::mrAbort && FRunning) {
             // The run stops at its next look at the flag; its hand-overs are served until its end handler ran,
             // so what it found so far stays listed.
+            FLastRunAborted = true;
             FSearch.SetAbortSearch(true);
             FThread->Abort();
             while (FRunning) FThread->WaitFor();

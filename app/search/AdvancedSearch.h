@@ -60,6 +60,8 @@ public:
 
     // Runs the search AdvSearchOpt describes; returns after the run's end handler ran.
     void AdvancedSearch();
+    // Whether the user stopped the last run with the progress box's Abort (a repeated macro play ends then).
+    bool LastRunAborted() const { return FLastRunAborted; }
     // The macro step of a search in the active document while it records (cmdFindAll or cmdReplaceAll).
     static void RecordMacroStep(class TQvMemo* Memo, const TAdvSearchOptions& O);
     // The replace preview: a run that only plans the replacements of AdvSearchOpt into the preview dialog, which
@@ -144,6 +146,7 @@ private:
     std::unique_ptr<TAdvSearchThread> FThread;
     QStringList FProjectFiles;
     bool FRunning = false;
+    bool FLastRunAborted = false;
     bool FHasLastSearch = false;
     QEventLoop* FSilentWait = nullptr;
     TElTreeItemEx* FFileNode = nullptr;  // FExSearchNode: the file node hits go to

@@ -239,7 +239,7 @@ int TMainSearch::FindNextInMemo(bool bUp, bool bMessage, bool bSetOptionsIfNew, 
     if (bSelectedText && !bInProcedure && !selection.isEmpty() && before.StartY == before.EndY) FFindText = selection;
     if (FFindNew && bSetOptionsIfNew) SetSearchOptions(bUp);
 
-    if (FFindNew || (!memo->FindAllOptions().bFindReplace && memo->GetHighlightFindRows() == 0)) {
+    if (!FRecordedStep && (FFindNew || (!memo->FindAllOptions().bFindReplace && memo->GetHighlightFindRows() == 0))) {
         memo->RemoveHighlightFindsFromList();
         if (memo->SearchHighlightEnabled()) {
             TFindAllSettings all;
@@ -324,7 +324,7 @@ int TMainSearch::FindNextInMemo(bool bUp, bool bMessage, bool bSetOptionsIfNew, 
             memo->setFocus();
         }
     }
-    if (!FHost.FindBarToggled()) FHost.SetFindBarText(MarkTabsAndBreaks(FFindText));
+    if (!FRecordedStep && !FHost.FindBarToggled()) FHost.SetFindBarText(MarkTabsAndBreaks(FFindText));
     if (result == 1) {
         if (wasNew) memo->Invalidate();
         memo->setFocus();
@@ -336,6 +336,30 @@ int TMainSearch::FindNextInMemo(bool bUp, bool bMessage, bool bSetOptionsIfNew, 
     }
     FFindNew = false;
     return result;
+}
+
+int TMainSearch::FindRecordedStep(bool bUp, const QString& Text, TQvFindOptions Options)
+{
+    struct TKept {
+        TMainSearch& S;
+        QString FindText = S.FFindText, ReplaceText = S.FReplaceText;
+        TQvFindOptions FindOptions = S.FFindOptions;
+        bool FindNew = S.FFindNew, RecordedStep = S.FRecordedStep;
+        ~TKept()
+        {
+            S.FFindText = FindText;
+            S.FReplaceText = ReplaceText;
+            S.FFindOptions = FindOptions;
+            S.FFindNew = FindNew;
+            S.FRecordedStep = RecordedStep;
+        }
+    } kept{*this};
+    FFindText = Text;
+    FFindOptions = Options;
+    FFindNew = false;
+    FRecordedStep = true;
+    // As inside a procedure: a selection the steps before left (the last match) is no new search text.
+    return FindNextInMemo(bUp, false, false, false, true);
 }
 
 bool TMainSearch::ClearFindHighlightItemsFromMemo()

@@ -125,6 +125,10 @@ public:
     // ---- find and replace in the active document (FindNext.cpp, Replace.cpp)
     // 1 found, 0 not found or refused, -1 when the regular expression failed.
     int FindNextInMemo(bool bUp, bool bMessage, bool bSetOptionsIfNew, bool bHaltAtEOF, bool bInProcedure);
+    // One find step of a macro play: Text and Options as the step recorded them, for this search only. The
+    // user's search text, replacement, options and find bar are as they were afterwards, so a play finds what
+    // was recorded whatever was searched since, and a search after the play goes on with the user's own text.
+    int FindRecordedStep(bool bUp, const QString& Text, TQvFindOptions Options);
     // 0, or -1 when the regular-expression replacement failed.
     int ReplaceInMemo();
     // Fill the record for the advanced search and start it (OnAdvancedSearch / OnReplacePreview).
@@ -166,5 +170,7 @@ private:
     QString FFindText, FReplaceText, FFindRegExText, FReplaceRegExText;
     TQvFindOptions FFindOptions = 0;
     bool FFindNew = false;
+    // A macro's find step runs: the find bar and the highlight of all matches stay the user's.
+    bool FRecordedStep = false;
     std::atomic<bool> FAbortSearch{false};
 };

@@ -32,6 +32,9 @@ int TMainSearch::ReplaceInMemo()
     }
     memo->SetSelectionText(text);
     memo->SetSelLength(0);
+    // While a macro records, the replacement is its step (the find that selected the match records itself);
+    // an expression's replacement plays as the text it made here.
+    if (memo->RecordMacro() && memo->MacroHolder()) memo->MacroHolder()->AddItem(cmdReplaceWith, 0, text);
     ++ReplacementCount;
     return 0;
 }

@@ -68,12 +68,12 @@ public:
     std::function<void(QMenu* Menu, const QPoint& GlobalPos)> OnPopup;
     // The panel's close box (the main window flips its view item).
     std::function<void()> OnClose;
+    // The title and the empty tree's text, from the language file (at each show, and at a language switch).
+    void SetTexts();
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
-    // The title and the empty tree's text, from the language file.
-    void SetTexts();
 
 private:
     enum TExportTarget { etFile, etClipboard, etNewDocument };

@@ -114,7 +114,7 @@ void BuildEditorPage(TOptionDialog& D) {
 
     // Delimiters.
     k.Section("panelDelimiters");
-    k.Label("lblEditDelimiters", kLE, "185", QStringLiteral("User defined characters to seperate words"));
+    k.Label("lblEditDelimiters", kLE, "185", QStringLiteral("User defined characters to separate words"));
     QLineEdit* delimiters = k.Edit("txtEditDelimiters");
     QLabel* delimiterChar = k.Label("lblEditDelimiterChar", nullptr, nullptr, QStringLiteral("-"), nullptr, false);
     delimiterChar->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -129,7 +129,7 @@ void BuildEditorPage(TOptionDialog& D) {
     k.Section("panelAutoComplete");
     check("cbEncloseSelectionWithQuotes", "166", QStringLiteral("Enclose selection with quotes ( e.g. \" \" \u201C \u201D )"),
           "EncloseSelectionWithQuotes", false);
-    check("cbEncloseSelectionWithBraces", "165", QStringLiteral("Enlose selection with braces ( e.g. ( ) [ ] { } )"),
+    check("cbEncloseSelectionWithBraces", "165", QStringLiteral("Enclose selection with braces ( e.g. ( ) [ ] { } )"),
           "EncloseSelectionWithBraces", true);
     check("cbEdMiscAutoCloseBlock", "049", QStringLiteral("Auto close block ( e.g. { ... } )"), "AutoCloseBlock", true);
     check("cbEdMiscAutoCloseBraces", "048", QStringLiteral("Auto close braces ( e.g. ( ) [ ] )"), "AutoCloseBraces", true);

@@ -1,5 +1,6 @@
 #include "ToolItemForm.h"
 
+#include "app/tools/ToolParams.h"
 #include "common/MemIni.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -446,15 +446,6 @@ void TToolItemForm::cbRunClick() {
     UpdateParamPreview();
 }
 
-QString TToolItemForm::ShowArguments(const QStringList& Arguments) {
-    QStringList shown;
-    for (const QString& a : Arguments) {
-        const bool quote = a.isEmpty() || a.contains(u' ') || a.contains(u'\t') || a.contains(u'"');
-        shown << (quote ? u'"' + QString(a).replace(u'"', QStringLiteral("\"\"\"")) + u'"' : a);
-    }
-    return shown.join(u' ');
-}
-
 void TToolItemForm::UpdateParamPreview() {
     // What the tool starts, whether or not it runs as a command (without, the program is started all the same):
     // the program and its arguments, the address a URL tool opens, the file a script or help tool opens.
@@ -477,9 +468,9 @@ void TToolItemForm::UpdateParamPreview() {
     case ttPost: shown = program; break;
     case ttUrl: shown = program + expand({txtParam->text()}).join(QString()); break;
     default: {
-        QStringList line = expand(QProcess::splitCommand(txtParam->text()));
+        QStringList line = expand(Tools::SplitParameters(txtParam->text()));
         if (!program.isEmpty()) line.prepend(program);
-        shown = ShowArguments(line);
+        shown = Tools::ShowArguments(line);
     }
     }
     lblCommandParam->setEnabled(!shown.isEmpty());

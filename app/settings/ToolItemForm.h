@@ -83,8 +83,6 @@ public:
 
     // The preset captions (the blank entry first).
     QStringList PresetCaptions() const;
-    // The argument list as the preview shows it: each argument apart, quoted when it holds blanks or quotes.
-    static QString ShowArguments(const QStringList& Arguments);
 
 protected:
     void showEvent(QShowEvent* Event) override;

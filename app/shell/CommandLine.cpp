@@ -23,12 +23,18 @@ bool HasMultiSwitch(const QStringList& Arguments) {
     });
 }
 
+bool IsEndOfOptions(const QString& Argument) { return Argument == u"--"; }
+
 TEarlyOption ReadEarlyOption(const QStringList& Arguments) {
     for (const QString& a : Arguments) {
-        if (!a.startsWith(QStringLiteral("--"))) continue;
-        if (a == u"--help") return {TEarlyOption::Help, a};
-        if (a == u"--version") return {TEarlyOption::Version, a};
-        return {TEarlyOption::Unknown, a};
+        // What follows "--" is a file, whatever it begins with.
+        if (IsEndOfOptions(a)) break;
+        if (a == u"--help" || a == u"-h" || a == u"-?" || a == u"/?") return {TEarlyOption::Help, a};
+        if (a == u"--version" || a == u"-v") return {TEarlyOption::Version, a};
+        // "-multi" is the one switch also taken after "-"; a lone "-" is a name.
+        const bool dashSwitch = a.size() > 1 && a.startsWith(u'-') &&
+                                a.mid(1).compare(QStringLiteral("multi"), Qt::CaseInsensitive) != 0;
+        if (dashSwitch) return {TEarlyOption::Unknown, a};
     }
     return {};
 }
@@ -48,12 +54,14 @@ QString UsageText(const QString& Program) {
         {"/NOREOPEN", "do not reopen the documents of the last session"},
         {"/MULTI", "start another window beside the running one"},
         {"/SETTINGS file", "use another settings file"},
-        {"--help", "show this help and exit"},
-        {"--version", "show the version and exit"},
+        {"-h, /?, --help", "show this help and exit"},
+        {"-v, --version", "show the version and exit"},
+        {"--", "what follows is a file, even when it begins with \"-\""},
     };
     QString text = QStringLiteral("Usage: %1 [switches] [files]\n\n"
-                                  "Opens the files in tabs; names with * open every matching file. A second start hands\n"
-                                  "its files to the running window unless /MULTI is given.\n\n")
+                                  "Opens the files in tabs in the order named; in a name, * matches any characters and ? one\n"
+                                  "character, and every matching file opens. A second start hands its files to the running\n"
+                                  "window unless /MULTI is given.\n\n")
                        .arg(Program);
     for (const auto& s : kSwitches)
         text += QStringLiteral("  %1%2\n").arg(QString::fromLatin1(s[0]), -18).arg(QString::fromLatin1(s[1]));
@@ -83,20 +91,36 @@ int NumberAfter(const QString& Argument, QChar Sep, int Fallback) {
     return ok ? v : Fallback;
 }
 
-// A wildcard argument: when its name part holds "*" the matching files of its folder open at once with the flags
-// reached so far; when only the folder part holds one it joins the plain files.
-void OpenWildcard(const QString& Arg, QStringList& Files, TCommandLineTarget& Target, int CodePage, bool ReadOnly,
-                  bool Reload, bool Hex, bool Monitor) {
-    const qsizetype slash = Arg.lastIndexOf(u'/');
-    const QString name = Arg.mid(slash + 1);
-    if (!name.contains(u'*')) {
-        Files << Arg;
-        return;
-    }
-    QStringList matches;
-    GetDirList(slash >= 0 ? Arg.left(slash + 1) : QString(), matches, false, true, name);
-    for (const QString& f : matches) Target.ProcessParam(f, CodePage, ReadOnly, Reload, Hex, false, Monitor);
+// "*" or "?" in the name part of an argument that names no existing file (a file may hold either character).
+bool IsWildcard(const QString& Arg) {
+    const QString name = Arg.mid(Arg.lastIndexOf(u'/') + 1);
+    return (name.contains(u'*') || name.contains(u'?')) && !QFileInfo(Arg).isFile();
 }
+
+// The files of a pass in the order named. A plain file takes the flags the pass ends with; a wildcard's matches
+// keep the flags reached at the wildcard (never binary).
+struct TOpenList {
+    struct TItem {
+        QString File;
+        bool Own = false;
+        int CodePage = 0;
+        bool ReadOnly = false, Reload = false, Hex = false, Monitor = false;
+    };
+    QList<TItem> Items;
+    void Plain(const QString& File) { Items.append({File}); }
+    // The matching files of the wildcard's folder, by name.
+    void Wildcard(const QString& Arg, int CodePage, bool ReadOnly, bool Reload, bool Hex, bool Monitor) {
+        const qsizetype slash = Arg.lastIndexOf(u'/');
+        QStringList matches;
+        GetDirList(slash >= 0 ? Arg.left(slash + 1) : QString(), matches, false, true, Arg.mid(slash + 1));
+        for (const QString& f : matches) Items.append({f, true, CodePage, ReadOnly, Reload, Hex, Monitor});
+    }
+    void Open(TCommandLineTarget& Target, int CodePage, bool ReadOnly, bool Reload, bool Hex, bool Binary, bool Monitor) const {
+        for (const TItem& i : Items)
+            if (i.Own) Target.ProcessParam(i.File, i.CodePage, i.ReadOnly, i.Reload, i.Hex, false, i.Monitor);
+            else Target.ProcessParam(i.File, CodePage, ReadOnly, Reload, Hex, Binary, Monitor);
+    }
+};
 
 }  // namespace
 
@@ -122,14 +146,19 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
     }
 
     Target.LoadStoredParamStrings(false);
-    QStringList files;
+    TOpenList files;
     Target.BeginUpdateAll();
     try {
         if (BeginsWithSwitch(p, QStringLiteral("/MULTI"))) ++i;
         if (BeginsWithSwitch(p, QStringLiteral("/SILENT"))) ++i;
+        // After "--" every argument is a file to open, as named.
+        bool plainNames = false;
         while (i <= count) {
             const QString a = arg(i);
-            if (BeginsWithSwitch(a, QStringLiteral("/RESTART"))) {
+            if (plainNames) {
+                if (close) Target.CloseDocument(a);
+                else files.Plain(a);
+            } else if (BeginsWithSwitch(a, QStringLiteral("/RESTART"))) {
                 Target.RestoreCrashFiles(false);
             } else if (BeginsWithSwitch(a, QStringLiteral("/SETTINGS"))) {
                 i += 2;
@@ -158,17 +187,21 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
                 codePage = NumberAfter(a, u'=', codePage);
             } else if (BeginsWithSwitch(a, QStringLiteral("/C"))) {
                 close = true;
-            } else if (a.contains(u'*')) {
-                OpenWildcard(a, files, Target, codePage, readOnly, reload, hex, monitor);
+            } else if (IsEndOfOptions(a)) {
+                plainNames = true;
+            } else if (HasMultiSwitch({a})) {
+                // "-multi", as the instance check takes it.
+            } else if (IsWildcard(a)) {
+                files.Wildcard(a, codePage, readOnly, reload, hex, monitor);
             } else if (close) {
                 Target.CloseDocument(a);
             } else {
-                files << a;
+                files.Plain(a);
             }
             ++i;
         }
-        files.sort();
-        for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, binary, monitor);
+        // In the order named: the user's first file is the first tab.
+        files.Open(Target, codePage, readOnly, reload, hex, binary, monitor);
     } catch (...) {
         Target.EndUpdateAll();
         throw;
@@ -188,11 +221,17 @@ int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
         if (item.isEmpty()) break;
         items << item;
     }
-    QStringList files;
+    TOpenList files;
+    bool plainNames = false;
     for (qsizetype k = 0; k < items.size(); ++k) {
         const QString& item = items.at(k);
         // The longer switches first: "/COMPARE" begins as "/C" does, "/RESTART" as "/R".
-        if (BeginsWithSwitch(item, QStringLiteral("/COMPARE"))) {
+        if (plainNames) {
+            if (close) Target.CloseDocument(item);
+            else files.Plain(item);
+        } else if (IsEndOfOptions(item)) {
+            plainNames = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/COMPARE"))) {
             if (k + 2 < items.size()) {
                 Target.CompareTwoFiles(items.at(k + 1), items.at(k + 2));
                 return line;
@@ -222,15 +261,15 @@ int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
             close = true;
         } else if (BeginsWithSwitch(item, QStringLiteral("/MONITOR"))) {
             monitor = true;
-        } else if (item.contains(u'*')) {
-            OpenWildcard(item, files, Target, codePage, readOnly, reload, hex, monitor);
+        } else if (HasMultiSwitch({item})) {
+        } else if (IsWildcard(item)) {
+            files.Wildcard(item, codePage, readOnly, reload, hex, monitor);
         } else if (close) {
             Target.CloseDocument(item);
         } else {
-            files << item;
+            files.Plain(item);
         }
     }
-    files.sort();
-    for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, binary, monitor);
+    files.Open(Target, codePage, readOnly, reload, hex, binary, monitor);
     return line;
 }

@@ -13,9 +13,10 @@ bool HasNoReopenSwitch(const QStringList& Arguments);
 // True when the command line holds the switch "multi" after "/" or "-" (any case).
 bool HasMultiSwitch(const QStringList& Arguments);
 
-// The options answered before anything starts, as Linux programs do: "--help" prints the usage, "--version" the
-// version, and any other argument that begins with "--" is an unknown option (an error, not a file to open).
-// The first of them decides.
+// The options answered before anything starts, as Linux programs do: "--help", "-h", "-?" and "/?" print the
+// usage, "--version" and "-v" the version, and any other argument that begins with "-" (but "-multi" and a lone
+// "-") is an unknown option (an error, not a file to open). The first of them decides; after "--" nothing is
+// an option.
 struct TEarlyOption {
     enum TKind { None, Help, Version, Unknown } Kind = None;
     QString Argument;  // the unknown option as given
@@ -58,7 +59,9 @@ TCommandLineResult ProcessCommandLine(const QStringList& Arguments, bool Crashed
 // The pass over the text that second starts handed over: items end at "|", the first empty item ends the list.
 // The switches of the first start act as there: /COMPARE a b compares the two files (and ends the pass), /DIR
 // folder, /BIN, /HEX, /L, /RL, /R, /CP=, /C and /MONITOR; /MULTI, /SILENT, /NOREOPEN, /RESTART and /SETTINGS
-// file are the starting program's own and are passed over. Wildcard names open at once with the flags
-// reached so far, plain files together at the end, sorted, with the final flags; with /C given, plain names
-// close their open documents instead. Returns the line of "/L:n", 0 for none.
+// file are the starting program's own and are passed over. Files open in the order named: wildcard names ("*"
+// any characters, "?" one, in the name part) as their matching files by name with the flags reached so far,
+// plain files with the final flags; with /C given, plain names close their open documents instead; after "--" every item
+// is a plain name. The first start's pass (ProcessCommandLine) follows the same rules. Returns the line of
+// "/L:n", 0 for none.
 int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target);

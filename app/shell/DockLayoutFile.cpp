@@ -51,6 +51,7 @@ bool DockLayoutFile::Write(const QString& FileName, const QList<TDockPanelState>
         w.writeAttribute(QStringLiteral("Visible"), Bool(p.Visible));
         w.writeAttribute(QStringLiteral("Floating"), Bool(p.Floating));
         if (!p.TabWith.isEmpty()) w.writeAttribute(QStringLiteral("TabWith"), p.TabWith);
+        if (p.Front) w.writeAttribute(QStringLiteral("Front"), Bool(true));
         if (p.FloatGeometry.isValid()) {
             w.writeAttribute(QStringLiteral("Left"), QString::number(p.FloatGeometry.x()));
             w.writeAttribute(QStringLiteral("Top"), QString::number(p.FloatGeometry.y()));
@@ -103,6 +104,7 @@ bool DockLayoutFile::Read(const QString& FileName, QList<TDockPanelState>& Panel
         p.Visible = a.value(QStringLiteral("Visible")) == u"true";
         p.Floating = a.value(QStringLiteral("Floating")) == u"true";
         p.TabWith = a.value(QStringLiteral("TabWith")).toString();
+        p.Front = a.value(QStringLiteral("Front")) == u"true";
         int x = 0, y = 0, width = 0, height = 0;
         // Far beyond any screen is no place: QRect's right and bottom edges would overflow.
         const auto onScreen = [](int V) { return V >= -1000000 && V <= 1000000; };

@@ -1,4 +1,5 @@
-// The dock layout file: per panel its name, area, order, size, visibility, floating place and tab group.
+// The dock layout file: per panel its name, area, order, size, visibility, floating place, tab group and whether
+// its tab is the one in front.
 // Qt Core only, so that the fuzz harness reads it without the window.
 #pragma once
 
@@ -16,6 +17,7 @@ struct TDockPanelState {
     bool Floating = false;
     QRect FloatGeometry;
     QString TabWith;   // the panel whose tab group it joins; empty: a group of its own
+    bool Front = false;  // the tab shown in front of its group
 };
 
 namespace DockLayoutFile {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QRegion>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -92,13 +93,15 @@ Qt::DockWidgetArea TDockManager::EdgeArea(TPanelEdge Edge) {
     }
 }
 
-void TDockManager::Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout) {
+void TDockManager::Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout, bool HiddenAtStart) {
     if (!Panel || !FWindow || FPanels.contains(Panel)) return;
     FPanels << Panel;
     FHomeArea.insert(Panel, Area);
     if (!InLayout) FOutOfLayout.insert(Panel);
+    if (HiddenAtStart) FHiddenAtStart.insert(Panel);
     connect(Panel, &QObject::destroyed, this, [this, Panel] {
         FOutOfLayout.remove(Panel);
+        FHiddenAtStart.remove(Panel);
         FHomeArea.remove(Panel);
     });
     // The document area takes no panel above it.
@@ -110,6 +113,41 @@ void TDockManager::Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool In
     connect(Panel, &QDockWidget::dockLocationChanged, this, [this, Panel](Qt::DockWidgetArea Where) {
         if (!FApplying && OnDockDrop) OnDockDrop(Panel, Where);
     });
+    // Made after the layout was applied: the place the layout kept for it.
+    if (InLayout && FUnplaced.contains(Panel->objectName())) {
+        const bool applying = FApplying;
+        FApplying = true;
+        TDockPanelState s = FUnplaced.take(Panel->objectName());
+        if (HiddenAtStart) s.Visible = false;
+        FApplied.insert(s.Name, s);
+        ApplyEntry(Panel, s);
+        FApplying = applying;
+    }
+}
+
+int TDockManager::TabIndex(const QDockWidget* Panel, bool* Front, const QTabBar** Bar) const {
+    if (Front) *Front = false;
+    if (Bar) *Bar = nullptr;
+    if (!FWindow || !Panel) return -1;
+    // The window's own bars name each tab's panel by its address. A group of one shown panel has no tabs (the
+    // window keeps a bar it made before, hidden or not).
+    for (const QTabBar* bar : FWindow->findChildren<QTabBar*>(Qt::FindDirectChildrenOnly))
+        for (int i = 0; bar->count() > 1 && i < bar->count(); ++i)
+            if (bar->tabData(i).value<quintptr>() == reinterpret_cast<quintptr>(Panel)) {
+                if (Front) *Front = bar->currentIndex() == i;
+                if (Bar) *Bar = bar;
+                return i;
+            }
+    return -1;
+}
+
+const QDockWidget* TDockManager::GroupFront(const QDockWidget* Panel) const {
+    if (!Panel || Panel->isHidden() || Panel->isFloating() || !FWindow) return Panel;
+    bool front = false;
+    if (TabIndex(Panel, &front) < 0 || front) return Panel;
+    for (const QDockWidget* other : FWindow->tabifiedDockWidgets(const_cast<QDockWidget*>(Panel)))
+        if (!other->isHidden() && TabIndex(other, &front) >= 0 && front) return other;
+    return Panel;
 }
 
 QDockWidget* TDockManager::Panel(const QString& Name) const {
@@ -215,10 +253,12 @@ QList<TDockPanelState> TDockManager::CurrentLayout() const {
     QList<QDockWidget*> panels;
     for (const QPointer<QDockWidget>& p : FPanels)
         if (p && !FOutOfLayout.contains(p)) panels << p;
-    // Order: by place in the area, top to bottom and left to right; hidden panels after the shown ones.
+    // Order: by place in the area, top to bottom and left to right (a tab group at its front tab's place, its tabs
+    // in the bar's order); hidden panels after the shown ones.
     auto key = [this](const QDockWidget* p) {
+        const QRect g = GroupFront(p)->geometry();
         return std::make_tuple(int(FWindow->dockWidgetArea(const_cast<QDockWidget*>(p))), p->isHidden() && !PanelVisible(p),
-                               p->geometry().top(), p->geometry().left());
+                               g.top(), g.left(), TabIndex(p));
     };
     std::stable_sort(panels.begin(), panels.end(), [&](const QDockWidget* a, const QDockWidget* b) { return key(a) < key(b); });
     QHash<int, int> orders;
@@ -229,7 +269,7 @@ QList<TDockPanelState> TDockManager::CurrentLayout() const {
         s.Area = FWindow->dockWidgetArea(p);
         if (s.Area == Qt::NoDockWidgetArea) s.Area = HomeArea(p);
         s.Order = orders[int(s.Area)]++;
-        s.Visible = PanelVisible(p);
+        s.Visible = PanelVisible(p) && !FHiddenAtStart.contains(p);
         s.Floating = p->isFloating();
         const TDockPanelState applied = FApplied.value(s.Name);
         if (p->isHidden()) {
@@ -238,8 +278,17 @@ QList<TDockPanelState> TDockManager::CurrentLayout() const {
             if (Panel(applied.TabWith) && placed.contains(Panel(applied.TabWith))) s.TabWith = applied.TabWith;
             if (s.Floating) s.FloatGeometry = applied.FloatGeometry.isValid() ? applied.FloatGeometry : p->geometry();
         } else {
-            s.Size = s.Area == Qt::BottomDockWidgetArea || s.Area == Qt::TopDockWidgetArea ? p->height() : p->width();
+            // A tab behind keeps the size it had in front: the group's size is its front tab's. Across the bar,
+            // the group's size holds its tab bar too, as a size given to the group does.
+            const QDockWidget* front = GroupFront(p);
+            const bool across = s.Area == Qt::BottomDockWidgetArea || s.Area == Qt::TopDockWidgetArea;
+            s.Size = across ? front->height() : front->width();
+            const QTabBar* bar = nullptr;
+            if (!p->isFloating() && TabIndex(front, nullptr, &bar) >= 0 && bar && bar->isVisible())
+                s.Size += across ? bar->height() : 0;
             if (s.Floating) s.FloatGeometry = p->geometry();
+            bool inFront = false;
+            if (!s.Floating && TabIndex(p, &inFront) >= 0) s.Front = inFront;
         }
         for (QDockWidget* other : FWindow->tabifiedDockWidgets(p))
             if (s.TabWith.isEmpty() && placed.contains(other) && !FOutOfLayout.contains(other)) {
@@ -249,7 +298,32 @@ QList<TDockPanelState> TDockManager::CurrentLayout() const {
         placed.insert(p);
         out << s;
     }
+    // Panels of the applied layout not made in this run keep their entries.
+    QStringList unplaced = FUnplaced.keys();
+    unplaced.sort();
+    for (const QString& name : unplaced) {
+        TDockPanelState s = FUnplaced.value(name);
+        s.Order = orders[int(s.Area)]++;
+        out << s;
+    }
     return out;
+}
+
+void TDockManager::ApplyEntry(QDockWidget* p, const TDockPanelState& s) {
+    const Qt::DockWidgetArea area = (p->allowedAreas() & s.Area) ? s.Area : HomeArea(p);
+    p->setFloating(false);
+    QDockWidget* tab = s.TabWith.isEmpty() ? nullptr : Panel(s.TabWith);
+    if (tab && tab != p && !tab->isFloating() && FWindow->dockWidgetArea(tab) == area) {
+        FWindow->tabifyDockWidget(tab, p);
+    } else {
+        if (FWindow->dockWidgetArea(p) != Qt::NoDockWidgetArea) FWindow->removeDockWidget(p);
+        FWindow->addDockWidget(area, p, area == Qt::BottomDockWidgetArea ? Qt::Horizontal : Qt::Vertical);
+    }
+    if (s.Floating) {
+        p->setFloating(true);
+        if (s.FloatGeometry.isValid()) p->setGeometry(s.FloatGeometry);
+    }
+    p->setVisible(s.Visible);
 }
 
 void TDockManager::ApplyLayout(const QList<TDockPanelState>& Layout) {
@@ -260,31 +334,32 @@ void TDockManager::ApplyLayout(const QList<TDockPanelState>& Layout) {
         return std::make_pair(int(a.Area), a.Order) < std::make_pair(int(b.Area), b.Order);
     });
     FCollapsed.clear();
+    FUnplaced.clear();
     QHash<int, QList<QDockWidget*>> sized;
     QHash<int, QList<int>> sizes;
-    for (const TDockPanelState& s : sorted) {
+    QList<QDockWidget*> fronts;
+    for (TDockPanelState s : sorted) {
         QDockWidget* p = Panel(s.Name);
-        if (!p || FOutOfLayout.contains(p)) continue;
+        if (!p) {
+            // A panel made later (the search results) takes this place when it registers.
+            if (!s.Name.isEmpty()) FUnplaced.insert(s.Name, s);
+            continue;
+        }
+        if (FOutOfLayout.contains(p)) continue;
+        if (FHiddenAtStart.contains(p)) s.Visible = false;
         FApplied.insert(s.Name, s);
         const Qt::DockWidgetArea area = (p->allowedAreas() & s.Area) ? s.Area : HomeArea(p);
-        p->setFloating(false);
         QDockWidget* tab = s.TabWith.isEmpty() ? nullptr : Panel(s.TabWith);
-        if (tab && tab != p && !tab->isFloating() && FWindow->dockWidgetArea(tab) == area) {
-            FWindow->tabifyDockWidget(tab, p);
-        } else {
-            if (FWindow->dockWidgetArea(p) != Qt::NoDockWidgetArea) FWindow->removeDockWidget(p);
-            FWindow->addDockWidget(area, p, area == Qt::BottomDockWidgetArea ? Qt::Horizontal : Qt::Vertical);
-            if (s.Size > 0 && !s.Floating) {
-                sized[int(area)] << p;
-                sizes[int(area)] << s.Size;
-            }
+        const bool joins = tab && tab != p && !tab->isFloating() && FWindow->dockWidgetArea(tab) == area;
+        ApplyEntry(p, s);
+        if (!joins && s.Size > 0 && !s.Floating) {
+            sized[int(area)] << p;
+            sizes[int(area)] << s.Size;
         }
-        if (s.Floating) {
-            p->setFloating(true);
-            if (s.FloatGeometry.isValid()) p->setGeometry(s.FloatGeometry);
-        }
-        p->setVisible(s.Visible);
+        if (s.Front && s.Visible && !s.Floating) fronts << p;
     }
+    // A tab added to a group comes to its front: the one the layout names goes there last.
+    for (QDockWidget* p : fronts) p->raise();
     for (auto it = sized.begin(); it != sized.end(); ++it) {
         QList<QDockWidget*> shown;
         QList<int> shownSizes;
@@ -297,7 +372,29 @@ void TDockManager::ApplyLayout(const QList<TDockPanelState>& Layout) {
             FWindow->resizeDocks(shown, shownSizes,
                                  it.key() == int(Qt::BottomDockWidgetArea) ? Qt::Vertical : Qt::Horizontal);
     }
+    ResizeAgainLater(sized, sizes);
     FApplying = false;
+}
+
+void TDockManager::ResizeAgainLater(const QHash<int, QList<QDockWidget*>>& Sized, const QHash<int, QList<int>>& Sizes) {
+    QHash<int, QList<QPointer<QDockWidget>>> panels;
+    for (auto it = Sized.begin(); it != Sized.end(); ++it)
+        for (QDockWidget* p : it.value()) panels[it.key()] << p;
+    QTimer::singleShot(0, this, [this, panels, Sizes] {
+        if (!FWindow) return;
+        for (auto it = panels.begin(); it != panels.end(); ++it) {
+            QList<QDockWidget*> shown;
+            QList<int> shownSizes;
+            for (int i = 0; i < it.value().size(); ++i)
+                if (QDockWidget* p = it.value()[i]; p && !p->isHidden() && !p->isFloating()) {
+                    shown << p;
+                    shownSizes << Sizes.value(it.key()).value(i);
+                }
+            if (!shown.isEmpty())
+                FWindow->resizeDocks(shown, shownSizes,
+                                     it.key() == int(Qt::BottomDockWidgetArea) ? Qt::Vertical : Qt::Horizontal);
+        }
+    });
 }
 
 void TDockManager::ApplyDefaultLayout() {

@@ -35,8 +35,10 @@ public:
     void Attach(QMainWindow* Window);
     QMainWindow* Window() const { return FWindow; }
     // Adds a panel to the site under its object name, hidden, in Area; panels made by other areas register too.
-    // A panel that stays out of the layout file (the search results, the find bar) passes InLayout false.
-    void Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout = true);
+    // A panel that stays out of the layout file (the find bar) passes InLayout false. A panel made later than the
+    // layout was applied (the search results) takes its place from the layout as it registers; HiddenAtStart:
+    // the layout keeps its place, never its visibility (it shows only when asked for).
+    void Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout = true, bool HiddenAtStart = false);
     QDockWidget* Panel(const QString& Name) const;
     // In the site's order: the order of registration.
     QList<QDockWidget*> Panels() const;
@@ -92,6 +94,17 @@ protected:
 
 private:
     static Qt::DockWidgetArea EdgeArea(TPanelEdge Edge);
+    // The place of Panel's tab in the window's tab bar of its group (-1: no bar shows it) and whether it is the
+    // one in front.
+    int TabIndex(const QDockWidget* Panel, bool* Front = nullptr, const QTabBar** Bar = nullptr) const;
+    // The panel of Panel's group that is on screen: Panel itself when it is alone, hidden, floating or in front.
+    // A tab behind is moved off its place with its old size, so the group's place and size are the front one's.
+    const QDockWidget* GroupFront(const QDockWidget* Panel) const;
+    // Applies one entry (the panel registered).
+    void ApplyEntry(QDockWidget* Panel, const TDockPanelState& State);
+    // The sizes of the last applied layout given again once the window has laid itself out: given while the window
+    // is still being shown they were scaled with the window's first size.
+    void ResizeAgainLater(const QHash<int, QList<QDockWidget*>>& Sized, const QHash<int, QList<int>>& Sizes);
     static void HidePartTabs(QTabBar* Bar);
     QSet<const QTabBar*> FWatchedBars;
     QPointer<QMainWindow> FWindow;
@@ -102,6 +115,9 @@ private:
     QHash<int, QList<QPointer<QDockWidget>>> FCollapsed;
     // The last applied state per panel: a hidden panel keeps its size and tab group from it.
     QHash<QString, TDockPanelState> FApplied;
+    // Entries of the applied layout whose panel was not made yet, kept for it and written again meanwhile.
+    QHash<QString, TDockPanelState> FUnplaced;
+    QSet<const QDockWidget*> FHiddenAtStart;
     bool FApplying = false;
     int FBatch = 0;
 };

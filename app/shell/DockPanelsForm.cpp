@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -173,6 +174,7 @@ void TMainForm::SetupDockPanels() {
         // command that brings it up).
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { QueueSyncPanelItems(); });
         connect(dock, &QDockWidget::visibilityChanged, this, [this, name, dock](bool Visible) {
+            if (!Visible) KeepFocusOffPanel(dock);
             if (Visible) CapPanelLeastSize(dock);
             // Panels a layout shows get their contents from CreateVisiblePanelForms.
             if (!Visible || LMDDockManager1->Applying()) return;
@@ -194,11 +196,30 @@ void TMainForm::SetupDockPanels() {
                 // Where the title's close button stands once the panel is laid out (the end-to-end runs click it).
                 if (!Visible) return;
                 QTimer::singleShot(300, dock, [this, dock] {
+                    if (QWidget* content = dock->widget(); content && content->isVisible()) {
+                        const QPoint at = content->mapTo(this, QPoint(0, 0));
+                        WriteDebugTrace(QStringLiteral("Dock %1 content | Rect=%2,%3,%4,%5")
+                                            .arg(dock->objectName()).arg(at.x()).arg(at.y()).arg(content->width()).arg(content->height()));
+                    }
                     auto* close = dock->findChild<QAbstractButton*>(QStringLiteral("qt_dockwidget_closebutton"));
                     if (!close || !close->isVisible()) return;
                     const QPoint at = close->mapTo(this, QPoint(0, 0));
                     WriteDebugTrace(QStringLiteral("Dock %1 close | Rect=%2,%3,%4,%5")
                                         .arg(dock->objectName()).arg(at.x()).arg(at.y()).arg(close->width()).arg(close->height()));
+                    // And the tabs of the panel groups (the window's own tab bars name each tab's panel by its
+                    // address).
+                    for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+                        if (!bar->isVisible()) continue;
+                        for (int i = 0; i < bar->count(); ++i) {
+                            const quintptr id = bar->tabData(i).value<quintptr>();
+                            for (QDockWidget* p : LMDDockManager1->Panels())
+                                if (reinterpret_cast<quintptr>(p) == id) {
+                                    const QRect r = bar->tabRect(i).translated(bar->mapTo(this, QPoint(0, 0)));
+                                    WriteDebugTrace(QStringLiteral("Dock tab %1 | Rect=%2,%3,%4,%5")
+                                                        .arg(p->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+                                }
+                        }
+                    }
                 });
             });
     }
@@ -488,12 +509,22 @@ void TMainForm::ViewPanelClick(const QString& Item) {
     if (p->isHidden()) {
         site.ShowPanel(p);
         if (name == u"SidePanelProject") p->activateWindow();
+        // The user asked for the terminal: the keys go to it (only then; a panel shown otherwise leaves them).
+        if (name == u"PanelCmdPrompt" && TerminalPanel) TerminalPanel->RequestTerminalFocus();
     } else {
         site.SetPanelVisible(p, false);
         if (name == u"BottomPanelMessage" || name == u"PanelCmdPrompt")
             if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->setFocus();
     }
     SyncPanelItems();
+}
+
+void TMainForm::KeepFocusOffPanel(QDockWidget* Panel) {
+    // A panel put behind another's tab is moved off its place, not hidden, and keeps the focus: keys typed next
+    // would reach it unseen (a shell panel ran them). The document takes the focus instead.
+    const QWidget* focus = QApplication::focusWidget();
+    if (ProgramClosing() || !focus || !Panel->isAncestorOf(focus) || Panel->isFloating()) return;
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->setFocus();
 }
 
 void TMainForm::TogglePanelActionExecute(const QString& Action) {
@@ -503,7 +534,11 @@ void TMainForm::TogglePanelActionExecute(const QString& Action) {
         QDockWidget* p = DockPanel(QString::fromLatin1(d->Name));
         if (p && LMDDockManager1->PanelVisible(p) && p->isHidden()) {
             LMDDockManager1->ShowPanel(p);
-            if (QWidget* content = p->widget()) content->setFocus();
+            if (Action == u"ToggleTerminalPanelAction") {
+                if (TerminalPanel) TerminalPanel->RequestTerminalFocus();
+            } else if (QWidget* content = p->widget()) {
+                content->setFocus();
+            }
             return;
         }
     }

@@ -63,12 +63,18 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
     Client->OnFindReferences = [this](TLSPClient* C, int Id, TLSPFindReferencesResult& V) { OnLSPFindReferences(C, Id, V); };
     Client->OnCodeAction = [this](TLSPClient* C, int Id, TLSPCodeActionResult& V) { OnLSPCodeAction(C, Id, V); };
     // A resolved action's edit is applied; its command is not run.
-    Client->OnCodeActionResolve = [this](TLSPClient*, int, TLSPCodeActionResolveResult& V) {
-        if (V.codeAction.edit) LSPApplyChanges(*V.codeAction.edit);
+    Client->OnCodeActionResolve = [this](TLSPClient* C, int Id, TLSPCodeActionResolveResult& V) {
+        bool asked = false;
+        const TLSPVersions versions = LSPTakeVersions(C, Id, &asked);
+        if (V.codeAction.edit) LSPApplyChanges(*V.codeAction.edit, asked ? &versions : nullptr);
     };
     Client->OnDocumentFormatting = [this](TLSPClient* C, int Id, TLSPTextEditResult& V) { OnLSPFormatting(C, Id, V); };
     Client->OnDocumentRangeFormatting = [this](TLSPClient* C, int Id, TLSPTextEditResult& V) { OnLSPFormatting(C, Id, V); };
-    Client->OnRename = [this](TLSPClient*, int, TLSPWorkspaceEdit& V) { LSPApplyChanges(V); };
+    Client->OnRename = [this](TLSPClient* C, int Id, TLSPWorkspaceEdit& V) {
+        bool asked = false;
+        const TLSPVersions versions = LSPTakeVersions(C, Id, &asked);
+        LSPApplyChanges(V, asked ? &versions : nullptr);
+    };
     Client->OnWorkspaceApplyEdit = [this](TLSPClient*, TLSPApplyWorkspaceEditParams& V, bool& Applied, int&, QString& Reason) {
         Applied = V.edit && LSPApplyChanges(*V.edit);
         if (!Applied) Reason = FLSPEditFailure;
@@ -88,10 +94,12 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
 
 void TMainFormHelper::OnLSPFormatting(TLSPClient* Sender, int Id, TLSPTextEditResult& Value)
 {
-    // Only into the editor that asked, while it is the active one.
+    // Only into the editor that asked, while it is the active one, and into the text it was asked for.
+    bool asked = false;
+    const TLSPVersions versions = LSPTakeVersions(Sender, Id, &asked);
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
     if (!memo) return;
-    LSPApplyFormatEdits(memo, Value.edits);
+    LSPApplyFormatEdits(memo, Value.edits, asked ? &versions : nullptr);
     // The answer comes some time after the request: the end-to-end tests save the document once it is in.
     if (TraceMode > 0)
         WriteDebugTrace(QStringLiteral("LSPFormatting - %1 | Edits=%2").arg(memo->FilePath()).arg(Value.edits.size()));

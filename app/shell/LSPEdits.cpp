@@ -247,14 +247,19 @@ TLSPAnnotatedTextEdit DifferenceEdit(const QString& Old, const QString& New)
 
 }  // namespace
 
-bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
+bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value, const TLSPVersions* AskedAt)
 {
     FLSPEditFailure.clear();
     // The text edits in the order they apply: documentChanges last to first, else the changes dictionary.
     std::vector<std::pair<QString, const std::vector<TLSPAnnotatedTextEdit>*>> order;
+    // The versions the edit names itself (a versioned document edit), by URI.
+    TLSPVersions named;
     if (!Value.documentChanges.empty()) {
         for (auto it = Value.documentChanges.rbegin(); it != Value.documentChanges.rend(); ++it)
-            if (const auto* d = dynamic_cast<const TLSPTextDocumentEdit*>(it->get())) order.emplace_back(d->textDocument.uri, &d->edits);
+            if (const auto* d = dynamic_cast<const TLSPTextDocumentEdit*>(it->get())) {
+                order.emplace_back(d->textDocument.uri, &d->edits);
+                if (d->textDocument.version.IsInteger()) named[d->textDocument.uri] = int(d->textDocument.version.AsInteger());
+            }
     } else if (Value.changes) {
         for (const auto& [uri, edits] : *Value.changes) order.emplace_back(uri, &edits);
     }
@@ -284,6 +289,26 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
         }
         same->Groups.push_back(*edits);
         SortFromTheEnd(same->Groups.back());
+    }
+    // An open document is changed only in the text the server computed the edit for: its version then (the
+    // request's, or the one the edit names) is its version now, with every change of it sent.
+    for (const auto& [uri, edits] : order) {
+        (void)edits;
+        const QString path = QDir::cleanPath(FileUriToPath(uri));
+        const auto t = std::find_if(targets.begin(), targets.end(), [&](const TEditTarget& e) { return e.Path == path; });
+        if (t == targets.end() || !t->Memo) continue;
+        t->Memo->FlushLSPChanges();
+        const int now = t->Memo->Version();
+        int then = now;
+        if (const auto n = named.find(uri); n != named.end()) then = n->second;
+        else if (AskedAt && t->Memo->LSPSyncronized()) {
+            const auto a = AskedAt->find(PathToFileUri(t->Memo->FilePath()));
+            // (not open when the request went: the server worked on another copy)
+            then = a != AskedAt->end() ? a->second : -1;
+        }
+        if (then != now || (t->Memo->LSPSyncronized() && !t->Memo->LSPInStep()))
+            return refuse(t->Path, reason("41009", "the server computed it for version %1 of the text, the editor holds version %2")
+                                       .arg(then).arg(now));
     }
     for (TEditTarget& t : targets) {
         if (t.Memo) {
@@ -353,7 +378,7 @@ bool TMainFormHelper::LSPApplyChanges(const TLSPWorkspaceEdit& Value)
     return true;
 }
 
-bool TMainFormHelper::LSPApplyChangesJson(const QJsonObject& Value)
+bool TMainFormHelper::LSPApplyChangesJson(const QJsonObject& Value, const TLSPVersions* AskedAt)
 {
     TLSPWorkspaceEdit e;
     try {
@@ -361,12 +386,26 @@ bool TMainFormHelper::LSPApplyChangesJson(const QJsonObject& Value)
     } catch (const std::exception&) {
         return false;
     }
-    return LSPApplyChanges(e);
+    return LSPApplyChanges(e, AskedAt);
 }
 
-void TMainFormHelper::LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits)
+void TMainFormHelper::LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits, const TLSPVersions* AskedAt)
 {
     if (!Memo || Edits.empty() || Memo->ReadOnly()) return;
+    if (AskedAt) {
+        Memo->FlushLSPChanges();
+        const auto a = AskedAt->find(PathToFileUri(Memo->FilePath()));
+        const int then = a != AskedAt->end() ? a->second : -1, now = Memo->Version();
+        if (then != now) {
+            LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("41000"), QStringLiteral("Edit refused: %1 (%2). No file was changed."))
+                           .arg(Memo->FilePath(),
+                                ReadText(QStringLiteral("Messages"), QStringLiteral("41009"),
+                                         QStringLiteral("the server computed it for version %1 of the text, the editor holds version %2"))
+                                    .arg(then).arg(now)),
+                       true);
+            return;
+        }
+    }
     SortFromTheEnd(Edits);
     ApplyToEditor(Memo, Edits, true);
 }
@@ -378,7 +417,7 @@ namespace {
 class TCodeActionRunner : public QObject, public ILSPCodeActionRunner {
 public:
     explicit TCodeActionRunner(TMainFormHelper* H) : QObject(H), FHelper(H) {}
-    void LSPApplyChanges(const QJsonObject& Edit) override { FHelper->LSPApplyChangesJson(Edit); }
+    void LSPApplyChanges(const QJsonObject& Edit) override { FHelper->LSPApplyChangesJson(Edit, &FHelper->FCodeActionVersions); }
     void LSPSendExecuteCommand(TQvCustomMemo* Memo, const QJsonObject& Command) override {
         TQvMemo* m = qobject_cast<TQvMemo*>(Memo);
         const QJsonValue a = Command.value(QStringLiteral("arguments"));
@@ -408,7 +447,7 @@ ILSPCodeActionRunner* RunnerOf(TMainFormHelper* H)
 void TMainFormHelper::LSPRunCodeAction(TQvMemo* Memo, const TLSPCodeAction& Action)
 {
     if (!Memo) return;
-    if (Action.edit) LSPApplyChanges(*Action.edit);
+    if (Action.edit) LSPApplyChanges(*Action.edit, &FCodeActionVersions);
     else if (!Action.command.command.isEmpty()) LSPSendExecuteCommand(Memo, Action.command.command, Action.command.arguments);
     else LSPSendCodeActionResolve(Memo, Action);
 }
@@ -419,13 +458,17 @@ void TMainFormHelper::LSPSendCodeActionResolve(TQvMemo* Memo, const TLSPCodeActi
     if (!client) return;
     TLSPCodeActionResolveParams p;
     p.codeAction = Action;
-    client->SendRequest(lspCodeActionResolve, &p);
+    const int id = client->SendRequest(lspCodeActionResolve, &p);
+    // The resolved edit is for the text the actions were computed for.
+    if (id > 0) FLSPAskedVersions[{client, id}] = FCodeActionVersions;
 }
 
 void TMainFormHelper::OnLSPCodeAction(TLSPClient* Sender, int Id, TLSPCodeActionResult& Value)
 {
+    const TLSPVersions versions = LSPTakeVersions(Sender, Id);
     TQvMemo* memo = LSPAskerIfActive(Sender, Id);
     if (!memo) return;
+    FCodeActionVersions = versions;
     TSelectFileForm* pick = FSelectForm;
     if (pick) {
         if (pick->isVisible()) pick->hide();

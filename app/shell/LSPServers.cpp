@@ -547,7 +547,8 @@ void TMainFormHelper::OnLSPInitialized(TLSPClient* Sender, TLSPInitializeResult&
     LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16001"), QStringLiteral("%1 is running!"))
                    .arg(Sender->Id));
     LSPSendDidOpenNotificationForAllOpenFiles(Sender);
-    // Following the active document in the symbols panel comes with that panel.
+    // The symbols panel's outline of the active document, asked before this server ran, is asked again.
+    if (OnLSPDocumentChanged) OnLSPDocumentChanged(nullptr);
 }
 
 void TMainFormHelper::OnLSPShutdown(TLSPClient* Sender) { Sender->SendNotification(lspExit, nullptr); }

@@ -66,6 +66,20 @@ QPoint MousePos(TQvMemo* M)
 
 QString WholeText(TQvMemo* M) { return M->Lines() ? M->Lines()->GetTextWithLinefeeds() : QString(); }
 
+// Every open document of the six groups, in order.
+template <typename Fn>
+void ForEachOpenDocument(QObject* Helper, Fn&& F)
+{
+    TMainForm* form = SyncFormOf(Helper);
+    if (!form || !form->Documents()) return;
+    TDocuments* d = form->Documents();
+    for (int g = 0; g < 6; ++g) {
+        QTabWidget* pc = d->GetPageControlFromIndex(g);
+        for (int i = 0; pc && i < pc->count(); ++i)
+            if (TQvDocumentMemo* m = d->GetMemoControl(i, g)) F(m);
+    }
+}
+
 bool Before(const TLSPPosition& A, const TLSPPosition& B)
 {
     return A.line < B.line || (A.line == B.line && A.character < B.character);
@@ -114,6 +128,8 @@ bool TMainFormHelper::ShiftDiagnostics(TDiagnosticList& List, const QList<TLSPTe
 TLSPClient* TMainFormHelper::LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId)
 {
     if (!AMemo) return nullptr;
+    // Whatever the request is, the server has the editor's text first.
+    AMemo->FlushLSPChanges();
     TLSPClient* client = nullptr;
     QString id;
     FindLSPFromExtension(ExtensionOfPath(AMemo->FilePath()), client, id);
@@ -149,6 +165,9 @@ void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sen
     }
     p.textDocument.languageId = languageId;
     p.textDocument.version = 0;
+    // Edits not yet sent are in the text sent now: an answer computed for the text before them is for an older
+    // version of the editor's counter.
+    if (!AMemo->LSPInStep() || !AMemo->MemoChanges().isEmpty()) AMemo->SetVersion(AMemo->Version() + 1);
     if (client->IncludeText(lspDidOpenTextDocument, true)) p.textDocument.text = WholeText(AMemo);
     // Edits recorded before this point are in the text just sent: sent again as changes they would corrupt the
     // server's copy.
@@ -163,17 +182,41 @@ void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sen
     LSPSendCodeLensRequest(AMemo);
 }
 
+void TMainFormHelper::LSPFlushOpenDocuments()
+{
+    ForEachOpenDocument(this, [](TQvDocumentMemo* m) {
+        if (m->LSPSyncronized()) m->FlushLSPChanges();
+    });
+}
+
+void TMainFormHelper::LSPNoteVersions(TLSPClient* Client, int Id)
+{
+    if (!Client || Id <= 0) return;
+    // Answers that never came are dropped when the record grows.
+    if (FLSPAskedVersions.size() > 64) FLSPAskedVersions.erase(FLSPAskedVersions.begin());
+    TLSPVersions& v = FLSPAskedVersions[{Client, Id}];
+    ForEachOpenDocument(this, [&v](TQvDocumentMemo* m) {
+        if (!m->LSPSyncronized()) return;
+        // (its changes went before the request: LSPClientFor or the flush of all)
+        m->FlushLSPChanges();
+        v[PathToFileUri(m->FilePath())] = m->Version();
+    });
+}
+
+TMainFormHelper::TLSPVersions TMainFormHelper::LSPTakeVersions(TLSPClient* Client, int Id, bool* Found)
+{
+    const auto it = FLSPAskedVersions.find({Client, Id});
+    if (Found) *Found = it != FLSPAskedVersions.end();
+    if (it == FLSPAskedVersions.end()) return {};
+    TLSPVersions v = std::move(it->second);
+    FLSPAskedVersions.erase(it);
+    return v;
+}
+
 void TMainFormHelper::LSPSendDidOpenNotificationForAllOpenFiles(TLSPClient* Sender)
 {
-    TMainForm* form = SyncFormOf(this);
-    if (!form || !form->Documents()) return;
     // The documents of separate windows come first once those windows exist; then the six groups in order.
-    TDocuments* d = form->Documents();
-    for (int g = 0; g < 6; ++g) {
-        QTabWidget* pc = d->GetPageControlFromIndex(g);
-        for (int i = 0; pc && i < pc->count(); ++i)
-            if (TQvDocumentMemo* m = d->GetMemoControl(i, g)) LSPSendDidOpenNotification(m, Sender);
-    }
+    ForEachOpenDocument(this, [this, Sender](TQvDocumentMemo* m) { LSPSendDidOpenNotification(m, Sender); });
 }
 
 void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
@@ -213,6 +256,7 @@ void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
     }
     AMemo->MemoChanges().clear();
     client->SendNotification(lspDidChangeTextDocument, &p);
+    if (OnLSPDocumentChanged) OnLSPDocumentChanged(AMemo);
 }
 
 void TMainFormHelper::LSPSendWillSaveNotification(TQvMemo* AMemo)
@@ -383,8 +427,9 @@ int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient
     // server from disk for the request and closed again with the answer. So is one whose editor is still being
     // opened (a jump from the panel into a closed file asks for its outline before the editor's didOpen).
     TMainForm* form = SyncFormOf(this);
-    const TQvMemo* editor = form && form->Documents() ? form->Documents()->GetMemoControl(sz) : nullptr;
+    TQvMemo* editor = form && form->Documents() ? form->Documents()->GetMemoControl(sz) : nullptr;
     const bool open = editor && editor->LSPSyncronized();
+    if (open) editor->FlushLSPChanges();   // the outline of the text as it is
     const QString uri = PathToFileUri(sz);
     if (!open && !FLSPLentFiles.contains({client, uri}) && client->IsRequestSupported(lspDidOpenTextDocument))
         LSPLendFile(client, sz, uri, id);
@@ -484,6 +529,8 @@ void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QSt
         }
     }
     if (!client) return;
+    // The workspace's symbols of the texts as they are in the editors.
+    LSPFlushOpenDocuments();
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSPRequest - workspace/symbol | %1 | Query=%2").arg(sz, s));
     LSPNoteNewest(client, lspWorkspaceSymbol,
                   client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler()));
@@ -537,7 +584,10 @@ void TMainFormHelper::LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix)
         {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), JsonPosition(start.y(), start.x())},
                                               {QStringLiteral("end"), JsonPosition(end.y(), end.x())}}},
         {QStringLiteral("context"), QJsonObject{{QStringLiteral("diagnostics"), diagnostics}, {QStringLiteral("only"), only}}}};
-    LSPNoteAsker(client, client->SendRequest(lspCodeAction, JsonText(p), QvLsp::TLSPResponseHandler()), AMemo);
+    LSPFlushOpenDocuments();
+    const int id = client->SendRequest(lspCodeAction, JsonText(p), QvLsp::TLSPResponseHandler());
+    LSPNoteAsker(client, id, AMemo);
+    LSPNoteVersions(client, id);
 }
 
 void TMainFormHelper::LSPSendCodeLensRequest(TQvMemo* AMemo)
@@ -587,6 +637,7 @@ void TMainFormHelper::LSPSendFormatDocumentRequest(TQvMemo* AMemo)
                                   {QStringLiteral("workDoneToken"), QString()}}),
                         QvLsp::TLSPResponseHandler());
     LSPNoteAsker(client, id, AMemo);
+    LSPNoteVersions(client, id);
 }
 
 void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
@@ -605,13 +656,17 @@ void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
                                   {QStringLiteral("workDoneToken"), QString()}}),
                         QvLsp::TLSPResponseHandler());
     LSPNoteAsker(client, id, AMemo);
+    LSPNoteVersions(client, id);
 }
 
 void TMainFormHelper::LSPSendRenameRequest(TQvMemo* AMemo, const QString& NewName)
 {
-    if (AMemo)
-        SendAt(LSPClientFor(AMemo, lspRename), lspRename, AMemo, LSPMousePos(AMemo),
-               {{QStringLiteral("newName"), NewName}});
+    if (!AMemo) return;
+    TLSPClient* client = LSPClientFor(AMemo, lspRename);
+    // A rename may change every open document: each has sent its text.
+    if (client) LSPFlushOpenDocuments();
+    const int id = SendAt(client, lspRename, AMemo, LSPMousePos(AMemo), {{QStringLiteral("newName"), NewName}});
+    LSPNoteVersions(client, id);
 }
 
 // ---- editor events ----

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 
 #include <QElapsedTimer>
 
@@ -303,6 +304,9 @@ private:
 
     void BuildWindow();
     void LoadRecentLists();
+    // The texts of the recent lists' and the dictionary menu's own entries, in the active language (built once, they
+    // stayed in the old language after a switch until the next start).
+    void SetRecentAndSpellMenusLanguage();
     void SaveRecentLists();
     void CompareTwoFiles(const QString& Left, const QString& Right) override;
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);
@@ -879,6 +883,10 @@ public:
     // Set by the key filter when Escape is pressed during a repeated play.
     bool FMacroEscape = false;
     bool FMacroRepeating = false;
+    // A question a repeated play raises is asked once: its answer holds for the rest of the repetition, and any
+    // answer but a yes ends it (FMacroEscape). Keyed by caption, text and buttons.
+    std::map<QString, int> FMacroAnswers;
+    int AskOncePerRepetition(const QString& Caption, const QString& Text, int Buttons, const std::function<int()>& Ask);
     // The keys and clicks that came while a macro repeated, in order, each with where it went: they wait, and
     // reach the window once the repetition has ended (a Ctrl+S typed right after OK was lost).
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> FMacroHeldInput;
@@ -1303,6 +1311,8 @@ public:
     // The View > Panels item's click (Item: the item's name) and a toggle action's execute.
     void ViewPanelClick(const QString& Item);
     void TogglePanelActionExecute(const QString& Action);
+    // The focus leaves a panel that went behind another panel's tab or hid, for the document.
+    void KeepFocusOffPanel(QDockWidget* Panel);
     void ViewMessagePanelClick() { ViewPanelClick(QStringLiteral("ViewMessagePanel")); }
     // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
     // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
@@ -1800,6 +1810,11 @@ public:
     // written, unless another document or a newer text came meanwhile (FMarkdownRuns counts the requests).
     void BottomPreviewMarkdownLater(TQvMemo* Memo);
     quint64 FMarkdownRuns = 0;
+    // One page is built at a time; a request meanwhile is made once that one is done (FMarkdownAgain).
+    bool FMarkdownBuilding = false, FMarkdownAgain = false;
+    // The document typed in since the last tick of FBottomPreviewTimer: its page is made at the first tick
+    // without a change (typing paused), and not while the panel still renders the page before.
+    QPointer<TQvMemo> FBottomPreviewTypedIn;
     QString FBottomPreviewHomePath;
     QPointer<TQvMemo> FBottomPreviewMemo;
     QTimer FBottomPreviewTimer;

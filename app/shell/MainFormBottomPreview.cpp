@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <utility>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -160,6 +162,12 @@ void TMainForm::BottomPreviewUpdateFile()
 void TMainForm::BottomPreviewMarkdownLater(TQvMemo* Memo)
 {
     // Converting an 845 KB page took 0.2 s, on every pause in typing while the panel followed it.
+    if (FMarkdownBuilding) {
+        // Never a second build beside the running one: the newest text is taken once it is done.
+        FMarkdownAgain = true;
+        return;
+    }
+    FMarkdownBuilding = true;
     const quint64 run = FMarkdownRuns;
     const QString text = Memo->MemoText(), path = Memo->FilePath(), data = GetUserDataFolder();
     const QString style = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Markdown"), QStringLiteral("style"), QStringLiteral("xcode"))
@@ -172,7 +180,14 @@ void TMainForm::BottomPreviewMarkdownLater(TQvMemo* Memo)
         MarkdownPage::EnsureHighlighter(data);
         const QByteArray page = MarkdownPage::Build(text, data, style, MarkdownPage::DocumentFolder(path)).toUtf8();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [=] {
-            if (!self || self->ProgramClosing() || run != self->FMarkdownRuns || !memo || memo != self->FBottomPreviewMemo) return;
+            if (!self) return;
+            self->FMarkdownBuilding = false;
+            if (std::exchange(self->FMarkdownAgain, false) && !self->ProgramClosing()) {
+                // A newer request came while this page was built: that one is made now, this one dropped.
+                self->BottomPreviewUpdateFile();
+                return;
+            }
+            if (self->ProgramClosing() || run != self->FMarkdownRuns || !memo || memo != self->FBottomPreviewMemo) return;
             TBottomPreviewPanel* panel = self->BottomPreviewPanel();
             if (!self->BottomPreviewOnScreen()) return;
             QString written = MarkdownPage::WriteBuilt(page, path, data, self->FPreviewCopies);
@@ -248,9 +263,23 @@ void TMainForm::SetupBottomPreview()
         TBottomPreviewPanel* panel = BottomPreviewPanel();
         if (!BottomPreviewOnScreen() || ProgramClosing()) return;
         auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
-        if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile() && BottomPreviewFollowsTyping(memo)) ||
-            panel->Address().isEmpty())
+        // A page is made once typing pauses (a tick without a change), and never queued behind the page the
+        // engine still renders: one key in a 5 MB Markdown document made a page a second, each rendered in turn.
+        if (memo && memo == FBottomPreviewMemo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile() &&
+            BottomPreviewFollowsTyping(memo)) {
+            memo->SetUpdatePreviewFile(false);
+            FBottomPreviewTypedIn = memo;
+            return;
+        }
+        const bool paused = memo && FBottomPreviewTypedIn == memo;
+        // (Only our own Markdown page is waited for: a page of the user's with an endless script never finishes
+        // loading, and the next address is what ends it.)
+        const bool markdown = paused && LocalMappings::PreviewKind(memo->FilePath(), FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown;
+        if (paused && (FMarkdownBuilding || (markdown && panel->Rendering()))) return;
+        if (memo != FBottomPreviewMemo || paused || panel->Address().isEmpty()) {
+            FBottomPreviewTypedIn = nullptr;
             BottomPreviewUpdateFile();
+        }
     };
     FBottomPreviewTimer.setInterval(1000);
     connect(&FBottomPreviewTimer, &QTimer::timeout, this, check);

@@ -21,11 +21,15 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTimer>
+#include <QFileInfo>
+#include <QTabWidget>
 
 namespace {
 
 const QString kSymbolsPanel = QStringLiteral("PanelDocumentSymbols");
 const QString kSymbolsSection = QStringLiteral("DocumentSymbols");
+// The pause in typing after which the outline is asked again.
+constexpr int kSymbolsEditPauseMs = 600;
 
 }  // namespace
 
@@ -93,6 +97,13 @@ void TMainForm::SetupDocumentSymbols()
             if (SettingsIni) SettingsIni->WriteInteger(kSymbolsSection, K, V);
         };
         if (OnRunSymbolsFilter) h.RunFilterDialog = [self](int& Filter) { return self && self->OnRunSymbolsFilter(Filter); };
+        h.TextStamp = [self](const QString& Path) {
+            TQvDocumentMemo* m = self && self->Documents() ? self->Documents()->GetMemoControl(Path) : nullptr;
+            // (an editor whose text no server has yet counts as the file: its open asks again itself)
+            if (!m || !m->LSPSyncronized()) return -1;
+            m->FlushLSPChanges();
+            return m->Version();
+        };
         auto* form = new TDocumentSymbolsForm(std::move(h), Host);
         const QPointer<TDocumentSymbolsForm> panel(form);
         FHelper->OnLSPDocumentSymbolsAnswer = [panel, tickets](QvLsp::TLSPClient* C, int Id, TLSPDocumentSymbolsResult& V) {
@@ -114,12 +125,35 @@ void TMainForm::SetupDocumentSymbols()
         };
         // The editor that takes the focus brings its file's outline up while following is on. The window is the
         // connection's context, so that its teardown ends it before Qt's closing of the half-destroyed window.
+        // Edits of the active document ask for its outline again once they pause; a server that has just started
+        // is asked for the outline it could not give before.
+        auto* pause = new QTimer(form);
+        pause->setSingleShot(true);
+        pause->setInterval(kSymbolsEditPauseMs);
+        connect(pause, &QTimer::timeout, form, [self, panel] {
+            if (!self || !panel || self->ProgramClosing() || !self->Documents()) return;
+            TQvDocumentMemo* m = self->Documents()->GetMemoControl();
+            if (!m || m->FilePath().isEmpty()) return;
+            panel->RefreshEmptyPage(m->FilePath());
+            panel->RefreshStalePage(m->FilePath());
+        });
+        FHelper->OnLSPDocumentChanged = [self, pause](TQvMemo* M) {
+            if (!self || !self->Documents()) return;
+            if (!M || M == self->Documents()->GetMemoControl()) pause->start();
+        };
+        // Made from a saved layout at a start, before anything hands it the files: the open documents and the
+        // active one's outline come once the window is up.
+        QTimer::singleShot(0, form, [self, panel] {
+            if (self && panel && !self->ProgramClosing() && panel->ComboBox1->count() == 0) self->HandDocumentSymbolsFiles();
+        });
         connect(qApp, &QApplication::focusChanged, this, [self, panel](QWidget*, QWidget* Now) {
             if (!self || !panel || !Now || self->ProgramClosing() || !SettingsIni) return;
             if (!SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)) return;
             for (QWidget* w = Now; w; w = w->parentWidget())
                 if (auto* m = qobject_cast<TQvDocumentMemo*>(w)) {
                     if (m->FilePath().isEmpty()) return;
+                    // A document opened since the list was made joins it.
+                    if (!panel->Lists(m->FilePath())) self->HandDocumentSymbolsFiles();
                     panel->ActivePage(m->FilePath());
                     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("DocumentSymbols - Following: ") + m->FilePath());
                     for (QTreeWidget* tree : panel->findChildren<QTreeWidget*>(QStringLiteral("SymbolTree")))
@@ -141,8 +175,21 @@ void TMainForm::HandDocumentSymbolsFiles()
     QStringList files = ProjectExists() ? FProjectForm->Project().FFileList : QStringList();
     if (auto* site = FHelper ? dynamic_cast<TSitesForm*>(FHelper->SitesForm()) : nullptr)
         files << SiteLocalFiles(site->LocalRootPath(), site->IncludeHidden());
+    // The open documents too: the active one's outline is shown with or without a project.
+    TQvDocumentMemo* active = Documents() ? Documents()->GetMemoControl() : nullptr;
+    if (TDocuments* d = Documents())
+        for (int g = 0; g < 6; ++g) {
+            QTabWidget* pc = d->GetPageControlFromIndex(g);
+            for (int i = 0; pc && i < pc->count(); ++i)
+                if (TQvDocumentMemo* m = d->GetMemoControl(i, g); m && !m->FilePath().isEmpty() && QFileInfo(m->FilePath()).isAbsolute())
+                    files << m->FilePath();
+        }
     files.removeDuplicates();
     f->AddFiles(files);
+    // The panel opens on the active document (while it follows the active document).
+    if (active && !active->FilePath().isEmpty() &&
+        (!SettingsIni || SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)))
+        f->ActivePage(active->FilePath());
     // With tracing on: the box's entries and where the panel's controls stand, for the end-to-end tests.
     if (TraceMode > 0)
         QTimer::singleShot(200, f, [f] {

@@ -48,8 +48,6 @@ public:
     void Beep() override { QApplication::beep(); }
     void RegExCreator() override { FForm.RegExCreatorActionExecute(); }
     bool ProjectExists() const override { return FForm.OnProjectExists && FForm.OnProjectExists(); }
-    bool MacroRecording() const override { return FForm.FMacroRecording; }
-    bool StopMacroRecording() override { return FForm.OnStopMacroRecording ? FForm.OnStopMacroRecording() : false; }
     bool SelectFolder(QString& Folder) override { return FForm.Helper()->SelectFolder(Folder); }
     void EditFolders(QString& Folders) override
     {

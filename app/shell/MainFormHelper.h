@@ -275,6 +275,9 @@ public:
     TExplorerSettings FExplorerSettings[2];
     // Runs on every CreateDocumentSymbolForm while the symbols panel exists: the project's or site's files.
     std::function<void()> OnDocumentSymbolsFiles;
+    // A document's changes went to its server, or a server opened the open documents: the symbols panel asks
+    // for the outline of the text as it is (after a pause in the edits).
+    std::function<void(TQvMemo* Memo)> OnLSPDocumentChanged;
     // The bottom preview's menu checks and state.
     struct TBottomPreviewState {
         bool IE = false, Chrome = true, AutoUpdate = true, Rulers = true;
@@ -587,13 +590,25 @@ public:
     // Applies a workspace edit to open editors (one undo step each) and to closed files (written as a save
     // writes), all or none: true when every file was changed; else nothing changed, and one message-panel line
     // (and FLSPEditFailure) names the file and the reason.
-    bool LSPApplyChanges(const TLSPWorkspaceEdit& Value);
-    bool LSPApplyChangesJson(const QJsonObject& Value);
+    // The versions of the open documents (by URI) a request was sent for. An edit a server answers with is for
+    // those texts: a document whose version moved on since (or that was not open then) refuses the whole edit.
+    using TLSPVersions = std::map<QString, int>;
+    void LSPNoteVersions(QvLsp::TLSPClient* Client, int Id);
+    TLSPVersions LSPTakeVersions(QvLsp::TLSPClient* Client, int Id, bool* Found = nullptr);
+    std::map<std::pair<const QvLsp::TLSPClient*, int>, TLSPVersions> FLSPAskedVersions;
+    // The versions the shown code actions were computed for.
+    TLSPVersions FCodeActionVersions;
+    // Every document a server has open sends its pending changes first, so that versions compare the texts.
+    void LSPFlushOpenDocuments();
+    // AskedAt: the versions the request was sent for (none: a server's own apply-edit request, where only the
+    // versions the edit names are checked).
+    bool LSPApplyChanges(const TLSPWorkspaceEdit& Value, const TLSPVersions* AskedAt = nullptr);
+    bool LSPApplyChangesJson(const QJsonObject& Value, const TLSPVersions* AskedAt = nullptr);
     QString FLSPEditFailure;
     // Whether a file outside the open documents may be written: inside the project's folders (its file's, root
     // and tree folders, its sync folders, its files), the open site's local root, or a server's Paths.
     bool LSPMayEditFile(const QString& Path) const;
-    void LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits);
+    void LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits, const TLSPVersions* AskedAt = nullptr);
     // Jumps to the one location, or lets the user pick one (none: the "not found" box).
     void LSPShowLocations(std::vector<TLSPLocationEntry> Lines);
     // Opens Path (automatic encoding) and puts the caret on the logical position, scrolled like a find hit.

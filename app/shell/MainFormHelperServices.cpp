@@ -216,10 +216,16 @@ int TMainFormHelper::Prompt(const QString& ACaption, const QString& APrompt, int
 {
     // The trace keeps what the user was asked (one line), as it keeps what the user was told.
     if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(APrompt).replace(u'\n', QStringLiteral(" | ")));
-    if (OnPrompt) return OnPrompt(ACaption, APrompt, AButtons, AType);
-    // Over the window the command came from: a separate window's question keeps that window in front.
     auto* form = qobject_cast<TMainForm*>(parent());
-    return PromptBox::Show(form ? form->CommandWindow() : qobject_cast<QWidget*>(parent()), ACaption, APrompt, AButtons, AType);
+    auto ask = [&] {
+        if (OnPrompt) return OnPrompt(ACaption, APrompt, AButtons, AType);
+        // Over the window the command came from: a separate window's question keeps that window in front.
+        return PromptBox::Show(form ? form->CommandWindow() : qobject_cast<QWidget*>(parent()), ACaption, APrompt,
+                               AButtons, AType);
+    };
+    // A repeated macro play asks each of its questions once (a thousand plays were a thousand questions).
+    if (form && form->FMacroRepeating) return form->AskOncePerRepetition(ACaption, APrompt, AButtons, ask);
+    return ask();
 }
 
 void TMainFormHelper::SaveLastColorThemeInfo(const QString& Author, const QString& Desc)

@@ -108,8 +108,9 @@ void TMainFormHelper::SetLanguage(bool bForce) {
     bar->setUpdatesEnabled(true);
     // 10. The main window's own texts: the main pages' names and the menu search box's prompt.
     form->SetMainPagesLanguage();
-    // 11. Panels and dialogs that exist translate themselves.
+    // 11. Panels and dialogs that exist translate themselves, and the menus built from lists.
     SetFormsLanguage();
+    form->SetRecentAndSpellMenusLanguage();
     // 15. The syntax button's first entry.
     if (QMenu* syntax = form->ElSyntaxMenu(); syntax && syntax->actions().size() > 1) {
         QAction* first = syntax->actions().first();

@@ -74,7 +74,6 @@ public:
     bool MacroFind(TMacroCmd Cmd, int Bits, const QString& Text) override
     {
         TMainSearch& s = F.FHelper->Search();
-        const TQvFindOptions old = s.FindOptions();
         int o = 0;
         if (Bits & 1) o |= frCase;
         if (Bits & 2) o |= frWord;
@@ -84,17 +83,7 @@ public:
         if (Bits & 32) o |= frSkipComments;
         const bool up = Cmd == cmdFindPrevious;
         o |= up ? frUpward : frDownward;
-        s.SetFindOptions(TQvFindOptions(o));
-        if (Cmd == cmdFindString) s.SetFindText(Text);
-        int r = 0;
-        try {
-            r = s.FindNextInMemo(up, false, false, false, false);
-        } catch (...) {
-            s.SetFindOptions(old);
-            throw;
-        }
-        s.SetFindOptions(old);
-        return r == 1;
+        return s.FindRecordedStep(up, Text.isEmpty() ? s.FindText() : Text, TQvFindOptions(o)) == 1;
     }
 
     void MacroAdvancedSearch(bool bReplace, int Bits, const QString& Find, const QString& Replace) override
@@ -114,6 +103,8 @@ public:
         o.sFind = Find;
         o.sReplace = Replace;
         F.FHelper->AdvSearch().AdvancedSearch();
+        // Abort in the progress box ends a repeated play as well, not only this run.
+        if (F.FMacroRepeating && F.FHelper->AdvSearch().LastRunAborted()) F.FMacroEscape = true;
     }
 
     void MacroSetClipboard(const QString& Text) override { PutClipboardText(Text); }
@@ -152,6 +143,8 @@ public:
             break;
         }
     }
+
+    bool MacroStopAsked() override { return F.FMacroRepeating && F.FMacroEscape; }
 
     void MacroWordSettings(bool& SkipSymbols, bool& OnlyBeginnings) override
     {
@@ -496,13 +489,17 @@ void TMainForm::PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* 
         TMainForm& F;
         explicit TLock(TMainForm& Form) : F(Form)
         {
+            // Once more before the lock: the place of the dialog that started it would stay on the screen.
+            F.repaint();
             F.BeginUpdateAll();
             F.FMacroRepeating = true;
             F.FMacroEscape = false;
+            F.FMacroAnswers.clear();
         }
         ~TLock()
         {
             F.FMacroRepeating = false;
+            F.FMacroAnswers.clear();
             F.EndUpdateAll();
             F.ReplayMacroInput();
         }
@@ -537,6 +534,25 @@ void TMainForm::PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* 
     } catch (...) {
         // A failing run only ends the repetition.
     }
+}
+
+int TMainForm::AskOncePerRepetition(const QString& Caption, const QString& Text, int Buttons,
+                                    const std::function<int()>& Ask)
+{
+    const QString key = Caption + QChar(0) + Text + QChar(0) + QString::number(Buttons);
+    if (const auto it = FMacroAnswers.find(key); it != FMacroAnswers.end()) return it->second;
+    // The question is asked over the document as the runs so far left it, not over a picture of its start.
+    setUpdatesEnabled(true);
+    repaint();
+    const int answer = Ask();
+    if (FMacroRepeating) setUpdatesEnabled(false);
+    FMacroAnswers.emplace(key, answer);
+    // No, Cancel, Abort, Escape or the close box: the user wants no more of it, the repetition ends after
+    // this run (whose steps still see the answer).
+    if (answer != mrYes && answer != mrOk && answer != mrYesToAll && answer != mrAll && answer != mrRetry &&
+        answer != mrIgnore)
+        FMacroEscape = true;
+    return answer;
 }
 
 void TMainForm::LoadMacros()

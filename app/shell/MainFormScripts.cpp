@@ -189,7 +189,10 @@ QString TMainForm::ScriptErrorLine(const TScriptComponent& Script) const {
     const QString pos = Script.ErrorPos();
     const int line = (pos.contains(u':') ? pos.left(pos.indexOf(u':')) : pos).toInt();
     if (line < 1) return QString();
-    return LanguageText(QStringLiteral("Misc"), QStringLiteral("44002"), QStringLiteral("Line: %1")).arg(line);
+    // The column the Message panel names too (a run-time error's is found on its line).
+    const int col = Script.Error().Line == line ? Script.Error().Col : 0;
+    if (col < 1) return LanguageText(QStringLiteral("Misc"), QStringLiteral("44002"), QStringLiteral("Line: %1")).arg(line);
+    return LanguageText(QStringLiteral("Misc"), QStringLiteral("44005"), QStringLiteral("Line: %1, column: %2")).arg(line).arg(col);
 }
 
 void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {

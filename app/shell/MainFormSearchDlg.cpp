@@ -73,8 +73,6 @@ public:
     {
         return FForm->Helper()->Prompt(Caption, Text, pbYes | pbCancel, TPromptType::Confirmation) == mrYes;
     }
-    bool MacroRecording() const override { return FForm->FMacroRecording; }
-    bool StopMacroRecording() override { return FForm->StopMacroRecording(); }
     void ShowReplaceResult(const QString& Text) override { FForm->ShowReplaceResultInStatusbar(Text); }
     void ShowReplaceToolWindow() override { FForm->ShowReplaceToolWindow(); }
     TQvMemo* ActiveViewEditor() const override

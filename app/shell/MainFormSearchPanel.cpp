@@ -80,10 +80,12 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
             QueueSyncPanelItems();
         });
         addDockWidget(Qt::BottomDockWidgetArea, panel);
-        if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, false);
-        // Hidden at every start until a search or the view command shows it.
+        // Hidden at every start until a search or the view command shows it; its place is the layout's.
         panel->hide();
+        if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, true, true);
         BottomPanelSearch = panel;
+        // A switch of language retitles it while it shows.
+        if (FHelper) FHelper->AddLanguageForm(panel, [panel] { panel->SetTexts(); });
         HookTextMenus();
     }
     return BottomPanelSearch;

@@ -41,6 +41,14 @@ void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
 
 int TMainForm::VisibleTabGroups() const { return FDocuments ? FDocuments->Panels()->VisibleTabGroups() : 1; }
 
+void TMainForm::SetRecentAndSpellMenusLanguage() {
+    if (!FHelper) return;
+    const QString clear = FHelper->ReadText(QStringLiteral("Misc"), QStringLiteral("130"), QStringLiteral("Clear list"));
+    for (TQvMRUList* list : {FMRU.get(), FMRUClosed.get(), FMRUScript.get(), FMRUProject.get()})
+        if (list) list->SetClearMenuString(clear);
+    FillDictionaryMenu();
+}
+
 void TMainForm::LoadRecentLists() {
     const QString data = GetUserDataFolder();
     const bool removeInvalid = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("RemoveInvalidMRU"), false);

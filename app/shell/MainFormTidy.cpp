@@ -3,6 +3,8 @@
 // services, whose worker reports when it has ended.
 #include "MainForm.h"
 
+#include "common/unitCharsetMap.h"
+
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -109,6 +111,9 @@ bool TMainForm::TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun
     const QString options = TidyOptionFile(Lang);
     // The document goes in as it stands in the editor; its own encoding and mark are not touched.
     Result = TidyRun::Run(Memo->GetText(), options, ValidateOnly);
+    // The result is saved in the document's encoding (a new document takes it too): its declaration says so.
+    if (const int cp = Memo->CodePage(); Result.HasOutput && cp != 65001 && cp != 1200 && cp != 1201)
+        Result.Output = TidyRun::DeclareCharset(Result.Output, unitCharsetMap::CodePageToCharset(cp));
     auto text = [this](const char* Key, const char* Default) {
         return LanguageText(QStringLiteral("Messages"), QLatin1String(Key), QLatin1String(Default));
     };

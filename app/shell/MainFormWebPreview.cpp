@@ -528,6 +528,12 @@ void TMainForm::SetupWebPreview()
     TWebPreviewEnv::StatusText = [self](const QString& Text) {
         if (self && self->FStatusBar) self->FStatusBar->SetSimpleText(Text);
     };
+    // What a previewed page was refused is listed with the other messages, and the panel shown.
+    TWebPreviewEnv::Message = [self](const QString& Line) {
+        if (!self) return;
+        self->AddMessageLines({Line});
+        self->RaiseMessagePanel();
+    };
 
     ReadPreviewConverters();
     SetupBottomPreview();

@@ -400,6 +400,11 @@ TTerminalWidget* TTerminalPanel::CreateCmdPromptForm(QTabWidget* PageControl, TT
     return terminal;
 }
 
+void TTerminalPanel::RequestTerminalFocus() {
+    TTerminalWidget* t = FCurrent ? FCurrent.data() : TerminalOf(ElPageControlTerminalLeft, ElPageControlTerminalLeft->currentIndex());
+    if (t) t->RequestFocus();
+}
+
 void TTerminalPanel::ElPageControlTerminalLeftChange() {
     if (TTerminalWidget* t = TerminalOf(ElPageControlTerminalLeft, ElPageControlTerminalLeft->currentIndex())) {
         FCurrent = t;

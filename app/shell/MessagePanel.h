@@ -131,6 +131,9 @@ public:
     void ElPageControlTerminalLeftChange();
     void ElPageControlTerminalRightChange();
     void PanelCmdPromptResize();
+    // The user asked for the terminal (its menu entry, its shortcut): the current terminal takes the focus once it
+    // shows, one made for the request too.
+    void RequestTerminalFocus();
     void UpdateTerminalLanguage();
     void CloseTerminalForms();
     void SaveTerminalSettings();

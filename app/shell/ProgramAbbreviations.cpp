@@ -140,6 +140,7 @@ QString TProgramAbbreviations::Expand(TQvMemo* Editor, const QString& Abbrev, co
     TExpandOptions opt = ReadExpandOptions(FDataFolder + QStringLiteral("/Data/SnippetsConfig.ini"),
                                            SnippetsOptionProfile(caption, syn));
     opt.AlwaysReturnIndexedTabStops = true;
+    opt.EmptyAttributeTabStops = true;
     opt.TabSize = std::max(1, Editor->TabSize());
     // The tag names of the editor's definition; only the first list counts.
     if (syn == u"html" && !FTagListGiven) {

@@ -9,6 +9,7 @@
 #include "MainForm.h"
 #include "Trace.h"
 
+#include "app/language/WindowFit.h"
 #include "app/web/ChromePreview.h"
 #include "common/FileWrites.h"
 #include "common/MemIni.h"
@@ -117,6 +118,8 @@ int QuillonMain(int argc, char** argv) {
     TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // No window or dialog opens larger than its screen's available area.
+    WindowFit::Install(app);
     ThemeIcons::FollowPalette(QApplication::palette());
     // The unit's start-up.
     SessionEnding = false;

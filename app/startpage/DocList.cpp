@@ -1,5 +1,6 @@
 #include "DocList.h"
 
+#include "app/dialogs/MinimumRowDelegate.h"
 #include "common/MemIni.h"
 
 #include <QAction>
@@ -220,7 +221,13 @@ void TDocumentListForm::SetCustomize() {
     mOptSortAsc->setChecked(FSorted);
     mOptSortNone->setChecked(!FSorted);
     const int h = std::max(fontMetrics().height() + 4, 20);
-    Listbox1->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(h));
+    auto* rows = dynamic_cast<TMinimumRowDelegate*>(Listbox1->itemDelegate());
+    if (!rows) {
+        rows = new TMinimumRowDelegate(Listbox1);
+        Listbox1->setItemDelegate(rows);
+    }
+    rows->Height = h;
+    Listbox1->doItemsLayout();
     RebuildList();
 }
 

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -443,7 +444,7 @@ void TCmdForm::showEvent(QShowEvent* Event) {
     // After the show has been handled: the focus moving here lets the window handle its panel's entry.
     QTimer::singleShot(0, this, [this] {
         CaretToEnd();
-        FocusTerminal();
+        TakeWantedFocus();
     });
 }
 
@@ -468,7 +469,7 @@ void TCmdForm::FirstShow() {
         StartShell();
     }
     CaretToEnd();
-    FocusTerminal();
+    TakeWantedFocus();
 }
 
 void TCmdForm::resizeEvent(QResizeEvent* Event) {
@@ -515,9 +516,42 @@ void TCmdForm::SetLanguage() {
 }
 
 void TCmdForm::SetMemoFocus() {
+    // A page made or brought to the front takes the focus from its neighbour in the panel, never from the
+    // document: keys the user meant for the document must not run in a shell.
     QTimer::singleShot(1000, this, [this] {
-        if (memo->isVisible()) memo->setFocus();
+        if (ConsoleOnScreen() && (FFocusWanted || FocusInOwnPanel())) {
+            FFocusWanted = false;
+            memo->setFocus();
+        }
     });
+}
+
+void TCmdForm::RequestFocus() {
+    FFocusWanted = true;
+    // After the show that may come with the request has been handled.
+    QTimer::singleShot(0, this, [this] {
+        if (FLoaded) TakeWantedFocus();
+    });
+}
+
+void TCmdForm::TakeWantedFocus() {
+    if (!FFocusWanted || !ConsoleOnScreen()) return;
+    FFocusWanted = false;
+    FocusTerminal();
+}
+
+bool TCmdForm::ConsoleOnScreen() const { return memo->isVisible() && !memo->visibleRegion().isEmpty(); }
+
+bool TCmdForm::FocusInOwnPanel() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus) return false;
+    // The dock the terminal lies in, else its top page control's parent.
+    const QWidget* panel = this;
+    for (const QWidget* w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        panel = w;
+        if (qobject_cast<const QDockWidget*>(w)) break;
+    }
+    return panel == focus || panel->isAncestorOf(focus);
 }
 
 void TCmdForm::FocusTerminal() {
@@ -688,9 +722,11 @@ QString TCmdForm::DoWriteToCommand() {
     if (!FPHPInteractiveMode && IsExitCommand(FCmdResponseString, FLineBreak)) {
         bool allow = true;
         if (OnExitTerminalQuary) OnExitTerminalQuary(this, allow);
-        // A refused exit is dropped: it must not go out with the next line.
+        // A refused exit is dropped: it must not go out with the next line. The console says why and gives an
+        // empty input line, so the next command is not read as "exit" and what follows.
         FCmdResponseString.clear();
         if (allow && FCmdThread) FCmdThread->RequestStop();
+        if (!allow) SayExitRefused();
         return QString();
     }
     if (FCmdResponseString == QStringLiteral("php -a") + FLineBreak) {
@@ -715,6 +751,16 @@ QString TCmdForm::DoWriteToCommand() {
     QString out;
     out.swap(FCmdResponseString);
     return out;
+}
+
+void TCmdForm::SayExitRefused() {
+    FEchoPending = false;
+    FLastCommand.clear();
+    AppendText(QStringLiteral("\r\n") +
+               Text("Misc", "14035", "This shell stays open: \"exit\" does not close the panel's last tab. Close the panel to hide it.") +
+               QStringLiteral("\r\n") + FShellPrompt);
+    CaretToEnd();
+    FCaretPos = QPoint(memo->CurX(), memo->CurY());
 }
 
 void TCmdForm::StartInterpreterMode(bool Php) {
@@ -946,6 +992,15 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
         // The terminal echoes every line it is given, the interpreter's too: the typed copy is cut when the echo
         // arrives, so nothing is added here (PHP's prompt line aside).
         if (FPHPInteractiveMode) AppendText(QStringLiteral("\r\nphp > "));
+        // A refused "exit" is answered at once: keys typed next go to a new, empty input line.
+        bool allow = true;
+        if (!FPHPInteractiveMode && !FPythonInteractiveMode && IsExitCommand(input + FLineBreak, FLineBreak) && OnExitTerminalQuary)
+            OnExitTerminalQuary(this, allow);
+        if (!allow) {
+            SayExitRefused();
+            Key = 0;
+            return;
+        }
         FLastCommand = input;
         SendText(input + FLineBreak);
         Key = 0;

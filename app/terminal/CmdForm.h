@@ -50,6 +50,7 @@ public:
     void SaveSettings() override;
     void SetLanguage() override;
     void SetMemoFocus() override;
+    void RequestFocus() override;
     void SetCustomize();
     // The colours and font of CmdCfg.ini on the console (nothing while the file is not open).
     void ApplyColors();
@@ -88,6 +89,8 @@ public:
     QPoint FCaretPos;
     bool FPHPInteractiveMode = false, FPythonInteractiveMode = false;
     bool FRestart = false, FLoaded = false;
+    // The user asked for the terminal before it could take the focus (not shown yet, or its shell not started).
+    bool FFocusWanted = false;
     std::unique_ptr<TMemIniFile> FConfigFile;
     QStringList FPasteItemsShown;  // the value of each entry of cboPaste (headers empty)
     QList<bool> FPasteRun;
@@ -131,6 +134,15 @@ private:
     void OptionsClick();
     void ShowFolderTree();
     void FocusTerminal();
+    // The focus taken when the user asked for it; a show by itself (a start, a layout, a theme) leaves it.
+    void TakeWantedFocus();
+    // A refused "exit": the console says why and gives a new, empty input line.
+    void SayExitRefused();
+    // The console is on screen: shown, and not behind another panel's tab (Qt moves a tab in the back off its
+    // place without hiding it, so it keeps a focus it had).
+    bool ConsoleOnScreen() const;
+    // The focus is somewhere in the panel that holds this terminal: the user works in it.
+    bool FocusInOwnPanel() const;
     void TraceShellSize() const;
     QString TempFolder() const;
     QString DocumentsFolder() const;

@@ -30,7 +30,10 @@ public:
     // slot last), raising nothing.
     void AddToHistoryList(const QString& CommandLine);
     virtual void SetLanguage() {}
+    // A page made or brought to the front: the terminal takes the focus only from its own panel.
     virtual void SetMemoFocus() { setFocus(); }
+    // The user asked for the terminal (its menu entry, its shortcut): it takes the focus once it shows.
+    virtual void RequestFocus() { setFocus(); }
     virtual void CloseTerminal() {}
     virtual void SaveSettings() {}
 

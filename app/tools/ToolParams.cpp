@@ -77,7 +77,7 @@ QString ExpandPlaceholders(const QString& Text, const TParamSources& Src) {
 
 QStringList ExtractParamArgs(const QString& Param, QString& Dir, QString& DocPath, const TParamSources& Src) {
     if (Src.HasEditor) DocPath = Src.DocPath;
-    QStringList args = QProcess::splitCommand(Param);
+    QStringList args = SplitParameters(Param);
     for (QString& a : args) a = ExpandPlaceholders(a, Src);
     const QString key = QStringLiteral("[CurrentFileDir]");
     if (Dir.contains(key)) {
@@ -99,13 +99,63 @@ QStringList ExtractParamArgs(const QString& Param, QString& Dir, QString& DocPat
     return args;
 }
 
+QStringList SplitParameters(const QString& Param) {
+    QStringList args;
+    QString arg;
+    bool started = false;  // an argument is open, also an empty '' one
+    int quotes = 0;        // double quotes in a row
+    bool inDouble = false;
+    for (qsizetype i = 0; i < Param.size(); ++i) {
+        const QChar c = Param.at(i);
+        if (c == u'"') {
+            // As QProcess::splitCommand: three in a row are one literal quote.
+            if (++quotes == 3) {
+                quotes = 0;
+                arg += c;
+                started = true;
+            }
+            continue;
+        }
+        if (quotes) {
+            if (quotes == 1) inDouble = !inDouble;
+            quotes = 0;
+        }
+        if (!inDouble && c == u'\'') {
+            const qsizetype close = Param.indexOf(u'\'', i + 1);
+            if (close > i) {
+                arg += Param.mid(i + 1, close - i - 1);
+                started = true;
+                i = close;
+                continue;
+            }
+        }
+        if (!inDouble && c.isSpace()) {
+            if (started || !arg.isEmpty()) args << arg;
+            arg.clear();
+            started = false;
+        } else {
+            arg += c;
+        }
+    }
+    if (started || !arg.isEmpty()) args << arg;
+    return args;
+}
+
 QString QuoteArgument(const QString& Arg) {
-    if (!Arg.isEmpty() && !Arg.contains(QLatin1Char(' ')) && !Arg.contains(QLatin1Char('"')) &&
-        !Arg.contains(QLatin1Char('\t')) && !Arg.contains(QLatin1Char('\n')))
-        return Arg;
+    bool plain = !Arg.isEmpty();
+    for (const QChar c : Arg)
+        if (c.isSpace() || c == u'"' || c == u'\'') plain = false;
+    if (plain) return Arg;
+    if (!Arg.contains(u'\'')) return u'\'' + Arg + u'\'';
     QString q = Arg;
     q.replace(QLatin1String("\""), QLatin1String("\"\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return u'"' + q + u'"';
+}
+
+QString ShowArguments(const QStringList& Arguments) {
+    QStringList shown;
+    for (const QString& a : Arguments) shown << QuoteArgument(a).replace(u' ', QChar(0x00A0));
+    return shown.join(u' ');
 }
 
 QString ExtractParamString(const QString& Param, QString& Dir, QString& DocPath, const TParamSources& Src) {

@@ -42,7 +42,17 @@ QStringList ExtractParamArgs(const QString& Param, QString& Dir, QString& DocPat
 // The same as one text for previews (arguments joined, each quoted when it needs it).
 QString ExtractParamString(const QString& Param, QString& Dir, QString& DocPath, const TParamSources& Src);
 
-// Quotes one argument for display the way QProcess::splitCommand reads it back.
+// The parameter text as arguments, as stored: split at blanks outside quotes. "..." groups as it always did (three
+// quotes stand for one), '...' groups literally as a shell reads it ('' is an empty argument); a lone ' is a
+// character of its argument.
+QStringList SplitParameters(const QString& Param);
+
+// Quotes one argument so that SplitParameters reads it back as it is: as it stands when it needs nothing,
+// else in single quotes, in double quotes when it holds a single quote.
 QString QuoteArgument(const QString& Arg);
+
+// The arguments as the preview shows them: each quoted as above, the blanks inside one argument unbreakable, so
+// a wrapped line breaks only where an argument ends and the blanks that split are the only plain ones.
+QString ShowArguments(const QStringList& Arguments);
 
 }  // namespace Tools

@@ -5,6 +5,7 @@
 #include "ChromePreview.h"
 #include "IEPreview.h"
 #include "QvPreviewFormUnit.h"
+#include "WebView.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -172,6 +173,13 @@ TEnginePreviewForm* TBottomPreviewPanel::Engine(int Page)
         }
         FForms[Page] = Page == 0 ? static_cast<TEnginePreviewForm*>(new TIEPreviewForm(sheet)) : new TChromePreviewForm(sheet);
         sheet->layout()->addWidget(FForms[Page]);
+        FForms[Page]->OnLoadFinished = [this, Page](bool) {
+            // The end of the load left for this address (a load stopped for it ends first); a file's page by
+            // its path.
+            TEnginePreviewForm* f = FForms[Page];
+            if (Page != BottomPreviewPageControl1PageIndex() || !f || !f->WebBrowserHtml) return;
+            if (!FAddress.startsWith(u'/') || f->WebBrowserHtml->Url().toLocalFile() == FAddress) FRendering = false;
+        };
         FForms[Page]->show();
     }
     return FForms[Page];
@@ -193,6 +201,8 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
     FAddress = Address;
     if (TEnginePreviewForm* f = ActiveEngine()) {
         f->FHome = Address;
+        FRendering = f->WebBrowserHtml != nullptr;
+        FRenderStart.start();
         f->LoadURL(Address);
     }
 }
@@ -200,6 +210,7 @@ void TBottomPreviewPanel::Navigate(const QString& Address)
 void TBottomPreviewPanel::Suspend()
 {
     FAddress.clear();
+    FRendering = false;
     for (TEnginePreviewForm* f : FForms)
         if (f) f->LoadURL(QStringLiteral("about:blank"));
 }

@@ -3,6 +3,7 @@
 // rulers. The main window decides what the panel shows (BottomPreviewUpdateFile) and hands it the address.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -41,6 +42,10 @@ public:
     void SetPage(int Page);
     void Navigate(const QString& Address);
     QString Address() const { return FAddress; }
+    // The page last navigated to is still loading (its scripts, the code colouring of a Markdown page among
+    // them, run until its load has finished).
+    // (A load that never reports its end counts as over after two minutes.)
+    bool Rendering() const { return FRendering && FRenderStart.isValid() && FRenderStart.elapsed() < 120000; }
     void ShowRulers(bool Show);
     // The panel is hidden: its engines leave their pages (no script of them runs on) and the address is
     // forgotten, so that the next showing loads the document again. Makes no engine.
@@ -55,4 +60,6 @@ public:
 private:
     TEnginePreviewForm* FForms[2] = {nullptr, nullptr};
     QString FAddress;
+    bool FRendering = false;
+    QElapsedTimer FRenderStart;
 };

@@ -122,10 +122,26 @@ QString WebEngineCannotStart()
     return QString();
 }
 
+QString TWebPreviewEnv::RefusedLine(const QString& What, const QUrl& Page)
+{
+    const QString page = Page.isLocalFile() ? Page.toLocalFile() : Page.toDisplayString();
+    return LanguageText(QStringLiteral("Messages"), QStringLiteral("20605"), QStringLiteral("The page %1 was refused: %2"))
+        .arg(page, What);
+}
+
 TWebView* MakeWebView(QWidget* Parent)
 {
     const TWebEngineModule* m = LoadedModule().Module;
-    return m ? m->MakeView(Parent, TWebPreviewEnv::DataFolder) : nullptr;
+    TWebView* v = m ? m->MakeView(Parent, TWebPreviewEnv::DataFolder) : nullptr;
+    // A local page reads no other file and opens no connection; what it was refused is told like its other
+    // messages, so that its author learns why the page does not work.
+    if (v)
+        v->OnRefused = [](const QString& What, const QUrl& Page) {
+            const QString line = TWebPreviewEnv::RefusedLine(What, Page);
+            TWebPreviewEnv::TraceLine(line);
+            if (TWebPreviewEnv::Message) TWebPreviewEnv::Message(line);
+        };
+    return v;
 }
 
 QString DecodeNavigationAddress(const QUrl& Url)

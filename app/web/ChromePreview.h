@@ -25,6 +25,7 @@ struct TWebPreviewEnv {
     static inline std::function<void(const QString& Section, const QString& Key, bool Value)> WriteBool;
     static inline std::function<void(const QString& Line)> Trace;       // the debug list / trace file
     static inline std::function<void(const QString& Text)> StatusText;  // the main window's status bar
+    static inline std::function<void(const QString& Line)> Message;     // a line for the Message panel
 
     static bool IsClosing() { return Closing && Closing(); }
     static void TraceLine(const QString& Line) { if (Trace) Trace(Line); }
@@ -33,6 +34,8 @@ struct TWebPreviewEnv {
         const QString t = Text ? Text(Section, Key) : QString();
         return t.isEmpty() ? Default : t;
     }
+    // What a page of a local file was refused, as the Message panel shows it ([Messages] 20605).
+    static QString RefusedLine(const QString& What, const QUrl& Page);
 };
 
 // Before the application object: the engine's sandbox cannot run as root (a container, a CI machine, sudo), and the

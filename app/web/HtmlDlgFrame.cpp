@@ -5,6 +5,7 @@
 #include "app/language/LanguageFile.h"
 #include "common/UrlCodec.h"
 
+#include <QRegularExpression>
 #include <QDir>
 #include <QFrame>
 #include <QMessageBox>
@@ -98,9 +99,18 @@ void THtmlDlgFrame::showEvent(QShowEvent* Event)
 
 QString QuotedAttributeValue(const QString& Value)
 {
-    // Only the quote would end the value early; "&" and references the user typed are kept as typed.
-    QString s = Value;
-    return s.replace(u'"', QStringLiteral("&quot;"));
+    // The quote would end the value early; a bare "&" (a query string's "a=1&b=2") is no valid markup, so it is
+    // written "&amp;". References the user typed ("&amp;", "&#34;", "&eacute;") are kept as typed.
+    static const QRegularExpression reference(QStringLiteral("^&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#[xX][0-9A-Fa-f]+);"));
+    QString s;
+    s.reserve(Value.size() + 8);
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        const QChar c = Value[i];
+        if (c == u'"') s += QStringLiteral("&quot;");
+        else if (c == u'&' && !reference.match(QStringView(Value).mid(i, 40)).hasMatch()) s += QStringLiteral("&amp;");
+        else s += c;
+    }
+    return s;
 }
 
 THtmlTagBuilder& THtmlTagBuilder::Add(const QString& Name, const QString& Value)

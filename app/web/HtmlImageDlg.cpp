@@ -11,6 +11,8 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QUrl>
+#include <QDir>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStyle>
@@ -72,6 +74,10 @@ THtmlImageDialog::THtmlImageDialog()
     auto* srcRow = new QHBoxLayout;
     txtImage = edit("txtImage", general);
     txtImage->setMinimumWidth(260);
+    connect(txtImage, &QLineEdit::editingFinished, this, [this] {
+        if (txtWidth && txtHeight && txtWidth->text().isEmpty() && txtHeight->text().isEmpty())
+            if (const QString file = TypedPictureFile(); !file.isEmpty()) ReadPictureSize(file, true);
+    });
     btnGetImg = browse("btnGetImg", general);
     srcRow->addWidget(txtImage, 1);
     srcRow->addWidget(btnGetImg);
@@ -142,7 +148,21 @@ void THtmlImageDialog::FormShow()
     txtImage->setFocus();
 }
 
-void THtmlImageDialog::ReadPictureSize(const QString& File)
+QString THtmlImageDialog::TypedPictureFile() const
+{
+    const QString typed = txtImage->text().trimmed();
+    if (typed.isEmpty()) return QString();
+    const QUrl url(typed);
+    QString path = url.isLocalFile() ? url.toLocalFile() : QUrl::fromPercentEncoding(typed.toUtf8());
+    if (!url.isLocalFile() && !url.scheme().isEmpty() && url.scheme().size() > 1) return QString();  // http: and the like
+    if (QFileInfo(path).isRelative()) {
+        if (CurrentDir.isEmpty()) return QString();
+        path = QDir(CurrentDir).filePath(path);
+    }
+    return QFileInfo(path).isFile() ? QFileInfo(path).absoluteFilePath() : QString();
+}
+
+void THtmlImageDialog::ReadPictureSize(const QString& File, bool Quiet)
 {
     const QString name = QFileInfo(File).fileName();
     const int dot = name.lastIndexOf(u'.');
@@ -154,14 +174,14 @@ void THtmlImageDialog::ReadPictureSize(const QString& File)
         try {
             GetPngSize(File, w, h);
         } catch (const Exception& e) {
-            ShowError(e.Message());
+            if (!Quiet) ShowError(e.Message());
             return;
         }
     } else if (ext == u".bmp" || ext == u".ico" || ext == u".jpg" || ext == u".jpeg") {
         QImageReader reader(File);
         const QSize size = reader.size();
         if (!size.isValid()) {
-            ShowError(reader.errorString());
+            if (!Quiet) ShowError(reader.errorString());
             return;
         }
         w = std::uint32_t(size.width());
@@ -195,6 +215,9 @@ void THtmlImageDialog::GetLongClick()
 
 void THtmlImageDialog::accept()
 {
+    // A source typed or pasted (not browsed) that names a picture here gets its size as a browsed one does.
+    if (txtWidth->text().isEmpty() && txtHeight->text().isEmpty())
+        if (const QString file = TypedPictureFile(); !file.isEmpty()) ReadPictureSize(file, true);
     FEncodedString.clear();
     if (cbBase64->isChecked() && !FBrowsedFile.isEmpty() && QFileInfo(FBrowsedFile).isFile()) {
         QFile f(FBrowsedFile);

@@ -33,8 +33,12 @@ public:
     void SetLanguage();
     void GetImageClick();
     void GetLongClick();
-    // Fills the size boxes from a picture file by its extension.
-    void ReadPictureSize(const QString& File);
+    // Fills the size boxes from a picture file by its extension (Quiet: a picture that cannot be read says
+    // nothing and leaves them).
+    void ReadPictureSize(const QString& File, bool Quiet = false);
+    // The file a typed source names (relative to the document's folder, "%20" escapes read), or empty when it
+    // names none that exists.
+    QString TypedPictureFile() const;
 
     QTabWidget* PageControl1 = nullptr;
     QLineEdit *txtImage = nullptr, *txtName = nullptr, *txtAlt = nullptr, *txtWidth = nullptr, *txtHeight = nullptr,

@@ -42,6 +42,26 @@ bool Save(const QString& Path, const QByteArray& Bytes)
 }
 }  // namespace
 
+QString ColouringScript()
+{
+    // Colouring every fenced block of a large page at once kept the engine busy for over a minute (5 MB, 40,000
+    // blocks): a block is coloured as it comes near the view, and a block above 100,000 characters never is.
+    return QStringLiteral(
+        "<script>(function () {\n"
+        "  if (!window.hljs) return;\n"
+        "  var colour = function (b) { if (b.textContent.length <= 100000) hljs.highlightBlock(b); };\n"
+        "  var run = function () {\n"
+        "    var blocks = document.querySelectorAll('pre code');\n"
+        "    if (!window.IntersectionObserver) { for (var i = 0; i < blocks.length; ++i) colour(blocks[i]); return; }\n"
+        "    var near = new IntersectionObserver(function (seen) {\n"
+        "      seen.forEach(function (e) { if (e.isIntersecting) { near.unobserve(e.target); colour(e.target); } });\n"
+        "    }, {rootMargin: '400px'});\n"
+        "    for (var k = 0; k < blocks.length; ++k) near.observe(blocks[k]);\n"
+        "  };\n"
+        "  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', run); else run();\n"
+        "})();</script>");
+}
+
 QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style, const QString& DocumentFolder)
 {
     const QString data = DataFolder + QStringLiteral("/Data/");
@@ -57,7 +77,7 @@ QString Build(const QString& MarkdownText, const QString& DataFolder, const QStr
         QStringLiteral("<link rel=\"stylesheet\" href=\"") + FileUrl(data + QStringLiteral("highlight/styles/") + style + QStringLiteral(".min.css")) +
             QStringLiteral("\">"),
         QStringLiteral("<script src=\"") + FileUrl(data + QStringLiteral("highlight/highlight.min.js")) + QStringLiteral("\"></script>"),
-        QStringLiteral("<script>if (window.hljs) hljs.highlightAll();</script>"),
+        ColouringScript(),
         QStringLiteral("<title>Preview</title>"),
         QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
         QStringLiteral("</head>"),

@@ -35,5 +35,8 @@ bool EnsureHighlighter(const QString& DataFolder,
                        const QString& Source = QStringLiteral("/usr/share/javascript/highlight.js"));
 // The shim appended to the copied script.
 QString HighlightAllShim();
+// The page's script that colours its fenced code blocks as they come near the view (none above 100,000
+// characters), so that a large page costs the engine only the blocks shown.
+QString ColouringScript();
 
 }  // namespace MarkdownPage

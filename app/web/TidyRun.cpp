@@ -1,6 +1,7 @@
 #include "app/web/TidyRun.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -291,6 +292,17 @@ TTidyResult Run(const QString& Text, const QString& OptionFile, bool ValidateOnl
     tidyBufFree(&in);
     tidyRelease(doc);
     return r;
+}
+
+QString DeclareCharset(const QString& Page, const QString& Charset)
+{
+    if (Charset.isEmpty() || Charset.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0) return Page;
+    // Both forms: <meta charset="utf-8"> and <meta http-equiv="Content-Type" content="text/html; charset=utf-8">.
+    static const QRegularExpression meta(QStringLiteral("(<meta\\b[^>]*?\\bcharset\\s*=\\s*[\"']?)utf-8\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString out = Page;
+    out.replace(meta, QStringLiteral("\\1") + Charset);
+    return out;
 }
 
 }  // namespace TidyRun

@@ -68,4 +68,8 @@ struct TTidyResult {
 // report alone.
 TTidyResult Run(const QString& Text, const QString& OptionFile, bool ValidateOnly);
 
+// Tidy's page declares the UTF-8 it was handed ("charset=utf-8" in its meta tags); a document saved in another
+// encoding (Charset, e.g. "windows-1251") keeps declaring that one, so the declaration matches the saved bytes.
+QString DeclareCharset(const QString& Page, const QString& Charset);
+
 }  // namespace TidyRun

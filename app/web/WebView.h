@@ -60,6 +60,10 @@ public:
     std::function<void(const QString& Url)> OnLinkHovered;
     // The page's process ended other than normally (a crash, a kill, or it never started).
     std::function<void(int Status, int ExitCode)> OnPageProcessEnded;
+    // A page of a local file was refused something (a file read by script, a file outside its folder in a frame,
+    // a WebSocket): What names it (an address or the engine's own message), Page the page. Called from the event
+    // loop, never inside the engine's request.
+    std::function<void(const QString& What, const QUrl& Page)> OnRefused;
 };
 
 // What the engine library exports (its one symbol, kWebEngineEntry, returns it).
@@ -70,6 +74,6 @@ struct TWebEngineModule {
     TWebView* (*MakeView)(QWidget* Parent, const QString& DataFolder);
 };
 
-inline constexpr int kWebEngineModuleVersion = 3;
+inline constexpr int kWebEngineModuleVersion = 4;
 inline constexpr const char* kWebEngineEntry = "QuillonWebEngineModule";
 inline constexpr const char* kWebEngineLibrary = "libQuillonWebEngine.so";

@@ -1,11 +1,18 @@
 // The Markdown page of the previews on a 5 MB document (headings, lists, code blocks, tables; 100,000 lines):
-// MarkdownPage::Write (render and page written) against the cmark-gfm command (with the same extensions) on the same file in the same run.
+// MarkdownPage::Write (render and page written) against the cmark-gfm command (with the same extensions) on the same file in the same run,
+// and the cost the page's engine then pays for colouring its fenced code blocks: Debian's highlight.js (the
+// preview's own) in a bare QJSEngine over every block of the page (what the page did) and over the blocks the
+// page now colours at its first showing (those near the view).
 #include "app/web/MarkdownPage.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <QFile>
+#include <QJSEngine>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -72,7 +79,47 @@ void BM_CmarkCommand(benchmark::State& State)
     State.counters["page_bytes"] = double(bytes);
 }
 
+// The fenced blocks of the corpus, as the page holds them.
+const QStringList& CodeBlocks()
+{
+    static const QStringList blocks = [] {
+        QStringList l;
+        static const QRegularExpression fence(QStringLiteral("```cpp\n(.*?)```"), QRegularExpression::DotMatchesEverythingOption);
+        for (auto it = fence.globalMatch(Corpus().Text); it.hasNext();) l << it.next().captured(1);
+        return l;
+    }();
+    return blocks;
+}
+
+// State.range(0) blocks of the page coloured (0: all of them).
+void BM_FencedCodeColouring(benchmark::State& State)
+{
+    QFile script(QStringLiteral("/usr/share/javascript/highlight.js/highlight.min.js"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        State.SkipWithError("libjs-highlight.js is not installed");
+        return;
+    }
+    QJSEngine engine;
+    // The library looks for a window to register itself on.
+    engine.evaluate(QStringLiteral("var window = this, self = this;"));
+    const QJSValue loaded = engine.evaluate(QString::fromUtf8(script.readAll()));
+    QJSValue highlight = engine.evaluate(QStringLiteral("(function (code) { return hljs.highlight('cpp', code).value.length; })"));
+    if (loaded.isError() || !highlight.isCallable()) {
+        State.SkipWithError(qPrintable(QStringLiteral("highlight.js did not load: ") + loaded.toString()));
+        return;
+    }
+    const QStringList& blocks = CodeBlocks();
+    const qsizetype count = State.range(0) > 0 ? std::min<qsizetype>(State.range(0), blocks.size()) : blocks.size();
+    qint64 out = 0;
+    for (auto _ : State)
+        for (qsizetype i = 0; i < count; ++i) out += highlight.call({blocks[i]}).toInt();
+    State.counters["blocks"] = double(count);
+    State.counters["coloured_chars"] = double(out) / double(State.iterations());
+}
+
 }  // namespace
 
+BENCHMARK(BM_FencedCodeColouring)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FencedCodeColouring)->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MarkdownPageWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CmarkCommand)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -252,6 +252,23 @@ private:
     TMemIniFileW FSettings;
 };
 
+// Documents of their own in a shown window, with a data folder of their own; kept to the end of the process:
+// nothing of them is destroyed after the application.
+TDocuments* ShownDocuments()
+{
+    auto* dir = new QTemporaryDir;
+    QDir().mkpath(dir->path() + "/Data");
+    auto* host = new TBenchDocsHost(dir->path());
+    auto* docs = new TDocuments(*host);
+    docs->ApplySettings();
+    auto* window = new QWidget;
+    window->resize(800, 600);
+    docs->Panels()->setParent(window);
+    docs->Panels()->resize(800, 600);
+    window->show();
+    return docs;
+}
+
 // log100.txt as the active document of the first tab group.
 TDocuments* LogDocuments(long& textKb)
 {
@@ -261,17 +278,7 @@ TDocuments* LogDocuments(long& textKb)
         QFile f(Corpus("log100.txt"));
         if (!f.open(QIODevice::ReadOnly))
             return nullptr;
-        // Kept to the end of the process: nothing of it is destroyed after the application.
-        auto* dir = new QTemporaryDir;
-        QDir().mkpath(dir->path() + "/Data");
-        auto* host = new TBenchDocsHost(dir->path());
-        docs = new TDocuments(*host);
-        docs->ApplySettings();
-        auto* window = new QWidget;
-        window->resize(800, 600);
-        docs->Panels()->setParent(window);
-        docs->Panels()->resize(800, 600);
-        window->show();
+        docs = ShownDocuments();
         TQvDocumentMemo* m = docs->NewTextFile(QStringLiteral("log100.txt"), 0, false);
         const QString text = QString::fromUtf8(f.readAll());
         kb = long(text.size() * 2 / 1024);
@@ -307,13 +314,11 @@ void ReplaceOnce(TDocuments& docs, const QString& find, const QString& repl, int
     undos = d.Undos;
 }
 
-void BM_ReplaceAllOpenDocument(benchmark::State& state)
+// Replace all of find by repl in the active document of docs, timed, with its peak memory over the text's
+// size; each run is undone untimed.
+void MeasureReplaceAll(benchmark::State& state, TDocuments& docs, long textKb, const QString& find, const QString& repl)
 {
-    long textKb = 0;
-    TDocuments* docs = LogDocuments(textKb);
-    if (!docs)
-        return state.SkipWithError("corpus missing");
-    TQvDocumentMemo* m = docs->GetMemoControl();
+    TQvDocumentMemo* m = docs.GetMemoControl();
     long peakKb = 0, baseKb = 0;
     int undos = 0;
     double cpu = 0;
@@ -323,7 +328,7 @@ void BM_ReplaceAllOpenDocument(benchmark::State& state)
         ResetPeak();
         state.ResumeTiming();
         const double cpu0 = ProcessCpuMs();
-        ReplaceOnce(*docs, QStringLiteral("INFO"), QStringLiteral("NOTE"), undos);
+        ReplaceOnce(docs, find, repl, undos);
         cpu += ProcessCpuMs() - cpu0;
         state.PauseTiming();
         peakKb = StatusKb("VmHWM:");
@@ -334,6 +339,46 @@ void BM_ReplaceAllOpenDocument(benchmark::State& state)
     state.counters["undo_records"] = undos;
     state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.counters["peak_over_text"] = double(peakKb - baseKb) / double(textKb);
+    state.counters["peak_mb"] = double(peakKb - baseKb) / 1024.0;
+}
+
+void BM_ReplaceAllOpenDocument(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LogDocuments(textKb);
+    if (!docs)
+        return state.SkipWithError("corpus missing");
+    MeasureReplaceAll(state, *docs, textKb, QStringLiteral("INFO"), QStringLiteral("NOTE"));
+}
+
+// A pasted line of 20 MB with 208,400 matches (held in rows of the forced wrap) as the active document of its
+// own documents; a replacement longer than the match; the peak over the text's UTF-16 size, measured, not judged.
+TDocuments* LongLineDocuments(long& textKb)
+{
+    static TDocuments* docs = nullptr;
+    static long kb = 0;
+    if (!docs) {
+        docs = ShownDocuments();
+        QString line;
+        line.reserve(20 * 1024 * 1024 + 1024);
+        for (int i = 0; i < 208400; ++i) {
+            line += QStringLiteral("alpha");
+            line += QString(90 + i % 7, u'.');
+        }
+        kb = long(line.size() * 2 / 1024);
+        TQvDocumentMemo* m = docs->NewTextFile(QStringLiteral("oneline.txt"), 0, false);
+        m->InsertText(line, false);
+        m->ClearUndoList();
+    }
+    textKb = kb;
+    return docs;
+}
+
+void BM_ReplaceAllLongLine(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LongLineDocuments(textKb);
+    MeasureReplaceAll(state, *docs, textKb, QStringLiteral("alpha"), QStringLiteral("omega-omega"));
 }
 
 void BM_ReplaceAllOpenDocumentUndo(benchmark::State& state)
@@ -599,6 +644,7 @@ BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchma
 BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllLongLine)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawExpressionFilter)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);

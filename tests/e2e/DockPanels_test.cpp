@@ -244,3 +244,58 @@ TEST(DockPanelsXvfb, ALayoutMadeAt100PercentFitsTheScreenAt200Percent) {
     }
     Quit(x.Display, run);
 }
+
+// A layout saved is the layout restored: tab groups at the left and the bottom with a panel other than the last
+// in front, sizes of their own and the search results put beside the messages, saved at each close and compared
+// over five starts and closes (nothing done between them). The first close keeps what the file said.
+TEST(DockPanelsXvfb, ALayoutSavedIsTheLayoutRestoredFiveTimesOver) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Window]\r\nLeft=20\r\nTop=20\r\nWidth=1100\r\nHeight=800\r\n"));
+    const QString file = copy.DataFolder + "/Data/DockLayout.xml";
+    PutTestFile(file,
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DockLayout Version=\"1\">\n"
+                "    <Panel Name=\"SidePanelCodeExplorer\" Area=\"Left\" Order=\"0\" Size=\"260\" Visible=\"true\" Floating=\"false\" Front=\"true\"/>\n"
+                "    <Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"1\" Size=\"260\" Visible=\"true\" Floating=\"false\" TabWith=\"SidePanelCodeExplorer\"/>\n"
+                "    <Panel Name=\"BottomPanelMessage\" Area=\"Bottom\" Order=\"0\" Size=\"180\" Visible=\"true\" Floating=\"false\" Front=\"true\"/>\n"
+                "    <Panel Name=\"PanelCmdPrompt\" Area=\"Bottom\" Order=\"1\" Size=\"180\" Visible=\"true\" Floating=\"false\" TabWith=\"BottomPanelMessage\"/>\n"
+                "    <Panel Name=\"BottomPanelSearch\" Area=\"Bottom\" Order=\"2\" Size=\"180\" Visible=\"false\" Floating=\"false\" TabWith=\"BottomPanelMessage\"/>\n"
+                "</DockLayout>\n");
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    // The panel entries of the saved file, one line each.
+    auto entries = [&] {
+        QStringList out;
+        for (const QString& line : QString::fromUtf8(ReadAll(file)).split(u'\n'))
+            if (line.trimmed().startsWith("<Panel ")) out << line.trimmed();
+        return out;
+    };
+    auto entry = [](const QStringList& Entries, const QString& Name) {
+        for (const QString& e : Entries)
+            if (e.contains("Name=\"" + Name + "\"")) return e;
+        return QString();
+    };
+    QStringList first;
+    for (int run = 1; run <= 6; ++run) {
+        TDockRun r;
+        ASSERT_TRUE(StartAndShow(copy, r, env, run)) << "start " << run;
+        ASSERT_TRUE(Quit(x.Display, r)) << "close " << run;
+        const QStringList saved = entries();
+        if (run == 1) {
+            first = saved;
+            const QString explorer = entry(saved, "SidePanelCodeExplorer"), clips = entry(saved, "SidePanelClips");
+            const QString message = entry(saved, "BottomPanelMessage"), terminal = entry(saved, "PanelCmdPrompt");
+            const QString search = entry(saved, "BottomPanelSearch");
+            EXPECT_TRUE(explorer.contains("Size=\"260\"") && explorer.contains("Front=\"true\"")) << explorer.toStdString();
+            EXPECT_TRUE(clips.contains("TabWith=\"SidePanelCodeExplorer\"") && !clips.contains("Front=")) << clips.toStdString();
+            EXPECT_TRUE(message.contains("Size=\"180\"") && message.contains("Front=\"true\"")) << message.toStdString();
+            EXPECT_TRUE(terminal.contains("TabWith=\"BottomPanelMessage\"") && terminal.contains("Visible=\"true\"")) << terminal.toStdString();
+            EXPECT_TRUE(search.contains("TabWith=\"BottomPanelMessage\"") && search.contains("Visible=\"false\"")) << search.toStdString();
+        } else {
+            EXPECT_EQ(saved.join('\n').toStdString(), first.join('\n').toStdString()) << "the layout changed at close " << run;
+        }
+    }
+}

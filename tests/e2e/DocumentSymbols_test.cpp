@@ -35,19 +35,8 @@ TEST(DocumentSymbolsXvfb, OutlinesSearchFollowingAndTheFilterWithClangdAndPylsp)
     PutTestFile(proj + "/compile_commands.json", commands + "]\n");
     PutTestFile(proj + "/p.qvproj", ("[Files]\r\nmain.cpp\r\nutil.cpp\r\napp.py\r\n\r\n[Settings]\r\n" + proj +
                                      "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg",
-                Utf16WithMark("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" + clangd +
-                              "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" + proj +
-                              "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + pylsp +
-                              "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + proj + "\r\n"));
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {proj + "/p.qvproj", app, main}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(r.X.Display, "^Confirm");
-        const QString t = r.Trace();
-        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
-    }, 90000)) << r.Trace().right(3000).toStdString();
+    r.WriteClangdAndPylspSettings(clangd, pylsp);
+    ASSERT_TRUE(r.StartServed({proj + "/p.qvproj", app, main}, {"clangd", "pylsp"})) << r.Trace().right(3000).toStdString();
     // Both servers have read their open file once they have published its diagnostics.
     for (const QString& f : {main, app})
         ASSERT_FALSE(r.WaitLine(0, "LSPDiagnostics - " + f + " |", 60000).isEmpty()) << r.Requests().toStdString();

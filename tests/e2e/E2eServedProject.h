@@ -4,6 +4,7 @@
 #pragma once
 
 #include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <QRegularExpression>
 
@@ -176,6 +177,27 @@ struct TServedProject {
     void ClickAt(QPoint ScreenPoint, int Clicks = 1) {
         ScreenMouseTo(ScreenPoint);
         Xdotool(X.Display, {"click", "--repeat", QString::number(Clicks), "--delay", "80", "1"}, 5000);
+    }
+    // The project's settings file (p.qvpcfg in Proj) with clangd serving C++ and pylsp serving Python there.
+    void WriteClangdAndPylspSettings(const QString& Clangd, const QString& Pylsp) const {
+        PutTestFile(Proj + "/p.qvpcfg",
+                    Utf16WithMark("[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
+                                  Clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
+                                  Proj + "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + Pylsp +
+                                  "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + Proj + "\r\n"));
+    }
+    // Starts the program on Args and answers each first start's trust question until every one of Servers runs.
+    bool StartServed(const QStringList& Args, const QStringList& Servers) {
+        if (!X.Start()) return false;
+        Copy.Start(Q, Args, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
+        return WaitFor([&] {
+            AnswerShown(X.Display, "^Confirm");
+            const QString t = Trace();
+            for (const QString& s : Servers)
+                if (!t.contains("LSP - " + s + " is running!")) return false;
+            return true;
+        }, 90000);
     }
     bool Quit() {
         for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {

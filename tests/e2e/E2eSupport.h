@@ -424,7 +424,7 @@ public:
         FServer->setProcessChannelMode(QProcess::SeparateChannels);
         (*FServer).start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                    QStringLiteral("-screen"), QStringLiteral("0"),
-                                                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                   Screen, QStringLiteral("-nolisten"),
                                                    QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!FServer->waitForStarted(5000)) return false;
         QByteArray out;
@@ -443,6 +443,8 @@ public:
         return !Xdotool(Display, {QStringLiteral("key"), QStringLiteral("shift")}, 5000).isNull();
     }
     QString Display;
+    // The screen's size and depth, set before Start.
+    QString Screen = QStringLiteral("1280x1024x24");
 
 private:
     TChild FServer;

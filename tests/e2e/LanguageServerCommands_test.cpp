@@ -100,21 +100,9 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     PutTestFile(app, "from lib import helper\nx=1\nprint(helper(x))\n");
     PutTestFile(proj + "/p.qvproj", ("[Files]\r\nmain.cpp\r\nutil.cpp\r\nutil.h\r\nfmt.cpp\r\napp.py\r\nlib.py\r\n\r\n[Settings]\r\n" +
                                      proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
-    PutTestFile(proj + "/p.qvpcfg",
-                Utf16WithMark(
-                    "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" + clangd +
-                    "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" + proj +
-                    "\r\n[LSP1]\r\nServerName=pylsp\r\nServerPath=" + pylsp +
-                    "\r\nArguments=\r\nExtensions=py=python|\r\nCommandline=1\r\nPathList=" + proj + "\r\n"));
-    ASSERT_TRUE(r.X.Start());
-    r.Copy.Start(r.Q, {proj + "/p.qvproj", app, fmt, main}, r.Copy.Environment("xcb", r.X.Display));
-    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 60000)) << r.Q->readAll().constData();
+    r.WriteClangdAndPylspSettings(clangd, pylsp);
     // Each server's first start asks whether it may run: yes.
-    ASSERT_TRUE(WaitFor([&] {
-        AnswerShown(r.X.Display, "^Confirm");
-        const QString t = r.Trace();
-        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
-    }, 90000)) << r.Trace().right(3000).toStdString();
+    ASSERT_TRUE(r.StartServed({proj + "/p.qvproj", app, fmt, main}, {"clangd", "pylsp"})) << r.Trace().right(3000).toStdString();
 
     // The missing semicolon: clangd's error on the token after it, line 5.
     ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
@@ -257,6 +245,66 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
         ASSERT_TRUE(r.LanguageServerMenu(helperAt, "popFindDefinition")) << r.Trace().right(2000).toStdString();
         const QString jump = r.WaitLine(from, "LSPJumpTo - " + proj + "/lib.py |", 60000);
         EXPECT_TRUE(jump.contains("| Caret=4,0 |")) << jump.toStdString() << r.Trace().right(1500).toStdString();
+    }
+    EXPECT_TRUE(r.Quit());
+}
+
+// Type a line, Ctrl+Z, Rename, with clangd and with pylsp: the undone line reaches the server before the rename,
+// so the rename changes the code as it stands (no stray text in the emptied line, no use missed, no undone
+// "1, 1" brought back).
+TEST(LanguageServerCommandsXvfb, TypeALineUndoItAndRenameWithClangdAndPylsp) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd and pylsp are needed (scripts/install-deps.sh)";
+    TServedProject r;
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
+                                                        "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
+    const QString proj = r.Proj = r.Copy.Root() + "/proj";
+    const QString cpp = proj + "/count.cpp", py = proj + "/calc.py";
+    PutTestFile(cpp, "int count() {\n  int cnt = 0;\n\n  return cnt;\n}\n");
+    PutTestFile(py, "def calc(a, b):\n    return a + b\n\n\nprint(calc(2, 3))\n");
+    PutTestFile(proj + "/compile_commands.json",
+                "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"count.cpp\", \"command\": \"c++ -c count.cpp\"}]\n");
+    PutTestFile(proj + "/p.qvproj", ("[Files]\r\ncount.cpp\r\ncalc.py\r\n\r\n[Settings]\r\n" + proj +
+                                     "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    r.WriteClangdAndPylspSettings(clangd, pylsp);
+    ASSERT_TRUE(r.StartServed({proj + "/p.qvproj", py, cpp}, {"clangd", "pylsp"})) << r.Trace().right(3000).toStdString();
+    struct TCase {
+        QString Path;
+        const char* Typed;
+        int SymbolCol, SymbolLine;
+        const char* Hover;
+        const char* NewName;
+        QByteArray After;
+    };
+    const TCase cases[] = {
+        {cpp, "  cnt = cnt + 1, 1;", 7, 1, "cnt", "total", "int count() {\n  int total = 0;\n\n  return total;\n}\n"},
+        {py, "    b = 1, 1", 5, 0, "calc", "add", "def add(a, b):\n    return a + b\n\n\nprint(add(2, 3))\n"},
+    };
+    for (const TCase& c : cases) {
+        // The server has read the file once it has published its diagnostics.
+        ASSERT_FALSE(r.WaitLine(0, "LSPDiagnostics - " + c.Path + " |", 60000).isEmpty()) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(r.Activate(c.Path)) << r.Trace().right(3000).toStdString();
+        // A line typed into the empty third line, and Ctrl+Z.
+        Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "Down", "End"});
+        Xdotool(r.X.Display, {"type", "--delay", "5", c.Typed}, 20000);
+        // (the freshly opened file has nothing older to undo: what the typing left, if it took more steps, goes)
+        Keys(r.X.Display, r.Window, {"ctrl+z", "ctrl+z", "ctrl+z"});
+        // The rename from the editor menu, on the symbol the hover names.
+        const QPoint at = r.Aim(c.Path, c.SymbolCol, c.SymbolLine, c.Hover);
+        ASSERT_FALSE(at.isNull()) << r.Requests().toStdString();
+        const qsizetype mark = r.Mark();
+        ASSERT_TRUE(r.LanguageServerMenu(at, "popRenameSymbol")) << r.Trace().right(2000).toStdString();
+        ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Rename symbol$", c.NewName, r.Copy.TraceFile()))
+            << r.Trace().right(2000).toStdString();
+        ASSERT_FALSE(r.WaitLine(mark, "LSPWorkspaceEdit - Applied", 60000).isEmpty()) << r.Requests().toStdString();
+        r.Shot(QStringLiteral("lsp-undo-rename-") + QFileInfo(c.Path).suffix());
+        // Saved to read it back: exactly the renamed code.
+        Keys(r.X.Display, r.Window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(c.Path) == c.After; }, 30000))
+            << ReadAll(c.Path).constData() << "\n" << r.Requests().toStdString();
     }
     EXPECT_TRUE(r.Quit());
 }

@@ -1,7 +1,7 @@
 // The real program under Xvfb with a 20 MB one-line JSON file (140,000 small objects, as json.dumps writes them) in
 // a fresh data folder: the line is force-wrapped at 8,192 characters; End on any row goes to the line's end (the rows
-// only cut the line for showing it) and Home to its row's start, so characters typed there are saved at the line's
-// end and at a row's start; after a character typed at the line's start and taken back every row on screen is a
+// only cut the line for showing it) and Home to the line's start, so characters typed there are saved at the line's
+// end and at its start; after a character typed at the line's start and taken back every row on screen is a
 // full one (its text reaches the editor's right edge: no splinter row).
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
@@ -51,15 +51,16 @@ TEST(LongLineXvfb, ForceWrappedRowsStayFullAfterAnEditAtTheStart) {
     }, 30000)) << "the editor's place is not in the trace";
     const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
 
-    // End on the third row: Z is typed at the line's end; back on the third row, Home: Y at its start.
+    // End on the third row: Z is typed at the line's end; back on the third row, Home: Y at the line's start (its
+    // rows are one line for the caret, Home as End).
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "End", "Z", "ctrl+Home", "Down", "Down", "Home", "Y",
                                          "ctrl+s"}));
     QByteArray saved;
     ASSERT_TRUE(WaitFor([&] { return (saved = ReadAll(path)).size() == json.size() + 2; }, 30000)) << saved.size();
     const qsizetype z = saved.indexOf('Z'), y = saved.indexOf('Y');
     QByteArray expected = json + "Z";
-    expected.insert(2 * 8192, 'Y');
-    EXPECT_EQ(y, 2 * 8192);
+    expected.insert(0, 'Y');
+    EXPECT_EQ(y, 0);
     EXPECT_EQ(z, json.size() + 1);
     EXPECT_TRUE(saved == expected) << "the text around the typed characters changed";
     GrabWindow(x.Display, window, QRect(QPoint(0, 0), editor.bottomRight())).save(shots + "/long-line-typed.png");

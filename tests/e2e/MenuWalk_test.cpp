@@ -181,6 +181,17 @@ QPoint TracedCentre(const QString& Trace, const QString& Head) {
     return {};
 }
 
+// The program started on Page (a small HTML document) on X's display: its main window once its caption names the
+// page, 0 when it did not come.
+qulonglong StartOnPage(const TPortableCopy& Copy, const TXvfb& X, TChild& Q, const QString& Page) {
+    PutTestFile(Page, "<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
+    Copy.Start(Q, {Page}, Copy.Environment(QStringLiteral("xcb"), X.Display));
+    qulonglong window = 0;
+    if (!WaitFor([&] { return (window = QuillonWindow(X.Display)) != 0; }, 20000)) return 0;
+    const QString name = QFileInfo(Page).fileName();
+    return WaitFor([&] { return WindowCaption(X.Display, window).contains(name); }, 20000) ? window : 0;
+}
+
 void WriteWalk(const QString& Language, const MenuLanguage::TEntries& Entries) {
     QDir().mkpath(QDir::tempPath() + QStringLiteral("/qv-shots"));
     QFile f(QDir::tempPath() + QStringLiteral("/qv-shots/menu-walk-") + Language + QStringLiteral(".txt"));
@@ -202,18 +213,11 @@ TEST(MenuWalkXvfb, InGermanNoMenuEntryIsLeftInEnglish) {
         ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=") + QLatin1String(language) + QStringLiteral("\r\n")));
         // An HTML document open, so that the editor's and the Html menu's submenus can open.
         const QString page = copy.Root() + QStringLiteral("/walk.html");
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html>\n<body>\n<p>one two</p>\n</body>\n</html>\n");
-        file.close();
         TXvfb x;
         ASSERT_TRUE(x.Start());
         TChild q;
-        copy.Start(q, {page}, copy.Environment(QStringLiteral("xcb"), x.Display));
-        qulonglong window = 0;
-        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-        ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains(QStringLiteral("walk.html")); }, 20000))
-            << WindowCaption(x.Display, window).toStdString();
+        const qulonglong window = StartOnPage(copy, x, q, page);
+        ASSERT_NE(window, 0u) << q->readAll().constData();
 
         TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
         ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
@@ -320,4 +324,51 @@ TEST(MenuWalkXvfb, WithADocumentASelectionAndSearchResultsNoEntryThatCanActIsDis
     for (const char* n : {"ElMenuItem363", "mViewDefaultBrowser", "ConvertToMixed"}) EXPECT_FALSE(walk.Shown.contains(QLatin1String(n))) << n;
     for (const QString& n : walk.NotOpened) EXPECT_TRUE(n.endsWith(QStringLiteral("(disabled)"))) << n.toStdString();
     QuitByKeys(x.Display, window, q);
+}
+
+// A switch of language needs no restart: started in English and switched by Environment > Languages > Deutsch,
+// every menu bar menu and submenu reads as a fresh start in German reads, entry by entry.
+TEST(MenuWalkXvfb, AfterASwitchToGermanEveryEntryReadsAsAtAGermanStart) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QMap<QString, QString> fresh;
+    for (const bool switched : {false, true}) {
+        SCOPED_TRACE(switched ? "switched" : "fresh");
+        TPortableCopy copy(true);
+        ASSERT_TRUE(copy.Ok);
+        copy.EnableTrace();
+        ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=") + (switched ? "eng.ini" : "deu.ini") + "\r\n"));
+        const QString page = copy.Root() + QStringLiteral("/walk.html");
+        TXvfb x;
+        ASSERT_TRUE(x.Start());
+        TChild q;
+        const qulonglong window = StartOnPage(copy, x, q, page);
+        ASSERT_NE(window, 0u) << q->readAll().constData();
+        if (switched) {
+            ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "LanguagesMenu", "Language_deu"}));
+            // The menu bar laid out again in German (its File menu "Datei").
+            ASSERT_TRUE(WaitFor([&] {
+                const QString t = TraceText(copy);
+                const qsizetype at = t.lastIndexOf(QStringLiteral("| Menu=FileMenu | "));
+                return at >= 0 && t.mid(at).section(u'\r', 0, 0).contains(QStringLiteral("Datei"));
+            }, 20000))
+                << "the menu bar did not switch";
+        }
+        TMenuWalk walk{copy, x.Display, {}, {}, {}, {}, {}};
+        ASSERT_TRUE(walk.Run(window)) << "the menu bar traced no titles";
+        WriteWalk(switched ? QStringLiteral("deu-switched") : QStringLiteral("deu-fresh"), walk.Entries);
+        QMap<QString, QString> texts;
+        // (The recent list names the copy's own file.)
+        for (const auto& [place, text] : walk.Entries) texts.insert(place, QString(text).replace(copy.Root(), QStringLiteral("<copy>")));
+        if (!switched) {
+            fresh = texts;
+            EXPECT_GT(fresh.size(), 300);
+        } else {
+            QStringList differ;
+            for (auto it = fresh.cbegin(); it != fresh.cend(); ++it)
+                if (texts.contains(it.key()) && texts.value(it.key()) != it.value())
+                    differ << it.key() + QStringLiteral(": \"") + texts.value(it.key()) + QStringLiteral("\", at a German start \"") + it.value() + u'"';
+            EXPECT_TRUE(differ.isEmpty()) << differ.size() << " entries differ after the switch:\n" << differ.join(u'\n').toStdString();
+        }
+        QuitByKeys(x.Display, window, q);
+    }
 }

@@ -217,7 +217,7 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     EXPECT_EQ(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral(">FormCreate()")), 1);
 }
 
-// --help and --version print and end as Linux programs do, an unknown option is an error on stderr: no window,
+// --help and --version (and -h, /?, -v) print and end as Linux programs do, an unknown option is an error on stderr: no window,
 // no document named after the option, nothing written to the data folder.
 TEST(QuillonInstances, HelpVersionAndUnknownOptionsAnswerOnTheTerminal) {
     TPortableCopy copy;
@@ -231,6 +231,10 @@ TEST(QuillonInstances, HelpVersionAndUnknownOptionsAnswerOnTheTerminal) {
         {"--help", 0, "Usage: Quillon [switches] [files]\n", ""},
         {"--version", 0, "Quillon 0.1.0\n", ""},
         {"--bogus", 2, "", "Quillon: unknown option '--bogus'\n"},
+        {"-h", 0, "Usage: Quillon [switches] [files]\n", ""},
+        {"/?", 0, "Usage: Quillon [switches] [files]\n", ""},
+        {"-v", 0, "Quillon 0.1.0\n", ""},
+        {"-x", 2, "", "Quillon: unknown option '-x'\n"},
     };
     for (const auto& c : cases) {
         TChild q;
@@ -555,4 +559,30 @@ TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
     EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Quillon( \\[Administrator\\])?$"), 400) == window; }, 5000));
     SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
     EXPECT_TRUE(q->waitForFinished(10000));
+}
+
+// Files named c, a, b and a "?" pattern open in that order (new tabs go last, so the tabs read c, a, b, then the
+// pattern's files by name); "?" matches one character; the last named is the active tab; no switch becomes a file.
+TEST(QuillonInstances, FilesOpenInTheOrderNamedAndAQuestionMarkMatchesOneCharacter) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString dir = copy.Root() + QStringLiteral("/files");
+    for (const char* f : {"c.txt", "a.txt", "b.txt", "x1.txt", "x2.txt", "x22.txt"})
+        PutTestFile(dir + u'/' + QLatin1String(f), QByteArray("file ") + f + "\n");
+    TChild q;
+    copy.Start(q, {dir + "/c.txt", dir + "/a.txt", dir + "/b.txt", dir + "/x?.txt"}, copy.Environment(QStringLiteral("offscreen")));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 60000)) << q->readAll().constData();
+    const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+    QStringList loaded;
+    static const QRegularExpression re(QStringLiteral("LoadFile\\(\\) - Loaded: (\\S+) \\|"));
+    for (auto it = re.globalMatch(trace); it.hasNext();) loaded << QFileInfo(it.next().captured(1)).fileName();
+    EXPECT_EQ(loaded, (QStringList{"c.txt", "a.txt", "b.txt", "x1.txt", "x2.txt"}));
+    EXPECT_FALSE(trace.contains(QStringLiteral("NewTextFile()"))) << "a name became a new document";
+    const qsizetype active = trace.lastIndexOf(QStringLiteral("PageControlChanged() - Active: "));
+    ASSERT_GE(active, 0);
+    EXPECT_TRUE(trace.mid(active, trace.indexOf(u'\n', active) - active).contains(dir + "/x2.txt | "));
+    q->terminate();
+    ASSERT_TRUE(q->waitForFinished(15000));
 }

@@ -459,7 +459,7 @@ TEST(SeparateWindowMacrosXvfb, UntickingAnExpressionRemovesItsHighlightFromThisE
     const QString o = docs.path() + "/o.txt", h = docs.path() + "/h.txt";
     PutTestFile(o, "foo bar foo\n");
     PutTestFile(h, "foo bar foo\n");
-    separatemacros_e2e::TRun s({o, h}, "[AdvFind]\r\nHighlightExpressions=foo\r\n");
+    separatemacros_e2e::TRun s({h, o}, "[AdvFind]\r\nHighlightExpressions=foo\r\n");
     ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
     // (o's tab is the one traced at the start; with it gone to its window, h's tab shows)
     const qulonglong own = s.OpenInNewWindow(o);

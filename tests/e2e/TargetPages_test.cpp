@@ -120,7 +120,7 @@ TEST(TargetPagesXvfb, SyntaxTabSizeTextMarginsAndBottomTabsReachTheirDocuments) 
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {b, a}, copy.Environment("xcb", x.Display));
+    copy.Start(q, {a, b}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000)) << q->readAll().constData();
     // The text document is active after the start; the C++ one's tab is the first of the row above it.

@@ -17,17 +17,21 @@ struct TTerminalRun {
     TPortableCopy copy;
     TChild process;
     qulonglong window = 0;
-    bool Start() {
+    bool Start(const QStringList& Arguments = {}) {
         if (!x.Start() || !copy.Ok) return false;
         copy.EnableTrace(true);
         if (!copy.InstallDataFolder("")) return false;
-        QProcessEnvironment env = copy.Environment("xcb", x.Display);
-        env.insert("SHELL", "/bin/bash");
-        copy.Start(process, {}, env);
-        if (!WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
-        if (!WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) return false;
+        if (!Launch(Arguments, 1)) return false;
         if (!ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewCmdPromptPanel"})) return false;
         return ShellReads();
+    }
+    // The program started (again: the Nth start of the copy) with bash as the shell, its window found.
+    bool Launch(const QStringList& Arguments, int Nth) {
+        QProcessEnvironment env = copy.Environment("xcb", x.Display);
+        env.insert("SHELL", "/bin/bash");
+        copy.Start(process, Arguments, env);
+        if (!WaitFor([&] { return ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= Nth; }, 60000)) return false;
+        return WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000);
     }
     // The pid of the first process below the program whose command line Matches, once there is one; 0 when none
     // came within Ms.
@@ -165,4 +169,127 @@ TEST(TerminalXvfb, TheShellKnowsThePanelsSizeBeforeAndAfterAResize) {
     QString seen;
     WaitFor([&] { return (seen = sttySize("s2.txt")) == after; }, 30000);
     EXPECT_EQ(seen, after) << "told " << after.toStdString();
+}
+
+namespace terminal_e2e {
+
+// The last traced place of "Dock <Name> <What> | Rect=" after From characters of the trace.
+QRect DockPlace(const TPortableCopy& Copy, const QString& What, qsizetype From = 0) {
+    QRect r;
+    WaitFor([&] { return (r = LastTracedRect(Copy.TraceFile(), "Dock " + What + " | Rect=", From)).isValid(); }, 10000);
+    return r;
+}
+
+}  // namespace terminal_e2e
+
+using terminal_e2e::DockPlace;
+
+// Keys typed for the document reach the document, never the terminal's shell: after the Message tab was clicked in
+// front of a shown terminal, after a start with the terminal left behind the Message tab, and after a theme switch
+// with the terminal in front. A line and Return typed each time is in the document (saved and read back) and the
+// shell made no file of it; clicks in the console and the menu entry still give the shell its keys.
+TEST(TerminalXvfb, KeysForTheDocumentNeverRunInTheShell) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTerminalRun run;
+    const QString doc = run.copy.Home + "/doc.txt";
+    PutTestFile(doc, "start\n");
+    // The window styles and colour themes the theme switch reads.
+    const QString src = QvTestSourceDir() + "/InstallData";
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(run.copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, run.copy.DataFolder + dir + "/" + f);
+    }
+    ASSERT_TRUE(run.Start({doc}));
+    TXvfb& x = run.x;
+    TPortableCopy& copy = run.copy;
+    const QString home = copy.Home;
+    // Text and Return typed, then Ctrl+S: true once the saved document holds the text.
+    auto typeIntoDocument = [&](const QString& Text) {
+        Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
+        Keys(x.Display, run.window, {"Return"});
+        Keys(x.Display, run.window, {"ctrl+s"});
+        return WaitFor([&] { return ReadAll(doc).contains(Text.toUtf8()); }, 10000);
+    };
+    // The shell ran a marker line given it afterwards, so a command typed before it would have run by then.
+    auto shellRanNot = [&](const QString& Name) {
+        const QString mark = "m" + Name;
+        if (!run.TypeUntil("echo m > " + mark, mark, "m")) return false;
+        return !QFileInfo::exists(home + "/" + Name);
+    };
+
+    // The Message tab clicked in front of the terminal the user worked in.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, run.window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewMessagePanel"}));
+    qsizetype from = ReadAll(copy.TraceFile()).size();
+    const QRect terminalTab = DockPlace(copy, "tab PanelCmdPrompt");
+    ASSERT_TRUE(terminalTab.isValid()) << "the terminal shares no tab group with the messages";
+    ClickInWindow(x.Display, run.window, terminalTab.center());
+    const QRect console = DockPlace(copy, "PanelCmdPrompt content", from);
+    ASSERT_TRUE(console.isValid());
+    ClickInWindow(x.Display, run.window, console.center());
+    ASSERT_TRUE(run.TypeUntil("echo clicked > c1.txt", "c1.txt", "clicked")) << "a click in the console gave it no keys";
+    from = ReadAll(copy.TraceFile()).size();
+    ClickInWindow(x.Display, run.window, DockPlace(copy, "tab BottomPanelMessage").center());
+    ASSERT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadAll(copy.TraceFile()).mid(from)).contains("Dock PanelCmdPrompt | Visible=0"); }, 10000));
+    EXPECT_TRUE(typeIntoDocument("touch t1")) << "the line did not reach the document";
+    // Back in the console by a click: the shell takes keys again and never ran "touch t1".
+    ClickInWindow(x.Display, run.window, DockPlace(copy, "tab PanelCmdPrompt").center());
+    ClickInWindow(x.Display, run.window, DockPlace(copy, "PanelCmdPrompt content", from).center());
+    EXPECT_TRUE(shellRanNot("t1")) << "the hidden shell ran the document's line";
+    // The Message tab in front again, and the window closed so: the next start has the terminal behind it.
+    ClickInWindow(x.Display, run.window, DockPlace(copy, "tab BottomPanelMessage").center());
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = QString::fromUtf8(ReadAll(copy.TraceFile()));
+        return t.lastIndexOf("Dock PanelCmdPrompt | Visible=0") > t.lastIndexOf("Dock PanelCmdPrompt | Visible=1");
+    }, 10000));
+    QuitByKeys(x.Display, run.window, run.process, 15000);
+    ASSERT_EQ(run.process->state(), QProcess::NotRunning);
+
+    // The start with that layout: the shell starts behind the Message tab and gets no key.
+    from = ReadAll(copy.TraceFile()).size();
+    ASSERT_TRUE(run.Launch({doc}, 2));
+    ASSERT_NE(run.Below([](const QString& Command) { return Command.contains("bash"); }), 0) << "the shell did not start";
+    ASSERT_TRUE(WaitFor([&] { return QString::fromUtf8(ReadAll(copy.TraceFile()).mid(from)).contains("Terminal size: "); }, 20000));
+    EXPECT_TRUE(typeIntoDocument("first line")) << "the first line after the start did not reach the document";
+    EXPECT_TRUE(typeIntoDocument("touch t2")) << "the line did not reach the document";
+
+    // The terminal in front (a click on its tab, which leaves the keys where they were), a theme switch.
+    ClickInWindow(x.Display, run.window, DockPlace(copy, "tab PanelCmdPrompt", from).center());
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = QString::fromUtf8(ReadAll(copy.TraceFile()));
+        return t.lastIndexOf("Dock PanelCmdPrompt | Visible=1") > t.lastIndexOf("Dock PanelCmdPrompt | Visible=0");
+    }, 10000));
+    EXPECT_TRUE(typeIntoDocument("touch t3")) << "the line after the terminal's tab was clicked did not reach the document";
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, run.window, copy.TraceFile(), {"OptionsMenu", "mThemes", "ThemeItemWindows11Dark"}));
+    // The window's own face turns dark.
+    const bool dark = WaitFor([&] {
+        const QImage img = GrabScreen(x.Display, run.window);
+        return !img.isNull() && img.pixelColor(img.width() / 2, 2).lightness() < 90;
+    }, 15000);
+    ShotIntoTempFolder(x.Display, "terminal-theme");
+    ASSERT_TRUE(dark) << "the theme did not switch";
+    EXPECT_TRUE(typeIntoDocument("touch t4")) << "the line after the theme switch did not reach the document";
+    ShotIntoTempFolder(x.Display, "terminal-focus");
+
+    // The menu entry twice (closed, then opened again) gives the shell the keys; it ran none of the lines.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, run.window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewCmdPromptPanel"}));
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, run.window, copy.TraceFile(), {"ViewMenu", "ViewPanels", "ViewCmdPromptPanel"}));
+    EXPECT_TRUE(shellRanNot("t2")) << "the shell behind the Message tab ran the document's line";
+    EXPECT_FALSE(QFileInfo::exists(home + "/t3")) << "the shell in front ran the document's line";
+    EXPECT_FALSE(QFileInfo::exists(home + "/t4")) << "the shell ran the document's line after the theme switch";
+    QuitByKeys(x.Display, run.window, run.process, 15000);
+}
+
+// A refused "exit" (the panel's last shell) says why and empties the input line: the next command runs as typed.
+TEST(TerminalXvfb, ARefusedExitSaysWhyAndTheNextCommandRunsAsTyped) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTerminalRun run;
+    ASSERT_TRUE(run.Start());
+    run.TypeLine("exit");
+    // Typed once: a line read as "exitecho ..." makes the file (the redirection) but writes nothing into it.
+    run.TypeLine("echo after > x1.txt");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(run.copy.Home + "/x1.txt").contains("after"); }, 15000))
+        << "the command after the refused exit did not run as typed";
+    ShotIntoTempFolder(run.x.Display, "terminal-refused-exit");
+    ASSERT_EQ(run.process->state(), QProcess::Running);
+    QuitByKeys(run.x.Display, run.window, run.process, 15000);
 }

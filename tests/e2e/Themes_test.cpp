@@ -237,3 +237,60 @@ TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) 
     Keys(x.Display, window, {"ctrl+q"});
     ASSERT_TRUE(q->waitForFinished(15000));
 }
+
+// The dark theme reaches the panels' lists and their column headers: with Modern Dark chosen from the menu, the
+// lists of the Documents, Code explorer, Bookmarks (and its header), Clips, Message and Clipboard History panels
+// are dark, none left light.
+TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    PutTestFile(copy.DataFolder + "/Data/DockLayout.xml",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DockLayout Version=\"1\">\n"
+                "    <Panel Name=\"SidePanelDocuments\" Area=\"Left\" Order=\"0\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"SidePanelCodeExplorer\" Area=\"Left\" Order=\"1\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"SidePanelBookmarks\" Area=\"Right\" Order=\"0\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"SidePanelClips\" Area=\"Right\" Order=\"1\" Size=\"250\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"BottomPanelMessage\" Area=\"Bottom\" Order=\"0\" Size=\"180\" Visible=\"true\" Floating=\"false\"/>\n"
+                "    <Panel Name=\"PanelClipboardHistory\" Area=\"Bottom\" Order=\"1\" Size=\"180\" Visible=\"true\" Floating=\"false\"/>\n"
+                "</DockLayout>\n");
+    const QString file = copy.Root() + "/src/a.txt";
+    PutTestFile(file, "one\ntwo\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {"/NOREOPEN", file}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 30000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "ThemeItemWindows11Dark"}));
+    ASSERT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
+    const QRect r = WindowRect(x.Display, window);
+    // The places of the panels' contents, once the window's face is dark.
+    ASSERT_TRUE(WaitFor([&] { return GrabWindow(x.Display, window, r).pixelColor(r.width() / 2, 2).lightness() < 90; }, 10000));
+    QThread::msleep(500);
+    const QImage img = GrabWindow(x.Display, window, r);
+    ThemesShot(x.Display, "themes-dark-panels.png");
+    // Light pixels (lightness above 200) in each panel's content: a light list or header leaves thousands.
+    for (const char* panel : {"SidePanelDocuments", "SidePanelCodeExplorer", "SidePanelBookmarks", "SidePanelClips",
+                              "BottomPanelMessage", "PanelClipboardHistory"}) {
+        // Below the panel's title and toolbar, left of its close button: its list (and the Bookmarks' header).
+        const QRect close = LastTracedRect(copy.TraceFile(), QStringLiteral("Dock %1 close | Rect=").arg(QLatin1String(panel)));
+        ASSERT_TRUE(close.isValid()) << panel;
+        const QRect content(close.left() - 190, close.top() + 45, 180, 120);
+        int light = 0;
+        for (int y = content.top() + 2; y < content.bottom() - 2; ++y)
+            for (int x0 = content.left() + 2; x0 < content.right() - 2; ++x0)
+                if (img.pixelColor(x0, y).lightness() > 200) ++light;
+        EXPECT_LT(light, content.width() * content.height() / 20) << panel << " has " << light << " light pixels";
+    }
+    Keys(x.Display, window, {"ctrl+q"});
+    q->waitForFinished(15000);
+}

@@ -3,6 +3,7 @@
 #include "app/datafolder/DataFolder.h"
 #include "app/language/CompanionLanguage.h"
 #include "app/language/MessageBox.h"
+#include "app/language/WindowFit.h"
 
 #include "app/settings/fontcombo/SMCombo.h"
 #include "common/MemIni.h"
@@ -545,6 +546,8 @@ void TForm1::showEvent(QShowEvent* Event) {
         if (w < 200 || h < 150) w = 769, h = 631;
     }
     resize(int(std::lround(w * scale)), int(std::lround(h * scale)));
+    // Sized after the show began: fitted again, so it is no larger than its screen's available area.
+    WindowFit::Fit(this);
 }
 
 void TForm1::closeEvent(QCloseEvent* Event) {

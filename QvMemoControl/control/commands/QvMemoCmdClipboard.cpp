@@ -264,7 +264,10 @@ void TQvMemo::ClipboardCaptureTimerTimer()
     if (!FCaptureClipboard) return;
     const QClipboard* clip = QGuiApplication::clipboard();
     const QString offered = clip ? clip->text() : QString();
-    if (offered == FClipboardCaptureLast) return;
+    // Nothing on offer is no copy: under Wayland the selection reads empty while another window (one of the
+    // program's own dialogs) has the focus and is offered again when the focus comes back. Taken as a change, it
+    // pasted a blank and then the same copy a second time.
+    if (offered.isEmpty() || offered == FClipboardCaptureLast) return;
     FClipboardCaptureLast = offered;
     TQvMemo* target = this;
     if (auto* partner = qobject_cast<TQvMemo*>(SplitMemo()); partner && partner->hasFocus()) target = partner;

@@ -85,7 +85,14 @@ QV_TYPING_PATH void TQvMemo::KeyDown(Word& Key, TShiftState Shift)
         Key = 0;
         return;
     }
-    if (Key == VK::ESCAPE) EndSnippetStops();
+    if (Key == VK::ESCAPE && !SnippetStops().empty()) {
+        // Leaving the fields: the placeholder stays as it stands, the caret after it.
+        EndSnippetStops();
+        if (CanCopy()) ClearSelection(false);
+        Invalidate();
+    } else if (Key == VK::ESCAPE) {
+        EndSnippetStops();
+    }
     if (Key == VK::TAB && plain) {
         if (FClipTabs > 0 && FClipTabIndex > FClipTabs) ExitExpandClip();
         TStyle st;

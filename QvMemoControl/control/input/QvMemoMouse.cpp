@@ -788,6 +788,19 @@ void TQvCustomMemo::DoubleClick(TShiftState Shift, int X, int Y)
         auto same = [&](QChar c) { return ws ? IsBlank(c) : !isDelimiter(c); };
         while (ex < L && same(s[ex])) ++ex;
         while (sx > 0 && same(s[sx - 1])) --sx;
+        // A long line the store holds in rows (the forced wrap) is one line: the word goes on over its seams.
+        if (!FWordWrap) {
+            while (ex == LineLength(ey) && GetWrapped(ey + 1) && LineLength(ey + 1) > 0 && same(LineText(ey + 1)[0])) {
+                const QString next = LineText(++ey);
+                ex = 0;
+                while (ex < next.size() && same(next[ex])) ++ex;
+            }
+            while (sx == 0 && GetWrapped(sy) && LineLength(sy - 1) > 0 && same(LineText(sy - 1).back())) {
+                const QString prev = LineText(--sy);
+                sx = int(prev.size());
+                while (sx > 0 && same(prev[sx - 1])) --sx;
+            }
+        }
     }
     ClearSelection(false);
     if (sx != ex || sy != ey) {

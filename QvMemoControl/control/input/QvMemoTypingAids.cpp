@@ -98,17 +98,19 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
         FAutoClosers.removeLast();
     }
     if (!multi && q >= 0 && !FAutoClosers.isEmpty() && FAutoClosers.back().Ch == ch && (cy > FCurY || cx == x)) {
-        FAutoClosers.removeLast();
         if (cy > FCurY) {
             // Only blanks and breaks before the closer: they go. A line with nothing left of the caret goes whole,
-            // so the closer keeps its own line and indentation; else the closer comes up to the caret.
+            // so the closer keeps its own line and indentation; else the closer comes up to the caret. Its undo
+            // gives back the caret and the remembered closer (the record takes them before it forgets it).
             bool emptyLeft = true;
             for (int i = 0; i < x && i < line.size() && emptyLeft; ++i) emptyLeft = line[i] == u' ' || line[i] == u'\t';
             const int fromX = emptyLeft ? 0 : std::min(x, int(line.size()));
             SetSelectionFields(fromX, FCurY, emptyLeft ? 0 : cx, cy);
-            DeleteSelection(true, true, false, false);
+            DeleteForTypingAid(x, FCurY);
+            FAutoClosers.removeLast();
             SetTextCursor((emptyLeft ? cx : fromX) + 1, FCurY, true);
         } else {
+            FAutoClosers.removeLast();
             step(1);
         }
         return true;
@@ -142,6 +144,17 @@ bool TQvCustomMemo::PairAtCaret(QChar ch, const QString& openers, const QString&
         return true;
     }
     return false;
+}
+
+void TQvCustomMemo::DeleteForTypingAid(int caretX, int caretY)
+{
+    // The record's undo puts the caret back where the key was pressed, not over the deleted selection.
+    struct TCaretFor {
+        QPoint& P;
+        ~TCaretFor() { P = QPoint(-1, -1); }
+    } forget{FTypingAidCaret};
+    FTypingAidCaret = QPoint(caretX, caretY);
+    DeleteSelection(true, true, false, false);
 }
 
 bool TQvCustomMemo::AutoCloserPlace(const TAutoCloser& c, int& y, int& x) const
@@ -188,9 +201,10 @@ bool TQvCustomMemo::BackspacePair()
     if (!AutoCloserPlace(c, cy, cx) || cy != FCurY || x <= 0 || cx != x) return false;
     const qsizetype q = kPairClosers.indexOf(c.Ch);
     if (q < 0 || line[x - 1] != kPairOpeners[q]) return false;
-    FAutoClosers.removeLast();
+    // The record takes the caret and the remembered closer before the pair goes, for its undo.
     SetSelectionFields(x - 1, FCurY, x + 1, FCurY);
-    DeleteSelection(true, true, false, false);
+    DeleteForTypingAid(x, FCurY);
+    FAutoClosers.removeLast();
     return true;
 }
 

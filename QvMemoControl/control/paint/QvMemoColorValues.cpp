@@ -128,10 +128,16 @@ bool IsColorValueContext(QStringView Line, int Index, int Mode)
     if (Index > int(Line.size())) return false;
     if (Mode == cvmScript) return Index > 1 && Line[Index - 2] == u'"';
     if (Mode == cvmPython) return Index > 1 && Line[Index - 2] == u'\'';
-    for (int i = Index; i >= 2; --i) {
+    for (int i = std::min(Index, int(Line.size())); i >= 2; --i) {
         const QChar c = Line[i - 1];
-        if (c == u'"' || c == u'\'' || c == u'<' || c == u'>') return false;
         if (c == u':' || c == u'=') return true;
+        if (c == u'"' || c == u'\'') {
+            // The quote that opens an attribute's value (color="#ff0000"): the value is assigned.
+            int k = i - 1;
+            while (k >= 1 && Line[k - 1].isSpace()) --k;
+            return k >= 1 && Line[k - 1] == u'=';
+        }
+        if (c == u'<' || c == u'>') return false;
     }
     return false;
 }

@@ -31,17 +31,6 @@ bool HexDigit(QChar c)
 
 QString Hex2(int v) { return QStringLiteral("%1").arg(std::clamp(v, 0, 255), 2, 16, QLatin1Char('0')).toUpper(); }
 
-// Going left from index X (1-based), a ":" or "=" comes before any quote, "<" or ">" (indexes 2 and above).
-bool AssignmentBefore(const QString& line, int X)
-{
-    for (int i = std::min(X, int(line.size())); i >= 2; --i) {
-        const QChar c = line[i - 1];
-        if (c == u':' || c == u'=') return true;
-        if (c == u'"' || c == u'\'' || c == u'<' || c == u'>') return false;
-    }
-    return false;
-}
-
 // Hue/saturation/value and hue/saturation/lightness of the channels.
 void FillHsvHsl(TColorHintInfo& ci)
 {
@@ -207,7 +196,7 @@ int TQvCustomMemo::GetColorAtXY(int X, int Y, TColorHintInfo& ci)
     // ---- the word at the position ----
     const bool nameWords = OnGetHTMLColor && def &&
                            (syntaxName == QLatin1String("css") || syntaxName == QLatin1String("sass") ||
-                            syntaxName == QLatin1String("less") || (inTag && AssignmentBefore(line, X)));
+                            syntaxName == QLatin1String("less") || (inTag && IsColorValueContext(line, X, cvmMarkup)));
     int start = X + 1;
     for (int i = X; i >= 1; --i) {
         const QChar c = line[i - 1];
@@ -229,7 +218,7 @@ int TQvCustomMemo::GetColorAtXY(int X, int Y, TColorHintInfo& ci)
     ci.PosLen = int(word.size());
 
     // "#" forms: #RGB, #RGBA, #RRGGBB, #RRGGBBAA.
-    const bool hashAllowed = syntaxName == QLatin1String("Html") ? inTag && AssignmentBefore(line, X) : true;
+    const bool hashAllowed = syntaxName == QLatin1String("Html") ? inTag && IsColorValueContext(line, X, cvmMarkup) : true;
     if (const int hash = int(word.indexOf(u'#')); hash >= 0 && hashAllowed) {
         QString digits;
         bool ok = true;

@@ -621,10 +621,11 @@ void TQvCustomMemo::AutoCloseHtmlTag()
                 // An end tag typed right before one put in takes its place, at any depth: the end tags put in for
                 // outer elements wait behind the inner ones ("<ul><li>one</li></ul>").
                 const int len = x - i;
+                const int fromEnd = LineCount() - 1 - FCurY;
                 for (qsizetype k = FAutoEndTags.size() - 1; k >= 0; --k) {
                     const TAutoEndTag put = FAutoEndTags[k];
                     const int at = int(s.size()) - put.FromEnd;
-                    if (y != FCurY || put.Y != FCurY || at != x || int(put.Tag.size()) != len) continue;
+                    if (y != FCurY || put.LinesFromEnd != fromEnd || at != x || int(put.Tag.size()) != len) continue;
                     if (s.mid(i, len).compare(put.Tag, Qt::CaseInsensitive) != 0 || s.mid(x, len) != put.Tag) continue;
                     FAutoEndTags.remove(k, FAutoEndTags.size() - k);
                     SetSelectionFields(x, FCurY, x + len, FCurY);
@@ -645,14 +646,19 @@ void TQvCustomMemo::AutoCloseHtmlTag()
                                               "source", "track", "wbr"};
             if (voids.contains(name.toLower())) return;
             const QString tag = QStringLiteral("</") + name + u'>';
-            // Those put in on other rows, or no longer where they were put, are forgotten.
-            const QString now = LineText(FCurY);
+            // Those no longer where they were put (their row from the end, their place from its end) are
+            // forgotten; those of later rows wait for their end tags typed there ("<ul>", Enter, "<li>a</li>",
+            // Enter, "</ul>").
+            const int lines = LineCount();
             FAutoEndTags.removeIf([&](const TAutoEndTag& t) {
-                const int at = int(now.size()) - t.FromEnd;
-                return t.Y != FCurY || at < FCurX || QStringView(now).mid(at, t.Tag.size()) != t.Tag;
+                const int row = lines - 1 - t.LinesFromEnd;
+                if (row < FCurY || row >= lines) return true;
+                const QString there = LineText(row);
+                const int at = int(there.size()) - t.FromEnd;
+                return at < (row == FCurY ? FCurX : 0) || QStringView(there).mid(at, t.Tag.size()) != t.Tag;
             });
             InsertTagShortcut(tag, 0);
-            FAutoEndTags.append({FCurY, int(LineText(FCurY).size()) - FCurX, tag});
+            FAutoEndTags.append({LineCount() - 1 - FCurY, int(LineText(FCurY).size()) - FCurX, tag});
             return;
         }
     }

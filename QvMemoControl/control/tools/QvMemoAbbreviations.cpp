@@ -1,6 +1,6 @@
-// Abbreviations and snippets: the abbreviation left of the caret, the expansion's placeholders turned into the
-// clip stops "{#n}" / "{#n default}" that the full editor walks with Tab, a language server's snippet inserted
-// with its defaults and its stops kept as places, the indentation of further lines, and the CSS property
+// Abbreviations and snippets: the abbreviation left of the caret, an expansion and a language server's snippet
+// inserted with their defaults and their stops kept as places that the full editor walks with Tab (an expansion
+// whose stops are edited together as carets as the clip stops "{#n}" / "{#n default}"), the indentation of further lines, and the CSS property
 // completion the host falls back to in style sheets.
 #include "QvMemoControl/control/QvMemo.h"
 
@@ -96,61 +96,9 @@ QString TQvCustomMemo::ExtractAbbreviationAtCursor(bool bSetSelection)
     return abbr;
 }
 
-bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs)
-{
-    int bx = FCurX, by = FCurY;
-    if (CanCopy()) {
-        int ex = FSelEndX, ey = FSelEndY;
-        bx = FSelStartX;
-        by = FSelStartY;
-        OrderTextPositions(bx, by, ex, ey);
-    }
-    const int base = FromRealCursorPos(by, bx);
-    QStringList lines = Text.split(kAbbrevCRLF);
-    int counter = 1;
-    for (int li = 0; li < lines.size(); ++li) {
-        QString& line = lines[li];
-        if (FTabAsSpaces) line = StringToVisual(line);
-        if (bMultiCursorTabs) counter = 1;
-        for (;;) {
-            const qsizetype open = line.indexOf(QStringLiteral("${"));
-            if (open < 0) break;
-            const qsizetype close = line.indexOf(u'}', open + 2);
-            if (close < 0) break;   // stays as written
-            const qsizetype colon = line.indexOf(u':', open + 2);
-            const bool withDefault = colon >= 0 && colon < close;
-            int n = 0;
-            if (!AbbrevStopNumber(QStringView(line).mid(open + 2, (withDefault ? colon : close) - open - 2), n))
-                return false;
-            line[open] = u'{';
-            line[open + 1] = u'#';
-            if (withDefault) line[colon] = u' ';
-            AbbrevCountStop(n, counter);
-        }
-        for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', bar)) {
-            // "\|": a bar of the text itself (a Markdown table's), no caret stop.
-            if (bar > 0 && line[bar - 1] == u'\\') {
-                line.remove(bar - 1, 1);
-                continue;
-            }
-            const QString mark = QStringLiteral("{#") + QString::number(counter++) + u'}';
-            line.replace(bar, 1, mark);
-            bar += mark.size();
-        }
-        if (li > 0) line.prepend(AbbrevIndent(base, FTabAsSpaces, FTabSize));
-    }
-    SetLetRefresh(true);
-    if (bMultiCursorTabs) ++counter;
-    ExpandClip(QString(), lines.join(kAbbrevCRLF), counter - 1);
-    return true;
-}
-
 namespace {
 
-struct TParsedStop {
-    int Number;
-    qsizetype Offset, Length;
-};
+using TParsedStop = TQvCustomMemo::TSnippetStopText;
 
 bool SnippetDigits(QStringView s, qsizetype& i, int& n)
 {
@@ -240,16 +188,23 @@ QString TQvCustomMemo::LogicalLineOf(int line) const
     return GetUnwrappedLine(row);
 }
 
-bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
+int TQvCustomMemo::InsertionStart(int& bx, int& by)
 {
-    int bx = FCurX, by = FCurY;
+    bx = FCurX;
+    by = FCurY;
     if (CanCopy()) {
         int ex = FSelEndX, ey = FSelEndY;
         bx = FSelStartX;
         by = FSelStartY;
         OrderTextPositions(bx, by, ex, ey);
     }
-    const int base = FromRealCursorPos(by, bx);
+    return FromRealCursorPos(by, bx);
+}
+
+bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
+{
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
     QStringList lines = ASnippet.split(kAbbrevCRLF);
     for (int li = 0; li < lines.size(); ++li) {
         lines[li] = StringToVisual(lines[li]);
@@ -260,7 +215,14 @@ bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
     std::vector<TParsedStop> parsed;
     qsizetype at = 0;
     if (!ParseSnippet(snippet, at, text, parsed, false, 0)) return false;
-    // The placeholders' defaults go in as text: the stops are places, walked with Tab by the full editor.
+    PlaceSnippet(text, parsed, bx, by);
+    return true;
+}
+
+void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopText>& parsed, int bx, int by)
+{
+    // The placeholders' defaults go in as text (one edit, so one undo takes the whole insertion back): the stops
+    // are places, walked with Tab by the full editor; no marker of them is ever in the text.
     int startX = bx, startY = by;
     GetUnwrappedPos(startX, startY);
     SetLetRefresh(true);
@@ -291,6 +253,75 @@ bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
     FSnippetLastLineFromEnd = lineCount - 1 - (startY + int(text.count(kAbbrevCRLF)));
     // The first stop is selected at once; without stops the caret stays after the text.
     if (!FSnippetStops.empty()) SelectNextSnippetStop();
+}
+
+bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs)
+{
+    // Stops of one number on several lines are edited together as carets: that walk is the clip's.
+    if (bMultiCursorTabs) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
+    const QStringList lines = Text.split(kAbbrevCRLF);
+    // The expansion's placeholders ("${n}", "${n:default}") keep their numbers; its caret marks ("|", "\|" being
+    // a bar of the text itself) are numbered on from the highest placeholder before them, line by line.
+    QString text;
+    std::vector<TParsedStop> parsed;
+    int counter = 1;
+    for (int li = 0; li < lines.size(); ++li) {
+        QString line = lines[li];
+        if (FTabAsSpaces) line = StringToVisual(line);
+        if (li > 0) {
+            line.prepend(AbbrevIndent(base, FTabAsSpaces, FTabSize));
+            text += kAbbrevCRLF;
+        }
+        for (qsizetype open = line.indexOf(QStringLiteral("${")); open >= 0; open = line.indexOf(QStringLiteral("${"), open + 2)) {
+            const qsizetype close = line.indexOf(u'}', open + 2);
+            if (close < 0) break;
+            const qsizetype colon = line.indexOf(u':', open + 2);
+            const bool withDefault = colon >= 0 && colon < close;
+            int n = 0;
+            if (!AbbrevStopNumber(QStringView(line).mid(open + 2, (withDefault ? colon : close) - open - 2), n)) return false;
+            AbbrevCountStop(n, counter);
+        }
+        for (qsizetype i = 0; i < line.size();) {
+            const QChar c = line[i];
+            if (c == u'\\' && i + 1 < line.size() && line[i + 1] == u'|') {
+                text += u'|';
+                i += 2;
+                continue;
+            }
+            if (c == u'|') {
+                parsed.push_back({counter++, text.size(), 0});
+                ++i;
+                continue;
+            }
+            if (c == u'$' && i + 1 < line.size() && line[i + 1] == u'{') {
+                const qsizetype close = line.indexOf(u'}', i + 2);
+                if (close >= 0) {
+                    const qsizetype colon = line.indexOf(u':', i + 2);
+                    const bool withDefault = colon >= 0 && colon < close;
+                    int n = 0;
+                    AbbrevStopNumber(QStringView(line).mid(i + 2, (withDefault ? colon : close) - i - 2), n);
+                    const QString value = withDefault ? line.mid(colon + 1, close - colon - 1) : QString();
+                    parsed.push_back({n, text.size(), value.size()});
+                    text += value;
+                    i = close + 1;
+                    continue;
+                }
+            }
+            text += c;
+            ++i;
+        }
+    }
+    // A number given at several places is edited at all of them at once, as carets: that walk is the clip's.
+    for (size_t i = 0; i < parsed.size(); ++i)
+        for (size_t k = i + 1; k < parsed.size(); ++k)
+            if (parsed[i].Number == parsed[k].Number) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
+    // Tab in the last field leaves the expansion: the caret goes after it (a stop there already is that end).
+    const bool endStop = std::any_of(parsed.begin(), parsed.end(), [&](const TParsedStop& p) { return p.Offset == text.size(); });
+    if (!parsed.empty() && !endStop) parsed.push_back({0, text.size(), 0});
+    SetLetRefresh(true);
+    PlaceSnippet(text, parsed, bx, by);
     return true;
 }
 
@@ -357,4 +388,47 @@ void TQvCustomMemo::ExpandClip(const QString& AName, const QString& AValue, int 
     (void)AName;
     (void)ATabs;
     InsertSelection(AValue);
+}
+
+bool TQvCustomMemo::InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs)
+{
+    int bx = 0, by = 0;
+    const int base = InsertionStart(bx, by);
+    QStringList lines = Text.split(kAbbrevCRLF);
+    int counter = 1;
+    for (int li = 0; li < lines.size(); ++li) {
+        QString& line = lines[li];
+        if (FTabAsSpaces) line = StringToVisual(line);
+        if (bMultiCursorTabs) counter = 1;
+        for (;;) {
+            const qsizetype open = line.indexOf(QStringLiteral("${"));
+            if (open < 0) break;
+            const qsizetype close = line.indexOf(u'}', open + 2);
+            if (close < 0) break;   // stays as written
+            const qsizetype colon = line.indexOf(u':', open + 2);
+            const bool withDefault = colon >= 0 && colon < close;
+            int n = 0;
+            if (!AbbrevStopNumber(QStringView(line).mid(open + 2, (withDefault ? colon : close) - open - 2), n))
+                return false;
+            line[open] = u'{';
+            line[open + 1] = u'#';
+            if (withDefault) line[colon] = u' ';
+            AbbrevCountStop(n, counter);
+        }
+        for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', bar)) {
+            // "\|": a bar of the text itself (a Markdown table's), no caret stop.
+            if (bar > 0 && line[bar - 1] == u'\\') {
+                line.remove(bar - 1, 1);
+                continue;
+            }
+            const QString mark = QStringLiteral("{#") + QString::number(counter++) + u'}';
+            line.replace(bar, 1, mark);
+            bar += mark.size();
+        }
+        if (li > 0) line.prepend(AbbrevIndent(base, FTabAsSpaces, FTabSize));
+    }
+    SetLetRefresh(true);
+    if (bMultiCursorTabs) ++counter;
+    ExpandClip(QString(), lines.join(kAbbrevCRLF), counter - 1);
+    return true;
 }

@@ -242,6 +242,7 @@ TQvClipForm::TQvClipForm(const QString& DataFolder, TCustomIniFile* Settings, co
     mEditItem = PopupMenu->addAction(QString(), this, &TQvClipForm::tbEditItemClick);
     PopupMenu->addSeparator();
     mDelete = PopupMenu->addAction(QString(), this, &TQvClipForm::tbRemoveItemClick);
+    for (QAction* a : {mNewItem, mEditItem, mDelete}) a->setEnabled(false);
     PopupMenu->addSeparator();
     mOpen = PopupMenu->addAction(QString(), this, [this] { OpenAll(true); });
     mClose = PopupMenu->addAction(QString(), this, [this] { OpenAll(false); });
@@ -473,8 +474,11 @@ void TQvClipForm::SelectNodes(const QList<TClipNode*>& Nodes) {
 
 void TQvClipForm::UpdateButtons() {
     const QList<TClipNode*> s = SelectedNodes();
-    auto set = [](QAction* A, int V) {
-        if (V >= 0) A->setEnabled(V == 1);
+    // The button and its entry of the tree's menu alike: an entry that would do nothing is off.
+    auto set = [](QAction* Button, QAction* Entry, int V) {
+        if (V < 0) return;
+        Button->setEnabled(V == 1);
+        Entry->setEnabled(V == 1);
     };
     // -1 leaves the button as it is.
     int ef = 0, ei = 0, af = -1, ai = -1, de = 0;
@@ -483,18 +487,20 @@ void TQvClipForm::UpdateButtons() {
         de = -1;
     } else if (s.size() == 1) {
         const int k = s.first()->Kind;
-        if (k == ckSnippetRoot || k == ckSnippet) af = ai = de = 0;
+        // The snippet library holds no folders and keeps its items.
+        if (k == ckSnippetRoot) { ai = 1; af = de = 0; }
+        else if (k == ckSnippet) { ei = ai = 1; af = de = 0; }
         else if (k == ckFolder || k == ckFolderOpen) ef = af = ai = de = 1;
         else if (k == ckAbbrevRoot) { ef = af = de = 1; ai = 0; }
         else if (k == ckAbbrevFolder) ef = af = ai = de = 1;
         else if (k == ckAbbrev) { ei = ai = de = 1; af = 0; }
         else ei = af = ai = de = 1;
     }
-    set(tbEditFolder, ef);
-    set(tbEditItem, ei);
-    set(tbAddFolder, af);
-    set(tbAddItem, ai);
-    set(tbDelete, de);
+    set(tbEditFolder, mEditFolder, ef);
+    set(tbEditItem, mEditItem, ei);
+    set(tbAddFolder, mNewFolder, af);
+    set(tbAddItem, mNewItem, ai);
+    set(tbDelete, mDelete, de);
 }
 
 QList<TClipNode*> TQvClipForm::ExpandedNodes() const {
@@ -768,7 +774,7 @@ void TQvClipForm::tbEditFolderClick() {
 
 void TQvClipForm::tbAddItemClick() {
     TClipNode* s = SelectedNode();
-    if (!s || s->Kind == ckSnippet || s->Kind == ckAbbrevRoot) return;
+    if (!s || s->Kind == ckAbbrevRoot) return;
     TClipNode* c = (IsClipFolder(s) || s->Kind == ckAbbrevFolder || s->Kind == ckSnippetRoot) ? s : s->Parent;
     if (!c || c == &FLibrary.Root) return;
     TUserMenuForm f(FText, window());
@@ -785,8 +791,8 @@ void TQvClipForm::tbAddItemClick() {
     const int kind = c->Kind == ckAbbrevFolder ? ckAbbrev : c->Kind == ckSnippetRoot ? ckSnippet : ckClip;
     TClipNode* n = c->AddChild(name, kind);
     n->Data.FValueA = text;
-    // Abbreviations and snippets take no shortcut (their files keep none).
-    n->Data.FShortcut = kind == ckClip ? shortcut : QString();
+    // Abbreviations take no shortcut (their file keeps none); a snippet's inserts it as a clip's does.
+    n->Data.FShortcut = kind == ckAbbrev ? QString() : shortcut;
     if (mSort->isChecked()) ClipTree::SortChildren(*c, true);
     Rebuild({n});
     SaveLibrary();
@@ -796,7 +802,6 @@ void TQvClipForm::tbEditItemClick() {
     TClipNode* s = SelectedNode();
     if (!s) return;
     if (IsClipFolder(s) || s->Kind == ckAbbrevFolder || s->Kind == ckAbbrevRoot || s->Kind == ckSnippetRoot) return;
-    if (s->Kind == ckSnippet) return;
     TUserMenuForm f(FText, window());
     f.setWindowTitle(Tx("Misc", "8425", "Edit Code"));
     QString text = UnescapeClipText(s->Data.FValueA);

@@ -28,9 +28,6 @@ public:
     virtual void ShowMessage(const QString& Text) = 0;
     virtual void Beep() = 0;
     virtual bool ProjectExists() const { return false; }
-    // A macro is being recorded; asking to stop it answers whether it was stopped.
-    virtual bool MacroRecording() const { return false; }
-    virtual bool StopMacroRecording() { return true; }
     // The folder picker: true with Folder replaced by the chosen folder.
     virtual bool SelectFolder(QString& Folder) = 0;
     // The folder list editor; Folders is taken back whatever closed it.

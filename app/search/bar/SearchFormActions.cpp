@@ -300,9 +300,7 @@ void TSearchForm::btnReplaceUpClick() { ReplaceAndFindNext(true); }
 bool TSearchForm::ReplaceAndFindNext(bool bUp)
 {
     TMainSearch& s = FHost.Search();
-    // 1.
-    if (FHost.MacroRecording() && !FHost.StopMacroRecording()) return false;
-    // 2.
+    // A replacement records as the find step and the replace step of a macro.
     SaveMRU(false, false);
     SaveOptions();
     SetReplaceText();

@@ -69,8 +69,9 @@ void TMemoSearchHost::ReplaceInEditor(int line, int posX, int len, const QString
 
 void TMemoSearchHost::HandOverUndo(TReplaceAllRecordData&& record)
 {
-    m_memo.InternalUndoList()->Add(MakeReplaceAllUndo(m_memo, std::move(record)));
-    m_memo.SetModified(true);
+    // (Stored, the record marks the change through the undo list: its undo comes back to the saved state.)
+    if (m_memo.InternalUndoList()->Add(MakeReplaceAllUndo(m_memo, std::move(record))) != 0)
+        m_memo.SetModified(true);
     m_handedOver = true;
 }
 

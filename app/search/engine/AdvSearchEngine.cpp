@@ -910,8 +910,11 @@ bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, q
         else
             made = ReplacePlain(fileName, start, stop, out, !m_opt.bCase || m_opt.bReplacePreserveCase);
     } catch (const std::bad_alloc&) {
+        // The text stays as it was: nothing counts as replaced.
         m_errorMessage = QStringLiteral("Out of memory while replacing in %1").arg(fileName);
-        return made;
+        m_searchCount = countBefore;
+        m_undo = TReplaceAllRecordData();
+        return false;
     }
     if (!m_errorMessage.isEmpty() && m_opt.bRegular && out.isNull()) {
         m_searchCount = countBefore;  // a limit ended the pass: the text stays as it was, nothing counts
@@ -948,6 +951,7 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
     if (m_openDoc)
         CreateReplaceAllUndo();
     bool made = false;
+    const std::int64_t countBefore = m_searchCount;
     // Each chunk is the current text in turn; its new text is built in one reused buffer and dropped.
     QString out;
     m_oldBase = m_newBase = 0;
@@ -963,16 +967,17 @@ bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkS
             m_oldBase += m_text.size() + 1;
             m_newBase += out.size() + 1;
             m_lineBase += int(CountLF(m_text)) + 1;
-            // After the first chunk the record's size is guessed from its share of the lines, so that the list of
-            // edits is not copied again and again as it grows.
-            if (!m_chunkContinued && m_openDoc && !m_undo.Edits.empty() && m_lineBase < m_host.LineCount())
-                m_undo.Edits.reserve(std::size_t(double(m_undo.Edits.size()) * m_host.LineCount() / m_lineBase * 1.05));
+            // The list of edits grows as it fills (moved, not copied, when it grows): no size is guessed from a
+            // share of the lines, which for a long line held in many rows asked for many times the text.
             m_chunkContinued = true;
             if (m_host.Aborted())
                 break;
         }
     } catch (const std::bad_alloc&) {
+        // Nothing of the text changes: nothing counts as replaced, and the record's edits go.
         m_errorMessage = QStringLiteral("Out of memory while replacing in %1").arg(fileName);
+        m_searchCount = countBefore;
+        m_undo = TReplaceAllRecordData();
         made = false;
     }
     m_oldBase = m_newBase = 0;

@@ -34,23 +34,27 @@ void IAdvSearchDriver::AddReplaceAllUndo(std::unique_ptr<TReplaceAllUndo> undo, 
 {
     if (!memo || !undo)
         return;
-    memo->InternalUndoList()->Add(std::move(undo));
-    memo->SetModified(true);
+    // A stored record marks the document changed through the undo list, so that its undo comes back to the saved
+    // state; only a change no record holds sets the flag that undo cannot clear.
+    if (memo->InternalUndoList()->Add(std::move(undo)) != 0)
+        memo->SetModified(true);
 }
 
 namespace {
 
 // The 0-based offset of (x, y) in a text with LF breaks.
-qsizetype OffsetOf(const QString& text, int x, int y)
+// The offset in the editor's LF text of a place given in rows: a row that a wrap continues (a long line the store
+// holds in rows, or word wrap) follows its line without a break.
+qsizetype LfOffsetOfRow(const TQvMemoStrings& lines, int x, int y)
 {
+    const int n = lines.GetCount();
     qsizetype pos = 0;
-    for (int line = 0; line < y; ++line) {
-        const qsizetype lf = text.indexOf(u'\n', pos);
-        if (lf < 0)
-            return text.size();
-        pos = lf + 1;
+    for (int r = 0; r < y && r < n; ++r) {
+        pos += lines.GetLineLength(r);
+        if (r + 1 < n && !lines.IsLineWrapped(r + 1))
+            ++pos;
     }
-    return std::min<qsizetype>(pos + std::max(0, x), text.size());
+    return pos + std::max(0, x);
 }
 
 // One searcher per core the process may run on.
@@ -121,6 +125,7 @@ public:
         QString Text, FilePath;
         int CurX = 0, CurY = 0;
         int SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;  // ordered
+        qsizetype CaretOffset = 0, SelStartOffset = 0, SelEndOffset = 0;  // the same in the LF text
         bool ReadOnly = false, ColumnMode = false, Binary = false, LSP = false;
         int LineCount = 0, BytesPerRow = 16;
         std::vector<QString> BlockLines;  // lines SelStartY..SelEndY of a column block
@@ -140,6 +145,10 @@ public:
     std::vector<std::unique_ptr<TReplaceAllUndo>> Undos;  // made on the user-interface thread, in order
     std::vector<TReplaceAllRecordData> Records;            // waiting to become Undos
     std::vector<int> OpsBeforeRecord;                       // Ops applied before each record
+    // A replace's listed items wait for the pass's end: a pass that fails (out of memory, a limit) leaves the text
+    // as it was, and lists nothing as replaced.
+    bool HoldItems = false;
+    std::vector<std::pair<TSearchResultItem, bool>> Held;
 
     void Reset(const QPointer<TQvMemo>& memo)
     {
@@ -148,14 +157,45 @@ public:
         Ops.clear();
         Records.clear();
         OpsBeforeRecord.clear();
+        HoldItems = false;
+        Held.clear();
         FLines = 0;
         FApplied = 0;
+    }
+    // The held items of a pass: reported when it replaced, dropped when it failed.
+    void EndHeldItems(bool failed)
+    {
+        HoldItems = false;
+        if (failed || Held.empty()) {
+            Held.clear();
+            return;
+        }
+        // In reports of a few hundred, so that the window thread takes them in batches as it took them one by one.
+        auto items = std::make_shared<std::vector<std::pair<TSearchResultItem, bool>>>(std::move(Held));
+        Held.clear();
+        constexpr std::size_t kPerReport = 256;
+        for (std::size_t from = 0; from < items->size(); from += kPerReport) {
+            const std::size_t to = std::min(items->size(), from + kPerReport);
+            FRun.Report([items, from, to](IAdvSearchDriver& d) {
+                for (std::size_t i = from; i < to; ++i) {
+                    const auto& [item, preview] = (*items)[i];
+                    if (preview)
+                        d.AddPreviewItem(item);
+                    else
+                        d.AddSearchItem(item);
+                }
+            }, to - from);
+        }
     }
 
     void AddSearchFileCount() override { FRun.Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); }); }
     bool Aborted() const override { return FRun.FHandOver.Aborted(); }
     void AddResultItem(const TSearchResultItem& item, bool preview) override
     {
+        if (HoldItems) {
+            Held.emplace_back(item, preview);
+            return;
+        }
         FRun.Report([item, preview](IAdvSearchDriver& d) {
             if (preview)
                 d.AddPreviewItem(item);
@@ -747,6 +787,9 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 s.BlockLines.push_back(m.LineText(y));
         } else if (!inLines) {
             s.Text = m.MemoTextLF();
+            s.CaretOffset = std::min(LfOffsetOfRow(lines, s.CurX, s.CurY), s.Text.size());
+            s.SelStartOffset = std::min(LfOffsetOfRow(lines, s.SelStartX, s.SelStartY), s.Text.size());
+            s.SelEndOffset = std::min(LfOffsetOfRow(lines, s.SelEndX, s.SelEndY), s.Text.size());
         }
     });
     if (!s.Taken) {
@@ -789,7 +832,10 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
             });
             return more;
         };
+        const QString errorBefore = e.ErrorMessage();
+        h.HoldItems = true;
         setText = e.ReplaceInLines(s.FilePath, next);
+        h.EndHeldItems(e.ErrorMessage() != errorBefore);
         FSearchCount += e.SearchCount() - before;
         if (e.SearchCount() != before)
             Report([n = FSearchCount](IAdvSearchDriver& d) { d.SetSearchCount(n); });
@@ -797,10 +843,10 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
         qsizetype start = 0, stop = 0;
         if (currentScope && !columnBlock) {
             if (o.bFromSelection) {
-                start = OffsetOf(s.Text, s.SelStartX, s.SelStartY);
-                stop = OffsetOf(s.Text, s.SelEndX, s.SelEndY);
+                start = s.SelStartOffset;
+                stop = s.SelEndOffset;
             } else if (o.bFromCursor) {
-                start = OffsetOf(s.Text, s.CurX, s.CurY);
+                start = s.CaretOffset;
             }
         }
         const std::int64_t before = e.SearchCount();
@@ -847,8 +893,11 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 setText = !o.bPreview;
             } else {
                 e.SetText(s.Text);
+                const QString errorBefore = e.ErrorMessage();
+                h.HoldItems = true;
                 if (e.ReplaceInText(s.FilePath, start, stop, newText) && !o.bPreview)
                     setText = true;
+                h.EndHeldItems(e.ErrorMessage() != errorBefore);
             }
         }
         FSearchCount += e.SearchCount() - before;

@@ -74,9 +74,6 @@ public:
     virtual void ToggleRegExCreator() {}
     // A question with Yes and Cancel under Caption; true for Yes.
     virtual bool ConfirmYesCancel(const QString& /*Caption*/, const QString& Text) { return Confirm(Text); }
-    // The macro recorder: whether one records, and the question whether to stop it (true when it stopped).
-    virtual bool MacroRecording() const { return false; }
-    virtual bool StopMacroRecording() { return true; }
     // The replace count in the status bar's simple panel, cleared after five seconds.
     virtual void ShowReplaceResult(const QString& /*Text*/) {}
     // The floating replace tool window that carries a modal Replace on; nothing until it exists.

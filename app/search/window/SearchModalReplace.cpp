@@ -196,14 +196,7 @@ void TSearchModalForm::btnReplaceClick()
     MoveToTop(*cboReplaceR, FFavoritesCount, true);
     if (FModalForm)
         hide();
-    if (FHost.MacroRecording() && !FHost.StopMacroRecording()) {
-        // A modal window does not stay hidden: the declined question closes it.
-        if (FModalForm) {
-            FClosedByCommand = true;
-            done(QDialog::Rejected);
-        }
-        return;
-    }
+    // While a macro records, the find steps and each replacement are its steps (ReplaceInMemo).
     TQvMemo* Memo = FHost.ActiveEditor();
     if (Memo && rbReplaceProcedure->isChecked())
         Memo->acnSelectCurrentProcedure();

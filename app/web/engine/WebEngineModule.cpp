@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 #include <signal.h>
@@ -34,10 +36,72 @@ QWebEngineProfile* ProfileOf(const QString& Folder)
         p->setPersistentStoragePath(cef);
         p->setCachePath(cef + QStringLiteral("/cache"));
     }
-    // Pages of local files never read remote addresses.
+    // Pages of local files never read remote addresses. Other local files stay loadable as the page's pictures,
+    // style sheets and scripts ("../css/site.css"): this engine turns every file subresource of a local page off
+    // with LocalContentCanAccessFileUrls, so the page guard below refuses the reads by script instead.
     p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     return p;
 }
+
+// The folder of a local page ("/srv/site/" for file:///srv/site/index.html), or empty for any other address.
+QString LocalFolderOf(const QUrl& Url)
+{
+    if (!Url.isLocalFile()) return QString();
+    const QString path = Url.toLocalFile();
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// A file path inside Folder, its ".." segments resolved first.
+bool InsideFolder(const QString& Path, const QString& Folder)
+{
+    if (Folder.isEmpty()) return false;
+    return QDir::cleanPath(Path).startsWith(Folder);
+}
+
+// What a page of a local file may not reach, as the setting above leaves it open: a WebSocket (any address: the
+// loopback listener of another program is the way out), a file outside the page's folder in a frame, an object or
+// as a worker, and a file read by a script (fetch, XHR, also a worker's) or a plug-in. Links and the page's own
+// subresources (pictures, style sheets, scripts) load as before.
+class TLocalPageGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    explicit TLocalPageGuard(QObject* Parent) : QWebEngineUrlRequestInterceptor(Parent) {}
+    std::function<void(const QUrl& Url, const QUrl& Page)> OnRefused;
+
+    static bool Refuses(const QWebEngineUrlRequestInfo& Info)
+    {
+        const QUrl page = Info.firstPartyUrl();
+        const QString folder = LocalFolderOf(page);
+        // A page whose origin is opaque (a local file's) asks as "null"; the first party names the top page.
+        if (folder.isEmpty()) return false;
+        const QUrl url = Info.requestUrl();
+        switch (Info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            return false;
+        case QWebEngineUrlRequestInfo::ResourceTypeWebSocket:
+            return true;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+        case QWebEngineUrlRequestInfo::ResourceTypeObject:
+        // A worker's own script may come from the page's folder: what it reads by script is refused below.
+        case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+        case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+            return url.isLocalFile() && !InsideFolder(url.toLocalFile(), folder);
+        case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+        case QWebEngineUrlRequestInfo::ResourceTypePluginResource:
+        case QWebEngineUrlRequestInfo::ResourceTypePing:
+        case QWebEngineUrlRequestInfo::ResourceTypeCspReport:
+            return url.isLocalFile() || url.scheme() == QLatin1String("ws") || url.scheme() == QLatin1String("wss");
+        default:
+            return url.scheme() == QLatin1String("ws") || url.scheme() == QLatin1String("wss");
+        }
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& Info) override
+    {
+        if (!Refuses(Info)) return;
+        Info.block(true);
+        if (OnRefused) OnRefused(Info.requestUrl(), Info.firstPartyUrl());
+    }
+};
 
 class TView;
 
@@ -72,8 +136,14 @@ public:
     TView(QWidget* Parent, const QString& Folder) : QWebEngineView(Parent), FFolder(Folder)
     {
         auto* page = new TPage(ProfileOf(Folder), this);
+        auto* guard = new TLocalPageGuard(page);
+        guard->OnRefused = [this](const QUrl& Url, const QUrl& Page) { Refused(Url.toDisplayString(), Page); };
+        page->setUrlRequestInterceptor(guard);
         setPage(page);
-        connect(this, &QWebEngineView::loadStarted, this, [this] { if (OnLoadStarted) OnLoadStarted(); });
+        connect(this, &QWebEngineView::loadStarted, this, [this] {
+            FRefused.clear();
+            if (OnLoadStarted) OnLoadStarted();
+        });
         connect(this, &QWebEngineView::loadFinished, this, [this](bool Ok) { if (OnLoadFinished) OnLoadFinished(Ok); });
         connect(this, &QWebEngineView::titleChanged, this, [this](const QString& T) { if (OnTitleChanged) OnTitleChanged(T); });
         connect(this, &QWebEngineView::urlChanged, this, [this] { if (OnUrlChanged) OnUrlChanged(); });
@@ -107,6 +177,17 @@ public:
         OnUrlChanged = nullptr;
         OnLinkHovered = nullptr;
         OnPageProcessEnded = nullptr;
+        OnRefused = nullptr;
+    }
+    void Refused(const QString& What, const QUrl& Page)
+    {
+        // Each refusal once a load (a page retrying in a loop fills no list).
+        if (FRefused.contains(What)) return;
+        FRefused.insert(What);
+        // Reported once the engine has left the request: the handler may show a panel.
+        QTimer::singleShot(0, this, [self = QPointer<TView>(this), What, Page] {
+            if (self && self->OnRefused) self->OnRefused(What, Page);
+        });
     }
 
     QWidget* Widget() override { return this; }
@@ -214,6 +295,7 @@ private:
     }
     quint64 FSettleRun = 0;
     QString FFolder;
+    QSet<QString> FRefused;  // what this load was refused, told already
 };
 
 TPage::TPage(QWebEngineProfile* Profile, TView* View) : QWebEnginePage(Profile, View), FView(View) {}

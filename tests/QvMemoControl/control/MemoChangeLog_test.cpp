@@ -1,6 +1,7 @@
 // The language-server change records of the editor control: their form, their order within an edit, and a replay
 // of a long random edit session onto a plain copy of the text.
 #include "MemoEditSupport.h"
+#include "MemoWrapSupport.h"
 
 #include <QRandomGenerator>
 
@@ -190,4 +191,60 @@ TEST(MemoChangeLog, ReplayOfARandomSessionGivesTheControlsText)
         m->MemoChanges().clear();
         ASSERT_EQ(server.text, m->GetText()) << "after step " << step << " (operation " << op << ")";
     }
+}
+
+// The change list against the store's own count of text changes: a change no record describes goes as the whole
+// text; the undo of typed text, which fires no change event itself, is handed on from the event loop; a rewrap
+// changes rows, not the text, and sends nothing.
+TEST(MemoChangeLog, EveryStoreChangeReachesTheListAndRewrapsSendNothing)
+{
+    int events = 0;
+    auto m = SyncedMemo({"int main(int argc, char** argv, char** envp) {", "  return 0;", "}"}, &events);
+    TServerCopy server{m->GetText()};
+    auto drain = [&] {
+        for (const auto& e : m->MemoChanges()) server.Apply(e);
+        m->MemoChanges().clear();
+    };
+    EXPECT_TRUE(m->LSPInStep());
+
+    // A store change without a record: the flush sends the whole text.
+    m->Lines()->SetLineString(1, QStringLiteral("  return 1;"));
+    EXPECT_FALSE(m->LSPInStep());
+    m->FlushLSPChanges();
+    ASSERT_EQ(m->MemoChanges().size(), 1);
+    EXPECT_EQ(m->MemoChanges()[0].rangeLength, 1u);
+    drain();
+    EXPECT_EQ(server.text, m->GetText());
+    EXPECT_TRUE(m->LSPInStep());
+
+    // Typed text and its undo: line records, and the undo's change event comes from the event loop.
+    m->SetTextCursor(11, 1, true);
+    for (QChar c : QStringLiteral(" // x")) m->InsertChar(c);
+    drain();
+    const int before = events;
+    m->Undo();
+    QCoreApplication::processEvents();
+    EXPECT_GT(events, before);
+    for (const auto& e : m->MemoChanges()) EXPECT_NE(e.rangeLength, 1u) << Describe(e).toStdString();
+    drain();
+    EXPECT_EQ(server.text, m->GetText());
+
+    // Word wrap on and off, and typing in wrapped rows: the text stays, so nothing goes as the whole text.
+    m->show();   // a hidden widget gets its resize events only when shown
+    SetVisibleColumns(*m, 20);
+    m->SetWordWrap(true);
+    QCoreApplication::processEvents();
+    ASSERT_GT(m->LineCount(), 3) << "the lines wrap";
+    m->FlushLSPChanges();
+    EXPECT_TRUE(m->MemoChanges().isEmpty());
+    m->SetTextCursor(0, 0, true);
+    for (QChar c : QStringLiteral("static ")) m->InsertChar(c);
+    QCoreApplication::processEvents();
+    for (const auto& e : m->MemoChanges()) EXPECT_NE(e.rangeLength, 1u) << Describe(e).toStdString();
+    drain();
+    m->SetWordWrap(false);
+    QCoreApplication::processEvents();
+    m->FlushLSPChanges();
+    EXPECT_TRUE(m->MemoChanges().isEmpty());
+    EXPECT_EQ(server.text, m->GetText());
 }

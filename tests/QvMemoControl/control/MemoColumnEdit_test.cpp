@@ -268,6 +268,44 @@ TEST(MemoColumnEdit, ThreeLinePasteAtACaretAppendsAndPadsLines)
     EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abc11def"), QStringLiteral("a  22"), QStringLiteral("   33")}));
 }
 
+// A clip of more lines than the selected block replaces the block's rows only: its other lines go in at the block's
+// column on the rows below, as they stand (short ones padded), never over text the user did not select; one undo
+// step gives the text back and redo makes the same text again.
+TEST(MemoColumnEdit, PasteOfMoreLinesThanTheBlockInsertsBelowItAndOverwritesNothing)
+{
+    const QStringList text{QStringLiteral("abcdef"), QStringLiteral("ghijkl"), QStringLiteral("m"),
+                           QStringLiteral("stuvwx"), QStringLiteral("yz0123")};
+    struct Case {
+        const char* name;
+        int sx, sy, ex, ey;   // the block, caret at its end
+        QString clip;
+        QStringList want;
+    } cases[] = {
+        {"two rows selected, four lines pasted", 2, 0, 4, 1, QStringLiteral("11\n22\n33\n44"),
+         {"ab11ef", "gh22kl", "m 33", "st44uvwx", "yz0123"}},
+        {"a block at the end, lines past the last row", 2, 3, 4, 4, QStringLiteral("11\r\n22\r\n33"),
+         {"abcdef", "ghijkl", "m", "st11wx", "yz2223", "  33"}},
+        {"a wider clip", 1, 0, 2, 1, QStringLiteral("AAA\nBBB\nCCC"), {"aAAAcdef", "gBBBijkl", "mCCC", "stuvwx", "yz0123"}},
+        {"fewer lines than the block", 1, 0, 3, 2, QStringLiteral("11\n22"), {"a11def", "g22jkl", "m", "stuvwx", "yz0123"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = ColumnMemo(text);
+        ColumnBlock(*m, c.sx, c.sy, c.ex, c.ey);
+        QGuiApplication::clipboard()->setText(c.clip);
+        m->PasteFromClipboard(false);
+        const QStringList after = MemoLines(*m);
+        EXPECT_EQ(after, c.want);
+        EXPECT_EQ(UndoSteps(*m), 1);
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), text);
+        m->Redo();
+        EXPECT_EQ(MemoLines(*m), after);
+        m->Undo();
+        EXPECT_EQ(MemoLines(*m), text);
+    }
+}
+
 TEST(MemoColumnEdit, CopyAndPasteRoundTripWithCleanTextForOtherPrograms)
 {
     auto m = ColumnMemo({QStringLiteral("abcdef"), QStringLiteral("gh"), QStringLiteral("mnopqr")});

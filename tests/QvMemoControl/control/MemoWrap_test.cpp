@@ -3,6 +3,8 @@
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
+#include <QTest>
+
 class MemoWrap : public ::testing::Test {
 protected:
     void SetUp() override { SetVisibleColumns(memo, 20); }
@@ -434,4 +436,121 @@ TEST(MemoWrapLongRows, EndOnAForcedRowGoesToTheLinesEnd)
     memo.GoEnd(0, false);
     EXPECT_EQ(memo.CurY(), 0);
     EXPECT_EQ(memo.CurX(), 5);
+}
+
+// A line a forced wrap cut is one line for the caret: the seam between two rows is one caret stop from either side
+// (Shift+Right five times selects five characters across it), the character at the seam is the next row's first
+// (no line break there), and Home from a later row goes to the line's start.
+TEST(MemoWrapLongRows, TheSeamIsOneCaretStopAndHomeGoesToTheLinesStart)
+{
+    TRecordingMemo memo;
+    memo.SetProcessShortcuts(true);
+    SetVisibleColumns(memo, 40);
+    memo.SetForcewrapLength(20);
+    QString line;
+    for (int i = 0; i < 100; ++i) line += QChar(u'a' + i % 26);
+    memo.SetLinesText({QStringLiteral("first"), line, QStringLiteral("last")});
+    memo.MemoLines()->SetLineString(1, line);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo.ForceWrap());
+    ASSERT_TRUE(memo.MemoLines()->IsLineWrapped(2));
+    const int w = memo.LineLength(1);
+    ASSERT_LE(w, 20);
+    // Five steps right from two before the seam: five characters, the caret three into the next row.
+    memo.SetTextCursor(w - 2, 1, true);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    // (The selection's two ends: two characters of the first row and three of the next.)
+    EXPECT_EQ(QRect(QPoint(memo.SelStartX(), memo.SelStartY()), QPoint(memo.SelEndX(), memo.SelEndY())),
+              QRect(QPoint(w - 2, 1), QPoint(3, 2)));
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(3, 2));
+    // And back: five steps left to where it started.
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&memo, Qt::Key_Left);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(w - 2, 1));
+    // At the end of a row that the next continues the character is the next row's first, not a line break.
+    memo.SetTextCursor(w, 1, true);
+    EXPECT_EQ(memo.CharValueAtCursor(), int(line.at(w).unicode()));
+    QTest::keyClick(&memo, Qt::Key_Right);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(1, 2)) << "the row's end and the next row's start are one place";
+    // Home from the fourth row of the line: its start.
+    memo.SetTextCursor(5, 4, true);
+    QTest::keyClick(&memo, Qt::Key_Home);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(0, 1));
+    // Left at the start of the line's first row goes nowhere else (no line above is joined).
+    memo.SetTextCursor(0, 1, true);
+    QTest::keyClick(&memo, Qt::Key_Left);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(0, 1));
+}
+
+// Undoing inserts in a force-wrapped giant line gives it the rows a load of the same text makes: no row break is
+// left where the undone text was (the edit itself may end its rows early at old boundaries, to stay local).
+TEST(MemoWrapLongRows, UndoOfInsertsGivesTheRowsOfALoad)
+{
+    QString line;
+    for (int i = 0; i < 2000; ++i) line += QStringLiteral("{\"q\":\"qu\\\"x%1\"},").arg(i);
+    auto loaded = [&](TRecordingMemo& m) {
+        SetVisibleColumns(m, 40);
+        m.SetForcewrapLength(20);
+        m.SetLinesText({QStringLiteral("before"), line, QStringLiteral("after")});
+        m.SetMaxLength(20 * m.CellSizeRec().W + 1);
+        m.LinesChanged(false, false, true);
+    };
+    TRecordingMemo fresh;
+    loaded(fresh);
+    ASSERT_TRUE(fresh.ForceWrap());
+    ASSERT_GT(fresh.LineCount(), 1000);
+    const QStringList want = Rows(fresh);
+    const struct {
+        const char* What;
+        int X, Y;
+        std::function<void(TRecordingMemo&)> Edit;
+    } edits[] = {
+        {"a paste inside a row", 5, 300, [](TRecordingMemo& m) { m.InsertText(QStringLiteral("ABCDEFGHIJKLMNO"), false); }},
+        {"keys typed at a row's end", 20, 700, [](TRecordingMemo& m) {
+             for (const char c : std::string("typed"))
+                 QTest::keyClick(&m, c);
+         }},
+        {"a paste of more than a row", 3, 1500, [](TRecordingMemo& m) { m.InsertText(QString(47, u'z'), false); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.What);
+        TRecordingMemo memo;
+        loaded(memo);
+        ASSERT_EQ(Rows(memo), want);
+        memo.SetTextCursor(e.X, e.Y, true);
+        e.Edit(memo);
+        ASSERT_NE(LogicalLines(memo)[1], line);
+        while (LogicalLines(memo)[1] != line && memo.CanUndo())
+            memo.Undo();
+        EXPECT_EQ(LogicalLines(memo)[1], line);
+        const QStringList rows = Rows(memo);
+        EXPECT_EQ(rows.size(), want.size());
+        EXPECT_TRUE(rows == want) << "the first row that differs: "
+                                  << (std::mismatch(rows.begin(), rows.end(), want.begin(), want.end()).first - rows.begin());
+    }
+}
+
+// Ctrl+Right, Ctrl+Left and a double click treat a word over a seam of a force-wrapped line as one word.
+TEST(MemoWrapLongRows, WordsOverASeamAreOneWord)
+{
+    TRecordingMemo memo;
+    memo.SetProcessShortcuts(true);
+    SetVisibleColumns(memo, 40);
+    memo.SetForcewrapLength(20);
+    // Rows of 20: "aaaaaaaaaaaaaaa seam" | "word bbbbbbbbbbbbbbb" | ...
+    const QString line = QString(15, u'a') + QStringLiteral(" seamword ") + QString(15, u'b') + u' ' + QString(30, u'c');
+    memo.SetLinesText({QStringLiteral("first"), line, QStringLiteral("last")});
+    memo.MemoLines()->SetLineString(1, line);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(memo.ForceWrap());
+    ASSERT_EQ(memo.LineText(1), QString(15, u'a') + QStringLiteral(" seam"));
+    ASSERT_TRUE(memo.MemoLines()->IsLineWrapped(2));
+    memo.SetTextCursor(16, 1, true);
+    QTest::keyClick(&memo, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(4, 2)) << "the end of the word, past the seam";
+    QTest::keyClick(&memo, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(QPoint(memo.CurX(), memo.CurY()), QPoint(16, 1)) << "the start of the word, before the seam";
+    const QRect cell = memo.CharCellRect(2, 2);
+    QTest::mouseDClick(&memo, Qt::LeftButton, Qt::NoModifier, QPoint(cell.left() + 1, cell.center().y()));
+    EXPECT_EQ(QRect(QPoint(memo.SelStartX(), memo.SelStartY()), QPoint(memo.SelEndX(), memo.SelEndY())),
+              QRect(QPoint(16, 1), QPoint(4, 2)));
 }

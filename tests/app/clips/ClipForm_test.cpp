@@ -5,6 +5,7 @@
 #include "app/clips/forms/ClipTreeModel.h"
 #include "app/settings/KeyboardMap.h"
 #include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -313,7 +314,8 @@ TEST_F(TClipFormFixture, ButtonStates) {
     const TCase cases[] = {
         {"Mail", true, false, true, true, true},
         {"A", false, true, true, true, true},
-        {"Snippets", false, false, false, false, false},
+        {"Snippets", false, false, false, true, false},
+        {"S", false, true, false, true, false},
         {"Abbreviations", true, false, true, false, true},
     };
     for (const TCase& c : cases) {
@@ -323,7 +325,48 @@ TEST_F(TClipFormFixture, ButtonStates) {
         EXPECT_EQ(Form->tbAddFolder->isEnabled(), c.AddFolder) << c.Node;
         EXPECT_EQ(Form->tbAddItem->isEnabled(), c.AddItem) << c.Node;
         EXPECT_EQ(Form->tbDelete->isEnabled(), c.Delete) << c.Node;
+        // The tree's menu offers what the buttons offer: no entry that opens nothing.
+        EXPECT_EQ(Form->mEditFolder->isEnabled(), c.EditFolder) << c.Node;
+        EXPECT_EQ(Form->mEditItem->isEnabled(), c.EditItem) << c.Node;
+        EXPECT_EQ(Form->mNewFolder->isEnabled(), c.AddFolder) << c.Node;
+        EXPECT_EQ(Form->mNewItem->isEnabled(), c.AddItem) << c.Node;
+        EXPECT_EQ(Form->mDelete->isEnabled(), c.Delete) << c.Node;
     }
+}
+
+// A snippet keeps the key it is given, in Snippets.XML and in Keys.txt (it was saved as shortcut="" and did
+// nothing), and Edit item changes it.
+TEST_F(TClipFormFixture, ASnippetKeepsItsShortcut) {
+    Fill();
+    QString key = "Ctrl+Alt+S";
+    Dialog = [&](QDialog& D) {
+        auto* f = qobject_cast<TUserMenuForm*>(&D);
+        if (!f) return false;
+        if (f->txtItem->text().isEmpty()) f->txtItem->setText("Sig");
+        f->DataMemo->setPlainText("Regards");
+        f->Shortcut->txtShortcut->setText(key);
+        return true;
+    };
+    Select({Node("Snippets")});
+    Form->tbAddItemClick();
+    TClipNode* sig = Node("Sig");
+    ASSERT_TRUE(sig);
+    EXPECT_EQ(sig->Kind, ckSnippet);
+    const QString folder = Dir.path() + "/Data/Clips/";
+    EXPECT_TRUE(ReadTestFile(folder + "Snippets.XML").contains("shortcut=\"Ctrl+Alt+S\"")) << ReadTestFile(folder + "Snippets.XML").constData();
+    EXPECT_TRUE(ReadTestFile(folder + "Keys.txt").contains("Ctrl+Alt+S|Regards|7")) << ReadTestFile(folder + "Keys.txt").constData();
+    key = "Ctrl+Alt+T";
+    Select({sig});
+    Form->tbEditItemClick();
+    EXPECT_EQ(sig->Data.FShortcut, "Ctrl+Alt+T");
+    EXPECT_TRUE(ReadTestFile(folder + "Keys.txt").contains("Ctrl+Alt+T|Regards|7"));
+    EXPECT_FALSE(ReadTestFile(folder + "Keys.txt").contains("Ctrl+Alt+S"));
+    // Read back, the key is there.
+    TClipLibrary again(folder);
+    again.Load();
+    bool found = false;
+    for (TClipNode* n : ClipTree::AllNodes(again.Root)) found = found || (n->Caption == "Sig" && n->Data.FShortcut == "Ctrl+Alt+T");
+    EXPECT_TRUE(found);
 }
 
 // ---- the dialogs

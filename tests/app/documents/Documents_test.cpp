@@ -103,6 +103,10 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
                       "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>",
          QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n<body>Привет</body></html>"),
          1251, false, "HTML"},
+        {"page5.html", "<!DOCTYPE html><html><head><meta charset=\"windows-1251\"></head>\n"
+                       "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>",
+         QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"windows-1251\"></head>\n<body>Привет</body></html>"),
+         1251, false, "HTML"},
         {"data.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>\xCF\xF0\xE8\xE2\xE5\xF2</a>",
          QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>Привет</a>"), 1251, false, "XML"},
     };

@@ -86,7 +86,9 @@ TEST(FileType, MissingAndUnreadableFiles) {
 TEST(FileType, DeclaredEncodings) {
     struct Case { const char* text; int chosen; int html; int xml; } cases[] = {
         {"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>", 50001, 1251, -1},
-        {"<head><meta charset=\"utf-8\"></head>", 50001, 50001, -1},               // quoted HTML5 value: kept
+        {"<head><meta charset=\"utf-8\"></head>", 50001, 65001, -1},               // the quoted HTML5 form
+        {"<head><meta charset=\"windows-1251\"></head>", 50001, 1251, -1},
+        {"<head><meta charset='koi8-r' /></head>", 50001, 20866, -1},
         {"<head><meta charset=shift_jis></head>", 50001, 932, -1},
         {"<head><meta charset=windows-1251></head>", 1200, 1200, -1},            // chosen UTF-16 wins
         {"<body>charset=koi8-r</body>", 50001, -1, -1},                          // not in a meta tag

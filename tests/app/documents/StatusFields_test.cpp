@@ -5,6 +5,7 @@
 #include "app/documents/StatusFields.h"
 #include "QvMemoControl/control/hex/QvHexView.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,21 @@ TEST_F(TStatusFieldsFixture, PositionFieldNamesTheCharacterAtTheCaret) {
     EXPECT_EQ(At(4, 0), QString::fromUtf8("Ln 1, Col 5 \u00AC (LF)"));
     Memo.Lines()->SetNewlineType(sttMac);
     EXPECT_EQ(At(4, 0), QString::fromUtf8("Ln 1, Col 5 \u00A4 (CR)"));
+}
+
+// At a seam of a long line held in rows the field names the next row's first character: no line break is there.
+TEST_F(TStatusFieldsFixture, PositionFieldAtTheSeamOfALongLineNamesTheNextCharacter) {
+    Memo.SetForcewrapLength(20);
+    QString line;
+    for (int i = 0; i < 100; ++i) line += QChar(u'a' + i % 26);
+    Memo.SetText(QStringLiteral("first\r\n") + line + QStringLiteral("\r\nlast"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Memo.Lines()->IsLineWrapped(2)) << "the line is held in rows";
+    const int w = Memo.LineLength(1);
+    const QString at = At(w, 1);
+    EXPECT_FALSE(at.contains(QStringLiteral("CRLF"))) << at.toStdString();
+    EXPECT_TRUE(at.endsWith(QStringLiteral(" %1 ($%2=%3)").arg(line.at(w)).arg(QString::number(line.at(w).unicode(), 16).toUpper()).arg(line.at(w).unicode())))
+        << at.toStdString();
 }
 
 // In hex view the field names the unit under the hex caret, which a click moves without the text caret.

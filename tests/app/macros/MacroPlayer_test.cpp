@@ -157,7 +157,12 @@ TEST_F(MacroPlayerTest, FindResultsAndSearchSteps)
     Host.FindResults = {true, false};
     Steps({"cmdFindNext 65 abc", "cmdFindNext 1"});
     EXPECT_FALSE(Player.Play()) << "the last find found nothing";
-    EXPECT_EQ(Host.Calls.value(0), QStringLiteral("find 47 65 ")) << "find-next searches the current text";
+    EXPECT_EQ(Host.Calls, QStringList({QStringLiteral("find 47 65 abc"), QStringLiteral("find 47 1 ")}))
+        << "find-next searches the text it recorded; a step without one the current text";
+    Host.Calls.clear();
+    Steps({"cmdFindString 1 q", "cmdFindPrevious 0"});
+    Player.Play();
+    EXPECT_EQ(Host.Calls.value(1), QStringLiteral("find 48 0 q")) << "a bare step searches the run's own text";
 
     Host.Calls.clear();
     Host.FindResults = {true};

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/tools/ToolParams.h"
+
 #include <gtest/gtest.h>
 
 namespace OptionPageTools_test {
@@ -324,11 +326,13 @@ TEST(ToolItemForm, PreviewShowsWhatTheToolStartsAndNeverAsks) {
         return out;
     };
     f.UpdateParamPreview();
-    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u \"a b; touch X.txt\" [Prompt] [CurrentDocument]");
-    EXPECT_EQ(QProcess::splitCommand(f.lblCommandParam->text()).size(), 5);
+    // The argument apart: quoted, and its blanks unbreakable, so the line shows where the arguments split.
+    const QString shown = QString("python3 -u 'a b; touch X.txt' [Prompt] [CurrentDocument]").replace(" b;", "\u00A0b;").replace(" touch", "\u00A0touch").replace(" X.", "\u00A0X.");
+    EXPECT_EQ(f.lblCommandParam->text(), shown);
+    EXPECT_EQ(Tools::SplitParameters(f.lblCommandParam->text().replace(QChar(0x00A0), u' ')).size(), 5);
     EXPECT_GT(calls, 0);
     f.cbRun->setChecked(true);
-    EXPECT_EQ(f.lblCommandParam->text(), "python3 -u \"a b; touch X.txt\" [Prompt] [CurrentDocument]");
+    EXPECT_EQ(f.lblCommandParam->text(), shown);
     f.PreviewArguments = [](const QStringList&, const QString&) -> QStringList { throw std::runtime_error("x"); };
     f.UpdateParamPreview();
     EXPECT_EQ(f.lblCommandParam->text(), "python3 -u [FileName] [Prompt] [CurrentDocument]");
@@ -345,6 +349,12 @@ TEST(ToolItemForm, PreviewShowsWhatTheToolStartsAndNeverAsks) {
     f.txtProgram->setText("/home/u/tidy.js");
     f.cboType->setCurrentIndex(ttScript);
     EXPECT_EQ(f.lblCommandParam->text(), "/home/u/tidy.js");
+    // Single quotes group an argument as a shell user writes them.
+    f.PreviewArguments = nullptr;
+    f.cboType->setCurrentIndex(ttProgram);
+    f.txtProgram->setText("python3");
+    f.txtParam->setText("-c 'print(1, 2)'");
+    EXPECT_EQ(f.lblCommandParam->text(), QString("python3 -c 'print(1,") + QChar(0x00A0) + "2)'");
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
 }
 

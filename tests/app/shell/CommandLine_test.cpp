@@ -47,8 +47,10 @@ struct TCase {
 
 TEST(CommandLine, SwitchTable) {
     const TCase cases[] = {
-        {"plain files open sorted after the pass with the final flags", {"b.txt", "/R", "a.txt"}, false,
-         {"open a.txt 50001 ro", "open b.txt 50001 ro"}},
+        {"plain files open in the order named after the pass with the final flags", {"c.txt", "b.txt", "/R", "a.txt"}, false,
+         {"open c.txt 50001 ro", "open b.txt 50001 ro", "open a.txt 50001 ro"}},
+        {"after -- every argument is a file", {"--", "/R", "-v", "x"}, false, {"open /R 50001", "open -v 50001", "open x 50001"}},
+        {"-multi is a switch, not a file", {"-multi", "a"}, false, {"open a 50001"}},
         {"/RL is reload, not read-only", {"/RL", "x.txt"}, false, {"open x.txt 50001 reload"}},
         {"/CP= sets the code page", {"/CP=1252", "x.txt"}, false, {"open x.txt 1252"}},
         {"/CP= with no number keeps automatic", {"/CP=abc", "x.txt"}, false, {"open x.txt 50001"}},
@@ -57,13 +59,13 @@ TEST(CommandLine, SwitchTable) {
         {"/C closes the named documents and opens nothing", {"/C", "x.txt"}, false, {"close x.txt"}},
         {"/SETTINGS skips its file", {"/SETTINGS", "my.ini", "x.txt"}, false, {"open x.txt 50001"}},
         {"/SILENT first is skipped", {"/SILENT", "a.txt"}, false, {"open a.txt 50001"}},
-        {"/SILENT elsewhere is a file name", {"a.txt", "/SILENT"}, false, {"open /SILENT 50001", "open a.txt 50001"}},
+        {"/SILENT elsewhere is a file name", {"a.txt", "/SILENT"}, false, {"open a.txt 50001", "open /SILENT 50001"}},
         {"/NOREOPEN is skipped", {"/NOREOPEN", "a"}, false, {"open a 50001"}},
         {"/MULTI then /SILENT", {"/MULTI", "/SILENT", "a"}, false, {"open a 50001"}},
         {"a crash is restored after asking", {"a"}, true, {"restore ask", "open a 50001"}},
         {"/RESTART restores without asking", {"/RESTART"}, true, {"restore"}},
         {"absolute paths are files, not switches", {"/root/x.txt", "/bin/y", "/cdrom/z"}, false,
-         {"open /bin/y 50001", "open /cdrom/z 50001", "open /root/x.txt 50001"}},
+         {"open /root/x.txt 50001", "open /bin/y 50001", "open /cdrom/z 50001"}},
         {"/DIR with a missing folder consumes it and sets nothing", {"/DIR", "/no/such/folder", "x"}, false,
          {"open x 50001"}},
     };
@@ -96,16 +98,41 @@ TEST(CommandLine, LineNumberAndCompare) {
 TEST(CommandLine, DirAndWildcardsUseTheFileSystem) {
     QTemporaryDir dir;
     const QString d = dir.path();
-    for (const char* f : {"b.log", "a.log", "c.txt"}) {
+    for (const char* f : {"b.log", "a.log", "c.txt", "a1.txt", "a22.txt", "q?.txt"}) {
         QFile file(d + u'/' + QLatin1String(f));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QDir(d).mkdir(QStringLiteral("sub.log"));
     TRecorder r;
     ProcessCommandLine({"/DIR", d, "/R", d + "/*.log", "z.txt", "/BIN"}, false, r);
-    // The wildcard opens at once with the flags reached so far (binary never); plain files after the pass.
+    // The wildcard's files with the flags reached so far (binary never), the plain file with the final ones, in
+    // the order named.
     EXPECT_EQ(r.Calls, (QStringList{"dir " + d, "open " + d + "/a.log 50001 ro", "open " + d + "/b.log 50001 ro",
                                     "open z.txt 50001 ro hex bin"}));
+    // "?" is one character; a name that holds "?" and exists is that file; "?" in the folder part is no wildcard.
+    const struct {
+        QString Arg;
+        QStringList Expected;
+    } marks[] = {
+        {d + "/a?.txt", {"open " + d + "/a1.txt 50001"}},
+        {d + "/?.log", {"open " + d + "/a.log 50001", "open " + d + "/b.log 50001"}},
+        {d + "/a??.txt", {"open " + d + "/a22.txt 50001"}},
+        {d + "/q?.txt", {"open " + d + "/q?.txt 50001"}},
+        {d + "/x?/a.txt", {"open " + d + "/x?/a.txt 50001"}},
+        {d + "/zz?.txt", {}},
+    };
+    TRecorder order;
+    ProcessCommandLine({d + "/c.txt", d + "/?.log", d + "/a1.txt"}, false, order);
+    EXPECT_EQ(order.Calls, (QStringList{"open " + d + "/c.txt 50001", "open " + d + "/a.log 50001", "open " + d + "/b.log 50001",
+                                        "open " + d + "/a1.txt 50001"}));
+    for (const auto& m : marks) {
+        TRecorder w;
+        ProcessCommandLine({m.Arg}, false, w);
+        EXPECT_EQ(w.Calls, m.Expected) << m.Arg.toStdString();
+        TRecorder h;
+        ProcessHandOverText(m.Arg + "|", h);
+        EXPECT_EQ(h.Calls, m.Expected) << "handed over: " << m.Arg.toStdString();
+    }
 }
 
 TEST(CommandLine, SwitchHelpers) {
@@ -130,8 +157,9 @@ TEST(CommandLine, HandOverRules) {
         QStringList Expected;
         int Line;
     } const cases[] = {
-        {"two hand-overs joined open in one sorted pass", "/w/z.txt|/w/b.txt|/w/a.txt|",
-         {"open /w/a.txt 50001", "open /w/b.txt 50001", "open /w/z.txt 50001"}, 0},
+        {"two hand-overs joined open in one pass, in the order named", "/w/z.txt|/w/b.txt|/w/a.txt|",
+         {"open /w/z.txt 50001", "open /w/b.txt 50001", "open /w/a.txt 50001"}, 0},
+        {"after -- every item is a file; -multi is passed over", "-multi|--|/R|/w/a|", {"open /R 50001", "open /w/a 50001"}, 0},
         {"/RESTART is the starting program's own", "/RESTART|/w/a|", {"open /w/a 50001"}, 0},
         {"/RL is reload", "/RL|/w/a|", {"open /w/a 50001 reload"}, 0},
         {"an empty item ends the list and discards the rest", "/w/a||/w/b|", {"open /w/a 50001"}, 0},
@@ -143,8 +171,8 @@ TEST(CommandLine, HandOverRules) {
         {"/COMPARE with one file does nothing", "/COMPARE|/w/a|", {}, 0},
         {"/DIR takes its folder", "/DIR|" + dir.path() + "|/w/a|", {"dir " + dir.path(), "open /w/a 50001"}, 0},
         {"/SETTINGS passes over its file", "/SETTINGS|/w/my.ini|/w/a|", {"open /w/a 50001"}, 0},
-        {"/HEX applies to every plain file of the pass", "/w/b|/HEX|/w/a|", {"open /w/a 50001 hex", "open /w/b 50001 hex"}, 0},
-        {"a wildcard before /HEX opens at once without it", logs + "|/HEX|",
+        {"/HEX applies to every plain file of the pass", "/w/b|/HEX|/w/a|", {"open /w/b 50001 hex", "open /w/a 50001 hex"}, 0},
+        {"a wildcard before /HEX opens without it", logs + "|/HEX|",
          {"open " + a + " 50001", "open " + b + " 50001"}, 0},
         {"a wildcard after /HEX opens in hex", "/HEX|" + logs + "|", {"open " + a + " 50001 hex", "open " + b + " 50001 hex"}, 0},
         {"/BIN opens in binary hex; /SILENT and /MULTI are passed over", "/MULTI|/BIN|/SILENT|/MONITOR|/w/a|",
@@ -159,8 +187,8 @@ TEST(CommandLine, HandOverRules) {
     }
 }
 
-// --help, --version and unknown "--" options are answered before the start; the first of them decides, and the
-// program's own switches and file names are none of them.
+// --help, --version, their short forms and unknown "-" options are answered before the start; the first of them
+// decides, and the program's own switches, file names and what follows "--" are none of them.
 TEST(CommandLine, EarlyOptions) {
     const struct {
         QStringList Args;
@@ -174,6 +202,14 @@ TEST(CommandLine, EarlyOptions) {
         {{"--verbose", "--help"}, TEarlyOption::Unknown, "--verbose"},
         {{"--help", "--bogus"}, TEarlyOption::Help, "--help"},
         {{"--HELP"}, TEarlyOption::Unknown, "--HELP"},
+        {{"-h"}, TEarlyOption::Help, "-h"},
+        {{"a.txt", "/?"}, TEarlyOption::Help, "/?"},
+        {{"-?"}, TEarlyOption::Help, "-?"},
+        {{"-v"}, TEarlyOption::Version, "-v"},
+        {{"-x", "-h"}, TEarlyOption::Unknown, "-x"},
+        {{"-V"}, TEarlyOption::Unknown, "-V"},
+        {{"/srv/x", "/h", "/v"}, TEarlyOption::None, ""},
+        {{"--", "-h", "--version"}, TEarlyOption::None, ""},
     };
     for (const auto& c : cases) {
         const TEarlyOption o = ReadEarlyOption(c.Args);
@@ -182,5 +218,5 @@ TEST(CommandLine, EarlyOptions) {
     }
     const QString usage = UsageText("Quillon");
     EXPECT_TRUE(usage.startsWith("Usage: Quillon [switches] [files]\n"));
-    for (const char* s : {"/L:n", "/MULTI", "/SETTINGS file", "--help", "--version"}) EXPECT_TRUE(usage.contains(s)) << s;
+    for (const char* s : {"/L:n", "/MULTI", "/SETTINGS file", "--help", "--version", "-h", "/?", "-v"}) EXPECT_TRUE(usage.contains(s)) << s;
 }

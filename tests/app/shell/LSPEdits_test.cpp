@@ -514,11 +514,7 @@ TEST_F(LSPEdits, TheServersApplyEditChangesTheOpenDocument)
     M = OpenDoc(Proj + "/main.cpp");
     const QString before = Text(M);
     ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
-    auto answer = [&] {
-        for (const QJsonObject& o : Received())
-            if (o.value("id").toInt() == 78 && o.contains("result")) return o.value("result").toObject();
-        return QJsonObject();
-    };
+    auto answer = [&] { return ClientResult(78); };
     ASSERT_TRUE(LspWait([&] { return !answer().isEmpty(); }, 5000));
     EXPECT_TRUE(answer().value("applied").toBool());
     EXPECT_EQ(Text(M), "int start() {\n  return 1;\n}\n");

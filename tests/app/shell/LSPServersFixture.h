@@ -114,6 +114,12 @@ struct LSPServers : TMainFormFixture {
             if (o.value("method").toString() == Method) out << o;
         return out;
     }
+    // The client's answer to the server's own request Id (empty until it came).
+    QJsonObject ClientResult(int Id) {
+        for (const QJsonObject& o : Received())
+            if (o.value("id").toInt() == Id && o.contains("result")) return o.value("result").toObject();
+        return QJsonObject();
+    }
     // The server's copy: version and text.
     QPair<int, QString> Copy() {
         QFile f(DocCopy);

@@ -75,9 +75,9 @@ TEST_F(TAbbrevFixture, TabExpandsThroughTheInstalledEngineAndStaysAKeyWithoutOne
     m->SetText(QString());
     QTest::keyClicks(m, "ul>li*2");
     QTest::keyClick(m, Qt::Key_Tab);
-    // The first stop is taken (the caret in the first li), the second still waits as its marker.
-    ASSERT_EQ(Lines(m).mid(0, 4), (QStringList{"<ul>", "\t<li></li>", "\t<li>{#2}</li>", "</ul>"}));
-    EXPECT_EQ(m->ClipTabs(), 2);
+    // The first stop is taken (the caret in the first li), the second waits as a place (no marker in the text).
+    ASSERT_EQ(Lines(m).mid(0, 4), (QStringList{"<ul>", "\t<li></li>", "\t<li></li>", "</ul>"}));
+    EXPECT_EQ(m->SnippetStops().size(), 2u);  // the second item, then the expansion's end
     EXPECT_EQ(QPoint(m->CurX(), m->CurY()), QPoint(5, 1));
 
     // The own list comes first: its text goes in as a clip with its stop selected.

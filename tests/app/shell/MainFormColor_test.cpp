@@ -5,6 +5,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/themes/ColorFormats.h"
 #include "app/themes/WebColorForm.h"
 
@@ -29,6 +30,7 @@ struct TColorCommandFixture : TMainFormFixture {
     void SetUp() override
     {
         TMainFormFixture::SetUp();
+        ShipHtmlAndCss();
         Form = Create();
         Form->show();
     }
@@ -148,32 +150,45 @@ TEST_F(TColorCommandFixture, StartsOnTheLiteralUnderTheCaretAndReplacesIt)
 }
 
 // The literal's own form is kept: an rgb() choice made in a style sheet does not turn a page's "#rrggbb"
-// attribute into rgb(), nor a style sheet's rgb() into hex.
+// attribute into rgb(), nor a style sheet's rgb() into hex. A colour in a page's attribute (a name, "#rgb",
+// "#rrggbb") is found whole with the caret anywhere in it and replaced whole; a name whose new colour has no name
+// becomes "#rrggbb".
 TEST_F(TColorCommandFixture, TheLiteralKeepsItsOwnForm)
 {
     SettingsIni->WriteInteger("OptionsEditMisc", "ColorOutputIndex", int(ColorFormats::ofRGB));
-    const struct { const char* File; const char* Line; int Caret; int Format; const char* After; } cases[] = {
-        {"p.html", "<body bgcolor=\"#ff8800\">", 17, int(ColorFormats::ofHTML), "<body bgcolor=\"#0000BB\">"},
-        {"q.css", "a { color: #ff8800; }", 13, int(ColorFormats::ofHTML), "a { color: #0000BB; }"},
-        {"r.css", "a { color: rgb(255,136,0); }", 16, int(ColorFormats::ofRGB), "a { color: rgb(0,0,187); }"},
+    const struct { const char* File; const char* Line; int Caret; int Format; const char* Start; const char* Typed; const char* After; } cases[] = {
+        {"p.html", "<body bgcolor=\"#ff8800\">", 17, int(ColorFormats::ofHTML), "#FF8800", "#0000BB", "<body bgcolor=\"#0000BB\">"},
+        {"p.html", "<font color=\"#ff0000\">x</font>", 16, int(ColorFormats::ofHTML), "#FF0000", "#00AA00", "<font color=\"#00AA00\">x</font>"},
+        {"p.html", "<td bgcolor='#f80'>", 14, int(ColorFormats::ofHTML), "#FF8800", "#0000BB", "<td bgcolor='#0000BB'>"},
+        {"p.html", "<font color=\"red\">x</font>", 14, int(ColorFormats::ofHTMLName), "#FF0000", "#00AA00", "<font color=\"#00AA00\">x</font>"},
+        {"p.html", "<font color=\"navy\">x</font>", 15, int(ColorFormats::ofHTMLName), "#000080", "#FF0000", "<font color=\"red\">x</font>"},
+        {"p.html", "<font color=red>x</font>", 13, int(ColorFormats::ofHTMLName), "#FF0000", "#0000FF", "<font color=blue>x</font>"},
+        {"q.css", "a { color: #ff8800; }", 13, int(ColorFormats::ofHTML), "#FF8800", "#0000BB", "a { color: #0000BB; }"},
+        {"r.css", "a { color: rgb(255,136,0); }", 16, int(ColorFormats::ofRGB), "#FF8800", "#0000BB", "a { color: rgb(0,0,187); }"},
     };
     // The caret in the literal, or the literal selected as the colour hint's swatch selects it.
     for (const bool selected : {false, true})
         for (const auto& c : cases) {
-            TQvDocumentMemo* memo = Form->Documents()->NewTextFile(c.File, 0, false);
-            ASSERT_TRUE(memo);
+            // Opened from disk: the page gets its highlighter, whose tags the literal query reads.
+            const QString path = Dir.path() + "/docs/" + c.File;
+            PutTestFile(path, c.Line);
+            ASSERT_TRUE(Form->Documents()->OpenFile(path));
+            TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(path);
+            ASSERT_TRUE(memo && memo->SyntaxStyles()) << c.Line;
             memo->SetText(c.Line);
             memo->SetTextCursor(c.Caret, 0, true);
             TColorHintInfo literal;
-            ASSERT_NE(memo->GetColorAtXY(c.Caret, 0, literal), kNoColor) << c.File;
+            ASSERT_NE(memo->GetColorAtXY(c.Caret, 0, literal), kNoColor) << c.Line;
             if (selected) memo->SetSelection2(literal.PosX - 1, 0, literal.PosX - 1 + literal.PosLen, 0, true, false);
             const QString result = Run([&](TWebColorForm& d) {
-                EXPECT_EQ(d.cboOutput->currentIndex(), c.Format) << c.File << " " << selected;
-                EXPECT_EQ(d.Edit1->text().toUpper(), "#FF8800") << c.File << " " << selected << ": starts on the literal";
-                TypeHex(d, "#0000BB");
+                EXPECT_EQ(d.cboOutput->currentIndex(), c.Format) << c.Line << " " << selected;
+                EXPECT_EQ(d.Edit1->text().toUpper(), c.Start) << c.Line << " " << selected << ": starts on the literal";
+                TypeHex(d, c.Typed);
                 QTest::mouseClick(d.btnOk, Qt::LeftButton);
             });
-            EXPECT_EQ(memo->LineText(0).toUpper(), QString(c.After).toUpper()) << c.File << " " << selected << ": " << result.toStdString();
+            EXPECT_EQ(memo->LineText(0).toUpper(), QString(c.After).toUpper()) << c.Line << " " << selected << ": " << result.toStdString();
+            memo->SetModified(false);
+            ASSERT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, nullptr, memo));
         }
 }
 

@@ -3,6 +3,7 @@
 // caret on a symbol or select it in the opened editor.
 #include "MainFormFixture.h"
 
+#include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/projects/DocumentSymbols.h"
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -181,10 +183,97 @@ TEST_F(DocumentSymbolsPanel, FakeServerOutlineWorkspaceResultsAndJumps)
     EXPECT_TRUE(Wait([&] { return p->ElTreeSearch->topLevelItemCount() == 1; }, 10000));
     p->txtSearch->clear();
 
-    // Closing the project empties the panel.
+    // Closing the project with its files closed empties the panel (open documents stay listed).
+    for (const char* file : {"/main.cpp", "/util.cpp"}) {
+        int page = -1, group = -1;
+        ASSERT_TRUE(F->Documents()->IsFileOpen(Proj + file, page, group, true, false));
+        F->DocumentCommands()->RemovePage(F->Documents()->GetPageControlFromIndex(group), page);
+    }
     F->ProjectCloseClick();
     EXPECT_EQ(p->ComboBox1->count(), 0);
     EXPECT_EQ(p->PageTree(Proj + "/main.cpp"), nullptr);
+}
+
+// The panel shows the active document's current outline: it opens on it, asks again once edits pause and when a
+// tab whose text changed comes up, and after the project is closed and another opened it shows none of the closed
+// project's files.
+TEST_F(DocumentSymbolsPanel, TheOutlineFollowsTheActiveDocumentsText)
+{
+    Record = Dir.path() + "/record";
+    const QString path = Dir.path() + "/script";
+    PutTestFile(path, "record " + Record.toUtf8() + "\n"
+                      "reply initialize {\"capabilities\":{\"textDocumentSync\":2,\"documentSymbolProvider\":true}}\n"
+                      "reply textDocument/documentSymbol []\n");
+    F = Create();
+    F->OnShowMessage = [](const QString&) {};
+    F->Helper()->OnAskLSPTrust = [](const QString&, const QString&, const QString&) { return true; };
+    F->Helper()->OnPrompt = [](const QString&, const QString&, int, TPromptType) { return int(mrNo); };
+    auto project = [&](const QString& Folder, const QStringList& Files) {
+        for (const QString& f : Files) PutTestFile(Folder + "/" + f, "int " + f.left(1).toUtf8() + "() { return 0; }\n");
+        PutTestFile(Folder + "/p.qvproj", "[Settings]\r\n./p.qvpcfg\r\n");
+        TMemIniFileW ini(Folder + "/p.qvpcfg", 1200);
+        ini.WriteInteger("LSP", "Count", 1);
+        ini.WriteString("LSP0", "ServerName", "fake");
+        ini.WriteString("LSP0", "ServerPath", QvFakeLspServerExe());
+        ini.WriteString("LSP0", "Arguments", path);
+        ini.WriteString("LSP0", "Extensions", "cpp;h=cpp|");
+        ini.WriteBool("LSP0", "Commandline", true);
+        ini.WriteString("LSP0", "PathList", Folder);
+        ini.UpdateFile();
+        ASSERT_TRUE(F->LoadProjectFile(Folder + "/p.qvproj"));
+        QStringList full;
+        for (const QString& f : Files) full << Folder + "/" + f;
+        F->FProjectForm->AddFiles(full);
+    };
+    Proj = Dir.path() + "/proj";
+    project(Proj, {"a.cpp", "b.cpp"});
+    F->Helper()->TimerLSPProjectTimer();
+    ASSERT_TRUE(Wait([&] { return Messages().contains("fake is running!"); }, 20000));
+    ASSERT_TRUE(F->Documents()->OpenFile(Proj + "/b.cpp"));
+    ASSERT_TRUE(F->Documents()->OpenFile(Proj + "/a.cpp"));
+    TQvDocumentMemo* a = Memo("a.cpp");
+    ASSERT_TRUE(a);
+
+    // Opened while a.cpp is active: a.cpp is chosen and its outline asked.
+    F->Helper()->CreateDocumentSymbolForm();
+    TDocumentSymbolsForm* p = Panel();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->ComboBox1->currentText(), "a.cpp");
+    ASSERT_TRUE(p->PageTree(Proj + "/a.cpp"));
+    EXPECT_EQ(p->CurrentTree(), p->PageTree(Proj + "/a.cpp"));
+    ASSERT_TRUE(Wait([&] { return Sent("textDocument/documentSymbol") == 1; }, 5000));
+
+    // An edit: asked again once the typing pauses.
+    a->SetCursor(0, 0, true);
+    QTest::keyClicks(a, "int z;");
+    ASSERT_TRUE(Wait([&] { return Sent("textDocument/documentSymbol") == 2; }, 5000));
+    // b.cpp's outline, then back to a.cpp edited meanwhile by an undo: asked again; unchanged: not.
+    p->ActivePage(Proj + "/b.cpp");
+    ASSERT_TRUE(Wait([&] { return Sent("textDocument/documentSymbol") == 3; }, 5000));
+    a->Undo();
+    p->ActivePage(Proj + "/a.cpp");
+    ASSERT_TRUE(Wait([&] { return Sent("textDocument/documentSymbol") == 4; }, 5000));
+    p->ActivePage(Proj + "/b.cpp");
+    p->ActivePage(Proj + "/b.cpp");
+    // (Refresh's request comes next: none went before it)
+    p->tbRefreshClick();
+    ASSERT_TRUE(Wait([&] { return Sent("textDocument/documentSymbol") >= 5; }, 5000));
+    EXPECT_EQ(Sent("textDocument/documentSymbol"), 5);
+
+    // Another project after this one's files were closed: none of them is listed or shown.
+    for (const char* file : {"/a.cpp", "/b.cpp"}) {
+        int page = -1, group = -1;
+        ASSERT_TRUE(F->Documents()->IsFileOpen(Proj + file, page, group, true, false));
+        F->DocumentCommands()->RemovePage(F->Documents()->GetPageControlFromIndex(group), page);
+    }
+    F->ProjectCloseClick();
+    const QString other = Dir.path() + "/other";
+    project(other, {"c.cpp"});
+    F->Helper()->CreateDocumentSymbolForm();
+    EXPECT_EQ(p->ComboBox1->count(), 1);
+    EXPECT_EQ(p->ComboBox1->itemText(0), "c.cpp");
+    EXPECT_EQ(p->PageTree(Proj + "/a.cpp"), nullptr);
+    EXPECT_EQ(p->PageTree(Proj + "/b.cpp"), nullptr);
 }
 
 TEST_F(DocumentSymbolsPanel, RealClangdOutlineAndWorkspaceSearch)

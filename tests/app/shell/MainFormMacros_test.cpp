@@ -8,6 +8,13 @@
 #include "app/dialogs/InputBox.h"
 #include "app/macros/MacroDialogs.h"
 #include "app/macros/MacroFiles.h"
+#include "app/search/window/SearchModalForm.h"
+
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QLabel>
 #include <QMenu>
@@ -283,6 +290,168 @@ TEST_F(TMacroFixture, KeysTypedWhileAMacroRepeatsComeAfterItAndEscapeStopsIt)
     post(Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)));
     Form->PlayMacroRepeated(false, 50, 0);
     EXPECT_EQ(memo->MemoText(), "x");
+}
+
+// What `perl -pe Script` makes of File.
+static QByteArray Perl(const QString& Script, const QString& File)
+{
+    QProcess perl;
+    perl.start("perl", {"-pe", Script, File});
+    if (!perl.waitForFinished(60000) || perl.exitCode() != 0) return "perl failed: " + perl.readAllStandardError();
+    return perl.readAllStandardOutput();
+}
+
+// A recorded Find next searches for the text and with the options it recorded, whatever the find window searched
+// since and after a restart, and the user's search text is left as it was: 1,000 plays make what perl makes.
+TEST_F(TMacroFixture, RecordedFindNextReplaysItsOwnTextAfterAnotherSearchAndARestart)
+{
+    QByteArray doc;
+    for (int i = 1; i <= 10000; ++i) doc += QStringLiteral("row %1 alpha beta gamma\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
+    const QString path = Dir.path() + "/rows.txt";
+    PutTestFile(path, doc);
+    PutTestFile(Dir.path() + "/original.txt", doc);
+    auto open = [&] {
+        Form->Documents()->OpenFile(path);
+        TQvDocumentMemo* m = Form->Documents()->GetMemoControl(true);
+        EXPECT_TRUE(m && m->FilePath() == path);
+        return m;
+    };
+    // The find window as the user meets it: a search text, Match case, From cursor, Find Next.
+    auto find = [&](const QString& Text) {
+        TSearchModalForm* d = Form->EnsureSearchDlg();
+        d->SetModalForm(false);
+        d->ShowSearch(0);
+        d->cboFindF->setFocus();
+        d->cboFindF->lineEdit()->selectAll();
+        QTest::keyClick(d->cboFindF, Qt::Key_Delete);
+        QTest::keyClicks(d->cboFindF, Text);
+        d->cbCaseF->setChecked(true);
+        d->rbFindCursor->setChecked(true);
+        d->btnFindNext->click();
+        if (d->isVisible()) d->btnCancel->click();
+    };
+    TQvDocumentMemo* memo = open();
+    ASSERT_TRUE(memo);
+    memo->SetTextCursor(0, 0, true);
+    Form->tbMacroSpeedRecClick();
+    find("alpha");
+    memo->setFocus();
+    QTest::keyClicks(memo, "ALPHA");
+    QTest::keyClick(memo, Qt::Key_End);
+    QTest::keyClicks(memo, ";");
+    Form->tbMacroStopClick();
+    ASSERT_TRUE(FileOf("_QuickMacro.mcr").contains(" alpha\r\n")) << FileOf("_QuickMacro.mcr").constData();
+    ASSERT_EQ(memo->LineText(0), "row 00001 ALPHA beta gamma;");
+    // Another search, then the file saved and the program ended.
+    find("beta");
+    EXPECT_EQ(memo->Selection(), "beta");
+    Form->FindAction("SaveAction")->trigger();
+    Form->close();
+    Form.reset();
+    ClosingFlag = false;
+    Form = Create();
+    Form->show();
+    Form->Helper()->OnPrompt = [this](const QString&, const QString&, int, TPromptType) { return ++Asked, Answer; };
+    memo = open();
+    ASSERT_TRUE(memo);
+    memo->setFocus();
+    find("beta");
+    const QString userText = Form->Helper()->Search().FindText();
+    const TQvFindOptions userOptions = Form->Helper()->Search().FindOptions();
+    memo->SetTextCursor(memo->LineLength(0), 0, true);
+    Form->OnPlayNTimesDialog = [](TPlayMacroNTimesForm& D) {
+        D.txtNumber->setText("1000");
+        D.setResult(QDialog::Accepted);
+    };
+    InputBoxShown = [](TInputQ& Box) {
+        Box.ComboBox1->setCurrentIndex(Box.ComboBox1->findText("_QuickMacro"));
+        QTimer::singleShot(0, &Box, [&Box] { Box.accept(); });
+    };
+    Form->PlayMacroNtimesActionExecute();
+    InputBoxShown = nullptr;
+    EXPECT_EQ(Form->Helper()->Search().FindText(), userText) << "the user's search box is left as it was";
+    EXPECT_EQ(Form->Helper()->Search().FindOptions(), userOptions);
+    Form->FindAction("SaveAction")->trigger();
+    const QByteArray want = Perl("s/alpha/ALPHA/, s/$/;/ if $. <= 1001", Dir.path() + "/original.txt");
+    ASSERT_TRUE(want.startsWith("row 00001 ALPHA beta gamma;\n")) << want.left(200).constData();
+    EXPECT_TRUE(ReadTestFile(path) == want) << ReadTestFile(path).left(300).constData();
+    EXPECT_EQ(Asked, 0) << "no question came";
+}
+
+// A question a repeated play raises is asked once: Yes holds for the rest of the repetition, and one Escape on the
+// real box ends all of it (the end-of-document question came back on every one of 1,000 plays).
+TEST_F(TMacroFixture, ARepeatedPlayAsksItsQuestionOnceAndEscapeEndsTheRepetition)
+{
+    QDir().mkpath(MacroDir());
+    // Find "x" (Match case): from the second play on, every play reaches the end of the document.
+    PutTestFile(MacroDir() + "wrap.mcr", "128 1 x\r\n");
+    // The same, then "!" over the match.
+    PutTestFile(MacroDir() + "mark.mcr", "128 1 x\r\n1 0 !\r\n");
+    auto play = [&](const char* Macro) {
+        Memo->SetText("a x b");
+        Memo->SetTextCursor(0, 0, true);
+        Form->FMacroName = Macro;
+        Form->MacroRecorderOf(Memo)->Clear();
+        Form->PlayMacroRepeated(false, 1000, 0);
+        EXPECT_FALSE(Form->FMacroRepeating);
+    };
+    Answer = mrYes;
+    play("wrap");
+    EXPECT_EQ(Asked, 1) << "Yes holds for the rest of the repetition";
+    EXPECT_EQ(Memo->Selection(), "x");
+
+    // The real box: one Escape.
+    Form->Helper()->OnPrompt = nullptr;
+    int boxes = 0;
+    QPointer<QWidget> seen;
+    QTimer escape;
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == seen || !box->isVisible()) return;
+        seen = box;
+        ++boxes;
+        EXPECT_TRUE(box->text().contains("end of the document")) << box->text().toStdString();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    escape.start(10);
+    play("mark");
+    escape.stop();
+    EXPECT_EQ(boxes, 1) << "one Escape ended the whole repetition";
+    EXPECT_EQ(Memo->MemoText(), "a ! b") << "the first run's mark, and nothing after the Escape";
+    // The next repetition asks again.
+    Form->Helper()->OnPrompt = [this](const QString&, const QString&, int, TPromptType) { return ++Asked, mrNo; };
+    Asked = 0;
+    play("wrap");
+    EXPECT_EQ(Asked, 1) << "No ends it as well";
+}
+
+// Replace in the find window records while a macro records (it stopped the recording with a question), and the
+// macro replays the find and the replacement.
+TEST_F(TMacroFixture, ReplaceInTheFindWindowIsRecorded)
+{
+    Memo->SetText("cat dog cat dog cat");
+    Memo->SetTextCursor(0, 0, true);
+    Form->tbMacroSpeedRecClick();
+    TSearchModalForm* d = Form->EnsureSearchDlg();
+    d->SetModalForm(false);
+    d->ShowSearch(1);
+    d->cboFindR->setEditText("cat");
+    d->cboReplaceR->setEditText("cow");
+    d->rbReplaceCursor->setChecked(true);
+    d->btnReplace->click();
+    d->btnReplace->click();
+    d->hide();
+    ASSERT_TRUE(Form->FMacroRecording) << "the recording goes on";
+    Form->tbMacroStopClick();
+    EXPECT_EQ(Asked, 0);
+    EXPECT_EQ(Memo->LineText(0), "cow dog cat dog cat");
+    EXPECT_TRUE(FileOf("_QuickMacro.mcr").contains("129 0 cow\r\n")) << FileOf("_QuickMacro.mcr").constData();
+    Memo->SetText("cat cat cat");
+    Memo->SetTextCursor(0, 0, true);
+    Form->tbMacroPlayClick();
+    EXPECT_EQ(Memo->LineText(0), "cow cat cat") << "find, replace, find";
+    EXPECT_EQ(Memo->SelStartX(), 4);
+    EXPECT_EQ(Memo->SelEndX(), 7);
 }
 
 TEST_F(TMacroFixture, InsertTagWrapsAndRecords)

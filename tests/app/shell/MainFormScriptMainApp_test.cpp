@@ -119,8 +119,9 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
     const QString out = Dir.path() + "/out.txt";
     Run("f.js", QString("MainApp.RunAppAndWaitF('/bin/echo', 'a', '%1', false);\n").arg(out));
     EXPECT_EQ(ReadTestFile(out), QByteArray("a\r\n"));
-    EXPECT_EQ(Run("bad.pas", "begin\n  MainApp.RunAppAndWait('/no/such/program', '', True, False);\nend."),
-              QStringList{"The program \"/no/such/program\" could not be started\r\n\r\nLine: 2"});
+    const QStringList told = Run("bad.pas", "begin\n  MainApp.RunAppAndWait('/no/such/program', '', True, False);\nend.");
+    EXPECT_EQ(told, QStringList{"The program \"/no/such/program\" could not be started\r\n\r\nLine: 2, column: 11"})
+        << told.join("|").toStdString();
 }
 
 TEST_F(TMainAppFixture, TabsAndClipboardSlotsFollowTheScript) {

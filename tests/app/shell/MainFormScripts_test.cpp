@@ -69,10 +69,12 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
         {"notes.txt", "begin ShowMessage('no'); end.", "", {}},
         {"a.PAS", "begin\n  ShowMessage('pas');\nend.", "pas", {}},
         {"b.JS", "ShowMessage('js');\n", "js", {}},
-        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo\r\n\r\nLine: 2", QPoint(3, 2)},
-        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x\r\n\r\nLine: 3", QPoint(3, 3)},
-        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero\r\n\r\nLine: 4", QPoint(10, 4)},
-        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad\r\n\r\nLine: 2", QPoint(1, 2)},
+        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo\r\n\r\nLine: 2, column: 3", QPoint(3, 2)},
+        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x\r\n\r\nLine: 3, column: 3", QPoint(3, 3)},
+        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero\r\n\r\nLine: 4, column: 10", QPoint(10, 4)},
+        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad\r\n\r\nLine: 2, column: 1", QPoint(1, 2)},
+        // A JScript error at run time: the box names the column the message panel names.
+        {"g.js", "var a = 1;\n  noSuchThing();\n", "noSuchThing is not defined\r\n\r\nLine: 2, column: 3", QPoint(3, 2)},
     };
     for (const auto& c : cases) {
         Shown.clear();
@@ -89,7 +91,7 @@ TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlac
     EXPECT_EQ(QDir::currentPath(), QFileInfo(Dir.path() + "/scripts").canonicalFilePath());
 }
 
-// A script's error comes in an error box (not an information box), naming its line.
+// A script's error comes in an error box (not an information box), naming its line and column.
 TEST_F(TScriptsFixture, AScriptErrorIsAnErrorBoxNamingItsLine) {
     Form->OnShowMessage = nullptr;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -108,7 +110,7 @@ TEST_F(TScriptsFixture, AScriptErrorIsAnErrorBoxNamingItsLine) {
     poll->stop();
     EXPECT_EQ(icon, QMessageBox::Critical);
     EXPECT_TRUE(text.contains("Division by zero")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Line: 4")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Line: 4, column: 10")) << text.toStdString();
 }
 
 // A Pascal or JScript fault, at compiling or at running, stands in the message panel as "file(line,column):

@@ -85,6 +85,35 @@ TEST(TidyNames, NewDocumentBesideTheFile)
     EXPECT_EQ(TidyNewDocumentName("/w/page.html", [&](const QString& P) { return taken.contains(P); }), "/w/new3.html");
 }
 
+// A Windows-1251 page keeps declaring Windows-1251 after Tidy (in place and as a new document), in both forms
+// of the declaration: the page is saved in those bytes, so a browser reads it right.
+TEST_F(TTidyFixture, TidyKeepsTheCharsetTheDocumentIsSavedIn)
+{
+    const struct { const char* Name; const char* Head; } cases[] = {
+        {"old.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"},
+        {"new5.html", "<meta charset=\"windows-1251\">"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray page = QByteArray("<!DOCTYPE html><html><head>") + c.Head +
+                                "<title>t</title></head><body><p>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>";
+        for (const bool newDoc : {false, true}) {
+            SettingsIni->WriteBool("Customize", "TidyHTMLNewDoc", newDoc);
+            const QString path = Data + "/w/" + (newDoc ? "n" : "i") + c.Name;
+            ASSERT_TRUE(Open(path, page, 1251));
+            ASSERT_EQ(Memo->CodePage(), 1251);
+            ASSERT_TRUE(Run("TidyHtmlAction"));
+            TQvDocumentMemo* result = Form->Documents()->GetMemoControl();
+            ASSERT_TRUE(result);
+            const QString text = result->MemoText();
+            EXPECT_TRUE(text.contains(QStringLiteral("<p>Привет</p>"))) << text.toStdString();
+            EXPECT_FALSE(text.contains("utf-8", Qt::CaseInsensitive)) << c.Name << " " << newDoc << ": " << text.toStdString();
+            EXPECT_TRUE(text.contains("charset=windows-1251") || text.contains("charset=\"windows-1251\"")) << text.toStdString();
+            EXPECT_EQ(result->CodePage(), 1251);
+        }
+    }
+    SettingsIni->WriteBool("Customize", "TidyHTMLNewDoc", true);
+}
+
 TEST_F(TTidyFixture, TidyAsNewDocumentAndInPlace)
 {
     ASSERT_TRUE(Open(Data + "/w/page.html", "<p>a<b>b</p>"));

@@ -260,6 +260,91 @@ TEST_F(TProgramAbbrevFixture, TabMovesThroughTheExpandedItems) {
     }
 }
 
+// After an expansion Tab walks its fields (each default selected, typing replaces it), the last field leaves,
+// no list opens inside a field, and one undo takes the whole expansion back: no marker of a field is ever in the
+// text, on undo, redo or save.
+TEST_F(TProgramAbbrevFixture, FieldsAreWalkedAndOneUndoTakesTheExpansionBack) {
+    TQvDocumentMemo* m = Open("f.html");
+    ASSERT_TRUE(m);
+    m->SetTabShouldExpandAbbreviations(true);
+    auto noMarker = [&](const char* When) { EXPECT_FALSE(m->MemoText().contains("{#")) << When << ": " << m->MemoText().toStdString(); };
+
+    m->SetText(QString());
+    QTest::keyClicks(m, "div#a.b.c");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->LineText(0), "<div id=\"a\" class=\"b c\"></div>");
+    noMarker("expanded");
+    m->Undo();
+    EXPECT_EQ(m->LineText(0), "div#a.b.c") << "one undo: the whole expansion";
+    m->Redo();
+    EXPECT_EQ(m->LineText(0), "<div id=\"a\" class=\"b c\"></div>");
+    noMarker("redone");
+    const QString saved = Dir.path() + "/docs/f.html";
+    ASSERT_TRUE(m->SaveToFile(saved));
+    EXPECT_EQ(ReadTestFile(saved).trimmed(), "<div id=\"a\" class=\"b c\"></div>");
+    QTest::keyClick(m, Qt::Key_Escape);
+
+    // link:css: the name is selected; typing replaces it; no list opens in the field.
+    m->SetText(QString());
+    QTest::keyClicks(m, "link:css");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->LineText(0), "<link rel=\"stylesheet\" href=\"style.css\" />");
+    EXPECT_EQ(m->Selection(), "style");
+    EXPECT_FALSE(m->CompletionShowing());
+    QTest::keyClicks(m, "main");
+    EXPECT_FALSE(m->CompletionShowing());
+    EXPECT_EQ(m->LineText(0), "<link rel=\"stylesheet\" href=\"main.css\" />");
+    QTest::keyClick(m, Qt::Key_Tab);
+    m->Undo();
+    m->Undo();
+    noMarker("link undone");
+    QTest::keyClick(m, Qt::Key_Escape);
+
+    // img: the source, Tab, the text: the typed name is no abbreviation to expand.
+    m->SetText(QString());
+    QTest::keyClicks(m, "img");
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "a.png");
+    EXPECT_FALSE(m->CompletionShowing());
+    QTest::keyClick(m, Qt::Key_Tab);
+    QTest::keyClicks(m, "x");
+    EXPECT_EQ(m->LineText(0), "<img src=\"a.png\" alt=\"x\" />");
+    EXPECT_EQ(m->LineCount(), 1);
+    QTest::keyClick(m, Qt::Key_Escape);
+
+    // ul>li*3: each letter in its own item.
+    m->SetText(QString());
+    QTest::keyClicks(m, "ul>li*3");
+    QTest::keyClick(m, Qt::Key_Tab);
+    for (const char* letter : {"A", "B", "C"}) {
+        QTest::keyClicks(m, letter);
+        if (*letter != 'C') QTest::keyClick(m, Qt::Key_Tab);
+    }
+    ASSERT_EQ(m->LineCount(), 5) << m->MemoText().toStdString();
+    EXPECT_EQ(m->LineText(1).trimmed(), "<li>A</li>");
+    EXPECT_EQ(m->LineText(2).trimmed(), "<li>B</li>");
+    EXPECT_EQ(m->LineText(3).trimmed(), "<li>C</li>");
+    noMarker("items");
+}
+
+// With the end tags put in (Close HTML tags on), an end tag typed by hand steps over the one the editor put in,
+// also when that one stands on a later line: a list typed line by line ends with one "</ul>".
+TEST_F(TProgramAbbrevFixture, ATypedEndTagStepsOverTheOneThatWasPutIn) {
+    TQvDocumentMemo* m = Open("l.html");
+    ASSERT_TRUE(m);
+    m->SetEndTagsAtCompletion(true);
+    m->SetText(QString());
+    QTest::keyClicks(m, "<ul>");
+    QTest::keyClick(m, Qt::Key_Return);
+    QTest::keyClicks(m, "<li>a</li>");
+    QTest::keyClick(m, Qt::Key_Return);
+    QTest::keyClicks(m, "</ul>");
+    const QString text = m->MemoText();
+    EXPECT_EQ(text.count("</ul>"), 1) << text.toStdString();
+    EXPECT_EQ(text.count("</li>"), 1) << text.toStdString();
+    EXPECT_EQ(text.trimmed().remove(u'\r').remove(u'\t'), "<ul>\n<li>a</li>\n</ul>") << text.toStdString();
+}
+
 // Inside an element whose end tag the editor put in (Close HTML tags on), Tab still expands the abbreviation typed
 // after the start tag, and the next Tabs walk its items.
 TEST_F(TProgramAbbrevFixture, TabExpandsAndWalksInsideAnElement) {
@@ -309,13 +394,18 @@ TEST_F(TProgramAbbrevFixture, StyleSheetRuleTypedByHand) {
         {"p10!", "\tpadding: 10px !important;"},
         {"bd+", "\tborder: 1px solid #000;"},
         {"c", "\tcolor: #000;"},
+        // A snippet's name with a colon: the part after it picks the value, as the manual's table says.
+        {"pos:a", "\tposition: absolute;"},
+        {"d:f", "\tdisplay: flex;"},
+        {"ta:c", "\ttext-align: center;"},
+        {"bd1-s#f", "\tborder: 1px solid #fff;"},
     };
     for (const auto& c : cases) {
         m->SetText("a {\n\t\n}");
         m->SetCursor(1, 1, true);
         QTest::keyClicks(m, c.Typed);
         QTest::keyClick(m, Qt::Key_Tab);
-        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed;
+        EXPECT_EQ(m->LineText(1), c.Line) << c.Typed << ": " << m->LineText(1).toStdString();
         EXPECT_EQ(m->LineText(2), "}") << c.Typed;
         QTest::keyClick(m, Qt::Key_Escape);
     }

@@ -21,6 +21,8 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace MainFormOpenTest {
@@ -164,6 +166,51 @@ TEST_F(TOpenFixture, ReopenWithEncodingKeepsMarksUndoAndLeavesAVanishedFileAlone
     EXPECT_EQ(UndoCount(memo), undo);
     ASSERT_EQ(Messages.size(), 1);
     EXPECT_TRUE(Messages.first().contains(path));
+}
+
+// A file reopened with Windows-1251 and closed by any of the close-all commands comes back from the recent list in
+// that code page, with its caret where it was (the state is kept as for a tab closed on its own).
+TEST_F(TOpenFixture, CloseAllKeepsTheChosenCodePageAndCaretForTheRecentList) {
+    // "Привет, мир" in Windows-1251: no valid UTF-8, so an open without the remembered code page guesses.
+    const QByteArray cyrillic("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0");
+    const QString want = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBC\xD0\xB8\xD1\x80");
+    Shown();
+    struct TCase {
+        const char* Name;
+        std::function<void()> CloseAll;
+    } cases[] = {
+        {"File > Close All", [this] { Form->FindAction("CloseAllAction")->trigger(); }},
+        {"close all in the group",
+         [this] { Form->DocumentCommands()->CloseAllDocumentTabsIn(0, ctoNone, false, false); }},
+        {"close chosen tabs", [this] { Form->DocumentCommands()->CloseDocumentTabsIn(0, {0}); }},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A file of its own each time: the program has no state for it yet.
+        const QString path = Put(QStringLiteral("ru%1.txt").arg(++n), "one\r\ntwo\r\n" + cyrillic + "\r\nfour\r\n");
+        TQvDocumentMemo* memo = Open(path);
+        ASSERT_TRUE(memo);
+        Item("feCyrillic")->trigger();
+        memo = Form->Documents()->GetMemoControl();
+        ASSERT_TRUE(memo);
+        ASSERT_EQ(memo->Lines()->CodePage(), 1251u);
+        ASSERT_EQ(memo->Lines()->Get(2), want);
+        memo->SetTextCursor(4, 2, true);
+        c.CloseAll();
+        ASSERT_TRUE(Form->Documents()->IsAllTabsClosed());
+        Form->mruReopenClick();
+        QMenu* menu = Form->Menu(QStringLiteral("mruReopen"));
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->actions().first()->text(), "1 " + path);
+        menu->actions().first()->trigger();
+        memo = Form->Documents()->GetMemoControl();
+        ASSERT_TRUE(memo);
+        EXPECT_EQ(memo->Lines()->CodePage(), 1251u);
+        EXPECT_EQ(memo->Lines()->Get(2), want) << "no mojibake";
+        EXPECT_EQ(QPoint(memo->CurX(), memo->CurY()), QPoint(4, 2));
+        Form->DocumentCommands()->CloseAllDocumentTabs(false, false, false);
+    }
 }
 
 TEST_F(TOpenFixture, FormatEncodingItemsUndoOnceAndLeaveBinaryDocumentsAlone) {

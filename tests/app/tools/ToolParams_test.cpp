@@ -94,10 +94,33 @@ TEST(ToolParams, HostileValuesStayOneArgument) {
 }
 
 TEST(ToolParams, PreviewQuotesWhatSplitsBack) {
-    QString dir, doc;
-    const QString s = ExtractParamString(QStringLiteral("-l [FilePath]"), dir, doc, Doc(QStringLiteral("/a/x \"y\".txt")));
-    QString d2, doc2;
-    EXPECT_EQ(QProcess::splitCommand(s), (QStringList{QStringLiteral("-l"), QStringLiteral("/a/x \"y\".txt")}));
+    for (const char* name : {"/a/x \"y\".txt", "/a/it's here", "/a/both ' and \"", "", "/a/tab\there"}) {
+        QString dir, doc;
+        const QString path = QString::fromUtf8(name);
+        const QString s = ExtractParamString(QStringLiteral("-l [FilePath]"), dir, doc, Doc(path));
+        EXPECT_EQ(SplitParameters(s), (QStringList{QStringLiteral("-l"), path})) << name << " as " << s.toStdString();
+    }
+}
+
+// Parameters split as a shell user writes them: single quotes group literally; double quotes as they always did.
+TEST(ToolParams, SingleQuotesGroupAnArgument) {
+    const struct {
+        const char* Param;
+        QStringList Args;
+    } cases[] = {
+        {"-e 'print(1 + 2)' x", {"-e", "print(1 + 2)", "x"}},
+        {"'a \"b\" c'", {"a \"b\" c"}},
+        {"\"it's\" 'x'y", {"it's", "xy"}},
+        {"'' -n", {"", "-n"}},
+        {"don't stop", {"don't", "stop"}},          // a lone quote is a character
+        {"\"a b\" \"\"\"q\"\"\"", {"a b", "\"q\""}},  // the stored double-quote form is read as before
+        {"  a\t b  ", {"a", "b"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SplitParameters(QString::fromUtf8(c.Param)), c.Args) << c.Param;
+    // Every argument the preview shows reads back as that argument.
+    const QStringList hostile{"a b", "it's", "q\"uote", "both ' \"", "", "plain", "$(touch X)"};
+    EXPECT_EQ(SplitParameters(ShowArguments(hostile).replace(QChar(0x00A0), u' ')), hostile);
+    EXPECT_EQ(ShowArguments({"-m", "a b"}), QString("-m 'a") + QChar(0x00A0) + "b'") << "only the blanks that split break";
 }
 
 TEST(ToolParams, ElfHash) {

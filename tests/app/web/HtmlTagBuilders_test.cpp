@@ -24,14 +24,14 @@ TEST(HtmlTagBuilders, Anchor)
     EXPECT_EQ(BuildAnchorTag(s), "<a style=\"{color:red}\"></a>");
     THtmlAnchorValues q;
     q.Title = "say \"hi\" & <go>";
-    EXPECT_EQ(BuildAnchorTag(q), "<a title=\"say &quot;hi&quot; & <go>\"></a>") << "values as typed but for the quotes";
+    EXPECT_EQ(BuildAnchorTag(q), "<a title=\"say &quot;hi&quot; &amp; <go>\"></a>") << "values as typed but for quotes and bare ampersands";
     THtmlAnchorValues all{"h", "n", "t", "_top", "i", "c", "s", "k", "3", "rect", "0,0"};
     EXPECT_EQ(BuildAnchorTag(all), "<a href=\"h\" title=\"t\" name=\"n\" id=\"i\" class=\"c\" style=\"{s}\" target=\"_top\" "
                                    "accesskey=\"k\" tabindex=\"3\" shape=\"rect\" coords=\"0,0\"></a>");
 }
 
-// A quote typed inside a value would end the attribute early; it is written as "&quot;", while ampersands and
-// references the user typed stay exactly as typed.
+// A quote typed inside a value would end the attribute early; it is written as "&quot;". A bare ampersand is
+// written "&amp;" (a checker refuses it), while references the user typed stay exactly as typed.
 TEST(HtmlTagBuilders, QuotesInsideValues)
 {
     const struct {
@@ -40,7 +40,9 @@ TEST(HtmlTagBuilders, QuotesInsideValues)
     } cases[] = {
         {"Ex \"q\"", "Ex &quot;q&quot;"},
         {"\"", "&quot;"},
-        {"a & b", "a & b"},
+        {"a & b", "a &amp; b"},
+        {"page.php?a=1&b=2", "page.php?a=1&amp;b=2"},
+        {"&eacute; &#xE9; &#233; &x", "&eacute; &#xE9; &#233; &amp;x"},
         {"&quot;x&quot; &amp; &#34;", "&quot;x&quot; &amp; &#34;"},
         {"it's", "it's"},
     };

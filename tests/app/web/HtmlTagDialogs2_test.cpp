@@ -138,6 +138,13 @@ TEST(HtmlImageTag, BrowseSizeAndBase64)
         d.accept();
     });
     EXPECT_EQ(ExecuteHtmlImage(nullptr, &kFont2, 0, &folder), "<img src=\"typed.png\" alt=\"\" />") << "a typed source stays plain";
+    // A typed source naming a picture here gets its size as a browsed one does; a bare "&" is written "&amp;".
+    OnDialog2<THtmlImageDialog>([](THtmlImageDialog& d) {
+        d.txtImage->setText("img/a.png");
+        d.txtAlt->setText("Tom & Jerry");
+        QTest::mouseClick(d.btnOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(ExecuteHtmlImage(nullptr, &kFont2, 0, &folder), "<img src=\"img/a.png\" alt=\"Tom &amp; Jerry\" height=\"10\" width=\"20\" />");
     // The long description: relative, not encoded.
     gChosen = dir.path() + "/img/a b.png";
     OnDialog2<THtmlImageDialog>([](THtmlImageDialog& d) {

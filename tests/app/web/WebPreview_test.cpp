@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -428,6 +429,73 @@ TEST_F(PreviewEngine, FreeWindowClosesOnEscapeAndTabFormsIntercept)
     ASSERT_TRUE(WaitTitle(ie->WebBrowserHtml, "free"));
 }
 
+// A previewed page is someone else's file: it may not read the user's files by script and hand them to a program
+// listening on loopback, nor show a file of another folder in a frame. What it was refused is told.
+TEST_F(PreviewEngine, ALocalPageReadsNoFileAndOpensNoConnection)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const QString secret = Dir.path() + "/private/Quillon.ini";
+    PutTestFile(secret, "password=hunter2");
+    PutTestFile(Dir.path() + "/site/worker.js", QString("fetch('%1').then(r => r.text()).then(t => postMessage(t), () => postMessage('refused'));")
+                                                    .arg(QUrl::fromLocalFile(secret).toString()).toUtf8());
+    PutTestFile(Dir.path() + "/site/inner.html", "<html><body><script>parent.postMessage('inner', '*')</script></body></html>");
+    const QString page = Dir.path() + "/site/index.html";
+    { QImage im(4, 4, QImage::Format_RGB32); im.fill(Qt::red); im.save(Dir.path() + "/site/pic.png"); }
+    const QString file = QUrl::fromLocalFile(secret).toString();
+    PutTestFile(page, QString(R"(<html><head><title>start</title></head><body>
+<img src="pic.png" onload="window.img='ok'" onerror="window.img='bad'"><iframe id="own" src="inner.html"></iframe><iframe id="other" src="%1"></iframe>
+<script>
+addEventListener("message", e => { window.inner = e.data; });
+const got = {};
+function report(k, v) { got[k] = v; if (Object.keys(got).length == 4) document.title = "done " + JSON.stringify(got); }
+try { const wk = new Worker("worker.js"); wk.onmessage = e => report("worker", e.data); wk.onerror = () => report("worker", "no worker"); }
+catch (e) { report("worker", "no worker"); }
+fetch("%1").then(r => r.text()).then(t => report("fetch", t), () => report("fetch", "refused"));
+const x = new XMLHttpRequest();
+x.onload = () => report("xhr", x.responseText); x.onerror = () => report("xhr", "refused");
+try { x.open("GET", "%1"); x.send(); } catch (e) { report("xhr", "refused"); }
+try { const w = new WebSocket("ws://127.0.0.1:%2/?d=x"); w.onopen = () => report("ws", "open"); w.onerror = () => report("ws", "refused"); }
+catch (e) { report("ws", "refused"); }
+</script></body></html>)").arg(file).arg(listener.serverPort()).toUtf8());
+
+    QStringList messages;
+    TWebPreviewEnv::Message = [&](const QString& Line) { messages << Line; };
+    QWidget tab;
+    auto* c = new TChromePreviewForm(&tab);
+    tab.resize(640, 480);
+    tab.show();
+    c->LoadURL(page);
+    // Either the page has tried everything, or the listener was reached (then the page waits for an answer).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->WebBrowserHtml->Title().startsWith("done") || listener.hasPendingConnections(); }, 30000));
+    QTest::qWait(0);
+    EXPECT_FALSE(listener.hasPendingConnections()) << "the page reached the listener";
+    const QString title = c->WebBrowserHtml->Title();
+    EXPECT_FALSE(title.contains("hunter2")) << title.toStdString();
+    for (const char* key : {R"("fetch":"refused")", R"("xhr":"refused")", R"("ws":"refused")"}) EXPECT_TRUE(title.contains(key)) << title.toStdString();
+    // A worker of the page's own folder runs, and is refused the file as the page is (or, where the engine
+    // starts no worker for a local page, none runs).
+    EXPECT_TRUE(title.contains(R"("worker":"refused")") || title.contains(R"("worker":"no worker")")) << title.toStdString();
+
+    // The frame of the page's own folder shows, and so does its picture; the file of another folder does not, and
+    // each refusal is told.
+    auto* view = qobject_cast<QWebEngineView*>(c->WebBrowserHtml->Widget());
+    QString frames;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view->page()->runJavaScript("window.inner + ' ' + window.img",
+                                        [&](const QVariant& V) { frames = V.toString(); });
+            QTest::qWait(20);
+            return frames == "inner ok";
+        },
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.join("\n").contains(file) && messages.join("\n").contains("ws://127.0.0.1"); }, 30000))
+        << messages.join("\n").toStdString();
+    for (const QString& m : messages) EXPECT_TRUE(m.startsWith("The page " + page + " was refused: ")) << m.toStdString();
+    EXPECT_FALSE(messages.join("\n").contains("inner.html"));
+    TWebPreviewEnv::Message = nullptr;
+}
+
 }  // namespace web_preview_test
 
 TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
@@ -458,10 +526,16 @@ TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
     QSet<QString> written;
     const QString doc = dir.path() + "/readme.md";
     PutTestFile(doc, "x");
-    const QString page = MarkdownPage::Write("```cpp\nint main() { return 0; }\n```\n", doc, real, "xcode", written);
+    // A second block far below the view: coloured only once it is scrolled near.
+    QString far;
+    for (int i = 0; i < 400; ++i) far += QStringLiteral("Paragraph %1.\n\n").arg(i);
+    const QString page = MarkdownPage::Write("```cpp\nint main() { return 0; }\n```\n\n" + far + "```cpp\nint g() { return 1; }\n```\n",
+                                             doc, real, "xcode", written);
     ASSERT_FALSE(page.isEmpty());
+    // (Shown: the page colours the blocks near the view.)
     QWebEngineView view;
     view.resize(400, 300);
+    view.show();
     view.load(QUrl::fromLocalFile(page));
     bool loaded = false;
     QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool Ok) { loaded = Ok; });
@@ -476,4 +550,15 @@ TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
         },
         30000))
         << classes.toStdString();
+    QString last;
+    auto lastSpans = [&] {
+        last.clear();
+        view.page()->runJavaScript("var b = document.querySelectorAll('pre code'); b[b.length - 1].querySelectorAll('span').length",
+                                   [&](const QVariant& V) { last = V.toString(); });
+        return QTest::qWaitFor([&] { return !last.isEmpty(); }, 30000);
+    };
+    ASSERT_TRUE(lastSpans());
+    EXPECT_EQ(last, "0") << "a block far from the view is not coloured";
+    view.page()->runJavaScript("window.scrollTo(0, document.body.scrollHeight)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSpans() && last != "0"; }, 30000)) << last.toStdString();
 }

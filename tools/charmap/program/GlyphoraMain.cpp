@@ -3,11 +3,14 @@
 #include "tools/charmap/GlyphoraForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/WindowFit.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // No window opens larger than its screen's available area.
+    WindowFit::Install(app);
     QApplication::setApplicationName(QStringLiteral("Glyphora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Qv Glyphora"));
     DetectInstalledMode();

@@ -3,11 +3,14 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/WindowFit.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // No window opens larger than its screen's available area.
+    WindowFit::Install(app);
     QApplication::setApplicationName(QStringLiteral("Pictavo"));
     DetectInstalledMode();
     TImageListForm form(GetUserDataFolder());

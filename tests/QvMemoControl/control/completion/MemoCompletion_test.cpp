@@ -648,7 +648,8 @@ TEST(CompletionAccept, AbbreviationEntryWithASelectionIsExpandedAroundIt)
     EXPECT_EQ(asked, QStringLiteral("b"));
     EXPECT_EQ(askedValue, QStringLiteral("1"));
     EXPECT_EQ(askedTitle, QStringLiteral("#"));
-    EXPECT_EQ(m.LineText(0), QStringLiteral("b <b>word</b>{#1} y"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("b <b>word</b> y"));
+    EXPECT_EQ(m.Caret(), QPoint(13, 0)) << "the expansion's caret mark, no marker in the text";
 }
 
 TEST(CompletionAccept, TheUserListWrapsTheSelectionAtTheMark)

@@ -198,7 +198,8 @@ TEST(MemoColorValues, MarkupScriptAndPythonRules)
     const TBoxCase cases[] = {
         {"html.syx", "Html", "<div style=\"color: #ff0000\">x</div>", "#ff0000", kRed},
         {"html.syx", "Html", "text style=\"color: #ff0000\" outside", "#ff0000", clNone},
-        {"html.syx", "Html", "<font color=\"#ff0000\">x</font>", "#ff0000", clNone},
+        {"html.syx", "Html", "<font color=\"#ff0000\">x</font>", "#ff0000", kRed},
+        {"html.syx", "Html", "<a title=\"x\">#ff0000</a>", "#ff0000", clNone},
         {"html.syx", "Html", "<td bgcolor=#ff0000>x</td>", "#ff0000", kRed},
         {"html.syx", "Html", "<td bgcolor=red>x</td>", "red", kRed},
         {"html.syx", "Html", "<p style='color:red'>x</p>", "red", clNone},

@@ -123,31 +123,42 @@ TEST(Abbreviations, ExtractionTakesTheAbbreviationLeftOfTheCaret)
     EXPECT_EQ(m.ExtractAbbreviationAtCursor(false), QStringLiteral("p>ul"));
 }
 
-TEST(Abbreviations, PlaceholdersBecomeClipStops)
+TEST(Abbreviations, PlaceholdersBecomeStopsOrClipStops)
 {
+    // An expansion goes in with its defaults and keeps its stops as places: the first is selected, the rest
+    // wait for Tab; nothing of a marker is in the text. Stops edited together as carets are clip stops.
     struct Case {
         QString text;
-        bool snippet, multiCaretTabs;
+        bool multiCaretTabs;
         int column;
-        QString clip;
-        int tabs;
+        QString inserted;  // the text as it goes in (clip: with its markers)
+        QString selected;  // the first stop's default, selected
+        size_t waiting;    // stops left for Tab
+        int tabs;          // clip stops, when a clip
     };
     const Case cases[] = {
-        {"${1:name} ${2} |", false, false, 0, "{#1 name} {#2} {#3}", 3},
-        {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, false, 4, "<ul>\r\n        <li>{#1}</li>\r\n    </ul>", 1},
-        {"a|\r\nb|", false, true, 0, "a{#1}\r\nb{#1}", 2},
-        {"x ${2:b} |", false, false, 0, "x {#2 b} {#3}", 3},
+        {"${1:name} ${2} |", false, 0, "name  ", "name", 2, 0},
+        {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, 4, "    <ul>\r\n        <li></li>\r\n    </ul>", "", 1, 0},  // the end waits
+        {"a|\r\nb|", true, 0, "a{#1}\r\nb{#1}", "", 0, 2},
+        {"x ${2:b} |", false, 0, "x b ", "b", 1, 0},
+        {"p ${1:a} \\| ${1:a}", false, 0, "p {#1 a} | {#1 a}", "", 0, 1},  // one number twice: carets
     };
     for (const Case& c : cases) {
         TAbbrevMemo m;
         m.SetTabSize(4);
         m.SetTabAsSpaces(true);
         m.SetTextAt({QString(c.column, u' ')}, c.column, 0);
-        const bool ok = c.snippet ? m.InsertSnippet(c.text) : m.InsertExpandedAbbreviation(c.text, c.multiCaretTabs);
-        EXPECT_TRUE(ok) << c.text.toStdString();
-        ASSERT_EQ(m.clips.size(), 1) << c.text.toStdString();
-        EXPECT_EQ(std::get<1>(m.clips[0]), c.clip) << c.text.toStdString();
-        EXPECT_EQ(std::get<2>(m.clips[0]), c.tabs) << c.text.toStdString();
+        EXPECT_TRUE(m.InsertExpandedAbbreviation(c.text, c.multiCaretTabs)) << c.text.toStdString();
+        if (c.tabs > 0) {
+            ASSERT_EQ(m.clips.size(), 1) << c.text.toStdString();
+            EXPECT_EQ(std::get<1>(m.clips[0]), c.inserted) << c.text.toStdString();
+            EXPECT_EQ(std::get<2>(m.clips[0]), c.tabs) << c.text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(m.clips.isEmpty()) << c.text.toStdString();
+        EXPECT_EQ(m.AllLines().join("\r\n"), c.inserted) << c.text.toStdString();
+        EXPECT_EQ(m.Sel(), c.selected) << c.text.toStdString();
+        EXPECT_EQ(m.SnippetStops().size(), c.waiting) << c.text.toStdString();
     }
     // A stop number that is no whole number inserts nothing.
     TAbbrevMemo m;
@@ -249,23 +260,39 @@ TEST(ClipStops, TabExpandsStepsThroughTheStopsAndTypesNoTab)
     m.SetTextAt({QStringLiteral("div>ul>li*3")}, 11, 0);
     m.Key(Qt::Key_Tab);
     EXPECT_EQ(m.hostCalls, 1);
-    EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li></li>", "\t\t<li>{#2}</li>", "\t\t<li>{#3}</li>",
-                                         "\t</ul>", "</div>"}));
+    // No marker of a stop is in the text: the stops are places.
+    const QStringList empty{"<div>", "\t<ul>", "\t\t<li></li>", "\t\t<li></li>", "\t\t<li></li>", "\t</ul>", "</div>"};
+    EXPECT_EQ(m.AllLines(), empty);
     EXPECT_EQ(m.Caret(), QPoint(6, 2));
-    EXPECT_EQ(m.ClipTabs(), 3);
+    EXPECT_EQ(m.SnippetStops().size(), 3u);  // the other two items, then the expansion's end
     m.Type(QStringLiteral("one"));
     m.Key(Qt::Key_Tab);
     EXPECT_EQ(m.Caret(), QPoint(6, 3));
     m.Type(QStringLiteral("two"));
     m.Key(Qt::Key_Tab);
     EXPECT_EQ(m.Caret(), QPoint(6, 4));
-    EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li>one</li>", "\t\t<li>two</li>", "\t\t<li></li>",
+    m.Type(QStringLiteral("three"));
+    EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li>one</li>", "\t\t<li>two</li>", "\t\t<li>three</li>",
                                          "\t</ul>", "</div>"}));
-    EXPECT_EQ(m.hostCalls, 1);   // a clip is active: Tab walks it
-    // Past the last stop the clip ends and Tab works as usual again.
+    EXPECT_EQ(m.hostCalls, 1);   // the fields were walked: "one" and "two" were never expanded
+    // Tab in the last field leaves the expansion (the caret after it); from there Tab works as usual again.
     m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Caret(), QPoint(6, 6));
+    EXPECT_EQ(m.hostCalls, 1);
+    EXPECT_TRUE(m.SnippetStops().empty());
     EXPECT_EQ(m.ClipTabs(), 0);
-    EXPECT_EQ(m.ClipTabIndex(), -1);
+
+    // One undo takes the typing back, the next the whole expansion: no state between holds a marker.
+    for (int i = 0; i < 20 && m.LineText(0) != "div>ul>li*3"; ++i) {
+        m.Undo();
+        for (const QString& l : m.AllLines()) EXPECT_FALSE(l.contains(QStringLiteral("{#"))) << l.toStdString();
+    }
+    EXPECT_EQ(m.AllLines(), QStringList{"div>ul>li*3"});
+    while (m.CanRedo()) {
+        m.Redo();
+        for (const QString& l : m.AllLines()) EXPECT_FALSE(l.contains(QStringLiteral("{#"))) << l.toStdString();
+    }
+    EXPECT_EQ(m.LineText(4), QStringLiteral("\t\t<li>three</li>"));
 }
 
 TEST(ClipStops, EqualStopsAreEditedAtOnceAsCarets)
@@ -369,12 +396,12 @@ TEST(ClipStops, MarkersReachNoCopySaveOrLanguageServer)
         }
         m.MemoChanges().clear();
     };
-    m.table.insert(QStringLiteral("div>ul>li*3"), kLiExpansion);
-    m.SetTextAt({QStringLiteral("div>ul>li*3")}, 11, 0);
+    // A clip with its markers (own clips and abbreviations, stops edited as carets).
+    m.SetTextAt({QString()}, 0, 0);
     m.SetLSPSyncronized(true); // the editor records its changes for a server
     m.MemoChanges().clear();
     sent.clear();
-    m.Key(Qt::Key_Tab);
+    m.ExpandClip(QString(), QStringLiteral("<div>\r\n\t<ul>\r\n\t\t<li>{#1}</li>\r\n\t\t<li>{#2}</li>\r\n\t\t<li>{#3}</li>\r\n\t</ul>\r\n</div>"), 3);
     ASSERT_EQ(m.ClipTabs(), 3);
     m.Type(QStringLiteral("one"));
     EXPECT_TRUE(sent.isEmpty());

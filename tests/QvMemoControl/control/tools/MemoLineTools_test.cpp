@@ -569,3 +569,39 @@ TEST(MemoHardWrap, RowsBecomeLinesUnderWordWrap)
     m.Undo();
     EXPECT_EQ(LogicalLines(m), QStringList({"one two three four five six seven eight", "x"}));
 }
+
+// Undo gives back the caret and the closers the pairing remembered as they were before the undone edit, so a closer
+// typed after Ctrl+Z steps over the one put in, as it did before ("}" after the undo of a pair's Backspace is "{}").
+TEST(MemoTypingAids, UndoGivesBackTheCaretAndTheRememberedCloser)
+{
+    // Keys: '\r' Enter, 'B' Backspace, 'z' Ctrl+Z; the rest typed.
+    struct TCase { const char* Name; const char* Keys; QStringList Want; QPoint Caret; };
+    const TCase cases[] = {
+        {"the pair's Backspace undone", "{Bz}", {"{}"}, {2, 0}},
+        {"a character typed in the pair undone", "{xz}", {"{}"}, {2, 0}},
+        {"Enter between the pair undone", "{\rz}", {"{}"}, {2, 0}},
+        {"the closer brought up from its line undone", "{\r}z}", {"{", "}"}, {1, 1}},
+        {"typing after the pair's Backspace and its undo", "f(Bzx)", {"f(x)"}, {4, 0}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToolMemo m("cpp.syx", "C++");
+        m.SetAutoCloseBraces(true);
+        m.SetAutoCloseBlocks(true);
+        m.SetAutoIndent(true);
+        m.Load({""});
+        for (const char k : std::string(c.Keys)) {
+            if (k == '\r')
+                m.Key(Qt::Key_Return);
+            else if (k == 'z')
+                m.Key(Qt::Key_Z, Qt::ControlModifier);
+            else if (k == 'B')
+                m.Key(Qt::Key_Backspace);
+            else
+                m.Type(QString(QChar(k)));
+        }
+        EXPECT_EQ(m.AllLines(), c.Want);
+        EXPECT_EQ(m.Caret(), c.Caret);
+        EXPECT_FALSE(m.CanCopy()) << "no selection is left by the undo";
+    }
+}

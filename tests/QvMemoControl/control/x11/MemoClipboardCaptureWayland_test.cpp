@@ -1,6 +1,8 @@
 // Clipboard capture in a Wayland session (a weston of the test's own), with wl-copy as the other program that
 // copies. The compositor tells a program of a copy only when one of its windows has the focus, and offers the same
-// selection again each time the focus comes back, from one of the program's own dialogs too: one copy is one line.
+// selection again each time the focus comes back, from one of the program's own dialogs too: one copy is one line,
+// also when the capture's pause runs out while a dialog has the focus and the selection reads empty (that pasted a
+// blank line, then the copy again when the focus came back).
 #include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/OwnWeston.h"
 #include "tests/support/PumpUntil.h"
@@ -77,6 +79,11 @@ TEST(MemoClipboardCaptureWayland, ChildCapturesOnce)
         dialog.show();
         dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 20000));
+        // The capture's pause running out while the dialog has the focus (on a loaded machine the offers come
+        // that slowly): the selection may read empty now, and that is no copy.
+        m.ClipboardCaptureTimer()->start(0);
+        ASSERT_TRUE(Wl::WaitFor([&] { return !m.ClipboardCaptureTimer()->isActive(); }, 30000));
+        EXPECT_EQ(pastes, 1) << "round " << round << ": taken while the dialog had the focus";
         dialog.close();
         m.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m, 20000));

@@ -182,6 +182,34 @@ TEST_F(TSearchBarFixture, ReplaceOnlyTheMatchTheBarFound)
     EXPECT_EQ(m->LineText(0), "a1 X c3");
 }
 
+// While a macro records, Replace on the bar records its find and its replacement (it stopped the recording with a
+// question) and the macro plays them back.
+TEST_F(TSearchBarFixture, ReplaceIsRecordedAndPlays)
+{
+    TQvDocumentMemo* m = Doc("cat dog cat dog cat");
+    Open();
+    Form->tbMacroSpeedRecClick();
+    Type(FindEdit(), "cat");
+    Type(ReplaceEdit(), "cow");
+    Click(Bar->btnReplace);
+    Click(Bar->btnReplace);
+    ASSERT_TRUE(Form->FMacroRecording) << "the recording goes on";
+    Form->tbMacroStopClick();
+    EXPECT_TRUE(Prompts.isEmpty()) << Prompts.join("\n").toStdString();
+    EXPECT_EQ(m->LineText(0), "cow dog cat dog cat");
+    QFile f(GetUserDataFolder() + "/Data/Macros/_QuickMacro.mcr");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("129 0 cow\r\n"));
+    // Played on a new text: the steps as recorded, find, replace, find.
+    Type(FindEdit(), "dog");
+    m->SetText("cat cat cat");
+    m->SetTextCursor(0, 0, true);
+    Form->tbMacroPlayClick();
+    EXPECT_EQ(m->LineText(0), "cow cat cat");
+    EXPECT_EQ(Sel(m), "4,0-7,0");
+    EXPECT_EQ(Bar->cboFind->currentText(), "dog") << "the bar keeps the user's text";
+}
+
 TEST_F(TSearchBarFixture, HexInputGroupsOfTwoOrFourDigits)
 {
     Doc("AB@ A");

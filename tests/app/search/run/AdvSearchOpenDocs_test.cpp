@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -295,6 +296,154 @@ TEST_F(SearchOpenDocsTest, APastedLongLineIsSearchedAcrossItsRowCuts)
     while (m->FindText(QStringLiteral("foo"), frDownward | frCase) && found <= expected)
         ++found;
     EXPECT_EQ(found, expected);
+}
+
+// What `perl -pe` makes of the bytes with the expression (the reference for a replace's result).
+QByteArray PerlReplaced(const QString& dir, const QByteArray& bytes, const QString& expression)
+{
+    const QString in = dir + "/perl-in.txt";
+    if (!WriteTestFile(in, bytes))
+        return {};
+    QProcess perl;
+    perl.start(QStringLiteral("perl"), {QStringLiteral("-pe"), expression, in});
+    if (!perl.waitForFinished(120000) || perl.exitCode() != 0)
+        return {};
+    return perl.readAllStandardOutput();
+}
+
+// Replace All over a line of 20 MB with 208,400 matches (a pasted one and one read from disk, cut into rows of
+// 8,192 characters) gives the bytes perl gives, for a replacement longer than the match, one in a selection and
+// one with groups; one undo gives back the original bytes, and nothing is reported as replaced that was not.
+TEST_F(SearchOpenDocsTest, ReplaceAllOnATwentyMegabyteLineGivesPerlsBytesAndOneUndoRestores)
+{
+    constexpr int kMatches = 208400;
+    QByteArray bytes;
+    bytes.reserve(20 * 1024 * 1024 + 1024);
+    for (int i = 0; i < kMatches; ++i) {
+        bytes += "alpha";
+        bytes += QByteArray(90 + i % 7, '.');
+    }
+    ASSERT_GT(bytes.size(), 20 * 1000 * 1000);
+    const QString line = QString::fromLatin1(bytes);
+    const struct {
+        const char* name;
+        bool regular, selection, pasted;
+        const char* find;
+        const char* replacement;
+        const char* perl;
+    } cases[] = {
+        {"longer replacement, from disk", false, false, false, "alpha", "omega-omega", "s/alpha/omega-omega/g"},
+        {"longer replacement, pasted", false, false, true, "alpha", "omega-omega", "s/alpha/omega-omega/g"},
+        {"groups", true, false, false, "(al)(pha)", "\\2-\\1-\\2", "s/(al)(pha)/$2-$1-$2/g"},
+        // Rows 10 to 2,000 (of the rows' width each).
+        {"in a selection", false, true, false, "alpha", "omega-omega",
+         "substr($_, 10 * %1, 1990 * %1) =~ s/alpha/omega-omega/g"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQvDocumentMemo* m = nullptr;
+        ++n;
+        if (c.pasted) {
+            m = Docs->NewDefaultTextFile(QStringLiteral("pasted"));
+            ASSERT_TRUE(m);
+            m->InsertText(line, false);
+            QCoreApplication::processEvents();
+        } else {
+            m = Open(QStringLiteral("long%1.txt").arg(n), bytes, 0);
+            ASSERT_TRUE(m);
+        }
+        ASSERT_GT(m->LineCount(), 2000) << "the line is held in rows";
+        const int width = m->Lines()->GetLineLength(10);
+        ASSERT_GE(width, 4096);
+        const QByteArray want = PerlReplaced(Dir.path(), bytes, QString::fromLatin1(c.perl).arg(width));
+        ASSERT_FALSE(want.isEmpty()) << "perl ran";
+        if (c.selection) {
+            m->SetSelectionFields(0, 10, 0, 2000);
+            m->SetTextCursor(0, 2000, false);
+        }
+        TFakeSearchDriver d;
+        d.Options = Options(true);
+        d.Options.sFind = QString::fromLatin1(c.find);
+        d.Options.sReplace = QString::fromLatin1(c.replacement);
+        d.Options.bRegular = c.regular;
+        d.Options.bCurrent = true;
+        d.Options.bFromSelection = c.selection;
+        d.Options.bListItemsFound = d.Options.bListItemsReplaced = false;
+        TAdvSearchThread run(d, Docs.get(), true);
+        run.Start();
+        ASSERT_TRUE(d.RunToEnd(300000));
+        EXPECT_EQ(d.End.ErrorMessage, QString());
+        EXPECT_TRUE(m->Modified());
+        if (!c.selection)
+            EXPECT_EQ(d.Count, kMatches);
+        // (Compared whole, shown by size: a difference of 20 MB is no message.)
+        const QByteArray replaced = Text(m).toLatin1();
+        EXPECT_TRUE(replaced == want) << replaced.size() << " bytes, perl's " << want.size();
+        m->Undo();
+        const QByteArray undone = Text(m).toLatin1();
+        EXPECT_TRUE(undone == bytes) << "one undo: " << undone.size() << " bytes, the original's " << bytes.size();
+        if (!c.pasted)
+            EXPECT_FALSE(m->Modified()) << "the undo comes back to the file as opened";
+    }
+}
+
+// The same for a file of 100 MB in a million lines with two million matches.
+TEST_F(SearchOpenDocsTest, ReplaceAllOfTwoMillionMatchesInAHundredMegabyteFileGivesPerlsBytes)
+{
+    constexpr int kLines = 1000000;
+    QByteArray bytes;
+    bytes.reserve(std::size_t(kLines) * 101);
+    for (int i = 0; i < kLines; ++i) {
+        bytes += "alpha";
+        bytes += QByteArray(40 + i % 5, '.');
+        bytes += "alpha";
+        bytes += QByteArray(49 - i % 5, ':');
+        bytes += '\n';
+    }
+    ASSERT_GE(bytes.size(), 100 * 1000 * 1000);
+    const QByteArray want = PerlReplaced(Dir.path(), bytes, QStringLiteral("s/alpha/omega-omega/g"));
+    ASSERT_FALSE(want.isEmpty()) << "perl ran";
+    TQvDocumentMemo* m = Open(QStringLiteral("big.txt"), bytes, 0);
+    ASSERT_TRUE(m);
+    TFakeSearchDriver d;
+    d.Options = Options(true);
+    d.Options.sReplace = QStringLiteral("omega-omega");
+    d.Options.bCurrent = true;
+    d.Options.bListItemsFound = d.Options.bListItemsReplaced = false;
+    TAdvSearchThread run(d, Docs.get(), true);
+    run.Start();
+    ASSERT_TRUE(d.RunToEnd(300000));
+    EXPECT_EQ(d.End.ErrorMessage, QString());
+    EXPECT_EQ(d.Count, 2 * kLines);
+    const QByteArray replaced = Text(m).toLatin1();
+    EXPECT_TRUE(replaced == want) << replaced.size() << " bytes, perl's " << want.size();
+    m->Undo();
+    const QByteArray undone = Text(m).toLatin1();
+    EXPECT_TRUE(undone == bytes) << "one undo: " << undone.size() << " bytes, the original's " << bytes.size();
+}
+
+// A replace whose pass fails (here an expression that reaches its match limit after three matches) leaves the text
+// as it was and tells so: the error, no count and no item listed as replaced.
+TEST_F(SearchOpenDocsTest, AFailedReplaceListsNothingAsReplaced)
+{
+    const QByteArray bytes = "xb xb xb\n" + QByteArray(40, 'a') + "\n";
+    TQvDocumentMemo* m = Open(QStringLiteral("limit.txt"), bytes, 0);
+    ASSERT_TRUE(m);
+    TFakeSearchDriver d;
+    d.Options = Options(true);
+    d.Options.sFind = QStringLiteral("xb|(a+)+c");
+    d.Options.sReplace = QStringLiteral("Z");
+    d.Options.bRegular = true;
+    d.Options.bCurrent = true;
+    TAdvSearchThread run(d, Docs.get(), true);
+    run.Start();
+    ASSERT_TRUE(d.RunToEnd());
+    EXPECT_TRUE(d.End.ErrorMessage.contains(QStringLiteral("limit"))) << d.End.ErrorMessage.toStdString();
+    EXPECT_EQ(Text(m).toLatin1(), bytes);
+    EXPECT_FALSE(m->Modified());
+    EXPECT_EQ(d.Count, 0);
+    EXPECT_TRUE(d.Items.empty()) << d.Items.size() << " items listed";
 }
 
 TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
