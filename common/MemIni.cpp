@@ -239,6 +239,11 @@ bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) {
 }
 
 void TMemIniFile::UpdateFile() {
+    // A file kept in memory only (no name) has nowhere to go.
+    if (FFileName.isEmpty()) {
+        FModified = false;
+        return;
+    }
     QString text;
     for (const auto& s : FSections) {
         text += u'[' + s.Name + QStringLiteral("]\r\n");

@@ -5,6 +5,8 @@
 #include "platform/SessionChannel.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
 #include <QDir>
 #include <QtEndian>
 
@@ -25,6 +27,15 @@ public:
 }  // namespace
 
 TRunOnce::TRunOnce(const QString& AMapName) : FFilemapName(AMapName) {}
+
+QString TRunOnce::MapNameFor(const QString& DataFolder) {
+    // The same folder reached by another spelling (a link, a trailing "/") is the same program.
+    const QFileInfo info(DataFolder);
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty()) path = QDir::cleanPath(info.absoluteFilePath());
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("QvFileMap-") + QString::fromLatin1(digest);
+}
 
 TRunOnce::~TRunOnce() { SessionChannel::CloseBlock(mappingHandle); }
 

@@ -46,6 +46,9 @@ public:
     // Arguments 1..n each followed by "|"; relative paths made absolute, "/..." passed unchanged, and an empty
     // text when there are more than two arguments and the first contains "--".
     static QString CommandLineText(const QStringList& Arguments);
+    // The block's name for the instances of one data folder: two copies of the program with data folders of
+    // their own (portable copies in two folders) are two programs, each with its own first instance.
+    static QString MapNameFor(const QString& DataFolder);
     // The program's own arguments (without the program name).
     static QStringList ProgramArguments();
 

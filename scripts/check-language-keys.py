@@ -69,7 +69,7 @@ BUILT = [
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array scopeKeys'),
     ('app/search/bar/SearchFormKeys.cpp', 'Messages', 'array keys'),
     ('app/shell/MainFormOpen.cpp', 'FTP', 'array keys'),
-    ('app/shell/MainFormFileWatch.cpp', 'Buttons', 'calls tr'),
+    ('app/language/SaveOverChange.cpp', 'Buttons', 'calls button'),
     ('app/shell/MainFormBookmarks.cpp', 'Bookmark', 'range 1000 1009'),
     ('app/shell/MainFormBookmarks.cpp', 'Bookmark', 'range 1010 1019'),
     ('app/shell/MainFormBookmarks.cpp', 'Menu', 'rows tail 1'),

@@ -136,6 +136,48 @@ void BackupSettingsFile(const QString& DataFolder) {
     QFile::copy(ini, bak);
 }
 
+bool SettingsFileUnreadable(const QString& Path, QString* Reason) {
+    if (!QFileInfo(Path).isFile()) return false;
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (Reason) *Reason = f.errorString();
+        return true;
+    }
+    const QByteArray bytes = f.readAll();
+    if (bytes.isEmpty()) return false;
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+    else if (bytes.startsWith("\xFE\xFF")) {
+        QByteArray swapped = bytes.mid(2);
+        for (qsizetype i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+        text = QString::fromUtf16(reinterpret_cast<const char16_t*>(swapped.constData()), swapped.size() / 2);
+    } else text = QString::fromUtf8(bytes);
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        const QStringView t = line.trimmed();
+        if (t.size() > 2 && t.startsWith(u'[') && t.endsWith(u']')) return false;
+    }
+    if (Reason) *Reason = QStringLiteral("no settings in it");
+    return true;
+}
+
+QString UnreadableSettingsText(const QString& DataFolder, const QString& Path, const QString& Reason) {
+    QString text = QStringLiteral("The settings file \"%1\" cannot be read (%2). It is left as it is; this run uses the "
+                                  "defaults and does not save its settings.");
+    const QString eng = DataFolder + QStringLiteral("/Language/eng.ini");
+    if (QFileInfo(eng).isFile()) {
+        TMemIniFileW lang(eng, 65001, TMemIniFile::rmKeepValues);
+        const QString t = lang.ReadString(QStringLiteral("Messages"), QStringLiteral("SettingsUnreadable"), QString());
+        if (!t.trimmed().isEmpty()) text = t;
+    }
+    return text.arg(QDir::toNativeSeparators(Path), Reason);
+}
+
+QString ManualFolderOf(const QString& ProgramFolder) {
+    for (const QString& folder : {ProgramFolder + QStringLiteral("/Help"), ProgramFolder + QStringLiteral("/../share/quillon/Help")})
+        if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);
+    return QString();
+}
+
 QString GetTempDir(const QString& DataFolder) { return DataFolder + QStringLiteral("/temp"); }
 
 void ClearTempFolder(const QString& DataFolder) {

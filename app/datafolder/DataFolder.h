@@ -42,8 +42,20 @@ QString SettingsFileName(const QStringList& Arguments, const QString& DataFolder
 // When data folder + "/Quillon.ini" is missing: its ".bak" copy, else the program folder's "_Quillon.ini"
 // template; neither copy overwrites, failures are silent.
 void EnsureSettingsFile(const QString& DataFolder, const QString& ProgramFolder);
+// Whether the settings file at Path is there but cannot be used: it may not be read, or it holds bytes that are no
+// settings (not one "[section]" line in its text). Reason names why. Such a file is never written over: a program
+// says so and starts from its defaults, leaving the file as it is.
+bool SettingsFileUnreadable(const QString& Path, QString* Reason = nullptr);
+// What a companion program says about such a file when it starts: [Messages] SettingsUnreadable of the data
+// folder's English language file (the settings, which name the language, are what cannot be read), else the same
+// text built in.
+QString UnreadableSettingsText(const QString& DataFolder, const QString& Path, const QString& Reason);
 // Copies "/Quillon.ini" over "/Quillon.ini.bak" when it exists; a failure is silent.
 void BackupSettingsFile(const QString& DataFolder);
+
+// The shipped manual's folder for a program in ProgramFolder: its "Help" (the build tree, a portable copy), else an
+// installation's "../share/quillon/Help"; empty when neither holds the manual's index page.
+QString ManualFolderOf(const QString& ProgramFolder);
 
 // Data folder + "/temp" (created when missing); ClearTempFolder deletes its files and keeps its subfolders.
 QString GetTempDir(const QString& DataFolder);

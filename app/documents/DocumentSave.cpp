@@ -1,6 +1,7 @@
 // Saving documents: the editor's write with backups, Save, Save As, Save Copy As, As Encrypted and Save All,
 // plus the lookups and settings the document commands share.
 #include "DocumentCommands.h"
+#include "app/language/SaveOverChange.h"
 #include "PasswordDocument.h"
 #include "EncodingLoss.h"
 #include "ExternalChange.h"
@@ -348,17 +349,12 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
 bool TDocumentCommands::ConfirmOutsideChange(TQvMemo* Memo, const QString& Path, bool bAutoSave) {
     if (!TExternalChangeCheck::ChangedSinceReadOrWritten(Memo, Path)) return true;
     if (bAutoSave) return false;
-    const QString text =
-        Text("Messages", "SaveOverChange",
-             QStringLiteral("Another program changed this file after it was opened or last saved. Saving now would "
-                            "overwrite that change.")) +
-        QStringLiteral("\n\n") +
-        Text("Messages", "SaveOverChangeChoice",
-             QStringLiteral("Reload discards the document's own changes; Overwrite replaces the other program's "
-                            "version.")) +
-        QStringLiteral("\n\n") + Path;
+    const Language::TTextLookup tr = [this](const QString& Section, const QString& Key, const QString& Default) {
+        return Text(Section.toLatin1().constData(), Key.toLatin1().constData(), Default);
+    };
+    const QString text = Language::SaveOverChangeText(tr, Path);
     const int answer =
-        AskSaveOverChange ? AskSaveOverChange(Text("Buttons", "200", QStringLiteral("Warning")), text) : int(soCancel);
+        AskSaveOverChange ? AskSaveOverChange(Language::SaveOverChangeTitle(tr), text) : int(soCancel);
     if (answer == soOverwrite) return true;
     if (answer == soReload) {
         TExternalChangeCheck::ReloadFromFile(Memo);

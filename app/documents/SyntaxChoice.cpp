@@ -111,6 +111,12 @@ QString TSyntaxChoice::DefinitionPath(const QString& File) const {
     return QFileInfo::exists(user) ? user : FDataFolder + QStringLiteral("/Syntax/") + File;
 }
 
+QString TSyntaxChoice::DefinitionFileOf(const QString& SyntaxName) const {
+    const QString file = FSettings.ReadString(SyntaxName, QStringLiteral("File"), QString());
+    if (file.isEmpty() || file.contains(u'/')) return QString();
+    return DefinitionPath(file);
+}
+
 void TSyntaxChoice::ReadMultiSyntaxHeader(QString& Path, QString& SyntaxName, QString& AspLanguage) const {
     if (!QFileInfo::exists(Path)) return;
     const QStringList lines = TQvSyntax::ReadDefinitionLines(Path);

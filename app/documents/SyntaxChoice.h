@@ -53,6 +53,8 @@ public:
     // The highlighter state at the start of a line of Memo (empty for a negative line or no editor).
     static TStyle GetLineStyle(TQvDocumentMemo* Memo, int Line);
     QString DisplayName(const QString& SyntaxName) const;
+    // The definition file a syntax name loads from ([<name>] File, the user's folder first); empty for none.
+    QString DefinitionFileOf(const QString& SyntaxName) const;
     QString PlainTextCaption() const;
 
     QMenu* ElSyntaxMenu() const { return FMenu; }

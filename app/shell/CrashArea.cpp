@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -59,11 +60,14 @@ QByteArray ListBytes(const QList<TCrashEntry>& Entries) {
     QString text;
     for (qsizetype i = 0; i < Entries.size(); ++i) {
         const TCrashEntry& e = Entries.at(i);
-        text += QStringLiteral("[%1]\r\nName=%2\r\nPath=%3\r\nRemote=%4\r\nModified=%5\r\nDateTime=%6\r\n\r\n")
+        text += QStringLiteral("[%1]\r\nName=%2\r\nPath=%3\r\nRemote=%4\r\nModified=%5\r\nDateTime=%6\r\n")
                     .arg(i)
                     .arg(e.Name, e.Path, e.Remote)
                     .arg(e.Modified ? -1 : 0)
                     .arg(DateTimeText(e.DateTime));
+        if (e.CodePage > 0)
+            text += QStringLiteral("CodePage=%1\r\nBOM=%2\r\nLineBreaks=%3\r\n").arg(e.CodePage).arg(e.BOM ? 1 : 0).arg(e.LineBreaks);
+        text += QStringLiteral("\r\n");
     }
     return QByteArray("\xEF\xBB\xBF", 3) + text.toUtf8();
 }
@@ -104,6 +108,9 @@ QList<TCrashEntry> ReadList(const QString& FileName) {
         else if (key.compare(QLatin1String("Remote"), Qt::CaseInsensitive) == 0) e.Remote = value;
         else if (key.compare(QLatin1String("Modified"), Qt::CaseInsensitive) == 0) e.Modified = modified(value);
         else if (key.compare(QLatin1String("DateTime"), Qt::CaseInsensitive) == 0) e.DateTime = DateTimeFromText(value);
+        else if (key.compare(QLatin1String("CodePage"), Qt::CaseInsensitive) == 0) e.CodePage = std::max(0, value.trimmed().toInt());
+        else if (key.compare(QLatin1String("BOM"), Qt::CaseInsensitive) == 0) e.BOM = value.trimmed().toInt() != 0;
+        else if (key.compare(QLatin1String("LineBreaks"), Qt::CaseInsensitive) == 0) e.LineBreaks = std::clamp(value.trimmed().toInt(), 0, 5);
     }
     if (sections.contains(0)) {
         for (int n = 0; sections.contains(n); ++n) result << sections.value(n);

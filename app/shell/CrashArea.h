@@ -20,6 +20,11 @@ struct TCrashEntry {
     QString Remote;    // the server path, empty for a local document
     bool Modified = false;
     double DateTime = 0;  // the remembered file time (days, UTC wall time); 0: none
+    // The form the copy was written in, for entries with a copy: an empty copy has nothing to detect it from.
+    // CodePage 0: not recorded (an older list, an entry without a copy). LineBreaks is the store's break type.
+    int CodePage = 0;
+    bool BOM = false;
+    int LineBreaks = 0;
 };
 
 namespace CrashArea {
@@ -40,7 +45,8 @@ QString DateTimeText(double Days);
 // The reverse; 0 when the text cannot be read.
 double DateTimeFromText(const QString& Text);
 
-// The list file's bytes: UTF-8 with its mark, one "[n]" section per entry, CR LF breaks.
+// The list file's bytes: UTF-8 with its mark, one "[n]" section per entry, CR LF breaks; an entry with a recorded
+// code page adds "CodePage", "BOM" and "LineBreaks" after "DateTime".
 QByteArray ListBytes(const QList<TCrashEntry>& Entries);
 // Reads the section form, or the older five lines per document when there is no section "0". An unreadable
 // modified flag counts as modified, an unreadable time as 0.

@@ -74,9 +74,7 @@ const struct {
 
 QString ManualFolder() {
     // Beside the program (the build tree, a portable copy), then where an installation puts its data.
-    for (const QString& folder : {ProgramFolder() + QStringLiteral("/Help"), ProgramFolder() + QStringLiteral("/../share/quillon/Help")})
-        if (QFileInfo(folder + QStringLiteral("/index.htm")).isFile()) return QDir::cleanPath(folder);
-    return QString();
+    return ManualFolderOf(ProgramFolder());
 }
 
 QString ManualPage(const QString& Topic) {

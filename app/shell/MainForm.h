@@ -39,6 +39,7 @@
 #include "platform/LineDiff.h"
 
 #include <QHash>
+#include "platform/FileStamp.h"
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -74,6 +75,7 @@ class ISearchWindowHost;
 class TSearchResultsPanel;
 class QLabel;
 class QLockFile;
+class TInstanceSlot;
 class QToolBar;
 class QToolButton;
 class QTabWidget;
@@ -203,9 +205,23 @@ public:
     bool FExitSaveSession = false;
     bool FSessionEnded = false;
     bool FEndingOnSignal = false;
-    // Held while this window runs: crash copies left beside a lock another running instance holds are that
-    // instance's own, not a previous run's that ended without closing (see FormShow).
-    std::unique_ptr<QLockFile> FRunningLock;
+    // Held while this window runs: each instance on the data folder (a /MULTI window among them) owns a slot and
+    // the crash folder of that slot; the folders of slots whose process is gone are restored at a start (see
+    // FormShow and RestoreCrashFiles).
+    std::unique_ptr<TInstanceSlot> FInstanceSlot;
+    // A settings file the start could not read: its path, why, and where it was moved (empty: left alone). Said
+    // once the window shows.
+    struct TSettingsNotice {
+        QString Path, Problem, Aside;
+    } FSettingsNotice;
+    void SaySettingsNotice();
+    // The definitions the open documents use, with the stamps of their two files, taken when the window goes to
+    // the back; when it comes to the front again, each document whose definition another program (Tessaly) saved
+    // meanwhile takes the new one.
+    QHash<QString, QPair<TFileStamp, TFileStamp>> FDefinitionStamps;
+    QHash<QString, QPair<TFileStamp, TFileStamp>> DefinitionStamps() const;
+    void NoteDefinitionStamps();
+    void TakeChangedDefinitions();
     bool FRestartApplication = false;
     bool FMainformActive = false;
     QPointer<TQvAction> FLastAction;
@@ -366,7 +382,17 @@ public:
     // are written and the program ends without a question, also when a close already waits on one; the next
     // start brings the edits back. A second signal meanwhile is ignored.
     void EndOnTerminateSignal();
+    // This instance's crash folder: the data folder's "temp" for slot 0 (and before a slot is held), its
+    // "temp/Instance<n>" for slot n.
     QString CrashFolder() const;
+    QString CrashFolderOf(int Slot) const;
+    // Empties this instance's crash folder (for slot 0 the files of "temp", its subfolders kept).
+    void ClearCrashFolder() const;
+    // Restores one crash folder (this instance's own or one an ended instance left) and empties it. Answer: the
+    // answer to the restore question of an earlier folder of the same start (0 before one was asked).
+    void RestoreCrashFolder(const QString& Folder, bool Ask, int& Answer);
+    // Whether a slot no living process holds left a crash folder with something to restore.
+    bool HasAbandonedCrashFiles() const;
     // Sessions: s names a section of the sessions file Sf2 (nil: Data/Sessions.ini is opened).
     void OpenSession(const QString& S, TMemIniFileW* Sf2);
     void OpenSessionManagerActionExecute();

@@ -272,7 +272,7 @@ void TMainForm::FormDestroy() {
     // (a refused first run, a test) leaves the data folder as it is.
     if (ClearTempOnExit && FFormClosed) {
         try {
-            ClearTempFolder(GetUserDataFolder());
+            ClearCrashFolder();
         } catch (...) {
         }
     }

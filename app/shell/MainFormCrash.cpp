@@ -8,6 +8,7 @@
 #include "CrashArea.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
+#include "app/datafolder/InstanceSlot.h"
 #include "Trace.h"
 
 #include "app/documents/PasswordDocument.h"
@@ -117,7 +118,32 @@ const TStoreSwitches kAllOn{{true, true, true, true, true, true, true}};
 
 using namespace MainFormCrash;
 
-QString TMainForm::CrashFolder() const { return GetTempDir(GetUserDataFolder()); }
+QString TMainForm::CrashFolderOf(int Slot) const {
+    const QString temp = GetTempDir(GetUserDataFolder());
+    return Slot <= 0 ? temp : temp + QStringLiteral("/Instance%1").arg(Slot);
+}
+
+QString TMainForm::CrashFolder() const { return CrashFolderOf(FInstanceSlot ? FInstanceSlot->Number() : 0); }
+
+void TMainForm::ClearCrashFolder() const {
+    if (!FInstanceSlot || FInstanceSlot->Number() <= 0) {
+        ClearTempFolder(GetUserDataFolder());
+        return;
+    }
+    QDir(CrashFolder()).removeRecursively();
+}
+
+bool TMainForm::HasAbandonedCrashFiles() const {
+    if (!FInstanceSlot || !FInstanceSlot->Held()) return false;
+    bool found = false;
+    FInstanceSlot->ForEachAbandoned(
+        [&](int Slot) {
+            const QString folder = CrashFolderOf(Slot);
+            return !found && (CrashArea::HasRestoreFiles(folder) || QFileInfo::exists(folder + u'/' + CrashArea::SessionFileName()));
+        },
+        [&](int) { found = true; });
+    return found;
+}
 
 void TMainForm::SetupCrashArea() {
     FIdleClock = new TIdleClock(this);
@@ -198,6 +224,10 @@ bool TMainForm::WriteCrashArea(bool All, bool StopOnInput) {
                         else FCrashCopies.remove(e.Name);
                         if (ok) FCrashDirty.remove(memo);
                     }
+                    // An emptied or new document's copy has nothing to detect its form from.
+                    e.CodePage = int(memo->Lines()->CodePage());
+                    e.BOM = memo->UseBOM();
+                    e.LineBreaks = int(memo->Lines()->SysTextType());
                     groupCopies.insert(e.Name);
                 }
             } else if (sheet) {
@@ -330,7 +360,7 @@ void TMainForm::QueryEndSession(bool Close) {
     const bool session =
         SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseAndSaveSession"), false);
     try {
-        ClearTempFolder(GetUserDataFolder());
+        ClearCrashFolder();
     } catch (...) {
     }
     FCrashCopies.clear();
@@ -402,7 +432,27 @@ void TMainForm::KeepCrashDocumentsRecent(const QString& Folder) {
 }
 
 void TMainForm::RestoreCrashFiles(bool Ask) {
-    const QString folder = CrashFolder();
+    int answer = 0;
+    RestoreCrashFolder(CrashFolder(), Ask, answer);
+    // The crash folders of instances that ended without closing (two windows killed together, a /MULTI window
+    // among them): each one's documents come back here, each folder locked while it is read, so that two
+    // starts never restore the same one; a folder whose instance still runs is never touched.
+    if (!FInstanceSlot || !FInstanceSlot->Held() || !FDocuments) return;
+    FInstanceSlot->ForEachAbandoned(
+        [this](int Slot) {
+            const QString folder = CrashFolderOf(Slot);
+            return CrashArea::HasRestoreFiles(folder) || QFileInfo::exists(folder + u'/' + CrashArea::SessionFileName());
+        },
+        [&](int Slot) {
+            TraceStep(QStringLiteral("RestoreCrashFiles() - Ended instance! Slot=") + QString::number(Slot));
+            const QString folder = CrashFolderOf(Slot);
+            RestoreCrashFolder(folder, Ask, answer);
+            // Slot 0's folder is the data folder's temporary folder, which stays.
+            if (Slot > 0) QDir(folder).removeRecursively();
+        });
+}
+
+void TMainForm::RestoreCrashFolder(const QString& folder, bool Ask, int& Answer) {
     auto exists = [&](const QString& Name) { return QFileInfo::exists(folder + u'/' + Name); };
     if (!FDocuments || (!CrashArea::HasRestoreFiles(folder) && !exists(CrashArea::SessionFileName()))) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">RestoreCrashFiles()"), true);
@@ -435,7 +485,9 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
         }
         WriteSwitches(q, before);
         try {
-            ClearTempFolder(GetUserDataFolder());
+            if (folder == CrashFolder()) ClearCrashFolder();
+            else if (folder == CrashFolderOf(0)) ClearTempFolder(GetUserDataFolder());
+            else QDir(folder).removeRecursively();
         } catch (...) {
         }
         FCrashCopies.clear();
@@ -457,11 +509,14 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
         Ask = true;
     } else if (Ask && !endSession && !exists(CrashArea::ElevatedFileName()) && SettingsIni &&
                SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("ShowCrashOpenDialog"), true)) {
-        const int answer = CrashPrompt(
-            LanguageText(QStringLiteral("Messages"), QStringLiteral("134"),
-                         QStringLiteral("The program was not closed properly the last time. Do you want to open the "
-                                        "documents that were open then?")),
-            pbYes | pbNo | pbYesToAll);
+        // One question for all the folders of a start (two windows that went down together).
+        const int answer = Answer ? Answer
+                                  : CrashPrompt(LanguageText(QStringLiteral("Messages"), QStringLiteral("134"),
+                                                             QStringLiteral("The program was not closed properly the last "
+                                                                            "time. Do you want to open the documents that "
+                                                                            "were open then?")),
+                                                pbYes | pbNo | pbYesToAll);
+        Answer = answer;
         if (answer == mrYesToAll) {
             SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("ShowCrashOpenDialog"), false);
         } else if (answer != mrYes) {
@@ -488,9 +543,9 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
             const QString copy = folder + u'/' + e.Name;
             const bool delay = FDocuments->FDelayTabLoad;
             FDocuments->FDelayTabLoad = false;
-            auto load = [&](const QString& File, const QString& NewPath) {
+            auto load = [&](const QString& File, const QString& NewPath, int CodePage = 50001) {
                 const int count = pc->PageCount();
-                FDocuments->LoadFile(File, 50001, false, false, true, -1, -1, false, false, false, QString(), true, true,
+                FDocuments->LoadFile(File, CodePage, false, false, true, -1, -1, false, false, false, QString(), true, true,
                                      NewPath, nullptr, false);
                 return pc->PageCount() > count ? SheetMemo(pc->ActivePage()) : nullptr;
             };
@@ -510,19 +565,27 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
                 }
                 if (useDisk) {
                     if (TQvDocumentMemo* m = load(e.Path, QString())) m->SetServerPath(e.Remote);
-                } else if (TQvDocumentMemo* m = load(copy, e.Path); m && (!e.Path.isEmpty() || !e.Remote.isEmpty())) {
-                    const bool onDisk = QFileInfo::exists(e.Path);
-                    if (!onDisk && !e.Remote.isEmpty()) m->SetLoadedFromServer(true);
-                    m->SetFilePath(e.Path);
-                    m->SetServerPath(e.Remote);
-                    // A new document keeps asking for its name when saved.
-                    if (!onDisk && e.Remote.isEmpty() && !e.Path.contains(u'/')) m->SetNewDocument(true);
-                    m->Lines()->SetFileDateTime(e.DateTime);
-                    if (e.Modified) m->ClearAndSetModified(false, false);
-                    // The document's own name; the copy's name may carry the digest that sets it apart.
-                    const int at = pc->indexOf(TDocuments::SheetOf(m));
-                    const QString caption = QFileInfo(e.Path.isEmpty() ? e.Remote.section(u'|', -1) : e.Path).fileName();
-                    if (at >= 0 && !caption.isEmpty()) pc->setTabText(at, QString(caption).replace(u'&', QStringLiteral("&&")));
+                } else if (TQvDocumentMemo* m = load(copy, e.Path, e.CodePage > 0 ? e.CodePage : 50001)) {
+                    if (e.CodePage > 0) {
+                        // The copy was written in the document's form; the list says which (an empty copy cannot).
+                        m->Lines()->SetCodePage(std::uint32_t(e.CodePage));
+                        m->SetUseBOM(e.BOM);
+                        m->Lines()->SetSysTextTypeValue(TSysTextType(e.LineBreaks));
+                    }
+                    if (!e.Path.isEmpty() || !e.Remote.isEmpty()) {
+                        const bool onDisk = QFileInfo::exists(e.Path);
+                        if (!onDisk && !e.Remote.isEmpty()) m->SetLoadedFromServer(true);
+                        m->SetFilePath(e.Path);
+                        m->SetServerPath(e.Remote);
+                        // A new document keeps asking for its name when saved.
+                        if (!onDisk && e.Remote.isEmpty() && !e.Path.contains(u'/')) m->SetNewDocument(true);
+                        m->Lines()->SetFileDateTime(e.DateTime);
+                        if (e.Modified) m->ClearAndSetModified(false, false);
+                        // The document's own name; the copy's name may carry the digest that sets it apart.
+                        const int at = pc->indexOf(TDocuments::SheetOf(m));
+                        const QString caption = QFileInfo(e.Path.isEmpty() ? e.Remote.section(u'|', -1) : e.Path).fileName();
+                        if (at >= 0 && !caption.isEmpty()) pc->setTabText(at, QString(caption).replace(u'&', QStringLiteral("&&")));
+                    }
                 }
             } else if (!e.Path.isEmpty() && QFileInfo::exists(e.Path)) {
                 if (TQvDocumentMemo* m = load(e.Path, QString())) {

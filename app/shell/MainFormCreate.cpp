@@ -1,6 +1,7 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
 #include "StallWatch.h"
+#include "app/datafolder/InstanceSlot.h"
 #include "app/scripting/ScriptDialogs.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptSettings.h"
@@ -166,11 +167,26 @@ bool TMainForm::FormCreate() {
     // 6.
     ClosingFlag = false;
     ClearTempOnExit = true;
-    // 7. - 9. The settings file.
-    EnsureSettingsFile(dataFolder, programFolder);
+    // 7. - 9. The settings file. One that cannot be read (bytes that are no settings, a file this user may not
+    // read) is moved aside first, under a name the user is told, so that the defaults this run starts from never
+    // overwrite it; where it cannot be moved it is left alone and this run keeps its settings in memory only.
+    const QString settingsFile = SettingsFileName(FArguments, dataFolder);
+    QString settingsProblem, settingsAside;
+    bool settingsInMemory = false;
+    if (SettingsFileUnreadable(settingsFile, &settingsProblem)) {
+        settingsAside = settingsFile + QStringLiteral(".unreadable-") +
+                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+        if (!QFile::rename(settingsFile, settingsAside)) {
+            settingsAside.clear();
+            settingsInMemory = true;
+        }
+    }
+    if (!settingsInMemory) EnsureSettingsFile(dataFolder, programFolder);
     setWindowIcon(QApplication::windowIcon());
     FLoadParams = false;
-    SettingsIni = std::make_unique<TMemIniFileW>(SettingsFileName(FArguments, dataFolder), 1200);
+    SettingsIni = std::make_unique<TMemIniFileW>(settingsInMemory ? QString() : settingsFile, 1200);
+    // Said once the window and its language are there (FormShow).
+    if (!settingsProblem.isEmpty()) FSettingsNotice = {settingsFile, settingsProblem, settingsAside};
     // 10. Start options for the next start's entry.
     try {
         TIniFileW start(dataFolder + QStringLiteral("/Data/StartOptions.ini"));

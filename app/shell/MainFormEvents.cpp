@@ -136,6 +136,7 @@ void TMainForm::ApplicationEvents1Deactivate() {
     FRightAltDown = false;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Deactivate() - Main window has lost focus!"));
     ActionTraceListAdd(QStringLiteral("WindowDeactivate()"), QString());
+    NoteDefinitionStamps();
     RaiseScriptEvent("OnApplicationDeactivate");
     try {
         ElTimerPool1->SetInterval(TTimerPool::Timer1, 500);

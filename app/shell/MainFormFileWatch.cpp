@@ -3,6 +3,7 @@
 // Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
 // the .editorconfig writer.
 #include "MainForm.h"
+#include "app/language/SaveOverChange.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
@@ -166,7 +167,37 @@ void TMainForm::TimerExternalChangeTimer() {
         CheckMemoTimeStamp();
     } else if (active == this) {
         ElTimerPool1->SetEnabled(TTimerPool::ExternalChange, false);
+        TakeChangedDefinitions();
         if (!FDocuments || !FDocuments->FCrashOpen) CheckMemoTimeStamp();
+    }
+}
+
+QHash<QString, QPair<TFileStamp, TFileStamp>> TMainForm::DefinitionStamps() const {
+    QHash<QString, QPair<TFileStamp, TFileStamp>> stamps;
+    if (!FDocuments) return stamps;
+    for (TQvDocumentMemo* memo : findChildren<TQvDocumentMemo*>()) {
+        const QString path = FDocuments->Syntax().DefinitionFileOf(memo->FSyntaxType);
+        if (path.isEmpty() || stamps.contains(path)) continue;
+        stamps.insert(path, {FileStampOf(path), FileStampOf(path.chopped(4) + QStringLiteral(".ini"))});
+    }
+    return stamps;
+}
+
+void TMainForm::NoteDefinitionStamps() { FDefinitionStamps = DefinitionStamps(); }
+
+void TMainForm::TakeChangedDefinitions() {
+    if (FDefinitionStamps.isEmpty() || !FDocuments || ProgramClosing()) return;
+    const auto before = std::exchange(FDefinitionStamps, {});
+    const auto now = DefinitionStamps();
+    TQvDocumentMemo* active = FDocuments->GetMemoControl(true);
+    for (TQvDocumentMemo* memo : findChildren<TQvDocumentMemo*>()) {
+        const QString name = memo->FSyntaxType;
+        const QString path = FDocuments->Syntax().DefinitionFileOf(name);
+        if (path.isEmpty() || !before.contains(path) || before.value(path) == now.value(path)) continue;
+        TraceStep(QStringLiteral("TakeChangedDefinitions() - ") + name + QStringLiteral(" | ") + memo->FilePath());
+        QString text;
+        FDocuments->Syntax().SetSyntaxStyle(QString(), memo, text, memo == active, name);
+        memo->update();
     }
 }
 
@@ -226,23 +257,10 @@ int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, b
 
 int TMainForm::AskSaveOverChange(const QString& Title, const QString& Text) {
     if (OnAskSaveOverChange) return OnAskSaveOverChange(Title, Text);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
-    box.setObjectName(QStringLiteral("SaveOverChangeQuestion"));
-    box.setInformativeText(Text);
-    auto tr = [this](const char* K, const char* D) {
-        return LanguageText(QStringLiteral("Buttons"), QLatin1String(K), QString::fromUtf8(D));
-    };
-    QPushButton* reload = box.addButton(tr("ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
-    QPushButton* overwrite = box.addButton(tr("OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(tr("207", "Cancel"), QMessageBox::RejectRole);
-    // Nothing is lost by Enter or Escape.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    QAbstractButton* c = box.clickedButton();
-    if (c == reload) return soReload;
-    if (c == overwrite) return soOverwrite;
-    return soCancel;
+    return Language::AskSaveOverChange(this, QStringLiteral("Quillon"), Title, Text,
+                                       [this](const QString& Section, const QString& Key, const QString& Default) {
+                                           return LanguageText(Section, Key, Default);
+                                       });
 }
 
 void TMainForm::WatchOpenFiles(const QStringList& Paths) {

@@ -365,7 +365,7 @@ void TMainForm::UpdateTimerTimer() {
         ShowNotification(title, body);
         FUpdateMessage = 0;
         // The crash area held the documents of the update; they are back, so it is emptied.
-        const QDir temp(GetTempDir(GetUserDataFolder()));
+        const QDir temp(CrashFolder());
         for (const QString& f : temp.entryList(QDir::Files | QDir::Hidden)) QFile::remove(temp.filePath(f));
         ElTimerPool1->SetInterval(TTimerPool::Update, 5000);
     }

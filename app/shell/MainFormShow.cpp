@@ -3,6 +3,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "CrashArea.h"
+#include "app/datafolder/InstanceSlot.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -107,16 +108,19 @@ void TMainForm::FormShow() {
     if (FHelper && FHelper->FFormVisible) return;
     const QString data = GetUserDataFolder();
     // 7. Crash markers.
-    // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well. A second
-    // instance (/MULTI) shares the data folder: while the first runs, its lock is held and the copies are its own.
-    // The lock of a run that ended without closing is stale (its process is gone) and is taken over.
-    if (!FRunningLock) {
-        QDir().mkpath(data + QStringLiteral("/Data"));
-        FRunningLock = std::make_unique<QLockFile>(data + QStringLiteral("/Data/running.lock"));
-        FRunningLock->setStaleLockTime(0);
-        if (!FRunningLock->tryLock(0)) TraceStep(QStringLiteral("FormShow() - Another instance runs on this data folder!"));
+    // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well. Each
+    // instance on the data folder (a second one with /MULTI) holds a slot of its own and keeps its crash copies
+    // in that slot's folder; a slot whose process is gone (killed, or the machine went down) is free, and what
+    // its folder holds is restored: this instance's own slot, and every other slot no living process holds.
+    if (!FInstanceSlot) {
+        FInstanceSlot = std::make_unique<TInstanceSlot>(data + QStringLiteral("/Data/running"));
+        if (!FInstanceSlot->Claim()) TraceStep(QStringLiteral("FormShow() - No instance slot on this data folder!"));
+        else if (FInstanceSlot->Number() > 0)
+            TraceStep(QStringLiteral("FormShow() - Another instance runs on this data folder! Slot=") +
+                      QString::number(FInstanceSlot->Number()));
     }
-    const bool crashed = FRunningLock->isLocked() && CrashArea::HasRestoreFiles(GetTempDir(data));
+    const bool crashed = FInstanceSlot->Held() &&
+                         (CrashArea::HasRestoreFiles(CrashFolder()) || HasAbandonedCrashFiles());
     if (crashed) TraceStep(QStringLiteral("FormShow() - Crash files exists!"));
     // 8.
     FRunAsAdmin = IsRunAsAdmin();
@@ -191,6 +195,7 @@ void TMainForm::FormShow() {
             TraceStep(QStringLiteral("FormShow() - Display a blank document!"));
         }
     }
+    if (!FSettingsNotice.Path.isEmpty()) QTimer::singleShot(0, this, [this] { SaySettingsNotice(); });
     // 32. The command line.
     TCommandLineResult pass;
     try {
@@ -360,4 +365,19 @@ void TMainForm::KeepFrameInsideScreen(int Tries) {
     const QRect frame = geometry().marginsAdded(margins);
     const QRect kept = ScreenFit::KeptInside(frame, ScreenFit::AvailableAt(frame.center()));
     if (kept != frame) setGeometry(kept.marginsRemoved(margins));
+}
+
+void TMainForm::SaySettingsNotice() {
+    const TSettingsNotice n = std::exchange(FSettingsNotice, TSettingsNotice{});
+    if (n.Path.isEmpty()) return;
+    const QString path = QDir::toNativeSeparators(n.Path);
+    ShowMessage(n.Aside.isEmpty()
+                    ? LanguageText(QStringLiteral("Messages"), QStringLiteral("SettingsUnreadable"),
+                                   QStringLiteral("The settings file \"%1\" cannot be read (%2). It is left as it is; this "
+                                                  "run uses the defaults and does not save its settings."))
+                          .arg(path, n.Problem)
+                    : LanguageText(QStringLiteral("Messages"), QStringLiteral("SettingsMovedAside"),
+                                   QStringLiteral("The settings file \"%1\" cannot be read (%2). It was moved aside as "
+                                                  "\"%3\"; the program starts with the default settings."))
+                          .arg(path, n.Problem, QDir::toNativeSeparators(n.Aside)));
 }

@@ -135,7 +135,8 @@ int QuillonMain(int argc, char** argv) {
         const QString dataFolder = ComputeDataFolder(ProgramFolder(), InstalledMode());
         const TStartOptions options = ReadStartOptions(dataFolder);
 
-        RunOnce = new TRunOnce();
+        // The first instance is that of this data folder: a portable copy elsewhere is another program.
+        RunOnce = new TRunOnce(TRunOnce::MapNameFor(dataFolder));
         const std::uint64_t appHandle = SessionChannel::NewWindowHandle();
         const bool first = RunOnce->Check(appHandle);
         const bool ctrlHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;

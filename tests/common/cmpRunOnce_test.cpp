@@ -240,3 +240,13 @@ TEST_F(RunOnce, UnsafeSessionFolderGivesNoBlockButAFirstInstance) {
 }
 
 }  // namespace
+
+// The block is the data folder's: two folders give two names, one folder spelt two ways one name.
+TEST(RunOnceKey, TheBlockNameBelongsToTheDataFolder) {
+    QTemporaryDir a, b;
+    const QString nameA = TRunOnce::MapNameFor(a.path());
+    EXPECT_TRUE(nameA.startsWith(QStringLiteral("QvFileMap-")));
+    EXPECT_NE(nameA, TRunOnce::MapNameFor(b.path()));
+    EXPECT_EQ(nameA, TRunOnce::MapNameFor(a.path() + QStringLiteral("/")));
+    EXPECT_EQ(nameA, TRunOnce::MapNameFor(a.path() + QStringLiteral("/x/..")));
+}

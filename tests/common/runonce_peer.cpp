@@ -1,7 +1,8 @@
 // Test peer of the single-instance guard. Default: a later instance that waits for the first one's window and
 // hands over its arguments. QV_PEER_MODE=hold: become the first instance and wait to be killed. =run: Run().
 // =send: another program on the channel: sends code QV_PEER_CODE with the text QV_PEER_TEXT (UTF-8 in the
-// variable, UTF-16 on the channel) to the first instance's window and prints the reply.
+// variable, UTF-16 on the channel) to the first instance's window and prints the reply. QV_PEER_DATA: the data
+// folder whose instance to reach (each data folder has its own channel), else the default channel.
 #include "common/cmpRunOnce.h"
 #include "platform/SessionChannel.h"
 
@@ -9,12 +10,17 @@
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QByteArray mode = qgetenv("QV_PEER_MODE");
-    TRunOnce once;
+    const QString dataFolder = qEnvironmentVariable("QV_PEER_DATA");
+    const std::unique_ptr<TRunOnce> made = dataFolder.isEmpty()
+                                               ? std::make_unique<TRunOnce>()
+                                               : std::make_unique<TRunOnce>(TRunOnce::MapNameFor(dataFolder));
+    TRunOnce& once = *made;
     if (mode == "hold") {
         if (!once.Check(std::uint64_t(::getpid()))) return 3;
         std::puts("ready");

@@ -18,17 +18,6 @@ namespace CrashRestoreE2e {
 
 QByteArray CrashUtf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
 
-// The question box (a small window named "Confirm", beside the main window, which is wider).
-qulonglong CrashQuestionBox(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Confirm$"}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 700) return id.toULongLong();
-    }
-    return 0;
-}
-
 QStringList CrashFiles(const TPortableCopy& copy) {
     return QDir(copy.DataFolder + "/temp").entryList(QDir::Files);
 }

@@ -462,6 +462,17 @@ inline qulonglong WindowByName(const QString& Display, const QString& Pattern, i
     return 0;
 }
 
+// The crash restore's question: a small window named "Confirm" (narrower than the main windows beside it).
+inline qulonglong CrashQuestionBox(const QString& Display) {
+    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Confirm$")}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
+        const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 700) return id.toULongLong();
+    }
+    return 0;
+}
+
 // True once Window holds the X focus (within Ms): keys sent then reach it.
 inline bool WaitForFocus(const QString& Display, qulonglong Window, int Ms) {
     return WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == Window; }, Ms);

@@ -137,11 +137,11 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     t.Click(107, SideButtonY(7));
     t.Click(600, 300);
     Xdotool(t.x.Display, {"type", "--delay", "20", "crash"});
-    const QString crash = t.copy.DataFolder + "/temp/SynEditCrashData.syx";
+    const QString crash = t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.syx";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
     QThread::msleep(500);
     t.process.Kill();
-    EXPECT_EQ(ReadAll(t.copy.DataFolder + "/temp/SynEditCrashData.txt").trimmed(), t.Syntax("ini.syx").toLocal8Bit());
+    EXPECT_EQ(ReadAll(t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.txt").split('\n').first().trimmed(), t.Syntax("ini.syx").toLocal8Bit());
 
     t.process->close();
     ASSERT_TRUE(t.Start({"/restart"}));
@@ -161,7 +161,7 @@ TEST(TessalyXvfb, APlainStartAfterAKillOffersTheUnsavedEdits) {
     t.Click(107, SideButtonY(7));
     t.Click(600, 300);
     Xdotool(t.x.Display, {"type", "--delay", "20", "killed"});
-    const QString crash = t.copy.DataFolder + "/temp/SynEditCrashData.syx";
+    const QString crash = t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.syx";
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
     QThread::msleep(500);
     t.process.Kill();
@@ -414,4 +414,58 @@ TEST(TessalyXvfb, HintLineTypedSavedAndAPastedPrototypeTurned) {
         << DefinitionText(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
     t.Menu({"x"});
     EXPECT_TRUE(t.process->waitForFinished(10000));
+}
+
+// Two Tessaly processes on one definition: the second takes a slot of its own, so the first one's crash copy is
+// neither offered nor deleted while the first runs; the first saves, and the second's save over that asks (its
+// Cancel keeps the first one's words).
+TEST(TessalyXvfb, TwoProcessesOnOneDefinitionKeepEachOthersWork) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    ASSERT_TRUE(t.Start({t.Syntax("ini.syx")}));
+    const qulonglong first = t.window;
+    t.Click(107, SideButtonY(7));
+    t.Click(600, 300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "firstwords"});
+    const QString crash = t.copy.DataFolder + "/temp/Tessaly/SynEditCrashData.syx";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(crash); }, 45000));
+
+    TChild second;
+    second->setProcessEnvironment(t.copy.Environment("xcb", t.x.Display));
+    second->setWorkingDirectory(t.copy.DataFolder);
+    second->start(t.copy.App + "/Tessaly", {t.Syntax("ini.syx")});
+    ASSERT_TRUE(second->waitForStarted(5000));
+    // Tessaly windows other than those in Known.
+    auto other = [&](const QList<qulonglong>& Known) {
+        const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly$"}, 3000);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+            if (!Known.contains(id.toULongLong())) return id.toULongLong();
+        return 0ull;
+    };
+    qulonglong secondWindow = 0;
+    ASSERT_TRUE(WaitFor([&] { return (secondWindow = other({first})) != 0; }, 20000));
+    // The second holds slot 1 and has no copy of its own to offer; the first one's copy stays.
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(t.copy.DataFolder + "/Data/Tessaly-1.lock"); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(crash));
+
+    // The first saves its words; the second, which read the file before, asks before its save over them.
+    t.window = first;
+    t.Menu({"s"});
+    ASSERT_TRUE(WaitFor([&] { return DefinitionText(ReadAll(t.Syntax("ini.ini"))).contains("firstwords"); }, 10000));
+    t.window = secondWindow;
+    Xdotool(t.x.Display, {"windowactivate", "--sync", QString::number(secondWindow)}, 5000);
+    t.Click(107, SideButtonY(7));
+    t.Click(600, 300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "secondwords"});
+    t.Menu({"s"});
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = other({first, secondWindow})) != 0; }, 10000)) << "the save asked nothing";
+    Xdotool(t.x.Display, {"windowactivate", "--sync", QString::number(box)}, 5000);
+    WaitForFocus(t.x.Display, box, 5000);
+    Keys(t.x.Display, box, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return other({first, secondWindow}) == 0; }, 10000));
+    const QString ini = DefinitionText(ReadAll(t.Syntax("ini.ini")));
+    EXPECT_TRUE(ini.contains("firstwords") && !ini.contains("secondwords")) << ini.toStdString();
+    second.Kill();
 }

@@ -131,6 +131,7 @@ TEST(WindowStateXvfb, AnotherProgramPastesOverTheSelectionAndAnUnknownCodeChange
         TChild peer;
         QProcessEnvironment e = env;
         e.insert("QV_PEER_MODE", "send");
+        e.insert("QV_PEER_DATA", copy.DataFolder);
         e.insert("QV_PEER_CODE", QString::number(Code));
         e.insert("QV_PEER_TEXT", Text);
         peer->setProcessEnvironment(e);

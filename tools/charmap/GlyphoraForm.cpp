@@ -88,6 +88,12 @@ TGlyphoraEnvironment TGlyphoraEnvironment::Open(const QString& DataFolder) {
     env.DataFolder = DataFolder;
     const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
     if (!QFileInfo(settings).isFile()) return env;
+    // A settings file that cannot be read is left as it is: without it this run keeps its defaults and writes
+    // nothing back (writing its own section would replace the file with that section alone).
+    if (SettingsFileUnreadable(settings, &env.SettingsProblem)) {
+        env.SettingsUnreadable = true;
+        return env;
+    }
     env.Settings = std::make_unique<TMemIniFileW>(settings, bomCodePage(settings), TMemIniFile::rmKeepValues);
     const QString name = QFileInfo(env.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),
                                                             QStringLiteral("eng.ini")))

@@ -27,6 +27,9 @@ class TSMFontNamesCombo;
 struct TGlyphoraEnvironment {
     QString DataFolder;
     std::unique_ptr<TMemIniFileW> Settings;
+    // Quillon.ini is there but cannot be read (SettingsProblem says why): Settings stays empty, nothing is written.
+    bool SettingsUnreadable = false;
+    QString SettingsProblem;
     std::unique_ptr<TMemIniFileW> Language;
     static TGlyphoraEnvironment Open(const QString& DataFolder);
 };

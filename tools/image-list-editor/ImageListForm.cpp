@@ -1,6 +1,7 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/language/SaveOverChange.h"
 #include "app/language/CompanionLanguage.h"
 #include "app/language/MessageBox.h"
 #include "common/MemIni.h"
@@ -45,7 +46,8 @@ const QString kOwn = QStringLiteral("Pictavo");
 // The main program's language file, as its settings name it; none when either is missing.
 std::unique_ptr<TMemIniFileW> OpenLanguage(const QString& DataFolder) {
     const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
-    if (!QFileInfo(settings).isFile()) return nullptr;
+    // A settings file that cannot be read names no language (the window says so once it shows).
+    if (!QFileInfo(settings).isFile() || SettingsFileUnreadable(settings)) return nullptr;
     TMemIniFileW ini(settings, IniText::FileCodePage(settings), TMemIniFile::rmKeepValues);
     // A file name only: the language file stays inside the Language folder.
     const QString name = QFileInfo(ini.ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),
@@ -213,6 +215,12 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent)
     // The boxes' buttons, and Qt's own dialogs, in the language file's language.
     Language::UseCompanionLanguage(FLanguage ? QFileInfo(FLanguage->FileName()).fileName() : QString(),
                                    [this](const QString& S, const QString& K) { return Text(S, K, QString()); });
+    AskSaveOverChange = [this](const QString& Question) {
+        const Language::TTextLookup tr = [this](const QString& Section, const QString& Key, const QString& Default) {
+            return Text(Section, Key, Default);
+        };
+        return int(Language::AskSaveOverChange(this, windowTitle(), Language::SaveOverChangeTitle(tr), Question, tr));
+    };
     AskSave = [this] {
         return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, kTitle,
                                         Text(kOwn, QStringLiteral("44520"), QStringLiteral("The image list has been modified. Do you want to save it?")),
@@ -339,6 +347,7 @@ void TImageListForm::BtnOpenClick() {
 bool TImageListForm::SaveImageList() {
     if (!Model.HasList()) return false;
     if (Model.SaveNeedsName()) return SaveImageListAs();
+    if (!ConfirmSaveOver(Model.FileName)) return false;
     try {
         Model.SaveTo(Model.FileName);
         return true;
@@ -355,6 +364,7 @@ bool TImageListForm::SaveImageListAs() {
     const QString path = PickListToSave(proposed);
     if (path.isEmpty()) return false;
     FCurrentListFolder = QFileInfo(path).absolutePath();
+    if (!ConfirmSaveOver(path)) return false;
     try {
         Model.SaveTo(path);
         return true;
@@ -362,6 +372,25 @@ bool TImageListForm::SaveImageListAs() {
         ShowError(ErrorText(e));
         return false;
     }
+}
+
+bool TImageListForm::ConfirmSaveOver(const QString& Path) {
+    if (!Model.ChangedOnDisk(Path)) return true;
+    const Language::TTextLookup tr = [this](const QString& Section, const QString& Key, const QString& Default) {
+        return Text(Section, Key, Default);
+    };
+    const int answer = AskSaveOverChange(Language::SaveOverChangeText(tr, QDir::toNativeSeparators(Path)));
+    if (answer == Language::socOverwrite) return true;
+    if (answer == Language::socReload) {
+        // The other writer's list; this window's changes go, as the answer says.
+        try {
+            Model.Open(Path);
+        } catch (const EImageListError& e) {
+            ShowError(Text(kOwn, QStringLiteral("44521"), QStringLiteral("The image list \"%1\" could not be read: %2"))
+                          .arg(QDir::toNativeSeparators(Path), ErrorText(e)));
+        }
+    }
+    return false;
 }
 
 QList<QImage> TImageListForm::ReadPictures(const QStringList& Files, bool& Failed) {

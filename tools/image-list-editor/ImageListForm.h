@@ -47,6 +47,10 @@ public:
     std::function<QString()> PickExportFolder;
     std::function<QMessageBox::StandardButton()> AskSave;
     std::function<void(const QString&)> ShowError;
+    // The question before a save over a list another writer changed (Language::TSaveOverChangeChoice).
+    std::function<int(const QString& Text)> AskSaveOverChange;
+    // True when the save to Path may go on: asks first when another writer changed the file since it was read.
+    bool ConfirmSaveOver(const QString& Path);
 
     QListWidget* ListBoxImages = nullptr;
     QAction *BtnNew = nullptr, *BtnOpen = nullptr, *BtnSave = nullptr, *BtnSaveAs = nullptr, *BtnAbout = nullptr;

@@ -2,6 +2,8 @@
 #include "SynForm.h"
 
 #include "app/datafolder/DataFolder.h"
+#include "app/datafolder/InstanceSlot.h"
+#include "app/language/SaveOverChange.h"
 #include "app/language/CompanionLanguage.h"
 #include "app/language/MessageBox.h"
 
@@ -60,6 +62,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -154,6 +159,8 @@ TSynEnvironment TSynEnvironment::Open(const QString& DataFolder, const QString& 
     env.ProgramFolder = ProgramFolder;
     const QString settings = DataFolder + QStringLiteral("/Quillon.ini");
     if (!QFileInfo::exists(settings)) return env;
+    // A settings file that cannot be read is said at the start and left as it is (this program never writes it).
+    if (SettingsFileUnreadable(settings, &env.SettingsProblem)) return env;
     env.Settings = std::make_unique<TMemIniFileW>(settings, 1200, TMemIniFile::rmKeepValues);
     const QString name = env.Settings->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"),
                                                   QStringLiteral("eng.ini"));
@@ -174,6 +181,11 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     resize(993, 656);
     FDef.SetDataFolder(FEnv.DataFolder);
     FDef.OnChanged = [this] { UpdateStatus(); };
+    // Each running Tessaly owns a slot of the data folder and the crash copy of that slot: a second one on the
+    // same definition never offers, overwrites or deletes the first one's copy.
+    FSlot = std::make_unique<TInstanceSlot>(FEnv.DataFolder + QStringLiteral("/Data/Tessaly"));
+    FSlot->Claim();
+    FSlotNumber = std::max(0, FSlot->Number());
 
     // The dialogs start in the nearest folder that exists: the user folder is made by the first save into it, and a
     // folder that is missing would stand in the name box as a file name.
@@ -222,6 +234,10 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
         return out;
     };
     OpenUrl = [](const QString& Url) { QProcess::startDetached(QStringLiteral("xdg-open"), {Url}); };
+    AskSaveOverChange = [this](const QString& Text) {
+        return int(Language::AskSaveOverChange(this, windowTitle(), Language::SaveOverChangeTitle(TextLookup()), Text,
+                                               TextLookup()));
+    };
     AskYesNo = [this](const QString& Caption, const QString& Text) {
         return Language::ShowMessageBox(this, Language::TBoxKind::Confirmation, Caption, Text,
                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
@@ -234,6 +250,9 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
 
     ApplyLook();
     BuildMenus();
+    // Help > Content... opens the help site the settings name or the shipped manual; with neither it would do
+    // nothing, and is not shown.
+    HelpContentAction->setVisible(!HelpUrl(QStringLiteral("Quillon.html")).isEmpty() || !CompanionManualPage().isEmpty());
     BuildPages();
     BuildDialogs();
 
@@ -1097,12 +1116,16 @@ void TSynForm::OpenFile(const QString& FileName) {
 }
 
 void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
+    if (!FEnv.SettingsProblem.isEmpty())
+        ShowMessage(windowTitle(), UnreadableSettingsText(FEnv.DataFolder, FEnv.DataFolder + QStringLiteral("/Quillon.ini"),
+                                                          FEnv.SettingsProblem));
     if (!Arguments.isEmpty() && Arguments.first().startsWith(QLatin1String("/RESTART"), Qt::CaseInsensitive)) {
         LoadCrashData();
         return;
     }
     // A crash copy left by a run that did not end (killed, or the machine went down) is offered at a plain start;
     // declined, it goes, so that it is not offered again.
+    AdoptAbandonedCrashCopy();
     if (QFileInfo::exists(CrashTextFile()) && QFileInfo::exists(CrashSyxFile())) {
         QString path;
         QFile f(CrashTextFile());
@@ -1117,7 +1140,15 @@ void TSynForm::ProcessCommandLine(const QStringList& Arguments) {
         }
         RemoveCrashFiles();
     }
-    for (const QString& a : Arguments) OpenFile(a);
+    // A name that leads to no file is said, not dropped: the user typed it or a program handed it over.
+    QStringList missing;
+    for (const QString& a : Arguments) {
+        if (QFileInfo::exists(a)) OpenFile(a);
+        else missing << Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
+                            .arg(QDir::toNativeSeparators(QFileInfo(a).absoluteFilePath())) +
+                            u' ' + QString::fromLocal8Bit(std::strerror(ENOENT)) + u'.';
+    }
+    if (!missing.isEmpty()) ShowMessage(windowTitle(), missing.join(u'\n'));
 }
 
 bool TSynForm::QuerySaveChanges() {
@@ -1126,7 +1157,10 @@ bool TSynForm::QuerySaveChanges() {
     const int answer = AskSave(Text(kTessaly, hasPath ? QStringLiteral("203") : QStringLiteral("204")));
     if (answer == QMessageBox::Cancel) return false;
     if (answer != QMessageBox::Yes) return true;
-    if (hasPath) return Guard([this] { FDef.SaveDefinition(FDef.CurrentPath, false); });
+    if (hasPath) {
+        if (!ConfirmSaveOver(FDef.CurrentPath)) return false;
+        return Guard([this] { FDef.SaveDefinition(FDef.CurrentPath, false); });
+    }
     // A Save As the user cancels keeps the changes: the command that asked does not go on.
     bool saved = false;
     Guard([&] { saved = FileSaveAs(); });
@@ -1190,9 +1224,28 @@ void TSynForm::FileSave() {
         Guard([this] { FileSaveAs(); });
         return;
     }
+    if (!ConfirmSaveOver(FDef.CurrentPath)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Guard([this] { FDef.SaveDefinition(FDef.CurrentPath, false); });
     QApplication::restoreOverrideCursor();
+}
+
+bool TSynForm::ConfirmSaveOver(const QString& Path) {
+    if (!FDef.ChangedOnDisk(Path)) return true;
+    const int answer = AskSaveOverChange(Language::SaveOverChangeText(TextLookup(), QDir::toNativeSeparators(Path)));
+    if (answer == Language::socOverwrite) return true;
+    if (answer == Language::socReload) {
+        // The other writer's version; this window's changes go, as the answer says.
+        FDef.FModified = false;
+        FDef.ClearDefinition();
+        EnableEditing(true);
+        if (LoadInto(Path, QString())) SetCaption(true);
+    }
+    return false;
+}
+
+Language::TTextLookup TSynForm::TextLookup() const {
+    return [this](const QString& Section, const QString& Key, const QString& Default) { return Text(Section, Key, Default); };
 }
 
 bool TSynForm::FileSaveAs() {
@@ -1201,6 +1254,8 @@ bool TSynForm::FileSaveAs() {
     QString path = AskSaveFile(QString(), proposed, SyxFilter());
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".syx");
+    // Saved as the file it was read from: that file may have been changed meanwhile (the dialog asked nothing).
+    if (!ConfirmSaveOver(path)) return false;
     FDef.CurrentPath = path;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Restore {
@@ -1297,8 +1352,34 @@ void TSynForm::FileImportWordfile() {
 
 // ---- crash copy ----
 
-QString TSynForm::CrashTextFile() const { return FEnv.DataFolder + QStringLiteral("/temp/SynEditCrashData.txt"); }
-QString TSynForm::CrashSyxFile() const { return FEnv.DataFolder + QStringLiteral("/temp/SynEditCrashData.syx"); }
+// The slot's crash files, in a folder of the temporary folder of their own (the main program empties the files of
+// that folder when it closes).
+QString TSynForm::CrashFileOf(int Slot, const char* Extension) const {
+    return FEnv.DataFolder + QStringLiteral("/temp/Tessaly/SynEditCrashData") +
+           (Slot > 0 ? QStringLiteral("-%1").arg(Slot) : QString()) + u'.' + QLatin1String(Extension);
+}
+QString TSynForm::CrashTextFile() const { return CrashFileOf(FSlotNumber, "txt"); }
+QString TSynForm::CrashSyxFile() const { return CrashFileOf(FSlotNumber, "syx"); }
+
+void TSynForm::ReleaseInstanceSlot() { FSlot.reset(); }
+
+void TSynForm::AdoptAbandonedCrashCopy() {
+    if (!FSlot || !FSlot->Held() || QFileInfo::exists(CrashTextFile())) return;
+    // The copy of a Tessaly that ended without closing becomes this one's (one a start: a window edits one
+    // definition; the next start offers the next copy). A copy whose Tessaly still runs is never touched.
+    bool adopted = false;
+    FSlot->ForEachAbandoned(
+        [&](int Slot) { return !adopted && QFileInfo::exists(CrashFileOf(Slot, "txt")) && QFileInfo::exists(CrashFileOf(Slot, "syx")); },
+        [&](int Slot) {
+            QDir().mkpath(QFileInfo(CrashTextFile()).path());
+            for (const char* ext : {"ini", "syx", "txt"}) {
+                const QString own = CrashFileOf(FSlotNumber, ext);
+                QFile::remove(own);
+                if (QFileInfo::exists(CrashFileOf(Slot, ext))) QFile::rename(CrashFileOf(Slot, ext), own);
+            }
+            adopted = true;
+        });
+}
 
 void TSynForm::SaveCrashData() {
     if (!FDef.HasDefinition()) return;
@@ -1308,6 +1389,11 @@ void TSynForm::SaveCrashData() {
     QFile f(CrashTextFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
     f.write(FDef.CurrentPath.toLocal8Bit() + "\r\n");
+    // What the definition's files held when this window read or wrote them: a save of the restored work asks
+    // when another writer changed them since.
+    if (!FDef.DiskPath().isEmpty())
+        f.write(FDef.DiskPath().toLocal8Bit() + "\r\n" + ContentMarkText(FDef.DiskSyx()).toLatin1() + "\r\n" +
+                ContentMarkText(FDef.DiskIni()).toLatin1() + "\r\n");
     f.close();
     try {
         FDef.SaveDefinition(CrashSyxFile(), true);
@@ -1318,9 +1404,15 @@ void TSynForm::SaveCrashData() {
 }
 
 void TSynForm::LoadCrashData() {
-    QString restore;
+    QString restore, diskPath;
+    TFileContentMark diskSyx, diskIni;
     QFile f(CrashTextFile());
-    if (f.open(QIODevice::ReadOnly)) restore = QString::fromLocal8Bit(f.readLine()).trimmed();
+    if (f.open(QIODevice::ReadOnly)) {
+        restore = QString::fromLocal8Bit(f.readLine()).trimmed();
+        diskPath = QString::fromLocal8Bit(f.readLine()).trimmed();
+        diskSyx = ContentMarkFromText(QString::fromLatin1(f.readLine()));
+        diskIni = ContentMarkFromText(QString::fromLatin1(f.readLine()));
+    }
     if (!QFileInfo::exists(CrashTextFile())) {
         ShowMessage(windowTitle(), Text(kTessaly, QStringLiteral("20013"), QStringLiteral("The file \"%1\" cannot be opened."))
                                        .arg(QDir::toNativeSeparators(CrashTextFile())));
@@ -1330,6 +1422,7 @@ void TSynForm::LoadCrashData() {
     if (!LoadInto(CrashSyxFile(), restore)) return;
     // A definition that had no path keeps none, so that Save asks for one; the recovered changes are unsaved.
     if (restore.isEmpty()) FDef.CurrentPath.clear();
+    if (!diskPath.isEmpty()) FDef.RememberDisk(diskPath, diskSyx, diskIni);
     FDef.SetModified();
     FOwnCrashCopy = true;  // the restored copy stays until the work is saved or dropped
     SetCaption(true);  // the definition's own name, as after opening it
@@ -1369,8 +1462,16 @@ QString TSynForm::HelpUrl(const QString& Topic) const {
 }
 
 void TSynForm::HelpContent() {
-    const QString url = HelpUrl(QStringLiteral("Quillon.html?MultiHighlighterOptions.html"));
+    QString url = HelpUrl(QStringLiteral("Quillon.html?MultiHighlighterOptions.html"));
+    // Without a help site, the manual's page of the companion programs shipped beside the program.
+    if (url.isEmpty()) url = CompanionManualPage();
     if (!url.isEmpty()) OpenUrl(url);
+}
+
+QString TSynForm::CompanionManualPage() const {
+    const QString folder = ManualFolderOf(FEnv.ProgramFolder);
+    const QString page = folder + QStringLiteral("/companion-programs.htm");
+    return !folder.isEmpty() && QFileInfo(page).isFile() ? QUrl::fromLocalFile(page).toString() : QString();
 }
 
 // ---- closing ----

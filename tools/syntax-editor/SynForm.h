@@ -7,6 +7,7 @@
 #include "tools/syntax-editor/model/SynDefinition.h"
 
 #include "common/QvMRUList.h"
+#include "app/language/SaveOverChange.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,6 +34,7 @@ class QToolButton;
 class QGroupBox;
 class TSynListPage;
 class TUserMenuForm;
+class TInstanceSlot;
 
 // Where the program runs: data folder, program folder and the main program's settings and language file (both
 // may be absent; the program never writes the settings).
@@ -41,6 +43,8 @@ struct TSynEnvironment {
     QString ProgramFolder;
     std::unique_ptr<TMemIniFileW> Settings;  // Quillon.ini, read only
     std::unique_ptr<TMemIniFileW> Language;  // the language file [Customize] Language names
+    // Why Quillon.ini is there but cannot be read (then neither file is open); said when the command line runs.
+    QString SettingsProblem;
     // Opens both by the program's rule (settings only when Quillon.ini exists, the language only then).
     static TSynEnvironment Open(const QString& DataFolder, const QString& ProgramFolder);
 };
@@ -86,7 +90,10 @@ public:
     void FileClose();
     void FileImportWordfile();
     void RecentFileClick(const QString& Caption);
+    // This window's crash copy: the files of its instance slot.
     QString CrashTextFile() const;
+    // Gives the instance slot back as the end of the process does (a test's window stands for a killed run).
+    void ReleaseInstanceSlot();
     QString CrashSyxFile() const;
     QString ConverterPath() const;
 
@@ -105,6 +112,8 @@ public:
     std::function<bool(const QString& Caption, const QString& Text)> AskYesNo;
     // The question whether to restore the work a crash copy holds (Yes, the default, restores it).
     std::function<bool(const QString& Text)> AskRestore;
+    // The question before a save over a definition another writer changed (Language::TSaveOverChangeChoice).
+    std::function<int(const QString& Text)> AskSaveOverChange;
     // Opens a help address (xdg-open).
     std::function<void(const QString& Url)> OpenUrl;
 
@@ -203,6 +212,12 @@ private:
     bool LoadInto(const QString& FileName, const QString& RestorePath);
     bool Guard(const std::function<void()>& Action);
     void RemoveCrashFiles();
+    QString CrashFileOf(int Slot, const char* Extension) const;
+    void AdoptAbandonedCrashCopy();
+    // True when the save to Path may go on: asks first when another writer changed the files since they were read.
+    bool ConfirmSaveOver(const QString& Path);
+    Language::TTextLookup TextLookup() const;
+    QString CompanionManualPage() const;
     void OnGridChanged(QTableWidget* Grid, int Row);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void BuildOptionCommands();
@@ -218,6 +233,8 @@ private:
     QStringList FClipboardList;
     QButtonGroup* FPageButtons = nullptr;
     QTimer* FCrashTimer = nullptr;
+    std::unique_ptr<TInstanceSlot> FSlot;
+    int FSlotNumber = 0;
     bool FEditing = false;
     bool FOwnCrashCopy = false;  // the crash files on disk are this run's (written or restored by it)
     bool FFilling = false;  // the program fills the controls: their change handlers do nothing

@@ -94,12 +94,19 @@ TEST_F(TCrashFixture, CrashSaveListsByteForByte) {
     form->CrashSave(false, false, false, true, false);
     const QString at = CrashArea::DateTimeText(a->Lines()->FileDateTime());
     const QString rt = CrashArea::DateTimeText(r->Lines()->FileDateTime());
+    // An entry with a copy names the form the copy was written in.
+    auto form_ = [](TQvDocumentMemo* m) {
+        return QStringLiteral("CodePage=%1\r\nBOM=%2\r\nLineBreaks=%3\r\n")
+            .arg(m->Lines()->CodePage())
+            .arg(m->UseBOM() ? 1 : 0)
+            .arg(int(m->Lines()->SysTextType()));
+    };
     EXPECT_EQ(ReadTestFile(Temp() + "/_left.txt"),
               "\xEF\xBB\xBF" + ("[0]\r\nName=a.txt\r\nPath=" + Docs() + "/a.txt\r\nRemote=\r\nModified=-1\r\nDateTime=" + at +
-               "\r\n\r\n").toUtf8());
+               "\r\n" + form_(a) + "\r\n").toUtf8());
     EXPECT_EQ(ReadTestFile(Temp() + "/_tabgroup4.txt"),
               "\xEF\xBB\xBF" + ("[0]\r\nName=r.txt\r\nPath=" + Docs() + "/r.txt\r\nRemote=site|/srv/r.txt\r\nModified=0\r\nDateTime=" +
-               rt + "\r\n\r\n[1]\r\nName=later.txt\r\nPath=" + Docs() + "/later.txt\r\nRemote=\r\nModified=0\r\nDateTime=" +
+               rt + "\r\n" + form_(r) + "\r\n[1]\r\nName=later.txt\r\nPath=" + Docs() + "/later.txt\r\nRemote=\r\nModified=0\r\nDateTime=" +
                CrashArea::DateTimeText(0) + "\r\n\r\n").toUtf8());
     EXPECT_TRUE(CrashArea::DateTimeText(0).contains("1899"));
     // Every loaded document is copied by the crash save, the delayed tab is not.
@@ -547,4 +554,96 @@ TEST_F(TCrashFixture, FileStatusPassWritesChangedRecentLists) {
     };
     EXPECT_EQ(listed(Data + "/Data/MRU.txt"), (QStringList{b, a}));
     EXPECT_EQ(listed(Data + "/Data/MRUClosed.txt"), QStringList{b});
+}
+
+// Two instances on one data folder (the second started with /MULTI), both with unsaved edits and both gone
+// without closing: each kept its copies in a folder of its own, neither pass touched the other's, and the next
+// start brings both edits back and empties both folders. While the first still runs, the second's copies are
+// its own: its pass leaves the first's list and copy as they are.
+TEST_F(TCrashFixture, TwoInstancesKilledTogetherBothComeBack) {
+    PutTestFile(Docs() + "/first.txt", "first\r\n");
+    PutTestFile(Docs() + "/second.txt", "second\r\n");
+    auto first = Shown();
+    Type(Open(*first, Docs() + "/first.txt"), "one");
+    first->QueryEndSession(false);
+    const QByteArray firstList = ReadTestFile(Temp() + "/_left.txt");
+    ASSERT_FALSE(firstList.isEmpty());
+    // The first instance's lock outlives its window here: the process is still alive.
+    auto firstAlive = std::make_unique<QLockFile>(Data + "/Data/running.lock");
+    first.reset();
+    SettingsIni.reset();
+    ClosingFlag = false;
+    ASSERT_TRUE(firstAlive->tryLock(0));
+
+    auto second = Shown();
+    EXPECT_TRUE(Questions.isEmpty()) << Questions.join(" | ").toStdString();
+    Type(Open(*second, Docs() + "/second.txt"), "two");
+    second->QueryEndSession(false);
+    EXPECT_EQ(ReadTestFile(Temp() + "/_left.txt"), firstList);
+    EXPECT_EQ(ReadTestFile(Temp() + "/first.txt"), "first\r\none");
+    EXPECT_EQ(ReadTestFile(Temp() + "/Instance1/second.txt"), "second\r\ntwo");
+    Kill(second);
+    firstAlive.reset();
+
+    auto next = Shown([](const QString&) { return mrYes; });
+    TPageControl* pc = next->Documents()->GetPageControlFromIndex(0);
+    QStringList texts;
+    for (int n = 0; n < pc->PageCount(); ++n) texts << next->Documents()->GetMemoControl(n, 0)->Text();
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"first\r\none", "second\r\ntwo"}));
+    EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/Instance1"));
+    Kill(next);
+}
+
+// A document emptied (select all, Delete) and a new document, both ended by the end of the session: their copies
+// hold nothing to detect an encoding from, and the list keeps what they had, so that a UTF-8 document takes "é" as
+// UTF-8 after the restore, a mark and CR LF breaks stay, and a new document keeps its code page.
+TEST_F(TCrashFixture, AnEmptiedDocumentComesBackInItsOwnEncodingBomAndBreaks) {
+    struct TCase {
+        const char* Name;
+        QByteArray Disk;        // the file's bytes (none: a new document)
+        int CodePage;           // set on the document before it is emptied (0: as loaded)
+        QByteArray Saved;       // the file after "é" is typed into the restored document and saved
+    };
+    const TCase cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\n", 0, "\xC3\xA9"},
+        {"bom.txt", "\xEF\xBB\xBF" "caf\xC3\xA9\r\nx\r\n", 0, "\xEF\xBB\xBF\xC3\xA9"},
+        {"new", QByteArray(), 1252, "\xE9"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(Temp()).removeRecursively();
+        const bool isNew = c.Disk.isNull();
+        const QString path = Docs() + "/" + c.Name;
+        if (!isNew) PutTestFile(path, c.Disk);
+        auto form = Shown();
+        TQvDocumentMemo* m = isNew ? form->Documents()->NewTextFile("", 0, false) : Open(*form, path);
+        ASSERT_TRUE(m);
+        if (c.CodePage) m->Lines()->SetCodePage(std::uint32_t(c.CodePage));
+        const std::uint32_t cp = m->Lines()->CodePage();
+        const bool bom = m->UseBOM();
+        const TSysTextType breaks = m->Lines()->SysTextType();
+        m->SetText(QString());
+        m->SetModified(true);
+        form->IdleClock()->OnEditInput(m);
+        form->QueryEndSession(false);
+        Kill(form);
+        form = Shown();
+        m = form->Documents()->GetMemoControl(0, 0);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->Lines()->CodePage(), cp);
+        EXPECT_EQ(m->UseBOM(), bom);
+        EXPECT_EQ(m->Lines()->SysTextType(), breaks);
+        EXPECT_TRUE(m->Text().isEmpty());
+        if (!isNew) {
+            m->SetText(QStringLiteral("\u00E9"));
+            m->SetModified(true);
+            ASSERT_TRUE(form->DocumentCommands()->SaveFile(m));
+            EXPECT_EQ(ReadTestFile(path), c.Saved);
+        } else {
+            EXPECT_EQ(int(cp), c.CodePage);
+        }
+        Kill(form);
+    }
 }

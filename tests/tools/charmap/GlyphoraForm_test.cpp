@@ -237,3 +237,25 @@ TEST(GlyphoraForm, TheAboutBoxAndTheBoxesSpeakTheLanguageFile) {
     EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtOK), "OK");
     EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
 }
+
+// A Quillon.ini that cannot be read (4 KB of bytes that are no settings) still holds its bytes after Glyphora ran
+// and closed: the run keeps its defaults and writes nothing back.
+TEST(GlyphoraForm, AnUnreadableSettingsFileIsNeverWrittenOver) {
+    QByteArray broken(4096, '\0');
+    for (int i = 0; i < broken.size(); ++i) broken[i] = char((i * 37 + 11) % 251);
+    broken.replace('[', '(');
+    Window w("[All]\r\n65=90\r\n");
+    writeWindowFile(w.data.filePath("Quillon.ini"), broken);
+    TGlyphoraEnvironment env = TGlyphoraEnvironment::Open(w.data.path());
+    EXPECT_TRUE(env.SettingsUnreadable);
+    EXPECT_FALSE(env.Settings);
+    {
+        TForm1 form(env);
+        form.GlyphTest = [](char32_t c) { return c >= 0x20; };
+        form.show();
+        form.close();
+    }
+    QFile f(w.data.filePath("Quillon.ini"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), broken);
+}

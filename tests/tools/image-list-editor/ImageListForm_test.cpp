@@ -5,6 +5,8 @@
 #include "tools/image-list-editor/ImageListForm.h"
 #include "app/datafolder/DataFolder.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/TestFiles.h"
+#include "app/language/SaveOverChange.h"
 
 #include <QAction>
 #include <QApplication>
@@ -300,4 +302,71 @@ TEST(ImageListForm, TakesTheMainProgramsLanguageAndTitlesFileFirst) {
     EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Yes");
     EXPECT_EQ(QFileDialog(&english).labelText(QFileDialog::LookIn), "Look in:");
     EXPECT_EQ(english.windowTitle(), "Pictavo");
+}
+
+// Two windows on one image list (two Pictavo processes): the second's save over what the first saved after the
+// second read the file asks; Cancel keeps the first one's list, Reload shows it, Overwrite writes. An outside
+// append to the file asks the same.
+TEST(ImageListForm, ASaveOverAListAnotherWriterChangedAsks) {
+    Window first, second;
+    const QString list = first.data.filePath("ImageLists/shared.bin");
+    first.Trigger(first.form->BtnNew);
+    first.pictures = {first.Picture("a.png", 24, 24, 0xffff0000)};
+    first.Click(first.form->btnAdd);
+    first.saveAnswer = list;
+    ASSERT_TRUE(first.form->SaveImageListAs());
+    second.openAnswer = list;
+    second.Trigger(second.form->BtnOpen);
+    ASSERT_EQ(second.form->Model.List.Count(), 1);
+    QStringList asked;
+    int answer = Language::socCancel;
+    second.form->AskSaveOverChange = [&](const QString& Text) { return asked << Text, answer; };
+
+    first.pictures = {first.Picture("b.png", 24, 24, 0xff00ff00)};
+    first.Click(first.form->btnAdd);
+    ASSERT_TRUE(first.form->SaveImageList());
+    const QByteArray firstSaved = ReadTestFile(list);
+    second.pictures = {second.Picture("c.png", 24, 24, 0xff0000ff)};
+    second.Click(second.form->btnAdd);
+    EXPECT_FALSE(second.form->SaveImageList());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("shared.bin")) << asked[0].toStdString();
+    EXPECT_EQ(ReadTestFile(list), firstSaved);
+    answer = Language::socReload;
+    EXPECT_FALSE(second.form->SaveImageList());
+    EXPECT_EQ(second.form->Model.List.Count(), 2);
+    EXPECT_FALSE(second.form->Model.Modified);
+    second.Click(second.form->btnAdd);
+    EXPECT_TRUE(second.form->SaveImageList());
+    EXPECT_EQ(asked.size(), 2);
+
+    // An outside append, then Overwrite.
+    {
+        QFile f(list);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("tail");
+    }
+    second.Click(second.form->btnAdd);
+    answer = Language::socOverwrite;
+    EXPECT_TRUE(second.form->SaveImageList());
+    EXPECT_EQ(asked.size(), 3);
+    TImageList read;
+    ImageListFile::ReadFile(list, read);
+    EXPECT_EQ(read.Count(), 4);
+}
+
+// A Quillon.ini that cannot be read names no language and still holds its bytes after the window ran and closed.
+TEST(ImageListForm, AnUnreadableSettingsFileIsLeftAlone) {
+    QTemporaryDir data;
+    QByteArray broken(4096, '\x01');
+    for (int i = 0; i < broken.size(); ++i) broken[i] = char((i * 37 + 11) % 251);
+    broken.replace('[', '(');
+    PutTestFile(data.filePath("Quillon.ini"), broken);
+    EXPECT_TRUE(SettingsFileUnreadable(data.filePath("Quillon.ini")));
+    {
+        TImageListForm form(data.path());
+        form.show();
+        form.close();
+    }
+    EXPECT_EQ(ReadTestFile(data.filePath("Quillon.ini")), broken);
 }

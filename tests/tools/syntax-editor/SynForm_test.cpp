@@ -263,16 +263,20 @@ TEST(SynForm, CommandLineRecentListAndCrashCopy)
     Window again(kLanguage);
     again.form->ProcessCommandLine({QStringLiteral("/restart")});  // another data folder: nothing to reload
     EXPECT_FALSE(again.form->Definition().HasDefinition());
+    // The first window's run ends without closing: its slot is free for the next start.
+    w.form->ReleaseInstanceSlot();
     TSynEnvironment env = TSynEnvironment::Open(w.data.root(), w.data.root() + "/app");
-    TSynForm second(env);
-    second.ShowMessage = [](const QString&, const QString&) {};
-    second.ProcessCommandLine({QStringLiteral("/restart")});
-    ASSERT_TRUE(second.Definition().HasDefinition());
-    EXPECT_EQ(second.Definition().CurrentPath, b);
-    EXPECT_EQ(second.Definition().SampleMemo, QStringList{"recovered"});
-    EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
-    second.FileSave();
-    EXPECT_TRUE(readDefinitionText(b.chopped(4) + ".ini").contains("1=recovered"));
+    {
+        TSynForm second(env);
+        second.ShowMessage = [](const QString&, const QString&) {};
+        second.ProcessCommandLine({QStringLiteral("/restart")});
+        ASSERT_TRUE(second.Definition().HasDefinition());
+        EXPECT_EQ(second.Definition().CurrentPath, b);
+        EXPECT_EQ(second.Definition().SampleMemo, QStringList{"recovered"});
+        EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
+        second.FileSave();
+        EXPECT_TRUE(readDefinitionText(b.chopped(4) + ".ini").contains("1=recovered"));
+    }
 
     // A plain start after a run that left its copy asks; No drops the copy (not asked again), Yes reloads it.
     w.form->SampleMemo->setPlainText("again");
@@ -393,6 +397,7 @@ TEST(SynForm, ARestoredDefinitionSavesAsTheOriginalWithItsEditAlone)
     keywords->Buttons["Edit"]->trigger();
     ASSERT_TRUE(w.form->Definition().FModified);
     w.form->SaveCrashData();  // the timer's copy; the process dies after it
+    w.form->ReleaseInstanceSlot();
 
     TSynForm next(w.env);
     QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
@@ -479,4 +484,141 @@ TEST(SynForm, GermanTextsAndAFileThatIsNoDefinition)
     EXPECT_EQ(form.RzStatusPane2->text(), QString::fromUtf8("Geändert"));
     form.FileSave();
     EXPECT_EQ(form.RzStatusPane2->text(), "Gespeichert!");
+}
+
+// Two Tessaly windows on one definition, as two processes on one data folder would be: the second neither offers
+// nor deletes the first one's crash copy while the first runs, and its save over what the first saved after the
+// second read the file asks; Cancel keeps the first one's version, Reload shows it, Overwrite writes.
+TEST(SynForm, TwoWindowsOnOneDefinitionNeitherLosesTheOthersWork)
+{
+    Window w(kLanguage);
+    const QString def = w.definition("two", ";{}\n[Options]\nCase=1\n");
+    w.form->OpenFile(def);
+    w.form->SampleMemo->setPlainText("first");
+    w.form->SaveCrashData();
+    const QString firstCopy = w.form->CrashSyxFile();
+    ASSERT_TRUE(QFileInfo::exists(firstCopy));
+
+    TSynForm second(w.env);
+    QStringList offered, overChange;
+    second.AskRestore = [&](const QString& Text) { return offered << Text, false; };
+    second.ShowMessage = [](const QString&, const QString&) {};
+    int answer = Language::socCancel;
+    second.AskSaveOverChange = [&](const QString& Text) { return overChange << Text, answer; };
+    second.ProcessCommandLine({def});
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(firstCopy)) << "the living window's copy stays";
+    EXPECT_NE(second.CrashSyxFile(), firstCopy);
+
+    // The first saves after the second read the file; the second's save asks.
+    w.form->FileSave();
+    const QByteArray firstSaved = readBytes(def.chopped(4) + ".ini");
+    ASSERT_TRUE(firstSaved.contains("first"));
+    second.SampleMemo->setPlainText("second");
+    second.FileSave();
+    ASSERT_EQ(overChange.size(), 1);
+    EXPECT_TRUE(overChange[0].contains(QDir::toNativeSeparators(def))) << overChange[0].toStdString();
+    EXPECT_EQ(readBytes(def.chopped(4) + ".ini"), firstSaved);
+    EXPECT_TRUE(second.Definition().FModified);
+    answer = Language::socReload;
+    second.FileSave();
+    EXPECT_EQ(second.Definition().SampleMemo, QStringList{"first"});
+    EXPECT_FALSE(second.Definition().FModified);
+    // Read again: the next save over it asks nothing.
+    second.SampleMemo->setPlainText("second");
+    second.FileSave();
+    EXPECT_EQ(overChange.size(), 2);
+    EXPECT_TRUE(readBytes(def.chopped(4) + ".ini").contains("second"));
+    // Another writer again (the first window), and Overwrite.
+    w.form->SampleMemo->setPlainText("first again");
+    answer = Language::socOverwrite;
+    w.form->AskSaveOverChange = [&](const QString& Text) { return overChange << Text, answer; };
+    w.form->FileSave();
+    EXPECT_EQ(overChange.size(), 3);
+    EXPECT_TRUE(readBytes(def.chopped(4) + ".ini").contains("first again"));
+}
+
+// A line another program (Quillon) appended to the definition file after Tessaly read it: the save asks, and
+// Cancel keeps the line; a restored crash copy remembers what the file held, so its save asks as well.
+TEST(SynForm, AnOutsideAppendBeforeASaveAsksAndACrashCopyRemembersTheFile)
+{
+    Window w(kLanguage);
+    const QString def = w.definition("out", ";{}\n[Options]\nCase=1\n");
+    w.form->OpenFile(def);
+    QStringList asked;
+    w.form->AskSaveOverChange = [&](const QString& Text) { return asked << Text, int(Language::socCancel); };
+    w.form->SyntaxOptionTree->item(21, 1)->setText("No");
+    w.form->SaveCrashData();
+    {
+        QFile f(def);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("[Keywords1]\nadded=1\n");
+    }
+    const QByteArray appended = readBytes(def);
+    w.form->FileSave();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(readBytes(def), appended);
+    // Closing asks to save: Yes asks about the outside change again, whose Cancel keeps the window open.
+    w.answer = QMessageBox::Yes;
+    EXPECT_FALSE(w.form->QuerySaveChanges());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(readBytes(def), appended);
+
+    w.form->ReleaseInstanceSlot();
+    TSynForm next(w.env);
+    next.AskRestore = [](const QString&) { return true; };
+    next.ShowMessage = [](const QString&, const QString&) {};
+    next.AskSaveOverChange = [&](const QString& Text) { return asked << Text, int(Language::socCancel); };
+    next.ProcessCommandLine({});
+    ASSERT_TRUE(next.Definition().HasDefinition());
+    next.FileSave();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(readBytes(def), appended);
+}
+
+// A save that changes only the definition file leaves the companion byte for byte (CR LF breaks kept); File > New
+// after a definition with comments starts without them; a name on the command line that leads to no file is said.
+TEST(SynForm, UntouchedCompanionNewDefinitionAndMissingCommandLineFiles)
+{
+    Window w(kLanguage);
+    const QByteArray ini = "[Comment]\r\n1=a\r\n2=b\r\n";
+    const QString def = w.definition("crlf", ";{}\n; kept comment\n[Options]\nCase=1\n", ini);
+    w.form->OpenFile(def);
+    w.form->SyntaxOptionTree->item(21, 1)->setText("No");
+    w.form->FileSave();
+    EXPECT_FALSE(readBytes(def).contains("Case=1"));
+    EXPECT_EQ(readBytes(def.chopped(4) + ".ini"), ini);
+
+    w.form->FileNew();
+    w.saveAnswer = w.data.syntax() + "/fresh.syx";
+    ASSERT_TRUE(w.form->FileSaveAs());
+    EXPECT_FALSE(readBytes(w.saveAnswer).contains("kept comment")) << readBytes(w.saveAnswer).constData();
+
+    w.messages.clear();
+    w.form->ProcessCommandLine({w.data.root() + "/nowhere.syx", def});
+    ASSERT_EQ(w.messages.size(), 1);
+    EXPECT_TRUE(w.messages[0].contains("nowhere.syx")) << w.messages[0].toStdString();
+    EXPECT_EQ(w.form->Definition().CurrentPath, def);
+}
+
+// A Quillon.ini that cannot be read is said at the start and still holds its bytes after the window ran and closed.
+TEST(SynForm, AnUnreadableSettingsFileIsSaidAndLeftAlone)
+{
+    Window w(kLanguage, false);
+    QByteArray broken(4096, '\x01');
+    for (int i = 0; i < broken.size(); ++i) broken[i] = char((i * 37 + 11) % 251);
+    broken.replace('[', '(');
+    writeBytes(w.data.root() + "/Quillon.ini", broken);
+    TSynEnvironment env = TSynEnvironment::Open(w.data.root(), w.data.root() + "/app");
+    EXPECT_FALSE(env.Settings);
+    QStringList messages;
+    {
+        TSynForm form(env);
+        form.ShowMessage = [&](const QString&, const QString& m) { messages << m; };
+        form.ProcessCommandLine({});
+        form.close();
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Quillon.ini")) << messages[0].toStdString();
+    EXPECT_EQ(readBytes(w.data.root() + "/Quillon.ini"), broken);
 }

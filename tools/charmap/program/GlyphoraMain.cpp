@@ -6,6 +6,8 @@
 #include "app/language/WindowFit.h"
 
 #include <QApplication>
+#include <QMessageBox>
+
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -17,5 +19,9 @@ int main(int argc, char* argv[]) {
     TGlyphoraEnvironment env = TGlyphoraEnvironment::Open(GetUserDataFolder());
     TForm1 form(env);
     form.show();
+    if (env.SettingsUnreadable)
+        QMessageBox::warning(&form, QApplication::applicationDisplayName(),
+                             UnreadableSettingsText(env.DataFolder, env.DataFolder + QStringLiteral("/Quillon.ini"),
+                                                    env.SettingsProblem));
     return app.exec();
 }

@@ -31,6 +31,8 @@ void TImageListModel::Open(const QString& Path) {
     ImageListFile::ReadFile(Path, fresh);  // raises before anything here changes
     List = std::move(fresh);
     FileName = Path;
+    DiskPath = QFileInfo(Path).absoluteFilePath();
+    DiskMark = ContentMarkOf(Path);
     Modified = false;
     Selected = -1;
     Changed();
@@ -39,8 +41,14 @@ void TImageListModel::Open(const QString& Path) {
 void TImageListModel::SaveTo(const QString& Path) {
     ImageListFile::WriteFile(List, Path);
     FileName = Path;
+    DiskPath = QFileInfo(Path).absoluteFilePath();
+    DiskMark = ContentMarkOf(Path);
     Modified = false;
     Changed();
+}
+
+bool TImageListModel::ChangedOnDisk(const QString& Path) const {
+    return !DiskPath.isEmpty() && QFileInfo(Path).absoluteFilePath() == DiskPath && ContentChangedSince(DiskMark, Path);
 }
 
 bool TImageListModel::SaveNeedsName() const {

@@ -4,6 +4,7 @@
 // states, recomputed after every change and selection change.
 #pragma once
 
+#include "platform/FileStamp.h"
 #include "platform/ImageListFile.h"
 
 #include <QImage>
@@ -28,6 +29,9 @@ public:
     int Selected = -1;
     // The picture dialog's selection in pick order.
     QStringList Files;
+    // What the list's file held when it was read or last written (empty path: a new list).
+    QString DiskPath;
+    TFileContentMark DiskMark;
     // Called after every change of the list, the selection, the name or the mark.
     std::function<void()> OnChanged;
 
@@ -43,6 +47,9 @@ public:
     // Writes the list to Path; the name becomes Path and the mark is cleared (EImageListError on failure, the mark
     // then stays).
     void SaveTo(const QString& Path);
+    // Whether another writer (a second Pictavo window, another program) changed the file at Path since this list
+    // read or wrote it; false for a file it did not read.
+    bool ChangedOnDisk(const QString& Path) const;
     // True when Save writes without asking for a name: the name has a folder part and names an existing file.
     bool SaveNeedsName() const;
 

@@ -6,6 +6,7 @@
 #include "app/language/WindowFit.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -15,5 +16,10 @@ int main(int argc, char* argv[]) {
     DetectInstalledMode();
     TImageListForm form(GetUserDataFolder());
     form.show();
+    // This program never writes Quillon.ini; one that cannot be read is said, and the English texts are used.
+    const QString settings = GetUserDataFolder() + QStringLiteral("/Quillon.ini");
+    QString problem;
+    if (SettingsFileUnreadable(settings, &problem))
+        QMessageBox::warning(&form, QStringLiteral("Pictavo"), UnreadableSettingsText(GetUserDataFolder(), settings, problem));
     return app.exec();
 }

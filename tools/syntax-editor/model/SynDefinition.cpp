@@ -405,6 +405,12 @@ void TSynDefinition::ClearDefinition() {
     FFoldOptionsOther.clear();
     FBlockOther.clear();
     FFoldOther.clear();
+    // A new or next definition keeps nothing of this one's file: its comments, its bytes, what the disk held.
+    FLeadComments.clear();
+    FTailComments.clear();
+    FSectionComments.clear();
+    FBase = TBase();
+    FDiskPath.clear();
     FSynSyx.reset();
     FSynIni.reset();
     FModified = false;
@@ -546,6 +552,15 @@ TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileNa
     // definition's own files: it was written as a save to them would have been.
     if (converted || !exists) FBase = TBase();
     else RememberBase(syx, iniExists ? &ini : nullptr, CompanionOf(effective));
+    // What the files held as read: a save over them first asks when another writer changed them since. A crash
+    // copy is not the definition's file; the caller names what that held when the copy was made.
+    if (RestorePath.isEmpty()) {
+        FDiskPath = QFileInfo(FileName).absoluteFilePath();
+        FDiskSyx = exists ? ContentMarkOfBytes(FileName, syx) : TFileContentMark();
+        FDiskIni = iniExists ? ContentMarkOfBytes(CompanionOf(FileName), ini) : TFileContentMark();
+    } else {
+        FDiskPath.clear();
+    }
 
     // 15.
     CurrentPath = effective;
@@ -809,6 +824,17 @@ bool TSynDefinition::ReadsBackAs(const QString& FileName, const QByteArray& Syx,
            SynFile::SameDocument(DocumentLines(*probe.FSynIni), IniLines);
 }
 
+void TSynDefinition::RememberDisk(const QString& SyxPath, const TFileContentMark& Syx, const TFileContentMark& Ini) {
+    FDiskPath = QFileInfo(SyxPath).absoluteFilePath();
+    FDiskSyx = Syx;
+    FDiskIni = Ini;
+}
+
+bool TSynDefinition::ChangedOnDisk(const QString& FileName) const {
+    if (FDiskPath.isEmpty() || QFileInfo(FileName).absoluteFilePath() != FDiskPath) return false;
+    return ContentChangedSince(FDiskSyx, FileName) || ContentChangedSince(FDiskIni, CompanionOf(FileName));
+}
+
 bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
     if (!HasDefinition()) return false;
     const QFileInfo target(FileName);
@@ -853,7 +879,11 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
         QByteArray Syx;
         std::optional<QByteArray> Ini;
     };
-    const std::optional<QByteArray> iniFirst = iniNone ? std::nullopt : std::optional<QByteArray>(iniPatched ? *iniPatched : iniWhole);
+    // A companion whose document the pages left as it was is kept byte for byte (its breaks and mark as well).
+    const bool iniKept = !CrashCopy && FBase.Known && FBase.IniExists && SynFile::SameDocument(iniLines, FBase.IniLines) &&
+                         QFileInfo(iniPath).absoluteFilePath() == QFileInfo(FBase.IniPath).absoluteFilePath();
+    const std::optional<QByteArray> iniFirst =
+        iniNone ? std::nullopt : std::optional<QByteArray>(iniKept ? FBase.Ini : iniPatched ? *iniPatched : iniWhole);
     QList<TChoice> choices;
     if (syxPatched) choices.append({*syxPatched, iniFirst});
     choices.append({syxWhole, iniFirst});
@@ -906,6 +936,7 @@ bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
         }
     }
     RememberBase(chosen.Syx, chosen.Ini ? &*chosen.Ini : nullptr, iniPath);
+    RememberDisk(FileName, ContentMarkOf(FileName), ContentMarkOf(iniPath));
     FModified = false;  // 13
     StatusPane2 = QStringLiteral("Saved!");
     StatusPane1 = target.fileName();

@@ -7,6 +7,7 @@
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "platform/Exception.h"
+#include "platform/FileStamp.h"
 
 #include <QString>
 #include <QPair>
@@ -138,6 +139,14 @@ public:
     // header, no version entry, the modified mark left as it is). Answers false and writes nothing when no
     // definition is open; raises when a file cannot be written.
     bool SaveDefinition(const QString& FileName, bool CrashCopy);
+    // Whether another writer (a second Tessaly, Quillon, an editor) changed FileName or its companion since this
+    // definition read or last wrote them; false for a file it did not read (a Save As to a new name).
+    bool ChangedOnDisk(const QString& FileName) const;
+    // What the definition's files held (a crash copy's definition takes what its files held when it was made).
+    void RememberDisk(const QString& SyxPath, const TFileContentMark& Syx, const TFileContentMark& Ini);
+    const QString& DiskPath() const { return FDiskPath; }
+    const TFileContentMark& DiskSyx() const { return FDiskSyx; }
+    const TFileContentMark& DiskIni() const { return FDiskIni; }
     // The version texts of Name (defaults "<Name>", "2009-01-01", "1000").
     void ReadVersionInfo(const QString& Name);
     void AddDefaultInfoLines();
@@ -209,6 +218,9 @@ private:
     };
     TBase FBase;
     void RememberBase(const QByteArray& Syx, const QByteArray* Ini, const QString& IniPath);
+
+    QString FDiskPath;  // absolute; empty: nothing read that a save could overwrite
+    TFileContentMark FDiskSyx, FDiskIni;
 
     QString FDataFolder;
     // Lines of the rewritten sections that the pages do not show, kept in file order and written after the keys
