@@ -1,6 +1,8 @@
 // Most-recently-used lists of paths, kept in a UTF-16 list file and shown in up to three menus.
 #include "QvMRUList.h"
 
+#include "FileWrites.h"
+
 #include "QvIniFiles.h"
 
 #include "platform/IniText.h"
@@ -79,6 +81,8 @@ void TQvMRUList::WriteFile() {
 
 void TQvMRUList::SaveList() {
     if (FFilename.isEmpty()) return;
+    // A write of the list still queued would land after this one.
+    QvFileWrites::Wait();
     try {
         WriteFile();
     } catch (const Exception&) {
@@ -91,8 +95,12 @@ void TQvMRUList::SaveList() {
 }
 
 void TQvMRUList::SaveListIfChanged() {
-    if (!fLoaded || FFilename.isEmpty() || fMRU.Text() == FFileText) return;
-    SaveList();
+    if (!fLoaded || FFilename.isEmpty()) return;
+    const QString text = fMRU.Text();
+    if (text == FFileText) return;
+    // On the writer thread, as SaveList writes it: the caller is a timer of the window thread.
+    QvFileWrites::Queue(FFilename, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text), 500);
+    FFileText = text;
 }
 
 std::int64_t TQvMRUList::IndexOfText(const QString& S) const {

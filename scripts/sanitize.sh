@@ -3,6 +3,9 @@
 # runs them; any race, memory error or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The suites run here whole, with no time limit over them: the suites' watch before ctest's limit (their stacks at
+# 540 s, tests/support/TimeLimitStacks.h) is off.
+export QV_TEST_TIME_LIMIT=${QV_TEST_TIME_LIMIT:-0}
 # Suites that exercise threads; add new ones here.
 TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell test_lsp test_platform_remote test_app_remote_engine test_app_terminal_engine test_app_sites_engine test_app_startpage test_app_sites_forms
   test_app_tools)

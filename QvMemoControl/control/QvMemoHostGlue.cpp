@@ -133,7 +133,7 @@ void TQvCustomMemo::GetHexCount()
 
 int TQvCustomMemo::LineCountFromThread()
 {
-    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
+    std::lock_guard g(Store().LockObject());
     return int(Store().GetCount());
 }
 

@@ -77,7 +77,7 @@ QV_TYPING_PATH void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
 QV_TYPING_PATH void TQvCustomMemo::ClearOwnLineStyle(int line)
 {
     if (line < 0 || line >= LineCount()) return;
-    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
+    std::lock_guard g(Store().LockObject());
     Store().ClearCachedStyle(line);
 }
 

@@ -285,7 +285,7 @@ TStyle TQvCustomMemo::GetLineStyle(int index, bool& bCached)
     }
     // The analysis thread asks too (the fold scan's code-position checks) while the user may be typing: the
     // store's lock, as for the thread's other readers.
-    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
+    std::lock_guard g(Store().LockObject());
     const TQvMemoStrings& st = Store();
     int i = std::min(index, int(st.GetCount()) - 1);
     if (i < 0) return s;

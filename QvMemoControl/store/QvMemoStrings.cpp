@@ -28,7 +28,7 @@ constexpr std::uint16_t kBreakBits = kLinefeedCRMask | kLinefeedLFMask;
 const QString kSortedMsg = QStringLiteral("Operation not allowed on sorted list");
 const QString kIndexMsg = QStringLiteral("List index out of bounds (%d)");
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<TQvStoreLock>;
 
 // Every row put, and every line an export puts into its list, passes through these two: SSE2 where there is
 // one (a plain loop stays scalar at -O2), as the loader's narrowing does.

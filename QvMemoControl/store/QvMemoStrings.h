@@ -22,6 +22,7 @@
 #include "QvMemoHash.h"
 #include "platform/FileStamp.h"
 #include "platform/LineDiff.h"
+#include "platform/StallNote.h"
 #include "QvMemoStyleTypes.h"
 #include "common/QvUnicodeStrings.h"
 
@@ -95,6 +96,11 @@ inline QLatin1StringView QvRowLatin1View(const TQvRow& r) noexcept
 
 class TQvRowArena;
 struct TQvSaveSettings;
+
+// The text store's lock: the window thread edits under it, the analysis thread reads under it; a wait of the window
+// thread for it is named "text store lock" in its hold's line.
+inline constexpr char kQvStoreLockName[] = "text store lock";
+using TQvStoreLock = TNotedRecursiveMutex<kQvStoreLockName>;
 
 class TQvMemoStrings final : public TElWideStringList {
 public:
@@ -307,7 +313,7 @@ public:
     TAttribute GetLineAttributeFromThread(int Index) const;
     QString GetUnwrappedLineFromThread(int index, int& nLines) const;
     // The lock itself, for callers that bracket several reads or in-place attribute changes.
-    std::recursive_mutex& LockObject() const noexcept { return FLock; }
+    TQvStoreLock& LockObject() const noexcept { return FLock; }
     // The row's highlighter state, copied under the lock.
     TStyle GetLineStyleCopy(int Index) const;
 
@@ -784,7 +790,7 @@ private:
             !FTextEditNoted.exchange(true, std::memory_order_acq_rel))
             FMemo->TextEdited();
     }
-    mutable std::recursive_mutex FLock;
+    mutable TQvStoreLock FLock;
     TQvRow* FRows = nullptr;
     std::int64_t FRowCount = 0;
     std::int64_t FRowCapacity = 0;

@@ -8,7 +8,7 @@
 void TQvMemoStrings::DeleteRowsSilent(const std::vector<int>& rows)
 {
     if (rows.empty()) return;
-    std::lock_guard<std::recursive_mutex> lk(LockObject());
+    std::lock_guard lk(LockObject());
     int removed = 0;
     int previous = -1;
     for (int r : rows) {
@@ -24,7 +24,7 @@ void TQvMemoStrings::DeleteRowsSilent(const std::vector<int>& rows)
 void TQvMemoStrings::InsertRowsSilent(const std::vector<std::pair<int, QString>>& rows)
 {
     if (rows.empty()) return;
-    std::lock_guard<std::recursive_mutex> lk(LockObject());
+    std::lock_guard lk(LockObject());
     Reserve(GetCount() + std::int64_t(rows.size()));
     for (const auto& [index, text] : rows) DoInsert(std::clamp(index, 0, int(GetCount())), text);
 }

@@ -42,7 +42,7 @@ void TQvMemoStrings::FillHashList(std::vector<std::uint32_t>& hashlist, bool bIg
     const bool blanks = IgnoreBlanksMethod != spNone;
     if (!blanks && !bIgnoreCase) {
         // The plain hash straight from the row slots: no string per row.
-        std::lock_guard<std::recursive_mutex> lk(FLock);
+        std::lock_guard lk(FLock);
         std::vector<char16_t> buf;
         for (int i = 0; i < n; ++i) {
             const TQvRow& r = Slot(i);
@@ -112,7 +112,7 @@ void TQvMemoStrings::ApplyDiffMarks(const TLineDiffResult& TextDiff, bool bLeft)
         const bool filler = (bLeft && k == TChangeKind::ckAdd) || (!bLeft && k == TChangeKind::ckDelete);
         const std::int8_t kind = k == TChangeKind::ckAdd ? 1 : k == TChangeKind::ckDelete ? 2 : 3;
         if (filler) DoInsert(i, QString());
-        std::lock_guard<std::recursive_mutex> lk(FLock);
+        std::lock_guard lk(FLock);
         if (!InRange(i)) continue;
         // The mark lives in the row's object (a compact row has none of its own).
         TAttribute* a = Materialize(Slot(i));

@@ -11,7 +11,7 @@ int TQvMemoStrings::SetHiddenRows(int first, int last, bool value, std::uint32_t
     if (first > last)
         return 0;
     alsoClear &= ~(kWrappedMask | kHiddenMask);
-    std::lock_guard<std::recursive_mutex> lk(FLock);
+    std::lock_guard lk(FLock);
     int flipped = 0;
     for (int i = first; i <= last; ++i) {
         // The flag words lie in attributes scattered on the heap: fetching ahead overlaps their cache misses.

@@ -161,7 +161,7 @@ void TQvMemoStrings::PutWrappedFirstBuffer(int Index, const QString& S, int x, i
 
 void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
 {
-    std::lock_guard<std::recursive_mutex> lk(FLock);
+    std::lock_guard lk(FLock);
     TQvRow& r = Slot(Index);
     StoreFlags(r, Flags(r) | kSpellCheckMask | (bWrapped ? kWrappedMask : 0));
     if (bWrapped)
@@ -175,7 +175,7 @@ void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
 
 void TQvMemoStrings::ClearWrappedFlags()
 {
-    std::lock_guard<std::recursive_mutex> lk(FLock);
+    std::lock_guard lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
         StoreFlags(Slot(i), Flags(Slot(i)) & ~kWrappedMask);
     ResetWrapCache();
@@ -467,7 +467,7 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
 
 void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
 {
-    std::lock_guard<std::recursive_mutex> lk(FLock);
+    std::lock_guard lk(FLock);
     // The old rows move out; the new array is filled by appending, so the pass is linear in the text.
     MoveGap(FRowCount);   // the old rows as one run
     TQvRow* old = FRows;

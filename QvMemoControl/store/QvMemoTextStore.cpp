@@ -29,7 +29,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<TQvStoreLock>;
 
 // Pages whose bytes depend on a state the text does not carry (the escapes that switch it): one text has more
 // than one spelling in them.
@@ -961,7 +961,7 @@ QString TQvMemoStrings::RemoveTrailingBlanks(int line, bool bSpacesOnly)
     CheckPut(line);
     QString tail;
     {
-        std::lock_guard<std::recursive_mutex> lk(FLock);
+        std::lock_guard lk(FLock);
         const TQvRow& r = Slot(line);
         const qsizetype n = RowLength(r);
         qsizetype end = n;

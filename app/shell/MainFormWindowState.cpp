@@ -11,11 +11,13 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/projects/ProjectForm.h"
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -87,11 +89,13 @@ void TMainForm::SaveLastOpenFiles() {
         // Closing the window closes the project before the documents: the list keeps the one open at the close.
         list.Project = ClosingFlag ? FProjectOnExit : ProjectExists() ? FProjectForm->Project().FName : QString();
     }
-    try {
-        WriteReopenList(GetUserDataFolder() + QStringLiteral("/Data/_reopen.txt"), list);
-    } catch (const Exception& e) {
-        TraceStep(QStringLiteral("SaveLastOpenFiles() - ") + e.Message());
-    }
+    // Written by the writer thread: the file-status timer and a tab's close come here on the window thread, and a
+    // flush to the disk can take a loaded machine's disk a third of a second.
+    const QString file = GetUserDataFolder() + QStringLiteral("/Data/_reopen.txt");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QvFileWrites::Queue(file, FormatReopenList(list), 0, [](const QString& Error) {
+        QMetaObject::invokeMethod(qApp, [Error] { TraceStep(QStringLiteral("SaveLastOpenFiles() - ") + Error); }, Qt::QueuedConnection);
+    });
 }
 
 void TMainForm::LoadLastOpenFiles() {

@@ -11,6 +11,7 @@
 
 #include "app/language/WindowFit.h"
 #include "app/web/ChromePreview.h"
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 #include "common/cmpRunOnce.h"
 #include "platform/SessionChannel.h"
@@ -174,6 +175,8 @@ int QuillonMain(int argc, char** argv) {
         CloseOnTerminateSignals(&form);
         form.show();
         exitCode = app.exec();
+        // The lists the window handed to the writer thread reach their files before the process ends.
+        QvFileWrites::Wait();
         // Ended by SIGTERM or SIGHUP: the copies and the session are written and the window is closed; what is left
         // is the objects' teardown (the web engine's among them), which a logout does not wait for.
         if (form.FEndingOnSignal) {

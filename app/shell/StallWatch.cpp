@@ -9,6 +9,8 @@
 
 #include "Trace.h"
 
+#include "platform/StallNote.h"
+
 #include <algorithm>
 
 #include <QAbstractEventDispatcher>
@@ -18,9 +20,12 @@
 #include <QObject>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -61,6 +66,49 @@ std::int64_t ThreadRunWaitNs() {
     return std::int64_t(waited);
 }
 
+std::int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ReadSmall(const char* Path) {
+    const int fd = ::open(Path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buf[512];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+// The names of the calls a thread sleeps in; others by number.
+std::string SyscallName(long Nr) {
+    struct TName {
+        long Nr;
+        const char* Name;
+    };
+    static const TName names[] = {
+#define QV_SYSCALL(n) {SYS_##n, #n},
+#ifdef SYS_read
+        QV_SYSCALL(read) QV_SYSCALL(write) QV_SYSCALL(pread64) QV_SYSCALL(pwrite64) QV_SYSCALL(readv) QV_SYSCALL(writev)
+#endif
+#ifdef SYS_poll
+        QV_SYSCALL(poll) QV_SYSCALL(select) QV_SYSCALL(epoll_wait) QV_SYSCALL(open) QV_SYSCALL(rename) QV_SYSCALL(stat)
+        QV_SYSCALL(lstat) QV_SYSCALL(unlink)
+#endif
+        QV_SYSCALL(ppoll) QV_SYSCALL(pselect6) QV_SYSCALL(epoll_pwait) QV_SYSCALL(futex) QV_SYSCALL(fsync)
+        QV_SYSCALL(fdatasync) QV_SYSCALL(sync) QV_SYSCALL(syncfs) QV_SYSCALL(sync_file_range) QV_SYSCALL(nanosleep)
+        QV_SYSCALL(clock_nanosleep) QV_SYSCALL(wait4) QV_SYSCALL(waitid) QV_SYSCALL(openat) QV_SYSCALL(close)
+        QV_SYSCALL(renameat) QV_SYSCALL(renameat2) QV_SYSCALL(unlinkat) QV_SYSCALL(newfstatat) QV_SYSCALL(statx)
+        QV_SYSCALL(fstat) QV_SYSCALL(ftruncate) QV_SYSCALL(fallocate) QV_SYSCALL(fcntl) QV_SYSCALL(flock)
+        QV_SYSCALL(connect) QV_SYSCALL(accept4) QV_SYSCALL(recvfrom) QV_SYSCALL(sendto) QV_SYSCALL(recvmsg)
+        QV_SYSCALL(sendmsg) QV_SYSCALL(getdents64) QV_SYSCALL(mkdirat) QV_SYSCALL(ioctl) QV_SYSCALL(mmap)
+        QV_SYSCALL(munmap) QV_SYSCALL(madvise)
+#undef QV_SYSCALL
+    };
+    for (const TName& n : names)
+        if (n.Nr == Nr) return n.Name;
+    return "syscall " + std::to_string(Nr);
+}
+
 }  // namespace
 
 void TStallWatch::Install(int BoundMs) {
@@ -74,6 +122,15 @@ void TStallWatch::Install(int BoundMs) {
         gActive->FBlockedConnection =
             QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] { gActive->Blocked(); });
         gActive->FAwakeConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { gActive->Awake(); });
+        TStallNote::WatchThisThread();
+        gActive->FTid = long(::syscall(SYS_gettid));
+        TStallWatch* watch = gActive;
+        gActive->FSampler = std::thread([watch] {
+            while (!watch->FStopSampling.load(std::memory_order_relaxed)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                watch->Sample();
+            }
+        });
     }
     gActive->FBoundNs = std::int64_t(BoundMs) * 1'000'000;
 }
@@ -82,6 +139,8 @@ void TStallWatch::Remove() {
     if (!gActive) return;
     QObject::disconnect(gActive->FBlockedConnection);
     QObject::disconnect(gActive->FAwakeConnection);
+    gActive->FStopSampling = true;
+    if (gActive->FSampler.joinable()) gActive->FSampler.join();
     delete gActive;
     gActive = nullptr;
 }
@@ -154,9 +213,59 @@ void TStallWatch::Started(TClock::time_point Now) {
     FStartWaitNs = ThreadRunWaitNs();
     FStartProcessCpuNs = ProcessCpuNs();
     FStartTraceNs = TraceWriteNs();
+    FHold.fetch_add(1, std::memory_order_relaxed);
+    FHoldStartNs.store(SteadyNs(), std::memory_order_release);
+}
+
+// On the sampling thread, every 10 ms: once a hold has gone on 20 ms, a window thread that sleeps (its state not
+// R, running or ready) is sleeping in a note's wait or a system call; the time since the last sample is its.
+void TStallWatch::Sample() {
+    thread_local std::int64_t last = 0;
+    const std::int64_t start = FHoldStartNs.load(std::memory_order_acquire), now = SteadyNs();
+    const std::int64_t since = last > 0 ? std::min<std::int64_t>(now - last, 50'000'000) : 10'000'000;
+    last = now;
+    if (start == 0 || now - start < 20'000'000) return;
+    const std::uint64_t hold = FHold.load(std::memory_order_relaxed);
+    const std::string task = "/proc/self/task/" + std::to_string(FTid);
+    const std::string stat = ReadSmall((task + "/stat").c_str());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'R') return;
+    std::string what;
+    if (const char* note = TStallNote::Now()) {
+        what = note;
+    } else {
+        const std::string call = ReadSmall((task + "/syscall").c_str());
+        char* end = nullptr;
+        const long nr = std::strtol(call.c_str(), &end, 10);
+        what = end != call.c_str() && nr >= 0 ? SyscallName(nr) : std::string("sleep");
+    }
+    std::string channel = ReadSmall((task + "/wchan").c_str());
+    if (!channel.empty() && channel != "0") what += " in " + channel;
+    std::lock_guard lock(FSamplesLock);
+    if (FSampledHold != hold) {
+        FSleptNs.clear();
+        FSampledHold = hold;
+    }
+    FSleptNs[what] += since;
+}
+
+QString TStallWatch::SampledSleeps() {
+    std::vector<std::pair<std::int64_t, std::string>> slept;
+    {
+        std::lock_guard lock(FSamplesLock);
+        if (FSampledHold != FHold.load(std::memory_order_relaxed)) return QString();
+        for (const auto& [what, ns] : FSleptNs) slept.emplace_back(ns, what);
+    }
+    std::sort(slept.begin(), slept.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    QString text;
+    for (std::size_t i = 0; i < slept.size() && i < 3; ++i)
+        text += (i ? QStringLiteral(", ") : QString()) + QString::fromStdString(slept[i].second) + u' ' +
+                QString::number(slept[i].first / 1'000'000) + QStringLiteral(" ms");
+    return text;
 }
 
 void TStallWatch::Finish(TClock::time_point Now) {
+    FHoldStartNs.store(0, std::memory_order_release);
     const std::int64_t held = std::chrono::duration_cast<std::chrono::nanoseconds>(Now - FStart).count();
     if (held <= FBoundNs) return;
     ++FHolds;
@@ -176,6 +285,7 @@ void TStallWatch::Finish(TClock::time_point Now) {
                        .arg(FCulprit.Class ? QString::fromLatin1(FCulprit.Class) : QStringLiteral("-"));
     if (!FCulprit.Name.isEmpty()) line += u' ' + FCulprit.Name;
     if (FCulprit.ParentClass) line += QStringLiteral(" | Parent=") + QString::fromLatin1(FCulprit.ParentClass);
+    if (const QString slept = SampledSleeps(); !slept.isEmpty()) line += QStringLiteral(" | Blocked=") + slept;
     line += QStringLiteral(" | Action=") + (FAction.isEmpty() ? QStringLiteral("-") : FAction);
     WriteDebugTrace(line);
 }

@@ -1,12 +1,20 @@
 // With tracing on, each time the window thread's event loop is held longer than a bound, one trace line with the
-// hold's length and what held it: the delivery under way, the receiver, and the last action the user fired.
+// hold's length and what held it: the delivery under way, the receiver, and the last action the user fired. While a
+// hold goes on, a thread of the watch samples the window thread: the time it slept (no processor, not waiting for
+// one) is named after what it slept in, a TStallNote's name (a lock, a call into another thread) or else the
+// system call and the kernel's wait channel ("Blocked=fdatasync in jbd2_log_wait_commit 290 ms").
 #pragma once
 
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 class QEvent;
@@ -60,6 +68,9 @@ private:
     void Awake();
     void Finish(TClock::time_point Now);
     void Started(TClock::time_point Now);
+    void Sample();
+    // The sampled sleeps of the hold that ended ("fdatasync in jbd2_log_wait_commit 290 ms, ..."), longest first.
+    QString SampledSleeps();
 
     QMetaObject::Connection FBlockedConnection, FAwakeConnection;
     static TStallWatch* gActive;
@@ -82,4 +93,15 @@ private:
     int FDepth = 0;  // may exceed the frames kept
     QString FAction;
     int FHolds = 0;
+    // The sampling thread: the hold under way (its start in steady-clock nanoseconds, 0 between holds, and its
+    // number), the window thread's id, and the sleeps sampled in the hold of FSampledHold. The lock is taken for
+    // the map only, never around a read of the thread's state.
+    long FTid = 0;
+    std::atomic<std::int64_t> FHoldStartNs{0};
+    std::atomic<std::uint64_t> FHold{0};
+    std::atomic<bool> FStopSampling{false};
+    std::mutex FSamplesLock;
+    std::uint64_t FSampledHold = 0;
+    std::map<std::string, std::int64_t> FSleptNs;
+    std::thread FSampler;
 };

@@ -1,4 +1,6 @@
 #include "WindowState.h"
+
+#include "common/FileWrites.h"
 #include "platform/ScreenFit.h"
 
 #include "common/MemIni.h"
@@ -34,6 +36,8 @@ QByteArray FormatReopenList(const TReopenList& List) {
 }
 
 void WriteReopenList(const QString& FileName, const TReopenList& List) {
+    // A write of the list still queued would land after this one.
+    QvFileWrites::Wait();
     QDir().mkpath(QFileInfo(FileName).absolutePath());
     QSaveFile f(FileName);
     const QByteArray bytes = FormatReopenList(List);

@@ -1,4 +1,5 @@
 // Recent-files list: which texts it takes, order and limits, the list file, and the menus it builds.
+#include "common/FileWrites.h"
 #include "common/QvMRUList.h"
 #include "tests/support/TestFiles.h"
 
@@ -110,13 +111,16 @@ TEST(QvMRUList, SaveIfChangedWritesOnlyChangedListsOverFilesItRead) {
     // Unchanged: a file another writer put there meanwhile stays as it is.
     PutTestFile(file, "other");
     l.SaveListIfChanged();
+    QvFileWrites::Wait();
     EXPECT_EQ(ReadTestFile(file), "other");
     l.AddFile(QStringLiteral("/b.txt"));
     l.SaveListIfChanged();
+    QvFileWrites::Wait();
     EXPECT_EQ(ReadTestFile(file), "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("/b.txt\r\n/a.txt\r\n")));
     // Written: the same entries are not written again.
     PutTestFile(file, "other");
     l.SaveListIfChanged();
+    QvFileWrites::Wait();
     EXPECT_EQ(ReadTestFile(file), "other");
 
     // A list file that cannot be read (here a folder) leaves the list unread: nothing replaces it.
@@ -126,6 +130,7 @@ TEST(QvMRUList, SaveIfChangedWritesOnlyChangedListsOverFilesItRead) {
     EXPECT_THROW(unread.SetFilename(folder), Exception);
     unread.AddFile(QStringLiteral("/x.txt"));
     unread.SaveListIfChanged();
+    QvFileWrites::Wait();
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
+#include "tests/support/TimeLimitStacks.h"
 #include "tests/e2e/XdoInput.h"
 #include "tests/e2e/XdoQueries.h"
 #include <QDir>
@@ -76,10 +77,7 @@ inline QHash<qint64, TProcessInfo> ProcessTable() {
         bool number = false;
         const qint64 pid = name.toLongLong(&number);
         if (!number) continue;
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const QByteArray stat = ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = close < 0 ? QList<QByteArray>() : stat.mid(close + 2).split(' ');
+        const QList<QByteArray> fields = time_limit_stacks::StatFields(name);
         if (fields.size() < 2 || fields[0].isEmpty()) continue;
         table[pid] = {fields[1].toLongLong(), fields[0][0],
                       QString::fromUtf8(ReadAll(QStringLiteral("/proc/") + name + QStringLiteral("/cmdline"))).replace(QChar(0), u' ').trimmed()};

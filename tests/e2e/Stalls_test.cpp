@@ -1,17 +1,19 @@
 // The real program under Xvfb with its trace on, doing heavy things a user does: the window thread's event loop
-// is never held longer than a bound (the trace names each hold over 50 ms). Files of the peer corpus
-// (/work/shared/make-corpus.sh into $CORPUS, /tmp/qv-corpus unless set) are used where it exists; without it
-// those runs are skipped. The remote runs make their own files and use the suite's vsftpd and sshd on loopback.
+// is never held longer than a bound (the trace names each hold over 50 ms). The large files and the tree are the
+// test run's own (tests/support/TestCorpus.h makes them once per build tree). The remote runs make their own files
+// and use the suite's vsftpd and sshd on loopback.
 #include "E2eSupport.h"
 #include "FileManagerRun.h"
 #include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/StallLines.h"
+#include "tests/support/TestCorpus.h"
 #include "tests/support/TestFiles.h"
 
 #include "app/remote/engine/RemoteProfiles.h"
 
 #include <QDir>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -74,6 +76,17 @@ struct TStallRun {
     TXvfb X;
     TChild Q;
     qulonglong Window = 0;
+    // More of the program's environment.
+    QMap<QString, QString> Environment;
+
+    // From the moment SlowDiskFrom is called, each flush of a file of the data folder takes 300 ms longer (the
+    // program's own documents lie outside it), as on a loaded machine's disk while it writes a large file.
+    void SlowDisk() {
+        Environment["LD_PRELOAD"] = QvTestBuildDir() + "/tests/e2e/libqv_slow_flush.so";
+        Environment["QV_SLOW_FLUSH_UNDER"] = Copy.DataFolder + "/";
+        Environment["QV_SLOW_FLUSH_FROM"] = Copy.Root() + "/slow-disk";
+    }
+    bool SlowDiskFrom() { return WriteTestFile(Copy.Root() + "/slow-disk", "now\n"); }
 
     // Starts the program on Files; PathFirst (a folder) goes before the search path of programs.
     bool Start(const QString& Settings, const QStringList& Files, const QString& PathFirst = QString()) {
@@ -87,6 +100,7 @@ struct TStallRun {
         // thread's CPU). On the window thread that time is its own measured wait for a processor.
         env.insert("LP_NUM_THREADS", "0");
         if (!PathFirst.isEmpty()) env.insert("PATH", PathFirst + ":" + env.value("PATH"));
+        for (auto it = Environment.cbegin(); it != Environment.cend(); ++it) env.insert(it.key(), it.value());
         Copy.Start(Q, Files, env);
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 60000)) return false;
         for (const QString& f : Files)
@@ -235,7 +249,9 @@ TEST(StallsXvfb, TheTabMenuOpensWithoutWaitingForTheDesktop) {
 }
 
 // The 100 MB log and the 20 MB one-line JSON: the log's load has a bound of its own, the JSON's the common one;
-// 200 keys typed and saved, then 200 undo steps and saved.
+// 200 keys typed and saved, then 200 undo steps and saved, with a disk slow to flush the data folder's files (the
+// recent lists the file-status timer writes meanwhile: on a loaded machine their flush waited for the saved 20 MB,
+// with the window thread asleep).
 TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     struct {
@@ -244,18 +260,22 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
     } files[] = {{"log100.txt", 15000}, {"oneline.json", kBoundMs}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
-        const QString source = Corpus() + "/" + f.Name;
-        if (!QFileInfo::exists(source)) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+        const QString source = test_corpus::Path(QString::fromLatin1(f.Name));
+        ASSERT_FALSE(source.isEmpty()) << "the test corpus could not be made in " << test_corpus::Folder().toStdString();
         TStallRun r;
         const QString doc = r.Copy.Root() + "/docs/" + f.Name;
         QDir().mkpath(r.Copy.Root() + "/docs");
         ASSERT_TRUE(QFile::copy(source, doc));
         const qint64 size = QFileInfo(doc).size();
+        r.SlowDisk();
         ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
         // The load, from the program's start (the file is read on the window thread: 100 MB takes longer than the
         // bound).
         r.ExpectNoHoldOver(0, f.LoadBoundMs, (QByteArray("load ") + f.Name).constData());
+        // The start's own writes are done first: the slow disk is for what the timers write while the keys come.
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("StartupTimer() - Done!"); }, 60000));
         QThread::msleep(300);
+        ASSERT_TRUE(r.SlowDiskFrom());
         const qsizetype from = r.Mark();
         const QString keys = QString("abcdefghij").repeated(20);
         ASSERT_TRUE(r.Keys({"ctrl+End"}));
@@ -274,8 +294,8 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
 // without a hold.
 TEST(StallsXvfb, FindInFilesOverTheTree) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const QString tree = Corpus() + "/tree";
-    if (!QFileInfo(tree).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    const QString tree = test_corpus::Path(QStringLiteral("tree"));
+    ASSERT_FALSE(tree.isEmpty()) << "the test corpus could not be made in " << test_corpus::Folder().toStdString();
     TStallRun r;
     const QString doc = r.Copy.Root() + "/docs/start.txt";
     PutTestFile(doc, "start\n");
@@ -298,8 +318,8 @@ TEST(StallsXvfb, FindInFilesOverTheTree) {
 // copy is the run's own, removed with it): the run writes the files beside the window thread.
 TEST(StallsXvfb, ReplaceInFilesWithBackups) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const QString source = Corpus() + "/tree";
-    if (!QFileInfo(source).isDir()) GTEST_SKIP() << "no corpus in " << Corpus().toStdString() << " (make-corpus.sh makes it)";
+    const QString source = test_corpus::Path(QStringLiteral("tree"));
+    ASSERT_FALSE(source.isEmpty()) << "the test corpus could not be made in " << test_corpus::Folder().toStdString();
     TStallRun r;
     const QString tree = r.Copy.Root() + "/tree";
     // A real copy: the program writes the files in place, so linked copies would change the corpus.

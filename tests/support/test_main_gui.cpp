@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "TimeLimitStacks.h"
+
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -18,5 +20,7 @@ int main(int argc, char** argv) {
   if (home.isValid()) qputenv("HOME", QFile::encodeName(home.path()));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  // A suite ctest ends at its time limit leaves its stacks and its programs' in its log.
+  time_limit_stacks::Start();
   return RUN_ALL_TESTS();
 }

@@ -90,7 +90,7 @@ private:
     {
         if (!peek || line < 1) return false;
         TQvMemoStrings& store = *memo->Lines();
-        std::lock_guard<std::recursive_mutex> g(store.LockObject());   // the thread stores states under it
+        std::lock_guard g(store.LockObject());   // the thread stores states under it
         const TQvRow* r = store.GetPointerToListItem(line - 1);
         if (!r || !r->FAttr || !r->FAttr->Style.GetValue(TQvMemoStrings::kStyleCachedBit)) return false;
         p = r->FAttr->Style.Properties;

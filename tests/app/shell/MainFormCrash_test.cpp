@@ -1,5 +1,6 @@
 // The crash area of the main window on fixture folders: the lists a crash save writes, the safety-copy pass and
 // its idle test, and the restore with its questions.
+#include "common/FileWrites.h"
 #include "MainFormFixture.h"
 #include "app/documents/DocumentMemo.h"
 
@@ -511,6 +512,7 @@ TEST_F(TCrashFixture, RestoreKeepsTheRecentListsWhateverTheAnswer) {
             return c.Answer;
         });
         ASSERT_TRUE(live) << c.Name;
+        QvFileWrites::Wait();
         EXPECT_EQ(Questions.size(), 1) << c.Name;
         int pages = 0;
         for (int i = 0; i < 6; ++i) pages += form->Documents()->GetPageControlFromIndex(i)->PageCount();
@@ -541,6 +543,7 @@ TEST_F(TCrashFixture, FileStatusPassWritesChangedRecentLists) {
     Open(*form, b);
     ASSERT_TRUE(form->DocumentCommands()->ClosePage(nullptr, form->Documents()->GetPageControlFromIndex(0)->currentWidget(), nullptr));
     form->TimerPool()->Fire(TTimerPool::FileStatus);
+    QvFileWrites::Wait();
     Kill(form);
     auto listed = [](const QString& File) {
         TQvMRUList l;

@@ -1,6 +1,7 @@
 // The main window's state between runs and its messages: the reopen list and the older OpenFiles keys, the stored
 // placement against the virtual screen, the administrator mark, the copy-data codes, the close to the tray, and
 // the start-up and update timers.
+#include "common/FileWrites.h"
 #include "MainFormFixture.h"
 
 #include "app/documents/DocumentMemo.h"
@@ -57,6 +58,7 @@ TEST_F(TWindowStateFixture, ReopenListLeavesNewDocumentsOutAndReopensTheSavedOne
     EXPECT_TRUE(pool->Enabled(TTimerPool::FileStatus));
     pool->Fire(TTimerPool::FileStatus);
     EXPECT_FALSE(pool->Enabled(TTimerPool::FileStatus));
+    QvFileWrites::Wait();
     const QString list = Data + "/Data/_reopen.txt";
     EXPECT_EQ(FileBytes(list), "\xEF\xBB\xBF[Active]\r\nView=0\r\nPageIndex=2\r\n\r\n[View0]\r\n0=" + a.toUtf8() +
                                    "\r\n1=" + b.toUtf8() + "\r\n[View1]\r\n[View2]\r\n[View3]\r\n[View4]\r\n[View5]\r\n");
@@ -72,6 +74,7 @@ TEST_F(TWindowStateFixture, ReopenListLeavesNewDocumentsOutAndReopensTheSavedOne
     SettingsIni->WriteBool("EditorMisc", "ReopenLastDoc", false);
     QFile::remove(a);
     form->SaveLastOpenFiles();
+    QvFileWrites::Wait();
     EXPECT_TRUE(FileBytes(list).contains("0=" + a.toUtf8()));
 }
 

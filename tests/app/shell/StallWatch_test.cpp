@@ -2,11 +2,15 @@
 // nested loop that waits are none.
 #include "app/shell/StallWatch.h"
 #include "app/shell/Trace.h"
+#include "platform/StallNote.h"
 #include "tests/support/StallLines.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include <time.h>
@@ -172,4 +176,31 @@ TEST_F(TStallWatchFixture, ABurstOfShortDeliveriesAndAWaitingNestedLoopAreNoHold
     // The outer hold ends where the nested loop waits: no hold as long as the wait inside it.
     for (const QString& l : Stalls().mid(before)) EXPECT_LT(l.section(u' ', 1, 1).toInt(), 150) << l.toStdString();
     EXPECT_GE(all.elapsed(), 250);
+}
+
+// A hold the window thread slept through names what it slept in: the lock its note names while a worker holds it,
+// else the system call.
+TEST_F(TStallWatchFixture, AHoldNamesWhatTheWindowThreadSleptIn) {
+    std::mutex lock;
+    std::atomic<bool> held{false};
+    std::thread worker([&] {
+        std::lock_guard guard(lock);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    });
+    while (!held) std::this_thread::yield();
+    const QString locked = HoldOf([&] {
+        const TStallNote note("the test's index lock");
+        std::lock_guard guard(lock);
+    });
+    worker.join();
+    EXPECT_TRUE(locked.contains(QLatin1String("| Blocked=the test's index lock "))) << locked.toStdString();
+    const qsizetype at = locked.indexOf(QLatin1String("the test's index lock"));
+    const QString what = locked.mid(at).section(QLatin1String(" ms"), 0, 0);
+    EXPECT_GE(what.section(u' ', -1).toInt(), 50) << locked.toStdString();
+    QFile::remove(TraceFileName());
+    // No note: the call, and the kernel's place of the wait after it.
+    const QString slept = HoldOf([] { QThread::msleep(150); });
+    // (nanosleep or clock_nanosleep, as the C library makes the call)
+    EXPECT_TRUE(slept.section(QLatin1String("| Blocked="), 1).section(u' ', 0, 0).endsWith(QLatin1String("nanosleep"))) << slept.toStdString();
 }
