@@ -518,8 +518,6 @@ namespace {
 bool RunBeside(IRemoteHost* Host, const QString& Target, const std::function<void()>& Work,
                const std::function<void()>& Stop, std::exception_ptr& Error) {
     std::atomic<bool> done{false};
-    // The end is told through an object of this call only: once it is gone, a late tell reaches nobody.
-    QObject tell;
     QEventLoop wait;
     std::thread worker([&] {
         try {
@@ -528,25 +526,27 @@ bool RunBeside(IRemoteHost* Host, const QString& Target, const std::function<voi
             Error = std::current_exception();
         }
         done = true;
-        QMetaObject::invokeMethod(&tell, [&] {
-            if (Host) Host->CloseConnecting();
-            wait.quit();
-        }, Qt::QueuedConnection);
     });
+    // This thread sees the end by a timer of its own, inside the dialog's loop and the wait below alike. A call
+    // posted from the worker would reach this thread through Qt's queue, whose locks the thread checker cannot
+    // see, and the atomic flag orders Work's results (and Error) before what this thread reads after it.
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
+        if (!done.load()) return;
+        tick.stop();
+        if (Host) Host->CloseConnecting();
+        wait.quit();
+    });
+    tick.start(20);
     const bool aborted = Host && Host->RunConnecting(Target);
     if (aborted && Stop) Stop();
     // (Also a host that shows no dialog, or one closed otherwise, waits here.)
     if (!done.load()) {
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &wait, [&] {
-            if (done.load()) wait.quit();
-        });
-        tick.start(20);
+        if (!tick.isActive()) tick.start(20);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         if (!done.load() && !aborted && Stop) Stop();
     }
     worker.join();
-    QCoreApplication::removePostedEvents(&tell);
     return aborted;
 }
 
