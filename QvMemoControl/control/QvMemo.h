@@ -2450,8 +2450,8 @@ protected:
     std::vector<TSnippetStopPlace> FSnippetStops;
     // Where an insertion replacing the selection starts (bx, by), and its visual column there.
     int InsertionStart(int& bx, int& by);
-    // Inserts Text at (bx, by) and keeps its stops (sorted by number here) as places; the first is selected.
-    void PlaceSnippet(const QString& Text, std::vector<TSnippetStopText>& Stops, int bx, int by);
+    // Inserts Text at (bx, by) and keeps its stops as places, in the order of their numbers; the first is selected.
+    void PlaceSnippet(const QString& Text, const std::vector<TSnippetStopText>& Stops, int bx, int by);
     // The places of the stop selected last, where it was selected, and the logical line count then: what was
     // typed there moves the stops after them on their lines.
     std::vector<TSnippetStopPlace> FSnippetEditing;

@@ -220,7 +220,7 @@ bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
     return true;
 }
 
-void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopText>& parsed, int bx, int by)
+void TQvCustomMemo::PlaceSnippet(const QString& text, const std::vector<TSnippetStopText>& parsed, int bx, int by)
 {
     // The placeholders' defaults go in as text (one edit, so one undo takes the whole insertion back): the stops
     // are places, walked with Tab by the full editor; no marker of them is ever in the text.

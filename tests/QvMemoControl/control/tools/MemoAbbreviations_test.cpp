@@ -209,6 +209,20 @@ TEST(Abbreviations, ServerSnippetsGoInWithTheirDefaultsAndTabWalksTheStops)
         EXPECT_TRUE(m.SnippetStops().empty());
         EXPECT_EQ(m.AllLines(), c.lines) << "Tab only walked";
     }
+    // A mirror of a stop is edited with it, as a second caret.
+    {
+        TAbbrevMemo m;
+        m.SetTextAt({QString()}, 0, 0);
+        ASSERT_TRUE(m.InsertSnippet(QStringLiteral("f(${1:x}, $1)$0")));
+        EXPECT_EQ(m.AllLines(), QStringList{"f(x, )"});
+        EXPECT_TRUE(m.MultiEditMode());
+        EXPECT_EQ(m.Carets(), 2);
+        m.Type(QStringLiteral("ab"));
+        EXPECT_EQ(m.AllLines(), QStringList{"f(ab, ab)"});
+        m.Key(Qt::Key_Tab);
+        EXPECT_FALSE(m.MultiEditMode());
+        EXPECT_EQ(m.Caret(), QPoint(9, 0));
+    }
     // Typing in the first stop moves the next one; the caret leaving the snippet, or its stop's text edited, ends
     // the walk, and Tab is a tab again.
     const struct {
