@@ -549,8 +549,9 @@ public:
     // The abbreviation left of the caret, empty when there is none; with bSetSelection it is also selected.
     QString ExtractAbbreviationAtCursor(bool bSetSelection);
     // An expansion in place of the selection, in one edit (one undo takes it back): its placeholders' defaults
-    // go in as text and its stops are kept as places that Tab walks (as a language server's snippet's); stops
-    // edited together as carets (bMultiCursorTabs) are clip stops. False, with nothing inserted, when a
+    // go in as text and its stops are kept as places that Tab walks (as a language server's snippet's); a
+    // number at several places is edited there at once, as carets. With bMultiCursorTabs each line's caret marks
+    // are numbered from 1, so the lines' first marks are edited together. False, with nothing inserted, when a
     // placeholder number is not a whole number.
     bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
     // A stop of a text about to go in: its number, and its default's offset and length in the text.
@@ -570,12 +571,14 @@ public:
         int Line = 0, Column = 0;
         int LinesFromEnd = 0, CharsFromLineEnd = 0;
         QString Text;  // the default it was given
+        int Order = 0;  // its place among the snippet's stops in the text
     };
     const std::vector<TSnippetStopPlace>& SnippetStops() const noexcept { return FSnippetStops; }
-    // Selects the next stop; false (and the walk ends) when none is left, the caret left the snippet's lines or
-    // the stop's text was edited.
+    // Selects the next stop, at all its places at once as carets when its number stands at several (with
+    // multi-caret editing allowed; else the first); false (and the walk ends) when none is left, the caret left
+    // the snippet's lines or the stop's text was edited.
     bool SelectNextSnippetStop();
-    void EndSnippetStops() { FSnippetStops.clear(); }
+    void EndSnippetStops() { FSnippetStops.clear(); FSnippetEditing.clear(); }
     // The text of a logical line (from 0), also when word wrap splits it into rows.
     QString LogicalLineOf(int line) const;
     // The CSS property name that ends at the caret with its colon and value mark, or empty.
@@ -2447,10 +2450,12 @@ protected:
     std::vector<TSnippetStopPlace> FSnippetStops;
     // Where an insertion replacing the selection starts (bx, by), and its visual column there.
     int InsertionStart(int& bx, int& by);
-    // Inserts Text at (bx, by) and keeps its stops (sorted by number here) as places; the first is selected.
-    void PlaceSnippet(const QString& Text, std::vector<TSnippetStopText>& Stops, int bx, int by);
-    // The expansion with its placeholders as clip markers "{#n}" (stops edited together as carets).
-    bool InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs);
+    // Inserts Text at (bx, by) and keeps its stops as places, in the order of their numbers; the first is selected.
+    void PlaceSnippet(const QString& Text, const std::vector<TSnippetStopText>& Stops, int bx, int by);
+    // The places of the stop selected last, where it was selected, and the logical line count then: what was
+    // typed there moves the stops after them on their lines.
+    std::vector<TSnippetStopPlace> FSnippetEditing;
+    int FSnippetEditLineCount = -1;
     int FSnippetFirstLine = -1, FSnippetLastLineFromEnd = -1;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.

@@ -1,11 +1,12 @@
 // Abbreviations and snippets: the abbreviation left of the caret, an expansion and a language server's snippet
-// inserted with their defaults and their stops kept as places that the full editor walks with Tab (an expansion
-// whose stops are edited together as carets as the clip stops "{#n}" / "{#n default}"), the indentation of further lines, and the CSS property
-// completion the host falls back to in style sheets.
+// inserted with their defaults and their stops kept as places that the full editor walks with Tab (a number
+// given at several places selected at all of them, as carets), the indentation of further lines, and the CSS
+// property completion the host falls back to in style sheets.
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -219,7 +220,7 @@ bool TQvCustomMemo::InsertSnippet(const QString& ASnippet)
     return true;
 }
 
-void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopText>& parsed, int bx, int by)
+void TQvCustomMemo::PlaceSnippet(const QString& text, const std::vector<TSnippetStopText>& parsed, int bx, int by)
 {
     // The placeholders' defaults go in as text (one edit, so one undo takes the whole insertion back): the stops
     // are places, walked with Tab by the full editor; no marker of them is ever in the text.
@@ -227,15 +228,17 @@ void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopTe
     GetUnwrappedPos(startX, startY);
     SetLetRefresh(true);
     InsertSelection(text);
-    FSnippetStops.clear();
-    // Visited in the order of their numbers, $0 last; a number given twice is visited at its first place.
-    std::stable_sort(parsed.begin(), parsed.end(), [](const TParsedStop& a, const TParsedStop& b) {
-        return (a.Number == 0 ? INT_MAX : a.Number) < (b.Number == 0 ? INT_MAX : b.Number);
+    EndSnippetStops();
+    // Visited in the order of their numbers, $0 last; the places of one number stay together, in text order.
+    std::vector<int> order(parsed.size());
+    for (size_t k = 0; k < parsed.size(); ++k) order[k] = int(k);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int na = parsed[size_t(a)].Number, nb = parsed[size_t(b)].Number;
+        return (na == 0 ? INT_MAX : na) < (nb == 0 ? INT_MAX : nb);
     });
     const int lineCount = LogicalLineCount();
-    for (size_t k = 0; k < parsed.size(); ++k) {
-        const TParsedStop& p = parsed[k];
-        if (k > 0 && parsed[k - 1].Number == p.Number) continue;
+    for (const int k : order) {
+        const TParsedStop& p = parsed[size_t(k)];
         const QStringView before = QStringView(text).left(p.Offset);
         const int down = int(before.count(kAbbrevCRLF));
         const int line = startY + down;
@@ -247,6 +250,7 @@ void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopTe
         place.LinesFromEnd = lineCount - 1 - line;
         place.CharsFromLineEnd = int(LogicalLineOf(line).size()) - column;
         place.Text = text.mid(p.Offset, p.Length);
+        place.Order = k;
         FSnippetStops.push_back(place);
     }
     FSnippetFirstLine = startY;
@@ -257,18 +261,18 @@ void TQvCustomMemo::PlaceSnippet(const QString& text, std::vector<TSnippetStopTe
 
 bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs)
 {
-    // Stops of one number on several lines are edited together as carets: that walk is the clip's.
-    if (bMultiCursorTabs) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
     int bx = 0, by = 0;
     const int base = InsertionStart(bx, by);
     const QStringList lines = Text.split(kAbbrevCRLF);
     // The expansion's placeholders ("${n}", "${n:default}") keep their numbers; its caret marks ("|", "\|" being
-    // a bar of the text itself) are numbered on from the highest placeholder before them, line by line.
+    // a bar of the text itself) are numbered on from the highest placeholder before them, line by line (each
+    // line from 1 again when the lines' marks are edited together).
     QString text;
     std::vector<TParsedStop> parsed;
     int counter = 1;
     for (int li = 0; li < lines.size(); ++li) {
         QString line = lines[li];
+        if (bMultiCursorTabs) counter = 1;
         if (FTabAsSpaces) line = StringToVisual(line);
         if (li > 0) {
             line.prepend(AbbrevIndent(base, FTabAsSpaces, FTabSize));
@@ -313,12 +317,12 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
             ++i;
         }
     }
-    // A number given at several places is edited at all of them at once, as carets: that walk is the clip's.
-    for (size_t i = 0; i < parsed.size(); ++i)
-        for (size_t k = i + 1; k < parsed.size(); ++k)
-            if (parsed[i].Number == parsed[k].Number) return InsertExpandedAbbreviationAsClip(Text, bMultiCursorTabs);
-    // Tab in the last field leaves the expansion: the caret goes after it (a stop there already is that end).
-    const bool endStop = std::any_of(parsed.begin(), parsed.end(), [&](const TParsedStop& p) { return p.Offset == text.size(); });
+    // Tab in the last field leaves the expansion: the caret goes after it (a stop there already is that end,
+    // unless it is edited at other places too: Tab leaves those carets then).
+    const bool endStop = std::any_of(parsed.begin(), parsed.end(), [&](const TParsedStop& p) {
+        return p.Offset == text.size() &&
+               std::count_if(parsed.begin(), parsed.end(), [&](const TParsedStop& o) { return o.Number == p.Number; }) == 1;
+    });
     if (!parsed.empty() && !endStop) parsed.push_back({0, text.size(), 0});
     SetLetRefresh(true);
     PlaceSnippet(text, parsed, bx, by);
@@ -327,40 +331,95 @@ bool TQvCustomMemo::InsertExpandedAbbreviation(const QString& Text, bool bMultiC
 
 bool TQvCustomMemo::SelectNextSnippetStop()
 {
-    if (FSnippetStops.empty()) return false;
-    const TSnippetStopPlace stop = FSnippetStops.front();
-    FSnippetStops.erase(FSnippetStops.begin());
+    const std::vector<TSnippetStopPlace> edited = std::exchange(FSnippetEditing, {});
     const int lineCount = LogicalLineCount();
+    // What was typed in the stop selected last (the same at each of its places) moves the stops after those
+    // places on their lines: each keeps its column from the start and from the line's end up to date. The
+    // first place ends at its caret, the leftmost at or after its start on its line. A line typed in it leaves
+    // the places as they were; they are found as far from the end as before, or from the start.
+    if (!edited.empty() && lineCount == FSnippetEditLineCount) {
+        const TSnippetStopPlace& first = edited.front();
+        int end = -1;
+        auto consider = [&](int x, int y) {
+            GetUnwrappedPos(x, y);
+            if (y == first.Line && x >= first.Column && (end < 0 || x < end)) end = x;
+        };
+        if (MultiEditMode() && !FMultiCursorList.isEmpty())
+            for (const TMultiCursorPos& r : FMultiCursorList) consider(r.aCurX, r.aCurY);
+        else
+            consider(FCurX, FCurY);
+        if (end >= 0) {
+            const int typed = end - first.Column;
+            for (TSnippetStopPlace& p : FSnippetStops) {
+                const int column = p.Column;
+                for (const TSnippetStopPlace& e : edited) {
+                    if (e.Line != p.Line) continue;
+                    const int grown = typed - int(e.Text.size());
+                    if (e.Column < column || (e.Column == column && e.Order < p.Order))
+                        p.Column += grown;
+                    else
+                        p.CharsFromLineEnd += grown;
+                }
+            }
+        }
+    }
+    if (MultiEditMode()) ExitMultiEditMode();
+    if (FSnippetStops.empty()) return false;
+    // The next number, with all its places.
+    std::vector<TSnippetStopPlace> stops;
+    while (!FSnippetStops.empty() && (stops.empty() || FSnippetStops.front().Number == stops.front().Number)) {
+        stops.push_back(FSnippetStops.front());
+        FSnippetStops.erase(FSnippetStops.begin());
+    }
     int cx = FCurX, cy = FCurY;
     GetUnwrappedPos(cx, cy);
     // The caret left the snippet's lines: the walk is over.
     if (cy < FSnippetFirstLine || cy > lineCount - 1 - FSnippetLastLineFromEnd) {
-        FSnippetStops.clear();
+        EndSnippetStops();
         return false;
     }
     // A stop after the ones typed in stands as far from the end as it did; one before them, as far from the
     // start. Where neither place holds its text any more, the text was edited there: the walk ends.
-    auto holds = [&](int line, int column) {
-        if (line < 0 || line >= lineCount || column < 0) return false;
-        const QString l = LogicalLineOf(line);
-        return column + stop.Text.size() <= l.size() && QStringView(l).mid(column, stop.Text.size()) == stop.Text;
-    };
-    int line = lineCount - 1 - stop.LinesFromEnd;
-    int column = line >= 0 && line < lineCount ? int(LogicalLineOf(line).size()) - stop.CharsFromLineEnd : -1;
-    if (!holds(line, column)) {
-        line = stop.Line;
-        column = stop.Column;
+    for (TSnippetStopPlace& stop : stops) {
+        auto holds = [&](int line, int column) {
+            if (line < 0 || line >= lineCount || column < 0) return false;
+            const QString l = LogicalLineOf(line);
+            return column + stop.Text.size() <= l.size() && QStringView(l).mid(column, stop.Text.size()) == stop.Text;
+        };
+        int line = lineCount - 1 - stop.LinesFromEnd;
+        int column = line >= 0 && line < lineCount ? int(LogicalLineOf(line).size()) - stop.CharsFromLineEnd : -1;
         if (!holds(line, column)) {
-            FSnippetStops.clear();
-            return false;
+            line = stop.Line;
+            column = stop.Column;
+            if (!holds(line, column)) {
+                EndSnippetStops();
+                return false;
+            }
         }
+        stop.Line = line;
+        stop.Column = column;
+        stop.LinesFromEnd = lineCount - 1 - line;
+        stop.CharsFromLineEnd = int(LogicalLineOf(line).size()) - column;
     }
-    int x0 = column, y0 = line, x1 = column + int(stop.Text.size()), y1 = line;
-    GetWrappedPos(x0, y0);
-    GetWrappedPos(x1, y1);
-    SetTextCursor(x1, y1, true);
-    if (x1 != x0 || y1 != y0) SetSelectionFields(x0, y0, x1, y1);
-    if (stop.Number == 0) FSnippetStops.clear();
+    // Several places are edited at once as carets, the working one at the first; without multi-caret editing
+    // the first place alone.
+    if (stops.size() > 1 && !AllowMultiEditMode()) stops.resize(1);
+    const int number = stops.front().Number;
+    for (size_t k = stops.size(); k-- > 0;) {
+        const TSnippetStopPlace& stop = stops[k];
+        int x0 = stop.Column, y0 = stop.Line, x1 = stop.Column + int(stop.Text.size()), y1 = stop.Line;
+        GetWrappedPos(x0, y0);
+        GetWrappedPos(x1, y1);
+        SetTextCursor(x1, y1, true);
+        if (x1 != x0 || y1 != y0) SetSelectionFields(x0, y0, x1, y1);
+        if (stops.size() > 1) AddSelectionAsMultiSelection(false);
+    }
+    if (number == 0) {
+        EndSnippetStops();
+    } else {
+        FSnippetEditing = std::move(stops);
+        FSnippetEditLineCount = lineCount;
+    }
     Invalidate();
     return true;
 }
@@ -388,47 +447,4 @@ void TQvCustomMemo::ExpandClip(const QString& AName, const QString& AValue, int 
     (void)AName;
     (void)ATabs;
     InsertSelection(AValue);
-}
-
-bool TQvCustomMemo::InsertExpandedAbbreviationAsClip(const QString& Text, bool bMultiCursorTabs)
-{
-    int bx = 0, by = 0;
-    const int base = InsertionStart(bx, by);
-    QStringList lines = Text.split(kAbbrevCRLF);
-    int counter = 1;
-    for (int li = 0; li < lines.size(); ++li) {
-        QString& line = lines[li];
-        if (FTabAsSpaces) line = StringToVisual(line);
-        if (bMultiCursorTabs) counter = 1;
-        for (;;) {
-            const qsizetype open = line.indexOf(QStringLiteral("${"));
-            if (open < 0) break;
-            const qsizetype close = line.indexOf(u'}', open + 2);
-            if (close < 0) break;   // stays as written
-            const qsizetype colon = line.indexOf(u':', open + 2);
-            const bool withDefault = colon >= 0 && colon < close;
-            int n = 0;
-            if (!AbbrevStopNumber(QStringView(line).mid(open + 2, (withDefault ? colon : close) - open - 2), n))
-                return false;
-            line[open] = u'{';
-            line[open + 1] = u'#';
-            if (withDefault) line[colon] = u' ';
-            AbbrevCountStop(n, counter);
-        }
-        for (qsizetype bar = line.indexOf(u'|'); bar >= 0; bar = line.indexOf(u'|', bar)) {
-            // "\|": a bar of the text itself (a Markdown table's), no caret stop.
-            if (bar > 0 && line[bar - 1] == u'\\') {
-                line.remove(bar - 1, 1);
-                continue;
-            }
-            const QString mark = QStringLiteral("{#") + QString::number(counter++) + u'}';
-            line.replace(bar, 1, mark);
-            bar += mark.size();
-        }
-        if (li > 0) line.prepend(AbbrevIndent(base, FTabAsSpaces, FTabSize));
-    }
-    SetLetRefresh(true);
-    if (bMultiCursorTabs) ++counter;
-    ExpandClip(QString(), lines.join(kAbbrevCRLF), counter - 1);
-    return true;
 }

@@ -327,6 +327,59 @@ TEST_F(TProgramAbbrevFixture, FieldsAreWalkedAndOneUndoTakesTheExpansionBack) {
     noMarker("items");
 }
 
+// A field that stands at several places (a snippet of the user's that names its tag twice) is edited at all of
+// them at once, as carets; Tab walks on to the next fields and leaves after the last, and one undo takes the whole
+// expansion back: no marker of a field is ever in the text, on undo, redo or save.
+TEST_F(TProgramAbbrevFixture, AFieldAtSeveralPlacesIsEditedThereAndOneUndoTakesTheExpansionBack) {
+    const QString snippets = UserData + "/Data/Snippets.ini";
+    QString ini = QString::fromUtf8(ReadTestFile(snippets));
+    ASSERT_TRUE(ini.contains("[snippets-html]\n"));
+    ini.replace("[snippets-html]\n", "[snippets-html]\ntm=<${1:div} class=\"${2}\">${3}</${1:div}>\n");
+    PutTestFile(snippets, ini.toUtf8());
+    TQvDocumentMemo* m = Open("m.html");
+    ASSERT_TRUE(m);
+    m->SetAllowMultiEditMode(true);  // "Allow multiple editing", on by default
+    m->SetTabShouldExpandAbbreviations(true);
+    auto noMarker = [&](const char* When) { EXPECT_FALSE(m->MemoText().contains("{#")) << When << ": " << m->MemoText().toStdString(); };
+    m->SetText(QString());
+    QTest::keyClicks(m, "tm");
+    QTest::keyClick(m, Qt::Key_Tab);
+    const QString expanded = "<div class=\"\"></div>";
+    EXPECT_EQ(m->LineText(0), expanded);
+    noMarker("expanded");
+    EXPECT_TRUE(m->MultiEditMode());
+    QTest::keyClicks(m, "span");
+    EXPECT_FALSE(m->CompletionShowing());
+    EXPECT_EQ(m->LineText(0), "<span class=\"\"></span>");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_FALSE(m->MultiEditMode());
+    EXPECT_EQ(m->CurX(), 13) << "in the class";
+    QTest::keyClicks(m, "x");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->CurX(), 16) << "in the element";
+    QTest::keyClicks(m, "hi");
+    QTest::keyClick(m, Qt::Key_Tab);
+    EXPECT_EQ(m->LineText(0), "<span class=\"x\">hi</span>");
+    EXPECT_EQ(m->CurX(), 25) << "the last field left: the caret after the expansion";
+    EXPECT_EQ(m->LineCount(), 1);
+    noMarker("typed");
+    // Back through what was typed; the step before the text as it was is the whole expansion.
+    QString last;
+    for (int i = 0; i < 30 && m->LineText(0) != "tm"; ++i) {
+        last = m->LineText(0);
+        m->Undo();
+        noMarker("undone");
+    }
+    EXPECT_EQ(m->LineText(0), "tm");
+    EXPECT_EQ(last, expanded) << "one undo: the whole expansion";
+    m->Redo();
+    EXPECT_EQ(m->LineText(0), expanded);
+    noMarker("redone");
+    const QString saved = Dir.path() + "/docs/m.html";
+    ASSERT_TRUE(m->SaveToFile(saved));
+    EXPECT_EQ(ReadTestFile(saved).trimmed(), expanded);
+}
+
 // With the end tags put in (Close HTML tags on), an end tag typed by hand steps over the one the editor put in,
 // also when that one stands on a later line: a list typed line by line ends with one "</ul>".
 TEST_F(TProgramAbbrevFixture, ATypedEndTagStepsOverTheOneThatWasPutIn) {

@@ -123,42 +123,43 @@ TEST(Abbreviations, ExtractionTakesTheAbbreviationLeftOfTheCaret)
     EXPECT_EQ(m.ExtractAbbreviationAtCursor(false), QStringLiteral("p>ul"));
 }
 
-TEST(Abbreviations, PlaceholdersBecomeStopsOrClipStops)
+TEST(Abbreviations, PlaceholdersBecomeStops)
 {
-    // An expansion goes in with its defaults and keeps its stops as places: the first is selected, the rest
-    // wait for Tab; nothing of a marker is in the text. Stops edited together as carets are clip stops.
+    // An expansion goes in with its defaults and keeps its stops as places: the first is selected (at all its
+    // places as carets when its number stands at several), the rest wait for Tab; nothing of a marker is in the
+    // text. With the lines' marks edited together each line's marks count from 1.
     struct Case {
         QString text;
         bool multiCaretTabs;
         int column;
-        QString inserted;  // the text as it goes in (clip: with its markers)
+        QString inserted;  // the text as it goes in
         QString selected;  // the first stop's default, selected
         size_t waiting;    // stops left for Tab
-        int tabs;          // clip stops, when a clip
+        int carets;        // the first stop's carets, when at several places
     };
     const Case cases[] = {
         {"${1:name} ${2} |", false, 0, "name  ", "name", 2, 0},
         {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, 4, "    <ul>\r\n        <li></li>\r\n    </ul>", "", 1, 0},  // the end waits
-        {"a|\r\nb|", true, 0, "a{#1}\r\nb{#1}", "", 0, 2},
+        {"a|\r\nb|", true, 0, "a\r\nb", "", 1, 2},       // the end waits behind the carets
+        {"a| |\r\nb|", true, 0, "a \r\nb", "", 2, 2},    // the first line's second mark is stop 2
         {"x ${2:b} |", false, 0, "x b ", "b", 1, 0},
-        {"p ${1:a} \\| ${1:a}", false, 0, "p {#1 a} | {#1 a}", "", 0, 1},  // one number twice: carets
+        {"p ${1:a} \\| ${1:a}", false, 0, "p a | a", "", 1, 2},  // one number twice: carets
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
         TAbbrevMemo m;
         m.SetTabSize(4);
         m.SetTabAsSpaces(true);
         m.SetTextAt({QString(c.column, u' ')}, c.column, 0);
-        EXPECT_TRUE(m.InsertExpandedAbbreviation(c.text, c.multiCaretTabs)) << c.text.toStdString();
-        if (c.tabs > 0) {
-            ASSERT_EQ(m.clips.size(), 1) << c.text.toStdString();
-            EXPECT_EQ(std::get<1>(m.clips[0]), c.inserted) << c.text.toStdString();
-            EXPECT_EQ(std::get<2>(m.clips[0]), c.tabs) << c.text.toStdString();
-            continue;
+        EXPECT_TRUE(m.InsertExpandedAbbreviation(c.text, c.multiCaretTabs));
+        EXPECT_TRUE(m.clips.isEmpty());
+        EXPECT_EQ(m.AllLines().join("\r\n"), c.inserted);
+        EXPECT_EQ(m.Sel(), c.selected);
+        EXPECT_EQ(m.SnippetStops().size(), c.waiting);
+        EXPECT_EQ(m.MultiEditMode(), c.carets > 0);
+        if (c.carets > 0) {
+            EXPECT_EQ(m.Carets(), c.carets);
         }
-        EXPECT_TRUE(m.clips.isEmpty()) << c.text.toStdString();
-        EXPECT_EQ(m.AllLines().join("\r\n"), c.inserted) << c.text.toStdString();
-        EXPECT_EQ(m.Sel(), c.selected) << c.text.toStdString();
-        EXPECT_EQ(m.SnippetStops().size(), c.waiting) << c.text.toStdString();
     }
     // A stop number that is no whole number inserts nothing.
     TAbbrevMemo m;
@@ -207,6 +208,20 @@ TEST(Abbreviations, ServerSnippetsGoInWithTheirDefaultsAndTabWalksTheStops)
         }
         EXPECT_TRUE(m.SnippetStops().empty());
         EXPECT_EQ(m.AllLines(), c.lines) << "Tab only walked";
+    }
+    // A mirror of a stop is edited with it, as a second caret.
+    {
+        TAbbrevMemo m;
+        m.SetTextAt({QString()}, 0, 0);
+        ASSERT_TRUE(m.InsertSnippet(QStringLiteral("f(${1:x}, $1)$0")));
+        EXPECT_EQ(m.AllLines(), QStringList{"f(x, )"});
+        EXPECT_TRUE(m.MultiEditMode());
+        EXPECT_EQ(m.Carets(), 2);
+        m.Type(QStringLiteral("ab"));
+        EXPECT_EQ(m.AllLines(), QStringList{"f(ab, ab)"});
+        m.Key(Qt::Key_Tab);
+        EXPECT_FALSE(m.MultiEditMode());
+        EXPECT_EQ(m.Caret(), QPoint(9, 0));
     }
     // Typing in the first stop moves the next one; the caret leaving the snippet, or its stop's text edited, ends
     // the walk, and Tab is a tab again.
@@ -295,24 +310,73 @@ TEST(ClipStops, TabExpandsStepsThroughTheStopsAndTypesNoTab)
     EXPECT_EQ(m.LineText(4), QStringLiteral("\t\t<li>three</li>"));
 }
 
-TEST(ClipStops, EqualStopsAreEditedAtOnceAsCarets)
+// One number at several places of an expansion is edited there at once, as carets; what is typed moves the
+// stops after them, also the ones between them, Tab in the last field leaves, and one undo takes the whole
+// expansion back: no marker is ever in the text.
+TEST(Abbreviations, OneNumberAtSeveralPlacesIsEditedThereAtOnce)
 {
     TAbbrevMemo m;
-    m.table.insert(QStringLiteral("fori"), QStringLiteral("for (${1:i} = 0; ${1:i} < ${2:n}; ${1:i}++)"));
+    auto noMarker = [&](const char* when) { EXPECT_FALSE(m.AllLines().join('|').contains("{#")) << when << ": " << m.AllLines().join('|').toStdString(); };
+    m.table.insert(QStringLiteral("fori"), QStringLiteral("for (${1:i} = 0; ${1:i} < ${2:n}; ${1:i}++) ${3:x}"));
     m.SetTextAt({QStringLiteral("fori")}, 4, 0);
     m.Key(Qt::Key_Tab);
-    EXPECT_EQ(m.LineText(0), QStringLiteral("for (i = 0; i < {#2 n}; i++)"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (i = 0; i < n; i++) x"));
+    noMarker("expanded");
     EXPECT_TRUE(m.MultiEditMode());
     EXPECT_EQ(m.Carets(), 3);
-    m.Type(QStringLiteral("k"));
-    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < {#2 n}; k++)"));
+    m.Type(QStringLiteral("idx"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (idx = 0; idx < n; idx++) x"));
     m.Key(Qt::Key_Tab);
     EXPECT_FALSE(m.MultiEditMode());
-    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < n; k++)"));
-    EXPECT_EQ(m.Sel(), QStringLiteral("n"));
+    EXPECT_EQ(m.Sel(), QStringLiteral("n")) << "the stop between the places, moved by what was typed";
+    EXPECT_EQ(m.Caret(), QPoint(21, 0));
     m.Type(QStringLiteral("len"));
-    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < len; k++)"));
-    EXPECT_EQ(m.ClipTabs(), 0);   // typing past the last stop ended the clip
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Sel(), QStringLiteral("x"));
+    m.Type(QStringLiteral("y"));
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (idx = 0; idx < len; idx++) y"));
+    EXPECT_EQ(m.Caret(), QPoint(33, 0)) << "the last field left: the caret after the expansion";
+    EXPECT_TRUE(m.SnippetStops().empty());
+    EXPECT_EQ(m.ClipTabs(), 0);
+    // Undo walks back what was typed, then the whole expansion in one step; no state of it holds a marker.
+    auto undoTo = [&](const QStringList& before) {
+        QStringList last;
+        for (int i = 0; i < 20 && m.AllLines() != before; ++i) {
+            last = m.AllLines();
+            m.Undo();
+            noMarker("undone");
+        }
+        EXPECT_EQ(m.AllLines(), before);
+        return last;
+    };
+    EXPECT_EQ(undoTo({QStringLiteral("fori")}), QStringList{"for (i = 0; i < n; i++) x"}) << "one undo: the whole expansion";
+    m.Redo();
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (i = 0; i < n; i++) x")) << "one redo: the whole expansion";
+    noMarker("redone");
+
+    // The lines' first marks edited together (a property with its prefixed forms), on several lines.
+    m.SetTextAt({QStringLiteral("  ")}, 2, 0);
+    ASSERT_TRUE(m.InsertExpandedAbbreviation(QStringLiteral("-webkit-margin: |;\r\n-moz-margin: |;\r\nmargin: |;"), true));
+    EXPECT_EQ(m.Carets(), 3);
+    m.Type(QStringLiteral("4px"));
+    EXPECT_EQ(m.AllLines(), (QStringList{"  -webkit-margin: 4px;", "  -moz-margin: 4px;", "  margin: 4px;"}));
+    m.Key(Qt::Key_Tab);
+    EXPECT_FALSE(m.MultiEditMode());
+    EXPECT_EQ(m.Caret(), QPoint(14, 2));
+    const QStringList expanded{"  -webkit-margin: ;", "  -moz-margin: ;", "  margin: ;"};
+    EXPECT_EQ(undoTo({QStringLiteral("  ")}), expanded) << "one undo: the whole expansion";
+    m.Redo();
+    EXPECT_EQ(m.AllLines(), expanded);
+
+    // Without multi-caret editing the first place alone is selected.
+    TAbbrevMemo single;
+    single.SetAllowMultiEditMode(false);
+    single.SetTextAt({QString()}, 0, 0);
+    ASSERT_TRUE(single.InsertExpandedAbbreviation(QStringLiteral("<${1:div}>${2}</${1:div}>"), false));
+    EXPECT_FALSE(single.MultiEditMode());
+    EXPECT_EQ(single.Sel(), QStringLiteral("div"));
+    EXPECT_EQ(single.Caret(), QPoint(4, 0));
 }
 
 TEST(ClipStops, EscapePutsTheDefaultsInAndTheCaretBack)
