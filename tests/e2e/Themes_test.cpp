@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QDir>
@@ -291,6 +292,109 @@ TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
                 if (img.pixelColor(x0, y).lightness() > 200) ++light;
         EXPECT_LT(light, content.width() * content.height() / 20) << panel << " has " << light << " light pixels";
     }
+    Keys(x.Display, window, {"ctrl+q"});
+    q->waitForFinished(15000);
+}
+
+namespace themes_e2e {
+// The tab's pop-up menu "Open in new window" on Path: the document's own window, or 0.
+qulonglong OpenInNewWindow(const TXvfb& X, qulonglong Window, const TPortableCopy& Copy, const QString& Path) {
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); };
+    QRect tab;
+    for (const QString& line : trace().split(u'\n'))
+        if (line.contains("PageControlChanged() - Tab: " + Path)) tab = EditorRect(line);
+    if (tab.width() <= 0) return 0;
+    const qsizetype mark = trace().size();
+    Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.center().x()),
+                        QString::number(tab.center().y()), "click", "3"});
+    if (!WaitFor([&] { return trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000)) return 0;
+    const QRect item = LastTracedRect(Copy.TraceFile(), "EditorTabPopup - mtabOpenInNewWindow", mark);
+    Xdotool(X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
+    qulonglong own = 0;
+    WaitFor([&] { return (own = WindowByName(X.Display, "^" + QRegularExpression::escape(Path) + "$")) != 0; }, 8000);
+    return own;
+}
+}  // namespace themes_e2e
+
+// A theme chosen from the menu re-colours every document already open, plain text as much as C++: with a.cpp,
+// b.txt and a.txt open, a.txt split in two and b.txt in a window of its own, "Windows 11 Dark" turns both panes of
+// a.txt, their gutter and b.txt's window dark, as the same theme does at a start.
+TEST(ThemesXvfb, ADarkThemeFromTheMenuReColoursEveryOpenPlainTextEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    // A first start: the settings file comes from the template, with its theme sections.
+    QFile::remove(copy.DataFolder + "/Quillon.ini");
+    const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    const QString cpp = copy.Root() + "/src/a.cpp", other = copy.Root() + "/src/b.txt", txt = copy.Root() + "/src/a.txt";
+    PutTestFile(cpp, "int main() {\n    return 0;\n}\n");
+    PutTestFile(other, "three\n");
+    PutTestFile(txt, "one\ntwo\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild wm;
+    ASSERT_TRUE(StartOpenbox(x.Display, wm));
+    TChild q;
+    copy.Start(q, {"/NOREOPEN", cpp, txt, other}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 30000)) << q->readAll().constData();
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("PageControlChanged() - Tab: " + other.toUtf8()); }, 10000));
+    // b.txt (in front) to a window of its own: a.txt comes in front.
+    const qsizetype mark = ReadAll(copy.TraceFile()).size();
+    const qulonglong own = OpenInNewWindow(x, window, copy, other);
+    ASSERT_NE(own, 0u);
+    const QString active = "PageControlChanged() - Active: " + txt;
+    ASSERT_TRUE(WaitFor([&] { return LastTracedRect(copy.TraceFile(), active, mark).width() > 100; }, 10000));
+    const QRect editor = LastTracedRect(copy.TraceFile(), active, mark);
+    const QRect r = WindowRect(x.Display, window);
+    // Window > Split > "Split horizontally": a.txt in two panes, one above the other.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"WindowMenu", "WindowSplit", "ElMenuItem201"}));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("SplitCurrentMemo() - Slave: " + txt.toUtf8()); }, 10000));
+    // Places in the text areas right of the gutter below the text (near the top and the bottom of the editor, one in
+    // each pane), the gutter beside them, and the middle of b.txt's window.
+    const QRect upper(editor.x() + editor.width() / 2, editor.y() + editor.height() / 4, 100, 30);
+    const QRect lower(editor.x() + editor.width() / 2, editor.y() + editor.height() * 3 / 4, 100, 30);
+    const QRect gutter(editor.x() + 2, editor.y() + editor.height() * 3 / 4, 12, 30);
+    const QRect ownRect = WindowRect(x.Display, own);
+    const QRect ownText(ownRect.width() / 2, ownRect.height() / 2, 100, 30);
+    // (A window covered by the other has no pixels of its own to read: each is raised before it is read.)
+    const auto colours = [&] {
+        Xdotool(x.Display, {"windowraise", QString::number(own)});
+        QThread::msleep(200);
+        const QImage ownImg = GrabWindow(x.Display, own, ownRect);
+        Xdotool(x.Display, {"windowraise", QString::number(window)});
+        QThread::msleep(200);
+        const QImage img = GrabWindow(x.Display, window, r);
+        return std::vector<QColor>{MostCommonColour(img.copy(upper)), MostCommonColour(img.copy(lower)),
+                                   MostCommonColour(img.copy(gutter)), MostCommonColour(ownImg.copy(ownText))};
+    };
+    const auto names = [](const std::vector<QColor>& Cs) {
+        QStringList n;
+        for (const QColor& c : Cs) n << c.name();
+        return n.join(u' ').toStdString();
+    };
+    std::vector<QColor> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        seen = colours();
+        return std::all_of(seen.begin(), seen.end(), [](const QColor& c) { return c.lightness() > 200; });
+    }, 10000)) << "light at first: " << names(seen);
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "ThemeItemWindows11Dark"}));
+    ASSERT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
+    const QColor darkBk = ShippedColour("Windows 11 Dark", "Default", "backgroundcolor");
+    ASSERT_TRUE(darkBk.isValid());
+    EXPECT_TRUE(WaitFor([&] {
+        seen = colours();
+        return std::abs(seen[0].lightness() - darkBk.lightness()) < 20 && std::abs(seen[1].lightness() - darkBk.lightness()) < 20 &&
+               seen[2].lightness() < 100 && std::abs(seen[3].lightness() - darkBk.lightness()) < 20;
+    }, 10000)) << names(seen) << " for " << darkBk.name().toStdString();
+    ThemesShot(x.Display, "themes-dark-text.png");
     Keys(x.Display, window, {"ctrl+q"});
     q->waitForFinished(15000);
 }
