@@ -318,15 +318,16 @@ qulonglong OpenInNewWindow(const TXvfb& X, qulonglong Window, const TPortableCop
 
 // A theme chosen from the menu re-colours every document already open, plain text as much as C++: with a.cpp,
 // b.txt and a.txt open, a.txt split in two and b.txt in a window of its own, "Windows 11 Dark" turns both panes of
-// a.txt, their gutter and b.txt's window dark, as the same theme does at a start.
-TEST(ThemesXvfb, ADarkThemeFromTheMenuReColoursEveryOpenPlainTextEditor) {
-    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+// a.txt, their gutter and b.txt's window dark, as the same theme does at a start. Once on a first start (the
+// template's theme sections), once with a settings file that has no section of the theme yet (it comes from the
+// theme's own colour file).
+namespace themes_e2e {
+void ReColoursEveryOpenEditor(bool Template) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QString()));
-    // A first start: the settings file comes from the template, with its theme sections.
-    QFile::remove(copy.DataFolder + "/Quillon.ini");
+    if (Template) QFile::remove(copy.DataFolder + "/Quillon.ini");
     const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
     for (const char* dir : {"/Styles", "/Syntax color themes"}) {
         QDir().mkpath(copy.DataFolder + dir);
@@ -394,7 +395,16 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuReColoursEveryOpenPlainTextEditor) {
         return std::abs(seen[0].lightness() - darkBk.lightness()) < 20 && std::abs(seen[1].lightness() - darkBk.lightness()) < 20 &&
                seen[2].lightness() < 100 && std::abs(seen[3].lightness() - darkBk.lightness()) < 20;
     }, 10000)) << names(seen) << " for " << darkBk.name().toStdString();
-    ThemesShot(x.Display, "themes-dark-text.png");
+    ThemesShot(x.Display, Template ? "themes-dark-text.png" : "themes-dark-text-no-section.png");
     Keys(x.Display, window, {"ctrl+q"});
     q->waitForFinished(15000);
+}
+}  // namespace themes_e2e
+
+TEST(ThemesXvfb, ADarkThemeFromTheMenuReColoursEveryOpenPlainTextEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    for (const bool Template : {true, false}) {
+        SCOPED_TRACE(Template ? "template sections" : "no section of the theme");
+        ReColoursEveryOpenEditor(Template);
+    }
 }
