@@ -296,25 +296,6 @@ TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
     q->waitForFinished(15000);
 }
 
-namespace themes_e2e {
-// The tab's pop-up menu "Open in new window" on Path: the document's own window, or 0.
-qulonglong OpenInNewWindow(const TXvfb& X, qulonglong Window, const TPortableCopy& Copy, const QString& Path) {
-    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); };
-    QRect tab;
-    for (const QString& line : trace().split(u'\n'))
-        if (line.contains("PageControlChanged() - Tab: " + Path)) tab = EditorRect(line);
-    if (tab.width() <= 0) return 0;
-    const qsizetype mark = trace().size();
-    Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.center().x()),
-                        QString::number(tab.center().y()), "click", "3"});
-    if (!WaitFor([&] { return trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000)) return 0;
-    const QRect item = LastTracedRect(Copy.TraceFile(), "EditorTabPopup - mtabOpenInNewWindow", mark);
-    Xdotool(X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
-    qulonglong own = 0;
-    WaitFor([&] { return (own = WindowByName(X.Display, "^" + QRegularExpression::escape(Path) + "$")) != 0; }, 8000);
-    return own;
-}
-}  // namespace themes_e2e
 
 // A theme chosen from the menu re-colours every document already open, plain text as much as C++: with a.cpp,
 // b.txt and a.txt open, a.txt split in two and b.txt in a window of its own, "Windows 11 Dark" turns both panes of
@@ -349,7 +330,7 @@ void ReColoursEveryOpenEditor(bool Template) {
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("PageControlChanged() - Tab: " + other.toUtf8()); }, 10000));
     // b.txt (in front) to a window of its own: a.txt comes in front.
     const qsizetype mark = ReadAll(copy.TraceFile()).size();
-    const qulonglong own = OpenInNewWindow(x, window, copy, other);
+    const qulonglong own = OpenInNewWindow(x.Display, window, copy.TraceFile(), other);
     ASSERT_NE(own, 0u);
     const QString active = "PageControlChanged() - Active: " + txt;
     ASSERT_TRUE(WaitFor([&] { return LastTracedRect(copy.TraceFile(), active, mark).width() > 100; }, 10000));
