@@ -85,9 +85,11 @@ public:
     // Every editor of the six tab groups, and its split partner, gets its syntax again from its extension, which
     // reloads its colours from the active theme and colour profile; an editor whose syntax the user chose keeps it
     // and gets its colours again. Then the analysis is asked to run again (syntax and folding when asked).
-    // AfterSyntax runs on each editor right after its syntax was set again (the behaviour settings).
+    // AfterSyntax runs on each editor right after its syntax was set again (the behaviour settings). Separate holds
+    // the editors of the separate document windows: they have left the tab groups, and are served the same way.
     void ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding,
-                                    const std::function<void(TQvDocumentMemo*)>& AfterSyntax = {});
+                                    const std::function<void(TQvDocumentMemo*)>& AfterSyntax = {},
+                                    const QList<TQvDocumentMemo*>& Separate = {});
     // The syntax button and menu follow the active editor's syntax.
     void UpdateSyntaxButton();
 

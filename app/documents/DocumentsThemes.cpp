@@ -15,7 +15,8 @@ QString LowerExtension(const QString& Path) {
 }  // namespace
 
 void TDocuments::ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding,
-                                            const std::function<void(TQvDocumentMemo*)>& AfterSyntax) {
+                                            const std::function<void(TQvDocumentMemo*)>& AfterSyntax,
+                                            const QList<TQvDocumentMemo*>& Separate) {
     TMemIniFileW& ini = FHost.Settings();
     const QString data = FHost.DataFolder();
     TQvDocumentMemo* active = ActiveDocumentView() == 0 ? GetMemoControl() : nullptr;
@@ -49,6 +50,7 @@ void TDocuments::ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFold
             reassign(qobject_cast<TQvDocumentMemo*>(memo->SplitMemo()));
         }
     }
+    for (TQvDocumentMemo* memo : Separate) reassign(memo);
 }
 
 void TDocuments::UpdateSyntaxButton() {

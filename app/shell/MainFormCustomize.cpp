@@ -10,6 +10,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/projects/ProjectForm.h"
 #include "app/projects/ProjectTodo.h"
 #include "app/projects/QvCEFormUnit.h"
@@ -463,9 +464,16 @@ void TMainFormHelper::CustomizeEditors(bool bUpdateSyntax, bool bUpdateFolding) 
             theme(memo->SplitMemo() ? qobject_cast<TQvMemo*>(memo->SplitMemo()) : nullptr);
         }
     }
+    // The separate document windows' editors are in no tab group: a theme or settings change reaches them too.
+    QList<TQvDocumentMemo*> separate;
+    for (const QPointer<TExternalMemoForm>& f : form->FExternalForms)
+        if (auto* memo = f ? qobject_cast<TQvDocumentMemo*>(f->Editor()) : nullptr) {
+            theme(memo);
+            separate << memo;
+        }
     if (FUpdateTheme || bUpdateSyntax || bUpdateFolding)
         docs->ReassignSyntaxOfAllEditors(bUpdateSyntax, bUpdateFolding,
-                                         [this](TQvDocumentMemo* Memo) { SetMemoMiscOptions(Memo); });
+                                         [this](TQvDocumentMemo* Memo) { SetMemoMiscOptions(Memo); }, separate);
 }
 
 void TMainFormHelper::CustomizeSyntaxButton() {

@@ -335,7 +335,13 @@ bool HasOwnColorThemeFile(const QString& Theme) {
     static const QStringList kOwn = {QStringLiteral("Charcoal Dark Slate"), QStringLiteral("Glossy"),
                                      QStringLiteral("Slate Classic"), QStringLiteral("SmokeyQuartz Kamri"),
                                      QStringLiteral("Tablet Dark")};
-    return kOwn.contains(Theme);
+    if (kOwn.contains(Theme)) return true;
+    // The newer built-in themes ship a colour file of their own name too (the upgrade of the theme list imports
+    // it): a settings file without their section gets their colours, not the light "Windows.xml" under a dark
+    // window style. (The import still falls back to "Windows.xml" where the file is missing.)
+    for (const TBuiltInTheme& t : kNewer)
+        if (Theme == Str(t.Name)) return true;
+    return false;
 }
 
 void KeepVisualThemesCurrent(TMemIniFileW& Ini, const QString& DataFolder) {

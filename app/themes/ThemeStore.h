@@ -105,7 +105,8 @@ std::span<const TBuiltInTheme> NewerBuiltInThemes();
 // by what they look like ("Modern Dark"), the plain one by Standard (the language's word); others as stored.
 // The stored names stay the keys of the settings.
 QString ThemeDisplayName(const QString& Stored, const QString& Standard);
-// The five themes with a colour theme file of their own name used when their section is missing.
+// The built-in themes with a colour theme file of their own name used when their section is missing: the five
+// with a look of their own and the newer Windows 10 and 11 themes.
 bool HasOwnColorThemeFile(const QString& Theme);
 
 // The upkeep of [VisualThemes] before the theme menu is built: initial content when Themes is missing or empty;

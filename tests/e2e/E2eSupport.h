@@ -598,6 +598,27 @@ inline QRect LastTracedRect(const QString& TraceFile, const QString& Needle, qsi
     return {};
 }
 
+// The document tab's pop-up menu "Open in new window" on Path (its tab traced when it was in front): the document's
+// own window, or 0.
+inline qulonglong OpenInNewWindow(const QString& Display, qulonglong Window, const QString& TraceFile, const QString& Path) {
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(TraceFile)); };
+    const QRect tab = LastTracedRect(TraceFile, QStringLiteral("PageControlChanged() - Tab: ") + Path);
+    if (tab.width() <= 0) return 0;
+    const qsizetype mark = trace().size();
+    Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
+                      QString::number(tab.center().x()), QString::number(tab.center().y()), QStringLiteral("click"),
+                      QStringLiteral("3")});
+    const QString entry = QStringLiteral("EditorTabPopup - mtabOpenInNewWindow");
+    if (!WaitFor([&] { return trace().mid(mark).contains(entry); }, 8000)) return 0;
+    const QRect item = LastTracedRect(TraceFile, entry, mark);
+    Xdotool(Display, {QStringLiteral("mousemove"), QString::number(item.center().x()), QString::number(item.center().y()),
+                      QStringLiteral("click"), QStringLiteral("1")});
+    qulonglong own = 0;
+    WaitFor([&] { return (own = WindowByName(Display, u'^' + QRegularExpression::escape(Path) + u'$')) != 0; }, 8000);
+    QThread::msleep(500);
+    return own;
+}
+
 // The lines of a trace text that are written out in full: the piece after the last line break is a line the
 // program is still writing (or nothing), read before its end.
 inline QStringList CompleteTraceLines(const QString& Trace) {

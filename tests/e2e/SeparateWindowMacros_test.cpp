@@ -38,24 +38,7 @@ struct TRun {
     }
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     // The tab's pop-up menu "Open in new window" on Path: the window, or 0.
-    qulonglong OpenInNewWindow(const QString& Path) {
-        QRect tab;
-        for (const QString& line : Trace().split(u'\n'))
-            if (line.contains("PageControlChanged() - Tab: " + Path)) tab = EditorRect(line);
-        if (tab.width() <= 0) return 0;
-        const qsizetype mark = Trace().size();
-        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.center().x()),
-                            QString::number(tab.center().y()), "click", "3"});
-        if (!WaitFor([&] { return Trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000)) return 0;
-        QRect item;
-        for (const QString& line : Trace().mid(mark).split(u'\n'))
-            if (line.contains("EditorTabPopup - mtabOpenInNewWindow")) item = EditorRect(line);
-        Xdotool(X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
-        qulonglong own = 0;
-        WaitFor([&] { return (own = WindowByName(X.Display, "^" + QRegularExpression::escape(Path) + "$")) != 0; }, 8000);
-        QThread::msleep(500);
-        return own;
-    }
+    qulonglong OpenInNewWindow(const QString& Path) { return e2e::OpenInNewWindow(X.Display, Window, Copy.TraceFile(), Path); }
     // The window's Macros menu, its entry Entry.
     void Macro(qulonglong Own, const QString& Entry) {
         EXPECT_TRUE(e2e::ChooseMenuEntry(X.Display, Own, Copy.TraceFile(), {"emMacro", Entry})) << Entry.toStdString();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include <QDir>
@@ -293,4 +294,98 @@ TEST(ThemesXvfb, ADarkThemeLeavesNoLightListOrHeaderInThePanels) {
     }
     Keys(x.Display, window, {"ctrl+q"});
     q->waitForFinished(15000);
+}
+
+
+// A theme chosen from the menu re-colours every document already open, plain text as much as C++: with a.cpp,
+// b.txt and a.txt open, a.txt split in two and b.txt in a window of its own, "Windows 11 Dark" turns both panes of
+// a.txt, their gutter and b.txt's window dark, as the same theme does at a start. Once on a first start (the
+// template's theme sections), once with a settings file that has no section of the theme yet (it comes from the
+// theme's own colour file).
+namespace themes_e2e {
+void ReColoursEveryOpenEditor(bool Template) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    if (Template) QFile::remove(copy.DataFolder + "/Quillon.ini");
+    const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    const QString cpp = copy.Root() + "/src/a.cpp", other = copy.Root() + "/src/b.txt", txt = copy.Root() + "/src/a.txt";
+    PutTestFile(cpp, "int main() {\n    return 0;\n}\n");
+    PutTestFile(other, "three\n");
+    PutTestFile(txt, "one\ntwo\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild wm;
+    ASSERT_TRUE(StartOpenbox(x.Display, wm));
+    TChild q;
+    copy.Start(q, {"/NOREOPEN", cpp, txt, other}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 30000)) << q->readAll().constData();
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("PageControlChanged() - Tab: " + other.toUtf8()); }, 10000));
+    // b.txt (in front) to a window of its own: a.txt comes in front.
+    const qsizetype mark = ReadAll(copy.TraceFile()).size();
+    const qulonglong own = OpenInNewWindow(x.Display, window, copy.TraceFile(), other);
+    ASSERT_NE(own, 0u);
+    const QString active = "PageControlChanged() - Active: " + txt;
+    ASSERT_TRUE(WaitFor([&] { return LastTracedRect(copy.TraceFile(), active, mark).width() > 100; }, 10000));
+    const QRect editor = LastTracedRect(copy.TraceFile(), active, mark);
+    const QRect r = WindowRect(x.Display, window);
+    // Window > Split > "Split horizontally": a.txt in two panes, one above the other.
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"WindowMenu", "WindowSplit", "ElMenuItem201"}));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("SplitCurrentMemo() - Slave: " + txt.toUtf8()); }, 10000));
+    // Places in the text areas right of the gutter below the text (near the top and the bottom of the editor, one in
+    // each pane), the gutter beside them, and the middle of b.txt's window.
+    const QRect upper(editor.x() + editor.width() / 2, editor.y() + editor.height() / 4, 100, 30);
+    const QRect lower(editor.x() + editor.width() / 2, editor.y() + editor.height() * 3 / 4, 100, 30);
+    const QRect gutter(editor.x() + 2, editor.y() + editor.height() * 3 / 4, 12, 30);
+    const QRect ownRect = WindowRect(x.Display, own);
+    const QRect ownText(ownRect.width() / 2, ownRect.height() / 2, 100, 30);
+    // (A window covered by the other has no pixels of its own to read: each is raised before it is read.)
+    const auto colours = [&] {
+        Xdotool(x.Display, {"windowraise", QString::number(own)});
+        QThread::msleep(200);
+        const QImage ownImg = GrabWindow(x.Display, own, ownRect);
+        Xdotool(x.Display, {"windowraise", QString::number(window)});
+        QThread::msleep(200);
+        const QImage img = GrabWindow(x.Display, window, r);
+        return std::vector<QColor>{MostCommonColour(img.copy(upper)), MostCommonColour(img.copy(lower)),
+                                   MostCommonColour(img.copy(gutter)), MostCommonColour(ownImg.copy(ownText))};
+    };
+    const auto names = [](const std::vector<QColor>& Cs) {
+        QStringList n;
+        for (const QColor& c : Cs) n << c.name();
+        return n.join(u' ').toStdString();
+    };
+    std::vector<QColor> seen;
+    ASSERT_TRUE(WaitFor([&] {
+        seen = colours();
+        return std::all_of(seen.begin(), seen.end(), [](const QColor& c) { return c.lightness() > 200; });
+    }, 10000)) << "light at first: " << names(seen);
+    ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"OptionsMenu", "mThemes", "ThemeItemWindows11Dark"}));
+    ASSERT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
+    const QColor darkBk = ShippedColour("Windows 11 Dark", "Default", "backgroundcolor");
+    ASSERT_TRUE(darkBk.isValid());
+    EXPECT_TRUE(WaitFor([&] {
+        seen = colours();
+        return std::abs(seen[0].lightness() - darkBk.lightness()) < 20 && std::abs(seen[1].lightness() - darkBk.lightness()) < 20 &&
+               seen[2].lightness() < 100 && std::abs(seen[3].lightness() - darkBk.lightness()) < 20;
+    }, 10000)) << names(seen) << " for " << darkBk.name().toStdString();
+    ThemesShot(x.Display, Template ? "themes-dark-text.png" : "themes-dark-text-no-section.png");
+    Keys(x.Display, window, {"ctrl+q"});
+    q->waitForFinished(15000);
+}
+}  // namespace themes_e2e
+
+TEST(ThemesXvfb, ADarkThemeFromTheMenuReColoursEveryOpenPlainTextEditor) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    for (const bool Template : {true, false}) {
+        SCOPED_TRACE(Template ? "template sections" : "no section of the theme");
+        ReColoursEveryOpenEditor(Template);
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/WindowStyle.h"
 #include "tests/support/TestFiles.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -411,14 +412,15 @@ TEST(ShippedThemeData, EveryBuiltInThemeHasItsStyleFileAndColourFileDarkWithDark
     }
 }
 
-// The template's profile sections are the import of the shipped colour theme files, so a fresh start of a
-// theme without a file of its own shows that theme's colours. QV_WRITE_TEMPLATE_SECTIONS=<file> writes them.
+// The template's profile sections of the newer built-in themes are the import of their shipped colour theme files,
+// so a fresh start shows the same colours as a settings file that lacks the section and imports the file. QV_WRITE_TEMPLATE_SECTIONS=<file> writes them.
 TEST(ShippedThemeData, TemplateProfileSectionsAreTheShippedColourFiles) {
     TMemIniFileW tmpl((QvTestSourceDir() + QStringLiteral("/app/_Quillon.ini")), 1200);
     QString out;
     for (const auto& t : Themes::BuiltInThemes()) {
         const QString theme = QString::fromUtf16(t.Name);
-        if (theme == "Windows" || Themes::HasOwnColorThemeFile(theme)) continue;
+        const auto newer = Themes::NewerBuiltInThemes();
+        if (std::none_of(newer.begin(), newer.end(), [&](const auto& n) { return theme == QString::fromUtf16(n.Name); })) continue;
         TMemIniFileW ini(QString(), 0);
         Themes::ImportSyntaxColors(ini, kSource, theme, QString(), QString(), false, QString());
         TElWideStringList want, have;
