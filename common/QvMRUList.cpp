@@ -56,6 +56,8 @@ void TQvMRUList::SetFilename(const QString& Value) {
 void TQvMRUList::LoadList() {
     // A missing file reads as an empty list once; emptying on every call would drop entries added since.
     if (fLoaded || FFilename.isEmpty()) return;
+    // A write of this list still queued (by another list object of the same file) lands before the read.
+    QvFileWrites::Wait();
     fMRU.Clear();
     if (!QFileInfo::exists(FFilename)) {
         FFileText.clear();

@@ -46,6 +46,9 @@ void WriteReopenList(const QString& FileName, const TReopenList& List) {
 }
 
 TReopenList ReadReopenList(const QString& FileName, bool& Exists) {
+    // A write of the list still queued (the close of the last tab, the file-status pass) is what this read must
+    // see: the window that comes back from the tray reads the list its own close just wrote.
+    QvFileWrites::Wait();
     TReopenList list;
     Exists = QFileInfo(FileName).isFile();
     if (!Exists) return list;
