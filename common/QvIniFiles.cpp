@@ -262,6 +262,12 @@ void ReadProfileSection(const QString& FileName, const QString& Section, TElWide
 }
 
 void SaveFileAtomic(const QString& FileName, const QByteArray& Data) {
+    // A save that changes nothing leaves the file alone: the commit's flush to the disk can take a loaded disk a
+    // third of a second, and the window thread saves the settings and profiles at every dialog's close.
+    {
+        QFile current(FileName);
+        if (current.size() == Data.size() && current.open(QIODevice::ReadOnly) && current.readAll() == Data) return;
+    }
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
