@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTimeZone>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <fcntl.h>
 #include <libssh/libssh.h>
@@ -504,20 +505,25 @@ void SftpPendingDrop(const QString& Server, const QString& Target) {
     if (it->isEmpty()) SftpPending().erase(it);
 }
 
-void SftpPendingComplete(const QString& Server, const QString& Target) {
+namespace {
+
+// Marks the pending replace of Target on Server, under the list's lock.
+void MarkSftpPending(const QString& Server, const QString& Target, const std::function<void(TSftpPending&)>& Mark) {
     std::lock_guard l(gSftpPendingLock);
     auto it = SftpPending().find(Server);
     if (it == SftpPending().end()) return;
     for (TSftpPending& e : *it)
-        if (e.Target == Target) e.Complete = true;
+        if (e.Target == Target) Mark(e);
+}
+
+}  // namespace
+
+void SftpPendingComplete(const QString& Server, const QString& Target) {
+    MarkSftpPending(Server, Target, [](TSftpPending& e) { e.Complete = true; });
 }
 
 void SftpPendingIdle(const QString& Server, const QString& Target) {
-    std::lock_guard l(gSftpPendingLock);
-    auto it = SftpPending().find(Server);
-    if (it == SftpPending().end()) return;
-    for (TSftpPending& e : *it)
-        if (e.Target == Target) e.Active = false;
+    MarkSftpPending(Server, Target, [](TSftpPending& e) { e.Active = false; });
 }
 
 QList<TSftpPending> SftpPendingOf(const QString& Server) {
