@@ -7,6 +7,6 @@ BUILD_DIR=${QV_BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" "$@" >/dev/null
 # QV_BUILD_TARGETS: what to build (default: the default build, which leaves out the benchmark programs; the test
-# run adds "benchmarks").
+# run builds "benchmarks" beside its tests).
 read -r -a targets <<<"${QV_BUILD_TARGETS:-all}"
 cmake --build "$BUILD_DIR" -j"${QV_JOBS:-$(nproc)}" --target "${targets[@]}"

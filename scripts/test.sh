@@ -42,8 +42,9 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   QV_SAN_PHASE=configure bash scripts/sanitize.sh >"$BUILD_DIR/sanitizer-configure.log" 2>&1 &
   san_configure_pid=$!
 fi
-# The benchmark programs too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake).
-step "main tree" env QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh
+# The benchmark programs are built too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake), but
+# beside the tests (below): on two cores they were 170 s of compile CPU, 85 s of the run before any test started.
+step "main tree" env QV_BUILD_TARGETS="all" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees): the trees are
 # built here, their suites run beside the main tree's (below).
 if [ -n "$san_configure_pid" ]; then
@@ -78,6 +79,18 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
     exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
+# The benchmark programs compile in the same idle class into the main tree, beside its tests: they need only the
+# libraries, which the main tree built above, and no test runs or reads one of them. (In the last third of a
+# two-core run only the tests ran, which left part of a core unused.)
+bench_pid=""
+if [ "${QV_SKIP_BENCH_BUILD:-0}" != 1 ]; then
+  bench_log=$BUILD_DIR/bench-build.log
+  setsid -w chrt --idle 0 nice -n 19 bash -c '
+    t0=$SECONDS
+    cmake --build "$1" -j"$2" --target benchmarks || exit
+    echo "== benchmark programs: $((SECONDS - t0)) s"' bench "$BUILD_DIR" "$side_jobs" >"$bench_log" 2>&1 &
+  bench_pid=$!
+fi
 # The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
 # tests loaded two cores so far that a code-explorer test lost all its tries): alone they kept two cores 19-72 % busy
 # (they wait on their servers, language servers and threads), and the X11 tests wait for the program about two
@@ -91,7 +104,8 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   san_pid=$!
 fi
 # An early end (a failed step) takes the background work with it.
-trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true
+trap '[ -z "$bench_pid" ] || kill -TERM -- "-$bench_pid" 2>/dev/null || kill -TERM "$bench_pid" 2>/dev/null || true
+      [ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true
       [ -z "$san_pid" ] || kill -TERM -- "-$san_pid" 2>/dev/null || kill -TERM "$san_pid" 2>/dev/null || true' EXIT
 # The suites (scripts/ctest.sh: X11 tests in slots sized by the cores, a failed test once more).
 tests_status=0
@@ -111,6 +125,13 @@ if [ -n "$san_pid" ]; then
   san_pid=""
   grep -E "^== (thread|address) tree" "$san_log" | sed 's/$/ (beside the tests)/'
   echo "== sanitizer suites: $((SECONDS - san_t0)) s (beside the tests)"
+fi
+if [ -n "$bench_pid" ]; then
+  bench_t0=$SECONDS
+  join_beside "$bench_pid" "$bench_log" "benchmark programs: build failed"
+  bench_pid=""
+  grep -E "^== benchmark programs" "$bench_log" | sed 's/$/ (beside the tests)/'
+  echo "== benchmark programs beside the tests: waited for $((SECONDS - bench_t0)) s after them"
 fi
 if [ -n "$fuzz_pid" ]; then
   fuzz_t0=$SECONDS
