@@ -199,6 +199,12 @@ struct TServedProject {
             return true;
         }, 90000);
     }
+    // True once clangd has served the background index of the project's files (its progress traced as ended):
+    // the places in files that are not open come only from there, and an answer asked before lacks them without
+    // a word (a rename left the closed header as it was).
+    bool ClangdIndexed() {
+        return WaitFor([&] { return LineAfter(0, "LSPProgress - clangd | backgroundIndexProgress | ").endsWith("| end"); }, 60000);
+    }
     bool Quit() {
         for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
             Keys(X.Display, Window, {"ctrl+q"});

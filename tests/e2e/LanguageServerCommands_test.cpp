@@ -46,6 +46,9 @@ TEST(LanguageServerCommandsXvfb, RenameFromTheEditorMenuChangesEditorsAndTheClos
     // clangd has read both files once it has published their diagnostics.
     for (const QString& f : {main, util})
         ASSERT_FALSE(r.WaitLine(0, "LSPDiagnostics - " + f + " |", 60000).isEmpty()) << r.Trace().right(2000).toStdString();
+    // The closed header's place in the answer comes from clangd's background index: the rename is asked once it is
+    // served (on a loaded machine the answer came before, with the open files' edits only).
+    ASSERT_TRUE(r.ClangdIndexed()) << r.Trace().right(3000).toStdString();
     ASSERT_TRUE(r.Activate(main)) << r.Trace().right(3000).toStdString();
 
     // The mouse resting on add (the hover names it), then the editor menu's "Rename symbol": "sum".
@@ -158,8 +161,7 @@ TEST(LanguageServerCommandsXvfb, EveryCommandFromTheMenusWithClangdAndPylsp) {
     // the answer came without util.cpp before). The rows are traced one line each: every one is waited for.
     ASSERT_TRUE(r.Activate(main));
     {
-        ASSERT_TRUE(WaitFor([&] { return r.LineAfter(0, "LSPProgress - clangd | backgroundIndexProgress | ").endsWith("| end"); },
-                            60000)) << r.Trace().right(3000).toStdString();
+        ASSERT_TRUE(r.ClangdIndexed()) << r.Trace().right(3000).toStdString();
         const qsizetype from = r.Mark();
         ASSERT_TRUE(r.LanguageServerMenu(addAt, "popFindReferences")) << r.Trace().right(2000).toStdString();
         EXPECT_FALSE(r.WaitLine(from, "LSPReferencesTree row Line: 3: int r = add(1, 2); |", 60000).isEmpty())
