@@ -21,6 +21,8 @@ int Listen(int Port) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(uint16_t(Port));
+    const int on = 1;  // (as servers do: the stopped server's closed connections may still wait on the port)
+    if (s >= 0) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 4) != 0) {
         if (s >= 0) close(s);
         return -1;
