@@ -130,37 +130,44 @@ int QvrsFreePort(bool V6, int Avoid = 0) {
     return port;
 }
 
-// Whether the process Pid itself holds a listening TCP socket on Port, by the kernel's socket table and Pid's open
-// files. A connection to the port proves nothing: a server that failed to bind it (taken since it was found free)
-// was taken for started when another process's short-lived listener answered there, and its clients were then
-// refused; a connection from a port of the outgoing range to that same port may even meet itself.
-bool QvrsListens(pid_t Pid, int Port, bool V6) {
-    QFile table(V6 ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly)) return false;
-    const QByteArray port = ':' + QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
-    std::vector<QByteArray> sockets;
-    // "sl local_address rem_address st ... uid timeout inode": 0A is LISTEN.
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> f = line.simplified().split(' ');
-        if (f.size() > 9 && f[1].endsWith(port) && f[3] == "0A") sockets.push_back("socket:[" + f[9] + ']');
-    }
-    if (sockets.empty()) return false;
+// The sockets among the open files of process Pid ("socket:[inode]").
+std::vector<QByteArray> QvrsSocketsOf(pid_t Pid) {
+    std::vector<QByteArray> out;
     const QByteArray fds = "/proc/" + QByteArray::number(Pid) + "/fd";
     DIR* dir = opendir(fds.constData());
-    if (!dir) return false;
-    bool found = false;
+    if (!dir) return out;
     while (const dirent* e = readdir(dir)) {
         if (e->d_name[0] == '.') continue;
         char target[64];
         const ssize_t n = readlink((fds + '/' + e->d_name).constData(), target, sizeof target - 1);
-        if (n <= 0) continue;
-        if (std::find(sockets.begin(), sockets.end(), QByteArray(target, int(n))) != sockets.end()) {
-            found = true;
-            break;
-        }
+        if (n > 0 && QByteArray(target, int(n)).startsWith("socket:")) out.emplace_back(target, int(n));
     }
     closedir(dir);
-    return found;
+    return out;
+}
+
+// Whether the process Pid itself holds a listening TCP socket on Port, by the kernel's socket table and Pid's open
+// files. A connection to the port proves nothing: a server that failed to bind it (taken since it was found free)
+// was taken for started when another process's short-lived listener answered there, and its clients were then
+// refused; a connection from a port of the outgoing range to that same port may even meet itself. (A socket this
+// process holds is not the server's: the server's process has it too until it closes what it inherited.)
+bool QvrsListens(pid_t Pid, int Port, bool V6) {
+    QFile table(V6 ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray port = ':' + QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
+    std::vector<QByteArray> listening;
+    // "sl local_address rem_address st ... uid timeout inode": 0A is LISTEN.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 9 && f[1].endsWith(port) && f[3] == "0A") listening.push_back("socket:[" + f[9] + ']');
+    }
+    if (listening.empty()) return false;
+    const std::vector<QByteArray> ours = QvrsSocketsOf(getpid());
+    for (const QByteArray& s : QvrsSocketsOf(Pid))
+        if (std::find(listening.begin(), listening.end(), s) != listening.end() &&
+            std::find(ours.begin(), ours.end(), s) == ours.end())
+            return true;
+    return false;
 }
 
 // The processes below Root (sshd starts every session in a session of its own, out of the server's group).
