@@ -14,13 +14,18 @@
 
 namespace TestServerStartTest {
 
-// A listening socket of this process on 127.0.0.1:Port; -1 when the port could not be taken.
-int Listen(int Port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
+sockaddr_in Loopback(int Port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(uint16_t(Port));
+    return a;
+}
+
+// A listening socket of this process on 127.0.0.1:Port; -1 when the port could not be taken.
+int Listen(int Port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = Loopback(Port);
     const int on = 1;  // (as servers do: the stopped server's closed connections may still wait on the port)
     if (s >= 0) setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (s < 0 || bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 4) != 0) {
@@ -33,10 +38,7 @@ int Listen(int Port) {
 // The first bytes the server at Port sends; empty when no connection.
 QByteArray Greeting(int Port) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(Port));
+    sockaddr_in a = Loopback(Port);
     QByteArray out;
     if (s >= 0 && connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
         timeval t{10, 0};
