@@ -8,11 +8,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
@@ -67,7 +69,43 @@ int QvrsRun(const QStringList& Argv, const QByteArray& Input = {}, const QString
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int QvrsFreePort(bool V6) {
+bool QvrsCanBind(int Port, bool V6) {
+    const int s = socket(V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    bool ok = false;
+    if (V6) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;
+        a.sin6_port = htons(uint16_t(Port));
+        ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(Port));
+        ok = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    close(s);
+    return ok;
+}
+
+// A port for a server, free now, below the range the kernel hands out to outgoing connections and to listen() on
+// port 0: a port of that range, found free and closed again, could be taken by anyone's next connection or
+// passive data listener (vsftpd's, the suites' own servers', those of other runs beside) before the server bound
+// it, or while a stopped server waited to start again on it. Below that range only another explicit pick like
+// this one can take it, which the start sees and answers with another port. Never Avoid.
+int QvrsFreePort(bool V6, int Avoid = 0) {
+    int outgoingFirst = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) outgoingFirst = range.readAll().simplified().split(' ').value(0).toInt();
+    constexpr int kFirst = 10000;
+    if (outgoingFirst - kFirst >= 1000)
+        for (int i = 0; i < 200; ++i) {
+            const int port = kFirst + int(QRandomGenerator::global()->bounded(outgoingFirst - kFirst));
+            if (port != Avoid && QvrsCanBind(port, V6)) return port;
+        }
+    // (No room below that range: a port the kernel picks.)
     const int s = socket(V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
     if (s < 0) return 0;
     int port = 0;
@@ -92,25 +130,44 @@ int QvrsFreePort(bool V6) {
     return port;
 }
 
-bool QvrsPortOpen(int Port, bool V6) {
-    const int s = socket(V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return false;
-    bool ok = false;
-    if (V6) {
-        sockaddr_in6 a{};
-        a.sin6_family = AF_INET6;
-        a.sin6_addr = in6addr_loopback;
-        a.sin6_port = htons(uint16_t(Port));
-        ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    } else {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(uint16_t(Port));
-        ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+// The sockets among the open files of process Pid ("socket:[inode]").
+std::vector<QByteArray> QvrsSocketsOf(pid_t Pid) {
+    std::vector<QByteArray> out;
+    const QByteArray fds = "/proc/" + QByteArray::number(Pid) + "/fd";
+    DIR* dir = opendir(fds.constData());
+    if (!dir) return out;
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        char target[64];
+        const ssize_t n = readlink((fds + '/' + e->d_name).constData(), target, sizeof target - 1);
+        if (n > 0 && QByteArray(target, int(n)).startsWith("socket:")) out.emplace_back(target, int(n));
     }
-    close(s);
-    return ok;
+    closedir(dir);
+    return out;
+}
+
+// Whether the process Pid itself holds a listening TCP socket on Port, by the kernel's socket table and Pid's open
+// files. A connection to the port proves nothing: a server that failed to bind it (taken since it was found free)
+// was taken for started when another process's short-lived listener answered there, and its clients were then
+// refused; a connection from a port of the outgoing range to that same port may even meet itself. (A socket this
+// process holds is not the server's: the server's process has it too until it closes what it inherited.)
+bool QvrsListens(pid_t Pid, int Port, bool V6) {
+    QFile table(V6 ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly)) return false;
+    const QByteArray port = ':' + QByteArray::number(Port, 16).toUpper().rightJustified(4, '0');
+    std::vector<QByteArray> listening;
+    // "sl local_address rem_address st ... uid timeout inode": 0A is LISTEN.
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 9 && f[1].endsWith(port) && f[3] == "0A") listening.push_back("socket:[" + f[9] + ']');
+    }
+    if (listening.empty()) return false;
+    const std::vector<QByteArray> ours = QvrsSocketsOf(getpid());
+    for (const QByteArray& s : QvrsSocketsOf(Pid))
+        if (std::find(listening.begin(), listening.end(), s) != listening.end() &&
+            std::find(ours.begin(), ours.end(), s) == ours.end())
+            return true;
+    return false;
 }
 
 // The processes below Root (sshd starts every session in a session of its own, out of the server's group).
@@ -246,7 +303,10 @@ struct QvRemoteServers::TImpl {
         if (!mkdtemp(tmpl.data())) return false;
         Dir = QString::fromLocal8Bit(tmpl);
         chmod(tmpl.constData(), 0755);  // the test user walks through it to its home
-        QvrsWrite(P(QStringLiteral("owner")), QByteArray::number(getpid()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        // Written whole and renamed into place: another run's clean-up that read it still empty would take the
+        // folder for that of a run gone and remove it under the servers just starting.
+        QvrsWrite(P(QStringLiteral("owner.new")), QByteArray::number(getpid()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        rename(P(QStringLiteral("owner.new")).toLocal8Bit().constData(), P(QStringLiteral("owner")).toLocal8Bit().constData());
         QDir().mkpath(P(QStringLiteral("empty")));
         chmod(P(QStringLiteral("empty")).toLocal8Bit().constData(), 0755);
         return true;
@@ -423,13 +483,36 @@ struct QvRemoteServers::TImpl {
         return pid;
     }
 
-    static bool WaitOpen(int Port, bool V6, pid_t Pid) {
+    // Waits until the server Pid listens on Port itself (a listening socket takes connections at once); false
+    // when it ended first (its port taken) or did not listen within five seconds.
+    static bool WaitListening(int Port, bool V6, pid_t Pid) {
         for (int i = 0; i < 200; ++i) {
-            if (QvrsPortOpen(Port, V6)) return true;
+            if (QvrsListens(Pid, Port, V6)) return true;
             if (waitpid(Pid, nullptr, WNOHANG) == Pid) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
+    }
+
+    // Starts a server by Spawn(port) until it listens on its port itself. A server that ended instead (its port
+    // taken) starts again: on a new port when it had none; when Keep, on the same one, the port its clients know
+    // (a restart), for up to five seconds, as what holds it for a moment goes.
+    // Returns the server's process and sets Port, or 0 with the server's log in Error.
+    static pid_t StartListening(int& Port, bool Keep, bool V6, const std::function<pid_t(int)>& Spawn, const QString& Log,
+                                QString& Error) {
+        for (int attempt = 1;; ++attempt) {
+            const pid_t pid = Spawn(Port);
+            if (pid > 0 && WaitListening(Port, V6, pid)) return pid;
+            if (pid > 0) QvrsKillGroup(pid);
+            if (attempt == (Keep ? 25 : 5)) {
+                QFile log(Log);
+                log.open(QIODevice::ReadOnly);
+                Error = QStringLiteral("did not start on port %1: ").arg(Port) + QString::fromLocal8Bit(log.readAll()).trimmed();
+                return 0;
+            }
+            if (Keep) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            else Port = QvrsFreePort(V6, Port);
+        }
     }
 };
 
@@ -522,16 +605,16 @@ int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
         return 0;
     }
     const bool v6 = Mode == QvFtpServerMode::PlainV6;
-    int port = D->FtpPorts.count(m) ? D->FtpPorts[m] : QvrsFreePort(v6);
+    const bool keep = D->FtpPorts.count(m) != 0;
+    int port = keep ? D->FtpPorts[m] : QvrsFreePort(v6);
     const QString name = QStringLiteral("vsftpd%1").arg(m);
     QString conf = QStringLiteral(
                        "background=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\n"
                        "pam_service_name=vsftpd\nsecure_chroot_dir=%1\nnopriv_user=nobody\nseccomp_sandbox=NO\n"
                        "isolate=NO\nisolate_network=NO\nutf8_filesystem=YES\nxferlog_enable=NO\ndirmessage_enable=NO\n"
-                       "userlist_enable=NO\nconnect_from_port_20=NO\nlisten_port=%2\nuserlist_deny=NO\n"
-                       "vsftpd_log_file=%3\nmax_per_ip=0\nmax_clients=0\ndata_connection_timeout=30\n")
+                       "userlist_enable=NO\nconnect_from_port_20=NO\nuserlist_deny=NO\n"
+                       "vsftpd_log_file=%2\nmax_per_ip=0\nmax_clients=0\ndata_connection_timeout=30\n")
                        .arg(D->P(QStringLiteral("empty")))
-                       .arg(port)
                        .arg(D->P(name + QStringLiteral(".xfer")));
     if (v6) conf += QStringLiteral("listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n");
     else conf += QStringLiteral("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\npasv_address=127.0.0.1\n");
@@ -558,16 +641,19 @@ int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
     // be waited for whole.
     if (Mode == QvFtpServerMode::Paced) conf += QStringLiteral("local_max_rate=8388608\n");
     const QString confPath = D->P(name + QStringLiteral(".conf"));
-    QvrsWrite(confPath, conf.toUtf8());
     QStringList env;
     if (Mode == QvFtpServerMode::Tls11Only) env << QStringLiteral("OPENSSL_CONF=") + D->P(QStringLiteral("tls11.cnf"));
-    const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/vsftpd"), confPath}, D->P(name + QStringLiteral(".log")), env);
-    QvrsWrite(D->P(name + QStringLiteral(".pgid")), QByteArray::number(pid));
-    if (!TImpl::WaitOpen(port, v6, pid)) {
-        QFile log(D->P(name + QStringLiteral(".log")));
-        log.open(QIODevice::ReadOnly);
-        FLastError = QStringLiteral("vsftpd did not start: ") + QString::fromLocal8Bit(log.readAll()).trimmed();
-        QvrsKillGroup(pid);
+    const QString log = D->P(name + QStringLiteral(".log"));
+    auto spawn = [&](int Port) {
+        QvrsWrite(confPath, (conf + QStringLiteral("listen_port=%1\n").arg(Port)).toUtf8());
+        const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/vsftpd"), confPath}, log, env);
+        QvrsWrite(D->P(name + QStringLiteral(".pgid")), QByteArray::number(pid));
+        return pid;
+    };
+    QString error;
+    const pid_t pid = TImpl::StartListening(port, keep, v6, spawn, log, error);
+    if (!pid) {
+        FLastError = QStringLiteral("vsftpd ") + error;
         return 0;
     }
     D->FtpPid[m] = pid;
@@ -635,7 +721,8 @@ int QvRemoteServers::SshPort() {
     }
     // sshd wants its privilege-separation folder, which the service would make.
     QDir().mkpath(QStringLiteral("/run/sshd"));
-    if (!D->SshPortNo) D->SshPortNo = QvrsFreePort(false);
+    const bool keep = D->SshPortNo != 0;
+    if (!keep) D->SshPortNo = QvrsFreePort(false);
     // With options the SFTP server is the program (through the user's shell), its log lines (-e) appended to a
     // file of the fixture; sshd's own SFTP server cannot log without a system log.
     QString sftp = QStringLiteral("internal-sftp");
@@ -646,26 +733,28 @@ int QvRemoteServers::SshPort() {
         sftp = QStringLiteral("/usr/lib/openssh/sftp-server -e %1 2>>%2").arg(D->SftpOptions, log);
     }
     const QString conf = QStringLiteral(
-                             "Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nUsePAM yes\n"
+                             "ListenAddress 127.0.0.1\nHostKey %1\nPidFile %2\nUsePAM yes\n"
                              "PasswordAuthentication yes\nKbdInteractiveAuthentication yes\nPubkeyAuthentication yes\n"
-                             "AuthorizedKeysFile %4/%u\nStrictModes no\nPermitRootLogin no\nAllowUsers %5\n"
-                             "Subsystem sftp %6\nLogLevel ERROR\nPrintMotd no\nUseDNS no\nMaxStartups 100\n"
+                             "AuthorizedKeysFile %3/%u\nStrictModes no\nPermitRootLogin no\nAllowUsers %4\n"
+                             "Subsystem sftp %5\nLogLevel ERROR\nPrintMotd no\nUseDNS no\nMaxStartups 100\n"
                              "MaxAuthTries 20\n")
-                             .arg(D->SshPortNo)
                              .arg(D->P(QStringLiteral("host_key")), D->P(QStringLiteral("sshd.pid")),
                                   D->P(QStringLiteral("authorized")), D->User,
                                   sftp);
     const QString confPath = D->P(QStringLiteral("sshd_config"));
-    QvrsWrite(confPath, conf.toUtf8());
-    const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/sshd"), QStringLiteral("-D"), QStringLiteral("-e"),
-                                QStringLiteral("-f"), confPath},
-                               D->P(QStringLiteral("sshd.log")), {});
-    QvrsWrite(D->P(QStringLiteral("sshd.pgid")), QByteArray::number(pid));
-    if (!TImpl::WaitOpen(D->SshPortNo, false, pid)) {
-        QFile log(D->P(QStringLiteral("sshd.log")));
-        log.open(QIODevice::ReadOnly);
-        FLastError = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(log.readAll()).trimmed();
-        QvrsKillGroup(pid);
+    const QString log = D->P(QStringLiteral("sshd.log"));
+    auto spawn = [&](int Port) {
+        QvrsWrite(confPath, (QStringLiteral("Port %1\n").arg(Port) + conf).toUtf8());
+        const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/sshd"), QStringLiteral("-D"), QStringLiteral("-e"),
+                                    QStringLiteral("-f"), confPath},
+                                   log, {});
+        QvrsWrite(D->P(QStringLiteral("sshd.pgid")), QByteArray::number(pid));
+        return pid;
+    };
+    QString error;
+    const pid_t pid = TImpl::StartListening(D->SshPortNo, keep, false, spawn, log, error);
+    if (!pid) {
+        FLastError = QStringLiteral("sshd ") + error;
         return 0;
     }
     D->SshPid = pid;

@@ -140,12 +140,18 @@ TEST_F(TGroupsFixture, SeparateWindowGivesTheDocumentBackToItsGroup) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Tag, 1);
     EXPECT_TRUE(Form->FExternalMemoList.contains(t));
-    // Sizing the window is one sizing loop of its editor, ended by a quiet time after the last resize.
+    // Sizing the window is one sizing loop of its editor, ended by a quiet time after the last resize. The loop is
+    // seen as the window's resize is handled: read after a turn of the event loop, it may have ended already when
+    // that turn came more than the quiet time after the resize (a loaded machine).
     QApplication::processEvents();
     EXPECT_FALSE(t->SizeMove());
+    bool sizing = false;
+    w->OnSized = [&t, &sizing, noted = w->OnSized](TExternalMemoForm* Form) {
+        noted(Form);
+        sizing = sizing || t->SizeMove();
+    };
     w->resize(w->width() + 40, w->height() + 20);
-    QApplication::processEvents();
-    EXPECT_TRUE(t->SizeMove());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sizing; }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !t->SizeMove(); }, 3000));
     w->close();
     QApplication::processEvents();
