@@ -260,7 +260,9 @@ void TEnginePreviewForm::RestoreFocus()
     QWidget* f = QApplication::focusWidget();
     if (!FKeepFocus || (f && !isAncestorOf(f))) return;
     FKeepFocus->setFocus();
-    TWebPreviewEnv::TraceLine(QStringLiteral("Web engine preview gave the focus back: %1").arg(FKeepFocus->objectName()));
+    const QString name = FKeepFocus->objectName();
+    TWebPreviewEnv::TraceLine(QStringLiteral("Web engine preview gave the focus back: %1")
+                                  .arg(name.isEmpty() ? QLatin1String(FKeepFocus->metaObject()->className()) : name));
 }
 
 void TEnginePreviewForm::LoadFinished(bool Ok)
