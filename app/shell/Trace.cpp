@@ -147,12 +147,23 @@ protected:
         if (TraceMode <= 0 || !Object->isWidgetType()) return false;
         // The control of a dialog that takes the keys now, and its loss: Qt tells a widget of its focus once its
         // window is the active one, so keys sent after an "in" line (the last of these lines) reach that control.
+        // A pop-up dialog (the abbreviation prompt) is told in its show event, before its window is mapped and
+        // holds the keyboard: keys sent on that line went to the main window, which the pop-up's modal loop
+        // blocks (a loaded machine lost them). Its "in" waits until the show has ended.
         if (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut) {
             auto* w = static_cast<QWidget*>(Object);
-            if (auto* d = qobject_cast<QDialog*>(w->window()))
-                WriteDebugTrace(QStringLiteral("DialogFocus - %1 | %2 | %3")
-                                    .arg(d->windowTitle(), FocusName(w),
-                                         Event->type() == QEvent::FocusIn ? QStringLiteral("in") : QStringLiteral("out")));
+            auto* d = qobject_cast<QDialog*>(w->window());
+            if (!d) return false;
+            const bool in = Event->type() == QEvent::FocusIn;
+            const QString line = QStringLiteral("DialogFocus - %1 | %2 | %3")
+                                     .arg(d->windowTitle(), FocusName(w), in ? QStringLiteral("in") : QStringLiteral("out"));
+            if (!in || d->windowType() != Qt::Popup) {
+                WriteDebugTrace(line);
+                return false;
+            }
+            QMetaObject::invokeMethod(this, [w = QPointer<QWidget>(w), line] {
+                if (w && w->hasFocus() && w->window()->isVisible()) WriteDebugTrace(line);
+            }, Qt::QueuedConnection);
             return false;
         }
         // A dialog's close, told once its window is hidden (the keys sent after it reach the window below).

@@ -212,10 +212,17 @@ TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
     l->addWidget(WebBrowserHtml->Widget(), 1);
     // The page's alerts and questions in a bar above it, never in a window that holds the program.
     FDialogs = new TPageDialogBar(WebBrowserHtml, l, this);
-    // The engine's new view of the ended page takes the focus from the editor: the user did not ask for that.
+    // The engine's new view of the ended page takes the focus from the editor: the user did not ask for that. The
+    // view comes with the new page process, whenever that has started: on a loaded machine well over three seconds
+    // after the end, and the keys typed next went to the preview (Ctrl+Tab, off there, switched no tab). So the
+    // focus goes back until the new process has loaded its page; a click into the preview is the user's choice.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
-        if (FKeepFocus && Now && isAncestorOf(Now) && FKeptSince.elapsed() < 3000 && QApplication::mouseButtons() == Qt::NoButton)
-            QMetaObject::invokeMethod(this, [this] { RestoreFocus(); }, Qt::QueuedConnection);
+        if (!FKeepFocus || !Now || !isAncestorOf(Now)) return;
+        if (QApplication::mouseButtons() != Qt::NoButton) {
+            FKeepFocus = nullptr;
+            return;
+        }
+        QMetaObject::invokeMethod(this, [this] { RestoreFocus(); }, Qt::QueuedConnection);
     });
     FAskTimer = new QTimer(this);
     FAskTimer->setInterval(1000);
@@ -251,12 +258,21 @@ void TEnginePreviewForm::Navigate(const QString& Url)
 void TEnginePreviewForm::RestoreFocus()
 {
     QWidget* f = QApplication::focusWidget();
-    if (FKeepFocus && (!f || isAncestorOf(f))) FKeepFocus->setFocus();
+    if (!FKeepFocus || (f && !isAncestorOf(f))) return;
+    FKeepFocus->setFocus();
+    const QString name = FKeepFocus->objectName();
+    TWebPreviewEnv::TraceLine(QStringLiteral("Web engine preview gave the focus back: %1")
+                                  .arg(name.isEmpty() ? QLatin1String(FKeepFocus->metaObject()->className()) : name));
 }
 
 void TEnginePreviewForm::LoadFinished(bool Ok)
 {
     FAskedProcess = 0;  // a load that finishes is a page that answers
+    // The ended page's own load ends too (not loaded): only a page of a new process has its view in place.
+    if (FKeepFocus && WebBrowserHtml) {
+        const long long pid = WebBrowserHtml->PageProcessId();
+        if (pid > 0 && pid != FEndedProcess) FKeepFocus = nullptr;
+    }
     TWebPreviewEnv::TraceLine(QStringLiteral("Web page loaded | Ok=%1 | Url=%2")
                                   .arg(int(Ok))
                                   .arg(WebBrowserHtml ? WebBrowserHtml->Url().toString() : QString()));
@@ -287,10 +303,9 @@ void TEnginePreviewForm::EndStuckPage()
     // address loads in a new one.
     TWebPreviewEnv::TraceLine(QStringLiteral("Web engine page does not answer: its process %1 ended").arg(FAskedProcess));
     ++FEndedPages;
-    if (QWidget* f = QApplication::focusWidget(); f && !isAncestorOf(f)) {
-        FKeepFocus = f;
-        FKeptSince.start();
-    }
+    QWidget* f = QApplication::focusWidget();
+    FKeepFocus = f && !isAncestorOf(f) ? f : nullptr;
+    FEndedProcess = FAskedProcess;
     FAfterEnd = FWatchedUrl.isEmpty() ? QStringLiteral("about:blank") : FWatchedUrl;
     WebBrowserHtml->EndPageProcess();
 }

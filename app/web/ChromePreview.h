@@ -112,8 +112,8 @@ private:
     // Gives the focus back to the widget that held it when the stuck page was ended (the new page's view takes it).
     void RestoreFocus();
     class TPageDialogBar* FDialogs = nullptr;
-    QPointer<QWidget> FKeepFocus;
-    QElapsedTimer FKeptSince;
+    QPointer<QWidget> FKeepFocus;  // held from a stuck page's end until a new process has loaded its page
+    long long FEndedProcess = 0;   // the process ended last
     QTimer* FAskTimer = nullptr;  // asks a shown page every second, so that a stuck one is known before it matters
     QElapsedTimer FAskedSince;
     long long FAskedProcess = 0;  // the process asked and not answered yet

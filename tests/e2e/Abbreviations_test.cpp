@@ -88,6 +88,8 @@ TEST(AbbreviationsXvfb, TabPromptClipShortcutAndFolderPopupInANewHtmlDocument) {
     // Each show also waits until its box holds the keys (a second show on a loaded machine lost the "p{Hi}" typed
     // before that, and its Return expanded nothing), the first one until the box is laid out too (its place
     // traced): keys typed in the first moments of that show lost their first characters ("Hi}" stored for "p{Hi}").
+    // The prompt is a pop-up: its focus line comes once it holds the keyboard (told earlier, in its show event, the
+    // Alt+Down of the third show went to the blocked main window and no history list opened).
     const QString promptFocused = "DialogFocus -  | ComboBox1 | in";
     auto openPrompt = [&] {
         const qsizetype before = times(prompted), focused = times(promptFocused);

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <signal.h>
+#include <thread>
+
 
 namespace bottom_preview_e2e {
 using namespace e2e;
@@ -258,7 +261,23 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     // Back to the stuck page, then its tab closes: five seconds later no page process is busy.
     ASSERT_TRUE(switchTo("ctrl+Tab", "/b-hang.html"));
     ASSERT_TRUE(WaitFor([&] { return PageProcessesBusy(pid); }, 30000)) << "the endless script runs again";
+    // The page left in front asks the stuck process, which is ended. A machine too loaded to run the program for
+    // seconds is stood in for: the program is stopped for four once it has ended the process, before the engine
+    // makes its new view of the page, which takes the focus. The editor got it back only within three seconds of
+    // the end, and on a loaded machine the keys after that went to the preview (no tab switched).
+    const auto ends = [&] { return ReadAll(copy.TraceFile()).count("Web engine page does not answer"); };
+    const qsizetype endsBefore = ends();
+    std::thread starve([&, endsBefore] {
+        QElapsedTimer t;
+        t.start();
+        while (ends() == endsBefore && t.elapsed() < 30000) QThread::msleep(2);
+        if (ends() == endsBefore) return;
+        ::kill(pid_t(pid), SIGSTOP);
+        QThread::msleep(4000);
+        ::kill(pid_t(pid), SIGCONT);
+    });
     Keys(x.Display, window, {"ctrl+F4"});
+    starve.join();
     ASSERT_TRUE(WaitFor([&] { return !WindowCaption(x.Display, window).endsWith("/b-hang.html"); }, 10000));
     QThread::msleep(5000);  // the time the closed page is given
     // An endless script keeps its process wanting a whole processor every second: a second of less is the proof
