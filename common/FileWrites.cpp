@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -15,6 +16,10 @@
 #include <thread>
 
 namespace {
+
+// Set once the writer is made and while it lives: a wait for one file needs no writer when none was ever made,
+// and a save from a static's destructor may come after the writer's own.
+std::atomic<bool> gWriterAlive{false};
 
 struct TWrite {
     QByteArray Data;
@@ -25,6 +30,7 @@ struct TWrite {
 class TWriter {
 public:
     ~TWriter() {
+        gWriterAlive = false;
         {
             std::lock_guard lock(FLock);
             FStop = true;
@@ -54,9 +60,19 @@ public:
         FChanged.wait(lock, [this] { return FOrder.empty() && !FBusy; });
     }
 
+    void WaitFor(const QString& FileName) {
+        if (std::this_thread::get_id() == FWriterId) return;
+        std::unique_lock lock(FLock);
+        const auto idle = [&] { return FPending.find(FileName) == FPending.end() && !(FBusy && FBusyName == FileName); };
+        if (idle()) return;
+        TStallNote note("file writes (wait for the writer)");
+        FChanged.wait(lock, idle);
+    }
+
 private:
     void Run() {
         std::unique_lock lock(FLock);
+        FWriterId = std::this_thread::get_id();
         for (;;) {
             FChanged.wait(lock, [this] { return FStop || !FOrder.empty(); });
             // The program's end writes what is queued before the thread goes.
@@ -66,10 +82,12 @@ private:
             TWrite w = std::move(FPending[name]);
             FPending.erase(name);
             FBusy = true;
+            FBusyName = name;
             lock.unlock();
             Write(name, w);
             lock.lock();
             FBusy = false;
+            FBusyName.clear();
             FChanged.notify_all();
         }
     }
@@ -94,12 +112,15 @@ private:
     std::condition_variable FChanged;
     std::deque<QString> FOrder;
     std::map<QString, TWrite> FPending;
+    QString FBusyName;
     bool FBusy = false, FStop = false;
+    std::atomic<std::thread::id> FWriterId{};
     std::thread FThread;
 };
 
 TWriter& Writer() {
     static TWriter writer;
+    gWriterAlive = true;
     return writer;
 }
 
@@ -112,5 +133,9 @@ void Queue(const QString& FileName, QByteArray Data, int RetryMs, std::function<
 }
 
 void Wait() { Writer().Wait(); }
+
+void WaitFor(const QString& FileName) {
+    if (gWriterAlive) Writer().WaitFor(FileName);
+}
 
 }  // namespace QvFileWrites

@@ -19,5 +19,9 @@ void Queue(const QString& FileName, QByteArray Data, int RetryMs = 0, std::funct
 // Returns once every write queued so far is done: before a write of the same file in the foreground, and at the
 // program's end.
 void Wait();
+// Returns once no write of FileName is queued or under way: before the file is read or written in the foreground
+// (QvIniDetail::SaveFileAtomic and the ini readers call it), so that a reader sees the newest bytes and an older
+// queued write never lands over a newer one. At once on the writer thread itself.
+void WaitFor(const QString& FileName);
 
 }  // namespace QvFileWrites

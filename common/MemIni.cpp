@@ -1,6 +1,8 @@
 // Memory INI, any-length profile INI and the UTF-16 profile INI under a lock.
 #include "MemIni.h"
 
+#include "FileWrites.h"
+
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 #include "platform/WideChars.h"
@@ -26,6 +28,7 @@ QByteArray bomOf(int codePage) {
 // Reads a value through the profile functions with a buffer that grows while the value fills it exactly.
 QString readGrowing(const QString& file, const QString& section, const QString& ident, const QString& def,
                     std::uint32_t first, std::uint32_t step) {
+    QvFileWrites::WaitFor(file);
     std::uint32_t size = first;
     for (;;) {
         std::vector<char16_t> buf(size, u'\xFFFF');
@@ -89,6 +92,8 @@ void TMemIniFile::Load() {
     FLastSectionIndex = -1;
     FModified = false;
     ++FChangeCount;
+    // A write of this file still queued (QueueUpdateFile) lands before the read.
+    QvFileWrites::WaitFor(FFileName);
     QFile f(FFileName);
     if (FFileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
     QByteArray data = f.readAll();
@@ -238,12 +243,7 @@ bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) {
     return FindLine(Section, Ident) != nullptr;
 }
 
-void TMemIniFile::UpdateFile() {
-    // A file kept in memory only (no name) has nowhere to go.
-    if (FFileName.isEmpty()) {
-        FModified = false;
-        return;
-    }
+QByteArray TMemIniFile::FileBytes() const {
     QString text;
     for (const auto& s : FSections) {
         text += u'[' + s.Name + QStringLiteral("]\r\n");
@@ -254,7 +254,25 @@ void TMemIniFile::UpdateFile() {
         }
         text += QStringLiteral("\r\n");
     }
-    QvIniDetail::SaveFileAtomic(FFileName, bomOf(FCodePage) + IniText::Encode(FCodePage, text));
+    return bomOf(FCodePage) + IniText::Encode(FCodePage, text);
+}
+
+void TMemIniFile::UpdateFile() {
+    // A file kept in memory only (no name) has nowhere to go.
+    if (FFileName.isEmpty()) {
+        FModified = false;
+        return;
+    }
+    QvIniDetail::SaveFileAtomic(FFileName, FileBytes());
+    FModified = false;
+}
+
+void TMemIniFile::QueueUpdateFile(std::function<void(const QString&)> OnFailed) {
+    if (FFileName.isEmpty()) {
+        FModified = false;
+        return;
+    }
+    QvFileWrites::Queue(FFileName, FileBytes(), 0, std::move(OnFailed));
     FModified = false;
 }
 

@@ -2,6 +2,8 @@
 // language files, a profile-function INI that reads values of any length, and one kept in UTF-16 under a lock.
 #pragma once
 
+#include <functional>
+
 #include "QvIniFiles.h"
 #include "QvUnicodeStrings.h"
 
@@ -46,6 +48,11 @@ public:
     bool HasKeyWithPrefix(const QString& Section, const QString& Prefix);
     // Raises EFCreateError when the file cannot be written.
     void UpdateFile() override;
+    // Hands the file's bytes to the writer thread (QvFileWrites::Queue, atomic as UpdateFile) instead of writing
+    // them here: for the window thread's saves at the start, while the user already works. A reader of the file
+    // (Load, another TMemIniFile, the profile functions) waits for the write first. OnFailed runs on the writer
+    // thread with the error's text.
+    void QueueUpdateFile(std::function<void(const QString&)> OnFailed = {});
     void Rename(const QString& FileName, bool Reload);
     void Clear();
 
@@ -71,6 +78,8 @@ private:
     };
 
     void Load();
+    // The file's bytes as UpdateFile writes them.
+    QByteArray FileBytes() const;
     Section* FindSection(const QString& Name);
     const Line* FindLine(const QString& Section, const QString& Ident);
     static QString NameKey(const QString& Name);

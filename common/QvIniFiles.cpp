@@ -1,6 +1,8 @@
 // The system's own INI unit: hashed string list, INI base, hashed in-memory INI and the profile-function INI.
 #include "QvIniFiles.h"
 
+#include "FileWrites.h"
+
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 #include "platform/WideChars.h"
@@ -244,12 +246,14 @@ void AddZeroSeparated(const char16_t* Buffer, std::uint32_t Length, TElWideStrin
 
 void ReadProfileNames(const QString& FileName, const char16_t* Section, std::uint32_t BufferSize,
                       TElWideStrings& Strings) {
+    QvFileWrites::WaitFor(FileName);
     std::vector<char16_t> buf(BufferSize);
     const std::uint32_t n = GetPrivateProfileStringW(Section, nullptr, nullptr, buf.data(), BufferSize, FileName);
     AddZeroSeparated(buf.data(), n, Strings);
 }
 
 void ReadProfileSection(const QString& FileName, const QString& Section, TElWideStrings& Strings) {
+    QvFileWrites::WaitFor(FileName);
     std::uint32_t size = 4096;
     std::vector<char16_t> buf(size);
     std::uint32_t n = GetPrivateProfileSectionW(api(Section), buf.data(), size, FileName);
@@ -262,6 +266,8 @@ void ReadProfileSection(const QString& FileName, const QString& Section, TElWide
 }
 
 void SaveFileAtomic(const QString& FileName, const QByteArray& Data) {
+    // A write of the same file still queued for the writer thread would land after this one.
+    QvFileWrites::WaitFor(FileName);
     // A save that changes nothing leaves the file alone: the commit's flush to the disk can take a loaded disk a
     // third of a second, and the window thread saves the settings and profiles at every dialog's close.
     {

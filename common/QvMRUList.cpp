@@ -57,7 +57,7 @@ void TQvMRUList::LoadList() {
     // A missing file reads as an empty list once; emptying on every call would drop entries added since.
     if (fLoaded || FFilename.isEmpty()) return;
     // A write of this list still queued (by another list object of the same file) lands before the read.
-    QvFileWrites::Wait();
+    QvFileWrites::WaitFor(FFilename);
     fMRU.Clear();
     if (!QFileInfo::exists(FFilename)) {
         FFileText.clear();
@@ -84,7 +84,7 @@ void TQvMRUList::WriteFile() {
 void TQvMRUList::SaveList() {
     if (FFilename.isEmpty()) return;
     // A write of the list still queued would land after this one.
-    QvFileWrites::Wait();
+    QvFileWrites::WaitFor(FFilename);
     try {
         WriteFile();
     } catch (const Exception&) {
@@ -101,6 +101,12 @@ void TQvMRUList::SaveListIfChanged() {
     const QString text = fMRU.Text();
     if (text == FFileText) return;
     // On the writer thread, as SaveList writes it: the caller is a timer of the window thread.
+    QueueSaveList();
+}
+
+void TQvMRUList::QueueSaveList() {
+    if (FFilename.isEmpty()) return;
+    const QString text = fMRU.Text();
     QvFileWrites::Queue(FFilename, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text), 500);
     FFileText = text;
 }

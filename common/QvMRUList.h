@@ -77,6 +77,8 @@ public:
     // SaveList when the entries differ from what the file held when it was last read or written; nothing before
     // the file was read, so that a list that could not be read never writes over its file.
     void SaveListIfChanged();
+    // SaveList on the writer thread (QvFileWrites): a later read of the file (LoadList) waits for it.
+    void QueueSaveList();
     // Puts FileName at the top (an equal entry in other letter case goes); ignores texts that are no path: a
     // path is absolute ("/..."), holds ":" or "|", or begins with two backslashes.
     void AddFile(const QString& FileName);

@@ -1,6 +1,7 @@
 // The data folder, the settings file's place and the installation of the shipped user files.
 #include "DataFolder.h"
 
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 
 #include <QCoreApplication>
@@ -131,9 +132,12 @@ void EnsureSettingsFile(const QString& DataFolder, const QString& Folder) {
 void BackupSettingsFile(const QString& DataFolder) {
     const QString ini = DataFolder + QStringLiteral("/Quillon.ini");
     if (!Exists(ini)) return;
-    const QString bak = ini + QStringLiteral(".bak");
-    QFile::remove(bak);
-    QFile::copy(ini, bak);
+    // On the writer thread, whole or not at all (a copy over the old backup, when a crash came between its
+    // removal and the copy, left none): the flush of the copy held the window of every start. A backup equal to
+    // the settings stays untouched.
+    QFile f(ini);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QvFileWrites::Queue(ini + QStringLiteral(".bak"), f.readAll());
 }
 
 bool SettingsFileUnreadable(const QString& Path, QString* Reason) {

@@ -58,9 +58,10 @@ Word KeyTextToShortCut(const QString& Text) {
     return TextToShortCut(Text);
 }
 
-void SaveKeyboardMap(const QString& FileName, IKeyboardActions& Actions) {
-    // Stale lines vanish because the map starts empty; the file is replaced only once it is written whole.
-    TMemIniFile ini(QString(), 0);
+namespace {
+
+// The map of Actions' shortcuts, in a map that starts empty (stale lines vanish) named FileName.
+void FillKeyboardMap(TMemIniFile& ini, const QString& FileName, IKeyboardActions& Actions) {
     ini.Rename(FileName, false);
     for (QAction* a : Actions.KeyActions()) {
         if (Actions.ActionTag(a) < 0) continue;
@@ -75,12 +76,32 @@ void SaveKeyboardMap(const QString& FileName, IKeyboardActions& Actions) {
     }
     if (!QDir().mkpath(QFileInfo(FileName).absolutePath()))
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". The folder cannot be made.").arg(FileName));
+}
+
+}  // namespace
+
+void SaveKeyboardMap(const QString& FileName, IKeyboardActions& Actions) {
+    // The file is replaced only once it is written whole.
+    TMemIniFile ini(QString(), 0);
+    FillKeyboardMap(ini, FileName, Actions);
     ini.UpdateFile();  // raises EFCreateError naming the file
 }
 
+void StartKeyboardMap(const QString& FileName, IKeyboardActions& Actions) {
+    TMemIniFile ini(QString(), 0);
+    FillKeyboardMap(ini, FileName, Actions);
+    // A write that fails leaves the file missing, and the next start writes it again.
+    ini.QueueUpdateFile();
+    ApplyKeyboardMap(ini, Actions);
+}
+
 void LoadKeyboardMap(const QString& FileName, IKeyboardActions& Actions) {
-    if (QFileInfo::exists(FileName)) {
-        TMemIniFile ini(FileName, 0);
+    TMemIniFile ini(QFileInfo::exists(FileName) ? FileName : QString(), 0);
+    ApplyKeyboardMap(ini, Actions);
+}
+
+void ApplyKeyboardMap(TMemIniFile& ini, IKeyboardActions& Actions) {
+    {
         TElWideStringList lines;
         ini.ReadSectionValues(kSection, lines);
         for (std::int64_t i = 0; i < lines.Count(); ++i) {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+class TMemIniFile;
+
 class QAction;
 
 // The main window's actions as the keyboard map and its dialog reach them; the shell's action list implements
@@ -45,3 +47,9 @@ void SaveKeyboardMap(const QString& FileName, IKeyboardActions& Actions);
 // Applies the file to the actions found by name; a missing file changes nothing but the keypad default of
 // ZoomResetAction.
 void LoadKeyboardMap(const QString& FileName, IKeyboardActions& Actions);
+// The map held in Ini applied as LoadKeyboardMap applies a file.
+void ApplyKeyboardMap(TMemIniFile& Ini, IKeyboardActions& Actions);
+// A first start's map: the actions' shortcuts taken as LoadKeyboardMap takes the file SaveKeyboardMap writes,
+// with the file written on the writer thread (QvFileWrites) instead of the caller's; raises EFCreateError when its
+// folder cannot be made.
+void StartKeyboardMap(const QString& FileName, IKeyboardActions& Actions);

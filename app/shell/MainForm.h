@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <future>
 #include <map>
 
 #include <QElapsedTimer>
@@ -209,6 +210,9 @@ public:
     // the crash folder of that slot; the folders of slots whose process is gone are restored at a start (see
     // FormShow and RestoreCrashFiles).
     std::unique_ptr<TInstanceSlot> FInstanceSlot;
+    // The slot taken on a thread while the window is made (FormCreate): the lock file's flush to the disk held the
+    // window being shown on a loaded disk. FormShow takes it over.
+    std::future<std::unique_ptr<TInstanceSlot>> FInstanceSlotClaim;
     // A settings file the start could not read: its path, why, and where it was moved (empty: left alone). Said
     // once the window shows.
     struct TSettingsNotice {

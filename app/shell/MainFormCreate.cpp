@@ -164,6 +164,11 @@ bool TMainForm::FormCreate() {
     }
     // 5. The data folder and its Data folder.
     if (!QFileInfo::exists(dataFolder) && QDir().mkpath(dataFolder)) QDir().mkpath(dataFolder + QStringLiteral("/Data"));
+    FInstanceSlotClaim = std::async(std::launch::async, [stem = dataFolder + QStringLiteral("/Data/running")] {
+        auto slot = std::make_unique<TInstanceSlot>(stem);
+        slot->Claim();
+        return slot;
+    });
     // 6.
     ClosingFlag = false;
     ClearTempOnExit = true;

@@ -295,9 +295,10 @@ void TMainForm::StartupTimerTimer() {
     EnsureCustomKeyboard();
     FKeyboardMap = GetUserDataFolder() + QStringLiteral("/Data/Quillon.kbd");
     try {
-        // A first run writes the design-time shortcuts as the map.
-        if (!QFileInfo::exists(FKeyboardMap)) SaveKeyboardMap(FKeyboardMap, *FActionList);
-        LoadKeyboardMap(FKeyboardMap, *FActionList);
+        // A first run writes the design-time shortcuts as the map, on the writer thread: its flush to the disk
+        // would hold the window the user already works in.
+        if (!QFileInfo::exists(FKeyboardMap)) StartKeyboardMap(FKeyboardMap, *FActionList);
+        else LoadKeyboardMap(FKeyboardMap, *FActionList);
     } catch (const Exception& e) {
         TraceStep(QStringLiteral("StartupTimer() - ") + e.Message());
     }

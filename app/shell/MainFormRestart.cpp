@@ -6,6 +6,7 @@
 #include "Trace.h"
 
 #include "app/documents/DocumentCommands.h"
+#include "common/FileWrites.h"
 #include "common/cmpRunOnce.h"
 
 #include <QApplication>
@@ -49,6 +50,8 @@ void TMainFormHelper::RestartApplication() {
         arguments << QStringLiteral("/SETTINGS") << form->FArguments.at(1);
     arguments << QStringLiteral("/MULTI");
     if (QFileInfo(program).isFile() || OnStartInstance) {
+        // The settings and lists still queued for the writer thread are on the disk before it reads them.
+        QvFileWrites::Wait();
         const bool started = OnStartInstance ? OnStartInstance(program, arguments) : QProcess::startDetached(program, arguments);
         TraceStep(started ? QStringLiteral("RestartApplication() - New instance started!")
                           : QStringLiteral("RestartApplication() - ERROR! The new instance could not be started!"));

@@ -4,6 +4,7 @@
 
 #include "CrashArea.h"
 #include "app/datafolder/InstanceSlot.h"
+#include "platform/StallNote.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -71,7 +72,8 @@ void TMainForm::LoadRecentLists() {
             const QString path = data + e.File;
             const bool missing = !QFileInfo::exists(path);
             e.List->SetFilename(path);  // reads the file when there is one
-            if (missing) e.List->SaveList();
+            // A missing list is made on the writer thread: its flush would hold the window being shown.
+            if (missing) e.List->QueueSaveList();
             e.List->RefreshList();
         } catch (...) {
         }
@@ -113,8 +115,14 @@ void TMainForm::FormShow() {
     // in that slot's folder; a slot whose process is gone (killed, or the machine went down) is free, and what
     // its folder holds is restored: this instance's own slot, and every other slot no living process holds.
     if (!FInstanceSlot) {
-        FInstanceSlot = std::make_unique<TInstanceSlot>(data + QStringLiteral("/Data/running"));
-        if (!FInstanceSlot->Claim()) TraceStep(QStringLiteral("FormShow() - No instance slot on this data folder!"));
+        if (FInstanceSlotClaim.valid()) {
+            TStallNote note("instance slot claim");
+            FInstanceSlot = FInstanceSlotClaim.get();
+        } else {
+            FInstanceSlot = std::make_unique<TInstanceSlot>(data + QStringLiteral("/Data/running"));
+            FInstanceSlot->Claim();
+        }
+        if (!FInstanceSlot->Held()) TraceStep(QStringLiteral("FormShow() - No instance slot on this data folder!"));
         else if (FInstanceSlot->Number() > 0)
             TraceStep(QStringLiteral("FormShow() - Another instance runs on this data folder! Slot=") +
                       QString::number(FInstanceSlot->Number()));

@@ -13,6 +13,7 @@
 #include "app/tools/ToolParams.h"
 #include "app/tools/ToolRunner.h"
 #include "app/tools/ToolsMenuModel.h"
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 #include "platform/ToolbarImages.h"
 
@@ -102,6 +103,17 @@ const char* const kGenericImage = "GenericToolImage";
 
 // Tools > Tessaly and Glyphora (also the character map): the companion programs beside Quillon's own executable,
 // started detached without arguments; where one is not there, "Messages" 004/005 says so.
+namespace {
+
+// A companion reads the settings and the lists: the writes still queued for the writer thread land first.
+bool StartCompanion(const QString& Program, const QString& Folder) {
+    if (!QFileInfo(Program).isExecutable()) return false;
+    QvFileWrites::Wait();
+    return QProcess::startDetached(Program, {}, Folder);
+}
+
+}  // namespace
+
 void TMainForm::SetupCompanionPrograms() {
     if (!FActionList) return;
     auto wire = [this](const QString& Action, const QString& Program, std::function<QString()> Missing) {
@@ -112,7 +124,7 @@ void TMainForm::SetupCompanionPrograms() {
         a->OnExecute = [this, Program, Missing] {
             const QString folder = QCoreApplication::applicationDirPath();
             const QString program = folder + QLatin1Char('/') + Program;
-            if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}, folder)) return;
+            if (StartCompanion(program, folder)) return;
             if (FHelper) FHelper->Prompt(QString(), Missing(), pbOK, TPromptType::Information);
         };
     };
@@ -133,7 +145,7 @@ void TMainForm::SetupCompanionPrograms() {
         connect(item, &QAction::triggered, this, [this] {
             const QString folder = QCoreApplication::applicationDirPath();
             const QString program = folder + QStringLiteral("/Pictavo");
-            if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}, folder)) return;
+            if (StartCompanion(program, folder)) return;
             if (FHelper)
                 FHelper->Prompt(QString(),
                                 LanguageText(QStringLiteral("Messages"), QStringLiteral("44000"),

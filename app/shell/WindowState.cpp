@@ -37,7 +37,7 @@ QByteArray FormatReopenList(const TReopenList& List) {
 
 void WriteReopenList(const QString& FileName, const TReopenList& List) {
     // A write of the list still queued would land after this one.
-    QvFileWrites::Wait();
+    QvFileWrites::WaitFor(FileName);
     QDir().mkpath(QFileInfo(FileName).absolutePath());
     QSaveFile f(FileName);
     const QByteArray bytes = FormatReopenList(List);
@@ -48,7 +48,7 @@ void WriteReopenList(const QString& FileName, const TReopenList& List) {
 TReopenList ReadReopenList(const QString& FileName, bool& Exists) {
     // A write of the list still queued (the close of the last tab, the file-status pass) is what this read must
     // see: the window that comes back from the tray reads the list its own close just wrote.
-    QvFileWrites::Wait();
+    QvFileWrites::WaitFor(FileName);
     TReopenList list;
     Exists = QFileInfo(FileName).isFile();
     if (!Exists) return list;

@@ -393,9 +393,12 @@ bool FillMissingThemeSection(TMemIniFileW& Ini, const QString& DataFolder) {
     if (Ini.SectionExists(section)) return true;
     try {
         if (HasOwnColorThemeFile(theme))
-            ImportSyntaxColors(Ini, DataFolder, theme, QString(), QString(), true, QString());
+            ImportSyntaxColors(Ini, DataFolder, theme, QString(), QString(), false, QString());
         else
-            ImportSyntaxColors(Ini, DataFolder, QStringLiteral("Windows"), QString(), theme, true, QString());
+            ImportSyntaxColors(Ini, DataFolder, QStringLiteral("Windows"), QString(), theme, false, QString());
+        // Saved on the writer thread: this runs as the first document loads at the start, while the user already
+        // works, and the settings file's flush held the window. A later read of the file waits for the write.
+        Ini.QueueUpdateFile();
     } catch (const Exception&) {
         // A file with a value that cannot be read wrote nothing: the defaults apply and the next load retries.
     }

@@ -1,5 +1,7 @@
 // Memory INI file format round trips, the system's read rules, and the profile-function INI classes.
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
+#include "common/QvIniFiles.h"
 #include "tests/support/TestFiles.h"
 
 #include "platform/IniText.h"
@@ -9,7 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -361,3 +365,52 @@ TEST_F(ProfileIniFiles, ThreadsSharingOneObjectLoseNoWrite) {
 }
 
 }  // namespace
+
+// A write queued for the writer thread (QueueUpdateFile) is what a later reader of the file sees, and a later
+// write of it in the foreground is never overtaken by it. The writer is held on a write that fails (its folder is
+// missing) until the foreground step has begun; the queued write of the file comes after that one.
+TEST(MemIniQueued, ReadersAndForegroundWritesComeAfterTheQueuedWrite) {
+    const QByteArray queued = QByteArray("\xFF\xFE") + IniText::Encode(1200, QStringLiteral("[S]\r\nK=queued\r\n\r\n"));
+    const QByteArray foreground = QByteArray("\xFF\xFE") + IniText::Encode(1200, QStringLiteral("[S]\r\nK=foreground\r\n\r\n"));
+    struct {
+        const char* Name;
+        std::function<void(const QString& File)> Step;
+        QByteArray Expected;  // the file's bytes afterwards
+        QString Read;         // the value the step read, when it reads
+    } cases[] = {
+        {"a TMemIniFile reads it", [](const QString&) {}, queued, QStringLiteral("queued")},
+        {"a foreground save of the file lands last",
+         [&](const QString& File) { QvIniDetail::SaveFileAtomic(File, foreground); }, foreground, QString()},
+        {"a foreground TMemIniFile update lands last",
+         [](const QString& File) {
+             TMemIniFile ini(QString(), 1200);
+             ini.Rename(File, false);
+             ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("foreground"));
+             ini.UpdateFile();
+         },
+         foreground, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("settings.ini"));
+        PutTestFile(file, QByteArray("\xFF\xFE") + IniText::Encode(1200, QStringLiteral("[S]\r\nK=old\r\n\r\n")));
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        QvFileWrites::Queue(dir.filePath(QStringLiteral("missing/x.ini")), "x", 0, [released](const QString&) { released.wait(); });
+        TMemIniFile next(QString(), 1200);
+        next.Rename(file, false);
+        next.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("queued"));
+        next.QueueUpdateFile();
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            release.set_value();
+        });
+        c.Step(file);
+        TMemIniFile read(file, 1200);
+        releaser.join();
+        QvFileWrites::Wait();
+        EXPECT_EQ(ReadTestFile(file), c.Expected);
+        if (!c.Read.isEmpty()) EXPECT_EQ(read.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), c.Read);
+    }
+}

@@ -290,6 +290,29 @@ TEST(StallsXvfb, TypingAndUndoingInTheLargeFiles) {
     }
 }
 
+// A start on a disk slow to flush, from the first write on: the window thread flushes nothing while it shows and
+// while the start-up timer runs (the settings backup, the recent lists made at a first start, the keyboard map,
+// the theme section the first document's load adds, the instance slot's lock), so no hold comes near the bound.
+// What went to the writer thread is on the disk once the program has ended.
+TEST(StallsXvfb, StartOnADiskSlowToFlush) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TStallRun r;
+    const QString doc = r.Copy.Root() + "/docs/start.txt";
+    PutTestFile(doc, "start\n");
+    r.SlowDisk();
+    ASSERT_TRUE(r.SlowDiskFrom());
+    ASSERT_TRUE(r.Start(QString(), {doc})) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("StartupTimer() - Done!"); }, 60000));
+    r.ExpectNoHoldOver(0, kBoundMs, "start on a slow disk");
+    QuitByKeys(r.X.Display, r.Window, r.Q, 20000);
+    ASSERT_EQ(r.Q->state(), QProcess::NotRunning);
+    const QString data = r.Copy.DataFolder;
+    for (const char* f : {"/Data/MRU.txt", "/Data/MRUClosed.txt", "/Data/MRUScript.txt", "/Data/MRUProjects.txt",
+                          "/Data/Quillon.kbd", "/Quillon.ini.bak"})
+        EXPECT_GT(QFileInfo(data + QLatin1String(f)).size(), 0) << f;
+    EXPECT_TRUE(ReadAll(data + "/Data/Quillon.kbd").contains("[DEFAULT]\r\n"));
+}
+
 // Find in files over the 50,000-file tree: the search runs beside the window thread and its hits are listed
 // without a hold.
 TEST(StallsXvfb, FindInFilesOverTheTree) {

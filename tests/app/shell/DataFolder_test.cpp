@@ -2,6 +2,7 @@
 #include "app/shell/DataFolder.h"
 #include "tests/support/TestFiles.h"
 
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,8 @@ TEST_F(TDataFolderFixture, SettingsFileComesFromTheBackupElseTheTemplateAndIsNev
     BackupSettingsFile(data);
     PutTestFile(data + "/Quillon.ini", "changed");
     BackupSettingsFile(data);
+    // The backup is written on the writer thread.
+    QvFileWrites::Wait();
     EXPECT_EQ(ReadTestFile(data + "/Quillon.ini.bak"), "changed");
 }
 

@@ -2,6 +2,7 @@
 // elevation, and the mouse wheel under the pointer, on the real main window.
 #include "MainFormFixture.h"
 
+#include "common/FileWrites.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -308,6 +309,8 @@ TEST_F(PanelsTest, RestartStartsTheProgramWithMultiAndWritesNothingAtExit) {
     TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
     ASSERT_TRUE(memo);
     const QString settings = SettingsIni->FileName();
+    // What the start queued for the writer thread lands first.
+    QvFileWrites::Wait();
     const QByteArray before = ReadLayoutFile(settings);
     SettingsIni->WriteString("Customize", "Marker", "changed");
     H().RestartApplication();
@@ -348,6 +351,8 @@ TEST_F(PanelsTest, ARefusedRestartLeavesTheInstanceWorkingAndAnImportUnwritten) 
     EXPECT_TRUE(Form->Documents()->LoadFile(Data + "/b.txt", 0, false, false, true, 0, 0, false, false, false, "", true,
                                             false, "", nullptr, false));
     const QString settings = SettingsIni->FileName();
+    // What the start queued for the writer thread lands first.
+    QvFileWrites::Wait();
     const QByteArray before = ReadLayoutFile(settings);
     SettingsIni->WriteString("Customize", "Marker", "changed");
     EXPECT_FALSE(Form->close());

@@ -320,6 +320,8 @@ TEST_F(TWindowStateFixture, StartupTimerWritesTheKeyboardMapOnceAndAppliesIt) {
     const QKeySequence saveKeys = save->shortcut();
     pool->Fire(TTimerPool::Startup);
     EXPECT_EQ(form->FKeyboardMap, map);
+    // A first start's map is written on the writer thread.
+    QvFileWrites::Wait();
     const QByteArray bytes = FileBytes(map);
     EXPECT_TRUE(bytes.startsWith("[DEFAULT]\r\n")) << bytes.left(100).constData();
     EXPECT_TRUE(bytes.contains("\r\nSaveAction=Ctrl+S\r\n"));

@@ -5,6 +5,7 @@
 #include "app/shell/MainForm.h"
 #include "app/shell/Trace.h"
 
+#include "common/FileWrites.h"
 #include "common/MemIni.h"
 #include "platform/MessageBoxTexts.h"
 #include "tests/support/LocaleEnvironment.h"
@@ -114,6 +115,8 @@ TEST_F(TMainFormFixture, CreateAndFirstShow) {
     EXPECT_TRUE(form.Helper()->FFormVisible);
     EXPECT_EQ(form.OpenedFiles(), QStringList{a});
     EXPECT_EQ(form.VisibleTabGroups(), 3);  // main, its neighbour (TabGroup3) and one in the third area (TabGroup2)
+    // The backup and the lists a first show makes are written on the writer thread.
+    QvFileWrites::Wait();
     for (const char* f : {"/Quillon.ini.bak", "/Data/MRU.txt", "/Data/MRUClosed.txt", "/Data/MRUScript.txt",
                           "/Data/MRUProjects.txt", "/temp", "/Data/Toolbars"})
         EXPECT_TRUE(QFileInfo::exists(Data + QLatin1String(f))) << f;
