@@ -119,7 +119,11 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
         };
         const bool moveUp = Move && !Download;
         std::weak_ptr<TFolderTransferThread> weak = t;
-        auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList&, const QStringList& Errors) {
+        auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList& Arrived, const QStringList& Errors) {
+            // For the tests: the run's files stand whole and its records are written (the files of a selection
+            // come in the list's order, folders first, so no single file tells that the others are there).
+            if (TraceMode > 0)
+                WriteDebugTrace(QStringLiteral("FileManager transfer ended - Arrived=%1 | Errors=%2").arg(Arrived.size()).arg(Errors.size()));
             // (read before Done, which ends the run's stop)
             const bool stopped = h->HasRemote() && h->Remote().FAbortFTP.load();
             Done();

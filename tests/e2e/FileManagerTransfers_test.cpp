@@ -31,6 +31,9 @@ struct TTransferRun : file_manager_run_e2e::TFileManagerRun {
         if (Ctrl) Xdotool(X.Display, {"keyup", "ctrl"});
         QThread::msleep(250);
     }
+    // How many transfer runs of the File Commander have ended: the files of a run are all in place (or failed)
+    // only at its end.
+    int RunsEnded() const { return int(Trace().count(QLatin1String("FileManager transfer ended - "))); }
 };
 
 // A fresh data folder with the left pane on Local (Settings: more of the settings file), Profiles stored, the
@@ -96,9 +99,13 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     r.Click(r.At("remote row a.txt"));
     r.Click(r.At("remote row b.txt"), true);
     r.Click(r.At("remote row tree"), true);
+    const int downloadsBefore = r.RunsEnded();
     r.Click(r.At("button fmtDownload") - QPoint(10, 0));
     if (!r.Shots.isEmpty() && r.Wait([&] { return WindowByName(r.X.Display, "Transferring files") != 0; }, 5000)) r.Shot("fm-transfer");
-    ASSERT_TRUE(r.Wait([&] { return ReadAll(local + "/tree/sub/deep.txt") == "deep\n"; }, 15000)) << r.Trace().right(2000).toStdString();
+    // The folder comes first (the list's order), the two files after it: the run's end, not a file of it, tells
+    // that all are there.
+    ASSERT_TRUE(r.Wait([&] { return r.RunsEnded() > downloadsBefore; }, 15000)) << r.Trace().right(2000).toStdString();
+    EXPECT_EQ(ReadAll(local + "/tree/sub/deep.txt"), "deep\n");
     EXPECT_EQ(ReadAll(local + "/a.txt"), "alpha\n");
     EXPECT_EQ(ReadAll(local + "/b.txt"), "beta\n");
     EXPECT_EQ(ReadAll(local + "/tree/t.txt"), "tree\n");
@@ -117,6 +124,7 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     const QDateTime aOnServer = QFileInfo(home + "/a.txt").lastModified();
     r.Click(r.At("left row a.txt"));
     r.Click(r.At("left row b.txt"), true);
+    const int uploadsBefore = r.RunsEnded();
     r.Click(r.At("button fmtUpload") - QPoint(10, 0));
     qulonglong ow = 0;
     ASSERT_TRUE(r.Wait([&] { return (ow = WindowByName(r.X.Display, "Overwrite file")) != 0; }, 10000)) << r.Trace().right(2000).toStdString();
@@ -128,6 +136,7 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     r.KeysToPopup({"Return"});
     ASSERT_TRUE(r.Wait([&] { return ReadAll(home + "/b.txt") == "beta changed here\n"; }, 15000)) << r.Trace().right(2000).toStdString();
     ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "Overwrite file") == 0; }, 5000));
+    ASSERT_TRUE(r.Wait([&] { return r.RunsEnded() > uploadsBefore; }, 15000)) << r.Trace().right(2000).toStdString();
     EXPECT_EQ(ReadAll(home + "/a.txt"), "alpha\n");
     EXPECT_EQ(QFileInfo(home + "/a.txt").lastModified(), aOnServer);  // not sent again
     // The records of the profile were written for the pairs.
