@@ -96,10 +96,10 @@ void TQvMRUList::SaveList() {
     }
 }
 
+bool TQvMRUList::Unsaved() const { return fLoaded && !FFilename.isEmpty() && fMRU.Text() != FFileText; }
+
 void TQvMRUList::SaveListIfChanged() {
-    if (!fLoaded || FFilename.isEmpty()) return;
-    const QString text = fMRU.Text();
-    if (text == FFileText) return;
+    if (!Unsaved()) return;
     // On the writer thread, as SaveList writes it: the caller is a timer of the window thread.
     QueueSaveList();
 }

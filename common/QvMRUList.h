@@ -77,6 +77,9 @@ public:
     // SaveList when the entries differ from what the file held when it was last read or written; nothing before
     // the file was read, so that a list that could not be read never writes over its file.
     void SaveListIfChanged();
+    // True when the entries differ from what the file held when it was last read or written (false before the file
+    // was read).
+    bool Unsaved() const;
     // SaveList on the writer thread (QvFileWrites): a later read of the file (LoadList) waits for it.
     void QueueSaveList();
     // Puts FileName at the top (an equal entry in other letter case goes); ignores texts that are no path: a

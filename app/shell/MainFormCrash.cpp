@@ -383,6 +383,16 @@ void TMainForm::EndOnTerminateSignal() {
     const bool nested = ClosingFlag || QThread::currentThread()->loopLevel() > 1;
     const auto signalled = std::chrono::steady_clock::now();
     QueryEndSession(false);
+    // The recent lists go in with the copies: the close writes them late, after the toolbars and the layout, and on
+    // a loaded machine it runs past the limit below, so that the documents opened since the last write of the
+    // lists were missing from them. (After a restart or an import the files on disk are the new ones.)
+    if (!FRestartApplication && !::RestartInProgress && !(FHelper && FHelper->FSettingsImported))
+        for (TQvMRUList* l : {FMRU.get(), FMRUClosed.get(), FMRUProject.get(), FMRUScript.get()}) {
+            try {
+                if (l && l->Unsaved()) l->SaveList();
+            } catch (...) {
+            }
+        }
     // From here on nothing is lost by cutting the end short (the copies went in by write and rename): whatever
     // the end still meets, the process is gone soon after, so that a logout or shutdown never waits on it. The
     // entry ends the process as soon as the close is done (no teardown of the objects after it).

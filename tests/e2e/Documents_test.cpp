@@ -169,7 +169,11 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         EXPECT_FALSE(loaded.count(cmd + "/missing.txt"));
         // Closed as a user closes it (SIGTERM now ends it as a crash would, and the next start brings its documents
         // back).
-        QuitByKeys(x.Display, QuillonWindow(x.Display), q, 60000);
+        // The trace's "DONE" comes from the window's show event, before the window is mapped: the keys go once the
+        // window can be found (sent to no window, all three Ctrl+Q were lost on a loaded machine).
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 120000));
+        QuitByKeys(x.Display, window, q, 60000);
         ASSERT_TRUE(q->state() == QProcess::NotRunning || q->waitForFinished(60000));
         EXPECT_EQ(q->exitCode(), 0);
         // The per-file state of the documents was recorded when the window closed.

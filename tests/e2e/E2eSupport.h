@@ -990,9 +990,11 @@ inline QPoint WindowTopLeft(const QString& Display, qulonglong Window) {
 }
 
 // Quits the program by Ctrl+Q, up to three times while it still runs (a loaded machine may lose the key), each
-// followed by a wait of WaitMs for its end.
+// followed by a wait of WaitMs for its end. A Window of 0 (looked up before the program had mapped its window) is
+// looked up again before each try: keys sent to no window go wherever the focus happens to be.
 inline void QuitByKeys(const QString& Display, qulonglong Window, TChild& Program, int WaitMs = 5000) {
     for (int i = 0; i < 3 && Program->state() == QProcess::Running; ++i) {
+        if (Window == 0) WaitFor([&] { return (Window = QuillonWindow(Display)) != 0; }, WaitMs);
         Keys(Display, Window, {"ctrl+q"});
         Program->waitForFinished(WaitMs);
     }

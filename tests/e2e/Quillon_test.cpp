@@ -175,7 +175,12 @@ TEST(QuillonThemes, AnOlderThemeListGetsTheNewerBuiltInThemesOnce) {
     }
 }
 
-TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
+// A first instance that takes the files a second start hands over keeps them in its recent list when SIGTERM ends
+// it: with a disk that flushes fast, and with one so slow that the end runs out of the time a logout gives it.
+class QuillonInstancesHandOver : public ::testing::TestWithParam<bool> {};
+
+TEST_P(QuillonInstancesHandOver, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
+    const bool slowDisk = GetParam();
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
@@ -192,12 +197,24 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+    QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+    if (slowDisk) {
+        // Every flush below the data folder takes 400 ms once the first instance has shown: the end's crash copies
+        // and settings alone outlast the end's limit.
+        env.insert(QStringLiteral("LD_PRELOAD"), QvTestBuildDir() + QStringLiteral("/tests/e2e/libqv_slow_flush.so"));
+        env.insert(QStringLiteral("QV_SLOW_FLUSH_UNDER"), copy.DataFolder + u'/');
+        env.insert(QStringLiteral("QV_SLOW_FLUSH_FROM"), copy.Root() + QStringLiteral("/slow-disk"));
+        env.insert(QStringLiteral("QV_SLOW_FLUSH_MS"), QStringLiteral("400"));
+    }
 
     TChild first;
     copy.Start(first, {}, env);
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 15000))
         << first->readAll().constData();
+    if (slowDisk) {
+        QFile marker(copy.Root() + QStringLiteral("/slow-disk"));
+        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
 
     TChild second;
     copy.Start(second, {QStringLiteral("b.txt"), a}, env);
@@ -206,7 +223,10 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     ASSERT_EQ(first->state(), QProcess::Running);
 
     // The first instance opens what it was handed (300 ms later) and keeps it in its recent list.
-    QThread::msleep(800);
+    ASSERT_TRUE(WaitFor([&] {
+        const QByteArray t = ReadAll(copy.TraceFile());
+        return t.contains(("LoadFile() - Loaded: " + a).toLocal8Bit()) && t.contains(("LoadFile() - Loaded: " + b).toLocal8Bit());
+    }, 30000)) << ReadAll(copy.TraceFile()).right(2000).constData();
     first->terminate();
     ASSERT_TRUE(first->waitForFinished(10000));
     EXPECT_EQ(first->exitCode(), 0);
@@ -216,6 +236,9 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     // Only one instance wrote a start-up.
     EXPECT_EQ(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral(">FormCreate()")), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(QuillonInstances, QuillonInstancesHandOver, ::testing::Values(false, true),
+                         [](const auto& Info) { return Info.param ? "SlowDisk" : "FastDisk"; });
 
 // --help and --version (and -h, /?, -v) print and end as Linux programs do, an unknown option is an error on stderr: no window,
 // no document named after the option, nothing written to the data folder.
