@@ -783,6 +783,14 @@ inline qulonglong QuillonWindow(const QString& display) {
     return 0;
 }
 
+// The main window once the X server lists it (0 after WaitMs): a window looked up right after its show event, or
+// while the web engine gives it a new native handle, is not listed yet, and keys sent to 0 go wherever the X focus is.
+inline qulonglong WaitQuillonWindow(const QString& display, int WaitMs = 10000) {
+    qulonglong w = 0;
+    WaitFor([&] { return (w = QuillonWindow(display)) != 0; }, WaitMs);
+    return w;
+}
+
 // Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.
 inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
     Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);

@@ -128,7 +128,7 @@ TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksTheChosenRowDecodesItAndCance
     EXPECT_TRUE(line.contains("Text=" + Digest(text))) << line.toStdString();
     // Ctrl+Q again if the first came while the window was still busy (a loaded machine).
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, QuillonWindow(x.Display), {"ctrl+q"});
+        Keys(x.Display, WaitQuillonWindow(x.Display), {"ctrl+q"});
         q->waitForFinished(10000);
     }
     ASSERT_EQ(q->state(), QProcess::NotRunning);

@@ -75,7 +75,7 @@ TEST(PreviewConverterXvfb, ConverterFromTheDialogShowsItsPage) {
 
     // Shift+F9: the converter's page, written to temp/_readme.html, shows in the tab.
     const int before = RedPixels(x.Display);
-    window = QuillonWindow(x.Display);
+    window = WaitQuillonWindow(x.Display);
     Keys(x.Display, window, {"shift+F9"});
     const QString page = copy.DataFolder + "/temp/_readme.html";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains(">readme.adoc</h1>"); }, 20000)) << ReadAll(page).constData();

@@ -97,15 +97,15 @@ TEST(WebPreviewMappingXvfb, MappingFromTheSettingsReachesTheLocalServer) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.DataFolder + "/Quillon.ini").size() > 0; }, 5000));
 
     // The tab preview: the engine asks the server for the mapped address.
-    window = QuillonWindow(x.Display);
+    window = WaitQuillonWindow(x.Display);
     Keys(x.Display, window, {"shift+F9"});
     EXPECT_TRUE(WaitFor([&] { return server.Read().contains("GET /index.php"); }, 30000)) << server.Read().toStdString();
-    window = QuillonWindow(x.Display);
+    window = WaitQuillonWindow(x.Display);
     Keys(x.Display, window, {"shift+F9"});
     QThread::msleep(500);
 
     // Html > Preview > Get HTML source: the server's page opens as "[HTML] - index.php".
-    window = QuillonWindow(x.Display);
+    window = WaitQuillonWindow(x.Display);
     ASSERT_TRUE(ChooseMenuEntry(x.Display, window, copy.TraceFile(), {"HtmlMenu", "MappingsMenu", "ElMenuItem386"}));
     const QString fetched = copy.DataFolder + "/temp/[HTML] - index.php";
     EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + fetched); }, 20000));

@@ -62,7 +62,7 @@ TEST(WebPreviewXvfb, ToggleShowsTheRenderedPageAndTheCopyGoesOnTheWayBack) {
     SaveScreenshot(x.Display, QDir::tempPath() + "/qv-shots/tab-preview.png");
 
     // Back, type, preview again: the copy beside the file holds the new text; the document keeps its path.
-    window = QuillonWindow(x.Display);  // the engine may have given the window a new native handle
+    window = WaitQuillonWindow(x.Display);  // the engine may have given the window a new native handle
     Keys(x.Display, window, {"shift+F9"});
     ASSERT_TRUE(WaitFor([&] { return RedPixels(x.Display) <= before + 100; }, 10000)) << "the editor is back";
     Keys(x.Display, window, {"ctrl+End"});
