@@ -38,7 +38,11 @@ QString DecodeHtmlBytes(QByteArray bytes)
     return QString::fromUtf8(bytes);
 }
 
+unsigned gOwnClipboardWrites = 0;
+
 }  // namespace
+
+unsigned OwnClipboardWrites() { return gOwnClipboardWrites; }
 
 QClipboard* ReachSystemClipboard(TQvCustomMemo* memo)
 {
@@ -60,6 +64,8 @@ void PutClipboardText(QClipboard* clip, const QString& text, bool bLineMarker, b
     mime->setText(ClipboardLineBreaks(text));
     if (bLineMarker) mime->setData(QLatin1String(TQvCustomMemo::kLineCopyMime), QByteArrayLiteral("1"));
     if (bColumnMarker) mime->setData(QLatin1String(TQvCustomMemo::kColumnBlockMime), QByteArrayLiteral("1"));
+    // Counted before the write: the clipboard tells of the change from within setMimeData on some platforms.
+    ++gOwnClipboardWrites;
     clip->setMimeData(mime);
 }
 

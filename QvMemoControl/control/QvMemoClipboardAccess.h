@@ -12,6 +12,9 @@ QClipboard* ReachSystemClipboard(TQvCustomMemo* memo);
 QString ClipboardLineBreaks(const QString& text);
 // Clean text for other programs, with LF breaks; the line-copy and column-block markers travel beside it in private types.
 void PutClipboardText(QClipboard* clip, const QString& text, bool bLineMarker, bool bColumnMarker);
+// How many times the program's editors have put text on the clipboard (window thread only). A clipboard capture
+// takes a copy made here even when it repeats the text it took last: the user made that copy.
+unsigned OwnClipboardWrites();
 // Selects the caret's whole logical line with its line break (the last line: with the break before it), as a
 // cut without a selection takes it.
 void SelectCaretLineForCut(TQvCustomMemo& memo);

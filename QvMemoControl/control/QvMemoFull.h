@@ -713,6 +713,7 @@ protected:
     TCEListItemTypes FCEListItemTypes = 0;
     QTimer* FClipboardCaptureTimer = nullptr;   // a child of the control
     QString FClipboardCaptureLast;               // the text capture took last (or found when it started)
+    unsigned FClipboardCaptureOwnWrites = 0;     // the editors' clipboard writes up to the last take
     int FClipEndLine = -1, FClipStartLine = -1, FClipTabIndex = -1, FClipTabs = 0;
     bool FClipEditing = false;       // the clip goes in, or its markers are replaced by their defaults
     bool FLSPHeldForClip = false;    // changes were kept from the language server while a clip lasted

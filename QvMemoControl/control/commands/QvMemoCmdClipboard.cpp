@@ -234,6 +234,7 @@ void TQvMemo::acnSetClipboardCapture()
     if (!FClipboardCaptureLink) {
         const QClipboard* now = QGuiApplication::clipboard();
         FClipboardCaptureLast = now ? now->text() : QString();
+        FClipboardCaptureOwnWrites = OwnClipboardWrites();
         if (QClipboard* clip = QGuiApplication::clipboard())
             FClipboardCaptureLink = connect(clip, &QClipboard::dataChanged, this, [this] {
                 const QClipboard* c = QGuiApplication::clipboard();
@@ -267,8 +268,12 @@ void TQvMemo::ClipboardCaptureTimerTimer()
     // Nothing on offer is no copy: under Wayland the selection reads empty while another window (one of the
     // program's own dialogs) has the focus and is offered again when the focus comes back. Taken as a change, it
     // pasted a blank and then the same copy a second time.
-    if (offered.isEmpty() || offered == FClipboardCaptureLast) return;
+    // The same text again is a re-offer, unless one of the editors copied it since the last take: a copy the user
+    // made of what the clipboard held already (or of the same words again) is collected as well.
+    const unsigned ownWrites = OwnClipboardWrites();
+    if (offered.isEmpty() || (offered == FClipboardCaptureLast && ownWrites == FClipboardCaptureOwnWrites)) return;
     FClipboardCaptureLast = offered;
+    FClipboardCaptureOwnWrites = ownWrites;
     TQvMemo* target = this;
     if (auto* partner = qobject_cast<TQvMemo*>(SplitMemo()); partner && partner->hasFocus()) target = partner;
     // What another program copied is on the system clipboard, whichever of the host's own clipboards the

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 
 namespace main_commands_test {
 
@@ -284,6 +285,8 @@ TEST_F(TCommandsFixture, CaptureCollectsCopiesAndMovesToTheNextDocument) {
     Shown();
     TQvDocumentMemo* first = NewDocument("copy me");
     TQvDocumentMemo* second = NewDocument("");
+    // The clipboard holds the words already when the capture starts: copying them is still a copy to collect.
+    QGuiApplication::clipboard()->setText("copy");
     Commands().Run("ToggleClipboardCaptureAction");
     EXPECT_TRUE(second->CaptureClipboard());
     EXPECT_TRUE(Enabled("ToggleClipboardCaptureAction"));
@@ -293,9 +296,18 @@ TEST_F(TCommandsFixture, CaptureCollectsCopiesAndMovesToTheNextDocument) {
     pc->setCurrentIndex(0);
     first->setFocus();
     first->SetSelectionFields(0, 0, 4, 0);
-    Commands().Run("CopyAction");
-    QTest::qWait(250);
+    // The capture pastes after its pause; the document is read once that pause has run out, however late the
+    // loaded machine serves the timer.
+    auto copyAndWaitForTheCapture = [&] {
+        Commands().Run("CopyAction");
+        QTimer* pause = second->ClipboardCaptureTimer();
+        ASSERT_TRUE(pause && pause->isActive()) << "the capture was told of the copy";
+        EXPECT_TRUE(QTest::qWaitFor([pause] { return !pause->isActive(); }));
+    };
+    copyAndWaitForTheCapture();
     EXPECT_EQ(second->Text(), "copy\r\n");
+    copyAndWaitForTheCapture();
+    EXPECT_EQ(second->Text(), "copy\r\ncopy\r\n") << "the same words copied twice are two copies";
     TQvDocumentMemo* third = NewDocument("");
     Commands().Run("ToggleClipboardCaptureAction");
     EXPECT_FALSE(second->CaptureClipboard()) << "at most one editor captures";
