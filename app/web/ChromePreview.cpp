@@ -267,7 +267,10 @@ void TEnginePreviewForm::RestoreFocus()
 
 void TEnginePreviewForm::LoadFinished(bool Ok)
 {
-    FAskedProcess = 0;  // a load that finishes is a page that answers
+    // A load that has finished is a page that answers, but a load ended without success is no answer: the engine
+    // reports the stopped or aborted load of a page whose script runs on (the page left for the next address)
+    // without its process, and taking that for an answer let the stuck process run on with no end.
+    if (Ok) FAskedProcess = 0;
     // The ended page's own load ends too (not loaded): only a page of a new process has its view in place.
     if (FKeepFocus && WebBrowserHtml) {
         const long long pid = WebBrowserHtml->PageProcessId();

@@ -69,6 +69,29 @@ qint64 PageProcessWantedNs(qint64 Root)
     return sum;
 }
 
+// The engine's processes below Root, each with its parent, state, time on a processor and time waiting for one
+// (ms) and command line: which one a busy check found busy.
+QString PageProcessLines(qint64 Root)
+{
+    QString out;
+    const QHash<qint64, TProcessInfo> table = ProcessTable();
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        if (!it->Command.contains("QtWebEngineProcess") || !IsBelow(table, it.key(), Root)) continue;
+        qint64 run = 0, wait = 0;
+        const QString task = "/proc/" + QString::number(it.key()) + "/task";
+        for (const QString& t : QDir(task).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QList<QByteArray> times = ReadAll(task + "/" + t + "/schedstat").split(' ');
+            if (times.size() >= 2) {
+                run += times[0].toLongLong();
+                wait += times[1].toLongLong();
+            }
+        }
+        out += QString("\n%1 | Parent=%2 | State=%3 | Run=%4 ms | Waited=%5 ms | %6")
+                   .arg(it.key()).arg(it->Parent).arg(QChar(it->State)).arg(run / 1000000).arg(wait / 1000000).arg(it->Command.left(200));
+    }
+    return out + "\n";
+}
+
 // Whether the page processes below Root want a processor busy (over half of one for a second, on it or waiting
 // for it).
 bool PageProcessesBusy(qint64 Root)
@@ -254,7 +277,7 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the next document";
     // About a second on a quiet machine, 2.3-5.6 s on two cores beside a whole test run (three such runs side by
     // side); a page held by the stuck one took the 30 s.
-    EXPECT_LT(shown.elapsed(), 15000);
+    EXPECT_LT(shown.elapsed(), 15000) << ReadAll(copy.TraceFile()).right(2000).constData();
     Shot(x.Display, "bottom-preview-after-stuck-page");
     EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"); }, 15000));
 
@@ -282,7 +305,9 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     QThread::msleep(5000);  // the time the closed page is given
     // An endless script keeps its process wanting a whole processor every second: a second of less is the proof
     // that it ended. (One busy second proves nothing on a loaded machine: the other pages' threads wait there too.)
-    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "a page process still runs the closed page's script";
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000))
+        << "a page process still runs the closed page's script" << PageProcessLines(pid).toStdString()
+        << ReadAll(copy.TraceFile()).right(3000).constData();
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the document left";
 
     // A hidden panel runs no script of its page: the late endless work never starts.
@@ -373,7 +398,8 @@ TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
     }, 30000)) << "the tab closes with one click";
     EXPECT_TRUE(after(from, "Web page dialog ended"));
     QThread::msleep(3000);  // the time the closed page is given
-    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000)) << "the closed page's script runs on";
+    EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000))
+        << "the closed page's script runs on" << PageProcessLines(pid).toStdString() << ReadAll(trace).right(3000).constData();
     EXPECT_TRUE(editorTakesKeys()) << "keys after the tab closed";
     Shot(x.Display, "bottom-preview-endless-closed");
 }
