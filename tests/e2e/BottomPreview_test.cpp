@@ -270,16 +270,19 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     Shot(x.Display, "bottom-preview-stuck-page");
     ASSERT_TRUE(busy) << "the endless script runs";
 
-    // The next document shows in the panel within two seconds.
+    // The next document shows in the panel: the stuck page is ended rather than waited for.
+    const auto endsTraced = [&] { return ReadAll(copy.TraceFile()).count("Web engine page does not answer"); };
+    const qsizetype endsAtSwitch = endsTraced();
     ASSERT_TRUE(switchTo("ctrl+shift+Tab", "/a-page.html")) << WindowCaption(x.Display, window).toStdString();
-    QElapsedTimer shown;
-    shown.start();
-    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 30000)) << "the next document";
-    // About a second on a quiet machine, 2.3-5.6 s on two cores beside a whole test run (three such runs side by
-    // side); a page held by the stuck one took the 30 s.
-    EXPECT_LT(shown.elapsed(), 15000) << ReadAll(copy.TraceFile()).right(2000).constData();
+    // The program's part: the stuck page's process is ended once the new address goes unanswered (700 ms), not
+    // waited for (a page held by the stuck one took 30 s). What follows is the web engine's: a new page process
+    // started and the page loaded, which took 15-20 s on two cores beside three other test runs, and longer still
+    // on cores loaded five times over; the wait for the page is only a safety bound.
+    EXPECT_TRUE(WaitFor([&] { return endsTraced() > endsAtSwitch; }, 15000))
+        << "the stuck page's process is ended\n" << ReadAll(copy.TraceFile()).right(2000).constData();
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 3000; }, 60000))
+        << "the next document\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     Shot(x.Display, "bottom-preview-after-stuck-page");
-    EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Web engine page does not answer"); }, 15000));
 
     // Back to the stuck page, then its tab closes: five seconds later no page process is busy.
     ASSERT_TRUE(switchTo("ctrl+Tab", "/b-hang.html"));
@@ -288,7 +291,7 @@ TEST(BottomPreviewXvfb, APageThatDoesNotAnswerIsEndedAndAHiddenPanelRunsNoScript
     // seconds is stood in for: the program is stopped for four once it has ended the process, before the engine
     // makes its new view of the page, which takes the focus. The editor got it back only within three seconds of
     // the end, and on a loaded machine the keys after that went to the preview (no tab switched).
-    const auto ends = [&] { return ReadAll(copy.TraceFile()).count("Web engine page does not answer"); };
+    const auto ends = endsTraced;
     const qsizetype endsBefore = ends();
     std::thread starve([&, endsBefore] {
         QElapsedTimer t;
