@@ -685,6 +685,17 @@ inline bool ChooseInMenu(const QString& Display, const QString& TraceFile, const
         }
         const QString opened = QStringLiteral("Menu texts ") + menu + QStringLiteral(" | Entries=");
         if (clicked && WaitFor([&] { return trace().indexOf(menu.isEmpty() ? hidden : opened, from) >= 0; }, 10000)) return true;
+        // What the program traced since the walk began (did the menu show, hide at once, another window take the
+        // click): a walk lost once on a loaded machine tells its cause in the log. The controls an open dialog
+        // traces twice a second ("<dialog> - <control> | Enabled=...") are left out, or they would be all there is.
+        static const QRegularExpression control(QStringLiteral("^\\w+ - \\w+ \\| Enabled="));
+        QStringList since = CompleteTraceLines(trace().mid(start));
+        since.removeIf([](const QString& l) { return control.match(l).hasMatch(); });
+        for (QString& l : since)
+            if (l.endsWith(u'\r')) l.chop(1);
+        fprintf(stderr, "---- menu walk %s, attempt %d: stopped in %s; the trace since it began (last %d lines):\n%s\n----\n",
+                qPrintable(Path.join(QStringLiteral(" > "))), attempt + 1, qPrintable(menu), int(std::min<qsizetype>(since.size(), 80)),
+                qPrintable(since.mid(std::max<qsizetype>(0, since.size() - 80)).join(u'\n')));
         for (int k = 0; k <= Path.size() && trace().indexOf(listed, start) >= 0 && trace().indexOf(hidden, start) < 0; ++k) {
             Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
             WaitFor([&] { return trace().indexOf(hidden, start) >= 0; }, 1000);
