@@ -102,6 +102,13 @@ struct TWatchRun {
         Keys(X.Display, Window, {"ctrl+s"});
         return WaitFor([&] { return Trace().count(saved) > before; }, 60000);
     }
+    // The reload questions the program has shown so far, as it traced them.
+    QString Questions() {
+        QStringList asked;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.contains(QLatin1String("AskReloadChangedFile() - "))) asked << line.trimmed();
+        return asked.join(u'\n');
+    }
     // The whole screen into QV_E2E_SHOTS, when set.
     void Shot(const QString& Name) {
         if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
@@ -156,7 +163,8 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     // (a loaded X server may still list the answered box a moment after the program has hidden it)
     qulonglong again = 0;
     WaitFor([&] { return (again = run.Question(0)) != 0 && again != asked; }, 800);
-    EXPECT_TRUE(again == 0 || again == asked) << "a reloaded silently and b is not asked again";
+    EXPECT_TRUE(again == 0 || again == asked) << "a reloaded silently and b is not asked again: "
+                                              << run.Questions().toStdString();
     Keys(run.X.Display, w, {"ctrl+End"});
     run.Type("Y");
     EXPECT_TRUE(run.Save(a));
