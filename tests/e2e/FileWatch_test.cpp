@@ -51,16 +51,22 @@ struct TWatchRun {
     }
     // A click on the tab at Index (tabs of about 85 pixels, just above the editor), Path's document: done once the
     // program has made it the active one, or asks a question first (a click lost on a loaded machine is given
-    // again; the keys that follow went to the other document when they came before the switch).
+    // again; the keys that follow went to the other document when they came before the switch). A document that
+    // is the active one already stays so (a question the watcher brought before the click took that click).
     void ClickTab(const QRect& Editor, int Index, const QString& Path) {
         const QString active = "PageControlChanged() - Active: " + Path + " |";
+        auto isActive = [&] {
+            const QString trace = Trace();
+            const qsizetype at = trace.lastIndexOf(QStringLiteral("PageControlChanged() - Active: "));
+            return at >= 0 && trace.mid(at).startsWith(active);
+        };
         for (int i = 0; i < 3; ++i) {
             const qsizetype from = TraceSize();
             Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(Editor.x() + 20 + Index * 85),
                                 QString::number(Editor.y() - 14), "click", "1"});
             if (WaitFor([&] {
                     return QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(from)).contains(active) ||
-                           WindowByName(X.Display, "^Quillon$") != 0;
+                           WindowByName(X.Display, "^Quillon$") != 0 || isActive();
                 }, 15000))
                 return;
         }
