@@ -105,7 +105,7 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
         Memo->SetTempFileTimeStamp(0);
     };
     if (IsNeverSaved(path)) return;
-    const TFileStamp now = FileStampOf(path);
+    TFileStamp now = FileStampOf(path);
     if (!path.isEmpty() && !now.Exists && !Memo->ServerPath().isEmpty()) return;
     // The stamp covers the document's own file; a temporary copy is looked at once, by its time.
     const bool known = !onTemp && !path.isEmpty() && store.FileStampPath() == path;
@@ -153,6 +153,10 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
         const bool rememberedAll = ChangedAnswer == raYesToAll || ChangedAnswer == raNoToAll;
         answer = AskUser(title, text, true);
         Memo->ResetButtons();
+        // The answer covers the file as it is now: a writer that was still at it when the question came (the
+        // file truncated, then written, then given its time) finished while the user read it, and a No is not
+        // asked again for the rest of that same write.
+        if (const TFileStamp answered = FileStampOf(path); answered.Exists) now = answered;
         // A plain Yes or No about one modified document leaves the answer for all the others as it was.
         if (!rememberedAll || answer == raYesToAll || answer == raNoToAll) ChangedAnswer = answer;
     }

@@ -2,9 +2,9 @@
 // question with its remembered answers, and the reload.
 //
 // A file counts as changed when its last-write time (to the nanosecond), its size or its inode differ from what
-// the document last read, wrote or was last asked about; a document without such a stamp for its path (restored
-// from a safety copy, whose list keeps the time to the second) is compared by time and takes the file's stamp at
-// the first check that finds it unchanged.
+// the document last read, wrote or was last answered about (the file as it was at the answer); a document without
+// such a stamp for its path (restored from a safety copy, whose list keeps the time to the second) is compared by
+// time and takes the file's stamp at the first check that finds it unchanged.
 //
 // A document the user has modified is always asked about, whatever answer was remembered; only unmodified
 // documents follow "Yes to all", "No to all" and "Always" silently.

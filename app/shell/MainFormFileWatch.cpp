@@ -226,6 +226,8 @@ void TMainForm::CheckMemoTimeStamp() {
 
 int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, bool Always) {
     if (OnAskReload) return OnAskReload(Title, Text, Always);
+    // Which file is asked about, and how (the tests that must see one question per change read it).
+    if (TraceMode > 0) TraceStep(QStringLiteral("AskReloadChangedFile() - ") + QString(Text).replace(u'\n', u' '));
     // A question like the program's others, with their icon and the question itself as the heading (not the
     // "Warning" caption the engine passes as Title); what follows it (the file's name, the document's own edits)
     // stands below.

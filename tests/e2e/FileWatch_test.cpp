@@ -51,16 +51,22 @@ struct TWatchRun {
     }
     // A click on the tab at Index (tabs of about 85 pixels, just above the editor), Path's document: done once the
     // program has made it the active one, or asks a question first (a click lost on a loaded machine is given
-    // again; the keys that follow went to the other document when they came before the switch).
+    // again; the keys that follow went to the other document when they came before the switch). A document that
+    // is the active one already stays so (a question the watcher brought before the click took that click).
     void ClickTab(const QRect& Editor, int Index, const QString& Path) {
         const QString active = "PageControlChanged() - Active: " + Path + " |";
+        auto isActive = [&] {
+            const QString trace = Trace();
+            const qsizetype at = trace.lastIndexOf(QStringLiteral("PageControlChanged() - Active: "));
+            return at >= 0 && trace.mid(at).startsWith(active);
+        };
         for (int i = 0; i < 3; ++i) {
             const qsizetype from = TraceSize();
             Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(Editor.x() + 20 + Index * 85),
                                 QString::number(Editor.y() - 14), "click", "1"});
             if (WaitFor([&] {
                     return QString::fromLocal8Bit(ReadAll(Copy.TraceFile()).mid(from)).contains(active) ||
-                           WindowByName(X.Display, "^Quillon$") != 0;
+                           WindowByName(X.Display, "^Quillon$") != 0 || isActive();
                 }, 15000))
                 return;
         }
@@ -101,6 +107,13 @@ struct TWatchRun {
         const qsizetype before = Trace().count(saved);
         Keys(X.Display, Window, {"ctrl+s"});
         return WaitFor([&] { return Trace().count(saved) > before; }, 60000);
+    }
+    // The reload questions the program has shown so far, as it traced them.
+    QString Questions() {
+        QStringList asked;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.contains(QLatin1String("AskReloadChangedFile() - "))) asked << line.trimmed();
+        return asked.join(u'\n');
     }
     // The whole screen into QV_E2E_SHOTS, when set.
     void Shot(const QString& Name) {
@@ -156,7 +169,8 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     // (a loaded X server may still list the answered box a moment after the program has hidden it)
     qulonglong again = 0;
     WaitFor([&] { return (again = run.Question(0)) != 0 && again != asked; }, 800);
-    EXPECT_TRUE(again == 0 || again == asked) << "a reloaded silently and b is not asked again";
+    EXPECT_TRUE(again == 0 || again == asked) << "a reloaded silently and b is not asked again: "
+                                              << run.Questions().toStdString();
     Keys(run.X.Display, w, {"ctrl+End"});
     run.Type("Y");
     EXPECT_TRUE(run.Save(a));

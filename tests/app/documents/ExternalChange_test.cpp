@@ -177,6 +177,31 @@ TEST_F(ExternalChange, NoKeepsTheTextAndRecordsTheNewTime) {
     EXPECT_EQ(Questions.size(), 1) << "the same change is not asked about again";
 }
 
+// The question came while the other program was still writing (the file truncated, its text and its time still
+// to come); it finished while the question showed. No covers that whole write; a later one is asked about again.
+TEST_F(ExternalChange, NoCoversAWriteThatEndedWhileTheQuestionShowed) {
+    TQvMemo* a = Open("a.txt", "one\r\n");
+    Type(a, QStringLiteral("mine"));
+    Write(a->FilePath(), "", 30);
+    const auto ask = Check.Ask;
+    Check.Ask = [&](const QString& Title, const QString& Text, bool Always) {
+        if (Questions.isEmpty()) Write(a->FilePath(), "two\r\n", 31);
+        return ask(Title, Text, Always);
+    };
+    Answers = {raNo};
+    Run();
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_EQ(a->LineText(0), QStringLiteral("mine"));
+    EXPECT_NEAR(a->FileTimeStamp(), TExternalChangeCheck::FileTime(a->FilePath()), 1e-9);
+    Run();
+    EXPECT_EQ(Questions.size(), 1) << "the write the user answered No to is not asked about again";
+    EXPECT_TRUE(TExternalChangeCheck::ChangedSinceReadOrWritten(a, a->FilePath())) << "a save over it still asks";
+    Write(a->FilePath(), "three\r\n", 60);
+    Answers = {raNo};
+    Run();
+    EXPECT_EQ(Questions.size(), 2) << "the next write is asked about";
+}
+
 TEST_F(ExternalChange, YesToAllReloadsTheSecondFileWithoutAQuestion) {
     TQvMemo* a = Open("a.txt", "a1\r\n");
     TQvMemo* b = Open("b.txt", "b1\r\n");
