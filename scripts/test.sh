@@ -126,19 +126,20 @@ if [ -n "$san_pid" ]; then
   grep -E "^== (thread|address) tree" "$san_log" | sed 's/$/ (beside the tests)/'
   echo "== sanitizer suites: $((SECONDS - san_t0)) s (beside the tests)"
 fi
+# An idle-class step joined: its own timing lines, and how long the run waited for it after the tests.
+join_idle() {
+  local pid=$1 log=$2 what=$3 lines=$4 t0=$SECONDS
+  join_beside "$pid" "$log" "$what: failed"
+  grep -E "^== ($lines)" "$log" | sed 's/$/ (beside the tests)/'
+  echo "== $what beside the tests: waited for $((SECONDS - t0)) s after them"
+}
 if [ -n "$bench_pid" ]; then
-  bench_t0=$SECONDS
-  join_beside "$bench_pid" "$bench_log" "benchmark programs: build failed"
+  join_idle "$bench_pid" "$bench_log" "benchmark programs" "benchmark programs"
   bench_pid=""
-  grep -E "^== benchmark programs" "$bench_log" | sed 's/$/ (beside the tests)/'
-  echo "== benchmark programs beside the tests: waited for $((SECONDS - bench_t0)) s after them"
 fi
 if [ -n "$fuzz_pid" ]; then
-  fuzz_t0=$SECONDS
-  join_beside "$fuzz_pid" "$fuzz_log" "fuzz tree or smoke: failed"
+  join_idle "$fuzz_pid" "$fuzz_log" "fuzz work" "fuzz (tree|smoke)"
   fuzz_pid=""
-  grep -E "^== fuzz (tree|smoke)" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  echo "== fuzz work beside the tests: waited for $((SECONDS - fuzz_t0)) s after them"
   # The targets a loaded machine held back, again with the machine to themselves (one per core, each once more
   # alone if it hits the hang limit again; 60 s only caps a target).
   if [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ]; then
