@@ -383,9 +383,18 @@ TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
     const qsizetype answered = traceSize();
     ASSERT_TRUE(click(from, "Page dialog btnDialogOk |"));
     ASSERT_TRUE(after(answered, "Web page dialog answered | Ok=1 | Stop=1")) << ReadAll(trace).right(2000).constData();
-    // The other 998 are answered at once: the script runs out and the page's load ends.
-    EXPECT_TRUE(after(answered, "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(alerts).toEncoded(), 60000))
-        << ReadAll(trace).right(2000).constData();
+    // The other 998 are answered at once: the script runs out and the page's load ends. Each answer is still a
+    // round trip between the page's process and the program, about a second for all on a quiet machine and 13 a
+    // second on two cores beside three other test runs: the wait lasts while the answers go on coming.
+    const QByteArray alertsLoaded = "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(alerts).toEncoded();
+    const auto answers = [&] { return ReadAll(trace).mid(answered).count("Web page dialog | Kind=0 |"); };
+    bool loaded = false;
+    for (qsizetype seen = -1; !loaded && answers() > seen;) {
+        seen = answers();
+        loaded = WaitFor([&] { return ReadAll(trace).mid(answered).contains(alertsLoaded) || answers() > seen; }, 20000) &&
+                 ReadAll(trace).mid(answered).contains(alertsLoaded);
+    }
+    EXPECT_TRUE(loaded) << ReadAll(trace).right(2000).constData();
 
     // The endless page: its alert waits, the editor takes keys, and one click closes its tab.
     ASSERT_TRUE(SwitchTab(x.Display, window, "ctrl+shift+Tab", "/a-endless.html")) << WindowCaption(x.Display, window).toStdString();
