@@ -146,8 +146,12 @@ TEST(FileManagerSyncXvfb, UploadAndDownloadWithOneItemUnchecked) {
     ASSERT_TRUE(closeDialog());
 
     // Opened again: the direction last used.
-    const QString settings = QString::fromLocal8Bit(ReadAll(ProfilesFilePath(r.Copy.DataFolder)));
-    EXPECT_TRUE(settings.contains("Directions=2")) << settings.toStdString();
+    // (the writer thread writes the profiles file a moment after the dialog's save)
+    QString settings;
+    EXPECT_TRUE(WaitFor([&] {
+        settings = QString::fromLocal8Bit(ReadAll(ProfilesFilePath(r.Copy.DataFolder)));
+        return settings.contains("Directions=2");
+    }, 5000)) << settings.toStdString();
     dlg = openDialog();
     ASSERT_NE(dlg, 0u);
     QThread::msleep(300);

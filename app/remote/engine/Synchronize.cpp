@@ -121,8 +121,11 @@ bool SaveSyncSettings(const QString& ProfilesFile, const QString& Profile, const
     ini.WriteString(Profile, QStringLiteral("Selected"), flag(S.Selected));
     ini.WriteString(Profile, QStringLiteral("IncludeSub"), flag(S.IncludeSub));
     ini.WriteString(Profile, QStringLiteral("Delete"), flag(S.Delete));
-    ini.UpdateFile();
+    // The dialog saves at each Scan and each change of its options, on the window thread: the writer thread writes
+    // the file (its flush waited a third of a second for a busy disk); the profile readers wait for that write. The
+    // owner-only rights set first are kept by the atomic save.
     QFile::setPermissions(ProfilesFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ini.QueueUpdateFile();
     return true;
 }
 
