@@ -8,7 +8,23 @@
 
 #include <dlfcn.h>
 
+#include <mutex>
 #include <type_traits>
+
+namespace {
+
+// The library keeps one case table for all its UTF-8 dictionaries, made by the first dictionary's load and freed
+// by the last one's destruction through an unguarded count. Each window's engine loads and unloads on its own
+// thread (the start's load in the background, the user's choice on the window thread, the last share of an
+// engine let go wherever it was held), so two of them at once freed the table under the other's load, or twice.
+// Every load and destruction in the process takes this lock; the other calls only read the table, which a live
+// dictionary keeps.
+std::mutex& TableLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
 
 struct THunspellLibrary::TEntries {
     void* (*Create)(const char*, const char*) = nullptr;
@@ -103,11 +119,14 @@ QString THunspellLibrary::Decode(void* Handle, const char* Bytes) const {
 
 void* THunspellLibrary::Create(const QString& AffPath, const QString& DicPath) const {
     if (!FPresent) return nullptr;
+    const std::lock_guard<std::mutex> guard(TableLock());
     return FEntries->Create(QFile::encodeName(AffPath).constData(), QFile::encodeName(DicPath).constData());
 }
 
 void THunspellLibrary::Destroy(void* Handle) const {
-    if (FPresent && Handle) FEntries->Destroy(Handle);
+    if (!FPresent || !Handle) return;
+    const std::lock_guard<std::mutex> guard(TableLock());
+    FEntries->Destroy(Handle);
 }
 
 bool THunspellLibrary::Spell(void* Handle, const QString& Word) const {

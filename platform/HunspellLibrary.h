@@ -1,7 +1,8 @@
 // The Hunspell library, loaded at run time by its versioned name and bound all or none: without it (or with
 // an incomplete one) every caller takes its "no library" path. Words cross the binding as QString and are
 // converted to and from the dictionary's own encoding; lists Hunspell returns are freed with its own call.
-// The library is not thread-safe: its callers serialise the calls on one handle.
+// The library is not thread-safe: its callers serialise the calls on one handle; loads and destructions of all
+// handles are serialised here, since they share the library's case table.
 #pragma once
 
 #include <QString>

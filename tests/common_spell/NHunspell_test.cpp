@@ -184,3 +184,24 @@ TEST_F(TSpellFixture, ThreadsSpellWhileTheDictionaryIsLoadedAndUnloaded) {
     EXPECT_GT(accepted, 0);
     EXPECT_TRUE(h.Spell("house"));
 }
+
+// Each window has an engine of its own, loaded and unloaded on different threads (the start's load in the
+// background, the user's choice on the window thread, the last share let go on an analysis thread). The library
+// keeps one case table for all its UTF-8 dictionaries, counted by their loads and unloads: engines loading and
+// unloading side by side must not free it under another one, nor twice.
+TEST_F(TSpellFixture, EnginesOfTheirOwnLoadAndUnloadOnManyThreadsAtOnce) {
+    const QString small = Spell + "/xx_XX";
+    PutTestFile(small + ".aff", "SET UTF-8\n");
+    PutTestFile(small + ".dic", "2\nHaus\nÄpfel\n");
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                TNHunspell h;
+                if (!h.LoadDictionary(small) || !h.Spell("Äpfel") || !h.Spell("ÄPFEL") || h.Spell("Hsua")) ++wrong;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(wrong, 0);
+}

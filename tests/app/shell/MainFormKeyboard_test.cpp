@@ -4,6 +4,7 @@
 
 #include "app/settings/CustomKeyboard.h"
 #include "app/shell/TimerPool.h"
+#include "common/FileWrites.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -85,6 +86,8 @@ TEST_F(TMainFormKeysFixture, CustomizeKeyboardWritesTheMapAfterOkAndKeepsItWhenT
     form->TimerPool()->Fire(TTimerPool::Startup);
     ASSERT_TRUE(form->FCustomKeyboard);
     const QString map = Data + "/Data/Quillon.kbd";
+    // The start hands the map to the writer thread.
+    QvFileWrites::WaitFor(map);
     ASSERT_TRUE(QFileInfo::exists(map));
     std::function<void(TfrmCustomKeyboard&)> steps;
     form->OnExecDialog = [&](QDialog& d) {
