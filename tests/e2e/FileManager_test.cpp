@@ -345,8 +345,11 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
     r.Click(r.At("right row pack.zip"));
     auto unzipWith = [&](const QString& Password) {
         r.Click(r.At("button fmtUncompress") - QPoint(10, 0));
+        // The progress window comes first and goes when the question comes: the keys wait for the question.
         qulonglong box = 0;
-        EXPECT_TRUE(r.Wait([&] { return (box = focused()) != 0 && box != r.Window; }, 10000));
+        EXPECT_TRUE(r.Wait([&] {
+            return (box = focused()) != 0 && box != r.Window && box != WindowByName(r.X.Display, "^Extracting\\.\\.\\.");
+        }, 10000));
         QThread::msleep(300);
         if (Password == "wrong") r.Shot("fm-password");
         Xdotool(r.X.Display, {"type", "--delay", "20", Password});
@@ -356,17 +359,21 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
     ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - These entries were not unpacked:"); }, 15000)) << r.Trace().right(2000).toStdString();
     const QString shown = r.Trace().mid(r.Trace().lastIndexOf("Prompt() - These entries")).section(u'\n', 0, 0);
     for (const char* n : {"folder/rel.txt", "folder/sub/deep.txt", "one.txt", "two.txt"}) EXPECT_TRUE(shown.contains(n)) << n;
+    // The trace comes before the box shows: a key pressed meanwhile went to the window below, and the box then
+    // took the next clicks and keys.
+    ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "^Error$") != 0; }, 15000));
     QThread::msleep(300);
     r.Shot("fm-unzip-failed");
     EXPECT_FALSE(QFileInfo::exists(out + "/one.txt"));
     EXPECT_FALSE(QFileInfo::exists(out + "/folder/rel.txt"));
     QStringList left_over = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     EXPECT_EQ(left_over, QStringList{"locked.txt"});
-    r.KeysToPopup({"Return"});
-    r.Wait([&] { return focused() == r.Window; }, 5000);
+    ASSERT_TRUE(AnswerMessageBox(r.X.Display));
+    ASSERT_TRUE(r.Wait([&] { return focused() == r.Window; }, 15000));
     r.Click(r.At("right row pack.zip"));
     unzipWith("pw");
-    ASSERT_TRUE(r.Wait([&] { return ReadAll(out + "/folder/sub/deep.txt") == "deep\n" && ReadAll(out + "/two.txt") == QByteArray(50000, 't'); }, 15000));
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(out + "/folder/sub/deep.txt") == "deep\n" && ReadAll(out + "/two.txt") == QByteArray(50000, 't'); }, 15000))
+        << r.Trace().right(2000).toStdString();
     EXPECT_EQ(ReadAll(out + "/one.txt"), "one\n");
     EXPECT_EQ(ReadAll(out + "/folder/rel.txt"), "relative\n");
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row one.txt") && r.Has("left row folder"); }));
