@@ -398,12 +398,14 @@ protected:
         };
         m->show();
     }
-    // The hint shown for the code at column col of the first line (hidden: an empty list).
-    QStringList HintAt(const QString& text, int col)
+    // The hint shown for the code at column col of the first line (hidden: an empty list). Where one is expected
+    // the wait goes on until it shows: the rest pause's timer can fire late on a loaded machine.
+    QStringList HintAt(const QString& text, int col, bool Expected = true)
     {
         m->HideHint();
         m->SetText(text);
         m->RestMouseOn(col, 0);
+        if (Expected) QTest::qWaitFor([&] { return m->HintForm()->isVisible(); }, 5000);
         return m->HintForm()->isVisible() ? m->HintForm()->list : QStringList();
     }
     std::unique_ptr<HintMemo> m;
@@ -411,7 +413,7 @@ protected:
 
 TEST_F(InsightFixture, EntriesOfTheHintList)
 {
-    EXPECT_TRUE(HintAt(QStringLiteral("nobar(1);"), 2).isEmpty()) << "an entry without the bar never matches";
+    EXPECT_TRUE(HintAt(QStringLiteral("nobar(1);"), 2, false).isEmpty()) << "an entry without the bar never matches";
     const QStringList dup = HintAt(QStringLiteral("x = dup(1);"), 5);
     ASSERT_EQ(dup.size(), 3);
     EXPECT_EQ(dup[0], QStringLiteral("Duplicates a."));
@@ -446,7 +448,8 @@ TEST_F(InsightFixture, ImagePreviewForQuotedImagePaths)
         bool preview;
     } rows[] = {{"img = 'pics/a.png';", true}, {"img = 'pics/a.txt';", false}, {"img = \"pics/none.png\";", false}};
     for (const Row& r : rows) {
-        HintAt(QString::fromLatin1(r.line), 10);
+        HintAt(QString::fromLatin1(r.line), 10, false);
+        if (r.preview) QTest::qWaitFor([&] { return m->ImageHintForm() && m->ImageHintForm()->isVisible(); }, 5000);
         TImageHintForm* f = m->ImageHintForm();
         EXPECT_EQ(f && f->isVisible(), r.preview) << r.line;
         if (f) f->hide();
