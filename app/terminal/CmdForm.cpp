@@ -705,6 +705,7 @@ void TCmdForm::SaveSettings() {
 void TCmdForm::ClearAll() {
     memo->Clear(true, true);
     FCaretPos = QPoint(0, 0);
+    FInputStart = 0;
 }
 
 void TCmdForm::SendText(const QString& Text) {
@@ -760,6 +761,7 @@ void TCmdForm::SayExitRefused() {
                Text("Misc", "14035", "This shell stays open: \"exit\" does not close the panel's last tab. Close the panel to hide it.") +
                QStringLiteral("\r\n") + FShellPrompt);
     CaretToEnd();
+    FInputStart = int(LastLine().size());
     FCaretPos = QPoint(memo->CurX(), memo->CurY());
 }
 
@@ -780,6 +782,8 @@ void TCmdForm::EndInterpreterMode() {
 }
 
 // ---- output
+
+int TCmdForm::InputStart() const { return int(std::clamp<qsizetype>(FInputStart, 0, LastLine().size())); }
 
 QString TCmdForm::LastLine() const {
     const int n = memo->LineCount();
@@ -819,7 +823,15 @@ void TCmdForm::DoReadFromCommand(const QString& Raw) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     text.replace(u'\n', QStringLiteral("\r\n"));
+    // Keys typed before this output came (the next command typed while the last one still runs, or before its
+    // prompt is back) are the user's input line: they are taken off, the output goes in, and they follow it.
+    const int start = InputStart();
+    const QString ahead = FPHPInteractiveMode ? QString() : LastLine().mid(start);
+    const int caretInAhead = memo->CurY() == memo->LineCount() - 1 && memo->CurX() >= start
+                                 ? std::min(memo->CurX() - start, int(ahead.size()))
+                                 : int(ahead.size());
     memo->BeginUpdate();
+    if (!ahead.isEmpty()) SetLastLine(LastLine().left(start));
     if (TakeClearScreen(text)) ClearAll();
     auto endsWithOldPrompt = [&] {
         return !FOldShellPrompt.isEmpty() && !text.isEmpty() && text.indexOf(FOldShellPrompt) >= 0 &&
@@ -873,6 +885,11 @@ void TCmdForm::DoReadFromCommand(const QString& Raw) {
             FCurrentPath = folder;
         }
     }
+    FInputStart = int(LastLine().size());
+    if (!ahead.isEmpty()) {
+        AppendText(ahead);
+        memo->SetTextCursor(FInputStart + caretInAhead, memo->LineCount() - 1, true);
+    }
     memo->ClearUndoList();
     memo->SetTerminalPromptLength(int(FShellPrompt.size()));
     FCaretPos = QPoint(memo->CurX(), memo->CurY());
@@ -890,7 +907,7 @@ void TCmdForm::HistoryStep(int Step) {
     const int to = FHistoryIndex + Step;
     if (to < 0 || to >= FHistoryList.size()) return;
     FHistoryIndex = to;
-    SetLastLine(LastLine().left(FShellPrompt.size()) + FHistoryList.at(to));
+    SetLastLine(LastLine().left(InputStart()) + FHistoryList.at(to));
     CaretToEnd();
 }
 
@@ -948,7 +965,7 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
     const bool ctrl = (Shift & (ssCtrl | ssAlt | ssShift)) == ssCtrl;
     const bool plain = (Shift & (ssCtrl | ssAlt | ssShift)) == 0;
     const int lastRow = std::max(0, memo->LineCount() - 1);
-    const int promptLen = int(FShellPrompt.size());
+    const int promptLen = InputStart();
     if (Key != VK::SHIFT && Key != VK::CONTROL && Key != VK::MENU && memo->CanCopy() && !(ctrl && Key == 'C')) {
         memo->ClearSelection(true);
         memo->SetTextCursor(FCaretPos.x(), FCaretPos.y(), true);
@@ -966,6 +983,7 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
         }
         const QString input = LastLine().mid(promptLen);
         SendText(input + clip);
+        FInputStart = int(LastLine().size());
         Key = 0;
     } else if (ctrl && Key == 'C') {
         if (memo->CanCopy()) return;  // the selection is copied
@@ -992,6 +1010,7 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
         // The terminal echoes every line it is given, the interpreter's too: the typed copy is cut when the echo
         // arrives, so nothing is added here (PHP's prompt line aside).
         if (FPHPInteractiveMode) AppendText(QStringLiteral("\r\nphp > "));
+        FInputStart = int(LastLine().size());
         // A refused "exit" is answered at once: keys typed next go to a new, empty input line.
         bool allow = true;
         if (!FPHPInteractiveMode && !FPythonInteractiveMode && IsExitCommand(input + FLineBreak, FLineBreak) && OnExitTerminalQuary)
@@ -1025,7 +1044,7 @@ void TCmdForm::ConsoleKeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCmdForm::ConsoleKeyPress(QChar& Key) {
-    const int promptLen = int(FShellPrompt.size());
+    const int promptLen = InputStart();
     if (Key == u'\r' || Key == u'\n') {
         Key = QChar();
     } else if (Key == u'\b' && memo->CurY() == memo->LineCount() - 1 && memo->CurX() <= promptLen) {

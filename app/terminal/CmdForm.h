@@ -148,5 +148,9 @@ private:
     QString DocumentsFolder() const;
     TCmdExecuteThread* FCmdThread = nullptr;
     bool FEchoPending = false;
+    // Where the input line starts on the last line: after the shell's last output, or after the line last sent.
+    // What lies beyond was typed ahead of the output and stays the input line when more output comes.
+    int FInputStart = 0;
+    int InputStart() const;
     int FPasteSkipReopen = 0;
 };

@@ -90,11 +90,13 @@ TEST(TerminalXvfb, CommandsInterruptHistoryAndPython) {
     auto fileHolds = [&](const QString& Name, const QByteArray& Text, int Ms = 8000) {
         return WaitFor([&] { return ReadAll(home + "/" + Name).contains(Text); }, Ms);
     };
-    // The shell starts in the home folder (no Documents folder there).
-    typeLine("echo hi > e1.txt");
+    // The shell starts in the home folder (no Documents folder there). The command goes on for a second after
+    // its file is written: the next one is typed before its prompt is back, as a user types ahead.
+    typeLine("echo hi > e1.txt; sleep 1");
     ASSERT_TRUE(fileHolds("e1.txt", "hi")) << "the first command did not run";
 
-    // Ctrl+C once the sleep runs: it ends far sooner than its 100 s, and the prompt is back.
+    // Typed ahead, it runs as typed. Ctrl+C once the sleep runs: it ends far sooner than its 100 s, and the
+    // prompt is back.
     typeLine("sleep 100");
     const qint64 sleeping = run.Below([](const QString& Command) { return Command == "sleep 100"; });
     ASSERT_NE(sleeping, 0) << "the sleep did not start";

@@ -37,6 +37,12 @@ QString ConsoleText(TCmdForm& F) {
     return l.join('\n');
 }
 
+// Text typed into the console as its user types it, and Return when Enter.
+void Type(TCmdForm& F, const QString& Text, bool Enter = true) {
+    QTest::keyClicks(F.memo, Text);
+    if (Enter) QTest::keyClick(F.memo, Qt::Key_Return);
+}
+
 TEST(CmdForm, ExitIsAskedAndARefusedExitIsDropped) {
     TCmdForm f;
     bool allow = false;
@@ -96,10 +102,8 @@ TEST(CmdForm, OutputRulesPromptEchoAndClear) {
     EXPECT_EQ(f.cboShellCombo->currentText(), "/tmp");
     EXPECT_EQ(f.memo->TerminalPromptLength(), 6);
     // The typed line, its echo and the next prompt: the line shows once, even when the echo comes in pieces.
-    f.SetLastLine("/tmp> echo hi");
-    f.FLastCommand = "echo hi";
-    f.SendText("echo hi\r\n");
-    f.DoWriteToCommand();
+    Type(f, "echo hi");
+    EXPECT_EQ(f.DoWriteToCommand(), "echo hi\r\n");
     f.DoReadFromCommand("echo hi\r\n");
     f.DoReadFromCommand("hi\r\n/tmp> ");
     EXPECT_EQ(ConsoleText(f), "/tmp> echo hi\nhi\n/tmp> ");
@@ -110,6 +114,44 @@ TEST(CmdForm, OutputRulesPromptEchoAndClear) {
     // A form feed clears; NULs go.
     f.DoReadFromCommand(QString("old\fne") + QChar(0) + "w> ");
     EXPECT_EQ(ConsoleText(f), "new> ");
+}
+
+// The next command typed before the shell's output for the last one is in: it stays the input line, after the
+// output, and goes out whole on Enter (typed before the echo, between the echo and the prompt, and sent before the
+// prompt came).
+TEST(CmdForm, ACommandTypedAheadOfTheOutputGoesOutWhole) {
+    struct TStep {
+        const char* Output;  // what the shell writes, else
+        const char* Keys;    // what is typed ("\n": Enter)
+    };
+    const struct {
+        const char* Name;
+        std::vector<TStep> Steps;
+        const char* Console;
+    } cases[] = {
+        {"before the echo", {{nullptr, "sle"}, {"echo hi\r\n", nullptr}, {nullptr, "ep 100"}, {"/tmp> ", nullptr}, {nullptr, "\n"}},
+         "/tmp> echo hi\n/tmp> sleep 100"},
+        {"before the prompt", {{"echo hi\r\n", nullptr}, {nullptr, "sle"}, {"/tmp> ", nullptr}, {nullptr, "ep 100\n"}},
+         "/tmp> echo hi\n/tmp> sleep 100"},
+        {"sent before the prompt", {{"echo hi\r\n", nullptr}, {nullptr, "sleep 100\n"}, {"sleep 100\r\n", nullptr}, {"/tmp> ", nullptr}},
+         "/tmp> echo hi\nsleep 100\n/tmp> "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCmdForm f;
+        f.DoReadFromCommand("/tmp> ");
+        Type(f, "echo hi");
+        EXPECT_EQ(f.DoWriteToCommand(), "echo hi\r\n");
+        QString sent;
+        for (const TStep& s : c.Steps) {
+            if (s.Output) f.DoReadFromCommand(s.Output);
+            const QString keys = s.Keys ? QString(s.Keys) : QString();
+            if (!keys.isEmpty()) Type(f, QString(keys).remove('\n'), keys.endsWith('\n'));
+            sent += f.DoWriteToCommand();
+        }
+        EXPECT_EQ(sent.toStdString(), "sleep 100\r\n");
+        EXPECT_EQ(ConsoleText(f).toStdString(), c.Console);
+    }
 }
 
 TEST(CmdForm, HistoryKeepsTwentyWithoutEqualNeighboursAndReachesTheOthers) {
@@ -234,11 +276,7 @@ protected:
         }
         return false;
     }
-    void Run(const QString& Line) {
-        Form->SetLastLine(Form->FShellPrompt + Line);
-        Form->FLastCommand = Line;
-        Form->SendText(Line + "\r\n");
-    }
+    void Run(const QString& Line) { Type(*Form, Line); }
     TPrivateHome Home;  // (made before the form, gone after it)
     QTemporaryDir Data;
     std::unique_ptr<TCmdForm> Form;
