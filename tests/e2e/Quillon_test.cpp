@@ -93,9 +93,10 @@ TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsMakesAUtf8Docu
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(x.Display, 400)) != 0; }, 15000)) << q->readAll().constData();
     const QString data = copy.DataFolder;
+    // (the settings backup and the recent lists come from the writer thread a moment after the window shows)
     for (const char* f : {"/Quillon.ini", "/Quillon.ini.bak", "/Version.ini", "/Data/StartOptions.ini",
                           "/ReadMe/ReadMe.txt", "/Data/MRU.txt", "/temp"})
-        EXPECT_TRUE(QFileInfo::exists(data + QLatin1String(f))) << f;
+        EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(data + QLatin1String(f)); }, 10000)) << f;
     EXPECT_FALSE(QFileInfo::exists(copy.Home + QStringLiteral("/.local/share/Qv Quillon")));
 
     // The first document of a new user: UTF-8 without a mark and LF breaks, and the status bar says so before it
