@@ -950,6 +950,15 @@ void TFtpClient::Put(QIODevice& Source, const QString& Name, bool Append) {
     }
     try {
         Rename(tmp, target);
+    } catch (const ERemoteAborted&) {
+        // A stop during the rename: the server may have done it before the cut. Whether it did is asked on the
+        // server, so that the caller is told the truth: the temporary file still there is the rename not done
+        // (it is removed, the server's file is unchanged); gone, the whole upload holds the final name.
+        const int left = RemoveAfterCut(tmp);
+        FLastBytes = moved;
+        if (left == 0) return;
+        if (left < 0) throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted during its rename; the server did not say whether it took place.").arg(target));
+        throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted before its rename%2").arg(target, unchanged));
     } catch (const EFTPReplyError&) {
         // Servers whose RNTO does not replace: the old file goes first.
         try {
@@ -978,11 +987,11 @@ bool TFtpClient::FolderExists(const QString& Folder) {
     }
 }
 
-void TFtpClient::RemoveAfterCut(const QString& Path) {
+int TFtpClient::RemoveAfterCut(const QString& Path) {
     // The library closes the control connection with a stopped or cut transfer: a short second login removes
     // the part file, so that none stays on the server. The connection is closed again afterwards (callers
     // rely on a cut leaving the client disconnected); a stop stays a stop.
-    if (FRequest.Host.isEmpty()) return;
+    if (FRequest.Host.isEmpty()) return -1;
     const qint64 moved = FLastBytes;  // the cut transfer's count is what the caller reads
     const bool aborted = FAbort.exchange(false);
     const TRemoteRequest keep = FRequest;
@@ -990,10 +999,16 @@ void TFtpClient::RemoveAfterCut(const QString& Path) {
     TRemoteRequest r = keep;
     r.ConnectTimeoutMs = std::min(r.ConnectTimeoutMs, 5000);
     r.ReadTimeoutMs = std::min(r.ReadTimeoutMs, 5000);
+    int result = -1;
     try {
         ConnectWith(r, trusted);
-        Delete(Path);
-        if (OnLine) OnLine(false, QStringLiteral("(note) %1 removed.").arg(Path));
+        try {
+            Delete(Path);
+            result = 1;
+            if (OnLine) OnLine(false, QStringLiteral("(note) %1 removed.").arg(Path));
+        } catch (const EFTPReplyError&) {
+            result = 0;
+        }
     } catch (const Exception&) {
     }
     Disconnect();
@@ -1001,6 +1016,7 @@ void TFtpClient::RemoveAfterCut(const QString& Path) {
     D->AcceptedFingerprints = trusted;
     FLastBytes = moved;
     if (aborted) FAbort = true;
+    return result;
 }
 
 void TFtpClient::PutDirect(QIODevice& Source, const QString& Name, bool Append) {

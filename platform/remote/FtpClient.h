@@ -84,7 +84,8 @@ public:
     // after a refusal the old file is deleted and the rename tried again); a failed or stopped upload deletes the
     // temporary file (logging in again for it when the connection went with the transfer), so the server's file
     // stays whole and no part file stays beside it. A folder that takes no new file or a server that
-    // cannot rename gets the file written in place, and the log (OnLine) says so.
+    // cannot rename gets the file written in place, and the log (OnLine) says so. A stop during the final rename
+    // is checked on the server (logging in again): the rename done, Put returns as stored, though disconnected.
     void Put(QIODevice& Source, const QString& Name, bool Append = false);
     // Uploads a local file; with Append only the part beyond the remote file's present size is sent.
     void Put(const QString& LocalPath, const QString& Name, bool Append);
@@ -107,8 +108,9 @@ private:
     void ConnectWith(const TRemoteRequest& Request, const QStringList& Trusted);
     // Whether the server can enter Folder (absolute).
     bool FolderExists(const QString& Folder);
-    // Logs in again for a moment to delete Path after a transfer that took the connection with it.
-    void RemoveAfterCut(const QString& Path);
+    // Logs in again for a moment to delete Path after a transfer that took the connection with it: 1 when it
+    // was there and is removed, 0 when the server refused (no such file), -1 when no answer came.
+    int RemoveAfterCut(const QString& Path);
     // The permission bits of a remote file from STAT's listing line; -1 when it is not there or not told.
     int RemoteMode(const QString& Path);
     std::unique_ptr<TImpl> D;

@@ -949,11 +949,11 @@ protected:
                     MakeRemoteParents(Remote);
                     C().Put(Local, Remote, false);
                 }
+                // The store returned: the whole file holds its final name on the server. A stop that comes
+                // now leaves it copied (the check of its size is then not asked).
                 qint64 there = -1;
                 try {
                     there = C().Size(Remote);
-                } catch (const ERemoteAborted&) {
-                    throw;
                 } catch (const Exception&) {
                 }
                 if (there < 0 || there == size) {
@@ -1108,7 +1108,13 @@ protected:
             try {
                 if (!Attempt(true, attempt)) throw ESFTPError(QStringLiteral("The attempt failed."));
                 C().UploadFile(Local, Remote, 0);
-                if (C().Stat(Remote).Size == size) {
+                // (the upload returned whole under its final name: a stop during the check leaves it copied)
+                qint64 there = size;
+                try {
+                    there = C().Stat(Remote).Size;
+                } catch (const ERemoteAborted&) {
+                }
+                if (there == size) {
                     FileDone(Local);
                     return true;
                 }

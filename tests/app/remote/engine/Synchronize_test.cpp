@@ -487,6 +487,40 @@ TEST_P(SyncRun, BrokenRecordFileEndsWithItsError) {
     EXPECT_FALSE(QFileInfo::exists(Remote + "/a.txt"));
 }
 
+// A stop that comes while the server renames the finished upload into place (as the rename goes out, with its
+// answer, or as the copy's size is asked after it): the report says what the server holds, and no part file stays.
+TEST_P(SyncRun, StopDuringTheFinalRenameReportsWhatTheServerHolds) {
+    if (Sftp) GTEST_SKIP() << "the FTP rename is a command of its own";
+    Write(Local + "/a.txt", QByteArray(2000, 'x'), 120);
+    Give();
+    // At: the line sent (or, "250", the answer to the rename) whose arrival stops the run.
+    for (const QString at : {"RNTO ", "250", "SIZE "}) {
+        SCOPED_TRACE(at.toStdString());
+        QFile::remove(Remote + "/a.txt");
+        const TRemoteLineHook log = ftp.OnLine;
+        bool renaming = false, stopped = false;
+        ftp.OnLine = [&](bool Sent, const QString& Line) {
+            if (log) log(Sent, Line);
+            if (Sent && Line.startsWith("RNTO ")) renaming = true;
+            if (stopped || !renaming || Sent != (at != "250") || !Line.startsWith(at)) return;
+            stopped = true;
+            Host.Thread->Stop();
+        };
+        const TSyncOutcome r = Sync(0);
+        ftp.OnLine = log;
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(r.Aborted);
+        ASSERT_EQ(r.Results.size(), 1);
+        EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QFileInfo::exists(Remote + "/a.txt"), r.Results[0] == "1");
+        if (QFileInfo::exists(Remote + "/a.txt")) {
+            EXPECT_EQ(QFileInfo(Remote + "/a.txt").size(), 2000);
+        }
+        EXPECT_EQ(r.Failed, 0);
+        ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
+    }
+}
+
 TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     for (int i = 0; i < 150; ++i) Write(Local + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), QByteArray(2000, 'x'), 120);
     Give();
