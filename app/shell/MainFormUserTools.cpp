@@ -101,8 +101,6 @@ const char* const kGenericImage = "GenericToolImage";
 
 }  // namespace
 
-// Tools > Tessaly and Glyphora (also the character map): the companion programs beside Quillon's own executable,
-// started detached without arguments; where one is not there, "Messages" 004/005 says so.
 namespace {
 
 // A companion reads the settings and the lists: the writes still queued for the writer thread land first.
@@ -114,6 +112,8 @@ bool StartCompanion(const QString& Program, const QString& Folder) {
 
 }  // namespace
 
+// Tools > Tessaly and Glyphora (also the character map): the companion programs beside Quillon's own executable,
+// started detached without arguments; where one is not there, "Messages" 004/005 says so.
 void TMainForm::SetupCompanionPrograms() {
     if (!FActionList) return;
     auto wire = [this](const QString& Action, const QString& Program, std::function<QString()> Missing) {
