@@ -24,8 +24,6 @@ QString LastEncodingItem(const TPortableCopy& Copy) {
     return at < 0 ? QString() : t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
 }
 
-int EncodingUpdates(const TPortableCopy& Copy) { return int(TraceText(Copy).count(QStringLiteral("SetStatusBarEnCoding() - "))); }
-
 unsigned CvModeOf(const QString& Path) {
     struct stat st {};
     return ::stat(QFile::encodeName(Path).constData(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
@@ -90,15 +88,33 @@ TEST(ConvertEncodingsXvfb, MoreMakesUtf16BigEndianWithMarkAsOneUndoStep) {
     ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("LoadFile() - Loaded: " + path + " |"); }, 30000));
     QThread::msleep(500);
 
-    // The Format menu checks the item of the document's encoding as it opens.
+    // The Format menu checks the item of the document's encoding as it opens: the item its opening traced (before
+    // the menu lists its entries), read once the menu has closed again, its window gone from the screen. Escape
+    // goes once the menu is up, the next keys once it is down: sent on fixed pauses, on a loaded machine Escape met a
+    // menu still opening, or Ctrl+Z came while the menu's window still held the keyboard grab (a key sent then goes
+    // to that window, and the program, reading it after the menu has closed, hands it to the hidden menu: lost).
+    auto popupWindows = [&] {
+        QStringList ids = Xdotool(x.Display, {"search", "--onlyvisible", "--name", "^Quillon$"}, 3000).split(u'\n', Qt::SkipEmptyParts);
+        ids.removeAll(QString::number(window));
+        return ids;
+    };
     auto formatMenuItem = [&] {
-        const int before = EncodingUpdates(copy);
+        const qsizetype from = TraceText(copy).size();
+        const QString listed = QStringLiteral("Menu texts FormatMenu | Entries=");
+        qsizetype shown = -1;
         Keys(x.Display, window, {"alt+o"});
-        WaitFor([&] { return EncodingUpdates(copy) > before; }, 5000);
-        QThread::msleep(200);
+        if (!WaitFor([&] { return (shown = TraceText(copy).indexOf(listed, from)) >= 0; }, 30000)) return QString();
+        const QStringList menuWindows = popupWindows();
         Xdotool(x.Display, {"key", "Escape"});
-        QThread::msleep(300);
-        return LastEncodingItem(copy);
+        if (!WaitFor([&] { return TraceText(copy).indexOf(QStringLiteral("Menu hidden FormatMenu"), shown) >= 0; }, 10000))
+            return QString();
+        WaitFor([&] {
+            const QStringList open = popupWindows();
+            return std::none_of(menuWindows.begin(), menuWindows.end(), [&](const QString& w) { return open.contains(w); });
+        }, 10000);
+        const QString t = TraceText(copy).left(shown);
+        const qsizetype at = t.lastIndexOf(QStringLiteral("SetStatusBarEnCoding() - Text="));
+        return at < from ? QString() : t.mid(at, t.indexOf(u'\n', at) - at).trimmed();
     };
     EXPECT_TRUE(formatMenuItem().endsWith("| Item=mEncodingUTF8NoBOM")) << LastEncodingItem(copy).toStdString();
 
