@@ -181,6 +181,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
 
     // The Markdown file: its page in the data folder's temporary folder (none among the user's files), without
     // the raw script; the code block coloured.
+    const qsizetype beforeMarkdown = ReadAll(copy.TraceFile()).size();
     ASSERT_TRUE(previousTab("/readme.md")) << WindowCaption(x.Display, window).toStdString();
     const QString page = copy.DataFolder + "/temp/_qvtemp_mkfile.htm";
     ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000))
@@ -193,10 +194,17 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     EXPECT_TRUE(ReadAll(page).contains("<del>old</del>"));
     EXPECT_TRUE(ReadAll(page).contains("<a href=\"http://www.example.org\">"));
     EXPECT_FALSE(QFileInfo::exists(docs.path() + "/_qvtemp_mkfile.htm"));
-    // The page follows typing, without a refresh.
+    // The page follows typing, without a refresh, once the page shown has loaded: the next one is never made
+    // behind one still loading. (On a loaded machine the style sheet's page did not answer in time, so its
+    // process was ended and the Markdown page loaded in a new one, which took longer than the wait for the word.)
+    // (A safety bound: a new page process took 15-20 s to start on loaded cores.)
+    const QByteArray markdownLoaded = "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(page).toEncoded();
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).mid(beforeMarkdown).contains(markdownLoaded); }, 60000))
+        << "the Markdown page loads\n" << ReadAll(copy.TraceFile()).right(3000).constData();
     Keys(x.Display, window, {"ctrl+End"});
     Xdotool(x.Display, {"type", "--delay", "30", "zebra"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(page).contains("zebra"); }, 15000)) << "the typed word reaches the page";
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(page).contains("zebra"); }, 15000))
+        << "the typed word reaches the page\n" << ReadAll(copy.TraceFile()).right(6000).constData();
     EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
     EXPECT_TRUE(QFileInfo::exists(copy.DataFolder + "/Data/highlight/highlight.min.js"));
     QThread::msleep(2000);
@@ -386,15 +394,18 @@ TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
     // The other 998 are answered at once: the script runs out and the page's load ends. Each answer is still a
     // round trip between the page's process and the program, about a second for all on a quiet machine and 13 a
     // second on two cores beside three other test runs: the wait lasts while the answers go on coming.
-    const QByteArray alertsLoaded = "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(alerts).toEncoded();
-    const auto answers = [&] { return ReadAll(trace).mid(answered).count("Web page dialog | Kind=0 |"); };
-    bool loaded = false;
-    for (qsizetype seen = -1; !loaded && answers() > seen;) {
-        seen = answers();
-        loaded = WaitFor([&] { return ReadAll(trace).mid(answered).contains(alertsLoaded) || answers() > seen; }, 20000) &&
-                 ReadAll(trace).mid(answered).contains(alertsLoaded);
-    }
-    EXPECT_TRUE(loaded) << ReadAll(trace).right(2000).constData();
+    const auto loadEnds = [&](qsizetype From, const QString& File) {
+        const QByteArray loaded = "Web page loaded | Ok=1 | Url=" + QUrl::fromLocalFile(File).toEncoded();
+        const auto answers = [&] { return ReadAll(trace).mid(From).count("Web page dialog | Kind=0 |"); };
+        for (qsizetype seen = -1; answers() > seen;) {
+            seen = answers();
+            if (WaitFor([&] { return ReadAll(trace).mid(From).contains(loaded) || answers() > seen; }, 20000) &&
+                ReadAll(trace).mid(From).contains(loaded))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(loadEnds(answered, alerts)) << ReadAll(trace).right(2000).constData();
 
     // The endless page: its alert waits, the editor takes keys, and one click closes its tab.
     ASSERT_TRUE(SwitchTab(x.Display, window, "ctrl+shift+Tab", "/a-endless.html")) << WindowCaption(x.Display, window).toStdString();
@@ -402,13 +413,20 @@ TEST(BottomPreviewXvfb, APageWhoseDialogsComeInALoopNeverHoldsTheEditor) {
     ASSERT_TRUE(after(0, "Web page dialog | Kind=0 | Nr=1 | Text=endless 0", 60000)) << ReadAll(trace).right(2000).constData();
     EXPECT_TRUE(editorTakesKeys()) << "keys while the endless page's alert waits";
     Shot(x.Display, "bottom-preview-endless-alert");
+    const qsizetype closed = traceSize();
     ASSERT_TRUE(click(0, "Document tab close | a-endless.html |"));
+    QString front;
     EXPECT_TRUE(WaitFor([&] {
         window = QuillonWindow(x.Display);
-        const QString c = WindowCaption(x.Display, window);
-        return !c.isEmpty() && !c.endsWith("/a-endless.html");
+        front = WindowCaption(x.Display, window);
+        return !front.isEmpty() && !front.endsWith("/a-endless.html");
     }, 30000)) << "the tab closes with one click";
     EXPECT_TRUE(after(from, "Web page dialog ended"));
+    // The document left in front loads in the panel again. The alerts page's thousand alerts, answered at once,
+    // run again, which on a loaded machine took longer than the closed page is given: its busy process was taken
+    // for the closed page's. So its load has ended before the closed page is judged.
+    const QString left = front.endsWith("/b-alerts.html") ? alerts : keep;
+    EXPECT_TRUE(loadEnds(closed, left)) << "the page left in front\n" << ReadAll(trace).right(2000).constData();
     QThread::msleep(3000);  // the time the closed page is given
     EXPECT_TRUE(WaitFor([&] { return !PageProcessesBusy(pid); }, 30000))
         << "the closed page's script runs on" << PageProcessLines(pid).toStdString() << ReadAll(trace).right(3000).constData();
