@@ -570,6 +570,39 @@ TEST_P(SyncRun, StopBeforeTheStoreIsAnsweredLeavesNoPartFile) {
     ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
 }
 
+// A second stop while the run winds up (a second click, or progress posted before the first stop), as the run
+// logs the window's connection in again after the first: the connection stays logged in and usable.
+TEST_P(SyncRun, AStopWhileTheRunWindsUpLeavesTheWindowsConnectionLoggedIn) {
+    if (Sftp) GTEST_SKIP() << "the FTP client logged in again after a stop";
+    for (int i = 0; i < 3; ++i) Write(Local + QString("/f%1.txt").arg(i), "x", 120);
+    Give();
+    const TRemoteLineHook log = ftp.OnLine;
+    std::atomic<bool> stopped{false}, again{false};
+    // (the second stop as the login again is answered: the run's own thread, in the middle of that login)
+    ftp.OnLine = [&](bool Sent, const QString& Line) {
+        if (log) log(Sent, Line);
+        if (stopped && !again && !Sent && Line.startsWith("230")) {
+            again = true;
+            Host.Thread->Stop();
+        }
+    };
+    OnProgress = [&](int What, const QString&) {
+        if (What != spChecking || stopped) return;
+        stopped = true;
+        Host.Thread->Stop();
+    };
+    TSyncOutcome r = Sync(0);
+    OnProgress = {};
+    ftp.OnLine = log;
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(ftp.Connected());
+    r = Sync(0);
+    EXPECT_FALSE(r.Aborted) << r.Error.toStdString();
+    EXPECT_EQ(r.Failed, 0);
+    EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), 3);
+}
+
 TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     for (int i = 0; i < 150; ++i) Write(Local + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), QByteArray(2000, 'x'), 120);
     Give();
