@@ -86,6 +86,35 @@ struct TFtpClient::TImpl {
         std::lock_guard l(SockLock);
         if (ControlSock != CURL_SOCKET_BAD) ::shutdown(ControlSock, SHUT_RDWR);
     }
+    // A stop between the store command and the server's answer to it: the server reads the command all the same
+    // and makes the file when it gets to it, which may be after the part file was looked for and found missing
+    // (a loaded server), so that it stays for good. The stop waits for the answer (the file is then made, or
+    // refused) within the reply limit. HoldCut is set by the perform of an upload until that answer, and Abort
+    // (another thread) leaves the cut to the perform then, which knows whether the command went out.
+    bool HoldCut = false;    // (under SockLock)
+    bool StoreSent = false;  // the upload's store command went out (the perform's thread)
+    QElapsedTimer HoldSince;
+    void SetHoldCut(bool On) {
+        std::lock_guard l(SockLock);
+        HoldCut = On;
+    }
+    void CutControlUnlessHeld() {
+        std::lock_guard l(SockLock);
+        if (!HoldCut && ControlSock != CURL_SOCKET_BAD) ::shutdown(ControlSock, SHUT_RDWR);
+    }
+    // Whether a stop now waits for the store's answer (the perform's thread); the first time it does, the log says so.
+    bool StopWaitsForTheStore() {
+        {
+            std::lock_guard l(SockLock);
+            if (!HoldCut || !StoreSent) return false;
+        }
+        const qint64 limit = Q->FRequest.ReadTimeoutMs > 0 ? std::min<qint64>(Q->FRequest.ReadTimeoutMs, 5000) : 5000;
+        if (!HoldSince.isValid()) {
+            HoldSince.start();
+            if (Q->OnLine) Q->OnLine(false, QStringLiteral("(note) Stopped: the server's answer to STOR is awaited, so that the file it makes can be removed."));
+        }
+        return HoldSince.elapsed() < limit;
+    }
     char ErrorBuf[CURL_ERROR_SIZE] = {};
     // Replies of the current perform, line by line, and the commands sent.
     QStringList Replies;
@@ -160,7 +189,7 @@ struct TFtpClient::TImpl {
                 break;
             }
             // A stop ends the perform in any state too (the progress callback is not called in every one).
-            if (Q->FAbort.load()) {
+            if (Q->FAbort.load() && !StopWaitsForTheStore()) {
                 CutControl();
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
@@ -210,6 +239,7 @@ struct TFtpClient::TImpl {
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
         const QString text = QString::fromUtf8(line);
         d->Replies.append(text);
+        if (d->StoreSent) d->SetHoldCut(false);  // the store answered: the server has made the file, or refused
         if (d->Q->OnLine) d->Q->OnLine(false, text);
         return len;
     }
@@ -222,6 +252,13 @@ struct TFtpClient::TImpl {
         QString text = QString::fromUtf8(line);
         if (text.startsWith(QLatin1String("PASS "), Qt::CaseInsensitive)) text = text.left(5) + QStringLiteral("***");
         d->Sent.append(text);
+        if (d->Source) {
+            const QString verb = text.section(u' ', 0, 0).toUpper();
+            if (verb == QLatin1String("STOR") || verb == QLatin1String("APPE") || verb == QLatin1String("STOU")) {
+                std::lock_guard l(d->SockLock);
+                d->StoreSent = true;
+            }
+        }
         if (d->Q->OnLine) d->Q->OnLine(true, text);
         return 0;
     }
@@ -268,7 +305,7 @@ struct TFtpClient::TImpl {
 
     static int ProgressCb(void* User, curl_off_t DlTotal, curl_off_t DlNow, curl_off_t UlTotal, curl_off_t UlNow) {
         auto* d = static_cast<TImpl*>(User);
-        if (d->Q->FAbort.load()) return 1;
+        if (d->Q->FAbort.load()) return d->StopWaitsForTheStore() ? 0 : 1;
         if (d->Dest || d->Source) {
             if (d->Moved != d->LastMoved || !d->SinceMoved.isValid()) {
                 d->LastMoved = d->Moved;
@@ -480,7 +517,15 @@ struct TFtpClient::TImpl {
         VerifyRefusal.clear();
         WriteFailed = false;
         ErrorBuf[0] = 0;
+        // (set before the stop is looked at: a stop from now on is either seen here or left to the perform)
+        {
+            std::lock_guard l(SockLock);
+            HoldCut = Source != nullptr;
+            StoreSent = false;
+        }
+        HoldSince.invalidate();
         if (Q->FAbort.load()) {
+            SetHoldCut(false);
             Q->FConnected = false;
             throw ERemoteAborted(QStringLiteral("The operation was aborted."));
         }
@@ -488,6 +533,7 @@ struct TFtpClient::TImpl {
         tFtpCurrent = this;
         const CURLcode rc = Run();
         tFtpCurrent = prev;
+        SetHoldCut(false);
         Q->FLastBytes = Moved;
         if (rc == CURLE_OK) return;
         QString reply = LastReply();
@@ -667,7 +713,7 @@ void TFtpClient::Reconnect() {
 
 void TFtpClient::Abort() {
     FAbort = true;
-    D->CutControl();
+    D->CutControlUnlessHeld();
 }
 
 QString TFtpClient::ResolvePath(const QString& Name) const {

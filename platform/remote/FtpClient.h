@@ -44,7 +44,8 @@ public:
     void Disconnect();
     bool Connected() const { return FConnected.load(); }
     // Stops the running command or transfer (any thread); the call in progress raises ERemoteAborted and the
-    // connection is closed. A later Connect starts clean.
+    // connection is closed. A later Connect starts clean. (An upload whose store command is out is cut once the
+    // server has answered it.)
     void Abort();
     // Logs in again with the last request and the certificates accepted for it (after an Abort: the stop is over).
     void Reconnect();
@@ -86,6 +87,8 @@ public:
     // stays whole and no part file stays beside it. A folder that takes no new file or a server that
     // cannot rename gets the file written in place, and the log (OnLine) says so. A stop during the final rename
     // is checked on the server (logging in again): the rename done, Put returns as stored, though disconnected.
+    // A stop after the store command went out waits for the server's answer to it (which makes the file) before
+    // the cut, so that the part file is there to be removed.
     void Put(QIODevice& Source, const QString& Name, bool Append = false);
     // Uploads a local file; with Append only the part beyond the remote file's present size is sent.
     void Put(const QString& LocalPath, const QString& Name, bool Append);

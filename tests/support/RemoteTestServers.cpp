@@ -780,6 +780,44 @@ int QvRemoteServers::KillFtpSessions(QvFtpServerMode Mode, int Signal) {
     return n;
 }
 
+std::vector<pid_t> QvRemoteServers::HoldFtpSessions(QvFtpServerMode Mode) {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    std::vector<pid_t> held;
+    auto it = D->FtpPid.find(int(Mode));
+    if (it == D->FtpPid.end()) return held;
+    // vsftpd's session is two processes: the one that reads the commands waits on its other half (the child of the
+    // server) for the checks of a transfer command, before it opens the file. That half is held: a stopped command
+    // half would have the other wait for it with SIGCHLD, for good.
+    const QByteArray tasks = "/proc/" + QByteArray::number(it->second) + "/task";
+    for (const QString& t : QDir(QString::fromLatin1(tasks)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QString::fromLatin1(tasks) + u'/' + t + QStringLiteral("/children"));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& id : f.readAll().split(' '))
+            if (const pid_t c = pid_t(id.trimmed().toInt()); c > 0 && kill(c, SIGSTOP) == 0) held.push_back(c);
+    }
+    return held;
+}
+
+bool QvRemoteServers::WaitForSessionsEnd(const std::vector<pid_t>& Pids, int TimeoutMs) {
+    // (not this process's children: gone from /proc, or a zombie its server has not reaped yet)
+    auto running = [](pid_t P) {
+        QFile f(QStringLiteral("/proc/%1/stat").arg(P));
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray st = f.readAll();
+        const int close = st.lastIndexOf(')');
+        return close >= 0 && st.mid(close + 2, 1) != "Z";
+    };
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        bool any = false;
+        for (pid_t p : Pids) any = any || running(p);
+        if (!any) return true;
+        if (t.elapsed() > TimeoutMs) return false;
+        usleep(5000);
+    }
+}
+
 int QvRemoteServers::KillSshSessions(int Signal) {
     std::lock_guard<std::mutex> lock(D->Lock);
     if (!D->SshPid) return 0;

@@ -59,6 +59,12 @@ public:
     // that a transfer seen part-way stays part-way until the cut). Returns how many processes got the signal.
     int KillFtpSessions(QvFtpServerMode Mode, int Signal = 9);
     int KillSshSessions(int Signal = 9);
+    // Holds every running session of that server (SIGSTOP to the half that its transfer commands wait on, so that
+    // a session reads the next command and then waits) and returns the processes, for SIGCONT later.
+    std::vector<pid_t> HoldFtpSessions(QvFtpServerMode Mode);
+    // Waits up to TimeoutMs for those processes to end (a session that got on with its command and then found its
+    // client gone); whether they did.
+    static bool WaitForSessionsEnd(const std::vector<pid_t>& Pids, int TimeoutMs = 60000);
     // For a transfer into File on the server (sshd's sessions, or vsftpd's in Mode): waits up to TimeoutMs for
     // File to hold bytes, then holds the sessions still (SIGSTOP) at once, while File holds some but not all of
     // Whole bytes (their processes are followed all along, so that the stop is one kill() each). The size File was

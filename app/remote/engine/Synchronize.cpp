@@ -245,6 +245,10 @@ void TSynchronizeThread::Start(TDone Done) {
     FDone = std::move(Done);
     FAbort = false;
     FRunning = true;
+    {
+        std::lock_guard l(FBreakLock);
+        FWorkOver = false;
+    }
     // The shared connection's keep-alive stays quiet while the run uses it.
     if (FShared) FShared->WorkerBusy = true;
     FThread = std::make_unique<std::thread>([this] { Execute(); });
@@ -263,7 +267,8 @@ void TSynchronizeThread::Stop() {
         FS->Cv.notify_all();
     }
     // The transfer in hand ends too (its part file removed, the target left as it was), not only the items after it.
-    if (Running()) BreakOff();
+    std::lock_guard l(FBreakLock);
+    if (Running() && !FWorkOver) BreakOff();
 }
 
 bool TSynchronizeThread::Attempt(bool Upload, int N) {
@@ -337,6 +342,10 @@ void TSynchronizeThread::Execute() {
     try {
         FSyncFile.reset();
     } catch (...) {
+    }
+    {
+        std::lock_guard l(FBreakLock);
+        FWorkOver = true;
     }
     try {
         if (!Stopped()) EndRun();

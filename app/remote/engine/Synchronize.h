@@ -242,6 +242,10 @@ private:
 
     std::shared_ptr<TShared> FS;
     std::atomic<bool> FRunning{false};
+    // Set once the run's work is over (before EndRun): a stop then breaks off nothing, as nothing would log the shared
+    // client in again after it (a second click on Stop, or progress already posted, while the run winds up).
+    std::mutex FBreakLock;
+    bool FWorkOver = false;
     std::unique_ptr<std::thread> FThread;
     TThreadPost FPost;
     TDone FDone;

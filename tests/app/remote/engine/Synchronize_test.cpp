@@ -521,6 +521,88 @@ TEST_P(SyncRun, StopDuringTheFinalRenameReportsWhatTheServerHolds) {
     }
 }
 
+// A stop that comes once the store command has gone out, before the server has answered it (the server's session
+// held still meanwhile, so that it makes the part file only after the client saw the stop): the part file the
+// session then makes is removed all the same, and the item is not copied.
+TEST_P(SyncRun, StopBeforeTheStoreIsAnsweredLeavesNoPartFile) {
+    if (Sftp) GTEST_SKIP() << "the FTP store command and its answer";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    Write(Local + "/a.txt", QByteArray(2000, 'x'), 120);
+    Give();
+    const TRemoteLineHook log = ftp.OnLine;
+    std::vector<pid_t> held;
+    bool asked = false, passive = false, stopped = false, deleting = false;
+    auto resume = [&] {
+        for (pid_t p : held) kill(p, SIGCONT);
+    };
+    ftp.OnLine = [&](bool Sent, const QString& Line) {
+        if (log) log(Sent, Line);
+        // (the upload asks the permissions of the target first, then opens its data connection)
+        if (Sent && Line.startsWith("STAT ")) asked = true;
+        if (Sent && asked && (Line.startsWith("PASV") || Line.startsWith("EPSV"))) passive = true;
+        // The session has answered the command before the store: it is held still before it reads the store.
+        if (!Sent && passive && !stopped && held.empty() && Line.startsWith("2")) held = s.HoldFtpSessions(QvFtpServerMode::Plain);
+        if (Sent && !stopped && !held.empty()) {
+            if (!Line.startsWith("STOR ")) {
+                resume();
+                held.clear();
+                return;
+            }
+            stopped = true;
+            Host.Thread->Stop();
+        }
+        if (Sent && stopped && Line.startsWith("DELE ")) deleting = true;
+        // (the old session goes on once the client has acted on the stop, or tells it waits for the answer)
+        if (stopped && ((!Sent && deleting) || (Line.startsWith("(note) ") && Line.contains("STOR")))) resume();
+    };
+    const TSyncOutcome r = Sync(0);
+    ftp.OnLine = log;
+    resume();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(r.Aborted);
+    ASSERT_EQ(r.Results.size(), 1);
+    EXPECT_EQ(r.Results[0], "0");
+    // The held session's end: whatever it makes of the store is on the server then.
+    EXPECT_TRUE(QvRemoteServers::WaitForSessionsEnd(held));
+    EXPECT_TRUE(QDir(Remote).entryList({"*.qvpart"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Remote + "/a.txt"));
+    EXPECT_EQ(r.Failed, 0);
+    ASSERT_TRUE(Conn->CheckFTPConnection()) << RemoteHost.Messages.join('\n').toStdString();
+}
+
+// A second stop while the run winds up (a second click, or progress posted before the first stop), as the run
+// logs the window's connection in again after the first: the connection stays logged in and usable.
+TEST_P(SyncRun, AStopWhileTheRunWindsUpLeavesTheWindowsConnectionLoggedIn) {
+    if (Sftp) GTEST_SKIP() << "the FTP client logged in again after a stop";
+    for (int i = 0; i < 3; ++i) Write(Local + QString("/f%1.txt").arg(i), "x", 120);
+    Give();
+    const TRemoteLineHook log = ftp.OnLine;
+    std::atomic<bool> stopped{false}, again{false};
+    // (the second stop as the login again is answered: the run's own thread, in the middle of that login)
+    ftp.OnLine = [&](bool Sent, const QString& Line) {
+        if (log) log(Sent, Line);
+        if (stopped && !again && !Sent && Line.startsWith("230")) {
+            again = true;
+            Host.Thread->Stop();
+        }
+    };
+    OnProgress = [&](int What, const QString&) {
+        if (What != spChecking || stopped) return;
+        stopped = true;
+        Host.Thread->Stop();
+    };
+    TSyncOutcome r = Sync(0);
+    OnProgress = {};
+    ftp.OnLine = log;
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(ftp.Connected());
+    r = Sync(0);
+    EXPECT_FALSE(r.Aborted) << r.Error.toStdString();
+    EXPECT_EQ(r.Failed, 0);
+    EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), 3);
+}
+
 TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
     for (int i = 0; i < 150; ++i) Write(Local + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), QByteArray(2000, 'x'), 120);
     Give();
