@@ -75,6 +75,45 @@ TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterE
     ASSERT_TRUE(q->waitForFinished(10000));
 }
 
+// The bar stays open when the text takes the focus back (a click in it): Escape there ends the search all the same.
+TEST(MemoEventsXvfb, EscapeInTheTextWhileTheFindBarIsOpenEndsTheIncrementalSearch) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/docs/find.txt";
+    PutTestFile(path, "one two abc three\nfour abc\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 60000));
+    Keys(x.Display, window, {"ctrl+e"});
+    const QString shown = "IncrementalChange() - Text=Incremental search: abc";
+    QThread::msleep(400);
+    Xdotool(x.Display, {"type", "--delay", "60", "abc"}, 10000);
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains(shown); }, 30000)) << TraceText(copy).right(1500).toStdString();
+    // A click in the middle of the window lands in the text, below the bar.
+    const QRegularExpression re("Geometry: (\\d+)x(\\d+)");
+    const auto m = re.match(Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000));
+    ASSERT_TRUE(m.hasMatch());
+    ClickInWindow(x.Display, window, QPoint(m.captured(1).toInt() / 2, m.captured(2).toInt() / 2));
+    // The spell command is offered only while the text has the focus (once the dictionary is in).
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = TraceText(copy);
+        return t.lastIndexOf("SpellCheckAction | Enabled=1") > t.indexOf(shown);
+    }, 30000))
+        << "the text did not take the focus; trace:\n" << TraceText(copy).right(1500).toStdString();
+    Xdotool(x.Display, {"key", "Escape"}, 5000);
+    EXPECT_TRUE(WaitFor([&] { return TraceText(copy).contains("IncrementalChange() - Panels"); }, 10000))
+        << TraceText(copy).right(1500).toStdString();
+    Keys(x.Display, window, {"ctrl+q"});
+    ASSERT_TRUE(q->waitForFinished(10000));
+}
+
 TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksTheChosenRowDecodesItAndCancelOpensNothing) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;

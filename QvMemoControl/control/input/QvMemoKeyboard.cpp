@@ -236,6 +236,9 @@ QV_TYPING_PATH void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
             ExitMultiEditMode();
         } else {
             KbRemoveFindAll();
+            // The find bar stays open when the focus comes back to the text (a click in it, a focus handed back
+            // while the bar was open): Escape here ends the search as it does in the bar's box.
+            if (FFindForm && FFindForm->isVisible()) CloseFindForm(this);
         }
         break;
     case VK::SPACE:
