@@ -32,21 +32,27 @@ QImage StatusStrip(const QString& Display, qulonglong Window) {
     return GrabWindow(Display, Window, QRect(0, h - 20, w, 18));
 }
 
-TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterEscape) {
-    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
+// The program on a two-line document with "abc" in both lines, loaded, and its window.
+void StartOnFindText(TPortableCopy& copy, TXvfb& x, TChild& q, qulonglong& window) {
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
     const QString path = copy.Root() + "/docs/find.txt";
     PutTestFile(path, "one two abc three\nfour abc\n");
-    TXvfb x;
     ASSERT_TRUE(x.Start());
-    TChild q;
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
-    qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 60000));
+}
+
+TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterEscape) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    TXvfb x;
+    TChild q;
+    qulonglong window = 0;
+    StartOnFindText(copy, x, q, window);
+    if (HasFatalFailure()) return;
     QThread::msleep(600);
     const QImage panels = StatusStrip(x.Display, window);
     ASSERT_FALSE(panels.isNull());
@@ -79,18 +85,11 @@ TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterE
 TEST(MemoEventsXvfb, EscapeInTheTextWhileTheFindBarIsOpenEndsTheIncrementalSearch) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
-    const QString path = copy.Root() + "/docs/find.txt";
-    PutTestFile(path, "one two abc three\nfour abc\n");
     TXvfb x;
-    ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 60000));
+    StartOnFindText(copy, x, q, window);
+    if (HasFatalFailure()) return;
     Keys(x.Display, window, {"ctrl+e"});
     const QString shown = "IncrementalChange() - Text=Incremental search: abc";
     QThread::msleep(400);
