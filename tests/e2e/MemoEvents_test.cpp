@@ -43,6 +43,9 @@ void StartOnFindText(TPortableCopy& copy, TXvfb& x, TChild& q, qulonglong& windo
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("Loaded: " + path); }, 60000));
+    // The start-up timer makes the visible panels and loads the keyboard map after the document is in: keys sent
+    // before it has done can meet a focus it moves.
+    ASSERT_TRUE(WaitFor([&] { return TraceText(copy).contains("StartupTimer() - Done!"); }, 60000));
 }
 
 TEST(MemoEventsXvfb, IncrementalFindTextAcrossTheStatusBarAndThePanelsBackAfterEscape) {
