@@ -613,27 +613,39 @@ void TMainForm::OpenDockSiteFile() {
     // 4. Floating panels start hidden.
     for (QDockWidget* p : site.Panels())
         if (p != PanelFindBar && p->isFloating()) p->hide();
-    // 5. Sizes a panel cannot be used at.
-    const int half = width() / 2;
-    QList<QDockWidget*> wide;
+    // 5. Sizes a panel cannot be used at. A floating panel has its rectangle now; a docked one gets its width only
+    // once the window has laid itself out, after the layout's sizes are given again, and at the start the window
+    // takes its saved size after this: read now, an overwide panel was still at its first width and the window at
+    // the wrong one, and a repair made now was undone by the layout's later sizes.
     for (QDockWidget* p : site.Panels()) {
-        if (p == PanelFindBar) continue;
-        if (p->isFloating()) {
-            QRect g = p->geometry();
-            if (g.height() < 100) g.setHeight(400);
-            if (g.width() < 100) g.setWidth(200);
-            if (g != p->geometry()) p->setGeometry(g);
-        } else if (!p->isHidden() && (dockWidgetArea(p) == Qt::LeftDockWidgetArea || dockWidgetArea(p) == Qt::RightDockWidgetArea) &&
-                   p->width() > half) {
-            wide << p;
-        }
+        if (p == PanelFindBar || !p->isFloating()) continue;
+        QRect g = p->geometry();
+        if (g.height() < 100) g.setHeight(400);
+        if (g.width() < 100) g.setWidth(200);
+        if (g != p->geometry()) p->setGeometry(g);
     }
-    if (!wide.isEmpty()) resizeDocks(wide, QList<int>(wide.size(), 300), Qt::Horizontal);
+    // Queued behind the sizes given again (ApplyLayout's), so it runs after them.
+    QTimer::singleShot(0, this, [this] { RepairOverwideSidePanels(); });
     // The View items follow the panels.
     for (const TPanelDef& d : kPanels)
         if (QAction* a = *d.Item ? MenuItem(QString::fromLatin1(d.Item)) : nullptr)
             a->setChecked(site.PanelVisible(DockPanel(QString::fromLatin1(d.Name))));
     site.EndBatch();
+}
+
+void TMainForm::RepairOverwideSidePanels() {
+    if (!LMDDockManager1 || ProgramClosing()) return;
+    // The widths as the window lays them out now: the layout's pending sizes placed first.
+    if (layout()) layout()->activate();
+    const int half = width() / 2;
+    QList<QDockWidget*> wide;
+    for (QDockWidget* p : LMDDockManager1->Panels())
+        if (p != PanelFindBar && !p->isHidden() && !p->isFloating() &&
+            (dockWidgetArea(p) == Qt::LeftDockWidgetArea || dockWidgetArea(p) == Qt::RightDockWidgetArea) && p->width() > half)
+            wide << p;
+    if (wide.isEmpty()) return;
+    resizeDocks(wide, QList<int>(wide.size(), 300), Qt::Horizontal);
+    if (layout()) layout()->activate();
 }
 
 void TMainForm::SaveDockSiteFile() {

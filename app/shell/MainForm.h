@@ -1374,6 +1374,9 @@ public:
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();
     void OpenDockSiteFile();
+    // A panel docked at the left or right wider than half the window gets 300 pixels; run once the window has
+    // laid out the layout OpenDockSiteFile applied.
+    void RepairOverwideSidePanels();
     void SaveDockSiteFile();
     void HideExplorerPanels();
     void HideFileCommanderTab();
