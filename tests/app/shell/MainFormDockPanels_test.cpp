@@ -378,7 +378,10 @@ TEST_F(DockPanelsTest, SizeRepairOfFloatingAndOverwideSidePanels) {
     PutLayout("<Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"0\" Size=\"200\" Visible=\"false\" Floating=\"true\" "
               "Left=\"100\" Top=\"100\" Width=\"50\" Height=\"50\"/>\n"
               "<Panel Name=\"SidePanelConvert\" Area=\"Right\" Order=\"0\" Size=\"900\" Visible=\"true\" Floating=\"false\"/>\n");
+    // At the start (the window takes its saved size after the layout is read), and again when the layout is
+    // read into the shown window.
     auto form = Open();
+    EXPECT_EQ(form->DockPanel("SidePanelConvert")->width(), 300);
     form->OpenDockSiteFile();
     QApplication::processEvents();
     const QDockWidget* clips = form->DockPanel("SidePanelClips");
