@@ -415,6 +415,10 @@ void TDockManager::ApplyDefaultLayout() {
     ApplyLayout(layout);
 }
 
+int TDockManager::AppliedSize(const QDockWidget* Panel) const {
+    return Panel ? FApplied.value(Panel->objectName()).Size : 0;
+}
+
 bool TDockManager::SaveToFile(const QString& FileName, QString& Error) const {
     return DockLayoutFile::Write(FileName, CurrentLayout(), Error);
 }

@@ -69,6 +69,8 @@ public:
     bool SaveToFile(const QString& FileName, QString& Error) const;
     // False for a damaged file: nothing applied.
     bool LoadFromFile(const QString& FileName, QString& Error);
+    // The size the last applied layout gave the panel (0: none).
+    int AppliedSize(const QDockWidget* Panel) const;
     // The panel's own area at registration.
     Qt::DockWidgetArea HomeArea(const QDockWidget* Panel) const { return FHomeArea.value(Panel, Qt::LeftDockWidgetArea); }
 

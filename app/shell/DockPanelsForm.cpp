@@ -638,13 +638,23 @@ void TMainForm::RepairOverwideSidePanels() {
     // The widths as the window lays them out now: the layout's pending sizes placed first.
     if (layout()) layout()->activate();
     const int half = width() / 2;
-    QList<QDockWidget*> wide;
-    for (QDockWidget* p : LMDDockManager1->Panels())
-        if (p != PanelFindBar && !p->isHidden() && !p->isFloating() &&
-            (dockWidgetArea(p) == Qt::LeftDockWidgetArea || dockWidgetArea(p) == Qt::RightDockWidgetArea) && p->width() > half)
-            wide << p;
-    if (wide.isEmpty()) return;
-    resizeDocks(wide, QList<int>(wide.size(), 300), Qt::Horizontal);
+    // The overwide panel squeezed the other side's panels to leave the document area its room: they get the
+    // layout's sizes back with the repair.
+    QList<QDockWidget*> sides;
+    QList<int> sizes;
+    bool wide = false;
+    for (QDockWidget* p : LMDDockManager1->Panels()) {
+        if (p == PanelFindBar || p->isHidden() || p->isFloating() ||
+            (dockWidgetArea(p) != Qt::LeftDockWidgetArea && dockWidgetArea(p) != Qt::RightDockWidgetArea))
+            continue;
+        const int given = LMDDockManager1->AppliedSize(p);
+        const bool over = p->width() > half;
+        wide = wide || over;
+        sides << p;
+        sizes << (over ? 300 : given > 0 && given <= half ? given : p->width());
+    }
+    if (!wide) return;
+    resizeDocks(sides, sizes, Qt::Horizontal);
     if (layout()) layout()->activate();
 }
 

@@ -377,17 +377,20 @@ TEST_F(DockPanelsTest, LayoutIsKeptBetweenRunsAndAFloatingPanelStartsHiddenWitho
 TEST_F(DockPanelsTest, SizeRepairOfFloatingAndOverwideSidePanels) {
     PutLayout("<Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"0\" Size=\"200\" Visible=\"false\" Floating=\"true\" "
               "Left=\"100\" Top=\"100\" Width=\"50\" Height=\"50\"/>\n"
+              "<Panel Name=\"SidePanelDocuments\" Area=\"Left\" Order=\"1\" Size=\"150\" Visible=\"true\" Floating=\"false\"/>\n"
               "<Panel Name=\"SidePanelConvert\" Area=\"Right\" Order=\"0\" Size=\"900\" Visible=\"true\" Floating=\"false\"/>\n");
     // At the start (the window takes its saved size after the layout is read), and again when the layout is
-    // read into the shown window.
+    // read into the shown window. The panel at the other side keeps its size (the overwide one squeezed it).
     auto form = Open();
     EXPECT_EQ(form->DockPanel("SidePanelConvert")->width(), 300);
+    EXPECT_EQ(form->DockPanel("SidePanelDocuments")->width(), 150);
     form->OpenDockSiteFile();
     QApplication::processEvents();
     const QDockWidget* clips = form->DockPanel("SidePanelClips");
     EXPECT_EQ(clips->geometry().width(), 200);
     EXPECT_EQ(clips->geometry().height(), 400);
     EXPECT_EQ(form->DockPanel("SidePanelConvert")->width(), 300);
+    EXPECT_EQ(form->DockPanel("SidePanelDocuments")->width(), 150);
 }
 
 TEST_F(DockPanelsTest, EdgeGroupsFollowThePositionTests) {
