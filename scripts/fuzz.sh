@@ -19,6 +19,7 @@
 # QV_FUZZ_TIMEOUT   the hang limit of one input in seconds (default 5)
 # QV_JOBS           build jobs (default: nproc)
 # QV_FUZZ_PHASE     build: only build the tree; run: only run (the tree built before); default both
+# QV_FUZZ_PCH       1: precompiled headers in a new tree (scripts/test.sh on an empty cache); a tree keeps its choice
 # QV_FUZZ_OPT       the tree's optimisation (default -O1; the CI smoke run's -O0 compiles in 40% of the time, and
 #                   its units run slower, which a run on the seeds alone hardly feels)
 set -euo pipefail
@@ -48,13 +49,22 @@ PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
 if [[ $PHASE != run ]]; then
   # The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
-  # No precompiled headers: with them the tree's compiles from an empty cache took 538 s of CPU against 598 s, but a
-  # clang precompiled header holds its tree's paths and times, so a second clone found none of its compiles in the
-  # cache (450 s of compile jobs beside the tests against about 30 s).
+  # Precompiled headers only where no compile can come from the cache anyway (QV_FUZZ_PCH=1, set by scripts/test.sh
+  # for a tree it makes on an empty cache, as on a fresh CI machine): there they save about a fifth of the tree's
+  # compile CPU (442 s against 361 s at -O0). Elsewhere none: a clang precompiled header holds its tree's paths and
+  # times, so a second clone found none of its compiles in the cache (450 s of compile jobs beside the tests against
+  # about 30 s). A tree keeps the choice it was made with, so that a later run does not compile it all again.
+  pch=${QV_FUZZ_PCH:-}
+  if [[ -z $pch ]]; then
+    pch=0
+    if [[ -f $DIR/CMakeCache.txt ]] && grep -qx 'CMAKE_DISABLE_PRECOMPILE_HEADERS:BOOL=OFF' "$DIR/CMakeCache.txt"; then pch=1; fi
+  fi
+  no_pch=ON
+  [[ $pch == 1 ]] && no_pch=OFF
   CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
     -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
-    >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=$no_pch >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
   echo "== fuzz tree: $((SECONDS - t0)) s"
 fi

@@ -19,6 +19,15 @@ if [ "${free_kb:-0}" -lt $((12 * 1024 * 1024)) ]; then
 fi
 BUILD_DIR=${QV_BUILD_DIR:-build}
 mkdir -p "$BUILD_DIR"
+# Whether the compiler cache holds nothing yet (a fresh machine, as CI's): then no compile of the run can come from
+# it, and the fuzz tree, made new, compiles with precompiled headers (scripts/fuzz.sh, QV_FUZZ_PCH).
+cache_empty=0
+if ! command -v ccache >/dev/null || [ "${CCACHE_DISABLE:-0}" = 1 ] ||
+   [ "$(ccache --print-stats 2>/dev/null | awk '$1 == "files_in_cache" { print $2 }')" = 0 ]; then
+  cache_empty=1
+fi
+fuzz_pch=0
+[ "$cache_empty" = 1 ] && [ ! -f "${QV_FUZZ_DIR:-build-fuzz}/CMakeCache.txt" ] && fuzz_pch=1
 # What runs side by side is sized to the cores. A machine with many cores keeps the overlap below (X11 slots four
 # more than cores, one suite a core beside them, the fuzz targets one a core). On four cores or fewer the tests,
 # the sanitizer suites and the fuzz work share the same few cores: with that overlap a two-core run had four jobs or
@@ -70,13 +79,13 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   # a fixed number of mutations from a fixed seed: the same inputs on every run of a commit, whatever the load.
   # QV_FUZZ_SMOKE_AFTER=1: the smoke after the tests instead, as before (to compare).
   setsid -w chrt --idle 0 nice -n 19 bash -c '
-    env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 || exit
+    env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 ${3:+QV_FUZZ_PCH=$3} bash scripts/fuzz.sh all 20 || exit
     [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ] && exit 0
     t0=$SECONDS
     env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$2" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
     status=$?
     echo "== fuzz smoke: $((SECONDS - t0)) s"
-    exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" >"$fuzz_log" 2>&1 &
+    exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" "$( [ "$fuzz_pch" = 1 ] && echo 1 )" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
 fi
 # The benchmark programs compile in the same idle class into the main tree, beside its tests: they need only the
