@@ -30,12 +30,6 @@ public:
     }
 };
 
-QAbstractFileIconProvider* NameTypes() {
-    // Dialogs do not own their provider; this one lives as long as the program.
-    static auto* provider = new TNameTypeProvider;
-    return provider;
-}
-
 // Qt sizes these columns once, from sample texts ("128.88 GB", "mp3Folder"), so "158 bytes", "HTML document"
 // and a date with seconds are cut to "158...tes", "HT…nt" and "31 Dec…:23:17".
 void FitColumns(QTreeView* Tree) {
@@ -115,6 +109,12 @@ protected:
 };
 
 }  // namespace
+
+QAbstractFileIconProvider* NameTypes() {
+    // Dialogs and models do not own their provider; this one lives as long as the program.
+    static auto* provider = new TNameTypeProvider;
+    return provider;
+}
 
 void Fit(QFileDialog* Dialog) {
     static const char* const kFitted = "qvColumnsFitted";
