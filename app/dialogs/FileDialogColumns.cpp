@@ -1,8 +1,11 @@
 #include "FileDialogColumns.h"
 
+#include "platform/FileTypeName.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScreen>
@@ -12,6 +15,20 @@
 namespace FileDialogColumns {
 
 namespace {
+
+// Qt's provider names a file's type by the MIME database's default match, which opens and reads the head of every
+// file whose name is not enough, on the window thread, for each entry the dialog's model takes in: the shown folder
+// and every folder the name field's completion lists as a path is typed ("/tmp/..." lists the temporary folder).
+// There it held the dialog for seconds. This one names the type from the name; the icons stay Qt's (the style's,
+// from the icon theme, by kind of entry: they read nothing).
+class TNameTypeProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& Info) const override {
+        if (!Info.isFile()) return QFileIconProvider::type(Info);
+        // The model's entries come with their stat taken on its reading thread; the permissions are cached.
+        return FileTypeName(Info.fileName(), Info.isExecutable());
+    }
+};
 
 // Qt sizes these columns once, from sample texts ("128.88 GB", "mp3Folder"), so "158 bytes", "HTML document"
 // and a date with seconds are cut to "158...tes", "HT…nt" and "31 Dec…:23:17".
@@ -93,12 +110,19 @@ protected:
 
 }  // namespace
 
+QAbstractFileIconProvider* NameTypes() {
+    // Dialogs and models do not own their provider; this one lives as long as the program.
+    static auto* provider = new TNameTypeProvider;
+    return provider;
+}
+
 void Fit(QFileDialog* Dialog) {
     static const char* const kFitted = "qvColumnsFitted";
     if (!Dialog || Dialog->property(kFitted).toBool()) return;
     auto* tree = Dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree) return;
     Dialog->setProperty(kFitted, true);
+    Dialog->setIconProvider(NameTypes());
     new TDialogFit(Dialog, tree);
 }
 

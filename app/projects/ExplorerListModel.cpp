@@ -2,6 +2,8 @@
 // icons and thumbnails.
 #include "ExplorerListModel.h"
 
+#include "platform/FileTypeName.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -189,9 +191,7 @@ QString TExplorerListModel::TypeOf(const TExplorerEntry& E) const {
     const QString suffix = dot > 0 ? E.Name.mid(dot + 1).toLower() : QString();
     auto it = FTypeCache.constFind(suffix);
     if (it != FTypeCache.constEnd()) return *it;
-    static QMimeDatabase db;
-    const QMimeType t = db.mimeTypeForFile(E.Name, QMimeDatabase::MatchExtension);
-    const QString text = t.isDefault() && !suffix.isEmpty() ? suffix.toUpper() : t.comment();
+    const QString text = FileTypeName(E.Name);
     FTypeCache.insert(suffix, text);
     return text;
 }

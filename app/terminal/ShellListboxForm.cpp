@@ -1,5 +1,7 @@
 #include "app/terminal/ShellListboxForm.h"
 
+#include "app/dialogs/FileDialogColumns.h"
+
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -14,6 +16,8 @@ TShellListboxForm::TShellListboxForm(QWidget* Parent) : QFrame(Parent, Qt::Popup
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     FModel = new QFileSystemModel(this);
+    // Types by name: the model takes in the files of each folder it lists, though only folders are shown.
+    FModel->setIconProvider(FileDialogColumns::NameTypes());
     FModel->setFilter(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
     FModel->setRootPath(QStringLiteral("/"));
     TreeView = new QTreeView(this);

@@ -84,7 +84,8 @@ TEST(ClipPanelXvfb, NewFolderAndClipWithAVariableAndAShortcutSurviveARestart) {
         Keys(x.Display, run.Window, {"exclam"});
         QThread::msleep(300);
         Keys(x.Display, run.Window, {"ctrl+s"});
-        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", copy.Root() + "/sig.txt"));
+        // The keys go once the trace says the dialog holds them, and Return again only while it still does.
+        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", copy.Root() + "/sig.txt", copy.TraceFile()));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.Root() + "/sig.txt") == "Regards, Ann!"; }, 5000))
             << ReadAll(copy.Root() + "/sig.txt").constData();
         for (int i = 0; i < 3 && run.Process->state() == QProcess::Running; ++i) {
@@ -101,7 +102,7 @@ TEST(ClipPanelXvfb, NewFolderAndClipWithAVariableAndAShortcutSurviveARestart) {
         EXPECT_TRUE(ReadAll(clips + "/Keys.txt").contains("Shift+Ctrl+F11|"));
         ASSERT_TRUE(InsertByShortcut(x.Display, run, "Bob")) << "no prompt after the restart";
         Keys(x.Display, run.Window, {"ctrl+s"});
-        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", copy.Root() + "/sig2.txt"));
+        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", copy.Root() + "/sig2.txt", copy.TraceFile()));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.Root() + "/sig2.txt").contains("Regards, Bob"); }, 5000));
         run.Process.Kill();
     }

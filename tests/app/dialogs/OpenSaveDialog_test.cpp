@@ -1,20 +1,26 @@
 // The program-wide open and save dialog: its accessor rules, Init, the encoding lists and their preselection,
 // runs through the dialog's own widgets and keys, and the template folders.
 #include "app/dialogs/DialogEnvironment.h"
+#include "app/dialogs/FileDialogColumns.h"
 #include "app/dialogs/OpenSaveDialog.h"
 
 #include "common/MemIni.h"
 #include "common/unitCharsetMap.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/FileTypeName.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -198,6 +204,53 @@ TEST_F(TOpenSaveFixture, DetailColumnsShowWhatTheyHoldAtTheDialogsOwnSize) {
     QApplication::processEvents();
     EXPECT_GE(header->sectionSize(1), view->sizeHintForColumn(1))
         << tree->model()->index(0, 1, tree->rootIndex()).data().toString().toStdString();
+}
+
+// The Type column names each file from its name: the dialog's model asks for every entry of each folder it lists
+// (the one shown and those the name field completes) on the window thread, and Qt's own provider opened and read
+// each file whose name says too little, which held the dialog for seconds in a folder of thousands. A file that
+// reads as PDF or HTML but is not named so keeps the type its name gives. Both ways a dialog is made: ours, and a
+// plain QFileDialog (the static getters') fitted by the application-wide filter as it shows.
+TEST_F(TOpenSaveFixture, TypesComeFromTheNamesNotFromTheContents) {
+    PutTestFile(Dir.filePath("report"), QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n"));
+    PutTestFile(Dir.filePath("notes.zzq"), QByteArray("<!DOCTYPE html><html><head><title>x</title></head></html>"));
+    PutTestFile(Dir.filePath("page.html"), QByteArray("plain words"));
+    QDir().mkpath(Dir.filePath("sub"));
+    const QMimeDatabase db;
+    // By content the first two are something else: that is what the column must not show.
+    ASSERT_NE(db.mimeTypeForFile(Dir.filePath("report")).comment(), FileTypeName("report"));
+    ASSERT_NE(db.mimeTypeForFile(Dir.filePath("notes.zzq")).comment(), FileTypeName("notes.zzq"));
+    EXPECT_EQ(FileTypeName("notes.zzq"), "ZZQ");
+    QObject filterOwner;
+    FileDialogColumns::InstallForAllDialogs(&filterOwner);
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "TFileDialog" : "QFileDialog");
+        std::unique_ptr<QFileDialog> d;
+        if (ours) d = std::make_unique<TFileDialog>(nullptr);
+        else {
+            d = std::make_unique<QFileDialog>(nullptr, QString(), Dir.path());
+            d->setOption(QFileDialog::DontUseNativeDialog, true);
+        }
+        d->setViewMode(QFileDialog::Detail);
+        d->setDirectory(Dir.path());
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+        auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(tree);
+        const QAbstractItemModel* model = tree->model();
+        const auto typeOf = [&](const QString& Name) {
+            const QModelIndex root = tree->rootIndex();
+            for (int r = 0; r < model->rowCount(root); ++r)
+                if (model->index(r, 0, root).data().toString() == Name) return model->index(r, 2, root).data().toString();
+            return QString();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !typeOf("report").isEmpty() && !typeOf("sub").isEmpty(); }, 10000));
+        for (const char* name : {"report", "notes.zzq", "page.html"})
+            EXPECT_EQ(typeOf(name), FileTypeName(name)) << name;
+        EXPECT_EQ(typeOf("page.html"), db.mimeTypeForName("text/html").comment());
+        EXPECT_EQ(typeOf("sub"), QFileIconProvider().type(QFileInfo(Dir.filePath("sub"))));
+        EXPECT_FALSE(model->index(0, 0, tree->rootIndex()).data(Qt::DecorationRole).value<QIcon>().isNull());
+    }
 }
 
 TEST_F(TOpenSaveFixture, FiltersBecomeQtFilters) {
