@@ -211,7 +211,11 @@ bool TTabDocListForm::event(QEvent* Event) {
         Event->accept();
         return true;
     }
-    if (Event->type() == QEvent::KeyRelease) return true;
+    if (Event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if (!key->isAutoRepeat() && !(key->modifiers() & Qt::ControlModifier) && OnCtrlReleased) OnCtrlReleased();
+        return true;
+    }
     return QWidget::event(Event);
 }
 

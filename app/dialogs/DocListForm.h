@@ -51,6 +51,9 @@ public:
 
     // A double-click: the owner activates that tab at once (PageIndex).
     std::function<void(int PageIndex)> OnActivateTab;
+    // Ctrl came up (a key release without it): the owner activates the selected row. Every key reaches the
+    // switcher in the order typed, so the release comes after each Tab pressed before it.
+    std::function<void()> OnCtrlReleased;
     // The toolbar image height that the row height takes into account.
     int FToolbarImageSize = 16;
 

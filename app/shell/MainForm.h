@@ -675,7 +675,9 @@ public:
     void ShowTabDocList(bool Forward);
     // Activates the switcher's row in the active tab group when Ctrl is no longer held; true when it did.
     bool CommitTabDocList();
-    // The modifiers held now (tests give their own).
+    // Hides the switcher and activates its row's tab (Ctrl's release, or the idle pass above).
+    void ActivateTabDocListRow();
+    // The modifiers held (tests give their own).
     std::function<Qt::KeyboardModifiers()> OnQueryKeyboardModifiers;
     QPointer<TTabDocListForm> FTabDocListForm;
 private:

@@ -588,15 +588,18 @@ TTabDocListForm* TMainForm::TabDocListForm() {
             TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
             if (pc && PageIndex >= 0 && PageIndex < pc->PageCount()) pc->setCurrentIndex(PageIndex);
         };
+        FTabDocListForm->OnCtrlReleased = [this] { ActivateTabDocListRow(); };
     }
     return FTabDocListForm;
 }
 
 void TMainForm::EditorTabStep(bool Forward) {
     // The switcher waits for Ctrl's release: only a step with Ctrl held (the key) shows it. Chosen from the menu,
-    // the step is taken at once and the keys go to the editor it shows.
+    // the step is taken at once and the keys go to the editor it shows. Held means held in the input handled now,
+    // not on the keyboard at this moment: a busy program reads Ctrl+Tab after Ctrl may have come up, and the tap
+    // still goes to the most recent document (the release that follows in the queue chooses it).
     const Qt::KeyboardModifiers held =
-        OnQueryKeyboardModifiers ? OnQueryKeyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+        OnQueryKeyboardModifiers ? OnQueryKeyboardModifiers() : QGuiApplication::keyboardModifiers();
     if (FHelper->DocSwitchActive && (held & Qt::ControlModifier)) ShowTabDocList(Forward);
     if (FTabDocListForm && FTabDocListForm->isVisible()) return;
     FDocuments->StepTab(Forward);
@@ -630,9 +633,19 @@ void TMainForm::ShowTabDocList(bool Forward) {
 
 bool TMainForm::CommitTabDocList() {
     if (!FTabDocListForm || !FTabDocListForm->isVisible()) return false;
-    const Qt::KeyboardModifiers held =
-        OnQueryKeyboardModifiers ? OnQueryKeyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+    // Ctrl's release normally reaches the switcher (OnCtrlReleased). This is for a release it never saw: Ctrl up on
+    // the keyboard and in the input handled since. The keyboard alone is not enough: Tabs still queued behind a
+    // busy moment were pressed with Ctrl and step on before the release that follows them.
+    const Qt::KeyboardModifiers held = OnQueryKeyboardModifiers
+                                           ? OnQueryKeyboardModifiers()
+                                           : QGuiApplication::queryKeyboardModifiers() | QGuiApplication::keyboardModifiers();
     if (held & Qt::ControlModifier) return false;
+    ActivateTabDocListRow();
+    return true;
+}
+
+void TMainForm::ActivateTabDocListRow() {
+    if (!FTabDocListForm || !FTabDocListForm->isVisible()) return;
     const TDocListItem* item = FTabDocListForm->SelectedItem();
     const int target = item ? item->PageIndex : -1;
     FTabDocListForm->hide();
@@ -641,5 +654,4 @@ bool TMainForm::CommitTabDocList() {
         pc->setCurrentIndex(target);
         if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(); memo && memo->isVisible()) memo->setFocus();
     }
-    return true;
 }

@@ -1,10 +1,12 @@
 // The Ctrl+Tab document switcher in the real program under Xvfb, as a new user holds Ctrl and presses Tab: the
 // most recently used order, the step back to the least recently used document, Esc while Ctrl is held, a single
-// document, and plain stepping with the switcher switched off.
+// document, plain stepping with the switcher switched off, and the keys read only after Ctrl is up.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using namespace e2e;
 
@@ -45,6 +47,17 @@ struct TSwitchRun {
         const bool waited = Shown() == Before;
         Xdotool(X.Display, {"keyup", "ctrl"});
         return waited;
+    }
+    // Holds Ctrl, presses Keys and releases Ctrl while the program is stopped: a machine too loaded to run it for
+    // that time is stood in for, the program reads every key after Ctrl is up.
+    void HoldCtrlWhileStopped(const QStringList& Keys) {
+        Xdotool(X.Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
+        const pid_t pid = pid_t(Q->processId());
+        ::kill(pid, SIGSTOP);
+        Xdotool(X.Display, {"keydown", "ctrl"});
+        for (const QString& k : Keys) Xdotool(X.Display, {"key", k});
+        Xdotool(X.Display, {"keyup", "ctrl"});
+        ::kill(pid, SIGCONT);
     }
     bool ShowsSoon(const QString& Name) { return WaitFor([&] { return Shown().endsWith("/" + Name); }, 5000); }
     void Quit() {
@@ -92,4 +105,18 @@ TEST(DocumentSwitcherXvfb, MostRecentlyUsedOrderEscapeWhileHeldOneDocumentAndSwi
         EXPECT_TRUE(run.ShowsSoon("c.txt")) << run.Shown().toStdString();
         run.Quit();
     }
+}
+
+// Ctrl is up on the keyboard before the program reads Ctrl+Tab (a busy moment): the keys still go through the
+// switcher in the order typed. The step was taken in tab order instead (from c to a, not to the most recent b).
+TEST(DocumentSwitcherXvfb, KeysReadAfterCtrlIsUpStillChooseInMostRecentlyUsedOrder) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSwitchRun run({"a.txt", "b.txt", "c.txt"}, "DocSwitchMRUSort=1\r\n");
+    ASSERT_TRUE(run.Ok) << run.Shown().toStdString();
+    run.HoldCtrlWhileStopped({"Tab"});
+    EXPECT_TRUE(run.ShowsSoon("b.txt")) << run.Shown().toStdString();
+    // From b (order b, c, a): the second Tab steps on before the release chooses.
+    run.HoldCtrlWhileStopped({"Tab", "Tab"});
+    EXPECT_TRUE(run.ShowsSoon("a.txt")) << run.Shown().toStdString();
+    run.Quit();
 }

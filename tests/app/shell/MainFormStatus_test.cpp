@@ -11,6 +11,7 @@
 
 #include "common/unitCharsetMap.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
@@ -303,9 +304,16 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyF
     ASSERT_TRUE(switcher && switcher->isVisible());
     ASSERT_TRUE(switcher->SelectedItem());
     EXPECT_EQ(switcher->SelectedItem()->Hint, b);
+    // The keys as the window system gives them while Ctrl is held (QTest's clicks with Ctrl release it, too). Ctrl's
+    // own release comes with the state before it, Ctrl, which the event turns into its state after.
+    const auto key = [&](QEvent::Type Type, int Key, Qt::KeyboardModifiers Modifiers) {
+        QKeyEvent e(Type, Key, Modifiers);
+        QApplication::sendEvent(switcher, &e);
+    };
     // While Ctrl is held the idle pass leaves it; Esc changes nothing.
     EXPECT_FALSE(Form->CommitTabDocList());
-    QTest::keyClick(switcher, Qt::Key_Escape, Qt::ControlModifier);
+    key(QEvent::KeyPress, Qt::Key_Escape, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_Escape, Qt::ControlModifier);
     EXPECT_TRUE(switcher->isVisible());
     EXPECT_EQ(pc->ActivePageIndex(), 2);
     held = Qt::NoModifier;
@@ -320,6 +328,18 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyF
     held = Qt::NoModifier;
     EXPECT_TRUE(Form->CommitTabDocList());
     EXPECT_EQ(pc->ActivePageIndex(), 0);
+    // Ctrl's release reaching the switcher chooses at once, whatever the keyboard says by then; the Tab before it
+    // steps on (order a, b, c from a).
+    held = Qt::ControlModifier;
+    Form->EditorTabStep(true);
+    key(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(switcher->isVisible());
+    key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_FALSE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 2);
+    pc->setCurrentIndex(0);
+    held = Qt::NoModifier;
     // Chosen from the menu (Ctrl not held): the next tab directly, without the switcher.
     Form->EditorTabStep(true);
     EXPECT_FALSE(switcher->isVisible());
