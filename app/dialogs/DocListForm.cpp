@@ -213,7 +213,16 @@ bool TTabDocListForm::event(QEvent* Event) {
     }
     if (Event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(Event);
-        if (!key->isAutoRepeat() && !(key->modifiers() & Qt::ControlModifier) && OnCtrlReleased) OnCtrlReleased();
+        // Chosen once this event is done, not inside it: the popup hidden while it handled its own key left the
+        // main window inactive on a busy machine (it never got the focus back), and what follows the active
+        // editor, such as the code explorer, never took up the chosen file. A call queued now still runs after
+        // every Tab typed before the release.
+        if (!key->isAutoRepeat() && !(key->modifiers() & Qt::ControlModifier) && OnCtrlReleased)
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    if (isVisible() && OnCtrlReleased) OnCtrlReleased();
+                },
+                Qt::QueuedConnection);
         return true;
     }
     return QWidget::event(Event);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 using namespace e2e;
 
 namespace code_explorer_e2e {
@@ -140,6 +142,30 @@ bool CeAllContain(const QStringList& L, const QStringList& Parts) {
 }  // namespace code_explorer_e2e
 
 using namespace code_explorer_e2e;
+
+// Ctrl+Tab read by a busy program (stopped while the keys are typed, as a loaded machine has it): the switcher's
+// choice is made after Ctrl's release, and the code explorer, open with the focus in it, follows the chosen file.
+TEST(CodeExplorerXvfb, CtrlTabReadLateStillFillsTheExplorerForTheChosenFile) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString cpp = docs.path() + "/shapes.cpp", py = docs.path() + "/shapes.py";
+    PutTestFile(cpp, kCpp);
+    PutTestFile(py, kPy);
+    TCodeExplorerRun r({cpp, py});
+    ASSERT_TRUE(r.Ok);
+    ASSERT_TRUE(r.MenuEntry("Code explorer"));
+    ASSERT_TRUE(r.WaitField("File", [&](const QString& f) { return f == py; }, 0, 15000)) << r.State().toStdString();
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(r.Window)}, 5000);
+    const pid_t pid = pid_t(r.Q->processId());
+    ::kill(pid, SIGSTOP);
+    Xdotool(r.X.Display, {"keydown", "ctrl"});
+    Xdotool(r.X.Display, {"key", "Tab"});
+    Xdotool(r.X.Display, {"keyup", "ctrl"});
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeAllContain(CeItems(f), {"Widget", "Gadget", "Module"}); }, 0, 15000))
+        << r.State().toStdString() << (CeShot(r.X.Display, "code-explorer-late-tab.png"), "");
+    EXPECT_EQ(r.Field("File"), cpp);
+}
 
 TEST(CodeExplorerXvfb, ClassesMembersFindBoxSortingTrackingTabsAndClosing) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";

@@ -328,7 +328,7 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyF
     held = Qt::NoModifier;
     EXPECT_TRUE(Form->CommitTabDocList());
     EXPECT_EQ(pc->ActivePageIndex(), 0);
-    // Ctrl's release reaching the switcher chooses at once, whatever the keyboard says by then; the Tab before it
+    // Ctrl's release reaching the switcher chooses, whatever the keyboard says by then; the Tab before it
     // steps on (order a, b, c from a).
     held = Qt::ControlModifier;
     Form->EditorTabStep(true);
@@ -336,6 +336,8 @@ TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyF
     key(QEvent::KeyRelease, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_TRUE(switcher->isVisible());
     key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    // (chosen once the release's own handling is done)
+    QCoreApplication::sendPostedEvents(switcher, QEvent::MetaCall);
     EXPECT_FALSE(switcher->isVisible());
     EXPECT_EQ(pc->ActivePageIndex(), 2);
     pc->setCurrentIndex(0);
