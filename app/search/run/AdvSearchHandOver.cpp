@@ -171,11 +171,14 @@ void TSearchHandOver::Close()
 void TSearchHandOver::MarkEnded()
 {
     Flush();
+    // Once Ended is set the owner may free the run and this hand-over with it (the run's thread is then left to
+    // finish alone): what follows uses only this reference of its own.
+    const std::shared_ptr<TShared> shared = FShared;
     {
-        std::lock_guard<std::mutex> g(FShared->Mutex);
-        FShared->Ended = true;
+        std::lock_guard<std::mutex> g(shared->Mutex);
+        shared->Ended = true;
     }
-    FShared->Cond.notify_all();
+    shared->Cond.notify_all();
 }
 
 bool TSearchHandOver::Ended() const

@@ -583,10 +583,22 @@ TAdvSearchThread::~TAdvSearchThread()
         Abort();
         // The run may wait in a hand-over: serve them (editors are released) until it has ended.
         FHandOver.ServeUntilEnded();
-        if (FThread.joinable())
-            FThread.join();
+        EndThread();
     }
     FHandOver.Close();
+}
+
+// A run that has ended (its hand-over set Ended, the last it touches of ours) is left to finish its thread alone:
+// on a loaded machine that thread may wait for a processor after its end, and joining it held the window thread
+// for as long (387 ms seen, in the end handler of a find in files). A run stopped before its end is joined.
+void TAdvSearchThread::EndThread()
+{
+    if (!FThread.joinable())
+        return;
+    if (FHandOver.Ended())
+        FThread.detach();
+    else
+        FThread.join();
 }
 
 void TAdvSearchThread::SetPreviewPlaces(std::vector<TPreviewPlace> places)
@@ -600,7 +612,12 @@ void TAdvSearchThread::Start()
     if (FStarted)
         return;
     FStarted = true;
-    FThread = std::thread([this] { Execute(); });
+    FThread = std::thread([this] {
+        const std::function<void()> afterEnd = TestAfterEnd;  // read now: nothing of ours is touched after the end
+        Execute();
+        if (afterEnd)
+            afterEnd();
+    });
 }
 
 void TAdvSearchThread::WaitFor()
@@ -608,8 +625,7 @@ void TAdvSearchThread::WaitFor()
     if (!FStarted)
         return;
     FHandOver.ServeUntilEnded();
-    if (FThread.joinable())
-        FThread.join();
+    EndThread();
 }
 
 void TAdvSearchThread::StrSwapByteOrder(QString& s)

@@ -51,6 +51,8 @@ public:
     bool Finished() const { return FHandOver.Ended(); }
     // User-interface thread: serves hand-overs until the run has ended.
     void WaitFor();
+    // Tests: run by the worker thread once the run has ended (Finished), when its owner may already be gone.
+    static inline std::function<void()> TestAfterEnd;
 
     // Exchanges the two bytes of every UTF-16 code unit in place.
     static void StrSwapByteOrder(QString& s);
@@ -67,6 +69,7 @@ private:
     };
 
     void Execute();
+    void EndThread();
     void Walk();
     void RunCurrent();
     void RunAllOpen();

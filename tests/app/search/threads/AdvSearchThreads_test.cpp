@@ -8,6 +8,7 @@
 
 #include "app/documents/Documents.h"
 #include "app/search/AdvancedSearch.h"
+#include "app/search/run/AdvSearchThr.h"
 #include "app/search/dialogs/ReplaceFolderWarning.h"
 #include "app/search/dialogs/SearchProgressDlg.h"
 #include "common/MemIni.h"
@@ -27,8 +28,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 
 namespace AdvSearchThreads_test {
 
@@ -219,6 +223,38 @@ TEST_F(AdvSearchThreadsTest, FolderFindAllListsEveryFileWhileTheWindowServesItsT
         ASSERT_TRUE(it != files.end()) << Name(i).toStdString();
         CheckHits(it->second, i);
     }
+}
+
+// The window never waits for the run's thread once the run has ended: a thread that waits for a processor after
+// its end (held here until the window has gone on) once held the window in the end handler for 387 ms.
+TEST_F(AdvSearchThreadsTest, TheEndedRunsThreadIsNotWaitedForByTheWindow)
+{
+    MakeTree(20);
+    struct TGate {
+        std::mutex M;
+        std::condition_variable C;
+        bool WindowWentOn = false, Seen = false, Done = false;
+    };
+    const auto gate = std::make_shared<TGate>();
+    TAdvSearchThread::TestAfterEnd = [gate] {
+        std::unique_lock<std::mutex> lock(gate->M);
+        // (a bound only so that a window that does wait, as before, ends the test instead of hanging it)
+        gate->Seen = gate->C.wait_for(lock, std::chrono::seconds(20), [&] { return gate->WindowWentOn; });
+        gate->Done = true;
+        gate->C.notify_all();
+    };
+    FolderRun("needle");
+    TAdvSearchThread::TestAfterEnd = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(gate->M);
+        gate->WindowWentOn = true;
+        gate->C.notify_all();
+        ASSERT_TRUE(gate->C.wait_for(lock, std::chrono::seconds(30), [&] { return gate->Done; }));
+        EXPECT_TRUE(gate->Seen) << "the window waited for the ended run's thread";
+    }
+    EXPECT_FALSE(Adv->Running());
+    ASSERT_EQ(M().TopCount(), 1);
+    EXPECT_EQ(int(CheckTree(M().Top(0)).size()), 20);
 }
 
 TEST_F(AdvSearchThreadsTest, AbortKeepsTheHitsSoFarAndTheNextRunIsWhole)
