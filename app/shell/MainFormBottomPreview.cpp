@@ -34,12 +34,7 @@
 #include <QSaveFile>
 
 namespace {
-bool WritePage(const QString& Path, const QString& Text)
-{
-    QSaveFile f(Path);
-    const QByteArray bytes = Text.toUtf8();
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
-}
+bool WritePage(const QString& Path, const QString& Text) { return MarkdownPage::WritePreviewFile(Path, Text.toUtf8()); }
 
 // The rows the editor's fold data marks as rule heads. False while the analysis has marked none yet or a fold pass
 // is still due (the marks may not fit the text then): the caller scans the text instead.

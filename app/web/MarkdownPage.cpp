@@ -6,8 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
+
+#include <cstdio>
 
 namespace MarkdownPage {
 
@@ -35,12 +36,20 @@ QString Render(const QString& Text)
 namespace {
 QString FileUrl(const QString& Path) { return QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded); }
 
-bool Save(const QString& Path, const QByteArray& Bytes)
-{
-    QSaveFile f(Path);
-    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size() && f.commit();
-}
+bool Save(const QString& Path, const QByteArray& Bytes) { return WritePreviewFile(Path, Bytes); }
 }  // namespace
+
+bool WritePreviewFile(const QString& Path, const QByteArray& Bytes)
+{
+    const QString part = Path + QStringLiteral(".part~");
+    QFile f(part);
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+    f.close();
+    ok = ok && f.error() == QFileDevice::NoError &&
+         ::rename(QFile::encodeName(part).constData(), QFile::encodeName(Path).constData()) == 0;
+    if (!ok) QFile::remove(part);
+    return ok;
+}
 
 QString ColouringScript()
 {

@@ -26,6 +26,10 @@ QString Write(const QString& MarkdownText, const QString& DocumentPath, const QS
 // The same with the page built already (Build's text in UTF-8, which any thread may make): the highlighter copied
 // and the page written by these rules.
 QString WriteBuilt(const QByteArray& Page, const QString& DocumentPath, const QString& DataFolder, QSet<QString>& Written);
+// A preview's own file written whole and put in place at once (a part file renamed over it), never flushed to the
+// disk: it is made again at each change and is no user data, and a flush held the window thread while the disk was
+// busy (83 ms of fdatasync in one key's hold of a loaded run).
+bool WritePreviewFile(const QString& Path, const QByteArray& Bytes);
 
 // The code highlighter of the page in <data>/Data/highlight: highlight.min.js and styles/<name>.min.css, copied
 // from Source (Debian's libjs-highlight.js folder) when the data folder has no script yet. That version has no

@@ -654,6 +654,8 @@ TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
                 "- item one\n- item two\n\n| a | b |\n|---|---|\n| " + QByteArray::number(i) + " | x |\n\n" +
                 "```cpp\nint f" + QByteArray::number(i) + "() { return " + QByteArray::number(i) + "; }\n```\n\n";
     PutTestFile(md, text);
+    // While the typed keys convert the page, the disk is slow to flush (the page lies in the data folder).
+    r.SlowDisk();
     ASSERT_TRUE(r.Start(QString(), {md})) << r.Trace().right(2000).toStdString();
     QThread::msleep(300);
     const qsizetype from = r.Mark();
@@ -665,6 +667,7 @@ TEST(StallsXvfb, MarkdownPreviewOfALargePage) {
     // The engine's first start in the process (its libraries, its processes, the first page and its first paint)
     // has a bound of its own, as the 100 MB load has.
     r.ExpectNoHoldOver(from, kEngineStartMs, "markdown preview opens");
+    ASSERT_TRUE(r.SlowDiskFrom());
     const qsizetype typed = r.Mark();
     ASSERT_TRUE(r.Keys({"ctrl+End"}));
     Xdotool(r.X.Display, {"type", "--delay", "40", "zebra"}, 10000);
