@@ -57,7 +57,7 @@ if [[ $PHASE != run ]]; then
   pch=${QV_FUZZ_PCH:-}
   if [[ -z $pch ]]; then
     pch=0
-    if [[ -f $DIR/CMakeCache.txt ]] && grep -qx 'CMAKE_DISABLE_PRECOMPILE_HEADERS:BOOL=OFF' "$DIR/CMakeCache.txt"; then pch=1; fi
+    if [[ -f $DIR/CMakeCache.txt ]] && grep -qE '^CMAKE_DISABLE_PRECOMPILE_HEADERS:[A-Z]+=OFF$' "$DIR/CMakeCache.txt"; then pch=1; fi
   fi
   no_pch=ON
   [[ $pch == 1 ]] && no_pch=OFF

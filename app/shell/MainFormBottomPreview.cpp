@@ -31,7 +31,6 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 bool WritePage(const QString& Path, const QString& Text) { return MarkdownPage::WritePreviewFile(Path, Text.toUtf8()); }

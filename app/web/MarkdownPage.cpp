@@ -35,8 +35,6 @@ QString Render(const QString& Text)
 
 namespace {
 QString FileUrl(const QString& Path) { return QUrl::fromLocalFile(Path).toString(QUrl::FullyEncoded); }
-
-bool Save(const QString& Path, const QByteArray& Bytes) { return WritePreviewFile(Path, Bytes); }
 }  // namespace
 
 bool WritePreviewFile(const QString& Path, const QByteArray& Bytes)
@@ -135,10 +133,10 @@ bool EnsureHighlighter(const QString& DataFolder, const QString& Source)
         if (!in.open(QIODevice::ReadOnly)) continue;
         const QString out = target + QStringLiteral("/styles/") + QFileInfo(name).completeBaseName().remove(QStringLiteral(".min")) +
                             QStringLiteral(".min.css");
-        if (!QFileInfo::exists(out)) Save(out, in.readAll());
+        if (!QFileInfo::exists(out)) WritePreviewFile(out, in.readAll());
     }
     // The script last: its presence says the copy is whole.
-    return Save(target + QStringLiteral("/highlight.min.js"), code);
+    return WritePreviewFile(target + QStringLiteral("/highlight.min.js"), code);
 }
 
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
@@ -164,14 +162,14 @@ QString WriteBuilt(const QByteArray& page, const QString& DocumentPath, const QS
     QDir().mkpath(folder);
     QString path = QDir(folder).filePath(QStringLiteral("_qvtemp_mkfile.htm"));
     const bool foreign = QFileInfo::exists(path) && !Written.contains(path);
-    if (foreign || !Save(path, page)) {
+    if (foreign || !WritePreviewFile(path, page)) {
         // A name held by another file, or one that cannot be written (the engine may hold it): the next free
         // numbered page.
         path.clear();
         for (int n = 100; n < 10000; ++n) {
             const QString candidate = QDir(folder).filePath(QStringLiteral("_qvtemp_mkfile%1.htm").arg(n));
             if (QFileInfo::exists(candidate) && !Written.contains(candidate)) continue;
-            if (Save(candidate, page)) {
+            if (WritePreviewFile(candidate, page)) {
                 path = candidate;
                 break;
             }
