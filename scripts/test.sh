@@ -44,6 +44,29 @@ else
 fi
 san_suite_jobs=${QV_SUITE_JOBS:-$side_jobs}
 fuzz_parallel=$side_jobs
+# Work beside the tests gets a process group of its own (an early end takes all of it). A session of its own is an
+# autogroup of the scheduler too, and the kernel shares the processors between autogroups before it looks at a
+# task's class or niceness: a spinner in the idle class in a session of its own took half of a core beside a plain
+# one, in the same session under 1 %. So in its own session the idle-class fuzz build took as large a share of the
+# machine as all the X11 tests together, and two runs side by side starved their window threads (holds of 100-570
+# ms, most of it waiting for a processor). On more than four cores the idle-class work stays in the tests' session
+# and takes only what they leave; on four cores or fewer each keeps the share of a session of its own, as sized
+# above (there the tests leave little, and the idle-class work would all wait until after them).
+idle_own_session=0
+(( cores <= 4 )) && idle_own_session=1
+# start_idle VAR LOG COMMAND...: COMMAND in the idle class beside the tests, output to LOG, its pid in VAR.
+start_idle() {
+  local var=$1 log=$2
+  shift 2
+  if [ "$idle_own_session" = 1 ]; then
+    setsid -w chrt --idle 0 nice -n 19 "$@" </dev/null >"$log" 2>&1 &
+  else
+    set -m
+    chrt --idle 0 nice -n 19 "$@" </dev/null >"$log" 2>&1 &
+    set +m
+  fi
+  printf -v "$var" %s "$!"
+}
 # The sanitizer trees are configured beside the main tree: a configure is one process of about 8 s, which left the
 # other core to the main tree's configure alone.
 san_configure_pid=""
@@ -78,15 +101,14 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   # tests on two cores (about 90 s of CPU against 200 s at -O1). At most one target per core, each on its seeds and
   # a fixed number of mutations from a fixed seed: the same inputs on every run of a commit, whatever the load.
   # QV_FUZZ_SMOKE_AFTER=1: the smoke after the tests instead, as before (to compare).
-  setsid -w chrt --idle 0 nice -n 19 bash -c '
+  start_idle fuzz_pid "$fuzz_log" bash -c '
     env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 ${3:+QV_FUZZ_PCH=$3} bash scripts/fuzz.sh all 20 || exit
     [ "${QV_FUZZ_SMOKE_AFTER:-0}" = 1 ] && exit 0
     t0=$SECONDS
     env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL="$2" QV_FUZZ_DEFER="$1" bash scripts/fuzz.sh all 300
     status=$?
     echo "== fuzz smoke: $((SECONDS - t0)) s"
-    exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" "$( [ "$fuzz_pch" = 1 ] && echo 1 )" >"$fuzz_log" 2>&1 &
-  fuzz_pid=$!
+    exit "$status"' fuzz "$fuzz_again" "$fuzz_parallel" "$( [ "$fuzz_pch" = 1 ] && echo 1 )"
 fi
 # The benchmark programs compile in the same idle class into the main tree, beside its tests: they need only the
 # libraries, which the main tree built above, and no test runs or reads one of them. (In the last third of a
@@ -94,16 +116,17 @@ fi
 bench_pid=""
 if [ "${QV_SKIP_BENCH_BUILD:-0}" != 1 ]; then
   bench_log=$BUILD_DIR/bench-build.log
-  setsid -w chrt --idle 0 nice -n 19 bash -c '
+  start_idle bench_pid "$bench_log" bash -c '
     t0=$SECONDS
     cmake --build "$1" -j"$2" --target benchmarks || exit
-    echo "== benchmark programs: $((SECONDS - t0)) s"' bench "$BUILD_DIR" "$side_jobs" >"$bench_log" 2>&1 &
-  bench_pid=$!
+    echo "== benchmark programs: $((SECONDS - t0)) s"' bench "$BUILD_DIR" "$side_jobs"
 fi
-# The sanitizer suites beside the main tree's, below them in priority and one a core (two a core beside the X11
-# tests loaded two cores so far that a code-explorer test lost all its tries): alone they kept two cores 19-72 % busy
-# (they wait on their servers, language servers and threads), and the X11 tests wait for the program about two
-# thirds of their time. Their report follows the tests'.
+# The sanitizer suites beside the main tree's, one a core (two a core beside the X11 tests loaded two cores so far
+# that a code-explorer test lost all its tries): alone they kept two cores 19-72 % busy (they wait on their servers,
+# language servers and threads), and the X11 tests wait for the program about two thirds of their time. They are
+# tests with waits of their own, not work that can wait: in a session of their own they share the machine with the
+# X11 tests session against session (their niceness orders them among themselves only). Their report follows the
+# tests'.
 san_pid=""
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   san_log=$BUILD_DIR/sanitizer-suites.log

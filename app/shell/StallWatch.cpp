@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -219,17 +220,27 @@ void TStallWatch::Started(TClock::time_point Now) {
 
 // On the sampling thread, every 10 ms: once a hold has gone on 20 ms, a window thread that sleeps (its state not
 // R, running or ready) is sleeping in a note's wait or a system call; the time since the last sample is its.
+// One that is R between two samples on the same processor, and was neither on it nor queued for it for part of
+// that time, had its processor taken by the hypervisor: the processor's stolen time then is the machine's.
 void TStallWatch::Sample() {
     thread_local std::int64_t last = 0;
     const std::int64_t start = FHoldStartNs.load(std::memory_order_acquire), now = SteadyNs();
     const std::int64_t since = last > 0 ? std::min<std::int64_t>(now - last, 50'000'000) : 10'000'000;
     last = now;
-    if (start == 0 || now - start < 20'000'000) return;
+    if (start == 0 || now - start < 20'000'000) {
+        FStealCpu = -1;
+        return;
+    }
     const std::uint64_t hold = FHold.load(std::memory_order_relaxed);
     const std::string task = "/proc/self/task/" + std::to_string(FTid);
     const std::string stat = ReadSmall((task + "/stat").c_str());
     const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'R') return;
+    if (close == std::string::npos || close + 2 >= stat.size()) return;
+    if (stat[close + 2] == 'R') {
+        NoteStolen(hold, stat.c_str() + close + 2, now, task);
+        return;
+    }
+    FStealCpu = -1;
     std::string what;
     if (const char* note = TStallNote::Now()) {
         what = note;
@@ -247,6 +258,69 @@ void TStallWatch::Sample() {
         FSampledHold = hold;
     }
     FSleptNs[what] += since;
+}
+
+// Between two samples of an R window thread on one processor: the processor's stolen time (the kernel's
+// /proc/stat, in clock ticks), at most the part of the interval the thread was neither on the processor nor
+// queued for it (its schedstat), so that neither its own work nor its wait for the processor is counted twice.
+void TStallWatch::NoteStolen(std::uint64_t Hold, const char* State, std::int64_t Now, const std::string& Task) {
+    // The fields after the name: state is the first, the processor last run on the 37th.
+    int cpu = -1;
+    {
+        const char* p = State;
+        for (int field = 0; field < 36 && *p; ++field) {
+            while (*p && *p != ' ') ++p;
+            while (*p == ' ') ++p;
+        }
+        if (*p) cpu = std::atoi(p);
+    }
+    const std::string sched = ReadSmall((Task + "/schedstat").c_str());
+    unsigned long long onCpu = 0, queued = 0;
+    if (cpu < 0 || std::sscanf(sched.c_str(), "%llu %llu", &onCpu, &queued) != 2) {
+        FStealCpu = -1;
+        return;
+    }
+    // The cpuN line of /proc/stat: user nice system idle iowait irq softirq steal ...
+    std::int64_t stealTicks = -1;
+    {
+        const int fd = ::open("/proc/stat", O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            static thread_local char buf[8192];
+            const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+            ::close(fd);
+            if (n > 0) {
+                buf[n] = 0;
+                const std::string head = "\ncpu" + std::to_string(cpu) + ' ';
+                if (const char* line = std::strstr(buf, head.c_str())) {
+                    unsigned long long v[8] = {};
+                    if (std::sscanf(line + head.size(), "%llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3],
+                                    &v[4], &v[5], &v[6], &v[7]) == 8)
+                        stealTicks = std::int64_t(v[7]);
+                }
+            }
+        }
+    }
+    if (stealTicks < 0) {
+        FStealCpu = -1;
+        return;
+    }
+    if (FStealCpu == cpu && FStealHold == Hold && stealTicks >= FStealTicks) {
+        static const long tick = std::max(1L, ::sysconf(_SC_CLK_TCK));
+        const std::int64_t stolen = (stealTicks - FStealTicks) * (1'000'000'000 / tick);
+        const std::int64_t unaccounted =
+            (Now - FStealAtNs) - std::int64_t(onCpu - FStealOnCpuNs) - std::int64_t(queued - FStealQueuedNs);
+        if (stolen > 0 && unaccounted > 0) FStolenNs.fetch_add(std::min(stolen, unaccounted), std::memory_order_relaxed);
+    }
+    if (FStealHold != Hold) {
+        FStealHold = Hold;
+        FStolenNs.store(0, std::memory_order_relaxed);
+        FStolenHold.store(Hold, std::memory_order_release);
+    }
+    FStealCpu = cpu;
+    FStealTicks = stealTicks;
+    FStealAtNs = Now;
+    FStealOnCpuNs = onCpu;
+    FStealQueuedNs = queued;
 }
 
 QString TStallWatch::SampledSleeps() {
@@ -272,13 +346,17 @@ void TStallWatch::Finish(TClock::time_point Now) {
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(FCulprit.Type);
     const std::int64_t cpu = ThreadCpuNs() - FStartCpuNs;
     const std::int64_t others = std::max<std::int64_t>(0, ProcessCpuNs() - FStartProcessCpuNs - cpu);
-    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Waited=%4 ms | Others=%5 ms | Trace=%6 ms | Event=%7 | "
-                                  "Receiver=%8")
+    // Stolen time is the sampler's, of this hold only (none before its first two samples).
+    const std::int64_t stolen =
+        FStolenHold.load(std::memory_order_acquire) == FHold.load(std::memory_order_relaxed) ? FStolenNs.load(std::memory_order_relaxed) : 0;
+    QString line = QStringLiteral("Stall %1 ms | Cpu=%2 ms | Preempted=%3 | Waited=%4 ms | Others=%5 ms | Stolen=%6 ms | Trace=%7 ms | "
+                                  "Event=%8 | Receiver=%9")
                        .arg(held / 1'000'000)
                        .arg(cpu / 1'000'000)
                        .arg(ThreadPreemptions() - FStartPreempted)
                        .arg((ThreadRunWaitNs() - FStartWaitNs) / 1'000'000)
                        .arg(others / 1'000'000)
+                       .arg(stolen / 1'000'000)
                        .arg((TraceWriteNs() - FStartTraceNs) / 1'000'000)
                        .arg(FCulprit.Class ? (type ? QString::fromLatin1(type) : QString::number(FCulprit.Type))
                                            : QStringLiteral("-"))

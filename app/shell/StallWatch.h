@@ -69,6 +69,7 @@ private:
     void Finish(TClock::time_point Now);
     void Started(TClock::time_point Now);
     void Sample();
+    void NoteStolen(std::uint64_t Hold, const char* State, std::int64_t Now, const std::string& Task);
     // The sampled sleeps of the hold that ended ("fdatasync in jbd2_log_wait_commit 290 ms, ..."), longest first.
     QString SampledSleeps();
 
@@ -103,5 +104,13 @@ private:
     std::mutex FSamplesLock;
     std::uint64_t FSampledHold = 0;
     std::map<std::string, std::int64_t> FSleptNs;
+    // The processor's time taken by the hypervisor while the window thread was R on it, of hold FStolenHold; the
+    // sampler's last reading (its processor, the processor's stolen ticks, the time and the thread's schedstat).
+    std::atomic<std::int64_t> FStolenNs{0};
+    std::atomic<std::uint64_t> FStolenHold{0};
+    std::uint64_t FStealHold = 0;
+    int FStealCpu = -1;
+    std::int64_t FStealTicks = 0, FStealAtNs = 0;
+    unsigned long long FStealOnCpuNs = 0, FStealQueuedNs = 0;
     std::thread FSampler;
 };

@@ -44,15 +44,16 @@ struct THold {
 
 // The holds traced into TraceFile since From, each also told on standard error (the figures of the run). A hold
 // counts without the time the window thread waited for a processor while neither it nor the program's other
-// threads ran (the machine's other work, as on a loaded CI machine) and without the writing of the trace itself,
-// and with all of the program's own.
+// threads ran (the machine's other work, as on a loaded CI machine), without the time the hypervisor took its
+// processor while it ran (a virtual machine's host as loaded) and without the writing of the trace itself, and with
+// all of the program's own.
 std::vector<THold> TracedHolds(const QString& TraceFile, qsizetype From, const char* What) {
     std::vector<THold> holds;
     for (const QString& l : CompleteTraceLines(QString::fromLocal8Bit(ReadAll(TraceFile).mid(From))))
         if (l.startsWith(QLatin1String("Stall "))) {
             const int ms = l.section(u' ', 1, 1).toInt();
             const auto figure = [&](const char* Name) { return HoldFigure(l, QLatin1String(Name), 0); };
-            const int machine = std::max(0, figure("Waited") - figure("Others"));
+            const int machine = std::max(0, figure("Waited") - figure("Others")) + figure("Stolen");
             holds.push_back({std::max(0, ms - machine - figure("Trace")), l.trimmed()});
             fprintf(stderr, "[%s] %s (counted: %d ms)\n", What, qPrintable(l.trimmed()), holds.back().Ms);
         }

@@ -96,9 +96,11 @@ TEST_F(TStallWatchFixture, ASlowHandlerIsOneLineNamingItsTimerOwnerAndTheAction)
     ASSERT_GE(cpu, 0) << l.toStdString();
     EXPECT_LT(cpu, 60) << l.toStdString();
     EXPECT_TRUE(l.contains(QLatin1String(" ms | Preempted="))) << l.toStdString();
-    // A sleep is not a wait for the processor.
+    // A sleep is not a wait for the processor, nor the processor taken by the hypervisor.
     const int waited = Figure(l, "Waited");
     EXPECT_TRUE(waited >= 0 && waited < 60) << l.toStdString();
+    const int stolen = Figure(l, "Stolen");
+    EXPECT_TRUE(stolen >= 0 && stolen < 60) << l.toStdString();
 }
 
 // The writing of the trace itself (the tests' instrument) is told apart from the program's own work.
