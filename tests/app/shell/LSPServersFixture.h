@@ -7,6 +7,7 @@
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/documents/ExternalChange.h"
 #include "app/documents/MainFunctions.h"
 #include "app/shell/MainFormHelper.h"
 #include "app/shell/MessagePanel.h"
@@ -62,6 +63,10 @@ struct LSPServers : TMainFormFixture {
     void Open(const QList<TServerSpec>& Servers) {
         F = Create();
         F->OnShowMessage = [](const QString&) {};
+        // The tests rewrite open documents' files themselves, as another program would: the window's check of the
+        // files can ask about such a change before the test's own reload (on a loaded machine it did, and the
+        // question, unanswered, held the suite to its time limit). It is answered No.
+        F->OnAskReload = [](const QString&, const QString&, bool) { return int(raNo); };
         F->Helper()->OnAskLSPTrust = [this](const QString&, const QString& Program, const QString& Args) {
             Asked << Program + " " + Args;
             return TrustAnswer;
