@@ -158,15 +158,22 @@ TEST(SearchMenuXvfb, ReplaceAllAndOneUndo) {
         << trace().mid(from).toStdString();
     // Ctrl+R, the find text, Tab (which copies it into the empty replace field), the replacement, Replace All.
     s.Keys({"ctrl+r"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    const qulonglong dialog = s.WaitDialog("Replace");
+    ASSERT_NE(dialog, 0u);
     TypeToFocus(s.X.Display, "red");
     KeysToFocus(s.X.Display, {"Tab"});
     TypeToFocus(s.X.Display, "yellow");
     s.Shot("replace-page");
+    const qsizetype run = trace().size();
     KeysToFocus(s.X.Display, {"alt+a"});
-    QThread::msleep(500);
+    // The run's modal progress box blocks the window, and Qt drops the keys sent to it meanwhile: an Escape sent a
+    // fixed while after Replace All, on a loaded machine still running the replacement, left the window open. Esc
+    // goes once the run has ended and the window has taken the keys back.
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dialog; }, 60000))
+        << "the window keeps the keys after Replace All\n" << trace().mid(run).toStdString();
     KeysToFocus(s.X.Display, {"Escape"});
-    ASSERT_TRUE(s.WaitGone("Replace"));
+    ASSERT_TRUE(s.WaitGone("Replace")) << trace().mid(run).toStdString();
     QByteArray replaced = text;
     replaced.replace("red", "yellow");
     ASSERT_TRUE(s.Saved(path, replaced));
@@ -195,10 +202,13 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     s.Keys({"ctrl+shift+f"});
     const qulonglong dialog = s.WaitDialog("Find in files");
     ASSERT_NE(dialog, 0u);
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())); };
+    const qsizetype run = trace().size();
     TypeToFocus(s.X.Display, "walrus");
     KeysToFocus(s.X.Display, {"Return"});
-    // The run lists its hits in the results panel; the modeless window stays until Esc.
-    QThread::msleep(2500);
+    // The run lists its hits in the results panel; the modeless window stays until Esc, which goes once the run's
+    // modal progress box is gone (keys sent to the window while it blocks it are dropped).
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
     Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(dialog)}, 3000);
     KeysToFocus(s.X.Display, {"Escape"});
     ASSERT_TRUE(s.WaitGone("Find in files"));
