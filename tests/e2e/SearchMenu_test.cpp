@@ -260,16 +260,26 @@ TEST(SearchMenuXvfb, ReplaceInFilesIntoAnAsciiFileWritesUtf8) {
     TypeToFocus(s.X.Display, QStringLiteral("\u00f6"));
     s.Shot("replace-in-files");
     const qulonglong dialog = s.WaitDialog("Find in files");
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())); };
+    const qsizetype run = trace().size();
     ASSERT_TRUE(PressDialogControl(s.X.Display, dialog, s.Copy.TraceFile(), "btnReplaceInFiles"));
-    // A question before files are changed is answered Yes.
-    WaitFor([&] {
-        if (ReadAll(folder + "/ascii.txt") == "\xC3\xB6 one\nplain \xC3\xB6\n") return true;
-        if (const qulonglong box = DialogNamed(s.X.Display, s.Window, "Replace in files")) {
-            Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
-            KeysToFocus(s.X.Display, {"Return"});
-        }
-        return false;
-    }, 15000);
+    // The two questions before files are changed (replace in these folders, the folder warning) are each answered
+    // once, when they hold the keys; the files are read once the run has ended. (Return sent to whichever question
+    // was shown until the first file held the replacement read the second file before the run had written it.)
+    const QString closed = QStringLiteral("Dialog Replace in files closed");
+    qulonglong answered = 0;
+    for (int question = 1; question <= 2; ++question) {
+        // The window of the question before may still be mapped a moment after the program hid it.
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] { return (box = DialogNamed(s.X.Display, s.Window, "Replace in files")) != 0 && box != answered; }, 60000) &&
+                    WaitForDialogFocus(s.X.Display, box, s.Copy.TraceFile()))
+            << question << "\n" << trace().mid(run).toStdString();
+        answered = box;
+        KeysToFocus(s.X.Display, {"Return"});
+        ASSERT_TRUE(WaitFor([&] { return trace().mid(run).count(closed) >= question; }, 60000))
+            << question << "\n" << trace().mid(run).toStdString();
+    }
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
     EXPECT_EQ(ReadAll(folder + "/ascii.txt").toHex().toStdString(),
               QByteArray("\xC3\xB6 one\nplain \xC3\xB6\n").toHex().toStdString());
     EXPECT_EQ(ReadAll(folder + "/latin.txt"), QByteArray("caf\xE9 \xF6\n"));
