@@ -158,15 +158,22 @@ TEST(SearchMenuXvfb, ReplaceAllAndOneUndo) {
         << trace().mid(from).toStdString();
     // Ctrl+R, the find text, Tab (which copies it into the empty replace field), the replacement, Replace All.
     s.Keys({"ctrl+r"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    const qulonglong dialog = s.WaitDialog("Replace");
+    ASSERT_NE(dialog, 0u);
     TypeToFocus(s.X.Display, "red");
     KeysToFocus(s.X.Display, {"Tab"});
     TypeToFocus(s.X.Display, "yellow");
     s.Shot("replace-page");
+    const qsizetype run = trace().size();
     KeysToFocus(s.X.Display, {"alt+a"});
-    QThread::msleep(500);
+    // The run's modal progress box blocks the window, and Qt drops the keys sent to it meanwhile: an Escape sent a
+    // fixed while after Replace All, on a loaded machine still running the replacement, left the window open. Esc
+    // goes once the run has ended and the window has taken the keys back.
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return Xdotool(s.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dialog; }, 60000))
+        << "the window keeps the keys after Replace All\n" << trace().mid(run).toStdString();
     KeysToFocus(s.X.Display, {"Escape"});
-    ASSERT_TRUE(s.WaitGone("Replace"));
+    ASSERT_TRUE(s.WaitGone("Replace")) << trace().mid(run).toStdString();
     QByteArray replaced = text;
     replaced.replace("red", "yellow");
     ASSERT_TRUE(s.Saved(path, replaced));
@@ -195,10 +202,13 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     s.Keys({"ctrl+shift+f"});
     const qulonglong dialog = s.WaitDialog("Find in files");
     ASSERT_NE(dialog, 0u);
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())); };
+    const qsizetype run = trace().size();
     TypeToFocus(s.X.Display, "walrus");
     KeysToFocus(s.X.Display, {"Return"});
-    // The run lists its hits in the results panel; the modeless window stays until Esc.
-    QThread::msleep(2500);
+    // The run lists its hits in the results panel; the modeless window stays until Esc, which goes once the run's
+    // modal progress box is gone (keys sent to the window while it blocks it are dropped).
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
     Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(dialog)}, 3000);
     KeysToFocus(s.X.Display, {"Escape"});
     ASSERT_TRUE(s.WaitGone("Find in files"));
@@ -250,16 +260,26 @@ TEST(SearchMenuXvfb, ReplaceInFilesIntoAnAsciiFileWritesUtf8) {
     TypeToFocus(s.X.Display, QStringLiteral("\u00f6"));
     s.Shot("replace-in-files");
     const qulonglong dialog = s.WaitDialog("Find in files");
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())); };
+    const qsizetype run = trace().size();
     ASSERT_TRUE(PressDialogControl(s.X.Display, dialog, s.Copy.TraceFile(), "btnReplaceInFiles"));
-    // A question before files are changed is answered Yes.
-    WaitFor([&] {
-        if (ReadAll(folder + "/ascii.txt") == "\xC3\xB6 one\nplain \xC3\xB6\n") return true;
-        if (const qulonglong box = DialogNamed(s.X.Display, s.Window, "Replace in files")) {
-            Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
-            KeysToFocus(s.X.Display, {"Return"});
-        }
-        return false;
-    }, 15000);
+    // The two questions before files are changed (replace in these folders, the folder warning) are each answered
+    // once, when they hold the keys; the files are read once the run has ended. (Return sent to whichever question
+    // was shown until the first file held the replacement read the second file before the run had written it.)
+    const QString closed = QStringLiteral("Dialog Replace in files closed");
+    qulonglong answered = 0;
+    for (int question = 1; question <= 2; ++question) {
+        // The window of the question before may still be mapped a moment after the program hid it.
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] { return (box = DialogNamed(s.X.Display, s.Window, "Replace in files")) != 0 && box != answered; }, 60000) &&
+                    WaitForDialogFocus(s.X.Display, box, s.Copy.TraceFile()))
+            << question << "\n" << trace().mid(run).toStdString();
+        answered = box;
+        KeysToFocus(s.X.Display, {"Return"});
+        ASSERT_TRUE(WaitFor([&] { return trace().mid(run).count(closed) >= question; }, 60000))
+            << question << "\n" << trace().mid(run).toStdString();
+    }
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(run).contains("Search run ended"); }, 60000)) << trace().mid(run).toStdString();
     EXPECT_EQ(ReadAll(folder + "/ascii.txt").toHex().toStdString(),
               QByteArray("\xC3\xB6 one\nplain \xC3\xB6\n").toHex().toStdString());
     EXPECT_EQ(ReadAll(folder + "/latin.txt"), QByteArray("caf\xE9 \xF6\n"));
