@@ -1,6 +1,7 @@
 // Tab-group events and the per-document refresh.
 #include "Documents.h"
 #include "DocumentMemo.h"
+#include "FirstPaintTrace.h"
 #include "MainFunctions.h"
 
 #include "common/MemIni.h"
@@ -85,40 +86,6 @@ QString TDocuments::LineBreakText(TSysTextType Type) const {
     default: return Text("Messages", "025", "(Windows)");
     }
 }
-
-namespace {
-
-// Reports the activated editor's first whole paint once it has gone out to the window system: until then the
-// screen may still show what covered the editor (a dialog that just closed over it). One per editor at a time.
-class TFirstPaintTrace : public QObject {
-public:
-    TFirstPaintTrace(QWidget* Memo, std::function<void()> Done) : QObject(Memo), FMemo(Memo), FDone(std::move(Done)) {
-        setObjectName(QStringLiteral("FirstPaintTrace"));
-        Memo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (FSeen || Event->type() != QEvent::Paint) return false;
-        // A caret's blink repaints a cell only.
-        const QRect r = static_cast<QPaintEvent*>(Event)->region().boundingRect();
-        if (r.width() * 2 < FMemo->width() || r.height() * 2 < FMemo->height()) return false;
-        FSeen = true;
-        // The backing store is flushed after the paint events of this round.
-        QTimer::singleShot(0, this, [this] {
-            FDone();
-            deleteLater();
-        });
-        return false;
-    }
-
-private:
-    QWidget* FMemo;
-    std::function<void()> FDone;
-    bool FSeen = false;
-};
-
-}  // namespace
 
 QString TDocuments::FileKindText(TQvDocumentMemo* Memo) const {
     if (Memo->BinaryMode()) return Text("Templates", "0005", "Binary");

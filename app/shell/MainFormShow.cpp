@@ -1,6 +1,7 @@
 // The main window's first show, the hand-over of second instances, the start-up timer and the close.
 #include "MainForm.h"
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/FirstPaintTrace.h"
 
 #include "CrashArea.h"
 #include "app/datafolder/InstanceSlot.h"
@@ -108,6 +109,11 @@ void TMainForm::FormShow() {
     FWndHandle = handle;
     // 5.
     if (FHelper && FHelper->FFormVisible) return;
+    // The window is mapped and named before its first paint, which on a loaded machine comes well after this
+    // show: a test that compares the window's pixels (the toolbar of one start with the next) waits for this line.
+    // Watched from here, before anything below can let the events in.
+    if (TraceMode > 0)
+        new TFirstPaintTrace(this, [] { WriteDebugTrace(QStringLiteral("FormShow() - Painted!")); }, {ToolBar, menuBar()});
     const QString data = GetUserDataFolder();
     // 7. Crash markers.
     // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well. Each

@@ -491,6 +491,9 @@ TEST(QuillonXvfb, ToolbarButtonFileStatusBarOverwriteAndTheSavedPlacement) {
         qulonglong w = 0;
         EXPECT_TRUE(WaitFor([&] { return (w = WindowNamed(x.Display, QStringLiteral("Quillon"), 400)) != 0; }, 20000));
         EXPECT_TRUE(WaitFor([&] { return trace().count(QStringLiteral("FormShow() - DONE!")) >= 1; }, 10000));
+        // The window is named and mapped before its first paint, which a loaded machine brings well after the
+        // show: the toolbar read before it is black, and two starts' toolbars then differ.
+        EXPECT_TRUE(WaitFor([&] { return trace().contains(QStringLiteral("FormShow() - Painted!")); }, 20000));
         QThread::msleep(500);
         return w;
     };
