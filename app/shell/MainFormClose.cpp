@@ -116,7 +116,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     }
     RunScriptAction(2);
     CloseProjectOnExit();
-    if (FHelper) FHelper->CloseSite(true);
+    if (FHelper) {
+        FHelper->CloseSite(true);
+        FHelper->FinishUploads();
+    }
     if (!ExitPrepared) {
         // A session exit saves the documents to the crash area and closes them without questions.
         const bool sessionExit = !FSessionEnded && FExitSaveSession;

@@ -759,6 +759,9 @@ public:
     void EndTransferWait();
     // Ends the document transfer threads (the window's teardown).
     void StopTransfers();
+    // The quit's wait for a running document upload: it runs to its end (Abort of its dialog stops it) and its end
+    // handler marks the documents saved before the quit asks about them.
+    void FinishUploads();
     // ---- remote documents (MainFormRemoteDocs.cpp)
     // Items "name=profile|path": open documents are activated, the others downloaded and opened.
     void OpenRemoteFiles(const QStringList& RemoteList);
@@ -858,6 +861,8 @@ private:
     class QEventLoop* FTransferLoop = nullptr;
     int FTransferResult = 0;
     std::unique_ptr<class TSingleTransferThread> FSingleGetThread, FSinglePutThread;
+    // Upload runs that have ended whose end handler has not run yet.
+    int FPutEndsPending = 0;
     std::unique_ptr<class ISingleTransferHost> FTransferHost;
     std::shared_ptr<void> FFileManagerThread;
     void StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption = QString());

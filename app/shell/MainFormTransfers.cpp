@@ -14,6 +14,8 @@
 #include "app/remote/engine/RemoteDelete.h"
 #include "common/MemIni.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPointer>
@@ -178,6 +180,17 @@ void TMainFormHelper::StopTransfers() {
     if (FTransferLoop) FTransferLoop->quit();
 }
 
+void TMainFormHelper::FinishUploads() {
+    // Quitting at once after a save of a remote document found the upload still under way, or ended with its end
+    // handler yet to run: the document still counted as unsaved, so the quit asked to save what had just been
+    // saved, and the teardown then cut the running upload off.
+    auto pending = [this] { return (FSinglePutThread && FSinglePutThread->Running()) || FPutEndsPending > 0; };
+    if (!pending()) return;
+    QElapsedTimer t;
+    t.start();
+    while (pending() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption) {
     if (!FTransferHost) FTransferHost = std::make_unique<TShellTransferHost>(this);
     TRemoteConnection& r = Remote();
@@ -196,9 +209,14 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines,
         // The run's end: the wait closes as completed, then the end handler.
         EndTransferWait();
         FTransferState = TTransferState::Idle;
+        if (!Download) ++FPutEndsPending;
         QTimer::singleShot(0, this, [this, Download, Done, Errors] {
-            if (Download) SingleGetThreadsDone(Done, Errors);
-            else SinglePutThreadsDone(Done, Errors);
+            if (Download) {
+                SingleGetThreadsDone(Done, Errors);
+                return;
+            }
+            --FPutEndsPending;
+            SinglePutThreadsDone(Done, Errors);
         });
     });
     RunTransferWait(Caption.isEmpty() ? ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files..."))

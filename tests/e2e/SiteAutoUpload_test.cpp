@@ -169,8 +169,9 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
         return ReadAll(remoteFile) == "edit again <p>remote</p>\n";
     }, 30000)) << ReadAll(remoteFile).constData() << TracedMessages(trace).join('\n').toStdString();
 
-    // Every tab counts as saved: quitting asks nothing.
+    // Every tab counts as saved: quitting asks nothing, even at once after the server has the file, when the
+    // upload's run may not have ended in the program yet.
     QuitByKeys(x.Display, window, process, 10000);
-    EXPECT_EQ(process->state(), QProcess::NotRunning);
+    EXPECT_EQ(process->state(), QProcess::NotRunning) << ReadAll(trace).right(6000).constData();
     QDir(root).removeRecursively();
 }
