@@ -188,7 +188,11 @@ void TMainFormHelper::FinishUploads() {
     if (!pending()) return;
     QElapsedTimer t;
     t.start();
-    while (pending() && t.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The events are waited for, not polled: the tick wakes the wait to look again.
+    QTimer tick;
+    tick.start(50);
+    while (pending() && t.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption) {

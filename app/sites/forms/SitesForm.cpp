@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -413,8 +414,12 @@ void TSitesForm::FinishUploads() {
     std::erase_if(FQueue, [](const TJob& j) { return j.Kind != siteAutoUpload && j.Kind != siteSaveRemoteFiles; });
     QElapsedTimer t;
     t.start();
+    // The events are waited for, not polled (a polled wait kept a processor busy for the whole upload): the tick
+    // wakes the wait to look again.
+    QTimer tick;
+    tick.start(50);
     while (pending() && !FStopTransfer && t.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         if (!FSiteThread && !FQueue.empty()) StartNext();
     }
 }
