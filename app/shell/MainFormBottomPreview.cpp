@@ -33,8 +33,6 @@
 #include <QFileInfo>
 
 namespace {
-bool WritePage(const QString& Path, const QString& Text) { return MarkdownPage::WritePreviewFile(Path, Text.toUtf8()); }
-
 // The rows the editor's fold data marks as rule heads. False while the analysis has marked none yet or a fold pass
 // is still due (the marks may not fit the text then): the caller scans the text instead.
 bool CssRuleHeadRows(TQvMemo* Memo, QStringList& Rows, QList<int>& Heads)
@@ -93,7 +91,7 @@ QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
         }
         const QString file = LocalMappings::PreviewCopyName(temp, QStringLiteral("file.htm"), FPreviewCopies)
                                  .replace(QStringLiteral("_qvtemp_"), QStringLiteral("_qvtemp"));
-        if (!WritePage(file, page)) return QStringLiteral("about:blank");
+        if (!MarkdownPage::WritePreviewFile(file, page.toUtf8())) return QStringLiteral("about:blank");
         FPreviewCopies.insert(file);
         return file;
     }
