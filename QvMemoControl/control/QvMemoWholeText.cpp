@@ -168,6 +168,8 @@ void TQvCustomMemo::ReloadFile(bool bTempFile)
     FForceWrap = false;
     st.LoadFromFile(file, true);
     FLetRefresh = true;
+    // The file's text came in whole, past the edits that tell the preview: its page is made again.
+    FUpdatePreviewFile = true;
     const int count = LineCount();
     if (ty >= count) tx = ty = 0;
     if (cy >= count) cx = cy = 0;

@@ -105,9 +105,11 @@ TEST_F(MemoWholeText, ReloadKeepsBookmarksLineMarksCaretAndTopLine)
     EXPECT_TRUE(memo.MemoLines()->RowFlag(12, abLinemark));
     EXPECT_EQ(memo.CurY(), 15);
     EXPECT_EQ(memo.CurX(), 2);
-    // The file shrinks below the caret and the marks: they go, the caret goes home.
+    // The file shrinks below the caret and the marks: they go, the caret goes home; the preview is told.
     WriteFile(path, NumberedFile(8));
+    memo.SetUpdatePreviewFile(false);
     memo.ReloadFile(false);
+    EXPECT_TRUE(memo.UpdatePreviewFile());
     EXPECT_EQ(memo.LineCount(), 9);
     EXPECT_EQ(memo.CurY(), 0);
     EXPECT_EQ(memo.CurX(), 0);
